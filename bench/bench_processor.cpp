@@ -1,0 +1,86 @@
+// processBlock of the plug-in against an empty JUCE plug-in built the same way (same flags, same
+// JUCE library, same bus layout): the plug-in's block handling should cost at most ~1.1x.
+#include "device/VireAudioProcessor.h"
+#include "platform/Folders.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+class EmptyProcessor : public juce::AudioProcessor
+{
+public:
+    EmptyProcessor()
+        : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true))
+    {
+    }
+    const juce::String getName() const override { return "Empty"; }
+    void prepareToPlay(double, int) override {}
+    void releaseResources() override {}
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        for (int ch = getTotalNumInputChannels(); ch < buffer.getNumChannels(); ++ch)
+            buffer.clear(ch, 0, buffer.getNumSamples());
+    }
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+    void getStateInformation(juce::MemoryBlock&) override {}
+    void setStateInformation(const void*, int) override {}
+};
+
+void run_blocks(benchmark::State& state, juce::AudioProcessor& processor)
+{
+    const int block = (int) state.range(0);
+    processor.prepareToPlay(48000.0, block);
+    juce::AudioBuffer<float> buffer(2, block);
+    juce::MidiBuffer midi;
+    for (auto _ : state)
+    {
+        buffer.setSample(0, 0, 1.0f);
+        processor.processBlock(buffer, midi);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+juce::File bench_root()
+{
+    static juce::File root = []
+    {
+        auto dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("tq_bench_data");
+        dir.createDirectory();
+        qvr_platform::Folders::set_data_root(dir);
+        return dir;
+    }();
+    return root;
+}
+
+void BM_ProcessBlock_EmptyJucePlugin(benchmark::State& state)
+{
+    EmptyProcessor processor;
+    run_blocks(state, processor);
+}
+
+void BM_ProcessBlock_TonquillVire(benchmark::State& state)
+{
+    bench_root();
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST3);
+    qvr_tq::Vire::AudioProcessor processor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+    processor.post_create();
+    run_blocks(state, processor);
+}
+
+} // namespace
+
+BENCHMARK(BM_ProcessBlock_EmptyJucePlugin)->Arg(64)->Arg(512);
+BENCHMARK(BM_ProcessBlock_TonquillVire)->Arg(64)->Arg(512);

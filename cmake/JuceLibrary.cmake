@@ -1,0 +1,48 @@
+# The JUCE modules are compiled exactly once, into the static library tq_juce.
+# Every other target (plug-in, tests, tools, benchmarks) links tq_juce_api, which
+# carries tq_juce plus its include directories and definitions, so no target
+# compiles JUCE sources again.
+
+add_library(tq_juce STATIC)
+
+target_link_libraries(tq_juce
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_audio_devices
+        juce::juce_gui_extra
+        juce::juce_osc
+        juce::juce_cryptography
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+    PUBLIC
+        juce::juce_recommended_config_flags)
+
+target_compile_definitions(tq_juce
+    PUBLIC
+        JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_USE_MP3AUDIOFORMAT=0
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=1
+        JUCE_LOAD_CURL_SYMBOLS_LAZILY=1
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_PLUGINHOST_VST=0
+        JUCE_PLUGINHOST_LADSPA=0
+        JUCE_PLUGINHOST_LV2=0
+        JUCE_JACK=0
+        JUCE_ALSA=1)
+
+set_target_properties(tq_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+add_library(tq_juce_api INTERFACE)
+target_link_libraries(tq_juce_api INTERFACE tq_juce)
+target_include_directories(tq_juce_api SYSTEM INTERFACE
+    $<TARGET_PROPERTY:tq_juce,INCLUDE_DIRECTORIES>)
+target_compile_definitions(tq_juce_api INTERFACE
+    $<TARGET_PROPERTY:tq_juce,COMPILE_DEFINITIONS>)

@@ -1,0 +1,12 @@
+# Shared build settings, sourced by the other scripts.
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
+JOBS="${JOBS:-$(nproc)}"
+# ccache hits across clones need paths relative to the checkout and no __DATE__/__TIME__ misses.
+export CCACHE_BASEDIR="$ROOT"
+export CCACHE_SLOPPINESS="time_macros"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+
+configure() {
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+}

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds everything (plug-ins, tests, benchmarks) and runs every test through CTest. Tests that
+# need a display run under a virtual X server started here; the others run without one.
+set -euo pipefail
+source "$(dirname "$0")/env.sh"
+
+"$ROOT/scripts/deps.sh" test
+configure -DTQ_BUILD_TESTS=ON -DTQ_BUILD_BENCH=ON
+cmake --build "$BUILD_DIR" -j "$JOBS"
+
+cd "$BUILD_DIR"
+status=0
+env -u DISPLAY ctest -LE display -j "$JOBS" --output-on-failure --timeout 600 || status=1
+
+if ctest -N -L display | grep -q "Total Tests: [1-9]"; then
+    display=":$((90 + RANDOM % 9))"
+    Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+    for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+    DISPLAY="$display" ctest -L display -j 1 --output-on-failure --timeout 600 || status=1
+fi
+
+echo
+echo "== CTest summary =="
+ctest -N | tail -1
+if [ "$status" -eq 0 ]; then echo "All tests passed."; else echo "Some tests FAILED."; fi
+exit "$status"

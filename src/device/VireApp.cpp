@@ -1,0 +1,67 @@
+#include "device/VireApp.h"
+
+#include "device/VireAppState.h"
+#include "midi/MIDIProcessor.h"
+#include "params/Parameters.h"
+#include "presets/PresetLoaderTask.h"
+#include "presets/Presets.h"
+
+namespace qvr_tq::Vire
+{
+
+App::App(qvr_audio_app::AudioProcessor_Base* processor, const juce::String& ver)
+    : qvr_audio_app::AudioApp_Base(processor, ver, new qvr_midi::Presets("VirePatches", "Patch", "Patches", 512),
+                                   new AppState(processor))
+{
+    settings.tuning_on = true;
+    settings.num_tuning_tables = 16;
+    settings.highest_fine_tuning = 255;
+    settings.seq_flag = true;
+
+    wavetable_store = std::make_unique<qvr_midi::Presets>("Wavetables", "Wavetable", "Wavetables", 10);
+    multi_store = std::make_unique<qvr_midi::Presets>("multis", "Multi", "Multis", 512);
+    loader2->set_store(multi_store.get());
+    loader3 = std::make_unique<qvr_midi::PresetLoaderTask>(multi_store.get());
+}
+
+App::~App()
+{
+    if (auto* midi = get_midi_processor())
+        midi->all_notes_off();
+    if (loader3)
+        loader3->stop();
+    loader3.reset();
+    wavetable_store.reset();
+}
+
+void App::setup(bool)
+{
+    parameters = std::make_unique<qvr_midi::Parameters>();
+    new qvr_midi::MIDIProcessor(this, get_clock_client(), parameters.get());
+    if (!open_midi_ports(false, false, true))
+        init_data_once(true);
+}
+
+void App::create_gui(bool) {}
+
+juce::LookAndFeel* App::new_look_and_feel()
+{
+    return new juce::LookAndFeel_V4();
+}
+
+qvr_midi::Preset* App::create_preset(int index, const juce::String& name, bool)
+{
+    return new qvr_midi::Preset(index, name);
+}
+
+qvr_midi::Preset* App::create_multi_preset(int index, const juce::String& name, bool flag)
+{
+    return create_preset(index + 512, name, flag);
+}
+
+bool App::load_sysex_file(const juce::File&, qvr_midi::Presets*)
+{
+    return false;
+}
+
+} // namespace qvr_tq::Vire

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace qvr_midi
+{
+
+/** One line of the MIDI monitor. */
+struct MonitorEntry
+{
+    bool incoming = false;  ///< received (true) or sent (false)
+    bool reserved1 = false;
+    bool is_sysex = false;  ///< the bytes are a SysEx message
+    bool show = true;
+    bool is_midi = false;   ///< the entry carries a message (false: a text line)
+    bool reserved2 = false;
+    int lines = -1;         ///< lines a SysEx entry is cut into in the export; -1 = as needed
+    juce::String controller_text;
+    juce::String text;
+    std::vector<juce::uint8> bytes;
+};
+
+} // namespace qvr_midi

@@ -1,0 +1,37 @@
+#include "midi/SynthControllerRing.h"
+
+#include "platform/Clock.h"
+
+namespace qvr_midi
+{
+
+void SynthControllerRing::add(uint32_t time_ms, int channel, int controller, int value) noexcept
+{
+    const juce::SpinLock::ScopedLockType guard(lock);
+    entries[(size_t) next] = {time_ms, channel, controller, value};
+    next = (next + 1) % size;
+}
+
+bool SynthControllerRing::take_match(uint32_t now_ms, int channel, int controller, int value) noexcept
+{
+    const juce::SpinLock::ScopedLockType guard(lock);
+    for (auto& entry : entries)
+    {
+        if (entry.channel == channel && entry.controller == controller && entry.value == value
+            && qvr_platform::within_ms(now_ms, entry.time, echo_window_ms))
+        {
+            entry.channel = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+void SynthControllerRing::clear() noexcept
+{
+    const juce::SpinLock::ScopedLockType guard(lock);
+    entries.fill({});
+    next = 0;
+}
+
+} // namespace qvr_midi

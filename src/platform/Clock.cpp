@@ -1,0 +1,24 @@
+#include "platform/Clock.h"
+
+#include <juce_core/juce_core.h>
+
+namespace qvr_platform
+{
+namespace
+{
+std::atomic<const Clock*> installed{nullptr};
+}
+
+uint32_t millis() noexcept
+{
+    if (auto* clock = installed.load(std::memory_order_acquire))
+        return clock->now_ms();
+    return juce::Time::getMillisecondCounter();
+}
+
+void set_clock(const Clock* clock) noexcept
+{
+    installed.store(clock, std::memory_order_release);
+}
+
+} // namespace qvr_platform

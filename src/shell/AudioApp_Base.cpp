@@ -1,0 +1,360 @@
+#include "shell/AudioApp_Base.h"
+
+#include "midi/MIDIProcessor.h"
+#include "params/Parameters.h"
+#include "presets/BrowserDB.h"
+#include "presets/PresetLoaderTask.h"
+#include "presets/Presets.h"
+#include "shell/AudioProcessor_Base.h"
+#include "shell/ProcessWide.h"
+
+namespace qvr_audio_app
+{
+
+AudioApp_Base::AudioApp_Base(AudioProcessor_Base* proc, juce::String ver, qvr_midi::Presets* patches,
+                             qvr_app::AppState* state)
+    : qvr_app::Storage_Base("App_Base"), processor(proc), version(std::move(ver)), app_state(state),
+      patch_store(patches)
+{
+    current_store = patch_store.get();
+    loader1 = std::make_unique<qvr_midi::PresetLoaderTask>(patch_store.get());
+    loader2 = std::make_unique<qvr_midi::PresetLoaderTask>(multi_store.get());
+
+    set_wrapper_flags();
+    instance_number = ProcessWide::next_instance_number();
+
+    favourites1 = std::make_unique<qvr_midi::Presets>("Favourites", "Favourite", "Favourites", 16);
+    favourites2 = std::make_unique<qvr_midi::Presets>("Favourites", "Favourite", "Favourites", 16);
+}
+
+AudioApp_Base::~AudioApp_Base()
+{
+    stopTimer();
+    cancelPendingUpdate();
+
+    // Loader threads poll for exit; wait until they have really stopped before any store goes.
+    if (loader1)
+        loader1->stop();
+    if (loader2)
+        loader2->stop();
+
+    // The main window's controls are bound to parameters and it listens to the MIDI processor,
+    // so it goes first.
+    if (main_gui != nullptr)
+        if (auto* component = main_gui->get_component())
+            component->setLookAndFeel(nullptr);
+    main_gui.reset();
+
+    clock_client.reset();
+    pattern_sequencer.reset();
+    if (processor != nullptr)
+        processor->set_midi_engine(nullptr);
+    midi_processor.reset();
+    parameters.reset();
+    patch_store.reset();
+    multi_store.reset();
+    favourites1.reset();
+    favourites2.reset();
+    current_store = nullptr;
+
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    look_and_feel.reset();
+
+    properties_store.closeFiles();
+    startup_store.closeFiles();
+
+    app_state.reset();
+    browser_db2.reset();
+    browser_db1.reset();
+    loader1.reset();
+    loader2.reset();
+    stopTimer();
+}
+
+void AudioApp_Base::set_wrapper_flags()
+{
+    if (processor != nullptr)
+    {
+        const auto type = processor->wrapperType;
+        ProcessWide::is_standalone = type == juce::AudioProcessor::wrapperType_Standalone;
+        ProcessWide::is_vst2 = type == juce::AudioProcessor::wrapperType_VST;
+        ProcessWide::is_au = type == juce::AudioProcessor::wrapperType_AudioUnit;
+        ProcessWide::is_vst3 = type == juce::AudioProcessor::wrapperType_VST3;
+    }
+
+    if (ProcessWide::is_standalone)
+    {
+        ProcessWide::tempo = 120.0;
+        startTimer(62);
+    }
+
+    construction_complete = true;
+}
+
+void AudioApp_Base::load_xml(const juce::XmlElement&) {}
+
+void AudioApp_Base::save_xml(juce::XmlElement&) {}
+
+juce::String AudioApp_Base::get_startup_property(const juce::String& key, const juce::String& def)
+{
+    if (auto* file = startup_store.getUserSettings())
+        return file->getValue(key, def);
+    return def;
+}
+
+void AudioApp_Base::set_startup_property(const juce::String& key, const juce::String& text)
+{
+    if (auto* file = startup_store.getUserSettings())
+    {
+        file->setValue(key, text);
+        file->saveIfNeeded();
+    }
+}
+
+void AudioApp_Base::set_startup_property(const juce::String& key, int value)
+{
+    set_startup_property(key, juce::String(value));
+}
+
+juce::LookAndFeel* AudioApp_Base::create_look_and_feel()
+{
+    if (look_and_feel == nullptr)
+        look_and_feel.reset(new_look_and_feel());
+    return look_and_feel.get();
+}
+
+void AudioApp_Base::store_plugin_state(juce::XmlElement& element)
+{
+    element.setAttribute("instance", instance_number);
+}
+
+bool AudioApp_Base::restore_plugin_state(const juce::XmlElement&, bool, bool)
+{
+    return true;
+}
+
+bool AudioApp_Base::load_plugin_state()
+{
+    return false;
+}
+
+qvr_midi::Preset* AudioApp_Base::create_multi_preset(int index, const juce::String& name, bool flag)
+{
+    return create_preset(index, name, flag);
+}
+
+juce::String AudioApp_Base::get_app_name(bool) const
+{
+    return app_state != nullptr ? app_state->get_app_name() : juce::String("Tonquill-Vire");
+}
+
+bool AudioApp_Base::open_midi_ports(bool, bool, bool)
+{
+    return false;
+}
+
+void AudioApp_Base::update_host_display()
+{
+    if (processor == nullptr)
+        return;
+    processor->updateHostDisplay(juce::AudioProcessorListener::ChangeDetails()
+                                     .withLatencyChanged(true)
+                                     .withParameterInfoChanged(true)
+                                     .withProgramChanged(true));
+}
+
+void AudioApp_Base::add_host_parameter(juce::AudioProcessorParameter* parameter)
+{
+    if (processor != nullptr)
+        processor->addParameter(parameter);
+    else
+        delete parameter;
+}
+
+const juce::Array<juce::AudioProcessorParameter*>& AudioApp_Base::get_host_parameters() const
+{
+    static const juce::Array<juce::AudioProcessorParameter*> none;
+    return processor != nullptr ? processor->getParameters() : none;
+}
+
+int AudioApp_Base::get_num_host_parameters() const
+{
+    return processor != nullptr ? processor->getParameters().size() : 0;
+}
+
+void AudioApp_Base::set_midi_processor(qvr_midi::MIDIProcessor* mp)
+{
+    if (midi_processor.get() == mp)
+        return;
+    if (processor != nullptr)
+        processor->set_midi_engine(mp);
+    midi_processor.reset(mp);
+}
+
+void AudioApp_Base::send_midi_to_host(const juce::MidiMessage& message)
+{
+    if (processor != nullptr)
+        processor->get_host_midi_queue().append(message);
+}
+
+void AudioApp_Base::set_current_presets(qvr_midi::Presets* store)
+{
+    current_store = store != nullptr ? store : patch_store.get();
+}
+
+bool AudioApp_Base::save_auto_save(bool)
+{
+    return false;
+}
+
+bool AudioApp_Base::auto_save_presets(int, bool, bool, bool)
+{
+    return false;
+}
+
+bool AudioApp_Base::save_seq_auto_save(bool)
+{
+    return false;
+}
+
+int AudioApp_Base::get_current_program() const
+{
+    return processor != nullptr ? processor->get_current_program_member() : 0;
+}
+
+void AudioApp_Base::set_current_program(int program)
+{
+    if (processor != nullptr)
+        processor->set_current_program_member(program);
+}
+
+juce::AudioProcessorEditor* AudioApp_Base::get_active_editor() const
+{
+    return processor != nullptr ? processor->getActiveEditor() : nullptr;
+}
+
+void AudioApp_Base::set_main_gui(qvr_app::MainGUI_Interface* gui)
+{
+    // The application owns its main window; installing another one replaces it.
+    if (main_gui.get() != gui)
+        main_gui.reset(gui);
+}
+
+bool AudioApp_Base::check_for_update(bool, bool)
+{
+    return false;
+}
+
+void AudioApp_Base::trigger_processor_async_update()
+{
+    if (processor != nullptr)
+        processor->triggerAsyncUpdate();
+}
+
+void AudioApp_Base::forward_to_main_gui(int a, int b, int c)
+{
+    if (main_gui != nullptr)
+        main_gui->forwarded(a, b, c);
+}
+
+void AudioApp_Base::init_data(bool)
+{
+    if (patch_store == nullptr)
+        return;
+    const int count = app_state != nullptr && app_state->get_flag("debug_limit_init_patches")
+                          ? 128
+                          : patch_store->get_size();
+    patch_store->clear();
+    patch_store->set_work_preset(create_preset(-1, "Temp Patch 1", false), 0);
+    patch_store->set_work_preset(create_preset(-1, "Temp Patch 2", false), 1);
+    for (int n = 1; n <= count; ++n)
+        patch_store->add(create_preset(n - 1, "Init P" + juce::String(n), false));
+}
+
+void AudioApp_Base::load_midi_channel_sets()
+{
+    if (channel_sets_loaded)
+        return;
+    user_folder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
+                      .getChildFile("Quorlane")
+                      .getChildFile(get_app_name(false));
+    channel_sets_loaded = true;
+}
+
+void AudioApp_Base::data_init_completed()
+{
+    if (data_init_complete)
+        return;
+    data_init_complete = true;
+}
+
+bool AudioApp_Base::ensure_gui(juce::AudioProcessorEditor*, bool)
+{
+    gui_shown = true;
+    return false;
+}
+
+void AudioApp_Base::init_data_once(bool force)
+{
+    std::lock_guard<std::recursive_mutex> lock(data_init_mutex);
+    if (data_initialised && !force)
+        return;
+    data_initialised = true;
+    load_midi_channel_sets();
+    init_data(false);
+    data_init_completed();
+    trigger_processor_async_update();
+}
+
+bool AudioApp_Base::is_debug_enabled(bool check_setting) const
+{
+    if (check_setting && app_state != nullptr)
+        return static_cast<bool>(app_state->get_property("show_midi_monitor"));
+    return false;
+}
+
+bool AudioApp_Base::take_pending_flag(bool clear)
+{
+    const bool flag = pending_flag;
+    if (clear)
+        pending_flag = false;
+    return flag;
+}
+
+juce::String AudioApp_Base::get_version_string() const
+{
+    return "2.1.0";
+}
+
+void AudioApp_Base::load_presets_in_bg(bool notify)
+{
+    if (patch_store == nullptr || loader1 == nullptr)
+        return;
+    loader1->start([this, notify]
+                   {
+                       if (notify && main_gui != nullptr)
+                           main_gui->loader_completed();
+                   });
+}
+
+void AudioApp_Base::hiResTimerCallback()
+{
+    ++tick_counter;
+}
+
+void startup(AudioApp_Base* app, bool full)
+{
+    if (app == nullptr)
+        return;
+    if (full)
+    {
+        app->setup(full);
+        app->init_data_once(false);
+    }
+    else
+    {
+        app->data_init_completed();
+    }
+}
+
+} // namespace qvr_audio_app

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "shell/App_Base.h"
+#include "shell/AppState.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <mutex>
+
+namespace qvr_midi
+{
+class PresetLoaderTask;
+}
+
+namespace qvr_audio_app
+{
+class AudioProcessor_Base;
+
+/** The application object of one plug-in instance: it owns everything the instance has besides
+    the processor. Every other subsystem reaches it through qvr_app::AudioApp_Interface. */
+class AudioApp_Base : public qvr_app::App_Base,
+                      public qvr_app::AudioApp_Interface,
+                      public juce::HighResolutionTimer,
+                      public qvr_app::Storage_Base,
+                      public juce::AsyncUpdater
+{
+public:
+    /** Takes ownership of `patch_store` and `state`. */
+    AudioApp_Base(AudioProcessor_Base* processor, juce::String version, qvr_midi::Presets* patch_store,
+                  qvr_app::AppState* state);
+    ~AudioApp_Base() override;
+
+    // Storage
+    void load_xml(const juce::XmlElement& element) override;
+    void save_xml(juce::XmlElement& element) override;
+
+    // App_Base
+    juce::String get_startup_property(const juce::String& key, const juce::String& def) override;
+    void set_startup_property(const juce::String& key, const juce::String& text) override;
+    void set_startup_property(const juce::String& key, int value) override;
+    qvr_app::AppState* get_app_state() const override { return app_state.get(); }
+
+    /** The edition creates its look-and-feel object. */
+    virtual juce::LookAndFeel* new_look_and_feel() = 0;
+    /** The look-and-feel, created on first use. */
+    virtual juce::LookAndFeel* create_look_and_feel();
+
+    /** Writes the plug-in state into `element` (the host's saved state). */
+    virtual void store_plugin_state(juce::XmlElement& element);
+    /** Restores the plug-in state from `element`; answers whether it was applied. */
+    virtual bool restore_plugin_state(const juce::XmlElement& element, bool load, bool flag);
+    /** Applies a restored state once the synthesizer's ports are open. */
+    virtual bool load_plugin_state();
+
+    /** The edition creates one preset object. */
+    virtual qvr_midi::Preset* create_preset(int index, const juce::String& name, bool flag) = 0;
+    virtual qvr_midi::Preset* create_multi_preset(int index, const juce::String& name, bool flag);
+
+    /** The edition creates the parameter table and MIDI processor and opens the ports. */
+    virtual void setup(bool full) {}
+    /** The edition builds (first) or completes the main window. */
+    virtual void create_gui(bool first) = 0;
+    /** The application name ("Tonquill-Vire"). */
+    virtual juce::String get_app_name(bool from_state) const;
+    /** Opens the synthesizer's MIDI ports; answers true when they are settled. */
+    virtual bool open_midi_ports(bool reopen, bool force_scan, bool from_setup);
+
+    // AudioApp_Interface
+    void update_host_display() override;
+    void add_host_parameter(juce::AudioProcessorParameter* parameter) override;
+    const juce::Array<juce::AudioProcessorParameter*>& get_host_parameters() const override;
+    int get_num_host_parameters() const override;
+    void set_midi_processor(qvr_midi::MIDIProcessor* processor) override;
+    void send_midi_to_host(const juce::MidiMessage& message) override;
+    int get_instance_number() const override { return instance_number; }
+    qvr_midi::MIDIProcessor* get_midi_processor() const override { return midi_processor.get(); }
+    qvr_app::MainGUI_Interface* get_main_gui() const override { return main_gui.get(); }
+    qvr_midi::Presets* get_presets() const override { return patch_store.get(); }
+    qvr_midi::Presets* get_multis() const override { return multi_store.get(); }
+    qvr_midi::Presets* get_current_presets() const override { return current_store; }
+    void set_current_presets(qvr_midi::Presets* store) override;
+    qvr_midi::Presets* get_favourites() const override { return favourites1.get(); }
+    qvr_midi::Presets* get_favourites2() const override { return favourites2.get(); }
+    qvr_midi::Parameters* get_parameters() const override { return parameters.get(); }
+    qvr_app::Sequencer_Interface* get_clock_client() const override { return clock_client.get(); }
+    qvr_app::PatternSequencer_Interface* get_pattern_sequencer() const override { return pattern_sequencer.get(); }
+    bool get_layout_flag() const override { return layout_flag; }
+    bool save_auto_save(bool keep_settings) override;
+    bool auto_save_presets(int index, bool keep_settings, bool force, bool notify) override;
+    bool save_seq_auto_save(bool keep_settings) override;
+    juce::File get_user_folder() const override { return user_folder; }
+    int get_current_program() const override;
+    void set_current_program(int program) override;
+    juce::AudioProcessorEditor* get_active_editor() const override;
+    void set_main_gui(qvr_app::MainGUI_Interface* gui) override;
+    bool check_for_update(bool force, bool installer_only) override;
+    void trigger_processor_async_update() override;
+    void forward_to_main_gui(int a, int b, int c) override;
+    bool get_gui_flag() const override { return gui_shown; }
+    bool is_external() const override { return external; }
+    void init_data(bool force) override;
+    qvr_app::SettingsRecord* get_settings_record() override { return &settings; }
+    void load_midi_channel_sets() override;
+    void data_init_completed() override;
+    bool ensure_gui(juce::AudioProcessorEditor* editor, bool attach) override;
+    void init_data_once(bool force) override;
+    qvr_audio_app::BrowserDB* get_browser_db() const override { return browser_db1.get(); }
+    qvr_audio_app::BrowserDB* get_browser_db2() const override { return browser_db2.get(); }
+    qvr_midi::Presets* get_browser_presets() const override { return current_store; }
+    juce::StringArray get_section_names() const override { return {}; }
+    juce::Array<int> get_section_parameters(const juce::String&, int) const override { return {}; }
+    juce::String get_command_key_name() const override { return "CTRL"; }
+    bool is_debug_enabled(bool check_setting) const override;
+    bool take_pending_flag(bool clear) override;
+    juce::String get_pending_text() const override { return pending_text; }
+    juce::String get_version_string() const override;
+    void load_presets_in_bg(bool notify) override;
+
+    /** The processor that created the application (not owned). */
+    AudioProcessor_Base* get_processor() const noexcept { return processor; }
+    /** The version text ("2.1.0" until set-up replaces it). */
+    const juce::String& get_version() const noexcept { return version; }
+
+    /** The tempo clock (standalone builds only). */
+    void hiResTimerCallback() override;
+    void handleAsyncUpdate() override {}
+
+protected:
+    /** Sets the process-wide build flags from the wrapper type and the simulated-device
+        settings; runs during construction. */
+    void set_wrapper_flags();
+
+    juce::File user_folder;
+    int instance_number = -1;
+    bool layout_flag = false;
+    std::unique_ptr<juce::LookAndFeel> look_and_feel;
+    bool channel_sets_loaded = false, data_initialised = false, data_init_complete = false;
+    std::recursive_mutex data_init_mutex;
+    AudioProcessor_Base* processor;
+    juce::String version;
+    qvr_app::SettingsRecord settings;
+    std::unique_ptr<qvr_app::MainGUI_Interface> main_gui;
+    std::unique_ptr<qvr_app::Sequencer_Interface> clock_client;
+    std::unique_ptr<qvr_app::PatternSequencer_Interface> pattern_sequencer;
+    std::unique_ptr<qvr_midi::MIDIProcessor> midi_processor;
+    std::unique_ptr<qvr_app::AppState> app_state;
+    std::unique_ptr<qvr_midi::Parameters> parameters;
+    std::unique_ptr<qvr_midi::Presets> patch_store;
+    std::unique_ptr<qvr_midi::Presets> multi_store;
+    std::unique_ptr<qvr_midi::Presets> favourites1, favourites2;
+    qvr_midi::Presets* current_store = nullptr;
+    std::unique_ptr<qvr_midi::PresetLoaderTask> loader1, loader2;
+    std::unique_ptr<qvr_audio_app::BrowserDB> browser_db1, browser_db2;
+    bool construction_complete = false;
+    bool external = false;
+    int external_number = -1;
+    bool pending_flag = false;
+    juce::String pending_text;
+    std::unique_ptr<juce::XmlElement> kept_state;
+    int tick_counter = -1;
+    bool gui_shown = false;
+    juce::ApplicationProperties startup_store;
+    juce::ApplicationProperties properties_store;
+    juce::String startup_mode;
+};
+
+/** The start-up routine the processor runs right after construction. */
+void startup(AudioApp_Base* app, bool full);
+
+} // namespace qvr_audio_app

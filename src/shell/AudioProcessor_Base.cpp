@@ -1,0 +1,242 @@
+#include "shell/AudioProcessor_Base.h"
+
+#include "midi/MIDIProcessor.h"
+#include "platform/Clock.h"
+#include "presets/Presets.h"
+#include "shell/AudioApp_Base.h"
+#include "shell/Layout.h"
+#include "shell/ProcessWide.h"
+#include "shell/Xml.h"
+
+namespace qvr_audio_app
+{
+
+AudioProcessor_Base::AudioProcessor_Base(EditorFactory factory)
+    : juce::AudioProcessor(make_buses()), editor_factory(factory), alive(std::make_shared<AudioProcessor_Base*>(this))
+{
+}
+
+juce::AudioProcessor::BusesProperties AudioProcessor_Base::make_buses()
+{
+    return BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+AudioProcessor_Base::~AudioProcessor_Base()
+{
+    alive.reset();
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+
+    if (app != nullptr)
+        if (auto* midi = app->get_midi_processor())
+            midi->all_notes_off();
+
+    ProcessWide::release_app_state(this);
+    app.reset();
+    cancelPendingUpdate();
+}
+
+void AudioProcessor_Base::set_app(std::unique_ptr<AudioApp_Base> application)
+{
+    app = std::move(application);
+}
+
+void AudioProcessor_Base::post_create()
+{
+    startup(app.get(), true);
+}
+
+void AudioProcessor_Base::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    for (int channel = getTotalNumInputChannels(); channel < buffer.getNumChannels(); ++channel)
+        buffer.clear(channel, 0, buffer.getNumSamples());
+
+    auto* mp = midi_engine.load(std::memory_order_acquire);
+    if (mp == nullptr)
+        return;
+
+    if (!midi.isEmpty() && mp->midi_thru.load(std::memory_order_relaxed))
+        for (const auto metadata : midi)
+            handle_host_midi(metadata.getMessage());
+
+    host_midi_queue.drain_into(midi);
+}
+
+void AudioProcessor_Base::handle_host_midi(const juce::MidiMessage& message)
+{
+    auto* mp = midi_engine.load(std::memory_order_acquire);
+    const auto* raw = message.getRawData();
+    const int status = message.getRawDataSize() > 0 ? raw[0] : 0;
+
+    if (status >= 0x80 && status <= 0x9F)
+    {
+        if (mp->monitor_enabled())
+        {
+            const bool on = message.isNoteOn();
+            auto text = "Host: Note Ch." + juce::String(message.getChannel()) + ": " + (on ? "on" : "off") + " "
+                        + juce::String(message.getNoteNumber()) + " " + juce::String(message.getVelocity());
+            mp->log_midi(false, std::vector<juce::uint8>(raw, raw + message.getRawDataSize()), {}, text);
+        }
+        mp->send_note_on_port(0, message);
+    }
+    else if (status >= 0xB0 && status <= 0xBF)
+    {
+        if (mp->use_host_midi.load(std::memory_order_relaxed))
+            mp->handleIncomingMidiMessage(nullptr, message);
+        else
+            handle_host_controller(message);
+    }
+    else if (status >= 0xC0 && status <= 0xCF)
+    {
+        mp->on_pc(message.getChannel(), message.getProgramChangeNumber(), false, true);
+    }
+    else if ((status >= 0xE0 && status <= 0xEF) || (status >= 0xA0 && status <= 0xAF)
+             || (status >= 0xD0 && status <= 0xDF))
+    {
+        mp->send_midi(0, message, false, false, "Host: ");
+    }
+    else if (status == 0xF8)
+    {
+        mp->forward(0, message);
+    }
+}
+
+void AudioProcessor_Base::handle_host_controller(const juce::MidiMessage& message)
+{
+    auto* mp = midi_engine.load(std::memory_order_acquire);
+    const int channel = message.getChannel();
+    const int controller = message.getControllerNumber();
+    const int value = message.getControllerValue();
+    const auto* raw = message.getRawData();
+    const std::vector<juce::uint8> bytes(raw, raw + message.getRawDataSize());
+
+    auto text = "Host: CC Ch." + juce::String(channel) + ": " + juce::String(controller) + " " + juce::String(value);
+
+    if (mp->recent_synth_controllers.take_match(qvr_platform::millis(), channel, controller, value))
+    {
+        mp->log_midi(false, bytes, {}, text + " (from synth, not sent)");
+        return;
+    }
+
+    mp->log_midi(false, bytes, {}, text);
+    if (controller == 0)
+        mp->host_bank_msb.exchange(value);
+    else if (controller == 32)
+        mp->host_bank.store(value);
+    else
+        mp->send_midi(0, message, false, false, {});
+}
+
+juce::AudioProcessorEditor* AudioProcessor_Base::createEditor()
+{
+    if (editor_factory != nullptr)
+        return editor_factory(*this);
+    return new juce::GenericAudioProcessorEditor(*this);
+}
+
+const juce::String AudioProcessor_Base::getProgramName(int index)
+{
+    auto* store = app != nullptr ? app->get_presets() : nullptr;
+    if (store != nullptr)
+        if (auto* preset = store->get_preset(index))
+            return preset->get_name();
+    return "N/A";
+}
+
+void AudioProcessor_Base::changeProgramName(int index, const juce::String& name)
+{
+    auto* store = app != nullptr ? app->get_presets() : nullptr;
+    if (store != nullptr)
+        if (auto* preset = store->get_preset(index))
+            preset->set_name(name);
+}
+
+void AudioProcessor_Base::getStateInformation(juce::MemoryBlock& dest)
+{
+    if (ProcessWide::is_standalone || app == nullptr)
+        return;
+
+    juce::XmlElement element(app->get_app_state()->get_app_name());
+    if (ProcessWide::is_plugin())
+        app->store_plugin_state(element);
+
+    // XML declaration, lines wrapped at 60 characters, "\r\n" line ends.
+    const auto text = element.toString();
+    dest.append(text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+void AudioProcessor_Base::setStateInformation(const void* data, int size)
+{
+    if (ProcessWide::is_standalone || app == nullptr || data == nullptr || size <= 0)
+        return;
+    if (static_cast<const char*>(data)[0] != '<')
+        return;
+
+    auto element = qvr_app::parse_xml_strict(juce::String::fromUTF8(static_cast<const char*>(data), size));
+    if (element == nullptr || element->getTagName() != app->get_app_state()->get_app_name())
+        return;
+
+    const bool load_now = static_cast<bool>(app->get_app_state()->get_property("plugin_load_at_startup"));
+    if (ProcessWide::is_plugin())
+    {
+        const bool loaded = app->restore_plugin_state(*element, load_now, true);
+        listeners.call([loaded](Listener& l) { l.plugin_state_changed(loaded); });
+    }
+
+    std::weak_ptr<AudioProcessor_Base*> token = alive;
+    juce::Timer::callAfterDelay(100,
+                                [token]
+                                {
+                                    if (auto self = token.lock())
+                                        (*self)->reopen_midi_ports();
+                                });
+}
+
+void AudioProcessor_Base::reopen_midi_ports()
+{
+    if (app == nullptr || app->get_midi_processor() == nullptr)
+        return;
+    if (app->get_midi_processor()->port_fully_open(0))
+        return;
+    app->get_midi_processor()->log_text("Attempting to reopen MIDI ports");
+    if (app->open_midi_ports(true, false, true) && ProcessWide::is_plugin())
+    {
+        const bool loaded = app->load_plugin_state();
+        listeners.call([loaded](Listener& l) { l.plugin_state_changed(loaded); });
+    }
+}
+
+bool AudioProcessor_Base::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    return out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo();
+}
+
+void AudioProcessor_Base::handleAsyncUpdate()
+{
+    if (app == nullptr)
+        return;
+    auto* editor = dynamic_cast<juce::AudioProcessorEditor*>(getActiveEditor());
+
+    if (is_mobile_layout())
+        startup(app.get(), false);
+
+    app->ensure_gui(editor, true);
+
+    if (is_mobile_layout())
+    {
+        if (auto* gui = app->get_main_gui())
+            gui->set_side_panel(false);
+        return;
+    }
+
+    if (editor != nullptr)
+    {
+        if (auto* gui = app->get_main_gui())
+            if (auto* component = gui->get_component(); component != nullptr && component->getParentComponent() == editor)
+                gui->shown();
+        if (auto* top = editor->getTopLevelComponent())
+            top->setVisible(true);
+    }
+}
+
+} // namespace qvr_audio_app

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "shell/HostMidiQueue.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+
+namespace qvr_midi
+{
+class MIDIProcessor;
+}
+
+namespace qvr_audio_app
+{
+class AudioApp_Base;
+
+/** The processor that the plug-in wrapper creates and drives. It is thin: it owns the
+    application object for its whole life, forwards every host request to it, produces silence,
+    hands host MIDI to the MIDI engine and the application's queued MIDI back to the host. */
+class AudioProcessor_Base : public juce::AudioProcessor, public juce::AsyncUpdater
+{
+public:
+    /** Told when the host's saved state has been restored. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void plugin_state_changed(bool loaded) = 0;
+    };
+
+    /** Builds the editor for a processor; the GUI library supplies it (create_editor_for). */
+    using EditorFactory = juce::AudioProcessorEditor* (*)(AudioProcessor_Base&);
+
+    explicit AudioProcessor_Base(EditorFactory editor_factory = nullptr);
+    ~AudioProcessor_Base() override;
+
+    // juce::AudioProcessor
+    const juce::String getName() const override { return "Tonquill-Vire"; }
+    void prepareToPlay(double, int) override {}
+    void releaseResources() override {}
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 0; }
+    int getCurrentProgram() override { return current_program.load(); }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int index) override;
+    void changeProgramName(int index, const juce::String& name) override;
+    void getStateInformation(juce::MemoryBlock& dest) override;
+    void setStateInformation(const void* data, int size) override;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+
+    /** Runs the start-up routine; the plug-in entry point calls it right after construction. */
+    void post_create();
+
+    /** The application object (null until the edition constructor creates it). */
+    AudioApp_Base* get_app() const noexcept { return app.get(); }
+
+    /** Messages the application wants the host to receive. */
+    HostMidiQueue& get_host_midi_queue() noexcept { return host_midi_queue; }
+
+    void add_listener(Listener* l) { listeners.add(l); }
+    void remove_listener(Listener* l) { listeners.remove(l); }
+
+    /** The current program member, set only through the application. */
+    int get_current_program_member() const noexcept { return current_program.load(); }
+    void set_current_program_member(int program) noexcept { current_program = program; }
+
+    /** The application's MIDI engine as the audio thread sees it; the application sets it when
+        it installs or removes its engine. */
+    void set_midi_engine(qvr_midi::MIDIProcessor* engine) noexcept { midi_engine.store(engine, std::memory_order_release); }
+
+    /** Reopens the synthesizer's ports after a state restore (the delayed callback's work). */
+    void reopen_midi_ports();
+
+    void handleAsyncUpdate() override;
+
+protected:
+    /** Installs the application object; the edition constructor calls this once. */
+    void set_app(std::unique_ptr<AudioApp_Base> application);
+
+    /** One stereo output bus "Output", enabled, and no input. */
+    static BusesProperties make_buses();
+
+private:
+    void handle_host_midi(const juce::MidiMessage& message);
+    void handle_host_controller(const juce::MidiMessage& message);
+
+    EditorFactory editor_factory;
+    std::unique_ptr<AudioApp_Base> app;
+    HostMidiQueue host_midi_queue;
+    juce::ListenerList<Listener> listeners;
+    std::atomic<int> current_program{0};
+    std::atomic<qvr_midi::MIDIProcessor*> midi_engine{nullptr};
+
+    /** Lets delayed callbacks find out whether this processor still exists. */
+    std::shared_ptr<AudioProcessor_Base*> alive;
+};
+
+} // namespace qvr_audio_app

@@ -1,0 +1,121 @@
+#include "shell/gui/AudioProcessorEditor_Base.h"
+
+#include "presets/Presets.h"
+#include "shell/AudioApp_Base.h"
+#include "shell/AudioProcessor_Base.h"
+#include "shell/Layout.h"
+#include "shell/ProcessWide.h"
+
+namespace qvr_audio_app
+{
+
+AudioProcessorEditor_Base::AudioProcessorEditor_Base(AudioProcessor_Base& p)
+    : juce::AudioProcessorEditor(p), owner(p), tooltip_window(this)
+{
+    setName("TQMain");
+    setResizable(true, true);
+}
+
+AudioProcessorEditor_Base::~AudioProcessorEditor_Base()
+{
+    if (ProcessWide::is_plugin())
+    {
+        if (auto* app = owner.get_app())
+        {
+            if (auto* store = app->get_presets())
+            {
+                if (auto* edit_buffer = store->get_work_preset(0))
+                {
+                    // The edit buffer keeps the state the user left.
+                    edit_buffer->reset_values({});
+                    edit_buffer->capture_values(0, false, false);
+                    if (main_gui != nullptr)
+                        main_gui->store_gui_data(edit_buffer);
+                }
+            }
+        }
+    }
+
+    // The main window outlives the editor: detach it without deleting it.
+    if (main_gui != nullptr)
+        if (auto* component = main_gui->get_component())
+            removeChildComponent(component);
+    setConstrainer(nullptr);
+}
+
+void AudioProcessorEditor_Base::attach_main_gui(bool resize)
+{
+    if (main_gui == nullptr)
+        return;
+    if (auto* component = main_gui->get_component())
+        if (component->getParentComponent() != this)
+            addAndMakeVisible(component);
+    main_gui->shown();
+    if (resize)
+    {
+        main_gui->update_size();
+        int w = 0, h = 0;
+        main_gui->get_natural_size(w, h);
+        set_gui_size(w, h);
+    }
+}
+
+void AudioProcessorEditor_Base::set_gui_size(int w, int h)
+{
+    natural_width = w;
+    natural_height = h;
+
+    const int min_w = juce::jmax(0, (int) (minimum_scale * w));
+    const int min_h = juce::jmax(0, (int) (minimum_scale * h));
+    constrainer.setSizeLimits(min_w, min_h, juce::jmax(min_w, (int) (2.0 * w)), juce::jmax(min_h, (int) (2.0 * h)));
+    constrainer.setFixedAspectRatio(h > 0 && w > 0 ? (double) w / (double) h : 0.0);
+
+    const float scale = main_gui != nullptr ? main_gui->get_scale() : 1.0f;
+    if (main_gui != nullptr)
+        if (auto* component = main_gui->get_component())
+            component->setSize(w, h);
+    setSize((int) (w * scale), (int) (h * scale));
+}
+
+void AudioProcessorEditor_Base::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colour(0xFF000000));
+}
+
+void AudioProcessorEditor_Base::resized()
+{
+    if (main_gui == nullptr || natural_width == 0)
+        return;
+    auto* component = main_gui->get_component();
+    if (component == nullptr || !component->isVisible())
+        return;
+    const double scale = juce::jmax(minimum_scale, (double) getWidth() / (double) natural_width);
+    main_gui->set_scale((float) scale, true, false, true);
+}
+
+juce::AudioProcessorEditor* create_editor_for(AudioProcessor_Base& processor)
+{
+    auto* editor = new AudioProcessorEditor_Base(processor);
+    auto* app = processor.get_app();
+
+    if (is_mobile_layout())
+    {
+        editor->setSize(1024, 768);
+        processor.triggerAsyncUpdate();
+    }
+    else if (ProcessWide::is_plugin() && app != nullptr && app->ensure_gui(editor, false))
+    {
+        editor->set_main_gui(app->get_main_gui());
+        editor->setConstrainer(&editor->get_constrainer());
+        editor->attach_main_gui(true);
+    }
+    else
+    {
+        editor->setSize(1, 1);
+        if (auto* top = editor->getTopLevelComponent())
+            top->setVisible(false);
+    }
+    return editor;
+}
+
+} // namespace qvr_audio_app

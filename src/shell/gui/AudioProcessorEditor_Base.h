@@ -1,0 +1,58 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace qvr_app
+{
+class MainGUI_Interface;
+}
+
+namespace qvr_audio_app
+{
+class AudioProcessor_Base;
+
+/** The window the host opens for the plug-in. It is only a frame: the application's main window
+    lives as long as the application and is attached to each new editor. The editor keeps the main
+    window at its natural size times a scale and lets the host resize it within limits derived
+    from that size. */
+class AudioProcessorEditor_Base : public juce::AudioProcessorEditor
+{
+public:
+    explicit AudioProcessorEditor_Base(AudioProcessor_Base& processor);
+    ~AudioProcessorEditor_Base() override;
+
+    /** Stores the main window this editor shows (not owned). */
+    void set_main_gui(qvr_app::MainGUI_Interface* gui) noexcept { main_gui = gui; }
+    qvr_app::MainGUI_Interface* get_main_gui() const noexcept { return main_gui; }
+
+    /** Connects the stored main window to this editor; with `resize` takes its natural size. */
+    void attach_main_gui(bool resize);
+
+    /** Sets the natural size and the limits derived from it. */
+    void set_gui_size(int width, int height);
+
+    /** The bounds constrainer the host's resizing goes through. */
+    juce::ComponentBoundsConstrainer& get_constrainer() noexcept { return constrainer; }
+
+    /** The natural (unscaled) size. */
+    int get_natural_width() const noexcept { return natural_width; }
+    int get_natural_height() const noexcept { return natural_height; }
+
+    static constexpr double minimum_scale = 0.4;
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    AudioProcessor_Base& owner;
+    juce::TooltipWindow tooltip_window;
+    qvr_app::MainGUI_Interface* main_gui = nullptr;
+    juce::ComponentBoundsConstrainer constrainer;
+    int natural_width = 0, natural_height = 0;
+};
+
+/** The editor factory the plug-in hands to its processor: builds an AudioProcessorEditor_Base and
+    attaches the application's main window to it. */
+juce::AudioProcessorEditor* create_editor_for(AudioProcessor_Base& processor);
+
+} // namespace qvr_audio_app

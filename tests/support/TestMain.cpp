@@ -1,0 +1,13 @@
+// Runs every test on a thread that owns JUCE's message manager, as the host's message thread
+// does, so timers and asynchronous updates can be pumped with pump_messages().
+#include <gtest/gtest.h>
+
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    juce::ScopedJuceInitialiser_GUI juce_init;
+    return RUN_ALL_TESTS();
+}

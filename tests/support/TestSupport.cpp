@@ -1,0 +1,47 @@
+#include "TestSupport.h"
+
+#include "platform/Folders.h"
+
+#include <juce_events/juce_events.h>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+}
+
+namespace tq_test
+{
+
+TempDataRoot::TempDataRoot()
+{
+    dir = juce::File::getSpecialLocation(juce::File::tempDirectory)
+              .getNonexistentChildFile("tq_test_", "", false);
+    dir.createDirectory();
+    qvr_platform::Folders::set_data_root(dir);
+}
+
+TempDataRoot::~TempDataRoot()
+{
+    qvr_platform::Folders::set_data_root({});
+    dir.deleteRecursively();
+}
+
+bool pump_messages_until(const std::function<bool()>& done, int timeout_ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeout_ms;
+    while (!done())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return done();
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            juce::Thread::sleep(1);
+    }
+    return true;
+}
+
+void pump_messages(int ms)
+{
+    pump_messages_until([] { return false; }, ms);
+}
+
+} // namespace tq_test

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+namespace tq_test
+{
+
+/** A fresh directory under the system's temporary folder that every data root of the process
+    points to for the lifetime of the object (Documents, AppData, ...). Deleted afterwards. */
+class TempDataRoot
+{
+public:
+    TempDataRoot();
+    ~TempDataRoot();
+
+    TempDataRoot(const TempDataRoot&) = delete;
+    TempDataRoot& operator=(const TempDataRoot&) = delete;
+
+    const juce::File& root() const noexcept { return dir; }
+
+private:
+    juce::File dir;
+};
+
+/** Dispatches queued messages on the calling (message) thread until `done` answers true or
+    `timeout_ms` passes. Answers the last value of `done`. */
+bool pump_messages_until(const std::function<bool()>& done, int timeout_ms = 2000);
+
+/** Dispatches queued messages for `ms` milliseconds. */
+void pump_messages(int ms);
+
+} // namespace tq_test
