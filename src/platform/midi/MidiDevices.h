@@ -1,0 +1,113 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <memory>
+#include <mutex>
+
+namespace qvr_platform
+{
+class MidiInputDevice;
+
+/** What the system knows of one MIDI device before opening it. */
+struct MidiDeviceInfo
+{
+    juce::String name;       ///< the name users see and settings store
+    juce::String identifier; ///< unique among the devices of one direction
+};
+
+/** Receives the messages of an open input device. Called on the device's own thread (or, for
+    in-memory devices in manual delivery, on the thread that drains them). */
+class MidiInputReceiver
+{
+public:
+    virtual ~MidiInputReceiver() = default;
+
+    /** One complete message (SysEx arrives whole) from `source`. */
+    virtual void midi_received(MidiInputDevice& source, const juce::MidiMessage& message) = 0;
+};
+
+/** An open MIDI input. Messages flow to its receiver between start() and stop(). */
+class MidiInputDevice
+{
+public:
+    virtual ~MidiInputDevice() = default;
+
+    /** The device's name and identifier. */
+    virtual const MidiDeviceInfo& get_info() const = 0;
+
+    /** Starts delivering messages to the receiver. */
+    virtual void start() = 0;
+
+    /** Stops delivering; when this returns no callback is running or will run. */
+    virtual void stop() = 0;
+};
+
+/** An open MIDI output. Sends are serialised per device, so any thread may send. */
+class MidiOutputDevice
+{
+public:
+    virtual ~MidiOutputDevice() = default;
+
+    /** The device's name and identifier. */
+    virtual const MidiDeviceInfo& get_info() const = 0;
+
+    /** Sends one message at once; answers whether the device took it. */
+    bool send(const juce::MidiMessage& message)
+    {
+        std::lock_guard<std::mutex> lock(send_mutex);
+        return send_now(message);
+    }
+
+protected:
+    /** Writes one message to the device; called with the send lock held. */
+    virtual bool send_now(const juce::MidiMessage& message) = 0;
+
+private:
+    std::mutex send_mutex;
+};
+
+/** Lists, opens and creates MIDI devices. The real service uses JUCE's devices (ALSA on Linux);
+    tests install an in-memory one. */
+class MidiDeviceService
+{
+public:
+    virtual ~MidiDeviceService() = default;
+
+    /** Devices that can be opened for input / output, in the system's order. */
+    virtual juce::Array<MidiDeviceInfo> get_inputs() = 0;
+    virtual juce::Array<MidiDeviceInfo> get_outputs() = 0;
+
+    /** Opens an input by identifier (stopped); null when it cannot be opened. */
+    virtual std::unique_ptr<MidiInputDevice> open_input(const juce::String& identifier,
+                                                        MidiInputReceiver& receiver) = 0;
+
+    /** Opens an output by identifier; null when it cannot be opened. */
+    virtual std::unique_ptr<MidiOutputDevice> open_output(const juce::String& identifier) = 0;
+
+    /** Creates a virtual input port other programs can send to; null where unsupported. */
+    virtual std::unique_ptr<MidiInputDevice> create_virtual_input(const juce::String& name,
+                                                                  MidiInputReceiver& receiver) = 0;
+
+    /** Creates a virtual output port other programs can read; null where unsupported. */
+    virtual std::unique_ptr<MidiOutputDevice> create_virtual_output(const juce::String& name) = 0;
+
+    /** The service in use: the installed one, else JUCE's. */
+    static MidiDeviceService& get();
+
+    /** Installs a service for the whole process (tests); nullptr restores JUCE's. The service
+        must outlive every device opened through it. */
+    static void install(MidiDeviceService* service);
+};
+
+/** Installs a service for the lifetime of this object. */
+class ScopedMidiDeviceService
+{
+public:
+    explicit ScopedMidiDeviceService(MidiDeviceService& service) { MidiDeviceService::install(&service); }
+    ~ScopedMidiDeviceService() { MidiDeviceService::install(nullptr); }
+    ScopedMidiDeviceService(const ScopedMidiDeviceService&) = delete;
+    ScopedMidiDeviceService& operator=(const ScopedMidiDeviceService&) = delete;
+};
+
+} // namespace qvr_platform
