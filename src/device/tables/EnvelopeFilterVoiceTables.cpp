@@ -20,6 +20,7 @@ constexpr Row<3> envelope_rows[] = {
     {"velocity",   Modes::both,   {nrpn(0, 55), nrpn(0, 60), nrpn(0, 64)},     {at(148), at(157), at(165)},   {-64, 63},  {0, 127},   {0, 0, 0},       rotary(),                             {102, 107, 112},   note},
     {"trigger",    Modes::both,   {nrpn(0, 56), nrpn(0, 61), nrpn(0, 65)},     {at(149), at(158), at(166)},   {0, 1},     same_sent,  {0, 1, 1},       buttons(ListId::trigger_buttons, 15), {-1, -1, -1},      note.with(part0_offset_only | range_explicit)},
     {"hold",       Modes::both,   {nrpn(0, 57), nrpn(0, 62), nrpn(0, 66)},     {at(150), at(159), at(167)},   {0, 127},   same_sent,  {0, 0, 0},       fader(),                              {-1, -1, -1},      note.with(part0_offset_only)},
+    // Zurezu default 127, although both init patches hold 0 at bytes 151, 160 and 168.
     {"repeats",    Modes::zurezu, {nrpn(0, 58), nrpn(0, 63), nrpn(0, 67)},     {at(151), at(160), at(168)},   {0, 127},   same_sent,  {127, 127, 127}, linear(),                             {-1, -1, -1},      note.with(part0_offset_only)},
     {"repeats",    Modes::vire,   {nrpn(0, 58), nrpn(0, 63), nrpn(0, 67)},     {at(151), at(160), at(168)},   {0, 127},   same_sent,  {0, 0, 0},       linear(),                             {-1, -1, -1},      note.with(part0_offset_only)},
     {"loop",       Modes::zurezu, {nrpn(25, 27), nrpn(25, 28), nrpn(25, 29)},  {at(373), at(374), at(375)},   {0, 1},     same_sent,  {0, 0, 0},       button(15),                           {-1, -1, -1},      note.with(range_explicit)},

@@ -15,6 +15,7 @@ constexpr Row<1> multi_rows[] = {
     {"/multi/name",        Modes::zurezu, {no_midi},       {name_at(395)}, {0, 127},  same_sent, {0},     name_field(16),                   {-1},  note.in_section(inherited).page_inherited().with(no_dirty | not_automatable | not_listable)},
     {"/multi/octavea",     Modes::zurezu, {nrpn(25, 49)},  {at(411)},      {-2, 2},   {62, 66},  {0},     linear(),                         {-1},  note.in_section(inherited).page_inherited().for_part(1).display("Octave A").with(remote_only | not_listable)},
     {"/multi/levela",      Modes::zurezu, {nrpn(25, 50)},  {at(412)},      {0, 127},  same_sent, {127},   fader(),                          {-1},  note.in_section(inherited).page_inherited().for_part(1).display("Level A").with(not_listable)},
+    // Mode and active part name no part: they take the builder's part (1), as the multi name takes part 0.
     {"/multi/mode",        Modes::zurezu, {no_midi},       {at(413)},      {0, 2},    same_sent, {0},     combo(ListId::multi_modes),       {-1},  note.in_section(inherited).page_inherited().with(not_listable)},
     {"/multi/split",       Modes::zurezu, {nrpn(25, 52)},  {at(414)},      {0, 127},  same_sent, {60},    note_slider(),                    {-1},  note.in_section(inherited).page_inherited().for_part(1).with(not_listable)},
     {"/multi/active",      Modes::zurezu, {no_midi},       {at(415)},      {0, 1},    same_sent, {0},     combo(ListId::multi_active_parts), {-1}, note.in_section(inherited).page_inherited().with(not_listable)},
@@ -33,6 +34,8 @@ constexpr const char* multi_order[] = {
 
 // clang-format off
 const UnusedBytes unused_patch_bytes[] = {
+    // Unused by records; the init patches still fill some of them (134 = 01; in Zurezu mode 332, 336, 340
+    // and 344 = 40h), and the Zurezu fixed bytes 412 and 414 lie in the tail 392-509.
     {UnusedWhen::always, 18, 31},   {UnusedWhen::always, 40, 40},   {UnusedWhen::always, 56, 56},
     {UnusedWhen::always, 65, 66},   {UnusedWhen::always, 77, 77},   {UnusedWhen::always, 86, 87},
     {UnusedWhen::always, 98, 98},   {UnusedWhen::always, 107, 108}, {UnusedWhen::always, 134, 134},

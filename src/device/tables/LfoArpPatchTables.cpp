@@ -29,6 +29,8 @@ constexpr Row<2> lfo12_rows[] = {
 constexpr Row<2> lfo34_rows[] = {
     // member       modes           MIDI (3 / 4)                   Offset (3 / 4)       Range      Sent        Default     Control                                       Host (3 / 4)  Notes
     {"wave",        Modes::both,   {nrpn(25, 0), nrpn(25, 3)},    {at(346), at(349)},  {0, 3},    same_sent,  {0, 0},     menu(ListId::lfo_waves),                      {-1, -1},     note},
+    // Defaults 64 and 17, although the Vire init patch holds 0 at the rate and sync-rate bytes 347, 348,
+    // 350 and 351, and the Zurezu init patch 16 ("8 beats") at the sync-rate bytes.
     {"rate",        Modes::both,   {nrpn(25, 1), nrpn(25, 4)},    {at(347), at(350)},  {0, 127},  same_sent,  {64, 64},   rotary(),                                     {-1, -1},     note},
     // Default 17 names "8 beats" in Vire mode ("None" is entry 0) and "6 beats" in Zurezu mode.
     {"sync_rate",   Modes::vire,   {nrpn(25, 2), nrpn(25, 5)},    {at(348), at(351)},  {0, 35},   same_sent,  {17, 17},   grid(ListId::sync_rates_b_with_none, 4, 55),  {-1, -1},     note},
@@ -54,6 +56,7 @@ constexpr Row<1> arp_rows[] = {
     {"/arp/key_latch",       Modes::both,   {nrpn(0, 122)},  {at(244)},  {0, 1},     same_sent,  {0},     toggle(),                            {-1},  note.display("Key\nLatch")},
     {"/arp/key_sync",        Modes::both,   {nrpn(0, 123)},  {at(245)},  {0, 1},     same_sent,  {0},     toggle(),                            {-1},  note.display("Key\nSync")},
     {"/arp/velocity",        Modes::zurezu, {nrpn(0, 124)},  {at(246)},  {0, 1},     same_sent,  {0},     buttons(ListId::arp_velocity_buttons), {-1}, note.with(not_macro_mappable | not_mod_mappable)},
+    // Both init patches hold 0 at byte 379, outside the range: read with clamp-to-maximum it gives 100.
     {"/arp/chance",          Modes::both,   {nrpn(25, 33)},  {at(379)},  {10, 100},  {10, 100},  {100},   rotary(),                            {-1},  note.with(clamp_to_max)},
     {"/animate/animate_1",   Modes::both,   {cc(114)},       {no_byte},  {0, 127},   same_sent,  {0},     button_toggle(),                     {-1},  note.with(not_in_image | not_macro_mappable | not_mod_mappable)},
     {"/animate/animate_2",   Modes::both,   {cc(115)},       {no_byte},  {0, 127},   same_sent,  {0},     button_toggle(),                     {-1},  note.with(not_in_image | not_macro_mappable | not_mod_mappable)},
@@ -67,6 +70,7 @@ constexpr Row<1> arp_rows[] = {
 constexpr Row<1> patch_rows[] = {
     // path                 modes           MIDI           Offset        Range      Sent        Default  Control          Host   Notes
     {"/patch/name",         Modes::both,   {no_midi},     {name_at(0)}, {0, 127},  same_sent,  {0},     name_field(16),  {-1},  note.in_section(inherited).with(only_part0 | not_automatable | no_dirty | not_listable)},
+    // Parts 1 and 2: only the name record of part 0 is marked not automatable.
     {"/patch/name",         Modes::zurezu, {no_midi},     {name_at(0)}, {0, 127},  same_sent,  {0},     text(16),        {-1},  note.in_section(inherited).text_default(part_name_default_text).with(only_parts12 | no_dirty | not_listable)},
     {"/patch/category",     Modes::both,   {nrpn(0, 0)},  {at(16)},     {0, 14},   same_sent,  {0},     rotary(),        {-1},  note.in_section(inherited).with(not_automatable | not_listable)},
     {"/patch/unknown1",     Modes::both,   {nrpn(0, 1)},  {at(17)},     {0, 127},  same_sent,  {0},     rotary(),        {-1},  note.in_section(inherited).with(no_dirty | not_automatable | not_listable)},

@@ -16,6 +16,7 @@ constexpr SlotMember mod_members[] = {
     {"source1",   0,   250,    {0, 23},    same_sent,  combo(ListId::mod_sources, 2, 65, true),                     note.display("Source 1").with(options_cleared),  "Source1",   "mod_source1"},
     {"source2",   1,   251,    {0, 23},    same_sent,  combo(ListId::mod_sources, 2, 65, true),                     note.display("Source 2").with(options_cleared),  "Source2",   "mod_source2"},
     {"depth",     2,   252,    {-64, 63},  {0, 127},   rotary(),                                                    note,                                            "Depth",     "mod_depth"},
+    // The value is the index into the destination list; byte and NRPN carry the entry's destination number.
     {"dest",      3,   253,    {0, -1},    same_sent,  value_list(ListId::mod_destinations, 4, 100, true),          note.with(options_cleared),                      "Dest",      "mod_dest"},
 };
 

@@ -15,8 +15,11 @@ constexpr Row<3> oscillator_rows[] = {
     {"range",           Modes::both, {cc(3), cc(37), cc(65)},                         {at(46), at(67), at(88)},          {0, 3},       {63, 66},   {1, 1, 1},     menu(ListId::osc_ranges),                 {-1, -1, -1},     note},
     {"coarse",          Modes::both, {cc_pair(14), cc_pair(17), cc_pair(20)},         {at2(47), at2(68), at2(89)},       {-128, 127},  {0, 255},   {0, 0, 0},     rotary(),                                 {72, 81, 90},     note},
     {"fine",            Modes::both, {cc_pair(15), cc_pair(18), cc_pair(21)},         {at2(49), at2(70), at2(91)},       {-100, 100},  {28, 228},  {0, 0, 0},     rotary(),                                 {73, 82, 91},     note},
+    // CC 38 (oscillator 2) is also the data-entry LSB of NRPN messages; no record here uses 14-bit NRPN data.
     {"mod2 > pitch",    Modes::both, {cc(9), cc(38), cc(43)},                         {at(51), at(72), at(93)},          {-63, 63},    {0, 127},   {0, 0, 0},     rotary(),                                 {78, 87, 96},     note.display("Mod2 > Pitch").label("M2>Pitch").on_page(9, true)},
     {"lfo2 > pitch",    Modes::both, {cc_pair(16), cc_pair(19), cc_pair(22)},         {at2(52), at2(73), at2(94)},       {-127, 127},  {0, 255},   {0, 0, 0},     rotary(),                                 {79, 88, 97},     note.display("LFO2 > Pitch").label("L2>Pitch").on_page(4, true)},
+    // wave holds the merged value 0..73; in the image its byte holds 0-4 and the wavemore byte 4 and above,
+    // split and merged by the SysEx codec. Both records keep the range 0..73.
     {"wave",            Modes::both, {nrpn(0, 14), nrpn(0, 23), nrpn(0, 32)},         {at(54), at(75), at(96)},          {0, 73},      same_sent,  {2, 2, 2},     grid(ListId::osc_waves, 4, 60),           {71, 80, 89},     note.with(no_dirty | extra_registration)},
     // Own host index none: the build copies the wave record's index (71 / 80 / 89) afterwards.
     {"wavemore",        Modes::both, {nrpn(0, 15), nrpn(0, 24), nrpn(0, 33)},         {at(55), at(76), at(97)},          {0, 73},      same_sent,  {4, 4, 4},     plain_slider(),                           {-1, -1, -1},     note.with(no_dirty | not_automatable | not_macro_mappable | not_mod_mappable | no_rand_morph_layout | preset_flags_cleared | host_of_wave)},

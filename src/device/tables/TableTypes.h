@@ -394,7 +394,10 @@ template <std::size_t N> struct Row
 /** A printed table with the section and page of each instance. */
 template <std::size_t N> struct Table
 {
-    const char* group;    ///< builder group word ("oscs" builds "/oscs-osc1/wave"), nullptr: literal paths
+    /** Builder group word ("oscs" builds "/oscs-osc1/wave"), nullptr for literal paths. The records the
+        extra builder adds to these groups (envelope delays of the Vire, LFO 3 and 4 phase, slew and fade
+        time, the fixed-wave texts) are built in the same form. */
+    const char* group;
     const char* instance; ///< path component of the instances ("osc" gives /osc1, /osc2 ...)
     int first_instance;   ///< number of the first instance
     std::array<int, N> sections;
