@@ -44,4 +44,16 @@ constexpr int fx_mod_slot_count = 4;
 /** The text of the destination lists. */
 constexpr const char* destination_list_text = "T";
 
+/** The flags of a destination list: a listed record remembers its list index and the list's part
+    (first flag, off), its index, part and route kind (second flag, on); the third flag is on. */
+constexpr bool destination_list_marks_macro = false;
+constexpr bool destination_list_marks_mod = true;
+constexpr bool destination_list_third_flag = true;
+
+/** Slot names and paths by route kind: "Mod " / "FX Mod " and "/mod" / "/fxmod" followed by the slot
+    number; any other kind gives `unknown_mod_kind`. */
+constexpr const char* mod_name_prefixes[] = {"Mod ", "FX Mod "};
+constexpr const char* mod_path_prefixes[] = {"/mod", "/fxmod"};
+constexpr const char* unknown_mod_kind = "Unknown";
+
 } // namespace qvr_tq::Vire
