@@ -16,6 +16,14 @@ std::atomic<bool> ProcessWide::is_vst2{false};
 std::atomic<bool> ProcessWide::is_vst3{false};
 std::atomic<bool> ProcessWide::is_au{false};
 std::atomic<double> ProcessWide::tempo{120.0};
+std::atomic<int> ProcessWide::prerelease_number{0};
+std::atomic<bool> ProcessWide::table_built{false};
+
+std::recursive_mutex& ProcessWide::parameter_mutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
 
 qvr_app::AppState* ProcessWide::get_app_state() noexcept
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 
 namespace qvr_app
 {
@@ -40,6 +41,16 @@ struct ProcessWide
 
     /** The process-wide tempo in beats per minute (standalone tempo clock). */
     static std::atomic<double> tempo;
+
+    /** The build's pre-release number (0 for a release), set by AppState::set_version. */
+    static std::atomic<int> prerelease_number;
+
+    /** Held for the whole rebuild of a parameter table, so that two instances initialising at
+        the same time never rebuild at once. */
+    static std::recursive_mutex& parameter_mutex();
+
+    /** Set once a parameter table has been built in this process. */
+    static std::atomic<bool> table_built;
 };
 
 } // namespace qvr_audio_app
