@@ -36,8 +36,8 @@ AppState::AppState(qvr_audio_app::AudioProcessor_Base* processor)
     highlight_colour = 0xFFFF8C00u;
     control_colour = 0xFF9CDCF4u;
 
-    category_names = {"None",     "Arp",  "Bass", "Bell",   "Classic", "DrumPerc", "Keyboard", "Lead",
-                      "Motion",   "Pad",  "Poly", "SFX",    "String",  "User 1",   "User 2"};
+    category_names = {"None",   "Arp", "Bass", "Bell", "Classic", "DrumPerc", "Keyboard", "Lead",
+                      "Motion", "Pad", "Poly", "SFX",  "String",  "User 1",   "User 2"};
 
     init_table();
 }

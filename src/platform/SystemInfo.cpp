@@ -24,7 +24,7 @@ juce::String SystemInfo::os_version_text(int os_type, const juce::String& releas
         const char* text;
     };
     static constexpr Row windows_versions[] = {
-        {OS::Windows7, "7.0"},   {OS::Windows8_0, "8.0"},  {OS::Windows8_1, "8.1"},
+        {OS::Windows7, "7.0"},   {OS::Windows8_0, "8.0"}, {OS::Windows8_1, "8.1"},
         {OS::Windows10, "10.0"}, {OS::Windows11, "11.0"},
     };
     for (const auto& row : windows_versions)

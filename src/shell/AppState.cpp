@@ -27,8 +27,8 @@ bool AppState::attach_properties(juce::PropertiesFile* store)
 {
     // Only a file that holds a readable store counts as existing: a missing, empty or broken
     // file is left as it is until a setting really changes.
-    const bool exists = store != nullptr && store->getFile() != juce::File()
-                        && PropertyStore::check_file(store->getFile()) == PropertyStore::LoadStatus::loaded;
+    const bool exists = store != nullptr && store->getFile() != juce::File() &&
+                        PropertyStore::check_file(store->getFile()) == PropertyStore::LoadStatus::loaded;
     if (store != nullptr)
         properties = store;
     if (!exists || properties == nullptr)

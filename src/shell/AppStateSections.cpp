@@ -31,48 +31,48 @@ void AppState::init_table()
         if (n < section_count || n == num_sections - 1)
         {
             for (int j = 0; j < slots_per_section; ++j)
-                section_names[(size_t) n].add({});
-            section_values[(size_t) n].resize(slots_per_section);
+                section_names[(size_t)n].add({});
+            section_values[(size_t)n].resize(slots_per_section);
         }
     }
 }
 
 bool AppState::slot_exists(int n, int j) const
 {
-    return n >= 0 && n < (int) section_values.size() && j >= 0 && j < (int) section_values[(size_t) n].size();
+    return n >= 0 && n < (int)section_values.size() && j >= 0 && j < (int)section_values[(size_t)n].size();
 }
 
 int AppState::get_num_slots(int n) const
 {
-    return n >= 0 && n < (int) section_values.size() ? (int) section_values[(size_t) n].size() : 0;
+    return n >= 0 && n < (int)section_values.size() ? (int)section_values[(size_t)n].size() : 0;
 }
 
 void AppState::set_section_values(int n, int j, const SlotValues& values)
 {
     if (slot_exists(n, j))
-        section_values[(size_t) n][(size_t) j] = values;
+        section_values[(size_t)n][(size_t)j] = values;
 }
 
 void AppState::set_section_value(int n, int j, const juce::String& parameter, int value)
 {
     if (slot_exists(n, j))
-        section_values[(size_t) n][(size_t) j][parameter] = value;
+        section_values[(size_t)n][(size_t)j][parameter] = value;
 }
 
 void AppState::set_section_name(int n, int j, const juce::String& name)
 {
     if (slot_exists(n, j))
-        section_names[(size_t) n].set(j, name);
+        section_names[(size_t)n].set(j, name);
 }
 
 juce::String AppState::get_section_name(int n, int j) const
 {
-    return slot_exists(n, j) ? section_names[(size_t) n][j] : juce::String();
+    return slot_exists(n, j) ? section_names[(size_t)n][j] : juce::String();
 }
 
 AppState::SlotValues AppState::get_section_values(int n, int j) const
 {
-    return slot_exists(n, j) ? section_values[(size_t) n][(size_t) j] : SlotValues();
+    return slot_exists(n, j) ? section_values[(size_t)n][(size_t)j] : SlotValues();
 }
 
 void AppState::save_sections()
@@ -93,16 +93,16 @@ void AppState::save_sections()
         for (int i = 0; i < kept.size(); ++i)
             store->setValue(kept.getAllKeys()[i], kept.getAllValues()[i]);
 
-        for (int n = 0; n < (int) section_values.size(); ++n)
+        for (int n = 0; n < (int)section_values.size(); ++n)
         {
-            for (int j = 0; j < (int) section_values[(size_t) n].size(); ++j)
+            for (int j = 0; j < (int)section_values[(size_t)n].size(); ++j)
             {
-                const auto& name = section_names[(size_t) n][j];
+                const auto& name = section_names[(size_t)n][j];
                 if (name.isEmpty())
                     continue;
                 const auto key = slot_key(n, j);
                 store->setValue(key, name);
-                for (const auto& [parameter, value] : section_values[(size_t) n][(size_t) j])
+                for (const auto& [parameter, value] : section_values[(size_t)n][(size_t)j])
                     store->setValue(key + ":" + parameter, value);
             }
         }
@@ -137,9 +137,9 @@ void AppState::load_sections()
 
         const auto text = all.getAllValues()[i];
         if (!has_parameter)
-            section_names[(size_t) n].set(j, text);
+            section_names[(size_t)n].set(j, text);
         else if (parameter.isNotEmpty())
-            section_values[(size_t) n][(size_t) j][parameter] = text.getIntValue();
+            section_values[(size_t)n][(size_t)j][parameter] = text.getIntValue();
     }
 }
 

@@ -11,11 +11,11 @@ AppState::AppState(AudioProcessor_Base* owner, juce::String app, juce::String se
                    const juce::StringArray& extra_auto_names)
     : qvr_app::AppState(std::move(app), std::move(second), std::move(synth))
 {
-    for (auto* name : {"has_favourites", "browser_has_rating", "browser_has_upload", "has_xy",
-                       "has_main_selector", "has_user_mode", "has_perf", "has_rand", "has_morph",
-                       "has_presets", "has_setup", "has_vmacro", "has_perf_controls", "has_performance_mode",
-                       "has_tile_midi_options", "has_link_support", "preset_storage_use_full_xml_name",
-                       "tablet_display_midi_presets_ui", "has_control_rhm"})
+    for (auto* name :
+         {"has_favourites", "browser_has_rating", "browser_has_upload", "has_xy", "has_main_selector",
+          "has_user_mode", "has_perf", "has_rand", "has_morph", "has_presets", "has_setup", "has_vmacro",
+          "has_perf_controls", "has_performance_mode", "has_tile_midi_options", "has_link_support",
+          "preset_storage_use_full_xml_name", "tablet_display_midi_presets_ui", "has_control_rhm"})
         set_flag(name, true);
     for (auto* name : {"ipad_sim", "iphone_sim", "android_pad_sim", "android_phone_sim", "has_osc"})
         set_flag(name, false);

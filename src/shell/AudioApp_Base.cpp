@@ -278,7 +278,9 @@ void AudioApp_Base::init_skins()
     const auto builder = qvr_app::get_skin_builder();
     if (!builder)
         return;
-    const int corner = app_state != nullptr ? app_state->get_property_or("button_corner_size", 0).toString().getIntValue() : 0;
+    const int corner = app_state != nullptr
+                           ? app_state->get_property_or("button_corner_size", 0).toString().getIntValue()
+                           : 0;
     const bool plugin = ProcessWide::is_plugin();
     qvr_app::fill_skin_list([&](juce::Array<qvr_app::SkinEntry>& list) { builder(list, corner, plugin); });
 }
@@ -393,7 +395,8 @@ void startup(AudioApp_Base* app, bool full)
     if (control && !full)
         if (auto* gui = app->get_main_gui())
             if (auto* component = gui->get_component())
-                if (auto* laf = app->create_look_and_feel(); laf != nullptr && &component->getLookAndFeel() != laf)
+                if (auto* laf = app->create_look_and_feel();
+                    laf != nullptr && &component->getLookAndFeel() != laf)
                     component->setLookAndFeel(laf);
 }
 

@@ -115,7 +115,8 @@ void AudioApp_Base::save_xml(juce::XmlElement& element)
 
 void AudioApp_Base::load_xml(const juce::XmlElement& element)
 {
-    if (const auto* general = element.getChildByName("General"); general != nullptr && include_properties_read)
+    if (const auto* general = element.getChildByName("General");
+        general != nullptr && include_properties_read)
     {
         int stored = 0;
         if (const auto* properties = general->getChildByName("Properties"))

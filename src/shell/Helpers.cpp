@@ -22,8 +22,8 @@ bool position_in_range(double v, double a, double b, double& position)
 
 juce::Colour contrasting_text_colour(juce::Colour background)
 {
-    const double luma = 0.299 * background.getRed() / 255.0 + 0.587 * background.getGreen() / 255.0
-                        + 0.114 * background.getBlue() / 255.0;
+    const double luma = 0.299 * background.getRed() / 255.0 + 0.587 * background.getGreen() / 255.0 +
+                        0.114 * background.getBlue() / 255.0;
     return luma <= 0.5 ? juce::Colour(0xFFFFFFFFu) : juce::Colour(0xFF000000u);
 }
 

@@ -32,6 +32,12 @@ juce::File LogFile::file()
     return qvr_platform::Folders::maker_folder().getChildFile("tonquill.txt");
 }
 
+void LogFile::forget_restarts()
+{
+    std::lock_guard<std::mutex> lock(log_mutex);
+    restarted_files().clear();
+}
+
 juce::String LogFile::format_stamp(int hour, int minute, int second, int millisecond)
 {
     return juce::String::formatted("%d:%02d:%02d.%03d", hour, minute, second, millisecond);
@@ -55,11 +61,12 @@ juce::String LogFile::date_time_text(const juce::Time& when)
     return when.toString(true, true, true, false);
 }
 
-juce::String LogFile::header(const juce::String& version, const juce::Time& when, const juce::String& platform,
-                             const juce::String& os_version, const juce::String& host)
+juce::String LogFile::header(const juce::String& version, const juce::Time& when,
+                             const juce::String& platform, const juce::String& os_version,
+                             const juce::String& host)
 {
-    return "Version: " + version + "; " + date_time_text(when) + " - " + platform.toUpperCase() + " " + os_version
-           + " - " + host;
+    return "Version: " + version + "; " + date_time_text(when) + " - " + platform.toUpperCase() + " " +
+           os_version + " - " + host;
 }
 
 void LogFile::write(const juce::String& text, bool restart)

@@ -21,6 +21,10 @@ struct LogFile
         while an earlier one is running appends instead, so the running instance's lines stay. */
     static void write(const juce::String& text, bool restart = false);
 
+    /** Forgets which files this process has restarted, so the next restart deletes again
+        (tests that reuse a folder). */
+    static void forget_restarts();
+
     /** The time stamp of a line: hour without leading zero, two-digit minutes and seconds,
         three-digit milliseconds ("14:03:09.007"). */
     static juce::String format_stamp(int hour, int minute, int second, int millisecond);
@@ -30,8 +34,9 @@ struct LogFile
 
     /** The header line written after a restart: "Version: " + version + "; " + date and time
         + " - " + platform in upper case + " " + OS version + " - " + host. */
-    static juce::String header(const juce::String& version, const juce::Time& when, const juce::String& platform,
-                               const juce::String& os_version, const juce::String& host);
+    static juce::String header(const juce::String& version, const juce::Time& when,
+                               const juce::String& platform, const juce::String& os_version,
+                               const juce::String& host);
 
     /** The date-and-time text of the header: "14 Mar 2024 2:03:09pm". */
     static juce::String date_time_text(const juce::Time& when);

@@ -11,8 +11,8 @@ juce::File store_file(const juce::File& root, const juce::PropertiesFile::Option
 {
     if (options.applicationName.isEmpty() || root == juce::File())
         return {};
-    const auto folder = root.getChildFile(options.folderName.isNotEmpty() ? options.folderName
-                                                                          : options.applicationName);
+    const auto folder =
+        root.getChildFile(options.folderName.isNotEmpty() ? options.folderName : options.applicationName);
     return folder.getChildFile(options.applicationName + options.filenameSuffix);
 }
 } // namespace
@@ -110,15 +110,15 @@ juce::String PropertyStore::describe_load_status() const
     const auto path = user_file != nullptr ? user_file->getFile().getFullPathName() : juce::String();
     switch (status)
     {
-        case LoadStatus::missing:
-            return "Settings file not found, using defaults: " + path;
-        case LoadStatus::empty:
-            return "Settings file empty, using defaults: " + path;
-        case LoadStatus::malformed:
-            return "Settings file unreadable or malformed, using defaults: " + path;
-        case LoadStatus::not_open:
-        case LoadStatus::loaded:
-            break;
+    case LoadStatus::missing:
+        return "Settings file not found, using defaults: " + path;
+    case LoadStatus::empty:
+        return "Settings file empty, using defaults: " + path;
+    case LoadStatus::malformed:
+        return "Settings file unreadable or malformed, using defaults: " + path;
+    case LoadStatus::not_open:
+    case LoadStatus::loaded:
+        break;
     }
     return {};
 }

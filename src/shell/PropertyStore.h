@@ -69,9 +69,8 @@ public:
     static LoadStatus check_file(const juce::File& file);
 
 private:
-    static std::unique_ptr<juce::PropertiesFile> open_file(const juce::File& file,
-                                                           const juce::PropertiesFile::Options& options,
-                                                           LoadStatus& status_out);
+    static std::unique_ptr<juce::PropertiesFile>
+    open_file(const juce::File& file, const juce::PropertiesFile::Options& options, LoadStatus& status_out);
 
     juce::PropertiesFile::Options options;
     std::unique_ptr<juce::PropertiesFile> user_file, common_file;
