@@ -1,12 +1,13 @@
 #include "shell/DisplayMode.h"
 
 #include "shell/Layout.h"
+#include "shell/ProcessWide.h"
 
 namespace qvr_audio_app
 {
 
 DisplayMode::DisplayMode(qvr_app::AppState* s, bool layout, bool external)
-    : state(s), display_mode(compute_display_mode(layout, external)), default_display_mode(display_mode),
+    : state(s != nullptr ? s : ProcessWide::get_app_state()), display_mode(compute_display_mode(layout, external)), default_display_mode(display_mode),
       layout_flag(layout)
 {
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <atomic>
 #include <mutex>
 
@@ -51,6 +53,14 @@ struct ProcessWide
 
     /** Set once a parameter table has been built in this process. */
     static std::atomic<bool> table_built;
+
+    /** The auto-save file names in the user folder. */
+    static constexpr const char* auto_save_file_name = "auto_save.xml";
+    static constexpr const char* seq_auto_save_file_name = "seq_auto_save.xml";
+
+    /** The name of the parameter being traced (empty: no trace). */
+    static juce::String get_trace_name();
+    static void set_trace_name(const juce::String& name);
 };
 
 } // namespace qvr_audio_app
