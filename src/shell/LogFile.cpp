@@ -32,12 +32,6 @@ juce::File LogFile::file()
     return qvr_platform::Folders::maker_folder().getChildFile("tonquill.txt");
 }
 
-void LogFile::forget_restarts()
-{
-    std::lock_guard<std::mutex> lock(log_mutex);
-    restarted_files().clear();
-}
-
 juce::String LogFile::format_stamp(int hour, int minute, int second, int millisecond)
 {
     return juce::String::formatted("%d:%02d:%02d.%03d", hour, minute, second, millisecond);

@@ -21,10 +21,6 @@ struct LogFile
         while an earlier one is running appends instead, so the running instance's lines stay. */
     static void write(const juce::String& text, bool restart = false);
 
-    /** Forgets which files this process has restarted, so the next restart deletes again
-        (tests that reuse a folder). */
-    static void forget_restarts();
-
     /** The time stamp of a line: hour without leading zero, two-digit minutes and seconds,
         three-digit milliseconds ("14:03:09.007"). */
     static juce::String format_stamp(int hour, int minute, int second, int millisecond);

@@ -4,7 +4,6 @@
 
 #include "shell/AppState.h"
 #include "shell/Layout.h"
-#include "shell/LogFile.h"
 #include "shell/ProcessWide.h"
 #include "tuning/CustomScales.h"
 
@@ -43,7 +42,6 @@ struct StateTest : public ::testing::Test
         qvr_audio_app::ProcessWide::set_app_state_owner(nullptr);
         qvr_audio_app::CustomScales::delete_instance();
         qvr_audio_app::ProcessWide::prerelease_number = 0;
-        qvr_app::LogFile::forget_restarts();
     }
 
     /** Creates Documents/"Quorlane" so that the log can be written. */
