@@ -41,7 +41,8 @@ void AudioApp_Base::open_startup_store()
 void AudioApp_Base::open_properties_store()
 {
     const auto name = external ? "Tonquill-ext-" + juce::String(external_number) : get_app_name(false);
-    properties_store.set_options(store_options(name, ".properties"));
+    if (!properties_store.is_open() || properties_store.get_options().applicationName != name)
+        properties_store.set_options(store_options(name, ".properties"));
     auto* file = properties_store.get_user_settings();
     if (app_state != nullptr)
         app_state->attach_properties(file);

@@ -7,7 +7,8 @@ namespace qvr_audio_app
 {
 
 DisplayMode::DisplayMode(qvr_app::AppState* s, bool layout, bool external)
-    : state(s != nullptr ? s : ProcessWide::get_app_state()), display_mode(compute_display_mode(layout, external)), default_display_mode(display_mode),
+    : state(s != nullptr ? s : ProcessWide::get_app_state()),
+      display_mode(compute_display_mode(layout, external)), default_display_mode(display_mode),
       layout_flag(layout)
 {
 }

@@ -27,8 +27,8 @@ public:
         std::vector<std::pair<juce::String, juce::NamedValueSet>> maps;
     };
 
-    /** Makes the record for `state` (the process-wide state when null); the display mode follows the layout flag, the external
-        flag and the interaction switches (see compute_display_mode). */
+    /** Makes the record for `state` (the process-wide state when null); the display mode follows the layout
+       flag, the external flag and the interaction switches (see compute_display_mode). */
     DisplayMode(qvr_app::AppState* state, bool layout_flag, bool external);
 
     DisplayMode(const DisplayMode&) = delete;
