@@ -5,6 +5,7 @@
 #include "params/Parameters.h"
 #include "presets/PresetLoaderTask.h"
 #include "presets/Presets.h"
+#include "shell/StartupMode.h"
 
 namespace qvr_tq::Vire
 {
@@ -38,8 +39,31 @@ void App::setup(bool)
 {
     parameters = std::make_unique<qvr_midi::Parameters>();
     new qvr_midi::MIDIProcessor(this, get_clock_client(), parameters.get());
+    if (qvr_audio_app::is_vire_mode(startup_mode))
+        set_vire();
+    else
+        set_zurezu();
     if (!open_midi_ports(false, false, true))
         init_data_once(true);
+}
+
+juce::String App::get_app_name(bool from_state) const
+{
+    if (from_state || get_midi_processor() != nullptr)
+        return qvr_audio_app::AudioApp_Base::get_app_name(true);
+    return qvr_audio_app::app_name_for_mode(startup_mode);
+}
+
+void App::set_vire()
+{
+    if (auto* state = dynamic_cast<AppState*>(get_app_state()))
+        state->zurezu_mode = false;
+}
+
+void App::set_zurezu()
+{
+    if (auto* state = dynamic_cast<AppState*>(get_app_state()))
+        state->zurezu_mode = true;
 }
 
 void App::create_gui(bool) {}

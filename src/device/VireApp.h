@@ -14,6 +14,12 @@ public:
     ~App() override;
 
     void setup(bool full) override;
+    juce::String get_app_name(bool from_state) const override;
+
+    /** Switches the application to the Vire or the Zurezu operation mode. The device layer adds
+        the SysEx formats of the mode here. */
+    void set_vire();
+    void set_zurezu();
     void create_gui(bool first) override;
     juce::LookAndFeel* new_look_and_feel() override;
     qvr_midi::Preset* create_preset(int index, const juce::String& name, bool flag) override;

@@ -1,6 +1,10 @@
 #include "shell/AppState.h"
 
+#include "platform/Screen.h"
+#include "shell/Layout.h"
 #include "shell/ProcessWide.h"
+#include "shell/PropertyStore.h"
+#include "shell/Skins.h"
 
 namespace qvr_app
 {
@@ -14,12 +18,27 @@ AppState::AppState(juce::String app, juce::String second, juce::String synth)
         set_flag(name, false);
 }
 
-AppState::~AppState() = default;
+AppState::~AppState()
+{
+    set_current_skin({});
+}
 
 bool AppState::attach_properties(juce::PropertiesFile* store)
 {
-    properties = store;
-    return store != nullptr && store->getFile().existsAsFile();
+    // Only a file that holds a readable store counts as existing: a missing, empty or broken
+    // file is left as it is until a setting really changes.
+    const bool exists = store != nullptr && store->getFile() != juce::File() &&
+                        PropertyStore::check_file(store->getFile()) == PropertyStore::LoadStatus::loaded;
+    if (store != nullptr)
+        properties = store;
+    if (!exists || properties == nullptr)
+        return false;
+
+    set_property_if_missing("show_env", true);
+    set_property_if_missing("show_env_controls", true);
+    set_property_if_missing("animate_lfo", false);
+    set_property_if_missing("show_macro_mod_map", true);
+    return true;
 }
 
 void AppState::save(bool flag)
@@ -44,7 +63,12 @@ juce::PropertySet& AppState::active_set() const
 
 bool AppState::has_property(const juce::String& name) const
 {
-    return active_set().containsKey(name);
+    const auto& set = active_set();
+    if (set.containsKey(name))
+        return true;
+    // A key of the all-users file reads as present, as its value does.
+    const auto* fallback = set.getFallbackPropertySet();
+    return fallback != nullptr && fallback->containsKey(name);
 }
 
 juce::var AppState::get_property(const juce::String& name) const
@@ -91,36 +115,69 @@ void AppState::remove_property(const juce::String& name)
     save(true);
 }
 
+void AppState::add_colour_keys(const juce::Array<juce::uint32>& defaults)
+{
+    colours.addArray(defaults);
+    for (int i = 0; i < colours.size(); ++i)
+    {
+        const juce::String key = "colour_" + juce::String(i);
+        if (has_property(key))
+            colours.set(i, static_cast<juce::uint32>(get_property(key).toString().getLargeIntValue()));
+    }
+}
+
+void AppState::set_version(const juce::String& tag)
+{
+    version_tag = tag;
+    if (tag.isEmpty())
+        return;
+    if (tag.startsWith("b") && tag.length() > 1)
+        qvr_audio_app::ProcessWide::prerelease_number = tag.substring(1).getIntValue();
+    else if (tag.startsWith("rc"))
+        qvr_audio_app::ProcessWide::prerelease_number = 100 + tag.substring(2).getIntValue();
+}
+
+int AppState::get_prerelease_number() noexcept
+{
+    return qvr_audio_app::ProcessWide::prerelease_number.load();
+}
+
+juce::String AppState::get_synth_family_name(bool map_names) const
+{
+    if (!map_names)
+        return synth_name;
+    static const std::pair<const char*, const char*> families[] = {
+        {"Zurezu", "Vire"},
+        {"Zolorin", "ZLR"},
+        {"Zodede", "Zoduduv"},
+    };
+    for (const auto& [name, family] : families)
+        if (synth_name == name)
+            return family;
+    return synth_name;
+}
+
+void AppState::add_auto_keys(const juce::StringArray& names)
+{
+    for (const auto& name : names)
+        auto_keys.add("_auto_" + name);
+}
+
+void AppState::apply_layout_simulation() const
+{
+    using qvr_audio_app::Layout;
+    if (const auto* device = qvr_audio_app::find_simulated_device(*this))
+    {
+        Layout::set_screen_area({0, 0, device->width, device->height});
+        return;
+    }
+    if (!qvr_audio_app::is_mobile_layout())
+        Layout::set_screen_area(qvr_platform::Screen::main_user_area());
+}
+
 void AppState::set_flag(const juce::String& name, bool value)
 {
     flags.set(name, value);
 }
 
 } // namespace qvr_app
-
-namespace qvr_audio_app
-{
-
-AppState::AppState(AudioProcessor_Base* owner, juce::String app, juce::String second, juce::String synth,
-                   const juce::StringArray& extra_auto_names)
-    : qvr_app::AppState(std::move(app), std::move(second), std::move(synth))
-{
-    for (auto* name : {"has_favourites", "browser_has_rating", "browser_has_upload", "has_xy",
-                       "has_main_selector", "has_user_mode", "has_perf", "has_rand", "has_morph",
-                       "has_presets", "has_setup", "has_vmacro", "has_perf_controls", "has_performance_mode",
-                       "has_tile_midi_options", "has_link_support", "preset_storage_use_full_xml_name",
-                       "tablet_display_midi_presets_ui", "has_control_rhm"})
-        set_flag(name, true);
-    for (auto* name : {"ipad_sim", "iphone_sim", "android_pad_sim", "android_phone_sim", "has_osc"})
-        set_flag(name, false);
-
-    memory_set().setValue("plugin_load_at_startup", false);
-    memory_set().setValue("plugin_writes_auto_save", true);
-    juce::ignoreUnused(extra_auto_names);
-
-    ProcessWide::set_app_state_owner(owner);
-}
-
-AppState::~AppState() = default;
-
-} // namespace qvr_audio_app

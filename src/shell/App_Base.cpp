@@ -1,26 +1,89 @@
 #include "shell/App_Base.h"
 
+#include "platform/SystemInfo.h"
+#include "shell/AppState.h"
+#include "shell/LogFile.h"
+
 namespace qvr_app
 {
 
-App_Base::App_Base()
+App_Base::App_Base() = default;
+
+App_Base::~App_Base()
 {
-    property_options.millisecondsBeforeSaving = 3000;
-    property_options.storageFormat = juce::PropertiesFile::storeAsXML;
+    base_store.close_files();
 }
 
-App_Base::~App_Base() = default;
+juce::String App_Base::get_startup_property(const juce::String& key, const juce::String& def)
+{
+    if (auto* file = base_store.get_user_settings())
+        return file->getValue(key, def);
+    return def;
+}
+
+void App_Base::set_startup_property(const juce::String& key, const juce::String& text)
+{
+    if (auto* file = base_store.get_user_settings())
+    {
+        file->setValue(key, text);
+        file->saveIfNeeded();
+    }
+}
 
 juce::String App_Base::get_platform() const
 {
-    return "linux64";
+    return qvr_platform::SystemInfo::platform_name();
 }
 
 juce::String App_Base::get_os_version() const
 {
-    return "Unknown";
+    return qvr_platform::SystemInfo::os_version();
 }
 
-void App_Base::log(const juce::String&, bool, bool) {}
+void App_Base::log(const juce::String& text, bool, bool restart)
+{
+    LogFile::write(text, restart);
+}
+
+void App_Base::log_if(const juce::String& setting, const juce::String& text)
+{
+    const auto* state = get_app_state();
+    if (state != nullptr && static_cast<bool>(state->get_property(setting)))
+        log(text);
+}
+
+void App_Base::add_skin(const SkinEntry& skin)
+{
+    qvr_app::add_skin(skin);
+}
+
+SkinEntry App_Base::find_skin(int identifier) const
+{
+    return qvr_app::find_skin(identifier);
+}
+
+juce::String App_Base::get_text_property(const juce::String& key, const juce::String& def) const
+{
+    const auto* state = get_app_state();
+    return state != nullptr ? state->get_text_property(key, def) : def;
+}
+
+juce::var App_Base::get_property(const juce::String& key, const juce::var& def) const
+{
+    const auto* state = get_app_state();
+    return state != nullptr ? state->get_property_or(key, def) : def;
+}
+
+juce::var App_Base::get_property(const juce::String& key) const
+{
+    const auto* state = get_app_state();
+    return state != nullptr ? state->get_property(key) : juce::var(juce::String());
+}
+
+bool App_Base::get_flag(const juce::String& key) const
+{
+    const auto* state = get_app_state();
+    return state != nullptr && state->get_flag(key);
+}
 
 } // namespace qvr_app

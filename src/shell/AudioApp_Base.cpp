@@ -2,11 +2,14 @@
 
 #include "midi/MIDIProcessor.h"
 #include "params/Parameters.h"
+#include "platform/Folders.h"
 #include "presets/BrowserDB.h"
 #include "presets/PresetLoaderTask.h"
 #include "presets/Presets.h"
 #include "shell/AudioProcessor_Base.h"
+#include "shell/Layout.h"
 #include "shell/ProcessWide.h"
+#include "shell/Skins.h"
 
 namespace qvr_audio_app
 {
@@ -56,14 +59,17 @@ AudioApp_Base::~AudioApp_Base()
     favourites1.reset();
     favourites2.reset();
     current_store = nullptr;
+    app_state.reset();
+
+    qvr_app::clear_skin_list();
 
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     look_and_feel.reset();
 
-    properties_store.closeFiles();
-    startup_store.closeFiles();
+    properties_store.close_files();
+    startup_store.close_files();
 
-    app_state.reset();
+    display_mode.reset();
     browser_db2.reset();
     browser_db1.reset();
     loader1.reset();
@@ -89,31 +95,9 @@ void AudioApp_Base::set_wrapper_flags()
     }
 
     construction_complete = true;
-}
 
-void AudioApp_Base::load_xml(const juce::XmlElement&) {}
-
-void AudioApp_Base::save_xml(juce::XmlElement&) {}
-
-juce::String AudioApp_Base::get_startup_property(const juce::String& key, const juce::String& def)
-{
-    if (auto* file = startup_store.getUserSettings())
-        return file->getValue(key, def);
-    return def;
-}
-
-void AudioApp_Base::set_startup_property(const juce::String& key, const juce::String& text)
-{
-    if (auto* file = startup_store.getUserSettings())
-    {
-        file->setValue(key, text);
-        file->saveIfNeeded();
-    }
-}
-
-void AudioApp_Base::set_startup_property(const juce::String& key, int value)
-{
-    set_startup_property(key, juce::String(value));
+    // Simulated phone and tablet devices of the process-wide state choose the layout.
+    apply_simulated_device(ProcessWide::get_app_state());
 }
 
 juce::LookAndFeel* AudioApp_Base::create_look_and_feel()
@@ -275,10 +259,37 @@ void AudioApp_Base::load_midi_channel_sets()
 {
     if (channel_sets_loaded)
         return;
-    user_folder = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
-                      .getChildFile("Quorlane")
-                      .getChildFile(get_app_name(false));
+    init_user_folder();
+    if (auto* state = dynamic_cast<AppState*>(app_state.get()))
+        state->load_sections();
+    init_skins();
     channel_sets_loaded = true;
+}
+
+void AudioApp_Base::init_user_folder()
+{
+    user_folder = qvr_platform::Folders::maker_folder().getChildFile(get_app_name(false));
+}
+
+void AudioApp_Base::init_skins()
+{
+    if (qvr_app::get_num_skins() > 0)
+        return;
+    const auto builder = qvr_app::get_skin_builder();
+    if (!builder)
+        return;
+    const int corner = app_state != nullptr
+                           ? app_state->get_property_or("button_corner_size", 0).toString().getIntValue()
+                           : 0;
+    const bool plugin = ProcessWide::is_plugin();
+    qvr_app::fill_skin_list([&](juce::Array<qvr_app::SkinEntry>& list) { builder(list, corner, plugin); });
+}
+
+void AudioApp_Base::rebuild_parameter_table(bool build)
+{
+    std::lock_guard<std::recursive_mutex> lock(ProcessWide::parameter_mutex());
+    if (build)
+        ProcessWide::table_built = true;
 }
 
 void AudioApp_Base::data_init_completed()
@@ -301,6 +312,7 @@ void AudioApp_Base::init_data_once(bool force)
         return;
     data_initialised = true;
     load_midi_channel_sets();
+    rebuild_parameter_table(!external);
     init_data(false);
     data_init_completed();
     trigger_processor_async_update();
@@ -323,7 +335,13 @@ bool AudioApp_Base::take_pending_flag(bool clear)
 
 juce::String AudioApp_Base::get_version_string() const
 {
-    return "2.1.0";
+    juce::String text = "2.1.0";
+    const auto* process_state = ProcessWide::get_app_state();
+    if (process_state == nullptr || process_state->get_flag("do_screenshots"))
+        return text;
+    if (is_mobile_layout() && !process_state->get_flag("testflight"))
+        return text;
+    return text + process_state->get_version_tag();
 }
 
 void AudioApp_Base::load_presets_in_bg(bool notify)
@@ -346,8 +364,26 @@ void startup(AudioApp_Base* app, bool full)
 {
     if (app == nullptr)
         return;
+
+    const auto* process_state = ProcessWide::get_app_state();
+    const bool control = process_state != nullptr && process_state->get_flag("tqcontrol");
+
+    if (full || !control)
+    {
+        app->open_startup_store();
+        app->restart_log();
+        if (!is_mobile_layout())
+            Layout::apply_desktop_switches();
+    }
+
+    app->replace_display_mode();
+
     if (full)
     {
+        app->startup_mode = app->get_startup_property("startup", {});
+        if (auto* state = app->get_app_state())
+            state->apply_layout_simulation();
+        app->open_properties_store();
         app->setup(full);
         app->init_data_once(false);
     }
@@ -355,6 +391,13 @@ void startup(AudioApp_Base* app, bool full)
     {
         app->data_init_completed();
     }
+
+    if (control && !full)
+        if (auto* gui = app->get_main_gui())
+            if (auto* component = gui->get_component())
+                if (auto* laf = app->create_look_and_feel();
+                    laf != nullptr && &component->getLookAndFeel() != laf)
+                    component->setLookAndFeel(laf);
 }
 
 } // namespace qvr_audio_app

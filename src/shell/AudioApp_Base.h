@@ -2,6 +2,8 @@
 
 #include "shell/App_Base.h"
 #include "shell/AppState.h"
+#include "shell/DisplayMode.h"
+#include "shell/PropertyStore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -61,7 +63,8 @@ public:
     virtual void setup(bool full) {}
     /** The edition builds (first) or completes the main window. */
     virtual void create_gui(bool first) = 0;
-    /** The application name ("Tonquill-Vire"). */
+    /** The application name ("Tonquill-Vire"); names the ".startup" store (with true) and the
+        ".properties" store (with false). */
     virtual juce::String get_app_name(bool from_state) const;
     /** Opens the synthesizer's MIDI ports; answers true when they are settled. */
     virtual bool open_midi_ports(bool reopen, bool force_scan, bool from_setup);
@@ -122,14 +125,54 @@ public:
     /** The version text ("2.1.0" until set-up replaces it). */
     const juce::String& get_version() const noexcept { return version; }
 
+    /** Opens the ".startup" store (always named after the state's application name). */
+    void open_startup_store();
+    /** Opens the ".properties" store of the application name (by operation mode) and attaches
+        it to the application state; a store that gave defaults is noted in the log. */
+    void open_properties_store();
+    /** Starts the log anew: a line holding only the time stamp, then the header line. */
+    void restart_log();
+    /** Replaces the display-mode record by a new one for the instance's state. */
+    void replace_display_mode();
+
+    /** The ".startup" and ".properties" stores. */
+    qvr_app::PropertyStore& get_startup_store() noexcept { return startup_store; }
+    qvr_app::PropertyStore& get_properties_store() noexcept { return properties_store; }
+    /** The value of the ".startup" key "startup" read by the last full start. */
+    const juce::String& get_startup_mode() const noexcept { return startup_mode; }
+    /** The display-mode record of the last start (null before the first). */
+    DisplayMode* get_display_mode() const noexcept { return display_mode.get(); }
+
+    /** Whether the settings XML carries the ".properties" entries when written and when read.
+        The configuration export and import set these before they write or read; they stand in
+        for the MIDI processor's include-properties switches until the engine carries them. */
+    void set_include_properties(bool for_writing, bool for_reading) noexcept
+    {
+        include_properties_write = for_writing;
+        include_properties_read = for_reading;
+    }
+
     /** The tempo clock (standalone builds only). */
     void hiResTimerCallback() override;
     void handleAsyncUpdate() override {}
 
 protected:
+    friend void startup(AudioApp_Base* app, bool full);
+
     /** Sets the process-wide build flags from the wrapper type and the simulated-device
         settings; runs during construction. */
     void set_wrapper_flags();
+
+    /** Prepares the parameter table during data initialisation, holding the process-wide
+        parameter mutex. The parameter model fills in the rebuild (rebuild_table of the table);
+        until then this only marks the table as built when `build` is set. */
+    virtual void rebuild_parameter_table(bool build);
+
+    /** The user folder: Documents/"Quorlane"/get_app_name(false). */
+    void init_user_folder();
+
+    /** Fills the process-wide skin list with the registered skin builder when it is empty. */
+    void init_skins();
 
     juce::File user_folder;
     int instance_number = -1;
@@ -160,9 +203,11 @@ protected:
     std::unique_ptr<juce::XmlElement> kept_state;
     int tick_counter = -1;
     bool gui_shown = false;
-    juce::ApplicationProperties startup_store;
-    juce::ApplicationProperties properties_store;
+    qvr_app::PropertyStore startup_store;
+    qvr_app::PropertyStore properties_store;
     juce::String startup_mode;
+    std::unique_ptr<DisplayMode> display_mode;
+    bool include_properties_write = false, include_properties_read = false;
 };
 
 /** The start-up routine the processor runs right after construction. */

@@ -6,6 +6,8 @@ namespace qvr_audio_app
 {
 namespace
 {
+std::mutex trace_mutex;
+juce::String trace_name;
 std::atomic<qvr_app::AppState*> process_state{nullptr};
 std::atomic<AudioProcessor_Base*> process_state_owner{nullptr};
 std::atomic<int> instance_counter{0};
@@ -16,6 +18,14 @@ std::atomic<bool> ProcessWide::is_vst2{false};
 std::atomic<bool> ProcessWide::is_vst3{false};
 std::atomic<bool> ProcessWide::is_au{false};
 std::atomic<double> ProcessWide::tempo{120.0};
+std::atomic<int> ProcessWide::prerelease_number{0};
+std::atomic<bool> ProcessWide::table_built{false};
+
+std::recursive_mutex& ProcessWide::parameter_mutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
 
 qvr_app::AppState* ProcessWide::get_app_state() noexcept
 {
@@ -44,6 +54,18 @@ bool ProcessWide::release_app_state(AudioProcessor_Base* processor)
     replace_app_state(nullptr);
     set_app_state_owner(nullptr);
     return true;
+}
+
+juce::String ProcessWide::get_trace_name()
+{
+    std::lock_guard<std::mutex> lock(trace_mutex);
+    return trace_name;
+}
+
+void ProcessWide::set_trace_name(const juce::String& name)
+{
+    std::lock_guard<std::mutex> lock(trace_mutex);
+    trace_name = name;
 }
 
 int ProcessWide::next_instance_number() noexcept

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <atomic>
+#include <mutex>
 
 namespace qvr_app
 {
@@ -40,6 +43,24 @@ struct ProcessWide
 
     /** The process-wide tempo in beats per minute (standalone tempo clock). */
     static std::atomic<double> tempo;
+
+    /** The build's pre-release number (0 for a release), set by AppState::set_version. */
+    static std::atomic<int> prerelease_number;
+
+    /** Held for the whole rebuild of a parameter table, so that two instances initialising at
+        the same time never rebuild at once. */
+    static std::recursive_mutex& parameter_mutex();
+
+    /** Set once a parameter table has been built in this process. */
+    static std::atomic<bool> table_built;
+
+    /** The auto-save file names in the user folder. */
+    static constexpr const char* auto_save_file_name = "auto_save.xml";
+    static constexpr const char* seq_auto_save_file_name = "seq_auto_save.xml";
+
+    /** The name of the parameter being traced (empty: no trace). */
+    static juce::String get_trace_name();
+    static void set_trace_name(const juce::String& name);
 };
 
 } // namespace qvr_audio_app

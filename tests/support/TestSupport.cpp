@@ -4,6 +4,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <unistd.h>
+
 namespace juce
 {
 bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
@@ -14,8 +16,11 @@ namespace tq_test
 
 TempDataRoot::TempDataRoot()
 {
-    dir = juce::File::getSpecialLocation(juce::File::tempDirectory)
-              .getNonexistentChildFile("tq_test_", "", false);
+    // Test processes run in parallel: a name of this process alone, so that no other test
+    // picks the same folder (and deletes it when it ends).
+    const auto name = "tq_test_" + juce::String((juce::int64) getpid()) + "_"
+                      + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()) + "_";
+    dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile(name, "", false);
     dir.createDirectory();
     qvr_platform::Folders::set_data_root(dir);
 }

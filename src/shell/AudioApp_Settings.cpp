@@ -1,0 +1,142 @@
+// The application's property stores, its settings XML and the start of its log.
+#include "shell/AudioApp_Base.h"
+
+#include "platform/HostInfo.h"
+#include "shell/LogFile.h"
+
+namespace qvr_audio_app
+{
+namespace
+{
+juce::PropertiesFile::Options store_options(const juce::String& app_name, const juce::String& suffix)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = app_name;
+    options.filenameSuffix = suffix;
+    options.folderName = {};
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = nullptr;
+    return options;
+}
+
+/** Consent flags are the user's own answer: an imported configuration never sets them. */
+bool importable(const juce::String& key)
+{
+    return key.isNotEmpty() && key != "bootloader_agreed";
+}
+} // namespace
+
+void AudioApp_Base::open_startup_store()
+{
+    if (!startup_store.is_open())
+        startup_store.set_options(store_options(get_app_name(true), ".startup"));
+    startup_store.get_user_settings();
+}
+
+void AudioApp_Base::open_properties_store()
+{
+    const auto name = external ? "Tonquill-ext-" + juce::String(external_number) : get_app_name(false);
+    if (!properties_store.is_open() || properties_store.get_options().applicationName != name)
+        properties_store.set_options(store_options(name, ".properties"));
+    auto* file = properties_store.get_user_settings();
+    if (app_state != nullptr)
+        app_state->attach_properties(file);
+
+    const auto status = properties_store.describe_load_status();
+    if (status.isNotEmpty())
+        log(status);
+}
+
+void AudioApp_Base::restart_log()
+{
+    log({}, false, true);
+    log(qvr_app::LogFile::header(get_version_string(), juce::Time::getCurrentTime(), get_platform(),
+                                 get_os_version(), qvr_platform::HostInfo::host_name()));
+
+    const auto status = startup_store.describe_load_status();
+    if (status.isNotEmpty())
+        log(status);
+}
+
+void AudioApp_Base::replace_display_mode()
+{
+    display_mode = std::make_unique<DisplayMode>(app_state.get(), layout_flag, external);
+}
+
+juce::String AudioApp_Base::get_startup_property(const juce::String& key, const juce::String& def)
+{
+    open_startup_store();
+    if (auto* file = startup_store.get_user_settings())
+        return file->getValue(key, def);
+    return def;
+}
+
+void AudioApp_Base::set_startup_property(const juce::String& key, const juce::String& text)
+{
+    open_startup_store();
+    if (auto* file = startup_store.get_user_settings())
+    {
+        file->setValue(key, text);
+        file->saveIfNeeded();
+    }
+}
+
+void AudioApp_Base::set_startup_property(const juce::String& key, int value)
+{
+    set_startup_property(key, juce::String(value));
+}
+
+void AudioApp_Base::save_xml(juce::XmlElement& element)
+{
+    auto* general = element.createNewChildElement("General");
+    if (include_properties_write)
+    {
+        auto* properties = general->createNewChildElement("Properties");
+        if (auto* file = properties_store.get_user_settings())
+        {
+            const juce::ScopedLock lock(file->getLock());
+            const auto& all = file->getAllProperties();
+            for (int i = 0; i < all.size(); ++i)
+            {
+                auto* property = properties->createNewChildElement("Property");
+                property->setAttribute("name", all.getAllKeys()[i]);
+                property->setAttribute("val", all.getAllValues()[i]);
+            }
+        }
+    }
+    // The patch store adds its own element here once it persists itself as XML.
+    if (main_gui != nullptr)
+        main_gui->save_xml(element);
+}
+
+void AudioApp_Base::load_xml(const juce::XmlElement& element)
+{
+    if (const auto* general = element.getChildByName("General");
+        general != nullptr && include_properties_read)
+    {
+        int stored = 0;
+        if (const auto* properties = general->getChildByName("Properties"))
+        {
+            for (const auto* property : properties->getChildWithTagNameIterator("Property"))
+            {
+                const auto name = property->getStringAttribute("name");
+                if (!importable(name) || app_state == nullptr)
+                    continue;
+                app_state->set_property(name, property->getStringAttribute("val"), false);
+                ++stored;
+            }
+        }
+        if (stored > 0 && app_state != nullptr)
+            app_state->save(true);
+    }
+    // The patch store reads the whole element here once it persists itself as XML.
+    if (main_gui != nullptr)
+        main_gui->load_xml(element);
+}
+
+} // namespace qvr_audio_app

@@ -1,0 +1,348 @@
+#include "StateFixtures.h"
+
+#include "device/VireAppState.h"
+#include "device/VireAudioProcessor.h"
+#include "shell/AudioApp_Base.h"
+#include "shell/LogFile.h"
+#include "shell/Skins.h"
+#include "shell/StartupMode.h"
+
+#include <regex>
+
+using tq_state_test::FlaggedState;
+using tq_state_test::read_lines;
+using tq_state_test::StateTest;
+
+namespace
+{
+
+const char* const property_file_header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n";
+
+juce::String property_file(std::initializer_list<std::pair<const char*, const char*>> values)
+{
+    juce::String text = property_file_header;
+    for (const auto& [name, value] : values)
+        text << "  <VALUE name=\"" << name << "\" val=\"" << value << "\"/>\n";
+    return text + "</PROPERTIES>\n";
+}
+
+struct StartupTest : public StateTest
+{
+    juce::File app_data(const char* app_name, const char* suffix) const
+    {
+        return data_root.root().getChildFile("AppData").getChildFile(app_name).getChildFile(
+            juce::String(app_name) + suffix);
+    }
+
+    /** A VST3 processor that has run its start-up routine. */
+    static std::unique_ptr<qvr_tq::Vire::AudioProcessor> start_processor()
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST3);
+        auto processor = std::make_unique<qvr_tq::Vire::AudioProcessor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+        processor->post_create();
+        return processor;
+    }
+
+    static qvr_tq::Vire::AppState* vire_state(qvr_audio_app::AudioApp_Base* app)
+    {
+        return dynamic_cast<qvr_tq::Vire::AppState*>(app->get_app_state());
+    }
+
+    juce::File log_file() const { return data_root.root().getChildFile("Documents/Quorlane/tonquill.txt"); }
+};
+
+bool is_stamp_line(const juce::String& line)
+{
+    return std::regex_match(line.toStdString(), std::regex(R"(^\d{1,2}:\d\d:\d\d\.\d{3} $)"));
+}
+
+} // namespace
+
+TEST(StartupMode, OneRuleForTheOperationMode)
+{
+    const std::pair<const char*, bool> cases[] = {{"", true},       {"vire", true},    {"Vire", true},
+                                                  {"VIRE", true},   {"Zurezu", false}, {"zurezu", false},
+                                                  {" vire", false}, {"vire2", false},  {"other", false}};
+    for (const auto& [mode, vire] : cases)
+    {
+        EXPECT_EQ(qvr_audio_app::is_vire_mode(mode), vire) << mode;
+        EXPECT_EQ(qvr_audio_app::app_name_for_mode(mode), vire ? "Tonquill-Vire" : "Tonquill-Zurezu") << mode;
+    }
+}
+
+TEST_F(StartupTest, AFullStartWritesTheLogHeaderAndOpensBothStores)
+{
+    make_maker_folder();
+    tq_state_test::write_file(log_file(), "a line from an earlier run\n");
+
+    auto processor = start_processor();
+    auto* app = processor->get_app();
+
+    const auto lines = read_lines(log_file());
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(is_stamp_line(lines[0])) << lines[0];
+    const auto header = lines[1].fromFirstOccurrenceOf(" ", false, false);
+    EXPECT_TRUE(header.startsWith("Version: 2.1.0; ")) << header;
+    EXPECT_TRUE(header.contains(" - LINUX64 ")) << header;
+    EXPECT_TRUE(header.endsWith(" - Standalone")) << header;
+    EXPECT_FALSE(log_file().loadFileAsString().contains("earlier run"));
+    // Both stores are new: each is noted once.
+    EXPECT_TRUE(lines.joinIntoString("\n").contains("Settings file not found, using defaults: " +
+                                                    app_data("Tonquill-Vire", ".startup").getFullPathName()));
+    EXPECT_TRUE(
+        lines.joinIntoString("\n").contains("Settings file not found, using defaults: " +
+                                            app_data("Tonquill-Vire", ".properties").getFullPathName()));
+
+    // The stores are ours, named after the application, saved 3000 ms after a change.
+    EXPECT_EQ(app->get_startup_store().get_options().millisecondsBeforeSaving, 3000);
+    EXPECT_EQ(app->get_properties_store().get_options().millisecondsBeforeSaving, 3000);
+    EXPECT_EQ(app->get_app_state()->get_properties(), app->get_properties_store().get_user_settings());
+    EXPECT_EQ(app->get_user_folder(), data_root.root().getChildFile("Documents/Quorlane/Tonquill-Vire"));
+    EXPECT_EQ(app->get_startup_mode(), "");
+    EXPECT_FALSE(vire_state(app)->zurezu_mode);
+
+    // Desktop start: the interaction switches take their desktop values, display mode 6.
+    ASSERT_NE(app->get_display_mode(), nullptr);
+    EXPECT_EQ(app->get_display_mode()->display_mode, 6);
+    EXPECT_EQ(app->get_display_mode()->state, app->get_app_state());
+    EXPECT_TRUE(qvr_audio_app::Layout::get_switch(3));
+
+    // Nothing was written for a user who changed nothing.
+    EXPECT_FALSE(app_data("Tonquill-Vire", ".properties").exists());
+    app->set_startup_property("startup", "vire");
+    EXPECT_EQ(tq_state_test::read_text(app_data("Tonquill-Vire", ".startup")),
+              juce::String(property_file({{"startup", "vire"}})));
+}
+
+TEST_F(StartupTest, ChangesAreSavedAfterTheDelayAndReadByTheNextInstance)
+{
+    auto first = start_processor();
+    auto* state = first->get_app()->get_app_state();
+    const auto file = app_data("Tonquill-Vire", ".properties");
+
+    const auto started = juce::Time::getMillisecondCounter();
+    state->set_property("midi_port_0", "Vire MIDI");
+    EXPECT_FALSE(file.exists());
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return file.existsAsFile(); }, 6000));
+    EXPECT_GE(juce::Time::getMillisecondCounter() - started, 2900u);
+
+    auto second = start_processor();
+    EXPECT_EQ(second->get_app()->get_app_state()->get_property("midi_port_0").toString(), "Vire MIDI");
+    EXPECT_NE(second->get_app()->get_instance_number(), first->get_app()->get_instance_number());
+}
+
+TEST_F(StartupTest, ASecondInstanceKeepsTheLogOfTheFirst)
+{
+    make_maker_folder();
+    auto first = start_processor();
+    first->get_app()->log("first instance is running");
+
+    auto second = start_processor();
+    const auto text = log_file().loadFileAsString();
+    EXPECT_TRUE(text.contains("first instance is running"));
+    int headers = 0;
+    for (const auto& line : read_lines(log_file()))
+        headers += line.contains("Version: 2.1.0; ") ? 1 : 0;
+    EXPECT_EQ(headers, 2);
+}
+
+TEST_F(StartupTest, ZurezuModeUsesItsOwnPropertiesStore)
+{
+    struct Case
+    {
+        const char* mode;
+        const char* properties_name;
+        bool zurezu;
+    };
+    const Case cases[] = {{"Zurezu", "Tonquill-Zurezu", true},
+                          {"vire", "Tonquill-Vire", false},
+                          {"VIRE", "Tonquill-Vire", false}};
+    for (const auto& c : cases)
+    {
+        tq_state_test::write_file(app_data("Tonquill-Vire", ".startup"),
+                                  property_file({{"startup", c.mode}}));
+        auto processor = start_processor();
+        auto* app = processor->get_app();
+
+        EXPECT_EQ(app->get_startup_mode(), c.mode);
+        EXPECT_EQ(vire_state(app)->zurezu_mode, c.zurezu) << c.mode;
+        EXPECT_EQ(app->get_properties_store().get_user_settings()->getFile(),
+                  app_data(c.properties_name, ".properties"))
+            << c.mode;
+        EXPECT_EQ(app->get_startup_store().get_user_settings()->getFile(),
+                  app_data("Tonquill-Vire", ".startup"));
+
+        app->get_app_state()->set_property("mode_key", c.mode, true);
+        EXPECT_TRUE(app_data(c.properties_name, ".properties").existsAsFile());
+        processor.reset();
+    }
+    // Vire-mode and Zurezu-mode settings never mix.
+    auto vire = app_data("Tonquill-Vire", ".properties").loadFileAsString();
+    EXPECT_TRUE(vire.contains("VIRE"));
+    EXPECT_FALSE(vire.contains("Zurezu"));
+    EXPECT_TRUE(app_data("Tonquill-Zurezu", ".properties").loadFileAsString().contains("Zurezu"));
+}
+
+TEST_F(StartupTest, BrokenStoresGiveDefaultsALogLineAndStayUntouched)
+{
+    struct Case
+    {
+        juce::String content;
+        const char* log_text;
+    };
+    const Case cases[] = {
+        {"", "Settings file empty, using defaults: "},
+        {"<PROPERTIES><VALUE name=\"show_env\" val=\"0\"/></PROPERTIES", "unreadable or malformed"},
+        {property_file({{"show_env", "0"}}) + "trailing text", "unreadable or malformed"},
+        {"\x01\x02garbage", "unreadable or malformed"},
+        {"<OTHER><VALUE name=\"show_env\" val=\"0\"/></OTHER>", "unreadable or malformed"},
+    };
+    make_maker_folder();
+    const auto file = app_data("Tonquill-Vire", ".properties");
+    for (const auto& c : cases)
+    {
+        file.getParentDirectory().createDirectory();
+        tq_state_test::write_file(file, c.content);
+        {
+            auto processor = start_processor();
+            auto* state = processor->get_app()->get_app_state();
+            EXPECT_FALSE(state->has_property("show_env")) << c.content;
+            EXPECT_TRUE(log_file().loadFileAsString().contains(c.log_text)) << c.content;
+            tq_test::pump_messages(50);
+        }
+        // Closing the store does not rewrite it.
+        EXPECT_EQ(file.loadFileAsString(), c.content);
+    }
+
+    // The first real change writes a well-formed store holding only that change.
+    auto processor = start_processor();
+    processor->get_app()->get_app_state()->set_property("midi_ch", 3, true);
+    EXPECT_EQ(tq_state_test::read_text(file), juce::String(property_file({{"midi_ch", "3"}})));
+}
+
+TEST_F(StartupTest, ReadsFallBackToTheAllUsersStore)
+{
+    auto common = data_root.root().getChildFile("CommonAppData/Tonquill-Vire/Tonquill-Vire.properties");
+    common.getParentDirectory().createDirectory();
+    tq_state_test::write_file(common, property_file({{"osc_host", "studio.local"}, {"midi_ch", "2"}}));
+
+    auto processor = start_processor();
+    auto* state = processor->get_app()->get_app_state();
+    EXPECT_TRUE(state->has_property("osc_host"));
+    EXPECT_EQ(state->get_property("osc_host").toString(), "studio.local");
+
+    state->set_property("midi_ch", 5, true);
+    EXPECT_EQ(state->get_property("midi_ch").toString(), "5");
+    EXPECT_TRUE(app_data("Tonquill-Vire", ".properties").loadFileAsString().contains("midi_ch"));
+    processor.reset();
+    EXPECT_EQ(common.loadFileAsString(),
+              juce::String(property_file({{"osc_host", "studio.local"}, {"midi_ch", "2"}})));
+}
+
+TEST_F(StartupTest, SettingsXmlBothWays)
+{
+    auto processor = start_processor();
+    auto* app = processor->get_app();
+    auto* state = app->get_app_state();
+    state->set_property("midi_ch", 4);
+    state->set_property("osc_host", "a&b");
+
+    // Written without the properties after construction.
+    {
+        juce::XmlElement root("Tonquill-Vire");
+        app->save_xml(root);
+        ASSERT_NE(root.getChildByName("General"), nullptr);
+        EXPECT_EQ(root.getChildByName("General")->getNumChildElements(), 0);
+    }
+    // With the write switch on, one "Property" per key in the file's key order.
+    app->set_include_properties(true, false);
+    juce::XmlElement root("Tonquill-Vire");
+    app->save_xml(root);
+    const auto* properties = root.getChildByName("General")->getChildByName("Properties");
+    ASSERT_NE(properties, nullptr);
+    juce::StringArray names;
+    for (const auto* p : properties->getChildWithTagNameIterator("Property"))
+        names.add(p->getStringAttribute("name") + "=" + p->getStringAttribute("val"));
+    EXPECT_EQ(names, juce::StringArray({"midi_ch=4", "osc_host=a&b"}));
+
+    // Loading with the read switch off changes nothing.
+    auto incoming = juce::parseXML("<Tonquill-Vire><General><Properties>"
+                                   "<Property name=\"midi_ch\" val=\"9\"/>"
+                                   "<Property name=\"track_pc\" val=\"1\"/>"
+                                   "<Other name=\"skipped\" val=\"1\"/>"
+                                   "<Property name=\"show_val\" val=\"1\"/>"
+                                   "<Property name=\"bootloader_agreed\" val=\"1\"/>"
+                                   "</Properties></General></Tonquill-Vire>");
+    app->load_xml(*incoming);
+    EXPECT_EQ(state->get_property("midi_ch").toString(), "4");
+
+    // With it on, the "Property" children are stored and the file is written at once; a
+    // consent flag is never imported.
+    app->set_include_properties(false, true);
+    app->load_xml(*incoming);
+    EXPECT_EQ(state->get_property("midi_ch").toString(), "9");
+    EXPECT_EQ(state->get_property("track_pc").toString(), "1");
+    EXPECT_EQ(state->get_property("show_val").toString(), "1");
+    EXPECT_FALSE(state->has_property("skipped"));
+    EXPECT_FALSE(state->has_property("bootloader_agreed"));
+    EXPECT_FALSE(state->get_properties()->needsToBeSaved());
+    const auto saved = app_data("Tonquill-Vire", ".properties").loadFileAsString();
+    EXPECT_TRUE(saved.contains("name=\"track_pc\""));
+
+    // Without "General" nothing is read.
+    app->load_xml(*juce::parseXML("<Tonquill-Vire><Properties><Property name=\"x\" val=\"1\"/></Properties>"
+                                  "</Tonquill-Vire>"));
+    EXPECT_FALSE(state->has_property("x"));
+}
+
+TEST_F(StartupTest, DataInitialisationLoadsSectionsAndSkins)
+{
+    const auto file = app_data("Tonquill-Vire", ".properties");
+    file.getParentDirectory().createDirectory();
+    tq_state_test::write_file(
+        file,
+        property_file({{"_section:3:1", "A"}, {"_section:3:1:cutoff", "64"}, {"button_corner_size", "6"}}));
+
+    int built_with_corner = -1;
+    bool built_for_plugin = false;
+    qvr_app::set_skin_builder(
+        [&](juce::Array<qvr_app::SkinEntry>& list, int corner, bool plugin)
+        {
+            built_with_corner = corner;
+            built_for_plugin = plugin;
+            list.add({11, 0, std::make_shared<qvr_app::SkinRenderer>()});
+        });
+    {
+        auto processor = start_processor();
+        auto* state = dynamic_cast<qvr_audio_app::AppState*>(processor->get_app()->get_app_state());
+        EXPECT_EQ(state->get_section_name(3, 1), "A");
+        EXPECT_EQ(state->get_section_values(3, 1).at("cutoff"), 64);
+        EXPECT_EQ(built_with_corner, 6);
+        EXPECT_TRUE(built_for_plugin);
+        EXPECT_EQ(qvr_app::get_first_skin().identifier, 11);
+
+        // The four display defaults were added to the existing store.
+        EXPECT_EQ(state->get_property("show_env").toString(), "1");
+        EXPECT_EQ(state->get_property("animate_lfo").toString(), "0");
+    }
+    // Shutdown empties the skin list.
+    EXPECT_EQ(qvr_app::get_num_skins(), 0);
+    qvr_app::set_skin_builder({});
+}
+
+TEST_F(StartupTest, VersionStringCarriesTheProcessWidePreReleaseTag)
+{
+    auto processor = start_processor();
+    auto* app = processor->get_app();
+    EXPECT_EQ(app->get_version_string(), "2.1.0");
+
+    qvr_audio_app::ProcessWide::get_app_state()->set_version("b3");
+    EXPECT_EQ(app->get_version_string(), "2.1.0b3");
+
+    // Screenshot runs show the plain version.
+    auto* screenshots = new FlaggedState({"do_screenshots"});
+    screenshots->set_version("b3");
+    qvr_audio_app::ProcessWide::replace_app_state(screenshots);
+    EXPECT_EQ(app->get_version_string(), "2.1.0");
+}
