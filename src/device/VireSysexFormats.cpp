@@ -136,6 +136,12 @@ void Sysex_Processor::set_zurezu(Registrar who)
     register_formats(get_formats(), true, who);
 }
 
+std::vector<juce::uint8> Sysex_Processor::header_of_mode(bool zurezu)
+{
+    const auto* h = zurezu ? header_zurezu : header_vire;
+    return std::vector<juce::uint8>(h, h + 8);
+}
+
 std::vector<juce::uint8> Sysex_Processor::make_header(bool with_f0) const
 {
     const auto* h = zurezu_mode ? header_zurezu : header_vire;

@@ -71,6 +71,9 @@ public:
     /** The header of the current mode: eight bytes with F0, seven without. */
     std::vector<juce::uint8> make_header(bool with_f0) const override;
 
+    /** The eight header bytes (F0 included) of a mode. */
+    static std::vector<juce::uint8> header_of_mode(bool zurezu);
+
     /** Whether an identity reply (data bytes without F0 and F7) comes from the instrument of the
         current mode: 15 bytes matching its identity pattern. */
     bool identity_accepted(const std::vector<juce::uint8>& reply) const;

@@ -95,7 +95,7 @@ bool Sysex_Processor::complete_request(int kind, int index, int block)
 void Sysex_Processor::check_timeouts()
 {
     const auto now = qvr_platform::millis();
-    std::vector<std::vector<juce::uint8>> resend;
+    std::vector<std::pair<std::vector<juce::uint8>, juce::String>> resend;
     std::vector<Pending_Request> expired;
     {
         std::lock_guard<std::mutex> lock(request_mutex);
@@ -111,7 +111,7 @@ void Sysex_Processor::check_timeouts()
             {
                 ++it->attempts;
                 it->sent_at = now;
-                resend.push_back(it->message);
+                resend.emplace_back(it->message, it->label + " (attempt " + juce::String(it->attempts) + ")");
                 ++it;
                 continue;
             }
@@ -121,8 +121,8 @@ void Sysex_Processor::check_timeouts()
             it = requests.erase(it);
         }
     }
-    for (const auto& message : resend)
-        send_on_port0(message);
+    for (const auto& [message, label] : resend)
+        send_labelled(message, label);
     for (auto& r : expired)
     {
         log_text(r.label + ": no reply from the synthesizer after " + juce::String(r.attempts)
