@@ -70,6 +70,20 @@ TEST(SysexProcessor, BuildMessageAddsHeaderAndOneF7)
               "00 20 29 01 10 00 7E 00 00 00 00 00 00 00 00");
 }
 
+TEST(SysexProcessor, SendMessageSendsOnlyWholeSysexMessages)
+{
+    tq_test::Vire_Fixture f;
+    const auto good = hex("F0 00 20 29 01 10 00 7E 40 00 00 00 00 00 F7");
+    EXPECT_TRUE(f.processor.send_message(good.data(), static_cast<int>(good.size())));
+    EXPECT_EQ(f.link.sent.back(), good);
+    for (const char* bad : {"F0 00 20 29 01 10 00 7E 40", "00 20 29 F7", "F0 00 90 29 F7", "F0"})
+    {
+        const auto bytes = hex(bad);
+        EXPECT_FALSE(f.processor.send_message(bytes.data(), static_cast<int>(bytes.size()))) << bad;
+    }
+    EXPECT_EQ(f.link.sent.size(), 1u);
+}
+
 TEST(SysexProcessor, ScanWithoutAPatchFormatDoesNothing)
 {
     qvr_tq::Vire::Sysex_Processor p(nullptr);

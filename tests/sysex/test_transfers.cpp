@@ -319,4 +319,13 @@ TEST(SysexTransfers, ThreadedDeliveryWakesAWaitingThread)
         EXPECT_EQ((f.memory[{1, i}]), f.sim.patch(i));
     }
     EXPECT_TRUE(f.devices.wait_until_idle());
+
+    // A reply the instrument sends 30 ms late, from its own thread.
+    f.sim.delay_replies_by_ms(30);
+    f.sim.start_release_thread();
+    auto done = std::make_shared<juce::WaitableEvent>();
+    ASSERT_TRUE(f.processor.fetch(1, 0, false, -1, done));
+    EXPECT_TRUE(done->wait(2000));
+    std::lock_guard<std::mutex> lock(f.store_mutex);
+    EXPECT_EQ(f.edit_patch, f.sim.edit_patch());
 }

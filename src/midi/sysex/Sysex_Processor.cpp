@@ -78,8 +78,16 @@ bool Sysex_Processor::send_labelled(const std::vector<juce::uint8>& message, con
 
 bool Sysex_Processor::send_message(const juce::uint8* bytes, int length)
 {
-    if (bytes == nullptr || length <= 0)
+    // One whole SysEx message: F0, data bytes below 0x80, F7. Anything else (a cut file, a status
+    // byte inside) would reach the instrument as other MIDI messages.
+    bool framed = bytes != nullptr && length >= 2 && bytes[0] == 0xF0 && bytes[length - 1] == 0xF7;
+    for (int i = 1; framed && i < length - 1; ++i)
+        framed = bytes[i] < 0x80;
+    if (!framed)
+    {
+        log_text("send_message: not a SysEx message; not sent", true);
         return false;
+    }
     return send_on_port0(std::vector<juce::uint8>(bytes, bytes + length));
 }
 

@@ -158,7 +158,7 @@ public:
         registered. */
     Sysex_Buffer* find_format(int kind, int part);
 
-    /** Ranges of bytes that apply to every format. */
+    /** Ranges of bytes that apply to every format (change them under lock_formats). */
     std::vector<RawRange> raw_ranges;
 
     /** Marks in the patch format's data which bytes the parameters and raw ranges cover. */
@@ -180,7 +180,8 @@ public:
         return build_message(body.copy(), with_f0, terminate);
     }
 
-    /** Sends the bytes unchanged on port 0 (no resend interval). */
+    /** Sends one complete SysEx message unchanged on port 0 (no resend interval); refuses bytes
+        that are not F0, data bytes below 0x80 and F7. */
     virtual bool send_message(const juce::uint8* bytes, int length);
 
     /** Whether SysEx can be exchanged. */
