@@ -23,9 +23,10 @@ struct Quiet_Link : qvr_midi::Sysex_Link
     left out; about 300 values as the parameter table has them. */
 std::vector<qvr_midi::Sysex_Field> patch_fields()
 {
-    const std::set<int> pairs{47, 49, 52, 68, 70, 73, 89, 91, 94, 109, 111, 113, 115, 117, 129, 131, 170, 184, 235};
-    std::set<int> unused{40, 56, 65, 66, 77, 86, 87, 98, 107, 108, 134, 138, 139, 142, 143, 152, 182, 196, 198,
-                         201, 213, 214, 226, 247, 248, 249, 353, 354, 358, 362, 366, 370};
+    const std::set<int> pairs{47,  49,  52,  68,  70,  73,  89,  91,  94, 109,
+                              111, 113, 115, 117, 129, 131, 170, 184, 235};
+    std::set<int> unused{40,  56,  65,  66,  77,  86,  87,  98,  107, 108, 134, 138, 139, 142, 143, 152,
+                         182, 196, 198, 201, 213, 214, 226, 247, 248, 249, 353, 354, 358, 362, 366, 370};
     for (int b = 18; b <= 31; ++b)
         unused.insert(b);
     for (int b = 330; b <= 345; ++b)
@@ -114,7 +115,8 @@ void BM_ScanRequestedPatchDump(benchmark::State& state)
     Setup s;
     qvr_midi::Sysex_Processor::Hooks hooks;
     std::vector<juce::uint8> store(510);
-    hooks.store_dump = [&](int, int, const juce::uint8* image, int length) {
+    hooks.store_dump = [&](int, int, const juce::uint8* image, int length)
+    {
         std::copy(image, image + length, store.begin());
         return true;
     };

@@ -21,8 +21,8 @@ void dropped(qvr_midi::Scan_Result& result)
 }
 } // namespace
 
-void Sysex_Processor::process_sysex(qvr_midi::Scan_Result& result, int port, const juce::uint8* data, int length,
-                                    bool)
+void Sysex_Processor::process_sysex(qvr_midi::Scan_Result& result, int port, const juce::uint8* data,
+                                    int length, bool)
 {
     result.lines = -1;
     if (port != 0 && port != 5)
@@ -42,9 +42,13 @@ void Sysex_Processor::process_sysex(qvr_midi::Scan_Result& result, int port, con
     switch (data[header_bytes])
     {
     case 0x00:
-    case 0x01: take_dump(result, 1, data[header_bytes] == 0x01, data, length); return;
+    case 0x01:
+        take_dump(result, 1, data[header_bytes] == 0x01, data, length);
+        return;
     case 0x02:
-    case 0x03: take_dump(result, 2, data[header_bytes] == 0x03, data, length); return;
+    case 0x03:
+        take_dump(result, 2, data[header_bytes] == 0x03, data, length);
+        return;
     case 0x07:
     {
         // Header of wavetable n: message byte 14 holds n + 64.
@@ -86,7 +90,9 @@ void Sysex_Processor::process_sysex(qvr_midi::Scan_Result& result, int port, con
         result.processed = true;
         return;
     }
-    default: ignored(result); return;
+    default:
+        ignored(result);
+        return;
     }
 }
 

@@ -16,6 +16,7 @@ constexpr juce::uint8 header_zurezu[8] = {0xF0, 0x00, 0x20, 0x29, 0x01, 0x11, 0x
 // The init patches up to byte 367; the rest of the 510 bytes is 00. The modes differ only in the
 // rows from 320 on.
 constexpr int init_rows = 23;
+// clang-format off
 constexpr juce::uint8 init_patch_vire_rows[init_rows * 16] = {
     0x49, 0x6E, 0x69, 0x74, 0x20, 0x50, 0x61, 0x74, 0x63, 0x68, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20,  // 0-15
     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // 16-31
@@ -66,6 +67,7 @@ constexpr juce::uint8 init_patch_zurezu_rows[init_rows * 16] = {
     0x40, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x40, 0x10, 0x00, 0x40, 0x10,  // 336-351
     0x00, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // 352-367
 };
+// clang-format on
 
 // Header patterns of the patch and multi formats (FF: any byte).
 const std::vector<juce::uint8> match_header_application{0xF0, 0x00, 0x20, 0x29, 0x01, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -96,9 +98,11 @@ qvr_midi::Sysex_Decoder Sysex_Processor::make_decoder(int kind)
     shape.default_name = "No Name";
 
     return [shape](const juce::uint8* message, int length, bool decode, int& bank, int& slot, int&, bool&,
-                   juce::String& name) -> std::vector<juce::uint8> {
+                   juce::String& name) -> std::vector<juce::uint8>
+    {
         const int dump_length = shape.header_length + shape.length + 1;
-        if (message == nullptr || length < dump_length || message[0] != 0xF0 || message[dump_length - 1] != 0xF7)
+        if (message == nullptr || length < dump_length || message[0] != 0xF0 ||
+            message[dump_length - 1] != 0xF7)
             return {};
         bank = message[12] - 1;
         slot = message[13];
@@ -115,10 +119,11 @@ void Sysex_Processor::register_formats(qvr_midi::SysexFormats& formats, bool zur
     const bool app = who == Registrar::application;
     const auto& match = app ? match_header_application : (zurezu ? match_header_zurezu : match_header_vire);
     const auto init = init_patch(zurezu);
-    formats.add_sysex_format(1, "Patch", header_length, patch_length, 0, 16, match, make_decoder(1), "No Name", init);
+    formats.add_sysex_format(1, "Patch", header_length, patch_length, 0, 16, match, make_decoder(1),
+                             "No Name", init);
     if (zurezu)
-        formats.add_sysex_format(2, "Multi", header_length, multi_length, 395, 16, match, make_decoder(2), "No Name",
-                                 init);
+        formats.add_sysex_format(2, "Multi", header_length, multi_length, 395, 16, match, make_decoder(2),
+                                 "No Name", init);
     formats.add_sysex_format(4, "Wavetable", 8, wavetable_length, 6, app ? 7 : 8, {}, {}, "", {});
 }
 
@@ -167,7 +172,8 @@ void Sysex_Processor::add_fixed_bytes()
     auto* patch = get_formats().get_sysex_format(1, 0);
     if (patch == nullptr)
         return;
-    auto add = [patch](int position, juce::uint8 byte) {
+    auto add = [patch](int position, juce::uint8 byte)
+    {
         for (const auto& r : patch->raw_ranges)
             if (r.mode == qvr_midi::RawRange::fixed && r.position == position)
                 return;

@@ -62,7 +62,8 @@ std::vector<juce::uint8> Sysex_Processor::make_request(int kind, int value, bool
             body[3] = static_cast<juce::uint8>(index + 64);
         }
         break;
-    default: return {};
+    default:
+        return {};
     }
     return build_message(body, true, true);
 }
@@ -104,7 +105,8 @@ bool Sysex_Processor::fetch(int kind, int value, bool from_memory, int index, Ev
     if (kind == 1)
         label = from_memory ? "Fetch patch " + juce::String(index) : juce::String("Fetch current patch");
     else if (kind == 2)
-        label = from_memory ? "Fetch multi patch " + juce::String(index) : juce::String("Fetch current multi patch");
+        label = from_memory ? "Fetch multi patch " + juce::String(index)
+                            : juce::String("Fetch current multi patch");
     else if (kind == 4)
         label = block ? "Fetch wavetable " + juce::String(index) + " block " + juce::String(value)
                       : "Fetch wavetable " + juce::String(index);
@@ -220,7 +222,8 @@ Sysex_Processor::Dump_Message Sysex_Processor::dump_message_for_index(int index)
 
 void Sysex_Processor::write_sent_file(int kind, const std::vector<juce::uint8>& message)
 {
-    auto file = qvr_platform::Folders::documents().getChildFile(kind == 2 ? "multi_send.syx" : "patch_send.syx");
+    auto file =
+        qvr_platform::Folders::documents().getChildFile(kind == 2 ? "multi_send.syx" : "patch_send.syx");
     file.replaceWithData(message.data(), message.size());
 }
 

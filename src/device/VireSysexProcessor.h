@@ -29,16 +29,16 @@ public:
     };
 
     /** Image and message sizes. */
-    static constexpr int header_length = 16;        ///< header, command and arguments before an image
-    static constexpr int patch_length = 510;        ///< patch image
-    static constexpr int multi_length = 1022;       ///< multi image
-    static constexpr int wavetable_length = 2669;   ///< wavetable image
-    static constexpr int request_length = 15;       ///< every request
-    static constexpr int patch_dump_length = 527;   ///< header + patch image + F7
-    static constexpr int multi_dump_length = 1039;  ///< header + multi image + F7
-    static constexpr int wave_header_length = 23;   ///< wavetable header message
-    static constexpr int wave_block_length = 531;   ///< wavetable block message
-    static constexpr int memory_slots = 512;        ///< four banks of 128
+    static constexpr int header_length = 16;       ///< header, command and arguments before an image
+    static constexpr int patch_length = 510;       ///< patch image
+    static constexpr int multi_length = 1022;      ///< multi image
+    static constexpr int wavetable_length = 2669;  ///< wavetable image
+    static constexpr int request_length = 15;      ///< every request
+    static constexpr int patch_dump_length = 527;  ///< header + patch image + F7
+    static constexpr int multi_dump_length = 1039; ///< header + multi image + F7
+    static constexpr int wave_header_length = 23;  ///< wavetable header message
+    static constexpr int wave_block_length = 531;  ///< wavetable block message
+    static constexpr int memory_slots = 512;       ///< four banks of 128
 
     explicit Sysex_Processor(qvr_midi::MIDIProcessor* midi);
     ~Sysex_Processor() override;

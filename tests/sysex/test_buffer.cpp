@@ -9,7 +9,8 @@ namespace
 SysexFormats patch_registry()
 {
     SysexFormats formats;
-    formats.add_sysex_format(1, "Patch", 16, 510, 0, 16, hex("F0 00 20 29 01 10 FF FF FF"), {}, "No Name", {});
+    formats.add_sysex_format(1, "Patch", 16, 510, 0, 16, hex("F0 00 20 29 01 10 FF FF FF"), {}, "No Name",
+                             {});
     return formats;
 }
 
@@ -69,13 +70,16 @@ TEST(SysexBuffer, WriteNamePadsAndFallsBackToTheDefault)
     auto formats = patch_registry();
     auto& patch = *formats.get_sysex_format(1, 0);
     patch.write_name("Bass", nullptr, 32);
-    EXPECT_EQ(std::vector<juce::uint8>(patch.data.begin(), patch.data.begin() + 16), name_field("Bass", 16, 32));
+    EXPECT_EQ(std::vector<juce::uint8>(patch.data.begin(), patch.data.begin() + 16),
+              name_field("Bass", 16, 32));
     patch.write_name("", nullptr, 32);
-    EXPECT_EQ(std::vector<juce::uint8>(patch.data.begin(), patch.data.begin() + 16), name_field("No Name", 16, 32));
+    EXPECT_EQ(std::vector<juce::uint8>(patch.data.begin(), patch.data.begin() + 16),
+              name_field("No Name", 16, 32));
 
     // Characters that are not 7-bit ASCII never reach the dump as bytes of 0x80 or above.
     patch.write_name(juce::String(juce::CharPointer_UTF8("Caf\xc3\xa9 Bass")), nullptr, 32);
-    EXPECT_EQ(std::vector<juce::uint8>(patch.data.begin(), patch.data.begin() + 16), name_field("Caf? Bass", 16, 32));
+    EXPECT_EQ(std::vector<juce::uint8>(patch.data.begin(), patch.data.begin() + 16),
+              name_field("Caf? Bass", 16, 32));
     patch.write_name("A name longer than sixteen", nullptr, 32);
     EXPECT_EQ(patch.get_name(), "A name longer th");
     EXPECT_EQ(patch.data[16], 0) << "the field ends at its length";
@@ -139,9 +143,9 @@ TEST(SysexBuffer, BytesForTypeAndCoverageMap)
 {
     auto formats = patch_registry();
     auto& patch = *formats.get_sysex_format(1, 0);
-    const std::pair<int, int> sizes[] = {{1, 1},  {2, 2},  {3, 2},  {4, 4},  {6, 16}, {10, 2}, {11, 2},
-                                         {12, 2}, {13, 2}, {16, 2}, {17, 2}, {18, 4}, {21, 2}, {22, 2},
-                                         {23, 4}, {24, 2}, {20, 1}, {99, 1}};
+    const std::pair<int, int> sizes[] = {{1, 1},  {2, 2},  {3, 2},  {4, 4},  {6, 16}, {10, 2},
+                                         {11, 2}, {12, 2}, {13, 2}, {16, 2}, {17, 2}, {18, 4},
+                                         {21, 2}, {22, 2}, {23, 4}, {24, 2}, {20, 1}, {99, 1}};
     for (auto [type, bytes] : sizes)
         EXPECT_EQ(patch.bytes_for_type(type), bytes) << "type " << type;
     EXPECT_EQ(patch.bytes_for_type(19, 12), 12);

@@ -82,9 +82,9 @@ TEST(SysexCodec, RefusalsWriteNothing)
         int type, value, available;
     };
     const Case cases[] = {
-        {1, 128, 1},   {1, -1, 1},    {14, 200, 1},    {10, 256, 2},     {2, 16384, 2}, {3, 300, 1},
-        {13, 8192, 2}, {20, 100, 1},  {20, 128, 1},    {21, 8192, 2},    {21, 40000, 2}, {4, 1 << 28, 4},
-        {18, 1 << 19, 4}, {5, 1, 1},  {9, 1, 1},       {24, 1, 2},       {99, 1, 4},
+        {1, 128, 1},      {1, -1, 1},   {14, 200, 1}, {10, 256, 2},  {2, 16384, 2},  {3, 300, 1},
+        {13, 8192, 2},    {20, 100, 1}, {20, 128, 1}, {21, 8192, 2}, {21, 40000, 2}, {4, 1 << 28, 4},
+        {18, 1 << 19, 4}, {5, 1, 1},    {9, 1, 1},    {24, 1, 2},    {99, 1, 4},
     };
     for (const auto& c : cases)
     {
@@ -121,8 +121,10 @@ TEST(SysexCodec, RandomValuesRoundTripAndNoByteReaches0x80)
             {
                 for (auto& b : buffer)
                     b = static_cast<juce::uint8>(random() & 0x7F);
-                const int value = i == 0 ? lo : i == 1 ? hi
-                                  : lo + static_cast<int>(random() % (static_cast<juce::uint32>(hi - lo) + 1));
+                const int value =
+                    i == 0   ? lo
+                    : i == 1 ? hi
+                             : lo + static_cast<int>(random() % (static_cast<juce::uint32>(hi - lo) + 1));
                 const int offset = static_cast<int>(random() % 56);
                 ASSERT_TRUE(encode_sysex_value(type, value, buffer.data() + offset, 64 - offset, low, high))
                     << "type " << type << " value " << value;
@@ -161,7 +163,8 @@ TEST(SysexValues, WriteAndReadStayInsideTheFormat)
     EXPECT_FALSE(p.write_value(1, 0, -1, 1, 3, "x", image.data(), -1, -1));
     EXPECT_FALSE(p.write_value(2, 0, 0, 1, 3, "x", image.data(), -1, -1)) << "no multi in Vire mode";
     EXPECT_EQ(f.link.texts_containing("invalid map<K, T> key"), 1);
-    EXPECT_EQ(p.get_sysex_buf(1, 0, 509, 2, "x", image.data(), -1, -1, {}, {}, -1, -1, false, false), unset_value);
+    EXPECT_EQ(p.get_sysex_buf(1, 0, 509, 2, "x", image.data(), -1, -1, {}, {}, -1, -1, false, false),
+              unset_value);
 
     // Null buffer: the format's own data.
     EXPECT_TRUE(p.write_value(1, 0, 40, 10, 255, "x", nullptr, -1, -1));
@@ -177,23 +180,28 @@ TEST(SysexValues, TablesMapAndOutOfRangeReadsAreReported)
     EXPECT_EQ(p.get_sysex_buf(1, 0, 100, 1, "t", image.data(), -1, -1, {7, 8, 9}, {20, 40, 60}, 0, 127, false,
                               false),
               8);
-    EXPECT_EQ(p.get_sysex_buf(1, 0, 100, 1, "t", image.data(), -1, -1, {7}, {20, 40}, 0, 127, false, false), 0)
+    EXPECT_EQ(p.get_sysex_buf(1, 0, 100, 1, "t", image.data(), -1, -1, {7}, {20, 40}, 0, 127, false, false),
+              0)
         << "a table entry without a value maps to 0";
 
     // Out of range where no parameter lives: the value as read.
-    EXPECT_EQ(p.get_sysex_buf(1, 0, 100, 1, "/osc1/range", image.data(), -1, -1, {}, {}, 63, 66, false, false), 40);
+    EXPECT_EQ(
+        p.get_sysex_buf(1, 0, 100, 1, "/osc1/range", image.data(), -1, -1, {}, {}, 63, 66, false, false), 40);
 
     // Out of range where a parameter lives: unset and one monitor line.
     int someone = 0;
     {
         auto lock = p.lock_formats();
-        p.get_formats().get_sysex_format(1, 0)->params_by_position[100] = reinterpret_cast<Parameter*>(&someone);
+        p.get_formats().get_sysex_format(1, 0)->params_by_position[100] =
+            reinterpret_cast<Parameter*>(&someone);
     }
-    EXPECT_EQ(p.get_sysex_buf(1, 0, 100, 1, "/osc1/range", image.data(), -1, -1, {}, {}, 63, 66, false, false),
-              unset_value);
-    EXPECT_EQ(f.link.texts_containing("get_sysex_buf: Invalid value: /osc1/range, type: 1, val: 40, offset: 100, "
-                                      "b1: 40, b2: 0"),
-              1);
+    EXPECT_EQ(
+        p.get_sysex_buf(1, 0, 100, 1, "/osc1/range", image.data(), -1, -1, {}, {}, 63, 66, false, false),
+        unset_value);
+    EXPECT_EQ(
+        f.link.texts_containing("get_sysex_buf: Invalid value: /osc1/range, type: 1, val: 40, offset: 100, "
+                                "b1: 40, b2: 0"),
+        1);
     EXPECT_EQ(p.get_sysex_buf(1, 0, 100, 1, "r", image.data(), -1, -1, {}, {}, 63, 66, true, false), 40)
         << "a raw read skips the range";
 }
@@ -210,7 +218,8 @@ TEST(SysexValues, FieldsWithASecondByteCombine)
     field.sysex_offset = 10;
     field.second_offset = 11;
     field.sysex_max = 127;
-    EXPECT_EQ(f.processor.read_field(field, image.data()), (5 << 7) | 0x33) << "a whole second byte is 7 bits";
+    EXPECT_EQ(f.processor.read_field(field, image.data()), (5 << 7) | 0x33)
+        << "a whole second byte is 7 bits";
     field.second_bit_low = 4;
     field.second_bit_high = 6;
     EXPECT_EQ(f.processor.read_field(field, image.data()), (5 << 3) | 3);

@@ -46,7 +46,8 @@ struct Target
             processor.set_vire();
         processor.set_link(&link);
         Sysex_Processor::Hooks hooks;
-        hooks.store_dump = [this](int kind, int index, const juce::uint8* image, int length) {
+        hooks.store_dump = [this](int kind, int index, const juce::uint8* image, int length)
+        {
             if (index >= 512)
                 return false;
             ++writes;
@@ -54,7 +55,8 @@ struct Target
             last_store.assign(image, image + length);
             return true;
         };
-        hooks.store_tuning_dump = [this](int index, const juce::uint8*, int length, bool) {
+        hooks.store_tuning_dump = [this](int index, const juce::uint8*, int length, bool)
+        {
             if (index >= 16 || length != 406)
                 return false;
             ++writes;
@@ -101,13 +103,20 @@ struct Target
             return false;
         switch (d[7])
         {
-        case 0x00: return n == 525;
-        case 0x01: return n == 525 && d[11] >= 1;
-        case 0x02: return zurezu && n == 1037;
-        case 0x03: return zurezu && n == 1037 && d[11] >= 1;
-        case 0x07: return n == 21 && d[13] >= 64 && d[13] <= 73;
-        case 0x06: return n == 529 && d[13] <= 9 && d[14] <= 4;
-        default: return false;
+        case 0x00:
+            return n == 525;
+        case 0x01:
+            return n == 525 && d[11] >= 1;
+        case 0x02:
+            return zurezu && n == 1037;
+        case 0x03:
+            return zurezu && n == 1037 && d[11] >= 1;
+        case 0x07:
+            return n == 21 && d[13] >= 64 && d[13] <= 73;
+        case 0x06:
+            return n == 529 && d[13] <= 9 && d[14] <= 4;
+        default:
+            return false;
         }
     }
 
@@ -120,12 +129,18 @@ struct Target
     std::vector<juce::uint8> last_store;
 };
 
-std::vector<juce::uint8> dump_data(const std::vector<juce::uint8>& header, juce::uint8 command, int image_length,
-                                   Random& random)
+std::vector<juce::uint8> dump_data(const std::vector<juce::uint8>& header, juce::uint8 command,
+                                   int image_length, Random& random)
 {
     std::vector<juce::uint8> d(header.begin() + 1, header.end());
-    const juce::uint8 rest[] = {command, 0, 0, 0, static_cast<juce::uint8>(command & 1 ? 1 + random.below(4) : 0),
-                                static_cast<juce::uint8>(command & 1 ? random.below(128) : 0), 0, 0};
+    const juce::uint8 rest[] = {command,
+                                0,
+                                0,
+                                0,
+                                static_cast<juce::uint8>(command & 1 ? 1 + random.below(4) : 0),
+                                static_cast<juce::uint8>(command & 1 ? random.below(128) : 0),
+                                0,
+                                0};
     d.insert(d.end(), std::begin(rest), std::end(rest));
     for (int i = 0; i < image_length; ++i)
         d.push_back(random.byte7());
@@ -136,9 +151,14 @@ void mutate(std::vector<juce::uint8>& d, Random& random)
 {
     switch (random.below(8))
     {
-    case 0: break; // left well-formed
-    case 1: d.resize(static_cast<size_t>(random.below(static_cast<int>(d.size()) + 1))); break;
-    case 2: d.insert(d.end(), static_cast<size_t>(1 + random.below(40)), random.byte7()); break;
+    case 0:
+        break; // left well-formed
+    case 1:
+        d.resize(static_cast<size_t>(random.below(static_cast<int>(d.size()) + 1)));
+        break;
+    case 2:
+        d.insert(d.end(), static_cast<size_t>(1 + random.below(40)), random.byte7());
+        break;
     case 3:
         if (!d.empty())
             d[static_cast<size_t>(random.below(static_cast<int>(d.size())))] = random.byte7();
@@ -198,8 +218,14 @@ std::vector<juce::uint8> make_message(const Target& t, Random& random)
     {
         const bool block = random.below(2) == 0;
         std::vector<juce::uint8> d(t.header.begin() + 1, t.header.end());
-        const juce::uint8 rest[] = {static_cast<juce::uint8>(block ? 0x06 : 0x07), 0, 0, 0, 0, 0,
-                                    static_cast<juce::uint8>(block ? random.below(11) : 60 + random.below(16))};
+        const juce::uint8 rest[] = {
+            static_cast<juce::uint8>(block ? 0x06 : 0x07),
+            0,
+            0,
+            0,
+            0,
+            0,
+            static_cast<juce::uint8>(block ? random.below(11) : 60 + random.below(16))};
         d.insert(d.end(), std::begin(rest), std::end(rest));
         const int tail = block ? 515 : 7;
         for (int i = 0; i < tail; ++i)
@@ -252,7 +278,8 @@ TEST(SysexFuzz, AMillionRandomAndMutatedMessages)
                 continue;
             }
             ++processed;
-            ASSERT_TRUE(t.well_formed(data)) << "message " << i << " of " << data.size() << " bytes was taken";
+            ASSERT_TRUE(t.well_formed(data))
+                << "message " << i << " of " << data.size() << " bytes was taken";
             if (t.writes != before && data.size() >= 525 && data[7] <= 3)
             {
                 ++taken_dumps;
@@ -268,13 +295,16 @@ TEST(SysexFuzz, AMillionRandomAndMutatedMessages)
                 int bank = 0, slot = 0, extra = 0;
                 bool stop = false;
                 juce::String name;
-                const auto image = decode_patch(message.data(), static_cast<int>(message.size()), true, bank, slot,
-                                                extra, stop, name);
+                const auto image = decode_patch(message.data(), static_cast<int>(message.size()), true, bank,
+                                                slot, extra, stop, name);
                 ASSERT_TRUE(image.empty() || image.size() == 510u);
-                decode_multi(message.data(), static_cast<int>(message.size()), true, bank, slot, extra, stop, name);
+                decode_multi(message.data(), static_cast<int>(message.size()), true, bank, slot, extra, stop,
+                             name);
                 std::vector<juce::uint8> pattern(static_cast<size_t>(random.below(12)));
                 for (auto& b : pattern)
-                    b = static_cast<juce::uint8>(random.below(3) == 0 ? 0xFF : random.below(8) == 0 ? 0xFE : random.byte8());
+                    b = static_cast<juce::uint8>(random.below(3) == 0   ? 0xFF
+                                                 : random.below(8) == 0 ? 0xFE
+                                                                        : random.byte8());
                 match_sysex_pattern(message.data(), static_cast<int>(message.size()), pattern);
                 match_sysex_pattern(message, pattern, random.below(2) == 0);
             }
@@ -285,7 +315,8 @@ TEST(SysexFuzz, AMillionRandomAndMutatedMessages)
         {
             EXPECT_GE(t.processor.pending_requests.load(), 0);
             const auto* patch = t.processor.get_formats().get_sysex_format(1, 0);
-            EXPECT_TRUE(std::all_of(patch->data.begin(), patch->data.end(), [](juce::uint8 b) { return b == 0; }))
+            EXPECT_TRUE(
+                std::all_of(patch->data.begin(), patch->data.end(), [](juce::uint8 b) { return b == 0; }))
                 << "the format's own data is never the store";
         }
     }

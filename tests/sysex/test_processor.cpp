@@ -26,7 +26,8 @@ struct Tuning_Store
     void install(Sysex_Processor& p)
     {
         Sysex_Processor::Hooks hooks;
-        hooks.store_tuning_dump = [this](int index, const juce::uint8* data, int length, bool save) {
+        hooks.store_tuning_dump = [this](int index, const juce::uint8* data, int length, bool save)
+        {
             if (index >= 16 || length != 406 || data[0] != 0x7E)
                 return false;
             stored.push_back(index);
@@ -175,10 +176,12 @@ TEST(SysexProcessor, ReplyEventOutlivesAWaiterThatGaveUp)
 
     // Signalling from another thread while waiters come and go.
     std::atomic<bool> stop{false};
-    std::thread midi([&] {
-        while (!stop)
-            f.processor.signal_reply_event();
-    });
+    std::thread midi(
+        [&]
+        {
+            while (!stop)
+                f.processor.signal_reply_event();
+        });
     for (int i = 0; i < 2000; ++i)
     {
         auto waiter = std::make_shared<juce::WaitableEvent>();
@@ -219,7 +222,8 @@ TEST(SysexRequests, UnansweredRequestIsSentAgainThenGivenUp)
     EXPECT_EQ(f.link.sent.size(), 3u);
     EXPECT_EQ(f.processor.outstanding_requests(), 0);
     EXPECT_EQ(f.processor.pending_requests.load(), 0);
-    EXPECT_EQ(f.link.texts_containing("Fetch current patch: no reply from the synthesizer after 3 attempts"), 1);
+    EXPECT_EQ(f.link.texts_containing("Fetch current patch: no reply from the synthesizer after 3 attempts"),
+              1);
     EXPECT_TRUE(f.link.forced.back()) << "shown even with the monitor off";
     EXPECT_FALSE(event->wait(0));
     EXPECT_TRUE(tq_test::pump_messages_until([&] { return !outcomes.empty(); }));

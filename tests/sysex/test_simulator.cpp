@@ -24,9 +24,18 @@ struct Plug_Side : qvr_platform::MidiInputReceiver
         output = devices.open_output(devices.get_outputs()[0].identifier);
         input->start();
     }
-    void midi_received(qvr_platform::MidiInputDevice&, const juce::MidiMessage& m) override { got.push_back(m); }
-    void send(const std::vector<juce::uint8>& bytes) { output->send(juce::MidiMessage(bytes.data(), (int) bytes.size())); }
-    void cc(int channel, int number, int value) { output->send(juce::MidiMessage::controllerEvent(channel, number, value)); }
+    void midi_received(qvr_platform::MidiInputDevice&, const juce::MidiMessage& m) override
+    {
+        got.push_back(m);
+    }
+    void send(const std::vector<juce::uint8>& bytes)
+    {
+        output->send(juce::MidiMessage(bytes.data(), (int)bytes.size()));
+    }
+    void cc(int channel, int number, int value)
+    {
+        output->send(juce::MidiMessage::controllerEvent(channel, number, value));
+    }
     std::vector<juce::uint8> last_bytes() const
     {
         const auto& m = got.back();
@@ -79,12 +88,12 @@ TEST(SynthSimulator, ControllersChangeTheEditBufferAndEcho)
     Synth_Simulator sim(devices, "Vire", tq_sim::Mode::zurezu);
     Plug_Side plug(devices);
 
-    plug.cc(1, 79, 100); // filter resonance
+    plug.cc(1, 79, 100);  // filter resonance
     plug.cc(1, 29, 0x64); // filter frequency, pair: first byte
     plug.cc(1, 61, 0x40); // and its second byte on CC 29 + 32
     plug.cc(1, 99, 0);
     plug.cc(1, 98, 14);
-    plug.cc(1, 6, 37); // osc 1 wave
+    plug.cc(1, 6, 37);  // osc 1 wave
     plug.cc(2, 79, 11); // part A of the multi
     plug.cc(3, 79, 22); // part B
     EXPECT_EQ(sim.edit_patch()[128], 100);

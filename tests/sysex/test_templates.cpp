@@ -62,11 +62,14 @@ TEST(SysexPattern, MatchesByteByByteWithWildcardsAndEnd)
         bool match;
     };
     const Case cases[] = {
-        {"7E 10 06 02 00 20 29 7E 00 00 00 01 02 03 04", "7E FF 06 02 00 20 29 7E 00 00 00 FF FF FF FF", true, true},
-        {"7E 10 06 02 00 20 29 7E 00 00 00 01 02 03 04 05", "7E FF 06 02 00 20 29 7E 00 00 00 FF FF FF FF", true,
+        {"7E 10 06 02 00 20 29 7E 00 00 00 01 02 03 04", "7E FF 06 02 00 20 29 7E 00 00 00 FF FF FF FF", true,
+         true},
+        {"7E 10 06 02 00 20 29 7E 00 00 00 01 02 03 04 05", "7E FF 06 02 00 20 29 7E 00 00 00 FF FF FF FF",
+         true, false},
+        {"7E 10 06 02 00 20 29 33 01 00 00 01 02 03 04", "7E FF 06 02 00 20 29 7E 00 00 00 FF FF FF FF", true,
          false},
-        {"7E 10 06 02 00 20 29 33 01 00 00 01 02 03 04", "7E FF 06 02 00 20 29 7E 00 00 00 FF FF FF FF", true, false},
-        {"7E 10 06 02 00 20 29 33 01 00 00 01 02 03 04", "7E FF 06 02 00 20 29 33 01 00 00 FF FF FF FF", true, true},
+        {"7E 10 06 02 00 20 29 33 01 00 00 01 02 03 04", "7E FF 06 02 00 20 29 33 01 00 00 FF FF FF FF", true,
+         true},
         {"7E 22 06 77 77", "7E FF 06 FE", false, true},
         {"7E 22 05", "7E FF 06 FE", false, false},
         {"7E 10 06", "7E FF 06 02 00", false, true}, // a shorter reply matches its first bytes
@@ -93,7 +96,8 @@ TEST(SysexPattern, LengthBoundFormNeverReadsPastTheBytes)
 
 TEST(SysexTemplates, BankAndSlotBytesOfMemoryIndexes)
 {
-    const std::tuple<int, int, int> cases[] = {{0, 1, 0}, {127, 1, 127}, {130, 2, 2}, {300, 3, 44}, {511, 4, 127}};
+    const std::tuple<int, int, int> cases[] = {
+        {0, 1, 0}, {127, 1, 127}, {130, 2, 2}, {300, 3, 44}, {511, 4, 127}};
     for (auto [index, bank, slot] : cases)
     {
         EXPECT_EQ(bank_byte_of(index), bank) << index;

@@ -28,7 +28,8 @@ struct Transfer_Fixture
         else
             processor.set_vire();
         Sysex_Processor::Hooks hooks;
-        hooks.store_dump = [this](int kind, int index, const juce::uint8* image, int length) {
+        hooks.store_dump = [this](int kind, int index, const juce::uint8* image, int length)
+        {
             std::lock_guard<std::mutex> lock(store_mutex);
             if (index >= Synth_Simulator::memory_slots)
                 return false;
@@ -36,7 +37,8 @@ struct Transfer_Fixture
             slot.assign(image, image + length);
             return true;
         };
-        hooks.store_tuning_dump = [this](int index, const juce::uint8* data, int length, bool) {
+        hooks.store_tuning_dump = [this](int index, const juce::uint8* data, int length, bool)
+        {
             std::lock_guard<std::mutex> lock(store_mutex);
             tuning[index].assign(data, data + length);
             return true;
@@ -96,7 +98,8 @@ TEST(SysexTransfers, FetchOfTheCurrentPatch)
     EXPECT_EQ(lines[1].text, "Processed");
     EXPECT_EQ(lines[1].bytes.size(), 527u);
 
-    EXPECT_TRUE(tq_test::pump_messages_until([&] { return !outcomes.empty() && !f.listener.names.isEmpty(); }));
+    EXPECT_TRUE(
+        tq_test::pump_messages_until([&] { return !outcomes.empty() && !f.listener.names.isEmpty(); }));
     EXPECT_EQ(outcomes, std::vector<Outcome>{Outcome::replied});
     EXPECT_EQ(f.listener.names[0], "Sim 001");
 }
@@ -112,7 +115,8 @@ TEST(SysexTransfers, TheReceivedDumpMatchesItsFormat)
     EXPECT_EQ(patch->data, f.sim.edit_patch());
     const auto message = f.rig.lines().back().bytes;
     EXPECT_EQ(static_cast<int>(message.size()), patch->message_length());
-    EXPECT_TRUE(qvr_midi::match_sysex_pattern(message.data(), static_cast<int>(message.size()), patch->match_header));
+    EXPECT_TRUE(
+        qvr_midi::match_sysex_pattern(message.data(), static_cast<int>(message.size()), patch->match_header));
 }
 
 TEST(SysexTransfers, FetchOfMemorySlotsLandsAtTheirIndexes)
@@ -146,9 +150,10 @@ TEST(SysexTransfers, SilentInstrumentTimesOutAfterRetriesAndNothingChanges)
     {
         f.sim.drain();
         clock.advance(1000);
-        EXPECT_TRUE(tq_test::pump_messages_until([&] {
-            return f.sim.count_received(0x40) == attempt + 2 || f.processor.outstanding_requests() == 0;
-        }));
+        EXPECT_TRUE(tq_test::pump_messages_until(
+            [&] {
+                return f.sim.count_received(0x40) == attempt + 2 || f.processor.outstanding_requests() == 0;
+            }));
     }
     EXPECT_EQ(f.sim.count_received(0x40), 3) << "one request and two retries";
     EXPECT_EQ(f.processor.outstanding_requests(), 0);
@@ -251,7 +256,8 @@ TEST(SysexTransfers, UploadsAndEditBufferSendsReachTheInstrument)
 
     // Through a store's preset image.
     Sysex_Processor::Hooks hooks;
-    hooks.preset_image = [&](int kind, int index, std::vector<juce::uint8>& out) {
+    hooks.preset_image = [&](int kind, int index, std::vector<juce::uint8>& out)
+    {
         if (kind != 1 || index != 12)
             return false;
         out = Synth_Simulator::make_patch("Stored 12", 12);

@@ -46,7 +46,8 @@ TEST(VireDialect, EveryRequestByteForByte)
         EXPECT_EQ(f.link.ports[0], 0);
         ASSERT_EQ(f.link.out_labels.size(), 1);
         EXPECT_EQ(f.link.out_labels[0], c.label);
-        EXPECT_EQ(f.processor.pending_requests.load(), c.kind == 4 ? 0 : 1) << "wavetable requests do not count";
+        EXPECT_EQ(f.processor.pending_requests.load(), c.kind == 4 ? 0 : 1)
+            << "wavetable requests do not count";
     }
 
     // The block request follows once a header has arrived.
@@ -69,7 +70,8 @@ TEST(VireDialect, DumpsForTheEditBufferAndForMemory)
     ASSERT_TRUE(p.upload(2, 0, multi.data(), 511));
     const auto& upload = f.link.sent.back();
     ASSERT_EQ(upload.size(), 1039u);
-    EXPECT_EQ(to_hex({upload.begin(), upload.begin() + 16}), "F0 00 20 29 01 11 01 33 03 00 00 00 04 7F 00 00");
+    EXPECT_EQ(to_hex({upload.begin(), upload.begin() + 16}),
+              "F0 00 20 29 01 11 01 33 03 00 00 00 04 7F 00 00");
     EXPECT_TRUE(std::equal(multi.begin(), multi.end(), upload.begin() + 16));
     EXPECT_EQ(upload.back(), 0xF7);
     EXPECT_EQ(f.link.out_labels.strings.getLast(), "Upload multi patch: 511");
@@ -177,13 +179,16 @@ TEST(VireDialect, InitPatchesOfTheTwoModes)
     SysexFormats formats;
     Vire::register_formats(formats, false, Vire::Registrar::midi_processor);
     EXPECT_EQ(formats.get_sysex_format(1, 0)->get_name(vire.data()), "Init Patch");
-    EXPECT_EQ(to_hex({vire.begin() + 32, vire.begin() + 48}), "03 00 19 00 40 3C 40 00 00 00 00 7F 00 00 40 40");
-    EXPECT_EQ(to_hex({vire.begin() + 208, vire.begin() + 224}), "40 55 00 20 00 00 00 00 01 5A 32 01 40 40 04 4A");
+    EXPECT_EQ(to_hex({vire.begin() + 32, vire.begin() + 48}),
+              "03 00 19 00 40 3C 40 00 00 00 00 7F 00 00 40 40");
+    EXPECT_EQ(to_hex({vire.begin() + 208, vire.begin() + 224}),
+              "40 55 00 20 00 00 00 00 01 5A 32 01 40 40 04 4A");
     EXPECT_EQ(vire[348], 0x00);
     EXPECT_EQ(vire[332], 0x00);
     EXPECT_EQ(zurezu[348], 0x10);
     EXPECT_EQ(zurezu[332], 0x40);
-    EXPECT_TRUE(std::equal(vire.begin(), vire.begin() + 320, zurezu.begin())) << "the modes differ from 320 on";
+    EXPECT_TRUE(std::equal(vire.begin(), vire.begin() + 320, zurezu.begin()))
+        << "the modes differ from 320 on";
     EXPECT_TRUE(std::all_of(vire.begin() + 368, vire.end(), [](juce::uint8 b) { return b == 0; }));
     EXPECT_TRUE(std::all_of(zurezu.begin(), zurezu.end(), [](juce::uint8 b) { return b < 0x80; }));
 }
@@ -199,11 +204,13 @@ TEST(VireDialect, DecodersReadBankSlotAndImage)
     int bank = -9, slot = -9, extra = 0;
     bool stop = false;
     juce::String name;
-    EXPECT_EQ(decoder(message.data(), static_cast<int>(message.size()), true, bank, slot, extra, stop, name), image);
+    EXPECT_EQ(decoder(message.data(), static_cast<int>(message.size()), true, bank, slot, extra, stop, name),
+              image);
     EXPECT_EQ(bank, 2);
     EXPECT_EQ(slot, 17);
     EXPECT_EQ(name, "Init Patch");
-    EXPECT_EQ(decoder(message.data(), 527, false, bank, slot, extra, stop, name), message) << "the whole message";
+    EXPECT_EQ(decoder(message.data(), 527, false, bank, slot, extra, stop, name), message)
+        << "the whole message";
 
     // Shorter than a whole dump, or not framed: nothing.
     EXPECT_TRUE(decoder(message.data(), 526, true, bank, slot, extra, stop, name).empty());

@@ -41,10 +41,11 @@ Sysex_Buffer& Sysex_Buffer::operator=(const Sysex_Buffer& other)
 
 Sysex_Buffer::~Sysex_Buffer() = default;
 
-void Sysex_Buffer::set_format(int new_key, int new_kind, int new_sub_kind, int new_header_length, int new_length,
-                              int new_name_offset, int new_name_length,
+void Sysex_Buffer::set_format(int new_key, int new_kind, int new_sub_kind, int new_header_length,
+                              int new_length, int new_name_offset, int new_name_length,
                               const std::vector<juce::uint8>& new_match_header, Sysex_Decoder new_decoder,
-                              const juce::String& new_default_name, const std::vector<juce::uint8>& new_init_data)
+                              const juce::String& new_default_name,
+                              const std::vector<juce::uint8>& new_init_data)
 {
     key = new_key;
     kind = new_kind;
@@ -64,8 +65,9 @@ void Sysex_Buffer::init_from_format(const Sysex_Buffer& format)
 {
     raw_ranges = format.raw_ranges;
     name = format.name;
-    set_format(format.key, format.kind, format.sub_kind, format.header_length, format.length, format.name_offset,
-               format.name_length, format.match_header, format.decoder, format.default_name, format.init_data);
+    set_format(format.key, format.kind, format.sub_kind, format.header_length, format.length,
+               format.name_offset, format.name_length, format.match_header, format.decoder,
+               format.default_name, format.init_data);
 }
 
 bool Sysex_Buffer::copy_data_to(juce::uint8* destination) const
@@ -94,7 +96,8 @@ void Sysex_Buffer::write_name(const juce::String& new_name, juce::uint8* destina
         destination = get_data();
     if (destination == nullptr || name_offset < 0 || name_length <= 0 || name_offset + name_length > length)
         return;
-    write_sysex_text(new_name.isEmpty() ? default_name : new_name, destination + name_offset, name_length, pad);
+    write_sysex_text(new_name.isEmpty() ? default_name : new_name, destination + name_offset, name_length,
+                     pad);
 }
 
 juce::String Sysex_Buffer::get_name(const juce::uint8* source) const
@@ -108,9 +111,8 @@ juce::String Sysex_Buffer::get_name(const juce::uint8* source) const
     int end = 0;
     while (end < name_length && field[end] != 0)
         ++end;
-    auto keeps = [](juce::uint8 c) {
-        return c == '*' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    };
+    auto keeps = [](juce::uint8 c)
+    { return c == '*' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
     while (end > 0 && !keeps(field[end - 1]))
         --end;
     if (end == 0)
@@ -121,7 +123,8 @@ juce::String Sysex_Buffer::get_name(const juce::uint8* source) const
 void Sysex_Buffer::map_coverage(const std::vector<Coverage_Entry>& parameters, const std::vector<int>& fixed)
 {
     data.assign(static_cast<size_t>(length), 0);
-    auto mark = [this](int position) {
+    auto mark = [this](int position)
+    {
         if (position >= 0 && position < length)
             data[static_cast<size_t>(position)] = 1;
     };
@@ -153,9 +156,10 @@ SysexFormats& SysexFormats::operator=(const SysexFormats& other)
 }
 
 bool SysexFormats::add_sysex_format(int kind, const juce::String& format_name, int header_length, int length,
-                                   int name_offset, int name_length, const std::vector<juce::uint8>& match_header,
-                                   Sysex_Decoder decoder, const juce::String& default_name,
-                                   const std::vector<juce::uint8>& init_data)
+                                    int name_offset, int name_length,
+                                    const std::vector<juce::uint8>& match_header, Sysex_Decoder decoder,
+                                    const juce::String& default_name,
+                                    const std::vector<juce::uint8>& init_data)
 {
     const int k = key_of(kind, 0);
     Sysex_Buffer fresh(nullptr, format_name);
@@ -164,8 +168,8 @@ bool SysexFormats::add_sysex_format(int kind, const juce::String& format_name, i
     if (slot == nullptr)
         slot = std::make_unique<Sysex_Buffer>(nullptr, format_name);
     *slot = fresh;
-    slot->set_format(k, kind, 0, header_length, length, name_offset, name_length, match_header, std::move(decoder),
-                     default_name, init_data);
+    slot->set_format(k, kind, 0, header_length, length, name_offset, name_length, match_header,
+                     std::move(decoder), default_name, init_data);
     return true;
 }
 

@@ -17,9 +17,9 @@ class Sysex_Processor;
     (message from F0, its length, decode, out bank, out slot, out bytes consumed, out stop, out
     name) -> the decoded data (the whole message when `decode` is false), empty when the message
     is not a dump of the format. */
-using Sysex_Decoder = std::function<std::vector<juce::uint8>(const juce::uint8* message, int length, bool decode,
-                                                             int& bank, int& slot, int& extra, bool& stop,
-                                                             juce::String& name)>;
+using Sysex_Decoder =
+    std::function<std::vector<juce::uint8>(const juce::uint8* message, int length, bool decode, int& bank,
+                                           int& slot, int& extra, bool& stop, juce::String& name)>;
 
 /** One range of data bytes that no parameter describes. Positions count from the first data
     byte (header excluded). */
@@ -100,17 +100,17 @@ public:
     /** Header length + data length + F7: the length of a complete dump message. */
     int message_length() const noexcept { return header_length + length + 1; }
 
-    Sysex_Processor* owner;          ///< the processor the buffer belongs to; null in a registry
+    Sysex_Processor* owner;           ///< the processor the buffer belongs to; null in a registry
     std::vector<RawRange> raw_ranges; ///< bytes of this format that no parameter describes
-    int key = 0;                     ///< kind x 16 - 16 + sub-kind
-    juce::String name;               ///< "Patch", "Multi", "Wavetable", or "Unknown"
+    int key = 0;                      ///< kind x 16 - 16 + sub-kind
+    juce::String name;                ///< "Patch", "Multi", "Wavetable", or "Unknown"
     int kind = -1, sub_kind = -1;
-    int header_length = 0;           ///< bytes in front of the data in a message, F0 included
-    int length = 0;                  ///< data bytes
+    int header_length = 0; ///< bytes in front of the data in a message, F0 included
+    int length = 0;        ///< data bytes
     Sysex_Decoder decoder;
     int name_length = -1, name_offset = -1; ///< the name field; -1 when the format has none
     juce::String default_name;
-    std::map<std::int64_t, int> param_keys;      ///< SysEx key -> parameter index
+    std::map<std::int64_t, int> param_keys;       ///< SysEx key -> parameter index
     std::map<int, Parameter*> params_by_position; ///< data position -> parameter
     std::map<juce::String, Parameter*> params_by_name;
     std::vector<juce::uint8> match_header; ///< received headers are compared with it (FF: any byte)
@@ -139,8 +139,9 @@ public:
 
     /** Creates or replaces the format of `kind` (sub-kind 0) with zeroed data. Answers true. */
     bool add_sysex_format(int kind, const juce::String& name, int header_length, int length, int name_offset,
-                          int name_length, const std::vector<juce::uint8>& match_header, Sysex_Decoder decoder,
-                          const juce::String& default_name, const std::vector<juce::uint8>& init_data);
+                          int name_length, const std::vector<juce::uint8>& match_header,
+                          Sysex_Decoder decoder, const juce::String& default_name,
+                          const std::vector<juce::uint8>& init_data);
 
     /** The format of a kind and sub-kind, or null when none is registered. */
     Sysex_Buffer* get_sysex_format(int kind, int sub_kind) noexcept;

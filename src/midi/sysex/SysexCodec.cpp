@@ -8,20 +8,20 @@ namespace
 /** How a type's value is laid out in the data bytes. */
 enum class Form
 {
-    byte,         // one 7-bit byte, optionally a bit field inside it
-    signed7,      // one byte, 7-bit two's complement (-64..63)
-    pair,         // 8-bit value: v >> 1, (v & 1) << 6
-    be14,         // 14 bits, most significant 7 first
-    le14,         // 14 bits, least significant 7 first
-    be14_double,  // 2 x v as be14, read back halved
-    be14_coarse,  // v / 128, then 0; read back as a multiple of 128
-    be14_signed,  // 14-bit two's complement, most significant first
-    le14_signed,  // 14-bit two's complement, least significant first
-    be28,         // 28 bits in four bytes, most significant first
-    le28,         // 28 bits in four bytes, least significant first
-    nibbles,      // v / 4096, (v % 4096) / 256, (v % 256) / 16, v % 16
-    not_a_value,  // name and text: written by the whole-dump operations
-    none          // no byte form: writes fail, reads are unset
+    byte,        // one 7-bit byte, optionally a bit field inside it
+    signed7,     // one byte, 7-bit two's complement (-64..63)
+    pair,        // 8-bit value: v >> 1, (v & 1) << 6
+    be14,        // 14 bits, most significant 7 first
+    le14,        // 14 bits, least significant 7 first
+    be14_double, // 2 x v as be14, read back halved
+    be14_coarse, // v / 128, then 0; read back as a multiple of 128
+    be14_signed, // 14-bit two's complement, most significant first
+    le14_signed, // 14-bit two's complement, least significant first
+    be28,        // 28 bits in four bytes, most significant first
+    le28,        // 28 bits in four bytes, least significant first
+    nibbles,     // v / 4096, (v % 4096) / 256, (v % 256) / 16, v % 16
+    not_a_value, // name and text: written by the whole-dump operations
+    none         // no byte form: writes fail, reads are unset
 };
 
 struct Type_Row
@@ -33,6 +33,7 @@ struct Type_Row
 };
 
 // One row per value type of the parameter model.
+// clang-format off
 constexpr Type_Row type_rows[] = {
     {1, Form::byte, 1, 127},
     {2, Form::be14, 2, 65535},
@@ -59,6 +60,7 @@ constexpr Type_Row type_rows[] = {
     {23, Form::le28, 4, 2147483647},
     {24, Form::none, 2, 127},
 };
+// clang-format on
 
 const Type_Row* row_of(int type) noexcept
 {
@@ -152,24 +154,34 @@ std::pair<int, int> sysex_value_range(int type, int bit_low, int bit_high) noexc
             return mask == 0 ? std::pair<int, int>{1, 0} : std::pair<int, int>{0, mask >> bit_low};
         }
         return {0, 127};
-    case Form::signed7: return {-64, 63};
-    case Form::pair: return {0, 255};
+    case Form::signed7:
+        return {-64, 63};
+    case Form::pair:
+        return {0, 255};
     case Form::be14:
-    case Form::le14: return {0, max14};
-    case Form::be14_double: return {0, max14 / 2};
-    case Form::be14_coarse: return {0, max14};
+    case Form::le14:
+        return {0, max14};
+    case Form::be14_double:
+        return {0, max14 / 2};
+    case Form::be14_coarse:
+        return {0, max14};
     case Form::be14_signed:
-    case Form::le14_signed: return {-(1 << 13), (1 << 13) - 1};
+    case Form::le14_signed:
+        return {-(1 << 13), (1 << 13) - 1};
     case Form::be28:
-    case Form::le28: return {0, max28};
-    case Form::nibbles: return {0, 127 * 4096 + 4095};
+    case Form::le28:
+        return {0, max28};
+    case Form::nibbles:
+        return {0, 127 * 4096 + 4095};
     case Form::not_a_value:
-    case Form::none: break;
+    case Form::none:
+        break;
     }
     return {1, 0};
 }
 
-bool encode_sysex_value(int type, int value, juce::uint8* at, int available, int bit_low, int bit_high) noexcept
+bool encode_sysex_value(int type, int value, juce::uint8* at, int available, int bit_low,
+                        int bit_high) noexcept
 {
     const auto* row = row_of(type);
     if (row == nullptr || row->form == Form::none)
@@ -253,7 +265,8 @@ bool encode_sysex_value(int type, int value, juce::uint8* at, int available, int
         at[3] = static_cast<juce::uint8>(value % 16);
         return true;
     case Form::not_a_value:
-    case Form::none: break;
+    case Form::none:
+        break;
     }
     return false;
 }
@@ -283,13 +296,18 @@ int decode_sysex_value(int type, const juce::uint8* at, int available, int bit_l
         if (raw)
             return at[0];
         return (at[0] & 0x7F) >= 64 ? (at[0] & 0x7F) - 128 : (at[0] & 0x7F);
-    case Form::pair: return (at[0] & 0x7F) * 2 + (at[1] != 0 ? 1 : 0);
+    case Form::pair:
+        return (at[0] & 0x7F) * 2 + (at[1] != 0 ? 1 : 0);
     case Form::be14:
-    case Form::le14: return get14(at, row->form == Form::be14);
-    case Form::be14_double: return get14(at, true) >> 1;
-    case Form::be14_coarse: return (at[0] & 0x7F) * 128;
+    case Form::le14:
+        return get14(at, row->form == Form::be14);
+    case Form::be14_double:
+        return get14(at, true) >> 1;
+    case Form::be14_coarse:
+        return (at[0] & 0x7F) * 128;
     case Form::be14_signed:
-    case Form::le14_signed: return signed14(get14(at, row->form == Form::be14_signed));
+    case Form::le14_signed:
+        return signed14(get14(at, row->form == Form::be14_signed));
     case Form::be28:
     case Form::le28:
     {
@@ -301,7 +319,8 @@ int decode_sysex_value(int type, const juce::uint8* at, int available, int bit_l
     case Form::nibbles:
         return (at[0] & 0x7F) * 4096 + (at[1] & 0x0F) * 256 + (at[2] & 0x0F) * 16 + (at[3] & 0x0F);
     case Form::not_a_value:
-    case Form::none: break;
+    case Form::none:
+        break;
     }
     return unset_value;
 }

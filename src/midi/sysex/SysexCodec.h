@@ -23,12 +23,12 @@ struct Sysex_Field
     int bit_low = -1, bit_high = -1; ///< a bit field inside a one-byte value; -1: the whole byte
     int second_offset = -1;          ///< a second byte that extends the value; -1: none
     int second_bit_low = -1, second_bit_high = -1;
-    int text_length = 0;             ///< characters of a text value (type 19)
-    int min = 0, max = 127;          ///< the value range
+    int text_length = 0;                ///< characters of a text value (type 19)
+    int min = 0, max = 127;             ///< the value range
     int sysex_min = -1, sysex_max = -1; ///< the range of a SysEx read; -1: the type's default
-    std::vector<int> midi_table;     ///< values that the SysEx numbers of `sysex_table` stand for
-    std::vector<int> sysex_table;    ///< SysEx numbers, position by position with `midi_table`
-    bool section_flag = false;       ///< show trace lines for this value
+    std::vector<int> midi_table;        ///< values that the SysEx numbers of `sysex_table` stand for
+    std::vector<int> sysex_table;       ///< SysEx numbers, position by position with `midi_table`
+    bool section_flag = false;          ///< show trace lines for this value
 };
 
 /** Value types with a meaning for the codec. */

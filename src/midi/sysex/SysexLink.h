@@ -17,7 +17,8 @@ public:
 
     /** Sends one complete SysEx message (F0 ... F7) on a logical port; false when the engine
         refused it (port closed, no output). Any thread. */
-    virtual bool send_sysex(int port, const juce::uint8* bytes, int length, int resend_interval, int extra) = 0;
+    virtual bool send_sysex(int port, const juce::uint8* bytes, int length, int resend_interval,
+                            int extra) = 0;
 
     /** A text line for the MIDI monitor (always when forced, else only while it records). */
     virtual void monitor_text(const juce::String& text, bool force) = 0;

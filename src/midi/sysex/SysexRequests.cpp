@@ -59,9 +59,9 @@ Sysex_Processor::Claimed_Request Sysex_Processor::claim_request(int kind, int in
 {
     Claimed_Request claim;
     std::lock_guard<std::mutex> lock(request_mutex);
-    auto it = std::find_if(requests.begin(), requests.end(), [&](const Pending_Request& r) {
-        return r.kind == kind && r.index == index && r.block == block;
-    });
+    auto it = std::find_if(requests.begin(), requests.end(),
+                           [&](const Pending_Request& r)
+                           { return r.kind == kind && r.index == index && r.block == block; });
     if (it == requests.end())
         return claim;
     claim.valid = true;
@@ -125,8 +125,8 @@ void Sysex_Processor::check_timeouts()
         send_labelled(message, label);
     for (auto& r : expired)
     {
-        log_text(r.label + ": no reply from the synthesizer after " + juce::String(r.attempts)
-                     + (r.attempts == 1 ? " attempt" : " attempts"),
+        log_text(r.label + ": no reply from the synthesizer after " + juce::String(r.attempts) +
+                     (r.attempts == 1 ? " attempt" : " attempts"),
                  true);
         tell(r.callback, Request_Outcome::timed_out);
     }
@@ -137,8 +137,8 @@ int Sysex_Processor::outstanding_requests(int kind) const
     std::lock_guard<std::mutex> lock(request_mutex);
     if (kind == 0)
         return static_cast<int>(requests.size());
-    return static_cast<int>(
-        std::count_if(requests.begin(), requests.end(), [kind](const Pending_Request& r) { return r.kind == kind; }));
+    return static_cast<int>(std::count_if(requests.begin(), requests.end(),
+                                          [kind](const Pending_Request& r) { return r.kind == kind; }));
 }
 
 void Sysex_Processor::set_request_options(Request_Options options)

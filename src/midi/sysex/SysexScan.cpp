@@ -25,8 +25,8 @@ bool is_mts_dump_prefix(const juce::uint8* data, int length)
 }
 } // namespace
 
-std::pair<bool, bool> Sysex_Processor::scan(Scan_Result& result, int port, const juce::uint8* data, int length,
-                                           bool flag)
+std::pair<bool, bool> Sysex_Processor::scan(Scan_Result& result, int port, const juce::uint8* data,
+                                            int length, bool flag)
 {
     if (data == nullptr || length <= 0)
         return {false, false};

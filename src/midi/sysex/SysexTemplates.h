@@ -15,9 +15,9 @@ namespace qvr_midi
     they exist before any static constructor runs and never change. */
 struct Sysex_Template
 {
-    const char* name;          ///< the template's name, for diagnostics and tests
-    const juce::uint8* bytes;  ///< the bytes (not owned: static data)
-    int size;                  ///< number of bytes
+    const char* name;         ///< the template's name, for diagnostics and tests
+    const juce::uint8* bytes; ///< the bytes (not owned: static data)
+    int size;                 ///< number of bytes
 
     /** A copy of the bytes, to fill and send. */
     std::vector<juce::uint8> copy() const { return std::vector<juce::uint8>(bytes, bytes + size); }
@@ -26,6 +26,7 @@ struct Sysex_Template
     constexpr juce::uint8 operator[](int i) const { return bytes[i]; }
 };
 
+// clang-format off
 // Each row declares the bytes and the named template over them.
 #define QVR_SYSEX_TEMPLATE(id, ...)                                                                          \
     namespace template_bytes                                                                                 \
@@ -71,6 +72,7 @@ QVR_SYSEX_TEMPLATE(boot_start_b, 0xF0, 0x00, 0x20, 0x29, 0x00, 0x78, 0x00, 0x00,
                                  0x00, 0x00, 0x00, 0x00, 0x02, 0x0D, 0x06, 0x00, 0x00, 0x00, 0xF7)
 
 #undef QVR_SYSEX_TEMPLATE
+// clang-format on
 
 /** Every template above, in declaration order (diagnostics and tests). */
 const std::vector<const Sysex_Template*>& all_sysex_templates();

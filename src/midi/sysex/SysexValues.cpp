@@ -40,7 +40,8 @@ int Sysex_Processor::get_sysex_buf(int kind, int part, int offset, int type, con
     if (offset + format->bytes_for_type(type) > format->length)
         return unset_value;
 
-    int value = decode_sysex_value(type, buffer + offset, format->length - offset, low_bit, high_bit, raw, keep_byte);
+    int value =
+        decode_sysex_value(type, buffer + offset, format->length - offset, low_bit, high_bit, raw, keep_byte);
     if (value == unset_value || raw)
         return value;
 
@@ -63,9 +64,9 @@ int Sysex_Processor::get_sysex_buf(int kind, int part, int offset, int type, con
         if (converted != unset_value && converted >= minimum && converted <= maximum)
             return converted;
         const int b1 = offset + 1 < format->length ? buffer[offset + 1] : 0;
-        log_text("get_sysex_buf: Invalid value: " + name + ", type: " + juce::String(type) + ", val: "
-                 + juce::String(value) + ", offset: " + juce::String(offset) + ", b1: "
-                 + juce::String(buffer[offset]) + ", b2: " + juce::String(b1));
+        log_text("get_sysex_buf: Invalid value: " + name + ", type: " + juce::String(type) +
+                 ", val: " + juce::String(value) + ", offset: " + juce::String(offset) +
+                 ", b1: " + juce::String(buffer[offset]) + ", b2: " + juce::String(b1));
         return unset_value;
     }
     return value;
@@ -74,9 +75,9 @@ int Sysex_Processor::get_sysex_buf(int kind, int part, int offset, int type, con
 int Sysex_Processor::read_param_value(const Sysex_Field& field, const juce::uint8* buffer, int part, bool raw,
                                       bool keep_byte)
 {
-    return get_sysex_buf(field.sysex_kind, part == -1 ? field.sysex_part : part, field.sysex_offset, field.type,
-                         field.path, buffer, field.bit_low, field.bit_high, field.midi_table, field.sysex_table,
-                         field.sysex_min, field.sysex_max, raw, keep_byte);
+    return get_sysex_buf(field.sysex_kind, part == -1 ? field.sysex_part : part, field.sysex_offset,
+                         field.type, field.path, buffer, field.bit_low, field.bit_high, field.midi_table,
+                         field.sysex_table, field.sysex_min, field.sysex_max, raw, keep_byte);
 }
 
 bool Sysex_Processor::write_param_value(const Sysex_Field& field, int value, juce::uint8* buffer)
@@ -90,15 +91,16 @@ int Sysex_Processor::read_field(const Sysex_Field& field, const juce::uint8* buf
     const int value = read_param_value(field, buffer);
     if (value == unset_value || field.second_offset == -1)
         return value;
-    const int second = get_sysex_buf(field.sysex_kind, field.sysex_part, field.second_offset, field.type, field.path,
-                                     buffer, field.second_bit_low, field.second_bit_high, field.midi_table,
-                                     field.sysex_table, -1, -1, false, false);
+    const int second = get_sysex_buf(field.sysex_kind, field.sysex_part, field.second_offset, field.type,
+                                     field.path, buffer, field.second_bit_low, field.second_bit_high,
+                                     field.midi_table, field.sysex_table, -1, -1, false, false);
     if (second == unset_value)
         return unset_value;
     // A second byte without a bit field carries seven bits.
     int width = 7;
     if (field.second_bit_low >= 0)
-        width = (field.second_bit_high < 0 ? field.second_bit_low : field.second_bit_high) - field.second_bit_low + 1;
+        width = (field.second_bit_high < 0 ? field.second_bit_low : field.second_bit_high) -
+                field.second_bit_low + 1;
     return (value << width) | second;
 }
 
@@ -117,8 +119,8 @@ int Sysex_Processor::decode_values(const std::vector<Sysex_Field>& fields, const
     for (size_t i = 0; i < fields.size(); ++i)
     {
         const auto& f = fields[i];
-        if (f.sysex_kind != kind || f.sysex_part != 0 || f.sysex_offset < 0 || f.type == 8 || f.type == 9
-            || f.type == value_types::name || f.type == value_types::text)
+        if (f.sysex_kind != kind || f.sysex_part != 0 || f.sysex_offset < 0 || f.type == 8 || f.type == 9 ||
+            f.type == value_types::name || f.type == value_types::text)
             continue;
         values[i] = read_field(f, data);
         if (values[i] != unset_value)
@@ -142,8 +144,8 @@ int Sysex_Processor::encode_values(const std::vector<Sysex_Field>& fields, const
     for (size_t i = 0; i < fields.size() && i < values.size(); ++i)
     {
         const auto& f = fields[i];
-        if (f.sysex_kind != kind || f.sysex_part != 0 || f.sysex_offset < 0 || f.type == 8 || f.type == 9
-            || values[i] == unset_value)
+        if (f.sysex_kind != kind || f.sysex_part != 0 || f.sysex_offset < 0 || f.type == 8 || f.type == 9 ||
+            values[i] == unset_value)
             continue;
         if (write_param_value(f, values[i], data))
             ++count;
@@ -157,7 +159,8 @@ void Sysex_Processor::apply_raw_ranges(juce::uint8* data, const Sysex_Buffer& fo
 {
     if (data == nullptr)
         return;
-    auto write = [&](const RawRange& r) {
+    auto write = [&](const RawRange& r)
+    {
         for (int i = 0; i < r.length && i < static_cast<int>(r.bytes.size()); ++i)
         {
             const int position = r.position + i;

@@ -104,8 +104,9 @@ std::vector<juce::uint8> Sysex_Processor::build_message(const std::vector<juce::
 // --- Formats -------------------------------------------------------------------------------
 
 bool Sysex_Processor::add_sysex_format(int kind, const juce::String& name, int header_length, int length,
-                                       int name_offset, int name_length, const std::vector<juce::uint8>& match_header,
-                                       Sysex_Decoder decoder, const juce::String& default_name,
+                                       int name_offset, int name_length,
+                                       const std::vector<juce::uint8>& match_header, Sysex_Decoder decoder,
+                                       const juce::String& default_name,
                                        const std::vector<juce::uint8>& init_data)
 {
     auto lock = lock_formats();
@@ -113,7 +114,8 @@ bool Sysex_Processor::add_sysex_format(int kind, const juce::String& name, int h
                                     std::move(decoder), default_name, init_data);
 }
 
-void Sysex_Processor::set_formats(const SysexFormats& table_formats, const std::map<int, Parameter*>& by_index)
+void Sysex_Processor::set_formats(const SysexFormats& table_formats,
+                                  const std::map<int, Parameter*>& by_index)
 {
     auto lock = lock_formats();
     formats = table_formats;
@@ -136,8 +138,8 @@ Sysex_Buffer* Sysex_Processor::find_format(int kind, int part)
     auto lock = lock_formats();
     auto* format = formats.get_sysex_format(kind, part);
     if (format == nullptr)
-        log_text("find_format: " + juce::String(SysexFormats::invalid_key_text) + ": "
-                 + juce::String(SysexFormats::key_of(kind, part)));
+        log_text("find_format: " + juce::String(SysexFormats::invalid_key_text) + ": " +
+                 juce::String(SysexFormats::key_of(kind, part)));
     return format;
 }
 
@@ -182,10 +184,12 @@ int Sysex_Processor::reply_received(int kind)
 void Sysex_Processor::post(std::function<void()> fn)
 {
     std::weak_ptr<int> token = alive;
-    juce::MessageManager::callAsync([token, fn = std::move(fn)] {
-        if (!token.expired())
-            fn();
-    });
+    juce::MessageManager::callAsync(
+        [token, fn = std::move(fn)]
+        {
+            if (!token.expired())
+                fn();
+        });
 }
 
 void Sysex_Processor::tell(const Request_Callback& callback, Request_Outcome outcome)

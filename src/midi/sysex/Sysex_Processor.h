@@ -135,8 +135,9 @@ public:
 
     /** Registers a format of `kind` (sub-kind 0) in this processor's registry. */
     bool add_sysex_format(int kind, const juce::String& name, int header_length, int length, int name_offset,
-                          int name_length, const std::vector<juce::uint8>& match_header, Sysex_Decoder decoder,
-                          const juce::String& default_name, const std::vector<juce::uint8>& init_data);
+                          int name_length, const std::vector<juce::uint8>& match_header,
+                          Sysex_Decoder decoder, const juce::String& default_name,
+                          const std::vector<juce::uint8>& init_data);
 
     /** Replaces the registry with a copy of the parameter table's, and its parameter map. */
     void set_formats(const SysexFormats& table_formats, const std::map<int, Parameter*>& by_index);
@@ -220,7 +221,8 @@ public:
     // --- Receiving -----------------------------------------------------------------------
 
     /** The device's dispatcher of received messages (everything but tuning dumps). */
-    virtual void process_sysex(Scan_Result& result, int port, const juce::uint8* data, int length, bool flag) = 0;
+    virtual void process_sysex(Scan_Result& result, int port, const juce::uint8* data, int length,
+                               bool flag) = 0;
 
     /** The entry point for every received SysEx message: `data` is the byte after F0 and
         `length` counts the bytes between F0 and F7. Answers (processed, complete). A message
@@ -277,9 +279,9 @@ public:
     /** Reads a value (see the value codec) and maps it through the parameter's tables and range;
         unset when it cannot be read or lies out of range. */
     virtual int get_sysex_buf(int kind, int part, int offset, int type, const juce::String& name,
-                              const juce::uint8* buffer, int low_bit, int high_bit, const std::vector<int>& values,
-                              const std::vector<int>& sysex_values, int minimum, int maximum, bool raw,
-                              bool keep_byte);
+                              const juce::uint8* buffer, int low_bit, int high_bit,
+                              const std::vector<int>& values, const std::vector<int>& sysex_values,
+                              int minimum, int maximum, bool raw, bool keep_byte);
 
     /** get_sysex_buf with a parameter's fields; part -1 means the parameter's own part. */
     int read_param_value(const Sysex_Field& field, const juce::uint8* buffer, int part = -1, bool raw = false,
@@ -299,12 +301,13 @@ public:
 
     /** Zeroes the data and writes every field of `kind` (part 0) with its value, then the raw
         ranges; answers the number of values written, -1 without a format. */
-    int encode_values(const std::vector<Sysex_Field>& fields, const std::vector<int>& values, juce::uint8* buffer,
-                      bool with_header, int kind);
+    int encode_values(const std::vector<Sysex_Field>& fields, const std::vector<int>& values,
+                      juce::uint8* buffer, bool with_header, int kind);
 
     /** Writes the fixed ranges (of the processor, then of the format) and a preset's preserved
         ranges into the data that starts at `data`. */
-    void apply_raw_ranges(juce::uint8* data, const Sysex_Buffer& format, const std::vector<RawRange>* preserved);
+    void apply_raw_ranges(juce::uint8* data, const Sysex_Buffer& format,
+                          const std::vector<RawRange>* preserved);
 
 protected:
     /** A text line for the MIDI monitor. */
@@ -318,8 +321,8 @@ protected:
         and tracks nothing, when the send is refused. Kind 1 and 2 requests count in
         `pending_requests`. `index` is -1 for the edit buffer; `block` -1 unless a wavetable
         block is asked for. */
-    bool send_request(int kind, int index, int block, std::vector<juce::uint8> message, const juce::String& label,
-                      Event_Ptr done, Request_Callback callback);
+    bool send_request(int kind, int index, int block, std::vector<juce::uint8> message,
+                      const juce::String& label, Event_Ptr done, Request_Callback callback);
 
     /** An outstanding request taken by its reply, finished once the reply has been stored. */
     struct Claimed_Request

@@ -36,8 +36,8 @@ std::vector<Sim_Controller> build()
         t.push_back(cc(fine_cc[o], b + 3, true));
         t.push_back(cc(mod2_cc[o], b + 5));
         t.push_back(cc(lfo2_cc[o], b + 6, true));
-        t.push_back(nr(0, n, b + 8));      // wave
-        t.push_back(nr(0, n + 1, b + 9));  // wavemore
+        t.push_back(nr(0, n, b + 8));     // wave
+        t.push_back(nr(0, n + 1, b + 9)); // wavemore
         t.push_back(cc(shape_cc[o], b + 11));
         t.push_back(cc(mod1_cc[o], b + 12));
         t.push_back(cc(lfo1_cc[o], b + 13));
@@ -106,7 +106,8 @@ std::vector<Sim_Controller> build()
     t.push_back(nr(25, 11, 357));
 
     // LFO 1 and 2.
-    const int lfo_base[2] = {169, 183}, lfo_rate[2] = {30, 31}, lfo_sync[2] = {81, 84}, lfo_fade[2] = {82, 85};
+    const int lfo_base[2] = {169, 183}, lfo_rate[2] = {30, 31}, lfo_sync[2] = {81, 84},
+              lfo_fade[2] = {82, 85};
     for (int l = 0; l < 2; ++l)
     {
         const int b = lfo_base[l], n = 69 + 9 * l;

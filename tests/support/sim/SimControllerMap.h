@@ -8,9 +8,9 @@ namespace tq_sim
 /** One controller of the instrument's edit buffer: a CC or an NRPN and the image byte it sets. */
 struct Sim_Controller
 {
-    int cc = -1;    ///< CC number, or -1
-    int nrpn = -1;  ///< NRPN number (MSB x 128 + LSB), or -1
-    int offset = 0; ///< image byte (part A of a multi at the same byte, part B at + 512)
+    int cc = -1;       ///< CC number, or -1
+    int nrpn = -1;     ///< NRPN number (MSB x 128 + LSB), or -1
+    int offset = 0;    ///< image byte (part A of a multi at the same byte, part B at + 512)
     bool pair = false; ///< an 8-bit pair: CC n carries v >> 1 at offset, CC n + 32 (v & 1) << 6 at offset + 1
 };
 

@@ -11,7 +11,8 @@ namespace
 void write_name(std::vector<juce::uint8>& image, int offset, const juce::String& name, int length)
 {
     for (int i = 0; i < length; ++i)
-        image[static_cast<size_t>(offset + i)] = i < name.length() ? static_cast<juce::uint8>(name[i] & 0x7F) : 0x20;
+        image[static_cast<size_t>(offset + i)] =
+            i < name.length() ? static_cast<juce::uint8>(name[i] & 0x7F) : 0x20;
 }
 
 std::vector<juce::uint8> pseudo_random(int count, int seed)
@@ -29,7 +30,8 @@ std::vector<juce::uint8> pseudo_random(int count, int seed)
 }
 } // namespace
 
-Synth_Simulator::Synth_Simulator(qvr_platform::InMemoryMidiDevices& d, const juce::String& device_name, Mode m)
+Synth_Simulator::Synth_Simulator(qvr_platform::InMemoryMidiDevices& d, const juce::String& device_name,
+                                 Mode m)
     : devices(d), mode(m)
 {
     endpoint = devices.find(device_name);
@@ -281,13 +283,15 @@ void Synth_Simulator::start_release_thread()
 {
     if (release_thread.joinable())
         return;
-    release_thread = std::thread([this] {
-        while (!quit)
+    release_thread = std::thread(
+        [this]
         {
-            release_due();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
+            while (!quit)
+            {
+                release_due();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
 }
 
 void Synth_Simulator::reply(std::vector<juce::uint8> bytes)
@@ -375,8 +379,8 @@ void Synth_Simulator::on_sysex(const std::vector<juce::uint8>& bytes)
             return;
         if (id == Identity::own)
             id = mode == Mode::zurezu ? Identity::zurezu : Identity::vire;
-        std::vector<juce::uint8> r{0xF0, 0x7E, 0x10, 0x06, 0x02, 0x00, 0x20, 0x29, 0x7E, 0x00,
-                                   0x00, 0x00, 0x01, 0x02, 0x03, 0x04, 0xF7};
+        std::vector<juce::uint8> r{0xF0, 0x7E, 0x10, 0x06, 0x02, 0x00, 0x20, 0x29, 0x7E,
+                                   0x00, 0x00, 0x00, 0x01, 0x02, 0x03, 0x04, 0xF7};
         if (id == Identity::zurezu)
         {
             r[8] = 0x33;
@@ -487,7 +491,8 @@ void Synth_Simulator::on_dialect(const std::vector<juce::uint8>& b)
             std::copy(b.begin() + 16, b.begin() + 16 + wave_block_bytes,
                       waves[static_cast<size_t>(upload_wave_slot)].data.begin() + b[15] * wave_block_bytes);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -495,8 +500,9 @@ std::vector<juce::uint8> Synth_Simulator::dump(juce::uint8 command, int bank_byt
                                                const std::vector<juce::uint8>& image) const
 {
     auto out = header_of(mode);
-    const juce::uint8 rest[] = {command, 0x00, 0x00, 0x00, static_cast<juce::uint8>(bank_byte),
-                                static_cast<juce::uint8>(slot_byte), 0x00, 0x00};
+    const juce::uint8 rest[] = {
+        command, 0x00, 0x00, 0x00, static_cast<juce::uint8>(bank_byte), static_cast<juce::uint8>(slot_byte),
+        0x00,    0x00};
     out.insert(out.end(), std::begin(rest), std::end(rest));
     out.insert(out.end(), image.begin(), image.end());
     out.push_back(0xF7);
@@ -518,11 +524,12 @@ std::vector<juce::uint8> Synth_Simulator::wave_header_message(int slot) const
 std::vector<juce::uint8> Synth_Simulator::wave_block_message(int slot, int block) const
 {
     auto out = header_of(mode);
-    const juce::uint8 rest[] = {0x06, 0x00, 0x00, 0x00, 0x00, 0x00, static_cast<juce::uint8>(slot),
-                                static_cast<juce::uint8>(block)};
+    const juce::uint8 rest[] = {
+        0x06, 0x00, 0x00, 0x00, 0x00, 0x00, static_cast<juce::uint8>(slot), static_cast<juce::uint8>(block)};
     out.insert(out.end(), std::begin(rest), std::end(rest));
     const auto& data = waves[static_cast<size_t>(slot)].data;
-    out.insert(out.end(), data.begin() + block * wave_block_bytes, data.begin() + (block + 1) * wave_block_bytes);
+    out.insert(out.end(), data.begin() + block * wave_block_bytes,
+               data.begin() + (block + 1) * wave_block_bytes);
     out.push_back(0xF7);
     return out;
 }

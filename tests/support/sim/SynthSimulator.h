@@ -36,10 +36,10 @@ enum class Mode
 class Synth_Simulator
 {
 public:
-    static constexpr int memory_slots = 512;    ///< four banks of 128
-    static constexpr int patch_length = 510;    ///< patch image
-    static constexpr int multi_length = 1022;   ///< multi image
-    static constexpr int wavetables = 10;       ///< user wavetable slots
+    static constexpr int memory_slots = 512;     ///< four banks of 128
+    static constexpr int patch_length = 510;     ///< patch image
+    static constexpr int multi_length = 1022;    ///< multi image
+    static constexpr int wavetables = 10;        ///< user wavetable slots
     static constexpr int wave_block_bytes = 514; ///< data bytes per wavetable block
     static constexpr int tuning_tables = 16;
 
@@ -163,7 +163,8 @@ private:
     void on_controller(int channel, int cc, int value);
     void apply(int channel, int offset, juce::uint8 byte);
     void reply(std::vector<juce::uint8> bytes);
-    std::vector<juce::uint8> dump(juce::uint8 command, int bank, int slot, const std::vector<juce::uint8>& image) const;
+    std::vector<juce::uint8> dump(juce::uint8 command, int bank, int slot,
+                                  const std::vector<juce::uint8>& image) const;
     std::vector<juce::uint8> wave_header_message(int slot) const;
     std::vector<juce::uint8> wave_block_message(int slot, int block) const;
     static bool valid_index(int index) { return index >= 0 && index < memory_slots; }

@@ -33,8 +33,8 @@ Sysex_Rig::~Sysex_Rig()
 
 bool Sysex_Rig::send_sysex(int port, const juce::uint8* bytes, int length, int, int)
 {
-    if (port != 0 || output == nullptr || bytes == nullptr || length < 2 || bytes[0] != 0xF0
-        || bytes[length - 1] != 0xF7)
+    if (port != 0 || output == nullptr || bytes == nullptr || length < 2 || bytes[0] != 0xF0 ||
+        bytes[length - 1] != 0xF7)
         return false;
     return output->send(juce::MidiMessage(bytes, length));
 }
@@ -45,7 +45,8 @@ void Sysex_Rig::monitor_text(const juce::String& text, bool force)
     monitor.push_back({false, false, force, text, {}});
 }
 
-void Sysex_Rig::monitor_sysex(bool incoming, const juce::uint8* bytes, int length, const juce::String& label, int)
+void Sysex_Rig::monitor_sysex(bool incoming, const juce::uint8* bytes, int length, const juce::String& label,
+                              int)
 {
     std::lock_guard<std::mutex> lock(line_mutex);
     monitor.push_back({incoming, true, false, label, std::vector<juce::uint8>(bytes, bytes + length)});
