@@ -1,15 +1,24 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "midi/sysex/SysexBuffer.h"
+#include "midi/sysex/SysexCodec.h"
+#include "midi/sysex/SysexLink.h"
+#include "midi/sysex/SysexTemplates.h"
+
+#include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 namespace qvr_midi
 {
 class MIDIProcessor;
+class Parameter;
+class Preset;
 
 /** What the dispatcher of a received SysEx message reports back to the scan. */
 struct Scan_Result
@@ -22,11 +31,16 @@ struct Scan_Result
 };
 
 /** The SysEx engine of one synthesizer: formats, requests, the scan of every received SysEx
-    message and the listeners told of received dumps. The device layer derives from it. */
+    message and the listeners told of received dumps. The device layer derives from it and adds
+    the header, the command set and the dispatcher of received dumps.
+
+    Threads: requests are built and sent on the calling thread (message thread or a transfer
+    task); `scan` and the dispatcher run on the MIDI input thread; listeners and request
+    callbacks are called on the message thread. Nothing here sleeps or waits. */
 class Sysex_Processor
 {
 public:
-    /** Told when dumps arrive. */
+    /** Told when dumps arrive; called on the message thread. */
     class Listener
     {
     public:
@@ -39,25 +53,210 @@ public:
         virtual void tuning_received(int index) {}
     };
 
+    /** How a tracked request ended. */
+    enum class Request_Outcome
+    {
+        replied,     ///< the awaited reply arrived and was taken
+        timed_out,   ///< no reply after every attempt
+        send_failed, ///< the request could not be sent
+        not_stored,  ///< the reply arrived but could not be stored
+        cancelled    ///< dropped by reply_received or by the processor's destruction
+    };
+
+    /** Told once, on the message thread, how a request ended. */
+    using Request_Callback = std::function<void(Request_Outcome)>;
+
+    /** A waitable event shared between a waiting thread and the processor: the processor keeps
+        its own reference while it may signal it, so a waiter that gives up can let go safely. */
+    using Event_Ptr = std::shared_ptr<juce::WaitableEvent>;
+
+    /** How long a request waits for its reply, and how often it is sent again. */
+    struct Request_Options
+    {
+        int timeout_ms = 1000; ///< per attempt
+        int retries = 2;       ///< further attempts after the first
+    };
+
+    /** A dump message built for a file or an export: status 0 and the bytes, or status -1. */
+    struct Dump_Message
+    {
+        int status = -1;
+        int length = -1;
+        std::vector<juce::uint8> bytes;
+    };
+
+    /** The services of other subsystems (presets, parameters, tuning tables, main window) that
+        the engine reaches before those subsystems are wired in. Each may be empty. */
+    struct Hooks
+    {
+        /** Stores a received patch or multi image: index -1 for the edit buffer, else the memory
+            index. MIDI input thread. Answers false when it could not be stored. Without this hook
+            the image goes into the format's own data. */
+        std::function<bool(int kind, int index, const juce::uint8* image, int length)> store_dump;
+
+        /** Finishes a fetched edit-buffer dump: decodes the preset's image, applies it to the
+            parameters and pages (posting GUI work). MIDI input thread. */
+        std::function<void(Preset* preset, int kind, const juce::String& name)> fetch_complete;
+
+        /** Stores a received tuning dump (406 data bytes, F0 and F7 excluded) into table `index`;
+            `save` asks to save it to the property store. Answers false when there is no such
+            table. MIDI input thread. */
+        std::function<bool(int index, const juce::uint8* data, int length, bool save)> store_tuning_dump;
+
+        /** Encodes the live parameter values of a kind into `image` (length bytes). */
+        std::function<bool(int kind, juce::uint8* image, int length)> store_live_image;
+
+        /** The image of stored preset `index` of a kind's store (-1: the store's current preset),
+            rebuilt from its values. */
+        std::function<bool(int kind, int index, std::vector<juce::uint8>& image)> preset_image;
+    };
+
     explicit Sysex_Processor(MIDIProcessor* midi);
     virtual ~Sysex_Processor();
 
     Sysex_Processor(const Sysex_Processor&) = delete;
     Sysex_Processor& operator=(const Sysex_Processor&) = delete;
 
-    /** The device's dispatcher of received messages (everything but tuning dumps). */
-    virtual void process_sysex(Scan_Result& result, int port, const juce::uint8* data, int length, bool flag) = 0;
+    // --- Links to the rest of the system ----------------------------------------------------
 
-    /** The entry point for every received SysEx message: `data` is the byte after F0 and
-        `length` counts the bytes between F0 and F7. Answers (processed, complete). */
-    std::pair<bool, bool> scan(Scan_Result& result, int port, const juce::uint8* data, int length, bool flag);
+    /** The MIDI engine's send and monitor. Null: sends are refused and monitor lines go to the
+        owning MIDI processor's monitor queue. */
+    void set_link(Sysex_Link* link) noexcept { this->link.store(link); }
+    Sysex_Link* get_link() const noexcept { return link.load(); }
 
-    /** The device header (eight bytes with F0, seven without); empty in the base. */
-    virtual std::vector<juce::uint8> make_header(bool with_f0) const { return {}; }
+    /** Installs the services of other subsystems (before any traffic). */
+    void set_hooks(Hooks new_hooks) { hooks = std::move(new_hooks); }
 
     /** The owning MIDI processor. */
     MIDIProcessor* get_midi() const noexcept { return midi; }
     void set_midi(MIDIProcessor* m) noexcept { midi = m; }
+
+    // --- Formats -------------------------------------------------------------------------
+
+    /** Registers a format of `kind` (sub-kind 0) in this processor's registry. */
+    bool add_sysex_format(int kind, const juce::String& name, int header_length, int length, int name_offset,
+                          int name_length, const std::vector<juce::uint8>& match_header,
+                          Sysex_Decoder decoder, const juce::String& default_name,
+                          const std::vector<juce::uint8>& init_data);
+
+    /** Replaces the registry with a copy of the parameter table's, and its parameter map. */
+    void set_formats(const SysexFormats& table_formats, const std::map<int, Parameter*>& by_index);
+
+    /** Holds the registry and its formats' data against the MIDI input thread. */
+    std::unique_lock<std::recursive_mutex> lock_formats() const
+    {
+        return std::unique_lock<std::recursive_mutex>(format_mutex);
+    }
+
+    /** The registry (hold lock_formats while another thread may scan). */
+    SysexFormats& get_formats() noexcept { return formats; }
+
+    /** Whether the patch format (key 0) is registered. */
+    bool has_patch_format() const;
+
+    /** The format of key kind x 16 - 16 + part, kind -1 and part -1 meaning the kind and part
+        being edited; null (with a monitor line "invalid map<K, T> key") when none is
+        registered. */
+    Sysex_Buffer* find_format(int kind, int part);
+
+    /** Ranges of bytes that apply to every format (change them under lock_formats). */
+    std::vector<RawRange> raw_ranges;
+
+    /** Marks in the patch format's data which bytes the parameters and raw ranges cover. */
+    virtual void check_format(const std::vector<Coverage_Entry>& parameters);
+
+    /** The device's additions to the registered formats (its fixed ranges). */
+    virtual void format_setup_hook() {}
+
+    // --- Messages ------------------------------------------------------------------------
+
+    /** The device header (eight bytes with F0, seven without); empty in the base. */
+    virtual std::vector<juce::uint8> make_header(bool with_f0) const { return {}; }
+
+    /** The header, the body and, with `terminate`, an F7 unless the body already ends in one. */
+    std::vector<juce::uint8> build_message(const std::vector<juce::uint8>& body, bool with_f0,
+                                           bool terminate) const;
+    std::vector<juce::uint8> build_message(const Sysex_Template& body, bool with_f0, bool terminate) const
+    {
+        return build_message(body.copy(), with_f0, terminate);
+    }
+
+    /** Sends one complete SysEx message unchanged on port 0 (no resend interval); refuses bytes
+        that are not F0, data bytes below 0x80 and F7. */
+    virtual bool send_message(const juce::uint8* bytes, int length);
+
+    /** Whether SysEx can be exchanged. */
+    virtual bool sysex_ready() { return true; }
+
+    /** Requests a dump from the synthesizer; `event` is signalled and `callback` told when the
+        reply has been stored. */
+    virtual bool fetch(int kind, int value, bool from_memory, int index, Event_Ptr event = {},
+                       Request_Callback callback = {}) = 0;
+
+    /** Sends an image to the synthesizer's edit buffer (null: the format's own data). */
+    virtual bool send_current(int kind, int part, const juce::uint8* image) = 0;
+
+    /** Writes an image to memory location `target` of the synthesizer; signals `done` after a
+        successful send. */
+    virtual bool upload(int kind, int part, const juce::uint8* image, int target, Event_Ptr done = {}) = 0;
+
+    /** Called by the bulk transfer task before it requests item `index`. */
+    virtual void request_dump_hook(int index, Event_Ptr event) {}
+
+    /** Called by the bulk transfer task at its end. */
+    virtual void transfer_finished(bool success) {}
+
+    /** The dump message of memory index `index` for file export; none in the base. */
+    virtual Dump_Message dump_message_for_index(int index) { return {}; }
+
+    /** Called with every received message the dispatcher hands on unchanged. */
+    virtual void raw_dump_hook(const juce::uint8* bytes, int length) {}
+
+    /** Ends every outstanding patch, multi and tuning request (kind 1 to 3); answers kind - 1. */
+    virtual int reply_received(int kind);
+
+    /** Maps a received number that lies outside a parameter's range; `def` in the base. */
+    virtual int convert_received_value(const Parameter* parameter, int value, int def) { return def; }
+
+    // --- Receiving -----------------------------------------------------------------------
+
+    /** The device's dispatcher of received messages (everything but tuning dumps). */
+    virtual void process_sysex(Scan_Result& result, int port, const juce::uint8* data, int length,
+                               bool flag) = 0;
+
+    /** The entry point for every received SysEx message: `data` is the byte after F0 and
+        `length` counts the bytes between F0 and F7. Answers (processed, complete). A message
+        with a byte of 0x80 or above inside is malformed and ignored. */
+    std::pair<bool, bool> scan(Scan_Result& result, int port, const juce::uint8* data, int length, bool flag);
+
+    /** A requested edit-buffer dump has been stored in `preset` (null: the working preset). */
+    void fetch_complete(Preset* preset, const juce::String& name, int kind = 1);
+
+    /** The data part of the last received message long enough to hold a dump header. */
+    std::vector<juce::uint8> get_fetch_bytes() const;
+
+    // --- Requests and replies ------------------------------------------------------------
+
+    /** Asks for tuning table `index`; with an event, the arriving dump is saved and the event
+        signalled, otherwise the listeners are told. */
+    bool request_tuning_dump(int index, Event_Ptr event = {}, Request_Callback callback = {});
+
+    /** Points `reply_event` at an event of a waiting thread (null clears it). */
+    void set_reply_event(Event_Ptr event);
+
+    /** Signals `reply_event` when one is set; answers whether it was. Any thread. */
+    bool signal_reply_event();
+
+    /** Sends again or gives up every request whose reply is overdue. Called by the processor's
+        own timer on the message thread; callable directly. */
+    void check_timeouts();
+
+    /** Requests waiting for a reply (kind 0: all). */
+    int outstanding_requests(int kind = 0) const;
+
+    /** Replaces the time-out and retry count of later requests. */
+    void set_request_options(Request_Options options);
+    Request_Options get_request_options() const;
 
     void add_listener(Listener* l) { listeners.add(l); }
     void remove_listener(Listener* l) { listeners.remove(l); }
@@ -66,10 +265,129 @@ public:
     std::atomic<bool> awaiting_reply{false};
     /** Patch or multi requests sent and not yet answered. */
     std::atomic<int> pending_requests{0};
+    /** The pad byte of names written into outgoing dumps. */
+    int name_pad = 32;
+
+    // --- Value codec ---------------------------------------------------------------------
+
+    /** Writes `value` at `offset` of `buffer` (the format's own data when null) in the byte form
+        of `type`; false when the format is missing, the offset is -1, the bytes would pass the
+        format's length or the value has no byte form. Nothing is written on failure. */
+    virtual bool write_value(int kind, int part, int offset, int type, int value, const juce::String& name,
+                             juce::uint8* buffer, int low_bit, int high_bit);
+
+    /** Reads a value (see the value codec) and maps it through the parameter's tables and range;
+        unset when it cannot be read or lies out of range. */
+    virtual int get_sysex_buf(int kind, int part, int offset, int type, const juce::String& name,
+                              const juce::uint8* buffer, int low_bit, int high_bit,
+                              const std::vector<int>& values, const std::vector<int>& sysex_values,
+                              int minimum, int maximum, bool raw, bool keep_byte);
+
+    /** get_sysex_buf with a parameter's fields; part -1 means the parameter's own part. */
+    int read_param_value(const Sysex_Field& field, const juce::uint8* buffer, int part = -1, bool raw = false,
+                         bool keep_byte = false);
+
+    /** write_value with a parameter's fields. */
+    bool write_param_value(const Sysex_Field& field, int value, juce::uint8* buffer);
+
+    /** Reads a field's value including its second offset; unset when unreadable. */
+    int read_field(const Sysex_Field& field, const juce::uint8* buffer);
+
+    /** Reads every field of `kind` (part 0) from a dump buffer into `values` (one per field,
+        unset when unreadable); answers the number read. With `with_header` the buffer is a whole
+        message and offsets move by the format's header length. */
+    int decode_values(const std::vector<Sysex_Field>& fields, const juce::uint8* buffer, bool with_header,
+                      int kind, std::vector<int>& values);
+
+    /** Zeroes the data and writes every field of `kind` (part 0) with its value, then the raw
+        ranges; answers the number of values written, -1 without a format. */
+    int encode_values(const std::vector<Sysex_Field>& fields, const std::vector<int>& values,
+                      juce::uint8* buffer, bool with_header, int kind);
+
+    /** Writes the fixed ranges (of the processor, then of the format) and a preset's preserved
+        ranges into the data that starts at `data`. */
+    void apply_raw_ranges(juce::uint8* data, const Sysex_Buffer& format,
+                          const std::vector<RawRange>* preserved);
 
 protected:
+    /** A text line for the MIDI monitor. */
+    void log_text(const juce::String& text, bool force = false);
+
+    /** Shows an outgoing message in the monitor with its label and sends it on port 0. */
+    bool send_labelled(const std::vector<juce::uint8>& message, const juce::String& label);
+
+    /** Sends a request and tracks it until its reply (complete_request), a time-out after every
+        retry, or cancellation; `done` is reset before sending and signalled by the reply. Answers false,
+        and tracks nothing, when the send is refused. Kind 1 and 2 requests count in
+        `pending_requests`. `index` is -1 for the edit buffer; `block` -1 unless a wavetable
+        block is asked for. */
+    bool send_request(int kind, int index, int block, std::vector<juce::uint8> message,
+                      const juce::String& label, Event_Ptr done, Request_Callback callback);
+
+    /** An outstanding request taken by its reply, finished once the reply has been stored. */
+    struct Claimed_Request
+    {
+        bool valid = false;
+        Event_Ptr done;
+        Request_Callback callback;
+    };
+
+    /** Takes the oldest outstanding request that a reply of (kind, index, block) answers; invalid
+        when no request waits for that reply. */
+    Claimed_Request claim_request(int kind, int index, int block);
+
+    /** Signals the request's event (when the reply was stored) and tells its callback. */
+    static void finish_request(Claimed_Request& claim, bool stored);
+
+    /** claim_request and finish_request in one; false when no request waits for the reply. */
+    bool complete_request(int kind, int index, int block);
+
+    /** Runs `fn` on the message thread unless this processor has been destroyed by then. */
+    void post(std::function<void()> fn);
+
+    /** Tells a request's callback on the message thread. */
+    static void tell(const Request_Callback& callback, Request_Outcome outcome);
+
     MIDIProcessor* midi;
     juce::ListenerList<Listener> listeners;
+    Hooks hooks;
+    SysexFormats formats;
+    std::map<int, Parameter*> params_by_index;
+
+private:
+    struct Pending_Request
+    {
+        int kind = 0, index = -1, block = -1;
+        std::vector<juce::uint8> message;
+        juce::String label;
+        juce::uint32 sent_at = 0;
+        int attempts = 1;
+        Request_Options options;
+        Event_Ptr done;
+        Request_Callback callback;
+    };
+
+    class Timeout_Timer;
+
+    bool scan_tuning_dump(Scan_Result& result, const juce::uint8* data, int length);
+    bool send_on_port0(const std::vector<juce::uint8>& message);
+    void start_timeout_timer();
+
+    std::atomic<Sysex_Link*> link{nullptr};
+    mutable std::recursive_mutex format_mutex;
+
+    mutable std::mutex request_mutex;
+    std::deque<Pending_Request> requests;
+    Request_Options request_options;
+
+    mutable std::mutex reply_mutex;
+    Event_Ptr reply_event;
+
+    mutable std::mutex fetch_mutex;
+    std::vector<juce::uint8> fetch_bytes;
+
+    std::unique_ptr<Timeout_Timer> timer;
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
 
 } // namespace qvr_midi

@@ -1,0 +1,139 @@
+// The SysEx value codec on one Vire patch: decoding a received 527-byte dump into values,
+// encoding values into an outgoing dump, and the scan and dispatch of one requested dump.
+#include "device/VireSysexProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <set>
+
+namespace
+{
+using Vire = qvr_tq::Vire::Sysex_Processor;
+
+/** Takes every send and shows nothing. */
+struct Quiet_Link : qvr_midi::Sysex_Link
+{
+    bool send_sysex(int, const juce::uint8*, int, int, int) override { return true; }
+    void monitor_text(const juce::String&, bool) override {}
+    void monitor_sysex(bool, const juce::uint8*, int, const juce::String&, int) override {}
+};
+
+/** The fields of a Vire patch image: one byte per value, two for the 8-bit pairs, unused bytes
+    left out; about 300 values as the parameter table has them. */
+std::vector<qvr_midi::Sysex_Field> patch_fields()
+{
+    const std::set<int> pairs{47,  49,  52,  68,  70,  73,  89,  91,  94, 109,
+                              111, 113, 115, 117, 129, 131, 170, 184, 235};
+    std::set<int> unused{40,  56,  65,  66,  77,  86,  87,  98,  107, 108, 134, 138, 139, 142, 143, 152,
+                         182, 196, 198, 201, 213, 214, 226, 247, 248, 249, 353, 354, 358, 362, 366, 370};
+    for (int b = 18; b <= 31; ++b)
+        unused.insert(b);
+    for (int b = 330; b <= 345; ++b)
+        unused.insert(b);
+    std::vector<qvr_midi::Sysex_Field> fields;
+    for (int offset = 16; offset < 392; ++offset)
+    {
+        if (unused.count(offset) != 0)
+            continue;
+        qvr_midi::Sysex_Field f;
+        f.path = "/p/" + juce::String(offset);
+        f.sysex_kind = 1;
+        f.sysex_part = 0;
+        f.sysex_offset = offset;
+        if (pairs.count(offset) != 0)
+        {
+            f.type = qvr_midi::value_types::pair;
+            f.max = 255;
+            f.sysex_max = 255;
+            ++offset;
+        }
+        fields.push_back(f);
+    }
+    return fields;
+}
+
+struct Setup
+{
+    Setup() : processor(nullptr)
+    {
+        processor.set_vire();
+        processor.set_link(&link);
+        fields = patch_fields();
+        std::mt19937 random(1);
+        for (const auto& f : fields)
+            values.push_back(static_cast<int>(random() % static_cast<unsigned>(f.max + 1)));
+        std::vector<juce::uint8> image(510, 0);
+        processor.encode_values(fields, values, image.data(), false, 1);
+        dump = processor.make_dump(1, -1, image.data());
+    }
+    ~Setup() { processor.set_link(nullptr); }
+
+    Quiet_Link link;
+    Vire processor;
+    std::vector<qvr_midi::Sysex_Field> fields;
+    std::vector<int> values;
+    std::vector<juce::uint8> dump;
+};
+
+void BM_DecodePatchDump(benchmark::State& state)
+{
+    Setup s;
+    std::vector<int> out;
+    const auto* format = s.processor.get_formats().get_sysex_format(1, 0);
+    for (auto _ : state)
+    {
+        s.processor.decode_values(s.fields, s.dump.data(), true, 1, out);
+        auto name = format->get_name(s.dump.data() + 16);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(name);
+    }
+    if (out != s.values)
+        state.SkipWithError("decoded values differ");
+    state.counters["values"] = static_cast<double>(s.fields.size());
+}
+BENCHMARK(BM_DecodePatchDump)->Unit(benchmark::kMicrosecond);
+
+void BM_EncodePatch(benchmark::State& state)
+{
+    Setup s;
+    std::vector<juce::uint8> image(510, 0);
+    auto* format = s.processor.get_formats().get_sysex_format(1, 0);
+    for (auto _ : state)
+    {
+        s.processor.encode_values(s.fields, s.values, image.data(), false, 1);
+        format->write_name("Bench Patch", image.data(), 32);
+        auto message = s.processor.make_dump(1, -1, image.data());
+        benchmark::DoNotOptimize(message.data());
+    }
+    state.counters["values"] = static_cast<double>(s.fields.size());
+}
+BENCHMARK(BM_EncodePatch)->Unit(benchmark::kMicrosecond);
+
+void BM_ScanRequestedPatchDump(benchmark::State& state)
+{
+    Setup s;
+    qvr_midi::Sysex_Processor::Hooks hooks;
+    std::vector<juce::uint8> store(510);
+    hooks.store_dump = [&](int, int, const juce::uint8* image, int length)
+    {
+        std::copy(image, image + length, store.begin());
+        return true;
+    };
+    s.processor.set_hooks(hooks);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        s.processor.fetch(1, 0, true, 0);
+        auto memory = s.dump;
+        memory[8] = 0x01;
+        memory[12] = 0x01;
+        state.ResumeTiming();
+        qvr_midi::Scan_Result result;
+        s.processor.scan(result, 0, memory.data() + 1, static_cast<int>(memory.size()) - 2, false);
+        benchmark::DoNotOptimize(result.processed);
+    }
+}
+BENCHMARK(BM_ScanRequestedPatchDump)->Unit(benchmark::kMicrosecond);
+
+} // namespace

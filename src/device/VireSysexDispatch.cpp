@@ -1,0 +1,150 @@
+// The dispatcher of received messages: classification by header and command, exact lengths,
+// and the dumps that answer outstanding requests.
+#include "device/VireSysexProcessor.h"
+
+namespace qvr_tq::Vire
+{
+namespace
+{
+void ignored(qvr_midi::Scan_Result& result)
+{
+    result.log = true;
+    result.complete = true;
+    result.processed = false;
+}
+
+void dropped(qvr_midi::Scan_Result& result)
+{
+    result.log = false;
+    result.complete = true;
+    result.processed = false;
+}
+} // namespace
+
+void Sysex_Processor::process_sysex(qvr_midi::Scan_Result& result, int port, const juce::uint8* data,
+                                    int length, bool)
+{
+    result.lines = -1;
+    if (port != 0 && port != 5)
+    {
+        result = {};
+        return;
+    }
+
+    const auto header = make_header(false);
+    const int header_bytes = static_cast<int>(header.size());
+    if (data == nullptr || length <= header_bytes || !std::equal(header.begin(), header.end(), data))
+    {
+        ignored(result);
+        return;
+    }
+
+    switch (data[header_bytes])
+    {
+    case 0x00:
+    case 0x01:
+        take_dump(result, 1, data[header_bytes] == 0x01, data, length);
+        return;
+    case 0x02:
+    case 0x03:
+        take_dump(result, 2, data[header_bytes] == 0x03, data, length);
+        return;
+    case 0x07:
+    {
+        // Header of wavetable n: message byte 14 holds n + 64.
+        if (length != wave_header_length - 2 || data[13] < 64 || data[13] > 64 + 9)
+        {
+            dropped(result);
+            return;
+        }
+        auto claim = claim_request(4, data[13] - 64, -1);
+        if (!claim.valid)
+        {
+            ignored(result);
+            return;
+        }
+        wave_header_received = true;
+        finish_request(claim, true);
+        dropped(result);
+        result.processed = true;
+        return;
+    }
+    case 0x06:
+    {
+        // Block k of wavetable w: message bytes 14 and 15.
+        if (length != wave_block_length - 2 || data[13] > 9 || data[14] > 4)
+        {
+            dropped(result);
+            return;
+        }
+        auto claim = claim_request(4, data[13], data[14]);
+        if (!claim.valid)
+        {
+            ignored(result);
+            return;
+        }
+        if (data[14] == 4)
+            wave_header_received = false;
+        finish_request(claim, true);
+        dropped(result);
+        result.processed = true;
+        return;
+    }
+    default:
+        ignored(result);
+        return;
+    }
+}
+
+bool Sysex_Processor::take_dump(qvr_midi::Scan_Result& result, int kind, bool memory, const juce::uint8* data,
+                                int length)
+{
+    ignored(result);
+    const int image_length = kind == 2 ? multi_length : patch_length;
+    if (length != header_length + image_length - 1)
+        return false;
+
+    qvr_midi::Sysex_Buffer shape(nullptr, {});
+    {
+        auto lock = lock_formats();
+        const auto* format = get_formats().get_sysex_format(kind, 0);
+        if (format == nullptr || format->length != image_length)
+            return false;
+        shape.name_offset = format->name_offset;
+        shape.name_length = format->name_length;
+        shape.length = format->length;
+        shape.default_name = format->default_name;
+    }
+
+    // Message bytes 12 and 13 (data bytes 11 and 12): bank byte and slot byte.
+    const int index = memory ? (data[11] - 1) * 128 + data[12] : -1;
+    if (memory && index < 0)
+        return false;
+    auto claim = claim_request(kind, index, -1);
+    if (!claim.valid)
+        return false; // not asked for
+
+    const juce::uint8* image = data + header_length - 1;
+    bool stored = true;
+    if (hooks.store_dump)
+        stored = hooks.store_dump(kind, index, image, image_length);
+    else
+    {
+        auto lock = lock_formats();
+        auto* format = get_formats().get_sysex_format(kind, 0);
+        stored = format != nullptr && format->length == image_length;
+        if (stored)
+            std::copy(image, image + image_length, format->data.begin());
+    }
+
+    if (stored && !memory)
+    {
+        fetch_complete(nullptr, shape.get_name(image), kind);
+        signal_reply_event();
+    }
+    finish_request(claim, stored);
+    result.processed = stored;
+    return stored;
+}
+
+} // namespace qvr_tq::Vire
