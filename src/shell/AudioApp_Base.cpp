@@ -84,8 +84,8 @@ void AudioApp_Base::set_wrapper_flags()
 
     if (ProcessWide::is_standalone)
     {
-        ProcessWide::tempo = 120.0;
-        startTimer(62);
+        ProcessWide::tempo = 120;
+        startTimer(TempoClock::standalone_period_ms);
     }
 
     construction_complete = true;
@@ -339,7 +339,7 @@ void AudioApp_Base::load_presets_in_bg(bool notify)
 
 void AudioApp_Base::hiResTimerCallback()
 {
-    ++tick_counter;
+    tempo_clock.on_timer();
 }
 
 void startup(AudioApp_Base* app, bool full)

@@ -2,6 +2,7 @@
 
 #include "shell/App_Base.h"
 #include "shell/AppState.h"
+#include "shell/TempoClock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -158,7 +159,9 @@ protected:
     bool pending_flag = false;
     juce::String pending_text;
     std::unique_ptr<juce::XmlElement> kept_state;
-    int tick_counter = -1;
+    TempoClock tempo_clock{{[this] { return get_clock_client(); },
+                            [this] { return get_midi_processor() != nullptr; },
+                            [this](int period_ms) { startTimer(period_ms); }}};
     bool gui_shown = false;
     juce::ApplicationProperties startup_store;
     juce::ApplicationProperties properties_store;

@@ -15,7 +15,7 @@ std::atomic<bool> ProcessWide::is_standalone{false};
 std::atomic<bool> ProcessWide::is_vst2{false};
 std::atomic<bool> ProcessWide::is_vst3{false};
 std::atomic<bool> ProcessWide::is_au{false};
-std::atomic<double> ProcessWide::tempo{120.0};
+std::atomic<int> ProcessWide::tempo{120};
 
 qvr_app::AppState* ProcessWide::get_app_state() noexcept
 {

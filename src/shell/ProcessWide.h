@@ -39,7 +39,7 @@ struct ProcessWide
     static bool is_plugin() noexcept { return is_vst2 || is_vst3 || is_au; }
 
     /** The process-wide tempo in beats per minute (standalone tempo clock). */
-    static std::atomic<double> tempo;
+    static std::atomic<int> tempo;
 };
 
 } // namespace qvr_audio_app
