@@ -6,6 +6,7 @@
 #include "presets/PresetLoaderTask.h"
 #include "presets/Presets.h"
 #include "shell/AudioProcessor_Base.h"
+#include "shell/CrashReport.h"
 #include "shell/ProcessWide.h"
 
 namespace qvr_audio_app
@@ -16,6 +17,7 @@ AudioApp_Base::AudioApp_Base(AudioProcessor_Base* proc, juce::String ver, qvr_mi
     : qvr_app::Storage_Base("App_Base"), processor(proc), version(std::move(ver)), app_state(state),
       patch_store(patches)
 {
+    qvr_app::install_crash_handler_if_standalone();
     current_store = patch_store.get();
     loader1 = std::make_unique<qvr_midi::PresetLoaderTask>(patch_store.get());
     loader2 = std::make_unique<qvr_midi::PresetLoaderTask>(multi_store.get());
