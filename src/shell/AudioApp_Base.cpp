@@ -8,6 +8,7 @@
 #include "shell/AudioProcessor_Base.h"
 #include "shell/CrashReport.h"
 #include "shell/ProcessWide.h"
+#include "shell/update/AppUpdateChecker.h"
 
 namespace qvr_audio_app
 {
@@ -33,6 +34,7 @@ AudioApp_Base::~AudioApp_Base()
 {
     stopTimer();
     cancelPendingUpdate();
+    update_checker.reset();
 
     // Loader threads poll for exit; wait until they have really stopped before any store goes.
     if (loader1)
@@ -242,9 +244,11 @@ void AudioApp_Base::set_main_gui(qvr_app::MainGUI_Interface* gui)
         main_gui.reset(gui);
 }
 
-bool AudioApp_Base::check_for_update(bool, bool)
+bool AudioApp_Base::check_for_update(bool force, bool installer_only)
 {
-    return false;
+    if (update_checker == nullptr)
+        update_checker = qvr_app::create_update_checker(*this);
+    return update_checker->check_for_update(force, installer_only);
 }
 
 void AudioApp_Base::trigger_processor_async_update()

@@ -14,6 +14,11 @@ namespace qvr_midi
 class PresetLoaderTask;
 }
 
+namespace qvr_app
+{
+class UpdateChecker;
+}
+
 namespace qvr_audio_app
 {
 class AudioProcessor_Base;
@@ -159,6 +164,7 @@ protected:
     bool pending_flag = false;
     juce::String pending_text;
     std::unique_ptr<juce::XmlElement> kept_state;
+    std::unique_ptr<qvr_app::UpdateChecker> update_checker;
     TempoClock tempo_clock{{[this] { return get_clock_client(); },
                             [this] { return get_midi_processor() != nullptr; },
                             [this](int period_ms) { startTimer(period_ms); }}};
