@@ -167,7 +167,8 @@ void write_report(int signal_number, siginfo_t* info, void* context) noexcept
 
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    int pos = crash_text::append_date_time(line, 0, cap, (std::int64_t) now.tv_sec + utc_offset_seconds.load());
+    int pos =
+        crash_text::append_date_time(line, 0, cap, (std::int64_t) now.tv_sec + utc_offset_seconds.load());
     pos = crash_text::append(line, pos, cap, header_suffix);
     pos = crash_text::append(line, pos, cap, "\n");
     write_all(fd, line, pos);
@@ -216,8 +217,8 @@ bool CrashSignals::install(const juce::File& report_file, const juce::String& su
 {
     char path[sizeof(report_path)];
     char text[sizeof(header_suffix)];
-    if (!copy_text(path, sizeof(path), report_file.getFullPathName().toRawUTF8())
-        || !copy_text(text, sizeof(text), suffix.toRawUTF8()))
+    if (!copy_text(path, sizeof(path), report_file.getFullPathName().toRawUTF8()) ||
+        !copy_text(text, sizeof(text), suffix.toRawUTF8()))
         return false;
 
     // Block the signals while the texts change, so a crash never reads half of one.
@@ -248,7 +249,9 @@ bool CrashSignals::install(const juce::File& report_file, const juce::String& su
     alternate.ss_size = sizeof(alternate_stack);
     ::sigaltstack(&alternate, nullptr);
 
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_sigaction = on_crash_signal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);

@@ -94,7 +94,8 @@ void ScriptedDialogs::show_message(juce::MessageBoxIconType icon, const juce::St
                                    const juce::String& message, const juce::String& button_text,
                                    std::function<void()> on_close)
 {
-    add_record({Kind::message, icon, title, message, {button_text.isEmpty() ? juce::String("OK") : button_text}});
+    add_record(
+        {Kind::message, icon, title, message, {button_text.isEmpty() ? juce::String("OK") : button_text}});
     std::weak_ptr<int> token = alive;
     juce::MessageManager::callAsync(
         [token, on_close = std::move(on_close)]

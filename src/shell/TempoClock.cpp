@@ -66,7 +66,8 @@ void TempoClock::on_timer()
     // Unsigned arithmetic: the counter wraps instead of overflowing.
     const int tick = static_cast<int>(static_cast<unsigned>(tick_counter.load()) + 1u);
     tick_counter = tick;
-    client->tick(static_cast<unsigned>(tick), !tick_delivered.load(), tick_period_us(last_tempo.load()), 0, 0);
+    client->tick(static_cast<unsigned>(tick), !tick_delivered.load(), tick_period_us(last_tempo.load()), 0,
+                 0);
     tick_delivered = true;
 }
 

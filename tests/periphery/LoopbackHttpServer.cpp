@@ -61,9 +61,9 @@ LoopbackHttpServer::LoopbackHttpServer(Handler h) : handler(std::move(h))
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
     socklen_t length = sizeof(address);
-    if (::bind(listen_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
-        || ::listen(listen_fd, 8) != 0
-        || ::getsockname(listen_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    if (::bind(listen_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(listen_fd, 8) != 0 ||
+        ::getsockname(listen_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
     {
         ::close(listen_fd);
         listen_fd = -1;
@@ -153,10 +153,12 @@ void LoopbackHttpServer::handle(int connection)
     }
 
     const auto response = handler ? handler(request) : Response::json("", 404);
-    const auto length = response.announced_length >= 0 ? response.announced_length : (juce::int64) response.body.getSize();
-    const juce::String status_line = "HTTP/1.1 " + juce::String(response.status) + " " + reason_for(response.status)
-                                     + "\r\nContent-Length: " + juce::String(length)
-                                     + "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+    const auto length =
+        response.announced_length >= 0 ? response.announced_length : (juce::int64) response.body.getSize();
+    const juce::String status_line =
+        "HTTP/1.1 " + juce::String(response.status) + " " + reason_for(response.status) +
+        "\r\nContent-Length: " + juce::String(length) +
+        "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
     if (!send_all(connection, status_line.toRawUTF8(), status_line.getNumBytesAsUTF8()))
         return;
 

@@ -59,8 +59,9 @@ int main(int argc, char** argv)
     {
         std::ofstream out(argv[3]);
         out << info.dli_fname << "\n"
-            << std::hex << (reinterpret_cast<uintptr_t>(reinterpret_cast<void*>(crash))
-                            - reinterpret_cast<uintptr_t>(info.dli_fbase))
+            << std::hex
+            << (reinterpret_cast<uintptr_t>(reinterpret_cast<void*>(crash)) -
+                reinterpret_cast<uintptr_t>(info.dli_fbase))
             << "\n";
     }
 

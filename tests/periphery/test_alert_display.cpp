@@ -42,7 +42,8 @@ juce::AlertWindow* modal_alert()
 juce::TextButton* button_named(juce::Component& parent, const juce::String& name)
 {
     for (auto* child : parent.getChildren())
-        if (auto* button = dynamic_cast<juce::TextButton*>(child); button != nullptr && button->getName() == name)
+        if (auto* button = dynamic_cast<juce::TextButton*>(child);
+            button != nullptr && button->getName() == name)
             return button;
     return nullptr;
 }
@@ -121,8 +122,8 @@ TEST(AlertWindow, ShowCentredPlacesOnTheMainDisplayAndOrdersFocus)
 
     window.show_centred();
     EXPECT_TRUE(window.is_placed());
-    EXPECT_EQ(window.getPosition(),
-              TonquillDynamicAlertWindow::placement({0, 0, 1600, 1000}, window.getWidth(), window.getHeight(), false));
+    EXPECT_EQ(window.getPosition(), TonquillDynamicAlertWindow::placement(
+                                        {0, 0, 1600, 1000}, window.getWidth(), window.getHeight(), false));
 
     EXPECT_EQ(window.getTextEditor("second")->getExplicitFocusOrder(), 1);
     EXPECT_EQ(window.getTextEditor("first")->getExplicitFocusOrder(), 2);
@@ -202,8 +203,8 @@ TEST(AlertDisplay, MessageBoxAndQuestionOfTheJuceDialogsAnswerTheirCallbacks)
     for (const bool press_ok : {true, false})
     {
         int answer = -1;
-        qvr_platform::dialogs().ask_ok_cancel(juce::MessageBoxIconType::QuestionIcon, "Download Update", "Go?",
-                                              "Ok", "Cancel", [&](bool ok) { answer = ok ? 1 : 0; });
+        qvr_platform::dialogs().ask_ok_cancel(juce::MessageBoxIconType::QuestionIcon, "Download Update",
+                                              "Go?", "Ok", "Cancel", [&](bool ok) { answer = ok ? 1 : 0; });
         ASSERT_TRUE(tq_test::pump_messages_until([] { return modal_alert() != nullptr; }));
         auto* question = modal_alert();
         EXPECT_EQ(question->getNumButtons(), 2);
@@ -249,7 +250,8 @@ TEST(AlertDisplay, ProgressWindowCancelStopsTheTask)
     std::atomic<bool> cancelled{false};
     qvr_platform::dialogs().run_with_progress(std::make_unique<SlowTask>(done, cancelled));
 
-    ASSERT_TRUE(tq_test::pump_messages_until([] { return modal_alert() != nullptr && modal_alert()->isShowing(); }));
+    ASSERT_TRUE(
+        tq_test::pump_messages_until([] { return modal_alert() != nullptr && modal_alert()->isShowing(); }));
     EXPECT_EQ(modal_alert()->getName(), "Download Update");
     button_named(*modal_alert(), "Cancel")->triggerClick();
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return done.load() == 1; }, 5000));

@@ -15,7 +15,8 @@ TEST(AlertWindow, TopIndentFollowsTheFontHeight)
         float height;
         int indent;
     };
-    for (const auto& c : {Case{14, 3}, Case{24, 0}, Case{20, 0}, Case{21, 0}, Case{10, 5}, Case{15, 2}, Case{0, 10}})
+    for (const auto& c :
+         {Case{14, 3}, Case{24, 0}, Case{20, 0}, Case{21, 0}, Case{10, 5}, Case{15, 2}, Case{0, 10}})
         EXPECT_EQ(TonquillDynamicAlertWindow::top_indent_for(c.height), c.indent) << c.height;
 }
 
@@ -46,14 +47,15 @@ TEST(ScriptedDialogs, RecordsDialogsAndAnswersFromTheScript)
     qvr_platform::ScopedDialogs installed(dialogs);
 
     bool closed = false;
-    qvr_app::show_message_box(juce::MessageBoxIconType::InfoIcon, "Title", "Message", {}, [&] { closed = true; });
+    qvr_app::show_message_box(juce::MessageBoxIconType::InfoIcon, "Title", "Message", {},
+                              [&] { closed = true; });
     EXPECT_FALSE(closed); // closes later, on the message thread
 
     std::vector<bool> answers;
     dialogs.queue_answer(false);
     for (int i = 0; i < 2; ++i)
-        qvr_platform::dialogs().ask_ok_cancel(juce::MessageBoxIconType::QuestionIcon, "Q", "Go?", "Ok", "Cancel",
-                                              [&](bool ok) { answers.push_back(ok); });
+        qvr_platform::dialogs().ask_ok_cancel(juce::MessageBoxIconType::QuestionIcon, "Q", "Go?", "Ok",
+                                              "Cancel", [&](bool ok) { answers.push_back(ok); });
 
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return closed && answers.size() == 2; }));
     EXPECT_EQ(answers, (std::vector<bool>{false, true}));

@@ -89,8 +89,8 @@ namespace
 {
 struct HelperRun
 {
-    int term_signal = 0;    // 0 when the helper was not ended by a signal
-    juce::String module;    // the module of the crashing function
+    int term_signal = 0; // 0 when the helper was not ended by a signal
+    juce::String module; // the module of the crashing function
     std::uint64_t function_offset = 0;
     juce::Time started, ended;
 };
@@ -123,7 +123,8 @@ HelperRun run_helper(const juce::File& report, const char* kind, const juce::Fil
 }
 
 /** Whether `line` is the date text of some second between the two times, plus the suffix. */
-bool is_date_line_between(const juce::String& line, juce::Time from, juce::Time to, const juce::String& suffix)
+bool is_date_line_between(const juce::String& line, juce::Time from, juce::Time to,
+                          const juce::String& suffix)
 {
     for (auto ms = from.toMilliseconds() / 1000 * 1000; ms <= to.toMilliseconds(); ms += 1000)
         if (line == juce::Time(ms).toString(true, true, true, true) + suffix)

@@ -62,7 +62,7 @@ TEST(MtsDump, OffsetsTravelAsFourteenBitFractionsAndReadBack)
         int offset;
         juce::uint8 msb, lsb;
     };
-    const Case cases[] = {{0, 0x00, 0x00}, {1, 0x00, 0x40}, {2, 0x01, 0x00}, {127, 0x3F, 0x40},
+    const Case cases[] = {{0, 0x00, 0x00},   {1, 0x00, 0x40},   {2, 0x01, 0x00},  {127, 0x3F, 0x40},
                           {128, 0x40, 0x00}, {200, 0x64, 0x00}, {255, 0x7F, 0x40}};
 
     TuningTable table = named("Fractions");
@@ -167,8 +167,10 @@ TEST(MtsDump, MalformedReceivedDumpsAreRefusedAndLeaveTheTableAlone)
     EXPECT_EQ(qvr_midi::mts_dump_table_index(data_of(program_zero), length_of(program_zero), 16), -1);
     auto program_seventeen = good;
     program_seventeen[5] = 17;
-    EXPECT_EQ(qvr_midi::mts_dump_table_index(data_of(program_seventeen), length_of(program_seventeen), 16), -1);
-    EXPECT_EQ(qvr_midi::mts_dump_table_index(data_of(program_seventeen), length_of(program_seventeen), 17), 16);
+    EXPECT_EQ(qvr_midi::mts_dump_table_index(data_of(program_seventeen), length_of(program_seventeen), 16),
+              -1);
+    EXPECT_EQ(qvr_midi::mts_dump_table_index(data_of(program_seventeen), length_of(program_seventeen), 17),
+              16);
     EXPECT_EQ(qvr_midi::mts_dump_table_index(data_of(good), length_of(good), 16), 3);
 }
 
@@ -177,7 +179,8 @@ TEST(MtsDump, ProgramNumbersOutsideTheMessageRangeBuildNothing)
     EXPECT_TRUE(qvr_midi::make_tuning_dump(named("x"), -1).empty());
     EXPECT_TRUE(qvr_midi::make_tuning_dump(named("x"), 127).empty());
     EXPECT_EQ(qvr_midi::make_tuning_dump(named("x"), 126).size(), 408u);
-    EXPECT_EQ(qvr_midi::make_tuning_dump_request(0), (std::vector<juce::uint8>{0xF0, 0x7E, 0x00, 0x08, 0x00, 0x01, 0xF7}));
+    EXPECT_EQ(qvr_midi::make_tuning_dump_request(0),
+              (std::vector<juce::uint8>{0xF0, 0x7E, 0x00, 0x08, 0x00, 0x01, 0xF7}));
     EXPECT_TRUE(qvr_midi::make_tuning_dump_request(-1).empty());
     EXPECT_TRUE(qvr_midi::make_tuning_dump_request(127).empty());
 }

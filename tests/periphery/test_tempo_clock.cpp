@@ -16,7 +16,10 @@ struct RecordingClient : qvr_app::Sequencer_Interface
         unsigned number;
         bool first;
         unsigned period_us;
-        bool operator==(const Tick& o) const { return number == o.number && first == o.first && period_us == o.period_us; }
+        bool operator==(const Tick& o) const
+        {
+            return number == o.number && first == o.first && period_us == o.period_us;
+        }
     };
 
     void set_tempo(int bpm) override { tempos.push_back(bpm); }
@@ -102,15 +105,16 @@ TEST_F(TempoClockTest, PeriodsForTempos)
         int bpm, timer_ms;
         unsigned tick_us;
     };
-    const Case cases[] = {{120, 62, 62500}, {100, 75, 75000}, {1, 7500, 7500000}, {60, 125, 125000},
-                          {999, 7, 7507}, {1000, 7, 7500}};
+    const Case cases[] = {{120, 62, 62500},  {100, 75, 75000}, {1, 7500, 7500000},
+                          {60, 125, 125000}, {999, 7, 7507},   {1000, 7, 7500}};
     for (const auto& c : cases)
     {
         EXPECT_TRUE(TempoClock::is_valid_tempo(c.bpm));
         EXPECT_EQ(TempoClock::timer_period_ms(c.bpm), c.timer_ms) << c.bpm;
         EXPECT_EQ(TempoClock::tick_period_us(c.bpm), c.tick_us) << c.bpm;
     }
-    for (int bad : {0, -1, -120, 1001, 7501, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()})
+    for (int bad :
+         {0, -1, -120, 1001, 7501, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()})
         EXPECT_FALSE(TempoClock::is_valid_tempo(bad)) << bad;
 }
 
@@ -161,8 +165,8 @@ TEST_F(TempoClockTest, StopAndStartMarksTheNextTickFirstAndTheCounterContinues)
     owner.client.running = true;
     clock.on_timer();
     clock.on_timer();
-    EXPECT_EQ(owner.client.ticks, (std::vector<Tick>{{0, true, 62500}, {1, false, 62500}, {2, true, 62500},
-                                                     {3, false, 62500}}));
+    EXPECT_EQ(owner.client.ticks,
+              (std::vector<Tick>{{0, true, 62500}, {1, false, 62500}, {2, true, 62500}, {3, false, 62500}}));
 }
 
 TEST_F(TempoClockTest, NothingHappensWithoutClientOrMidiProcessor)

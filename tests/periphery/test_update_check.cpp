@@ -20,7 +20,8 @@ namespace
 {
 const juce::String version_key = "Hn4tGz8kRb2XwP6sLc9VyF1dMq7JuE3aTo5KiW0g";
 const juce::String download_key = "Vq7mLw2PxT9cHd4KrZ8bNf3YsJ6gWu1EaQ5oMi0D";
-const juce::String support = "Please try again later.\n\nIf this problem persists contact:\n\nsupport@quorlane.com";
+const juce::String support =
+    "Please try again later.\n\nIf this problem persists contact:\n\nsupport@quorlane.com";
 const juce::String offer_2101 = "An updated version of Tonquill-Vire is available (2.1.1).\n\nDo you wish to "
                                 "download?\n\n(SHIFT-cancel to skip this release)";
 
@@ -95,7 +96,8 @@ protected:
     /** Pumps messages until `n` dialogs have been shown and the checker is idle. */
     bool wait_for_dialogs(size_t n, UpdateChecker& checker, int timeout_ms = 10000)
     {
-        return tq_test::pump_messages_until([&] { return dialogs.count() >= n && !checker.is_busy(); }, timeout_ms);
+        return tq_test::pump_messages_until([&] { return dialogs.count() >= n && !checker.is_busy(); },
+                                            timeout_ms);
     }
 
     ScriptedDialogs::Record record(size_t i) const { return dialogs.get_records().at(i); }
@@ -142,7 +144,8 @@ protected:
     bool shift = false;
     int quits = 0;
     std::function<Response(const Request&)> route;
-    tq_test::LoopbackHttpServer server{[this](const Request& r) { return route ? route(r) : Response::json("", 404); }};
+    tq_test::LoopbackHttpServer server{[this](const Request& r)
+                                       { return route ? route(r) : Response::json("", 404); }};
     juce::File folder;
 };
 } // namespace
@@ -157,7 +160,8 @@ TEST_F(UpdateCheckTest, VersionRequestCarriesProductAndKeyHeaderAndReplyIsKeptOn
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "GET");
     EXPECT_EQ(sent[0].query, "app=Vire");
-    EXPECT_TRUE(sent[0].header_lines.contains("X-API-Key:" + version_key)) << sent[0].header_lines.joinIntoString("|");
+    EXPECT_TRUE(sent[0].header_lines.contains("X-API-Key:" + version_key))
+        << sent[0].header_lines.joinIntoString("|");
     EXPECT_EQ(sent[0].header_lines.joinIntoString("\n").indexOf(download_key), -1);
     EXPECT_TRUE(checker->has_reply());
     EXPECT_EQ(dialogs.count(), 0u); // 2100 offers nothing
@@ -186,17 +190,20 @@ TEST_F(UpdateCheckTest, KeysAndHostAreSettings)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(sent[0].header_lines.contains("X-API-Key:OtherKey0123456789OtherKey0123456789abcd"));
 
-    const auto defaults = qvr_app::UpdateSettings::read([](const juce::String&, const juce::String& def) { return def; });
+    const auto defaults =
+        qvr_app::UpdateSettings::read([](const juce::String&, const juce::String& def) { return def; });
     EXPECT_EQ(defaults.app_version_key, version_key);
     EXPECT_EQ(defaults.download_key, download_key);
     EXPECT_EQ(defaults.base_url, "https://api.quorlane.com");
     EXPECT_EQ(defaults.support_address, "support@quorlane.com");
-    const auto blank = qvr_app::UpdateSettings::read([](const juce::String&, const juce::String&) { return "  "; });
+    const auto blank =
+        qvr_app::UpdateSettings::read([](const juce::String&, const juce::String&) { return "  "; });
     EXPECT_EQ(blank.download_key, download_key);
     const auto slash = qvr_app::UpdateSettings::read(
         [](const juce::String& key, const juce::String& def)
         { return key == "update_base_url" ? juce::String("https://example.org/") : def; });
-    EXPECT_EQ(slash.endpoint("/default/app_version").toString(true), "https://example.org/default/app_version");
+    EXPECT_EQ(slash.endpoint("/default/app_version").toString(true),
+              "https://example.org/default/app_version");
 }
 
 TEST_F(UpdateCheckTest, NewerVersionIsOfferedAndShiftCancelSkipsThatRelease)
@@ -287,8 +294,9 @@ TEST_F(UpdateCheckTest, FailedOrEmptyRepliesOfferNothing)
 
 TEST_F(UpdateCheckTest, UpgradeNoticeAndBetaNotice)
 {
-    serve(version_reply("\"version\": 2101, \"str_version\": \"2.1.1\", \"beta_version\": 5, \"has_upgrade\": 1, "
-                        "\"upgrade_version\": 3000, \"upgrade_str_version\": \"3.0.0\""));
+    serve(version_reply(
+        "\"version\": 2101, \"str_version\": \"2.1.1\", \"beta_version\": 5, \"has_upgrade\": 1, "
+        "\"upgrade_version\": 3000, \"upgrade_str_version\": \"3.0.0\""));
     qvr_app::UpdateContext beta;
     beta.prerelease_number = 3;
     auto checker = make_checker(beta);
@@ -326,8 +334,8 @@ TEST_F(UpdateCheckTest, InstallerOnlyAsksAtOnceWithoutAVersionRequest)
 TEST_F(UpdateCheckTest, DownloadSavesTheInstallerAndStartsItOnlyWhenConfirmed)
 {
     const auto body = installer_bytes(1200000);
-    serve(version_reply("\"version\": 2101, \"str_version\": \"2.1.1\""), link_to("/files/Tonquill-Vire-2.1.1.exe"),
-          installer_of(body));
+    serve(version_reply("\"version\": 2101, \"str_version\": \"2.1.1\""),
+          link_to("/files/Tonquill-Vire-2.1.1.exe"), installer_of(body));
     const auto target = folder.getChildFile("Tonquill-Vire-2.1.1.exe");
     target.replaceWithText("an older installer");
 
@@ -354,7 +362,8 @@ TEST_F(UpdateCheckTest, DownloadSavesTheInstallerAndStartsItOnlyWhenConfirmed)
         ASSERT_TRUE(target.loadFileAsData(saved));
         EXPECT_TRUE(saved == body);
         EXPECT_EQ(settings["last_version_downloaded"], "2101");
-        EXPECT_EQ(folder.findChildFiles(juce::File::findFilesAndDirectories, false).size(), 1); // no leftovers
+        EXPECT_EQ(folder.findChildFiles(juce::File::findFilesAndDirectories, false).size(),
+                  1); // no leftovers
 
         if (launch)
         {
@@ -408,7 +417,7 @@ TEST_F(UpdateCheckTest, InstallerLinksToOtherHostsOrNamesAreRefused)
 {
     const auto port = juce::String(server.port());
     const juce::String links[] = {
-        "http://127.0.0.2:" + port + "/files/setup.exe",          // another host
+        "http://127.0.0.2:" + port + "/files/setup.exe",                            // another host
         "http://127.0.0.1:" + juce::String(server.port() + 1) + "/files/setup.exe", // another port
         "https://downloads.example.com/setup.exe",
         "ftp://127.0.0.1:" + port + "/files/setup.exe",
@@ -422,9 +431,11 @@ TEST_F(UpdateCheckTest, InstallerLinksToOtherHostsOrNamesAreRefused)
     {
         SCOPED_TRACE(link);
         const auto before = dialogs.count();
-        serve(version_reply("\"version\": 2101"),
-              [link](const Request&) { return Response::json("{\"success\": 1, \"filename\": \"" + link + "\"}"); },
-              installer_of(installer_bytes(1100000)));
+        serve(
+            version_reply("\"version\": 2101"),
+            [link](const Request&)
+            { return Response::json("{\"success\": 1, \"filename\": \"" + link + "\"}"); },
+            installer_of(installer_bytes(1100000)));
         auto checker = make_checker();
         dialogs.queue_answer(true);
         check(*checker, false);
@@ -462,8 +473,11 @@ TEST(DownloadPolicy, InstallerFileNames)
     };
     for (const auto& c : cases)
         EXPECT_EQ(qvr_app::installer_file_name(c.link), juce::String(c.name)) << c.link;
-    EXPECT_EQ(qvr_app::installer_file_name("https://h/" + juce::String::repeatedString("a", 125) + ".exe"), "");
-    EXPECT_EQ(qvr_app::installer_file_name("https://h/" + juce::String::repeatedString("a", 124) + ".exe").length(), 128);
+    EXPECT_EQ(qvr_app::installer_file_name("https://h/" + juce::String::repeatedString("a", 125) + ".exe"),
+              "");
+    EXPECT_EQ(
+        qvr_app::installer_file_name("https://h/" + juce::String::repeatedString("a", 124) + ".exe").length(),
+        128);
 }
 
 TEST(DownloadPolicy, TrustedLinksComeFromTheConfiguredHostOverHttps)
@@ -478,7 +492,8 @@ TEST(DownloadPolicy, TrustedLinksComeFromTheConfiguredHostOverHttps)
         {"https://api.quorlane.com/dl/setup.exe", "https://api.quorlane.com", true},
         {"https://API.Quorlane.com:443/dl/setup.exe", "https://api.quorlane.com", true},
         {"http://api.quorlane.com/dl/setup.exe", "https://api.quorlane.com", false},
-        {"http://api.quorlane.com/dl/setup.exe", "http://api.quorlane.com", false}, // plain HTTP off this machine
+        {"http://api.quorlane.com/dl/setup.exe", "http://api.quorlane.com",
+         false}, // plain HTTP off this machine
         {"https://api.quorlane.com.evil.net/setup.exe", "https://api.quorlane.com", false},
         {"https://api.quorlane.com@evil.net/setup.exe", "https://api.quorlane.com", false},
         {"https://evil.net/api.quorlane.com/setup.exe", "https://api.quorlane.com", false},
@@ -492,7 +507,8 @@ TEST(DownloadPolicy, TrustedLinksComeFromTheConfiguredHostOverHttps)
         {"", "https://api.quorlane.com", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(qvr_app::is_trusted_installer_link(c.link, c.base), c.trusted) << c.link << " from " << c.base;
+        EXPECT_EQ(qvr_app::is_trusted_installer_link(c.link, c.base), c.trusted)
+            << c.link << " from " << c.base;
 }
 
 TEST_F(UpdateCheckTest, ShortSmallOversizedOrFailedInstallersFailWithTheirStatus)
@@ -574,7 +590,8 @@ TEST_F(UpdateCheckTest, CancelledDownloadKeepsTheOldFileAndShowsNothing)
 
 TEST_F(UpdateCheckTest, UnwritableFolderSaysCannotWrite)
 {
-    serve(version_reply("\"version\": 2101"), link_to("/files/setup.exe"), installer_of(installer_bytes(1100000)));
+    serve(version_reply("\"version\": 2101"), link_to("/files/setup.exe"),
+          installer_of(installer_bytes(1100000)));
     folder.deleteRecursively();
 
     auto checker = make_checker();

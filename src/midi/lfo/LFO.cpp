@@ -21,7 +21,8 @@ int ramp_down(int i)
 
 int triangle(int i)
 {
-    return i < 512 ? static_cast<int>(i / 512.0 * 127.0) : static_cast<int>(127.0 - (i - 512) / 512.0 * 127.0);
+    return i < 512 ? static_cast<int>(i / 512.0 * 127.0)
+                   : static_cast<int>(127.0 - (i - 512) / 512.0 * 127.0);
 }
 
 int square(int i)

@@ -108,7 +108,7 @@ juce::String installer_file_name(const juce::String& link)
     while (safe.startsWithChar('.'))
         safe = safe.substring(1);
 
-    static const char* const extensions[] = {".exe", ".msi", ".zip", ".dmg", ".pkg",
+    static const char* const extensions[] = {".exe", ".msi", ".zip",      ".dmg", ".pkg",
                                              ".deb", ".rpm", ".appimage", ".run", ".gz"};
     bool installer = false;
     for (const auto* extension : extensions)

@@ -3,9 +3,9 @@
 namespace qvr_app
 {
 
-DownloaderTask::DownloaderTask(juce::URL url, juce::File target_file, juce::String product, juce::String platform,
-                               std::shared_ptr<qvr_platform::HttpClient> client, juce::int64 cap,
-                               qvr_platform::Dialogs& dialog_layer, Completion done)
+DownloaderTask::DownloaderTask(juce::URL url, juce::File target_file, juce::String product,
+                               juce::String platform, std::shared_ptr<qvr_platform::HttpClient> client,
+                               juce::int64 cap, qvr_platform::Dialogs& dialog_layer, Completion done)
     : installer_url(std::move(url)), target(std::move(target_file)), product_id(std::move(product)),
       platform_name(std::move(platform)), http(std::move(client)), max_bytes(cap), dialogs(dialog_layer),
       completion(std::move(done))

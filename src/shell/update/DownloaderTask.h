@@ -30,9 +30,9 @@ public:
     /** `installer_url` is the link the download endpoint gave; `product_id` and `platform_name`
         are added as the query parameters "app" = product_id and platform_name = "1". A file that
         cannot be written is reported through `dialogs`. */
-    DownloaderTask(juce::URL installer_url, juce::File target, juce::String product_id, juce::String platform_name,
-                   std::shared_ptr<qvr_platform::HttpClient> http, juce::int64 max_bytes,
-                   qvr_platform::Dialogs& dialogs, Completion completion);
+    DownloaderTask(juce::URL installer_url, juce::File target, juce::String product_id,
+                   juce::String platform_name, std::shared_ptr<qvr_platform::HttpClient> http,
+                   juce::int64 max_bytes, qvr_platform::Dialogs& dialogs, Completion completion);
     ~DownloaderTask() override;
 
     juce::String get_title() const override { return "Download Update"; }

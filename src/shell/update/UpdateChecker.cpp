@@ -60,8 +60,7 @@ UpdateChecker::UpdateChecker(UpdateContext ctx, UpdateServices s)
         services.quit_application = []
         {
             if (juce::JUCEApplicationBase::isStandaloneApp())
-                if (auto* app = juce::JUCEApplicationBase::getInstance())
-                    app->systemRequestedQuit();
+                juce::JUCEApplicationBase::quit();
         };
     if (!services.download_folder)
         services.download_folder = [] { return qvr_platform::Folders::maker_folder(); };
@@ -121,22 +120,23 @@ void UpdateChecker::request(const qvr_platform::HttpRequest& http_request,
         done(std::move(reply));
     };
 
-    pool.addJob([http = services.http, http_request, state = in_flight, wrapped]() mutable
-                {
-                    auto stream = http->create(http_request);
-                    {
-                        std::lock_guard<std::mutex> lock(state->mutex);
-                        if (state->closing)
-                            return;
-                        state->stream = stream.get();
-                    }
-                    auto reply = qvr_platform::read_response(*stream, max_reply_bytes);
-                    {
-                        std::lock_guard<std::mutex> lock(state->mutex);
-                        state->stream = nullptr;
-                    }
-                    juce::MessageManager::callAsync([wrapped, reply]() mutable { wrapped(std::move(reply)); });
-                });
+    pool.addJob(
+        [http = services.http, http_request, state = in_flight, wrapped]() mutable
+        {
+            auto stream = http->create(http_request);
+            {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                if (state->closing)
+                    return;
+                state->stream = stream.get();
+            }
+            auto reply = qvr_platform::read_response(*stream, max_reply_bytes);
+            {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                state->stream = nullptr;
+            }
+            juce::MessageManager::callAsync([wrapped, reply]() mutable { wrapped(std::move(reply)); });
+        });
 }
 
 bool UpdateChecker::check_for_update(bool force, bool installer_only, std::function<void(bool)> on_finished)
@@ -188,11 +188,11 @@ void UpdateChecker::on_app_version_reply(const qvr_platform::HttpResponse& reply
             upgrade_counts = has_upgrade == 1 && upgrade_version != 0;
 
             if (services.log)
-                services.log("version: app: " + context.product_id + ", update version: "
-                             + juce::String(result.latest) + ", has_update: "
-                             + juce::String(context.installed_version < result.latest ? 1 : 0)
-                             + ", upgrade_version: " + juce::String(upgrade_version)
-                             + ", has_upgrade: " + juce::String(has_upgrade == 1 ? 1 : 0));
+                services.log("version: app: " + context.product_id +
+                             ", update version: " + juce::String(result.latest) + ", has_update: " +
+                             juce::String(context.installed_version < result.latest ? 1 : 0) +
+                             ", upgrade_version: " + juce::String(upgrade_version) +
+                             ", has_upgrade: " + juce::String(has_upgrade == 1 ? 1 : 0));
         }
 
         if (json_int(json, "test") != 0)
@@ -202,8 +202,8 @@ void UpdateChecker::on_app_version_reply(const qvr_platform::HttpResponse& reply
             return;
         }
 
-        result.found = (result.latest != read_int_setting("skip_download") || force) && result.latest != 0
-                       && (!upgrade_counts || force) && context.installed_version < result.latest;
+        result.found = (result.latest != read_int_setting("skip_download") || force) && result.latest != 0 &&
+                       (!upgrade_counts || force) && context.installed_version < result.latest;
     }
 
     offer(result, force, false);
@@ -218,15 +218,15 @@ void UpdateChecker::offer(const Offer& result, bool force, bool installer_only)
 
     if (result.found)
     {
-        const auto message = installer_only
-                                 ? juce::String("Do you wish to download the latest installer?")
-                                 : "An updated version of " + context.app_name + " is available ("
-                                       + result.str_version
-                                       + ").\n\nDo you wish to download?\n\n(SHIFT-cancel to skip this release)";
+        const auto message =
+            installer_only
+                ? juce::String("Do you wish to download the latest installer?")
+                : "An updated version of " + context.app_name + " is available (" + result.str_version +
+                      ").\n\nDo you wish to download?\n\n(SHIFT-cancel to skip this release)";
         std::weak_ptr<int> token = alive;
         const int latest = result.latest;
-        services.dialogs().ask_ok_cancel(juce::MessageBoxIconType::QuestionIcon, "Download Update", message, "Ok",
-                                         "Cancel",
+        services.dialogs().ask_ok_cancel(juce::MessageBoxIconType::QuestionIcon, "Download Update", message,
+                                         "Ok", "Cancel",
                                          [this, token, latest](bool ok)
                                          {
                                              if (token.lock() != nullptr)
@@ -274,8 +274,8 @@ void UpdateChecker::on_link_reply(const qvr_platform::HttpResponse& reply, int l
     const auto folder = services.download_folder();
     const auto name = installer_file_name(link);
     const auto target = folder.getChildFile(name);
-    if (!is_trusted_installer_link(link, settings().base_url) || name.isEmpty()
-        || target.getParentDirectory() != folder)
+    if (!is_trusted_installer_link(link, settings().base_url) || name.isEmpty() ||
+        target.getParentDirectory() != folder)
     {
         if (services.log)
             services.log("Update: installer link refused: " + link);
@@ -290,9 +290,9 @@ void UpdateChecker::on_link_reply(const qvr_platform::HttpResponse& reply, int l
             on_download_complete(success, cancelled, status, target, latest);
     };
     auto& dialog_layer = services.dialogs();
-    dialog_layer.run_with_progress(std::make_unique<DownloaderTask>(juce::URL(link), target, context.product_id,
-                                                                    context.platform_name, services.http,
-                                                                    max_installer_bytes, dialog_layer, completion));
+    dialog_layer.run_with_progress(
+        std::make_unique<DownloaderTask>(juce::URL(link), target, context.product_id, context.platform_name,
+                                         services.http, max_installer_bytes, dialog_layer, completion));
 }
 
 void UpdateChecker::on_download_complete(bool success, bool cancelled, int status, const juce::File& target,
@@ -311,8 +311,8 @@ void UpdateChecker::on_download_complete(bool success, bool cancelled, int statu
 
     std::weak_ptr<int> token = alive;
     services.dialogs().ask_ok_cancel(juce::MessageBoxIconType::QuestionIcon, "Download Complete",
-                                     "Downloaded to:\n\n" + target.getFullPathName() + "\n\nLaunch now?", "Ok",
-                                     "Cancel",
+                                     "Downloaded to:\n\n" + target.getFullPathName() + "\n\nLaunch now?",
+                                     "Ok", "Cancel",
                                      [this, token, target](bool ok)
                                      {
                                          if (token.lock() == nullptr || !ok || !target.existsAsFile())

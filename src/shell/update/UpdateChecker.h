@@ -108,14 +108,16 @@ private:
         juce::String str_version;
     };
 
-    void on_app_version_reply(const qvr_platform::HttpResponse& reply, bool force, std::function<void(bool)> on_finished);
+    void on_app_version_reply(const qvr_platform::HttpResponse& reply, bool force,
+                              std::function<void(bool)> on_finished);
     void offer(const Offer& offer, bool force, bool installer_only);
     void on_offer_answer(bool ok, int latest);
     void on_link_reply(const qvr_platform::HttpResponse& reply, int latest);
     void on_download_complete(bool success, bool cancelled, int status, const juce::File& target, int latest);
     void show_failure(int status);
     void info(const juce::String& title, const juce::String& message);
-    void request(const qvr_platform::HttpRequest& request, std::function<void(qvr_platform::HttpResponse)> done);
+    void request(const qvr_platform::HttpRequest& request,
+                 std::function<void(qvr_platform::HttpResponse)> done);
     qvr_platform::HttpRequest api_request(const juce::String& path, const juce::String& key,
                                           bool with_platform) const;
     UpdateSettings settings() const;

@@ -31,7 +31,8 @@ struct UpdateSettings
     juce::String support_address = default_support_address;
 
     /** Reads every value through `read_setting(key, default)`; an empty value keeps the default. */
-    static UpdateSettings read(const std::function<juce::String(const juce::String&, const juce::String&)>& read_setting);
+    static UpdateSettings
+    read(const std::function<juce::String(const juce::String&, const juce::String&)>& read_setting);
 
     /** The address of the endpoint at `path` ("/default/app_version"). */
     juce::URL endpoint(const juce::String& path) const;
