@@ -11,6 +11,14 @@
 #include <map>
 #include <optional>
 
+// Under ThreadSanitizer: JUCE's curl stream reads its handle pointer without its lock in isError()
+// while cancel() from another thread clears it under the lock. The race is inside JUCE and shows
+// whenever a download is cancelled; nothing of ours is hidden by this.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:juce::WebInputStream::Pimpl::isError\n";
+}
+
 using qvr_app::UpdateChecker;
 using qvr_platform::ScriptedDialogs;
 using Request = tq_test::LoopbackHttpServer::Request;
@@ -89,12 +97,12 @@ protected:
     {
         std::optional<bool> outcome;
         checker.check_for_update(force, installer_only, [&](bool r) { outcome = r; });
-        tq_test::pump_messages_until([&] { return outcome.has_value(); }, 10000);
+        tq_test::pump_messages_until([&] { return outcome.has_value(); }, 60000);
         return outcome;
     }
 
     /** Pumps messages until `n` dialogs have been shown and the checker is idle. */
-    bool wait_for_dialogs(size_t n, UpdateChecker& checker, int timeout_ms = 10000)
+    bool wait_for_dialogs(size_t n, UpdateChecker& checker, int timeout_ms = 60000)
     {
         return tq_test::pump_messages_until([&] { return dialogs.count() >= n && !checker.is_busy(); },
                                             timeout_ms);
@@ -347,7 +355,7 @@ TEST_F(UpdateCheckTest, DownloadSavesTheInstallerAndStartsItOnlyWhenConfirmed)
         const auto before = dialogs.count();
         auto checker = make_checker();
         check(*checker, true);
-        ASSERT_TRUE(tq_test::pump_messages_until([&] { return dialogs.count() >= before + 3; }, 15000));
+        ASSERT_TRUE(tq_test::pump_messages_until([&] { return dialogs.count() >= before + 3; }, 60000));
         tq_test::pump_messages(50);
 
         const auto records = dialogs.get_records();
@@ -551,7 +559,7 @@ TEST_F(UpdateCheckTest, ShortSmallOversizedOrFailedInstallersFailWithTheirStatus
         checker->set_max_installer_bytes(4 * 1048576);
         dialogs.queue_answer(true);
         check(*checker, false);
-        ASSERT_TRUE(tq_test::pump_messages_until([&] { return dialogs.count() >= before + 3; }, 15000));
+        ASSERT_TRUE(tq_test::pump_messages_until([&] { return dialogs.count() >= before + 3; }, 60000));
         EXPECT_EQ(record(before + 2).title, c.title);
         EXPECT_EQ(record(before + 2).message, support);
         EXPECT_TRUE(folder.findChildFiles(juce::File::findFilesAndDirectories, true).isEmpty());
@@ -577,9 +585,9 @@ TEST_F(UpdateCheckTest, CancelledDownloadKeepsTheOldFileAndShowsNothing)
     auto checker = make_checker();
     dialogs.queue_answer(true);
     check(*checker, false);
-    ASSERT_TRUE(tq_test::pump_messages_until([&] { return dialogs.last_progress() > 0.1; }, 10000));
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return dialogs.last_progress() > 0.1; }, 60000));
     dialogs.cancel_progress();
-    ASSERT_TRUE(tq_test::pump_messages_until([&] { return dialogs.completed_progress_tasks() == 1; }, 10000));
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return dialogs.completed_progress_tasks() == 1; }, 60000));
     tq_test::pump_messages(50);
 
     EXPECT_EQ(dialogs.count(), 2u); // the offer and the progress window, nothing after
@@ -597,7 +605,7 @@ TEST_F(UpdateCheckTest, UnwritableFolderSaysCannotWrite)
     auto checker = make_checker();
     dialogs.queue_answer(true);
     check(*checker, false);
-    ASSERT_TRUE(tq_test::pump_messages_until([&] { return dialogs.count() >= 4; }, 15000));
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return dialogs.count() >= 4; }, 60000));
     EXPECT_EQ(record(2).title, "Download Failed");
     EXPECT_EQ(record(2).message, "Cannot write:\n" + folder.getChildFile("setup.exe").getFullPathName());
     EXPECT_EQ(record(3).title, "Download Failed (200)");

@@ -27,9 +27,9 @@ public:
 
     int read(void* buffer, int max_bytes) override
     {
-        if (max_bytes <= 0 || stream.isExhausted())
-            return 0;
-        return stream.read(buffer, max_bytes);
+        // read() itself answers 0 at the end; it is the only call here that is safe against a
+        // concurrent cancel().
+        return max_bytes > 0 ? stream.read(buffer, max_bytes) : 0;
     }
 
     void cancel() override { stream.cancel(); }

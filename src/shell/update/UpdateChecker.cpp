@@ -19,8 +19,10 @@ int json_int(const juce::var& reply, const char* key)
     const auto& value = reply[key];
     if (value.isString())
         return value.toString().getIntValue();
-    if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
-        return static_cast<int>(value);
+    if (value.isDouble()) // a reply may hold any number: keep the conversion defined
+        return static_cast<int>(juce::jlimit(-2147483648.0, 2147483647.0, static_cast<double>(value)));
+    if (value.isInt() || value.isInt64() || value.isBool())
+        return static_cast<int>(static_cast<juce::int64>(value));
     return 0;
 }
 
