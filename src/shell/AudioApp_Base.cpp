@@ -10,6 +10,8 @@
 #include "shell/Layout.h"
 #include "shell/ProcessWide.h"
 #include "shell/Skins.h"
+#include "shell/CrashReport.h"
+#include "shell/update/AppUpdateChecker.h"
 
 namespace qvr_audio_app
 {
@@ -19,6 +21,7 @@ AudioApp_Base::AudioApp_Base(AudioProcessor_Base* proc, juce::String ver, qvr_mi
     : qvr_app::Storage_Base("App_Base"), processor(proc), version(std::move(ver)), app_state(state),
       patch_store(patches)
 {
+    qvr_app::install_crash_handler_if_standalone();
     current_store = patch_store.get();
     loader1 = std::make_unique<qvr_midi::PresetLoaderTask>(patch_store.get());
     loader2 = std::make_unique<qvr_midi::PresetLoaderTask>(multi_store.get());
@@ -34,6 +37,7 @@ AudioApp_Base::~AudioApp_Base()
 {
     stopTimer();
     cancelPendingUpdate();
+    update_checker.reset();
 
     // Loader threads poll for exit; wait until they have really stopped before any store goes.
     if (loader1)
@@ -90,8 +94,8 @@ void AudioApp_Base::set_wrapper_flags()
 
     if (ProcessWide::is_standalone)
     {
-        ProcessWide::tempo = 120.0;
-        startTimer(62);
+        ProcessWide::tempo = 120;
+        startTimer(TempoClock::standalone_period_ms);
     }
 
     construction_complete = true;
@@ -224,9 +228,11 @@ void AudioApp_Base::set_main_gui(qvr_app::MainGUI_Interface* gui)
         main_gui.reset(gui);
 }
 
-bool AudioApp_Base::check_for_update(bool, bool)
+bool AudioApp_Base::check_for_update(bool force, bool installer_only)
 {
-    return false;
+    if (update_checker == nullptr)
+        update_checker = qvr_app::create_update_checker(*this);
+    return update_checker->check_for_update(force, installer_only);
 }
 
 void AudioApp_Base::trigger_processor_async_update()
@@ -357,7 +363,7 @@ void AudioApp_Base::load_presets_in_bg(bool notify)
 
 void AudioApp_Base::hiResTimerCallback()
 {
-    ++tick_counter;
+    tempo_clock.on_timer();
 }
 
 void startup(AudioApp_Base* app, bool full)

@@ -4,6 +4,7 @@
 #include "shell/AppState.h"
 #include "shell/DisplayMode.h"
 #include "shell/PropertyStore.h"
+#include "shell/TempoClock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -13,6 +14,11 @@
 namespace qvr_midi
 {
 class PresetLoaderTask;
+}
+
+namespace qvr_app
+{
+class UpdateChecker;
 }
 
 namespace qvr_audio_app
@@ -201,7 +207,10 @@ protected:
     bool pending_flag = false;
     juce::String pending_text;
     std::unique_ptr<juce::XmlElement> kept_state;
-    int tick_counter = -1;
+    std::unique_ptr<qvr_app::UpdateChecker> update_checker;
+    TempoClock tempo_clock{{[this] { return get_clock_client(); },
+                            [this] { return get_midi_processor() != nullptr; },
+                            [this](int period_ms) { startTimer(period_ms); }}};
     bool gui_shown = false;
     qvr_app::PropertyStore startup_store;
     qvr_app::PropertyStore properties_store;

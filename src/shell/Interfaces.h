@@ -57,11 +57,12 @@ class Sequencer_Interface : public Storage_Interface
 {
 public:
     /** Sets the tempo in beats per minute. */
-    virtual void set_tempo(double bpm) = 0;
+    virtual void set_tempo(int bpm) = 0;
     /** Whether the client wants ticks. */
     virtual bool is_running() const = 0;
-    /** One clock tick (eight per beat). */
-    virtual void tick(int tick_number) = 0;
+    /** One clock tick (eight per beat): the tick number, whether it is the first tick after the
+        client started, the tick period in microseconds, and two values that are always 0. */
+    virtual void tick(unsigned tick_number, bool first, unsigned period_us, int, int) = 0;
 };
 
 /** The application's pattern sequencer. Nothing in this edition implements one. */

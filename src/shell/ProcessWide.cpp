@@ -17,7 +17,7 @@ std::atomic<bool> ProcessWide::is_standalone{false};
 std::atomic<bool> ProcessWide::is_vst2{false};
 std::atomic<bool> ProcessWide::is_vst3{false};
 std::atomic<bool> ProcessWide::is_au{false};
-std::atomic<double> ProcessWide::tempo{120.0};
+std::atomic<int> ProcessWide::tempo{120};
 std::atomic<int> ProcessWide::prerelease_number{0};
 std::atomic<bool> ProcessWide::table_built{false};
 

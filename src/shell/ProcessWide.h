@@ -42,7 +42,7 @@ struct ProcessWide
     static bool is_plugin() noexcept { return is_vst2 || is_vst3 || is_au; }
 
     /** The process-wide tempo in beats per minute (standalone tempo clock). */
-    static std::atomic<double> tempo;
+    static std::atomic<int> tempo;
 
     /** The build's pre-release number (0 for a release), set by AppState::set_version. */
     static std::atomic<int> prerelease_number;

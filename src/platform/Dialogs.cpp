@@ -1,0 +1,87 @@
+#include "platform/Dialogs.h"
+
+#include <atomic>
+
+namespace qvr_platform
+{
+namespace
+{
+std::atomic<Dialogs*> installed{nullptr};
+
+/** Runs a task under JUCE's progress window and deletes itself when the task has completed. */
+class ProgressWindowRunner : public juce::ThreadWithProgressWindow,
+                             private ProgressControl,
+                             private juce::Thread::Listener
+{
+public:
+    explicit ProgressWindowRunner(std::unique_ptr<ProgressTask> work)
+        // A cancelling time-out of -1 waits for the task instead of killing its thread.
+        : juce::ThreadWithProgressWindow(work->get_title(), true, true, -1), task(std::move(work))
+    {
+        addListener(this);
+    }
+
+    ~ProgressWindowRunner() override { removeListener(this); }
+
+    void run() override { task->run(*this); }
+
+    void threadComplete(bool cancelled) override
+    {
+        task->threadComplete(cancelled);
+        delete this;
+    }
+
+private:
+    bool should_exit() const override { return threadShouldExit(); }
+    void set_progress(double p) override { setProgress(p); }
+    void exitSignalSent() override { task->stop_requested(); }
+
+    std::unique_ptr<ProgressTask> task;
+};
+} // namespace
+
+Dialogs& dialogs()
+{
+    static JuceDialogs juce_dialogs;
+    auto* d = installed.load();
+    return d != nullptr ? *d : juce_dialogs;
+}
+
+void set_dialogs(Dialogs* replacement) noexcept
+{
+    installed = replacement;
+}
+
+void JuceDialogs::show_message(juce::MessageBoxIconType icon, const juce::String& title,
+                               const juce::String& message, const juce::String& button_text,
+                               std::function<void()> on_close)
+{
+    juce::AlertWindow::showMessageBoxAsync(icon, title, message, button_text, nullptr,
+                                           juce::ModalCallbackFunction::create(
+                                               [on_close = std::move(on_close)](int)
+                                               {
+                                                   if (on_close)
+                                                       on_close();
+                                               }));
+}
+
+void JuceDialogs::ask_ok_cancel(juce::MessageBoxIconType icon, const juce::String& title,
+                                const juce::String& message, const juce::String& ok_text,
+                                const juce::String& cancel_text, std::function<void(bool ok)> on_answer)
+{
+    juce::AlertWindow::showOkCancelBox(icon, title, message, ok_text, cancel_text, nullptr,
+                                       juce::ModalCallbackFunction::create(
+                                           [on_answer = std::move(on_answer)](int result)
+                                           {
+                                               if (on_answer)
+                                                   on_answer(result != 0);
+                                           }));
+}
+
+void JuceDialogs::run_with_progress(std::unique_ptr<ProgressTask> task)
+{
+    if (task != nullptr)
+        (new ProgressWindowRunner(std::move(task)))->launchThread();
+}
+
+} // namespace qvr_platform

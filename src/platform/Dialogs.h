@@ -1,0 +1,92 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+namespace qvr_platform
+{
+
+/** What a task running under a progress window may ask of the window (any thread). */
+class ProgressControl
+{
+public:
+    virtual ~ProgressControl() = default;
+    /** True once the user cancelled or the window is closing: the task should return soon. */
+    virtual bool should_exit() const = 0;
+    /** Sets the progress bar, 0.0 to 1.0. */
+    virtual void set_progress(double progress) = 0;
+};
+
+/** Work that runs on its own thread while a progress window with a Cancel button shows. */
+class ProgressTask
+{
+public:
+    virtual ~ProgressTask() = default;
+    /** The window's title. */
+    virtual juce::String get_title() const = 0;
+    /** The work, on the task's own thread. */
+    virtual void run(ProgressControl& control) = 0;
+    /** Called on the thread that asks the task to stop (the message thread, when the user
+        cancels) so that blocking work such as a network read can be broken off. */
+    virtual void stop_requested() {}
+    /** On the message thread after run() has returned; `cancelled` when the user cancelled.
+        The dialog layer deletes the task afterwards. */
+    virtual void threadComplete(bool cancelled) = 0;
+};
+
+/** The dialogs every subsystem shows: notices, OK/Cancel questions and progress windows. All
+    calls are made on the message thread and return at once; answers arrive later on the
+    message thread. The JUCE implementation shows real windows; a scripted one stands in for
+    tests. */
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+
+    /** A notice with one button (JUCE's default button when `button_text` is empty);
+        `on_close`, when given, runs once it is dismissed. */
+    virtual void show_message(juce::MessageBoxIconType icon, const juce::String& title,
+                              const juce::String& message, const juce::String& button_text,
+                              std::function<void()> on_close) = 0;
+
+    /** A question with an OK and a Cancel button; `on_answer` gets true for OK. */
+    virtual void ask_ok_cancel(juce::MessageBoxIconType icon, const juce::String& title,
+                               const juce::String& message, const juce::String& ok_text,
+                               const juce::String& cancel_text, std::function<void(bool ok)> on_answer) = 0;
+
+    /** Starts `task` on its own thread under a progress window titled by the task. */
+    virtual void run_with_progress(std::unique_ptr<ProgressTask> task) = 0;
+};
+
+/** The dialogs in use: the installed ones, or JUCE's. */
+Dialogs& dialogs();
+
+/** Installs `replacement` for the whole process (tests); nullptr restores JUCE's dialogs. The
+    replacement must outlive its use. */
+void set_dialogs(Dialogs* replacement) noexcept;
+
+/** Installs dialogs for the lifetime of this object. */
+class ScopedDialogs
+{
+public:
+    explicit ScopedDialogs(Dialogs& replacement) noexcept { set_dialogs(&replacement); }
+    ~ScopedDialogs() { set_dialogs(nullptr); }
+    ScopedDialogs(const ScopedDialogs&) = delete;
+    ScopedDialogs& operator=(const ScopedDialogs&) = delete;
+};
+
+/** Real dialogs: JUCE alert windows and JUCE's thread with a progress window. */
+class JuceDialogs : public Dialogs
+{
+public:
+    void show_message(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                      const juce::String& button_text, std::function<void()> on_close) override;
+    void ask_ok_cancel(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                       const juce::String& ok_text, const juce::String& cancel_text,
+                       std::function<void(bool ok)> on_answer) override;
+    void run_with_progress(std::unique_ptr<ProgressTask> task) override;
+};
+
+} // namespace qvr_platform

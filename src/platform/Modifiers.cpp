@@ -1,0 +1,31 @@
+#include "platform/Modifiers.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <mutex>
+
+namespace qvr_platform
+{
+namespace
+{
+std::mutex override_mutex;
+std::function<bool()> shift_override;
+} // namespace
+
+bool Modifiers::shift_down()
+{
+    {
+        std::lock_guard<std::mutex> lock(override_mutex);
+        if (shift_override)
+            return shift_override();
+    }
+    return juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown();
+}
+
+void Modifiers::set_shift_override(std::function<bool()> source)
+{
+    std::lock_guard<std::mutex> lock(override_mutex);
+    shift_override = std::move(source);
+}
+
+} // namespace qvr_platform

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+namespace qvr_platform
+{
+
+/** Dialogs for tests: records every dialog (kind, icon, title, message, buttons) and answers
+    questions from a script, OK unless told otherwise. Answers and notices close on the message
+    thread after the call returns, as real dialogs do, so tests pump the message loop. Progress
+    tasks run on a thread of their own; cancel_progress() cancels the running ones. */
+class ScriptedDialogs : public Dialogs
+{
+public:
+    enum class Kind
+    {
+        message,
+        question,
+        progress
+    };
+
+    /** One dialog that was shown. */
+    struct Record
+    {
+        Kind kind;
+        juce::MessageBoxIconType icon;
+        juce::String title, message;
+        juce::StringArray buttons;
+    };
+
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+    /** Queues the answer for the next question not yet answered (true = OK). */
+    void queue_answer(bool ok);
+
+    /** The answer once the queue is empty. */
+    void set_default_answer(bool ok) noexcept { default_answer = ok; }
+
+    /** Every dialog shown so far, oldest first. */
+    std::vector<Record> get_records() const;
+
+    /** The number of dialogs shown so far. */
+    size_t count() const;
+
+    /** Asks the running progress tasks to stop, as the Cancel button does. */
+    void cancel_progress();
+
+    /** The number of progress tasks whose completion has run. */
+    int completed_progress_tasks() const noexcept { return completed.load(); }
+
+    /** The last progress value any task reported. */
+    double last_progress() const noexcept { return progress.load(); }
+
+    void show_message(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                      const juce::String& button_text, std::function<void()> on_close) override;
+    void ask_ok_cancel(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                       const juce::String& ok_text, const juce::String& cancel_text,
+                       std::function<void(bool ok)> on_answer) override;
+    void run_with_progress(std::unique_ptr<ProgressTask> task) override;
+
+private:
+    class Runner;
+
+    void add_record(Record record);
+    void finish_runner(Runner* runner);
+
+    mutable std::mutex mutex;
+    std::vector<Record> records;
+    std::deque<bool> answers;
+    bool default_answer = true;
+    std::vector<std::unique_ptr<Runner>> runners;
+    std::atomic<int> completed{0};
+    std::atomic<double> progress{0.0};
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
+};
+
+} // namespace qvr_platform

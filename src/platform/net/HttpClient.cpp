@@ -1,0 +1,69 @@
+#include "platform/net/HttpClient.h"
+
+namespace qvr_platform
+{
+namespace
+{
+class JuceHttpStream : public HttpStream
+{
+public:
+    explicit JuceHttpStream(const HttpRequest& request) : stream(request.url, false)
+    {
+        stream.withExtraHeaders(request.headers)
+            .withConnectionTimeout(request.connection_timeout_ms)
+            .withNumRedirectsToFollow(0);
+    }
+
+    bool connect() override
+    {
+        const bool connected = stream.connect(nullptr);
+        status = connected ? stream.getStatusCode() : 0;
+        return connected && status != 0;
+    }
+
+    int get_status() const override { return status; }
+
+    juce::int64 get_total_length() override { return stream.getTotalLength(); }
+
+    int read(void* buffer, int max_bytes) override
+    {
+        // read() itself answers 0 at the end; it is the only call here that is safe against a
+        // concurrent cancel().
+        return max_bytes > 0 ? stream.read(buffer, max_bytes) : 0;
+    }
+
+    void cancel() override { stream.cancel(); }
+
+private:
+    juce::WebInputStream stream;
+    int status = 0;
+};
+} // namespace
+
+HttpResponse read_response(HttpStream& stream, int max_body_bytes)
+{
+    HttpResponse response;
+    if (!stream.connect())
+        return response;
+    response.status = stream.get_status();
+
+    juce::MemoryOutputStream body;
+    char buffer[4096];
+    while ((int) body.getDataSize() < max_body_bytes)
+    {
+        const int wanted = juce::jmin((int) sizeof(buffer), max_body_bytes - (int) body.getDataSize());
+        const int got = stream.read(buffer, wanted);
+        if (got <= 0)
+            break;
+        body.write(buffer, (size_t) got);
+    }
+    response.body = body.toUTF8();
+    return response;
+}
+
+std::unique_ptr<HttpStream> JuceHttpClient::create(const HttpRequest& request)
+{
+    return std::make_unique<JuceHttpStream>(request);
+}
+
+} // namespace qvr_platform

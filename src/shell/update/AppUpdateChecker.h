@@ -1,0 +1,17 @@
+#pragma once
+
+#include "shell/update/UpdateChecker.h"
+
+namespace qvr_audio_app
+{
+class AudioApp_Base;
+}
+
+namespace qvr_app
+{
+
+/** An update checker wired to the application: its settings (read and written through its
+    application state), its log, its name and platform. */
+std::unique_ptr<UpdateChecker> create_update_checker(qvr_audio_app::AudioApp_Base& app);
+
+} // namespace qvr_app

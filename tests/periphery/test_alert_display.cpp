@@ -1,0 +1,259 @@
+// Real windows: needs an X display (run under Xvfb).
+#include "TestSupport.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Screen.h"
+#include "shell/Layout.h"
+#include "shell/MessageBox.h"
+#include "shell/gui/TonquillDynamicAlertWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+using qvr_app::TonquillDynamicAlertWindow;
+
+namespace
+{
+/** JUCE installs its X error handler only in a standalone application; without one, a harmless
+    error such as BadAtom on a bare X server (no window manager) ends the test process. */
+struct IgnoreXErrors
+{
+    IgnoreXErrors()
+    {
+        using Handler = int (*)(void*, void*);
+        using SetHandler = Handler (*)(Handler);
+        if (auto* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL))
+            if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler")))
+                set([](void*, void*) { return 0; });
+    }
+} const ignore_x_errors;
+
+/** The alert window currently shown modally, or null. */
+juce::AlertWindow* modal_alert()
+{
+    auto* manager = juce::ModalComponentManager::getInstance();
+    for (int i = 0; i < manager->getNumModalComponents(); ++i)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*>(manager->getModalComponent(i)))
+            return alert;
+    return nullptr;
+}
+
+juce::TextButton* button_named(juce::Component& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*>(child);
+            button != nullptr && button->getName() == name)
+            return button;
+    return nullptr;
+}
+} // namespace
+
+TEST(AlertWindow, TextFieldsAreStyledLimitedAndCaretAtEnd)
+{
+    TonquillDynamicAlertWindow window("Rename", "New name:");
+    window.add_text_field("name", "Hello", 8, 14.0f, false);
+    window.add_text_field("empty", "", -1, -1.0f, true);
+
+    auto* name = window.getTextEditor("name");
+    auto* empty = window.getTextEditor("empty");
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(empty, nullptr);
+
+    EXPECT_EQ(name->getTopIndent(), 3);
+    EXPECT_FLOAT_EQ(name->getFont().getHeight(), 14.0f);
+    EXPECT_EQ(empty->getTopIndent(), juce::TextEditor().getTopIndent()); // default font kept
+
+    for (auto* field : {name, empty})
+    {
+        EXPECT_EQ(field->findColour(juce::TextEditor::backgroundColourId).getARGB(), 0xFF000000u);
+        EXPECT_EQ(field->findColour(juce::TextEditor::textColourId).getARGB(), 0xFFFFFFFFu);
+        EXPECT_EQ(field->findColour(juce::TextEditor::highlightColourId).getARGB(), 0xFFFFFFFFu);
+        EXPECT_EQ(field->findColour(juce::CaretComponent::caretColourId).getARGB(), 0xFFFFFFFFu);
+        EXPECT_EQ(field->findColour(juce::TextEditor::outlineColourId).getARGB(), 0xFFFFFFFFu);
+        EXPECT_EQ(field->findColour(juce::TextEditor::highlightedTextColourId).getARGB(), 0xFF000000u);
+    }
+
+    EXPECT_EQ(name->getCaretPosition(), 5);
+    EXPECT_EQ(empty->getCaretPosition(), 0);
+
+    name->insertTextAtCaret("World!");
+    EXPECT_EQ(name->getText(), "HelloWor"); // at most 8 characters
+    empty->insertTextAtCaret(juce::String::repeatedString("x", 300));
+    EXPECT_EQ(empty->getText().length(), 300); // no limit
+
+    EXPECT_EQ(window.get_focus_field(), empty);
+    EXPECT_FALSE(window.is_placed());
+}
+
+TEST(AlertWindow, AddButtonColoursEveryChildOfThatName)
+{
+    TonquillDynamicAlertWindow window("Save", "Save the section?");
+    window.addButton("Ok", 3);
+    window.addButton("Cancel", 0);
+    window.add_button("Ok", 1, juce::KeyPress(juce::KeyPress::returnKey));
+
+    int ok_buttons = 0;
+    for (auto* child : window.getChildren())
+    {
+        if (child->getName() == "Ok")
+        {
+            ++ok_buttons;
+            EXPECT_EQ(child->findColour(juce::TextButton::buttonColourId).getARGB(), 0xFF505050u);
+        }
+        else if (child->getName() == "Cancel")
+        {
+            EXPECT_FALSE(child->isColourSpecified(juce::TextButton::buttonColourId));
+        }
+    }
+    EXPECT_EQ(ok_buttons, 2);
+    EXPECT_EQ(window.getNumButtons(), 3);
+}
+
+TEST(AlertWindow, ShowCentredPlacesOnTheMainDisplayAndOrdersFocus)
+{
+    qvr_platform::Screen::set_user_area_override(juce::Rectangle<int>(0, 0, 1600, 1000));
+    TonquillDynamicAlertWindow window("Keys", "Chord name:");
+    window.add_text_field("first", "a");
+    window.add_text_field("second", "b", -1, -1.0f, true);
+    window.add_button("Ok", 1);
+    window.add_button("Cancel", 0);
+    window.getTextEditor("first")->setEnabled(true);
+
+    window.show_centred();
+    EXPECT_TRUE(window.is_placed());
+    EXPECT_EQ(window.getPosition(), TonquillDynamicAlertWindow::placement(
+                                        {0, 0, 1600, 1000}, window.getWidth(), window.getHeight(), false));
+
+    EXPECT_EQ(window.getTextEditor("second")->getExplicitFocusOrder(), 1);
+    EXPECT_EQ(window.getTextEditor("first")->getExplicitFocusOrder(), 2);
+    std::vector<int> button_orders;
+    for (auto* child : window.getChildren())
+        if (dynamic_cast<juce::TextButton*>(child) != nullptr)
+            button_orders.push_back(child->getExplicitFocusOrder());
+    std::sort(button_orders.begin(), button_orders.end());
+    EXPECT_EQ(button_orders, (std::vector<int>{3, 4}));
+
+    qvr_audio_app::Layout::tablet = true;
+    window.show_centred();
+    EXPECT_EQ(window.getY(), 50);
+    qvr_audio_app::Layout::tablet = false;
+    qvr_platform::Screen::set_user_area_override(std::nullopt);
+}
+
+TEST(AlertWindow, DisabledChildrenGetNoFocusOrder)
+{
+    qvr_platform::Screen::set_user_area_override(juce::Rectangle<int>(0, 0, 800, 600));
+    TonquillDynamicAlertWindow window("T", "M");
+    window.add_text_field("off", "x");
+    window.add_button("Ok", 1);
+    window.getTextEditor("off")->setEnabled(false);
+    window.show_centred();
+    EXPECT_EQ(window.getTextEditor("off")->getExplicitFocusOrder(), 0);
+    for (auto* child : window.getChildren())
+    {
+        if (child->getName() == "Ok")
+        {
+            EXPECT_EQ(child->getExplicitFocusOrder(), 1);
+        }
+    }
+    qvr_platform::Screen::set_user_area_override(std::nullopt);
+}
+
+TEST(AlertDisplay, FilledWindowIsShownCentredOnTheRealDisplayAndDismissed)
+{
+    TonquillDynamicAlertWindow window("Rename Preset", "New name:", juce::MessageBoxIconType::QuestionIcon);
+    window.add_text_field("name", "Init P1", 16, 14.0f, true);
+    window.add_button("Ok", 1, juce::KeyPress(juce::KeyPress::returnKey));
+    window.add_button("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    window.show_centred();
+
+    const auto area = qvr_platform::Screen::main_user_area();
+    ASSERT_FALSE(area.isEmpty());
+    EXPECT_EQ(window.getPosition(),
+              TonquillDynamicAlertWindow::placement(area, window.getWidth(), window.getHeight(), false));
+
+    int result = -1;
+    window.enterModalState(true, juce::ModalCallbackFunction::create([&](int r) { result = r; }), false);
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return window.isShowing(); }));
+    EXPECT_TRUE(window.isOnDesktop());
+    EXPECT_EQ(modal_alert(), &window);
+
+    auto* ok = button_named(window, "Ok");
+    ASSERT_NE(ok, nullptr);
+    ok->triggerClick();
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return result != -1; }));
+    EXPECT_EQ(result, 1);
+    EXPECT_FALSE(window.isCurrentlyModal());
+}
+
+TEST(AlertDisplay, MessageBoxAndQuestionOfTheJuceDialogsAnswerTheirCallbacks)
+{
+    bool closed = false;
+    qvr_app::show_message_box(juce::MessageBoxIconType::InfoIcon, "Download Update",
+                              "You are running the latest version", {}, [&] { closed = true; });
+    ASSERT_TRUE(tq_test::pump_messages_until([] { return modal_alert() != nullptr; }));
+    auto* box = modal_alert();
+    EXPECT_EQ(box->getName(), "Download Update");
+    EXPECT_EQ(box->getNumButtons(), 1);
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return box->isShowing(); }));
+    button_named(*box, "OK")->triggerClick();
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return closed; }));
+
+    for (const bool press_ok : {true, false})
+    {
+        int answer = -1;
+        qvr_platform::dialogs().ask_ok_cancel(juce::MessageBoxIconType::QuestionIcon, "Download Update",
+                                              "Go?", "Ok", "Cancel", [&](bool ok) { answer = ok ? 1 : 0; });
+        ASSERT_TRUE(tq_test::pump_messages_until([] { return modal_alert() != nullptr; }));
+        auto* question = modal_alert();
+        EXPECT_EQ(question->getNumButtons(), 2);
+        button_named(*question, press_ok ? "Ok" : "Cancel")->triggerClick();
+        ASSERT_TRUE(tq_test::pump_messages_until([&] { return answer != -1; }));
+        EXPECT_EQ(answer, press_ok ? 1 : 0);
+        ASSERT_TRUE(tq_test::pump_messages_until([] { return modal_alert() == nullptr; }));
+    }
+}
+
+namespace
+{
+struct SlowTask : qvr_platform::ProgressTask
+{
+    SlowTask(std::atomic<int>& done_count, std::atomic<bool>& cancelled_flag)
+        : done(done_count), cancelled(cancelled_flag)
+    {
+    }
+    juce::String get_title() const override { return "Download Update"; }
+    void run(qvr_platform::ProgressControl& control) override
+    {
+        for (int i = 0; i < 5000 && !control.should_exit(); ++i)
+        {
+            control.set_progress(i / 5000.0);
+            juce::Thread::sleep(1);
+        }
+    }
+    void stop_requested() override { stop_seen = true; }
+    void threadComplete(bool was_cancelled) override
+    {
+        cancelled = was_cancelled && stop_seen;
+        ++done;
+    }
+    std::atomic<int>& done;
+    std::atomic<bool>& cancelled;
+    std::atomic<bool> stop_seen{false};
+};
+} // namespace
+
+TEST(AlertDisplay, ProgressWindowCancelStopsTheTask)
+{
+    std::atomic<int> done{0};
+    std::atomic<bool> cancelled{false};
+    qvr_platform::dialogs().run_with_progress(std::make_unique<SlowTask>(done, cancelled));
+
+    ASSERT_TRUE(
+        tq_test::pump_messages_until([] { return modal_alert() != nullptr && modal_alert()->isShowing(); }));
+    EXPECT_EQ(modal_alert()->getName(), "Download Update");
+    button_named(*modal_alert(), "Cancel")->triggerClick();
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return done.load() == 1; }, 5000));
+    EXPECT_TRUE(cancelled.load());
+}
