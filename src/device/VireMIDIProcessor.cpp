@@ -20,7 +20,11 @@ MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::
     : qvr_midi::MIDIProcessor(application, seq, table, new Sysex_Processor(nullptr))
 {
     if (auto* port = get_port(0))
+    {
         port->identity_pattern = vire_identity;
+        port->channel = 1;
+        port->set_midi_channel(0, 1, false);
+    }
     if (application != nullptr)
         set_zurezu_mode(!is_vire_startup_mode(application->get_startup_property("startup", {})));
 }
