@@ -8,6 +8,7 @@
 #include "presets/Presets.h"
 #include "shell/App_Base.h"
 #include "shell/AppState.h"
+#include "shell/Layout.h"
 #include "shell/ProcessWide.h"
 
 namespace qvr_midi
@@ -54,6 +55,9 @@ MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::
     const int upload_interval = state != nullptr ? (int) state->get_property_or("bulk_upload_interval", 100) : 100;
     log_text("Fetch interval: " + juce::String(fetch_interval) + ", upload interval: " + juce::String(upload_interval));
 
+    if (qvr_audio_app::is_mobile_layout())
+        monitor.set_bytes_per_line(20);
+
     for (int i = 0; i < num_ports; ++i)
         ports.push_back(std::make_unique<MIDIPort>(this, i));
 
@@ -77,10 +81,12 @@ MIDIProcessor::~MIDIProcessor()
         port->close_input(false);
     alive.reset();
     listeners.clear();
+    for (auto& port : ports) // one by one: a port's listeners may still ask for the others
+        port.reset();
     ports.clear();
     sysex_processor.reset();
     cancelPendingUpdate();
-    for (int id : {resend_timer, 1, 2, handshake_timer})
+    for (int id : {resend_timer, 1, delayed_fetch_timer, handshake_timer})
         stopTimer(id);
 }
 
@@ -205,6 +211,12 @@ bool MIDIProcessor::port_fully_open(int port) const
 {
     auto* p = get_port(port);
     return p != nullptr && p->holds_input() && p->holds_output();
+}
+
+bool MIDIProcessor::set_midi_channel(int port, int part, int channel, bool notify)
+{
+    auto* p = get_port(port);
+    return p != nullptr && p->set_midi_channel(part, channel, notify);
 }
 
 void MIDIProcessor::add_port_listener(MIDIPort::Listener* listener)
@@ -380,6 +392,12 @@ void MIDIProcessor::timerCallback(int id)
                 out->send(message);
         return;
     }
+    if (id == delayed_fetch_timer)
+    {
+        stopTimer(delayed_fetch_timer);
+        fetch_current(false);
+        return;
+    }
     if (id == handshake_timer)
     {
         if (!enquiry_pending || enquiry_answered)
@@ -415,7 +433,7 @@ bool MIDIProcessor::get_setting_flag(const char* key) const
 
 std::vector<juce::uint8> MIDIProcessor::get_capture_buffer() const
 {
-    std::lock_guard<std::recursive_mutex> lock(const_cast<std::recursive_mutex&>(input_mutex));
+    std::lock_guard<std::recursive_mutex> lock(input_mutex);
     return capture_buffer;
 }
 

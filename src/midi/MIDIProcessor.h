@@ -52,8 +52,10 @@ class MIDIProcessor : public qvr_app::MIDIProcessor_Interface,
 {
 public:
     static constexpr int num_ports = 7;
-    /** Multi-timer ids: 0 the SysEx resend, 1 for the device layer, 3 the handshake time-out. */
+    /** Multi-timer ids: 0 the SysEx resend, 1 for the device layer, 2 the delayed fetch of the
+        current patch, 3 the handshake time-out. */
     static constexpr int resend_timer = 0;
+    static constexpr int delayed_fetch_timer = 2;
     static constexpr int handshake_timer = 3;
     /** How long an identity request waits for its reply before the handshake counts as failed. */
     static constexpr uint32_t handshake_timeout_ms = 2000;
@@ -93,6 +95,10 @@ public:
     void set_forward_unmapped(bool on) override { forward_unmapped = on; }
     bool send_sysex(int port, const juce::uint8* data, int length, int retry_ms, int retries) override;
     void set_controller_applied(bool applied) override { controller_applied = applied; }
+    /** Whether received or automated values changed parameters since the flag was cleared. */
+    bool get_controller_applied() const noexcept { return controller_applied.load(); }
+    /** set_controller_applied under the name the device layer uses. */
+    void request_control_refresh(bool refresh) { set_controller_applied(refresh); }
     void all_notes_off(bool skip = false) override;
     Parameters* get_parameters() const override { return parameters; }
     void start() override;
@@ -128,6 +134,8 @@ public:
     void set_port_status(int port, int status);
     /** Whether a port holds both an open input and an open output. */
     virtual bool port_fully_open(int port) const;
+    /** Sets the channel (1 to 16, -1 none) of a part on a port. */
+    bool set_midi_channel(int port, int part, int channel, bool notify);
     void add_port_listener(MIDIPort::Listener* listener);
     void remove_port_listener(MIDIPort::Listener* listener);
     /** The device through which a port receives (tests and benchmarks). */
@@ -170,6 +178,8 @@ public:
     bool pc_just_received(int channel, int program) const;
     virtual bool auto_send(int port, int index, int value, bool& handled);
     bool send_sysex_data(int port, const std::vector<juce::uint8>& data);
+    /** Mirrors a parameter over OSC; there is no OSC link in this edition, so nothing is sent. */
+    bool send_remote_value(int index) { return false; }
     virtual bool intercept_cc(int port, int channel, int index, int value) { return false; }
     virtual bool intercept_nrpn(int port, int channel, int index, int value) { return false; }
 
@@ -238,6 +248,8 @@ public:
     bool monitor_enabled();
     void queue_monitor_entry(const MonitorEntry& entry, bool force);
     void log_text(const juce::String& text, bool force = false, bool to_log_file = false);
+    /** log_text under the name the device layer uses. */
+    void monitor_text(const juce::String& text, bool force, bool also_log) { log_text(text, force, also_log); }
     void log_midi(bool incoming, const std::vector<juce::uint8>& bytes, const juce::String& controller_text,
                   const juce::String& text, bool force = false);
     /** `data` without the leading F0; incoming entries get F0 put in front. */
@@ -285,8 +297,16 @@ public:
     std::atomic<bool> ignore_session_patch{true}, bootloader_agreed{false};
     std::atomic<int> session_preset{-1}, remote_mode{1}, dc_mode{1}, skin{0};
     std::atomic<bool> refresh_enabled{true};
-    std::atomic<int> current_dump_kind{-1}, current_dump_part{-1};
+    /** What a following SysEx load or preset store targets (kind 1 patch, 2 multi) and its part. */
+    std::atomic<int> current_kind{-1}, current_part{-1};
+    /** Pause in ms after each single send of the table's bulk operations; nothing sets it. */
     std::atomic<int> inter_message_delay{0};
+    /** While set, the 8-bit pair flag also counts for NRPN parameters; nothing sets it. */
+    std::atomic<bool> nrpn_pair_mode{false};
+    /** Set for their duration by the whole-state file operations. */
+    std::atomic<bool> save_with_settings{false}, load_with_settings{false};
+    /** From the setting "route_midi_clock_out" at data initialisation. */
+    std::atomic<bool> clock_output_routing{false};
     /** The last CC 0 and CC 32 values the host sent; read by the next host program change. */
     std::atomic<int> host_bank_msb{0};
     std::atomic<int> host_bank{0};
@@ -333,7 +353,7 @@ private:
     std::unique_ptr<ParameterSeam> seam;
 
     // Receiving side (guarded by the input mutex)
-    std::recursive_mutex input_mutex;
+    mutable std::recursive_mutex input_mutex;
     std::array<std::array<NrpnState, 16>, num_ports> nrpn_states{};
     std::array<std::vector<juce::uint8>, num_ports> input_bytes;
     std::array<bool, num_ports> input_bytes_consumed{};

@@ -470,7 +470,7 @@ bool MIDIProcessor::auto_send(int, int, int, bool& handled)
         auto* store = get_presets();
         if (auto* preset = store != nullptr ? store->get_work_preset(0) : nullptr)
         {
-            preset->capture_values(current_dump_part.load(), false, false);
+            preset->capture_values(current_part.load(), false, false);
             gui->store_gui_data(preset);
             sent = send_current(preset, -1, -1);
         }
