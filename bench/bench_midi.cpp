@@ -20,7 +20,8 @@ struct Instance
     {
         static juce::File root = []
         {
-            auto dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("tq_bench_midi");
+            auto dir =
+                juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("tq_bench_midi");
             dir.createDirectory();
             qvr_platform::Folders::set_data_root(dir);
             return dir;
@@ -33,7 +34,7 @@ struct Instance
                 {
                     const juce::uint8 reply[] = {0xF0, 0x7E, 0x10, 0x06, 0x02, 0x00, 0x20, 0x29, 0x7E,
                                                  0x00, 0x00, 0x00, 0x01, 0x02, 0x03, 0x04, 0xF7};
-                    synth.send(juce::MidiMessage(reply, (int) sizeof(reply)));
+                    synth.send(juce::MidiMessage(reply, (int)sizeof(reply)));
                 }
             });
         juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST3);

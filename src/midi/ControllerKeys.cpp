@@ -43,8 +43,8 @@ juce::String describe_controller_key(const KeyLayout& layout, int key, int chann
     if (m == -1)
         return "CC " + juce::String(channel + 1) + "-" + juce::String(r);
     if (layout.wide && d != -1)
-        return "NRPN " + juce::String(channel + 1) + "-" + juce::String(m) + "/" + juce::String(r) + "-"
-               + juce::String(d);
+        return "NRPN " + juce::String(channel + 1) + "-" + juce::String(m) + "/" + juce::String(r) + "-" +
+               juce::String(d);
     return "NRPN " + juce::String(channel + 1) + "-" + juce::String(m) + "/" + juce::String(r);
 }
 

@@ -30,7 +30,7 @@ public:
             dropped.fetch_add(1, std::memory_order_relaxed);
             return false;
         }
-        slots[tail % capacity] = (uint32_t) raw[0] << 16 | (uint32_t) raw[1] << 8 | raw[2];
+        slots[tail % capacity] = (uint32_t)raw[0] << 16 | (uint32_t)raw[1] << 8 | raw[2];
         write.store(tail + 1, std::memory_order_release);
         return true;
     }
@@ -49,7 +49,8 @@ public:
             return false;
         const uint32_t packed = slots[head % capacity];
         read.store(head + 1, std::memory_order_release);
-        message = juce::MidiMessage((int) (packed >> 16) & 0xFF, (int) (packed >> 8) & 0xFF, (int) packed & 0xFF);
+        message =
+            juce::MidiMessage((int)(packed >> 16) & 0xFF, (int)(packed >> 8) & 0xFF, (int)packed & 0xFF);
         return true;
     }
 

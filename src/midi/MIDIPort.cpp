@@ -46,8 +46,9 @@ juce::StringArray split_keeping_empty(const juce::String& text, juce::juce_wchar
 
 MIDIPort::MIDIPort(MIDIProcessor* owner, int port_index)
     : processor(owner), index(port_index), alive(std::make_shared<int>(0)),
-      key_count(owner != nullptr ? owner->get_key_layout().keys_per_port() : 2048), last_values(key_count, -1),
-      omni_controls(key_count / 16), omni_parameters(key_count / 16), controls(key_count), parameters(key_count)
+      key_count(owner != nullptr ? owner->get_key_layout().keys_per_port() : 2048),
+      last_values(key_count, -1), omni_controls(key_count / 16), omni_parameters(key_count / 16),
+      controls(key_count), parameters(key_count)
 {
     device_list.push_back(make_none_entry());
     const int per_channel = key_count / 16;
@@ -284,9 +285,9 @@ bool MIDIPort::open_input_at(int entry_index)
     if (entry_index < 1)
         return true;
     auto list = get_device_list();
-    if (entry_index >= (int) list.size())
+    if (entry_index >= (int)list.size())
         return false;
-    return open_input(*list[(size_t) entry_index]);
+    return open_input(*list[(size_t)entry_index]);
 }
 
 bool MIDIPort::open_output_at(int entry_index)
@@ -294,9 +295,9 @@ bool MIDIPort::open_output_at(int entry_index)
     if (entry_index < 1)
         return true;
     auto list = get_device_list();
-    if (entry_index >= (int) list.size())
+    if (entry_index >= (int)list.size())
         return false;
-    return open_output(*list[(size_t) entry_index]);
+    return open_output(*list[(size_t)entry_index]);
 }
 
 bool MIDIPort::reopen_input()
@@ -546,7 +547,7 @@ bool MIDIPort::set_midi_channel(int part, int new_channel, bool notify_listeners
 {
     if (part < 0 || part > 15 || (new_channel != -1 && (new_channel < 1 || new_channel > 16)))
         return false;
-    const int stored = part_channels[(size_t) part].load();
+    const int stored = part_channels[(size_t)part].load();
     const int current = stored >= 0 ? stored + 1 : -1;
     if (new_channel != -1)
     {
@@ -557,9 +558,9 @@ bool MIDIPort::set_midi_channel(int part, int new_channel, bool notify_listeners
     }
     if (new_channel != current)
         clear_sent_values();
-    part_channels[(size_t) part] = new_channel - 1;
+    part_channels[(size_t)part] = new_channel - 1;
     if (new_channel >= 1)
-        channel_parts[(size_t) new_channel] = part;
+        channel_parts[(size_t)new_channel] = part;
     if (notify_listeners)
         notify([this, part, new_channel](Listener& l) { l.channel_changed(index, part, new_channel); });
     return true;
@@ -567,7 +568,7 @@ bool MIDIPort::set_midi_channel(int part, int new_channel, bool notify_listeners
 
 int MIDIPort::get_part_entry(int part) const noexcept
 {
-    return part >= 0 && part < 16 ? part_channels[(size_t) part].load() : -1;
+    return part >= 0 && part < 16 ? part_channels[(size_t)part].load() : -1;
 }
 
 int MIDIPort::get_part_channel(int part) const noexcept
@@ -578,7 +579,7 @@ int MIDIPort::get_part_channel(int part) const noexcept
 
 int MIDIPort::get_channel_part(int midi_channel) const noexcept
 {
-    return midi_channel >= 1 && midi_channel <= 16 ? channel_parts[(size_t) midi_channel].load() : -1;
+    return midi_channel >= 1 && midi_channel <= 16 ? channel_parts[(size_t)midi_channel].load() : -1;
 }
 
 juce::String MIDIPort::get_channels_text() const
@@ -586,7 +587,7 @@ juce::String MIDIPort::get_channels_text() const
     juce::String text;
     for (int part = 0; part < 16; ++part)
     {
-        const int stored = part_channels[(size_t) part].load();
+        const int stored = part_channels[(size_t)part].load();
         if (stored != -1)
             text << juce::String(stored + 1);
         text << ";";

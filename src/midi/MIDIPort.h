@@ -65,12 +65,20 @@ public:
     public:
         virtual ~Listener() = default;
         /** A device of the port opened. */
-        virtual void device_opened(int port, const juce::String& device, const juce::String& entry, bool is_input) {}
+        virtual void device_opened(int port, const juce::String& device, const juce::String& entry,
+                                   bool is_input)
+        {
+        }
         /** A device of the port closed. */
-        virtual void device_closed(int port, const juce::String& device, const juce::String& entry, bool is_input) {}
+        virtual void device_closed(int port, const juce::String& device, const juce::String& entry,
+                                   bool is_input)
+        {
+        }
         /** An asked device is missing or failed to open. */
         virtual void device_unavailable(int port, const juce::String& device, const juce::String& entry,
-                                        bool is_input) {}
+                                        bool is_input)
+        {
+        }
         /** The port's status code changed (see Status). */
         virtual void status_changed(int port, int status) {}
         /** A part's channel changed. */
@@ -250,7 +258,8 @@ public:
     /** The names last asked for that were not found (output: also the last opened). */
     juce::String wanted_input_name, wanted_output_name;
     juce::StringArray reserved_names, include_names, exclude_names;
-    bool filtered = true, exact_match = true, lists_scanned = false, pair_names = false, pair_direction = false;
+    bool filtered = true, exact_match = true, lists_scanned = false, pair_names = false,
+         pair_direction = false;
     juce::String input_affix, output_affix;
 
 private:

@@ -45,7 +45,8 @@ void number_duplicates(juce::StringArray& names)
 }
 
 /** Replaces every occurrence of the first marker found by its partner; unchanged without one. */
-juce::String swap_marker(const juce::String& name, std::initializer_list<std::pair<const char*, const char*>> markers)
+juce::String swap_marker(const juce::String& name,
+                         std::initializer_list<std::pair<const char*, const char*>> markers)
 {
     for (const auto& [from, to] : markers)
     {
@@ -73,8 +74,8 @@ int MIDIPort::refresh_devices(bool force, bool log_ports)
     const auto inputs = get_input_devices();
     const auto outputs = get_output_devices();
 
-    if (!qvr_audio_app::is_mobile_layout() && processor != nullptr && log_ports && log_setting("log_midi_ports")
-        && processor->monitor_enabled())
+    if (!qvr_audio_app::is_mobile_layout() && processor != nullptr && log_ports &&
+        log_setting("log_midi_ports") && processor->monitor_enabled())
     {
         for (const auto& device : inputs)
             log("MIDI in: " + device.name);
@@ -91,8 +92,9 @@ int MIDIPort::refresh_devices(bool force, bool log_ports)
             if (index != 2 && log_setting("log_port_scan"))
             {
                 const auto& e = *list[i];
-                log("Device: port: " + juce::String(index) + ", " + juce::String((int) i) + ": " + e.name
-                    + ", in: " + e.input_name + " " + e.input_id + ", out: " + e.output_name + " " + e.output_id);
+                log("Device: port: " + juce::String(index) + ", " + juce::String((int)i) + ": " + e.name +
+                    ", in: " + e.input_name + " " + e.input_id + ", out: " + e.output_name + " " +
+                    e.output_id);
             }
     }
     lists_scanned = true;
@@ -155,8 +157,8 @@ int MIDIPort::scan(const juce::Array<qvr_platform::MidiDeviceInfo>& devices, boo
             continue;
         }
         if (detailed)
-            log("Scanned " + juce::String(is_input ? "input" : "output") + ": " + juce::String(names.size() - 1)
-                + ": " + n);
+            log("Scanned " + juce::String(is_input ? "input" : "output") + ": " +
+                juce::String(names.size() - 1) + ": " + n);
         if (filtered && !include_names.isEmpty() && !n.contains("Bluetooth"))
         {
             if (exact_match)
@@ -216,7 +218,7 @@ int MIDIPort::scan(const juce::Array<qvr_platform::MidiDeviceInfo>& devices, boo
 
     std::map<juce::String, juce::String> name_map;
     for (size_t j = 0; j < accepted_indices.size(); ++j)
-        name_map[names[(int) j]] = identifiers[(int) j];
+        name_map[names[(int)j]] = identifiers[(int)j];
 
     logged = true;
     {
@@ -298,7 +300,8 @@ bool MIDIPort::open_by_name(const juce::String& asked, bool notify_status, bool 
         (is_input ? wanted_input_name : wanted_output_name).clear();
         const bool result = is_input ? open_input(*entry) : open_output(*entry);
         // A handshake the output just started keeps its status until the reply decides it.
-        const bool enquiry_out = !is_input && index == 0 && processor != nullptr && processor->is_enquiry_pending();
+        const bool enquiry_out =
+            !is_input && index == 0 && processor != nullptr && processor->is_enquiry_pending();
         if (result && notify_status && !enquiry_out)
             set_status(status_open, true);
         return result;

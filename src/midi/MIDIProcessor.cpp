@@ -38,8 +38,8 @@ MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::
 
     // The version line, with the host description.
     const auto format = plugin_format_name();
-    const auto host = format.isEmpty() ? juce::String("Standalone")
-                                       : format + " " + qvr_platform::HostInfo::host_name();
+    const auto host =
+        format.isEmpty() ? juce::String("Standalone") : format + " " + qvr_platform::HostInfo::host_name();
     juce::String platform, os_version;
     if (auto* base = dynamic_cast<qvr_app::App_Base*>(app))
     {
@@ -47,13 +47,15 @@ MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::
         os_version = base->get_os_version();
     }
     const auto version = app != nullptr ? app->get_version_string() : juce::String();
-    log_text("Version: " + version + "; " + juce::Time::getCurrentTime().formatted("%d %b %Y %H:%M:%S") + " - "
-             + platform + " " + os_version + " - " + host);
+    log_text("Version: " + version + "; " + juce::Time::getCurrentTime().formatted("%d %b %Y %H:%M:%S") +
+             " - " + platform + " " + os_version + " - " + host);
 
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
-    const int fetch_interval = state != nullptr ? (int) state->get_property_or("bulk_fetch_interval", 0) : 0;
-    const int upload_interval = state != nullptr ? (int) state->get_property_or("bulk_upload_interval", 100) : 100;
-    log_text("Fetch interval: " + juce::String(fetch_interval) + ", upload interval: " + juce::String(upload_interval));
+    const int fetch_interval = state != nullptr ? (int)state->get_property_or("bulk_fetch_interval", 0) : 0;
+    const int upload_interval =
+        state != nullptr ? (int)state->get_property_or("bulk_upload_interval", 100) : 100;
+    log_text("Fetch interval: " + juce::String(fetch_interval) +
+             ", upload interval: " + juce::String(upload_interval));
 
     if (qvr_audio_app::is_mobile_layout())
         monitor.set_bytes_per_line(20);
@@ -94,7 +96,7 @@ MIDIProcessor::~MIDIProcessor()
 
 MIDIPort* MIDIProcessor::get_port(int port) const noexcept
 {
-    return port >= 0 && port < (int) ports.size() ? ports[(size_t) port].get() : nullptr;
+    return port >= 0 && port < (int)ports.size() ? ports[(size_t)port].get() : nullptr;
 }
 
 void MIDIProcessor::open_input_by_name(int port, const juce::String& name, bool notify)
@@ -242,12 +244,13 @@ void MIDIProcessor::set_input_device(int port, qvr_platform::MidiInputDevice* de
     if (port < 0 || port >= num_ports)
         return;
     std::lock_guard<std::recursive_mutex> lock(input_mutex);
-    input_devices[(size_t) port] = device;
+    input_devices[(size_t)port] = device;
 }
 
 // --- Controller binding ------------------------------------------------------------------
 
-bool MIDIProcessor::map_param_to_cc(int port, int index, qvr_gui::UIControl* control, int channel, bool with_pair)
+bool MIDIProcessor::map_param_to_cc(int port, int index, qvr_gui::UIControl* control, int channel,
+                                    bool with_pair)
 {
     auto* parameter = parameter_at(index);
     if (parameter == nullptr || seam->get_control(*parameter) != nullptr)

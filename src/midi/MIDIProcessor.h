@@ -198,13 +198,17 @@ public:
     /** An input device's message (its own thread). */
     void midi_received(qvr_platform::MidiInputDevice& source, const juce::MidiMessage& message) override;
     /** Every received message; a null source is the host (port 0). */
-    virtual void handleIncomingMidiMessage(qvr_platform::MidiInputDevice* source, const juce::MidiMessage& message);
+    virtual void handleIncomingMidiMessage(qvr_platform::MidiInputDevice* source,
+                                           const juce::MidiMessage& message);
     /** Audio thread, once per block: decodes host controllers handed over earlier when the input
         path is free. Never waits. */
     void service_host_controllers();
     virtual DecodedController decode_cc(MIDIPort& port, const juce::MidiMessage& message, bool skip_lookup);
     void process_incoming_cc(int port, DecodedController& decoded, const juce::MidiMessage* message);
-    virtual bool accept_controller(const juce::MidiMessage& message, Parameter* parameter, int& value) { return true; }
+    virtual bool accept_controller(const juce::MidiMessage& message, Parameter* parameter, int& value)
+    {
+        return true;
+    }
     void handleAsyncUpdate() override;
     /** The last program change from the synthesizer (program | channel << 8), -1 none. */
     int get_last_program_change() const noexcept { return last_program_change.load(); }
@@ -249,7 +253,10 @@ public:
     void queue_monitor_entry(const MonitorEntry& entry, bool force);
     void log_text(const juce::String& text, bool force = false, bool to_log_file = false);
     /** log_text under the name the device layer uses. */
-    void monitor_text(const juce::String& text, bool force, bool also_log) { log_text(text, force, also_log); }
+    void monitor_text(const juce::String& text, bool force, bool also_log)
+    {
+        log_text(text, force, also_log);
+    }
     void log_midi(bool incoming, const std::vector<juce::uint8>& bytes, const juce::String& controller_text,
                   const juce::String& text, bool force = false);
     /** `data` without the leading F0; incoming entries get F0 put in front. */
@@ -260,7 +267,8 @@ public:
     juce::File export_monitor();
     /** Replaces how the user is told of an export (tests record it; the default shows a
         non-modal box when a display exists). */
-    void set_export_notice(std::function<void(const juce::String& title, const juce::String& message)> notice);
+    void
+    set_export_notice(std::function<void(const juce::String& title, const juce::String& message)> notice);
     MonitorQueue& get_monitor() noexcept { return monitor; }
     /** A copy of the monitor queue's entries. */
     std::vector<MonitorEntry> get_monitor_entries() const { return monitor.copy(); }
@@ -291,9 +299,9 @@ public:
     std::atomic<bool> midi_in{true};
     std::atomic<bool> use_host_midi{false};
     std::atomic<int> midi_ch{-1};
-    std::atomic<bool> midi_sets_dirty{false}, send_state_on_pc{false}, send_pc_on_load{false}, local_off{false},
-        pattern_play{false}, vst_note_out{false}, vst_cc_out{false}, show_vals{false}, show_vals_above{false},
-        show_val{false}, track_pc{false};
+    std::atomic<bool> midi_sets_dirty{false}, send_state_on_pc{false}, send_pc_on_load{false},
+        local_off{false}, pattern_play{false}, vst_note_out{false}, vst_cc_out{false}, show_vals{false},
+        show_vals_above{false}, show_val{false}, track_pc{false};
     std::atomic<bool> ignore_session_patch{true}, bootloader_agreed{false};
     std::atomic<int> session_preset{-1}, remote_mode{1}, dc_mode{1}, skin{0};
     std::atomic<bool> refresh_enabled{true};
@@ -371,7 +379,8 @@ private:
     std::atomic<bool> fetch_on_first_update{true};
 
     // Handshake
-    std::atomic<bool> connected{false}, enquiry_pending{false}, enquiry_answered{false}, identity_confirmed{false};
+    std::atomic<bool> connected{false}, enquiry_pending{false}, enquiry_answered{false},
+        identity_confirmed{false};
     std::atomic<uint32_t> enquiry_time{0};
     std::atomic<int> enquiry_port{0};
     std::atomic<int> device_id{-1};
@@ -381,7 +390,8 @@ private:
     juce::MidiMessage kept_sysex;
     std::atomic<int> resend_count{0};
 
-    std::atomic<bool> started{false}, controller_applied{false}, forward_unmapped{false}, sysex_capture{false};
+    std::atomic<bool> started{false}, controller_applied{false}, forward_unmapped{false},
+        sysex_capture{false};
 
     MonitorQueue monitor;
     std::atomic<int> monitor_setting{-1};

@@ -11,15 +11,15 @@ namespace
 /** Rounds to the nearest integer, halves to even. */
 int round_half_even(double x)
 {
-    return (int) std::nearbyint(x);
+    return (int)std::nearbyint(x);
 }
 } // namespace
 
 DecodedController MIDIProcessor::decode_cc(MIDIPort& port, const juce::MidiMessage& message, bool skip_lookup)
 {
     const int n = port.get_index();
-    auto& bytes = input_bytes[(size_t) n];
-    if (input_bytes_consumed[(size_t) n] && !bytes.empty())
+    auto& bytes = input_bytes[(size_t)n];
+    if (input_bytes_consumed[(size_t)n] && !bytes.empty())
         bytes.clear();
     const auto* raw = message.getRawData();
     bytes.insert(bytes.end(), raw, raw + message.getRawDataSize());
@@ -42,7 +42,7 @@ DecodedController MIDIProcessor::decode_cc(MIDIPort& port, const juce::MidiMessa
     }
 
     // NRPN state is kept per port and MIDI channel, so interleaved sequences do not mix.
-    auto& state = nrpn_states[(size_t) n][(size_t) (midi_channel - 1)];
+    auto& state = nrpn_states[(size_t)n][(size_t)(midi_channel - 1)];
     bool complete = false, nrpn_value = false, rejected = false;
     int key = -1;
 
@@ -73,8 +73,8 @@ DecodedController MIDIProcessor::decode_cc(MIDIPort& port, const juce::MidiMessa
         {
             const int selected = controller_key(c, state.lsb, juce::jmax(0, state.msb), v);
             const int selected_omni = controller_key(-1, state.lsb, juce::jmax(0, state.msb), v);
-            if ((selected >= 0 && port.get_parameter(selected) != nullptr)
-                || (selected_omni >= 0 && port.get_omni_parameter(selected_omni) != nullptr))
+            if ((selected >= 0 && port.get_parameter(selected) != nullptr) ||
+                (selected_omni >= 0 && port.get_omni_parameter(selected_omni) != nullptr))
             {
                 state.pending_14bit = true;
                 result.is_nrpn = 1;
@@ -159,7 +159,7 @@ DecodedController MIDIProcessor::decode_cc(MIDIPort& port, const juce::MidiMessa
         state = NrpnState{};
     result.is_nrpn = nrpn_value ? 1 : 0;
     result.key = key;
-    input_bytes_consumed[(size_t) n] = complete;
+    input_bytes_consumed[(size_t)n] = complete;
     result.deliver = complete && !rejected;
     return result;
 }
@@ -174,15 +174,15 @@ void MIDIProcessor::process_incoming_cc(int n, DecodedController& decoded, const
 
     if (decoded.key == -1)
     {
-        if (forward_unmapped && message != nullptr
-            && !(message->isController() && message->getControllerNumber() == 120))
+        if (forward_unmapped && message != nullptr &&
+            !(message->isController() && message->getControllerNumber() == 120))
             forward(0, *message);
         return;
     }
 
     int value = decoded.value;
     auto* parameter = decoded.parameter;
-    auto& bytes = input_bytes[(size_t) n];
+    auto& bytes = input_bytes[(size_t)n];
     if (decoded.control == nullptr || parameter == nullptr || seam == nullptr)
     {
         const auto path = parameter != nullptr && seam != nullptr && decoded.control == nullptr
@@ -219,13 +219,14 @@ void MIDIProcessor::process_incoming_cc(int n, DecodedController& decoded, const
     }
     if (apply && n == 2)
         value = (value >= 0 && value <= 127)
-                    ? round_half_even(info.min + (double) (info.max - info.min) * value / 127.0)
+                    ? round_half_even(info.min + (double)(info.max - info.min) * value / 127.0)
                     : 0;
 
     // The received number converts to a value through the parameter's own conversion alone,
     // which already accounts for bipolar offsets and ranges that do not start at 0.
     const int real = n == 0 ? s.midi_to_val(*parameter, value) : value;
-    const int channel_index = message != nullptr && message->getChannel() > 0 ? message->getChannel() - 1 : -1;
+    const int channel_index =
+        message != nullptr && message->getChannel() > 0 ? message->getChannel() - 1 : -1;
     if (apply && monitor_enabled())
     {
         auto text = info.path + " (C) val: " + juce::String(value) + ", real_val: " + juce::String(real);
@@ -244,7 +245,7 @@ void MIDIProcessor::process_incoming_cc(int n, DecodedController& decoded, const
     if (!apply)
     {
         if (!vetoed)
-            input_bytes_consumed[(size_t) n] = false; // the next controller joins this monitor line
+            input_bytes_consumed[(size_t)n] = false; // the next controller joins this monitor line
         return;
     }
     apply_value(n, decoded, n == 0 ? real : value, channel_index);

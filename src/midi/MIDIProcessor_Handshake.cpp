@@ -59,7 +59,7 @@ bool MIDIProcessor::send_handshake(int port)
 
     enquiry_time = qvr_platform::millis();
     startTimer(handshake_timer, 100); // checks the reply's time-out against the millisecond counter
-    return send_sysex(port, identity_request_bytes, (int) sizeof(identity_request_bytes), 0, 0);
+    return send_sysex(port, identity_request_bytes, (int)sizeof(identity_request_bytes), 0, 0);
 }
 
 bool MIDIProcessor::check_identity(int port, const std::vector<juce::uint8>& reply)
@@ -81,7 +81,8 @@ void MIDIProcessor::handshake_succeeded(int port)
     if (auto* p = get_port(port))
         p->set_status(MIDIPort::status_open, true);
     log_text("Handshake succeeded", true);
-    if (!state->get_flag("tqcontrol") && (!qvr_audio_app::ProcessWide::is_plugin() || start_after_handshake()))
+    if (!state->get_flag("tqcontrol") &&
+        (!qvr_audio_app::ProcessWide::is_plugin() || start_after_handshake()))
         triggerAsyncUpdate();
     all_notes_off(false);
     sysex_ready();

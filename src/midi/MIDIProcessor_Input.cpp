@@ -27,7 +27,8 @@ void MIDIProcessor::midi_received(qvr_platform::MidiInputDevice& source, const j
     handleIncomingMidiMessage(&source, message);
 }
 
-void MIDIProcessor::handleIncomingMidiMessage(qvr_platform::MidiInputDevice* source, const juce::MidiMessage& message)
+void MIDIProcessor::handleIncomingMidiMessage(qvr_platform::MidiInputDevice* source,
+                                              const juce::MidiMessage& message)
 {
     if (qvr_audio_app::ProcessWide::get_app_state() == nullptr || message.getRawDataSize() < 1)
         return;
@@ -50,7 +51,7 @@ void MIDIProcessor::handleIncomingMidiMessage(qvr_platform::MidiInputDevice* sou
     std::lock_guard<std::recursive_mutex> lock(input_mutex);
     int n = -1;
     for (int i = 0; i < num_ports; ++i)
-        if (input_devices[(size_t) i] == source)
+        if (input_devices[(size_t)i] == source)
             n = i;
     if (n >= 0)
         handle_locked(n, source, message);
@@ -73,7 +74,8 @@ void MIDIProcessor::drain_host_handover()
         handle_locked(0, nullptr, message);
 }
 
-void MIDIProcessor::handle_locked(int n, qvr_platform::MidiInputDevice* source, const juce::MidiMessage& message)
+void MIDIProcessor::handle_locked(int n, qvr_platform::MidiInputDevice* source,
+                                  const juce::MidiMessage& message)
 {
     const auto* raw = message.getRawData();
     const int size = message.getRawDataSize();
@@ -94,8 +96,8 @@ void MIDIProcessor::handle_locked(int n, qvr_platform::MidiInputDevice* source, 
         const bool clock = status == 0xF8;
         const bool log_it = !clock || clock_counter.fetch_add(1) % 200 == 0;
         if (log_it && monitor_enabled())
-            log_sysex(false, bytes_of(message), "Routing msg from " + get_port(4)->get_input_device_name() + " to synth",
-                      -1, false);
+            log_sysex(false, bytes_of(message),
+                      "Routing msg from " + get_port(4)->get_input_device_name() + " to synth", -1, false);
         forward(0, message);
         return;
     }
@@ -130,8 +132,8 @@ void MIDIProcessor::handle_locked(int n, qvr_platform::MidiInputDevice* source, 
         if (copy_port != nullptr && copy_port->output_entry_open() && copy_port->holds_output())
         {
             if (status != 0xF8 && monitor_enabled())
-                log_sysex(false, bytes_of(message), "Routing inbound message to " + copy_port->get_output_device_name(),
-                          -1, false);
+                log_sysex(false, bytes_of(message),
+                          "Routing inbound message to " + copy_port->get_output_device_name(), -1, false);
             forward(3, message);
         }
     }
@@ -186,7 +188,7 @@ void MIDIProcessor::handle_sysex(int n, MIDIPort* port, const juce::MidiMessage&
             if (reply.size() >= 2)
             {
                 device_id = reply[1];
-                log_text("Device ID: " + juce::String((int) reply[1]), true);
+                log_text("Device ID: " + juce::String((int)reply[1]), true);
             }
             identity_confirmed = true;
             handshake_succeeded(n);
@@ -206,8 +208,8 @@ void MIDIProcessor::handle_sysex(int n, MIDIPort* port, const juce::MidiMessage&
         capture_buffer.assign(data, data + length); // sized by each captured message
         return;
     }
-    input_bytes[(size_t) n] = bytes_of(message);
-    input_bytes_consumed[(size_t) n] = true;
+    input_bytes[(size_t)n] = bytes_of(message);
+    input_bytes_consumed[(size_t)n] = true;
     Scan_Result result;
     sysex_processor->scan(result, n, data, length, false);
 }
@@ -253,14 +255,15 @@ void MIDIProcessor::handleAsyncUpdate()
         const int kind = (selection >> 24) & 0xFF;
         const int channel = (selection >> 16) & 0xFF;
         const int index = selection & 0xFFFF;
-        Presets* store = kind == 1 ? (app != nullptr ? app->get_favourites() : nullptr)
+        Presets* store = kind == 1   ? (app != nullptr ? app->get_favourites() : nullptr)
                          : kind == 2 ? (app != nullptr ? app->get_favourites2() : nullptr)
                                      : get_presets();
         if (store != nullptr && index < store->get_num_presets())
             if (auto* preset = store->get_preset(index))
             {
                 send_preset(preset, 1, channel - 1);
-                listeners.call([preset, channel](Listener& l) { l.select_preset(preset, channel - 1, false); });
+                listeners.call([preset, channel](Listener& l)
+                               { l.select_preset(preset, channel - 1, false); });
             }
     }
 

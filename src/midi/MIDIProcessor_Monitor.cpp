@@ -39,8 +39,8 @@ void MIDIProcessor::log_text(const juce::String& text, bool force, bool to_log_f
     queue_monitor_entry(entry, force);
 }
 
-void MIDIProcessor::log_midi(bool incoming, const std::vector<juce::uint8>& bytes, const juce::String& controller_text,
-                             const juce::String& text, bool force)
+void MIDIProcessor::log_midi(bool incoming, const std::vector<juce::uint8>& bytes,
+                             const juce::String& controller_text, const juce::String& text, bool force)
 {
     if (!force && !monitor_enabled())
         return;
@@ -53,8 +53,8 @@ void MIDIProcessor::log_midi(bool incoming, const std::vector<juce::uint8>& byte
     queue_monitor_entry(entry, force);
 }
 
-void MIDIProcessor::log_sysex(bool incoming, const std::vector<juce::uint8>& data, const juce::String& text, int lines,
-                              bool force)
+void MIDIProcessor::log_sysex(bool incoming, const std::vector<juce::uint8>& data, const juce::String& text,
+                              int lines, bool force)
 {
     if (!force && !monitor_enabled())
         return;

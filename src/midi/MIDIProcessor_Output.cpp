@@ -78,8 +78,8 @@ bool MIDIProcessor::send_midi(int port, const juce::MidiMessage& message, bool c
         if (use_host_midi)
             return deliver(p, message);
         if (monitor_enabled())
-            log_midi(false, bytes_of(message), "Prog Change " + juce::String(channel) + " " + juce::String(raw[1]),
-                     {});
+            log_midi(false, bytes_of(message),
+                     "Prog Change " + juce::String(channel) + " " + juce::String(raw[1]), {});
         break;
     case 0xE0:
         if (use_host_midi)
@@ -92,13 +92,15 @@ bool MIDIProcessor::send_midi(int port, const juce::MidiMessage& message, bool c
         if (use_host_midi)
             return deliver(p, message);
         if (monitor_enabled() && message.getRawDataSize() >= 3)
-            log_midi(false, bytes_of(message), {}, text + "PAT " + juce::String(channel) + " " + juce::String(raw[2]));
+            log_midi(false, bytes_of(message), {},
+                     text + "PAT " + juce::String(channel) + " " + juce::String(raw[2]));
         break;
     case 0xD0:
         if (use_host_midi)
             return deliver(p, message);
         if (monitor_enabled())
-            log_midi(false, bytes_of(message), {}, text + "PAT " + juce::String(channel) + " " + juce::String(raw[1]));
+            log_midi(false, bytes_of(message), {},
+                     text + "PAT " + juce::String(channel) + " " + juce::String(raw[1]));
         break;
     default:
         return false; // notes go through send_note, SysEx through send_sysex
@@ -126,7 +128,7 @@ bool MIDIProcessor::send_note(MIDIPort* port, const juce::MidiMessage& note)
     if (!valid_channel(channel))
         return false;
     const int number = note.getNoteNumber() & 0x7F;
-    const auto velocity = (juce::uint8) juce::jlimit(0, 127, (int) note.getVelocity());
+    const auto velocity = (juce::uint8)juce::jlimit(0, 127, (int)note.getVelocity());
     const auto out = note.isNoteOn() ? juce::MidiMessage::noteOn(channel, number, velocity)
                                      : juce::MidiMessage::noteOff(channel, number, velocity);
     return deliver(*port, out);
@@ -146,7 +148,8 @@ bool MIDIProcessor::send_sysex(int port, const juce::uint8* data, int length, in
         if (data[i] >= 0x80)
         {
             // A status byte inside SysEx would end or corrupt the message on the wire.
-            log_text("Sysex not sent: byte " + juce::String(i) + " is " + juce::String::toHexString((int) data[i]),
+            log_text("Sysex not sent: byte " + juce::String(i) + " is " +
+                         juce::String::toHexString((int)data[i]),
                      true);
             return false;
         }
@@ -167,7 +170,7 @@ bool MIDIProcessor::send_sysex(int port, const juce::uint8* data, int length, in
 
 bool MIDIProcessor::send_sysex_data(int port, const std::vector<juce::uint8>& data)
 {
-    return send_sysex(port, data.data(), (int) data.size(), 0, 0);
+    return send_sysex(port, data.data(), (int)data.size(), 0, 0);
 }
 
 void MIDIProcessor::all_notes_off(bool skip)
@@ -246,8 +249,8 @@ bool MIDIProcessor::on_pc(int channel, int program, bool skip_echo, bool echo)
 
 bool MIDIProcessor::pc_just_received(int channel, int program) const
 {
-    return (channel << 8 | program) == last_program_change.load()
-           && qvr_platform::within_ms(qvr_platform::millis(), last_program_change_time.load(), 500);
+    return (channel << 8 | program) == last_program_change.load() &&
+           qvr_platform::within_ms(qvr_platform::millis(), last_program_change_time.load(), 500);
 }
 
 // --- Parameters ---------------------------------------------------------------------------------
@@ -281,21 +284,23 @@ bool MIDIProcessor::output_cc(int port, int channel, int index, int value, bool 
         {
             const int cc2 = (info.cc + 32) & 0x7F;
             const int first = (value >> 1) & 0x7F, second = ((value & 1) << 6) & 0x7F;
-            result = send_midi(port, juce::MidiMessage::controllerEvent(channel, info.cc, first), false, true, {})
-                     && send_midi(port, juce::MidiMessage::controllerEvent(channel, cc2, second), false, true, {});
+            result =
+                send_midi(port, juce::MidiMessage::controllerEvent(channel, info.cc, first), false, true,
+                          {}) &&
+                send_midi(port, juce::MidiMessage::controllerEvent(channel, cc2, second), false, true, {});
             if (result && monitor_enabled())
             {
-                const auto status = (juce::uint8) (0xB0 + channel - 1);
+                const auto status = (juce::uint8)(0xB0 + channel - 1);
                 log_midi(false,
-                         {status, (juce::uint8) info.cc, (juce::uint8) (value >> 1), status, (juce::uint8) cc2,
-                          (juce::uint8) ((value & 1) << 6)},
+                         {status, (juce::uint8)info.cc, (juce::uint8)(value >> 1), status, (juce::uint8)cc2,
+                          (juce::uint8)((value & 1) << 6)},
                          describe_controller_key(controller_key(channel, info.cc, -1, -1), -1),
                          info.path + " " + juce::String(value));
             }
         }
         else
-            result = send_midi(port, juce::MidiMessage::controllerEvent(channel, info.cc, value & 0x7F), !force, false,
-                               info.path);
+            result = send_midi(port, juce::MidiMessage::controllerEvent(channel, info.cc, value & 0x7F),
+                               !force, false, info.path);
         // Only a value that went out counts as sent; a refused one is tried again next time.
         if (result)
             set_sent_cc_value(port, channel, info.cc, value);
@@ -328,14 +333,14 @@ bool MIDIProcessor::output_nrpn(int port, int channel, int index, int value, boo
     const int data = info.nrpn_14bit ? (info.nrpn_data_msb != -1 ? info.nrpn_data_msb : value / 128) : value;
     const int pairs[4][2] = {{99, info.nrpn_msb}, {98, info.nrpn_lsb}, {6, data}, {38, value % 128}};
     const int count = info.nrpn_14bit ? 4 : 3;
-    const auto status = (juce::uint8) (0xB0 + channel - 1);
+    const auto status = (juce::uint8)(0xB0 + channel - 1);
     std::vector<juce::uint8> bytes;
     for (int i = 0; i < count; ++i)
     {
         const auto message = juce::MidiMessage::controllerEvent(channel, pairs[i][0], pairs[i][1] & 0x7F);
         if (!send_midi(port, message, false, true, {}))
             return false;
-        bytes.insert(bytes.end(), {status, (juce::uint8) pairs[i][0], (juce::uint8) (pairs[i][1] & 0x7F)});
+        bytes.insert(bytes.end(), {status, (juce::uint8)pairs[i][0], (juce::uint8)(pairs[i][1] & 0x7F)});
     }
     if (monitor_enabled())
         log_midi(false, bytes, describe_controller_key(key, -1), info.path + " " + juce::String(value));
@@ -343,7 +348,8 @@ bool MIDIProcessor::output_nrpn(int port, int channel, int index, int value, boo
     return true;
 }
 
-bool MIDIProcessor::send_nrpn(int port, int channel, int lsb, int msb, int value, bool two_bytes, bool check_repeat)
+bool MIDIProcessor::send_nrpn(int port, int channel, int lsb, int msb, int value, bool two_bytes,
+                              bool check_repeat)
 {
     if (lsb == -1 || msb == -1 || !valid_channel(channel) || !gates_pass(port, true))
         return false;
@@ -351,8 +357,8 @@ bool MIDIProcessor::send_nrpn(int port, int channel, int lsb, int msb, int value
         return false;
     const int pairs[4][2] = {{99, msb}, {98, lsb}, {6, two_bytes ? value / 128 : value}, {38, value % 128}};
     for (int i = 0; i < (two_bytes ? 4 : 3); ++i)
-        if (!send_midi(port, juce::MidiMessage::controllerEvent(channel, pairs[i][0], pairs[i][1] & 0x7F), false,
-                       true, {}))
+        if (!send_midi(port, juce::MidiMessage::controllerEvent(channel, pairs[i][0], pairs[i][1] & 0x7F),
+                       false, true, {}))
             return false;
     set_sent_value(port, controller_key(channel, lsb, msb, -1), value);
     return true;
@@ -455,8 +461,8 @@ bool MIDIProcessor::output_param_cc(Parameter* parameter, int value, int part, b
     if (parameter == nullptr || seam == nullptr)
         return false;
     const auto info = seam->get_midi_info(*parameter);
-    return output_cc(info.port, channel_of_part(info.port, part == -1 ? info.part : part), info.index, value, force,
-                     true);
+    return output_cc(info.port, channel_of_part(info.port, part == -1 ? info.part : part), info.index, value,
+                     force, true);
 }
 
 bool MIDIProcessor::auto_send(int, int, int, bool& handled)
@@ -523,8 +529,8 @@ int MIDIProcessor::remember_param_value(Parameter* parameter, int value)
     if (channel == -1 && p != nullptr)
         channel = p->channel.load();
     if (info.is_nrpn())
-        return set_sent_value(info.port, controller_key(channel, info.nrpn_lsb, info.nrpn_msb, info.nrpn_data_msb),
-                              number);
+        return set_sent_value(
+            info.port, controller_key(channel, info.nrpn_lsb, info.nrpn_msb, info.nrpn_data_msb), number);
     if (info.is_cc())
         return set_sent_cc_value(info.port, channel, info.cc, number);
     return number;
@@ -556,7 +562,7 @@ void MIDIProcessor::reset_sent_values(int port)
 {
     for (int i = 0; i < num_ports; ++i)
         if (port == -1 || port == i)
-            ports[(size_t) i]->clear_sent_values();
+            ports[(size_t)i]->clear_sent_values();
 }
 
 } // namespace qvr_midi

@@ -44,7 +44,8 @@ void MIDIProcessor::save_settings(qvr_app::AppState& store)
     put("midi_filter_0", port0->filtered);
     put("midi_chs_0", port0->get_channels_text());
     auto entry2 = port2->get_current_entry();
-    put("midi_port_2", entry2 != nullptr && entry2->output_open ? port2->get_output_device_name() : juce::String("[None]"));
+    put("midi_port_2",
+        entry2 != nullptr && entry2->output_open ? port2->get_output_device_name() : juce::String("[None]"));
 
     juce::StringArray map;
     if (seam != nullptr)

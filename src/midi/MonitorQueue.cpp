@@ -30,7 +30,8 @@ std::vector<MonitorEntry> MonitorQueue::copy() const
 std::vector<MonitorEntry> MonitorQueue::take()
 {
     std::lock_guard<std::mutex> lock(mutex);
-    std::vector<MonitorEntry> out(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+    std::vector<MonitorEntry> out(std::make_move_iterator(entries.begin()),
+                                  std::make_move_iterator(entries.end()));
     entries.clear();
     return out;
 }
@@ -44,7 +45,7 @@ juce::String hex_of(const std::vector<juce::uint8>& bytes, size_t from, size_t t
     {
         if (i > from)
             out << " ";
-        out << juce::String::toHexString((int) bytes[i]).paddedLeft('0', 2);
+        out << juce::String::toHexString((int)bytes[i]).paddedLeft('0', 2);
     }
     return out;
 }
@@ -53,15 +54,16 @@ juce::String ascii_of(const std::vector<juce::uint8>& bytes, size_t from, size_t
 {
     juce::String out;
     for (size_t i = from; i < to; ++i)
-        out << ((bytes[i] >= 0x20 && bytes[i] <= 0x7A) ? juce::String::charToString((juce::juce_wchar) bytes[i])
-                                                       : juce::String("."));
+        out << ((bytes[i] >= 0x20 && bytes[i] <= 0x7A)
+                    ? juce::String::charToString((juce::juce_wchar)bytes[i])
+                    : juce::String("."));
     return out;
 }
 } // namespace
 
 juce::String format_monitor_export(const std::vector<MonitorEntry>& entries, int width)
 {
-    const size_t w = (size_t) (width > 0 ? width : 40);
+    const size_t w = (size_t)(width > 0 ? width : 40);
     juce::String out;
     int n = 1;
     for (const auto& entry : entries)
@@ -78,19 +80,19 @@ juce::String format_monitor_export(const std::vector<MonitorEntry>& entries, int
         else if (entry.show && !entry.bytes.empty())
         {
             const size_t count = entry.bytes.size();
-            const size_t lines = entry.lines >= 0 ? (size_t) entry.lines : count / w + 1;
+            const size_t lines = entry.lines >= 0 ? (size_t)entry.lines : count / w + 1;
             const size_t last = std::min(count, lines * w);
             for (size_t l = 0; l < lines; ++l)
             {
                 out << (l == 0 ? prefix : juce::String::repeatedString(" ", prefix.length())) << "  ";
                 juce::String hex;
                 if (lines > 1)
-                    hex << (l < 10 ? "0" : "") << juce::String((int) l) << ": ";
+                    hex << (l < 10 ? "0" : "") << juce::String((int)l) << ": ";
                 const size_t from = std::min(l * w, last);
                 const size_t to = std::min(from + w, last);
                 hex << hex_of(entry.bytes, from, to);
-                out << hex.paddedRight(' ', (int) (3 * w - 1)) << "  ";
-                out << ascii_of(entry.bytes, from, to).paddedRight(' ', (int) w) << "  ";
+                out << hex.paddedRight(' ', (int)(3 * w - 1)) << "  ";
+                out << ascii_of(entry.bytes, from, to).paddedRight(' ', (int)w) << "  ";
                 if (l == 0)
                     out << entry.text;
                 out << "\n";

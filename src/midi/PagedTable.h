@@ -16,8 +16,7 @@ namespace qvr_midi
     slot is a std::atomic: writers store with release, readers load with acquire, so a reader
     sees either the old or the new value of an entry, never a torn one, and never a page that is
     not fully initialised. A read of a missing page answers the default. */
-template <typename Entry>
-class PagedTableBase
+template <typename Entry> class PagedTableBase
 {
 public:
     static constexpr int page_size = 128;
@@ -33,20 +32,19 @@ public:
         std::atomic<Entry> entries[page_size];
     };
 
-
     /** A table of `size` entries, all `default_value` until written. */
     PagedTableBase(int size, Entry default_value)
         : entry_count(size < 0 ? 0 : size), pages((entry_count + page_size - 1) / page_size),
-          slots(new std::atomic<Page*>[(size_t) pages]), fallback(default_value)
+          slots(new std::atomic<Page*>[(size_t)pages]), fallback(default_value)
     {
         for (int p = 0; p < pages; ++p)
-            slots[(size_t) p].store(nullptr, std::memory_order_relaxed);
+            slots[(size_t)p].store(nullptr, std::memory_order_relaxed);
     }
 
     ~PagedTableBase()
     {
         for (int p = 0; p < pages; ++p)
-            delete slots[(size_t) p].load(std::memory_order_acquire);
+            delete slots[(size_t)p].load(std::memory_order_acquire);
     }
 
     PagedTableBase(const PagedTableBase&) = delete;
@@ -66,7 +64,7 @@ public:
     {
         if (index < 0 || index >= entry_count)
             return fallback;
-        const Page* page = slots[(size_t) (index / page_size)].load(std::memory_order_acquire);
+        const Page* page = slots[(size_t)(index / page_size)].load(std::memory_order_acquire);
         if (page == nullptr)
             return fallback;
         return page->entries[index % page_size].load(std::memory_order_acquire);
@@ -78,7 +76,7 @@ public:
     {
         if (index < 0 || index >= entry_count)
             return;
-        Page* page = slots[(size_t) (index / page_size)].load(std::memory_order_acquire);
+        Page* page = slots[(size_t)(index / page_size)].load(std::memory_order_acquire);
         if (page == nullptr)
         {
             if (value == fallback)
@@ -94,7 +92,7 @@ public:
     {
         if (index < 0 || index >= entry_count)
             return fallback;
-        Page* page = slots[(size_t) (index / page_size)].load(std::memory_order_acquire);
+        Page* page = slots[(size_t)(index / page_size)].load(std::memory_order_acquire);
         if (page == nullptr)
         {
             if (value == fallback)
@@ -110,7 +108,7 @@ public:
     {
         if (p < 0 || p >= pages)
             return nullptr;
-        auto& slot = slots[(size_t) p];
+        auto& slot = slots[(size_t)p];
         Page* existing = slot.load(std::memory_order_acquire);
         if (existing != nullptr)
             return existing;
@@ -125,7 +123,7 @@ public:
     /** Whether page `p` has been installed. */
     bool has_page(int p) const noexcept
     {
-        return p >= 0 && p < pages && slots[(size_t) p].load(std::memory_order_acquire) != nullptr;
+        return p >= 0 && p < pages && slots[(size_t)p].load(std::memory_order_acquire) != nullptr;
     }
 
     /** Number of installed pages (diagnostics and tests). */
@@ -141,18 +139,17 @@ public:
     void fill_existing(Entry value) noexcept
     {
         for (int p = 0; p < pages; ++p)
-            if (Page* page = slots[(size_t) p].load(std::memory_order_acquire))
+            if (Page* page = slots[(size_t)p].load(std::memory_order_acquire))
                 for (auto& entry : page->entries)
                     entry.store(value, std::memory_order_release);
     }
 
     /** Calls `fn(index, value)` for every entry of the installed pages that differs from the
         default, in index order. */
-    template <typename Fn>
-    void for_each_set(Fn&& fn) const
+    template <typename Fn> void for_each_set(Fn&& fn) const
     {
         for (int p = 0; p < pages; ++p)
-            if (const Page* page = slots[(size_t) p].load(std::memory_order_acquire))
+            if (const Page* page = slots[(size_t)p].load(std::memory_order_acquire))
                 for (int i = 0; i < page_size; ++i)
                 {
                     const Entry value = page->entries[i].load(std::memory_order_acquire);
@@ -169,8 +166,7 @@ private:
 };
 
 /** A paged table of pointers (bound controls, parameters); default null. */
-template <typename T>
-class PagedTable : public PagedTableBase<T*>
+template <typename T> class PagedTable : public PagedTableBase<T*>
 {
 public:
     explicit PagedTable(int size) : PagedTableBase<T*>(size, nullptr) {}
@@ -180,7 +176,10 @@ public:
 class PagedIntTable : public PagedTableBase<int32_t>
 {
 public:
-    explicit PagedIntTable(int size, int32_t default_value = -1) : PagedTableBase<int32_t>(size, default_value) {}
+    explicit PagedIntTable(int size, int32_t default_value = -1)
+        : PagedTableBase<int32_t>(size, default_value)
+    {
+    }
 };
 
 } // namespace qvr_midi

@@ -15,27 +15,27 @@ class Parameter;
     the seam from the record's fields of the same names. */
 struct ParamMidi
 {
-    int index = -1;             ///< `index`: running index in the table; -1 = unregistered
-    int part = -1;              ///< `part`: -1 = none
-    int port = 0;               ///< `aux_number`: the logical port the parameter is sent on
-    int type = 1;               ///< `type` (19 = text; 15, 20, 21, 22, 24 two's complement)
-    int cc = -1;                ///< `cc`
-    int second_number = -1;     ///< `second_number`: MSB x 128 + LSB
-    int nrpn_msb = -1;          ///< `nrpn_msb`
-    int nrpn_lsb = -1;          ///< `nrpn_lsb`
-    int nrpn_data_msb = -1;     ///< `nrpn_data_msb`
-    int bit_low = -1;           ///< `bit_low` (selects the key of a `second_number`)
-    bool cc_pair = false;       ///< `cc_pair`: 8-bit CC pair
-    bool nrpn_14bit = false;    ///< `nrpn_14bit`
-    bool channel_free = false;  ///< `channel_free`: keys without a channel
-    bool not_in_patch = false;  ///< `not_in_patch`
-    int sysex_part = -1;        ///< `sysex_part`
-    int sysex_offset = -1;      ///< `sysex_offset`
-    int min = 0, max = 127;     ///< `min`, `max`
-    int midi_min = -1;          ///< `midi_min`
-    int midi_max = -1;          ///< `midi_max`
-    int host_index = -1;        ///< `host_index`
-    juce::String path;          ///< `path`
+    int index = -1;              ///< `index`: running index in the table; -1 = unregistered
+    int part = -1;               ///< `part`: -1 = none
+    int port = 0;                ///< `aux_number`: the logical port the parameter is sent on
+    int type = 1;                ///< `type` (19 = text; 15, 20, 21, 22, 24 two's complement)
+    int cc = -1;                 ///< `cc`
+    int second_number = -1;      ///< `second_number`: MSB x 128 + LSB
+    int nrpn_msb = -1;           ///< `nrpn_msb`
+    int nrpn_lsb = -1;           ///< `nrpn_lsb`
+    int nrpn_data_msb = -1;      ///< `nrpn_data_msb`
+    int bit_low = -1;            ///< `bit_low` (selects the key of a `second_number`)
+    bool cc_pair = false;        ///< `cc_pair`: 8-bit CC pair
+    bool nrpn_14bit = false;     ///< `nrpn_14bit`
+    bool channel_free = false;   ///< `channel_free`: keys without a channel
+    bool not_in_patch = false;   ///< `not_in_patch`
+    int sysex_part = -1;         ///< `sysex_part`
+    int sysex_offset = -1;       ///< `sysex_offset`
+    int min = 0, max = 127;      ///< `min`, `max`
+    int midi_min = -1;           ///< `midi_min`
+    int midi_max = -1;           ///< `midi_max`
+    int host_index = -1;         ///< `host_index`
+    juce::String path;           ///< `path`
     juce::String remote_address; ///< `remote_address` (OSC)
 
     /** Whether the parameter travels as NRPN (an NRPN number wins over `cc`). */

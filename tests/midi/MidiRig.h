@@ -36,8 +36,8 @@ inline juce::MidiMessage sysex(std::initializer_list<int> bytes)
 {
     std::vector<juce::uint8> data;
     for (int b : bytes)
-        data.push_back((juce::uint8) b);
-    return juce::MidiMessage(data.data(), (int) data.size());
+        data.push_back((juce::uint8)b);
+    return juce::MidiMessage(data.data(), (int)data.size());
 }
 
 inline juce::MidiMessage cc(int channel, int number, int value)
@@ -48,7 +48,8 @@ inline juce::MidiMessage cc(int channel, int number, int value)
 /** The Vire identity reply with device ID 0x10. */
 inline juce::MidiMessage vire_reply()
 {
-    return sysex({0xF0, 0x7E, 0x10, 0x06, 0x02, 0x00, 0x20, 0x29, 0x7E, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03, 0x04, 0xF7});
+    return sysex({0xF0, 0x7E, 0x10, 0x06, 0x02, 0x00, 0x20, 0x29, 0x7E, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03,
+                  0x04, 0xF7});
 }
 
 struct MidiRig

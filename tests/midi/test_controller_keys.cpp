@@ -27,7 +27,7 @@ TEST(ControllerKeys, KeysOfTheNarrowAndWideLayouts)
         {narrow, 1, 0, 63, -1, -1},        // MSB above the highest
         {narrow, 0, 7, -1, -1, -1},
         {narrow, 17, 7, -1, -1, -1},
-        {narrow, -1, 7, -1, -1, 7},        // channel-less
+        {narrow, -1, 7, -1, -1, 7}, // channel-less
         {narrow, -1, 5, 1, -1, 128 + 128 + 5},
         {narrow, 1, 5, 1, 9, 128 + 128 + 5}, // the data MSB counts only when wide
         {wide, 1, 5, 1, -1, 16512 + 128 + 5},

@@ -24,7 +24,8 @@ TEST(SysexPattern, WildcardsEndMarkAndLength)
     const std::vector<juce::uint8> prefix{0x7E, 0xFF, 0x06, 0xFE};
     EXPECT_TRUE(qvr_midi::match_sysex_pattern(longer, prefix, false));
     EXPECT_FALSE(qvr_midi::match_sysex_pattern({0x7E, 0x00, 0x07}, prefix, false));
-    EXPECT_TRUE(qvr_midi::match_sysex_pattern({0x7E, 0x00}, vire, false)) << "a shorter reply matches its prefix";
+    EXPECT_TRUE(qvr_midi::match_sysex_pattern({0x7E, 0x00}, vire, false))
+        << "a shorter reply matches its prefix";
 }
 
 TEST(Handshake, AMatchingReplyConnectsAndReportsTheDeviceId)
@@ -49,7 +50,7 @@ TEST(Handshake, AMatchingReplyConnectsAndReportsTheDeviceId)
     EXPECT_EQ(m.get_device_id(), 0x10);
     EXPECT_EQ(rig.port(0).get_status(), MIDIPort::status_open);
     EXPECT_EQ(rig.monitor_texts(), juce::StringArray({"Sending handshake", "Enquiry", "Enquiry: pass (37)",
-                                                     "Device ID: 16", "Handshake succeeded"}));
+                                                      "Device ID: 16", "Handshake succeeded"}));
     const auto after = rig.sent();
     ASSERT_EQ(after.size(), 16) << "All Notes Off on every channel follows";
     EXPECT_EQ(after[0], "b0 7b 00");
@@ -60,8 +61,8 @@ TEST(Handshake, AReplyOfTheOtherFamilyIsRefused)
     MidiRig rig(MidiRig::Delivery::manual, true, false);
     rig.port(0).open_input_by_name("Vire MIDI", true);
     rig.port(0).open_output_by_name("Vire MIDI", true);
-    rig.synth_in->send(
-        sysex({0xF0, 0x7E, 0x10, 0x06, 0x02, 0x00, 0x20, 0x29, 0x33, 0x01, 0x00, 0x00, 0x01, 0x02, 0x03, 0x04, 0xF7}));
+    rig.synth_in->send(sysex({0xF0, 0x7E, 0x10, 0x06, 0x02, 0x00, 0x20, 0x29, 0x33, 0x01, 0x00, 0x00, 0x01,
+                              0x02, 0x03, 0x04, 0xF7}));
     rig.deliver();
     EXPECT_FALSE(rig.midi().is_connected());
     EXPECT_EQ(rig.port(0).get_status(), MIDIPort::status_handshake_failed);

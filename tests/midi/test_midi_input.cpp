@@ -26,8 +26,8 @@ struct InputFixture : public ::testing::Test
         info.part = 0;
         auto& p = rig.params->add(info);
         tokens.push_back(std::make_unique<int>(0));
-        EXPECT_TRUE(rig.midi().map_param_to_cc(port, p.info.index, tq_test::fake_control(*tokens.back()), channel,
-                                               with_pair));
+        EXPECT_TRUE(rig.midi().map_param_to_cc(port, p.info.index, tq_test::fake_control(*tokens.back()),
+                                               channel, with_pair));
         return p;
     }
 
@@ -115,7 +115,8 @@ TEST_F(InputFixture, UnconfiguredChannelsAndUnboundControllersAreOnlyLogged)
 
     rig.params->add(cc_param(75)); // not bound to a control
     from_synth({cc(1, 75, 5), cc(1, 0, 2), cc(1, 32, 3)});
-    EXPECT_EQ(rig.monitor_texts(), juce::StringArray({"", "Prog Change Bank MSB 2", "Prog Change Bank LSB 3"}));
+    EXPECT_EQ(rig.monitor_texts(),
+              juce::StringArray({"", "Prog Change Bank MSB 2", "Prog Change Bank LSB 3"}));
 }
 
 TEST_F(InputFixture, ChangeCallbacksCanVetoAValue)
@@ -143,7 +144,12 @@ TEST_F(InputFixture, ControlSurfaceScalesToTheRangeAndLearnsOnce)
     }
 
     std::vector<int> learned;
-    port2.set_learn_callback([&](int, int key) { learned.push_back(key); return learned.size() == 2; });
+    port2.set_learn_callback(
+        [&](int, int key)
+        {
+            learned.push_back(key);
+            return learned.size() == 2;
+        });
     surface->send(cc(1, 40, 1));
     surface->send(cc(3, 41, 1));
     surface->send(cc(1, 30, 0));
@@ -158,7 +164,10 @@ TEST_F(InputFixture, ProgramChangesFromTheSynthAreRecordedAndForgetLastValues)
 {
     struct Pc : qvr_midi::MIDIProcessor::Listener
     {
-        void program_change_received(int channel, int program) override { seen.add(juce::String(channel) + ":" + juce::String(program)); }
+        void program_change_received(int channel, int program) override
+        {
+            seen.add(juce::String(channel) + ":" + juce::String(program));
+        }
         juce::StringArray seen;
     } listener;
     rig.midi().add_listener(&listener);
@@ -185,7 +194,7 @@ TEST_F(InputFixture, ClockFromThePassThroughPortIsForwardedAlwaysAndLoggedEvery2
     // The clock count is process-wide: any 400 clocks in a row hold exactly two logged ones.
     for (int i = 0; i < 400; ++i)
         keys->send(juce::MidiMessage::midiClock());
-    keys->send(juce::MidiMessage::noteOn(1, 60, (juce::uint8) 90));
+    keys->send(juce::MidiMessage::noteOn(1, 60, (juce::uint8)90));
     rig.deliver();
     const auto sent = rig.sent();
     EXPECT_EQ(sent.size(), 401);
@@ -227,7 +236,10 @@ public:
 class SlowEngine : public qvr_midi::MIDIProcessor
 {
 public:
-    SlowEngine(qvr_app::AudioApp_Interface* app, SlowSysex* sysex) : MIDIProcessor(app, nullptr, nullptr, sysex) {}
+    SlowEngine(qvr_app::AudioApp_Interface* app, SlowSysex* sysex)
+        : MIDIProcessor(app, nullptr, nullptr, sysex)
+    {
+    }
 };
 } // namespace
 
@@ -257,7 +269,8 @@ TEST(InputThreads, TheAudioThreadNeverWaitsForAScanAndItsControllersFollowLater)
     host.addEvent(cc(1, 74, 77), 0);
     const auto start = juce::Time::getMillisecondCounterHiRes();
     rig.processor->processBlock(audio, host);
-    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - start, 200.0) << "the block did not wait for the scan";
+    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - start, 200.0)
+        << "the block did not wait for the scan";
     EXPECT_EQ(p.value.load(), 0) << "not applied while the scan runs";
 
     sysex->release.signal();
@@ -282,5 +295,5 @@ TEST(InputThreads, HostControllersOfHostParametersReachTheHostOnTheMessageThread
     ASSERT_EQ(rig.params->host_echo_values.size(), 1u);
     EXPECT_EQ(rig.params->host_echo_values[0].second, 42);
     EXPECT_TRUE(rig.params->host_echo_on_message_thread[0]);
-    EXPECT_TRUE(p.marks[(int) qvr_midi::ParameterSeam::Mark::from_midi].load());
+    EXPECT_TRUE(p.marks[(int)qvr_midi::ParameterSeam::Mark::from_midi].load());
 }

@@ -9,7 +9,8 @@ using tq_test::MidiRig;
 
 namespace
 {
-MonitorEntry midi_entry(bool incoming, std::vector<juce::uint8> bytes, juce::String text, bool is_sysex = false)
+MonitorEntry midi_entry(bool incoming, std::vector<juce::uint8> bytes, juce::String text,
+                        bool is_sysex = false)
 {
     MonitorEntry e;
     e.incoming = incoming;
@@ -25,7 +26,7 @@ TEST(MonitorExport, LinesAreWrittenExactlyAsSpecified)
 {
     std::vector<juce::uint8> dump(100);
     for (size_t i = 0; i < dump.size(); ++i)
-        dump[i] = (juce::uint8) (0x41 + i % 64); // 'A' .. 0x80: the later bytes print "."
+        dump[i] = (juce::uint8)(0x41 + i % 64); // 'A' .. 0x80: the later bytes print "."
     dump[0] = 0xF0;
 
     MonitorEntry text;
@@ -50,19 +51,23 @@ TEST(MonitorExport, LinesAreWrittenExactlyAsSpecified)
         auto& a = i < 40 ? ascii0 : i < 80 ? ascii1 : ascii2;
         if (h.isNotEmpty())
             h << " ";
-        h << juce::String::toHexString((int) dump[(size_t) i]).paddedLeft('0', 2);
-        a << (dump[(size_t) i] >= 0x20 && dump[(size_t) i] <= 0x7A ? juce::String::charToString((juce::juce_wchar) dump[(size_t) i])
-                                                               : juce::String("."));
+        h << juce::String::toHexString((int)dump[(size_t)i]).paddedLeft('0', 2);
+        a << (dump[(size_t)i] >= 0x20 && dump[(size_t)i] <= 0x7A
+                  ? juce::String::charToString((juce::juce_wchar)dump[(size_t)i])
+                  : juce::String("."));
     }
-    const juce::String expected =
-        "1" + juce::String(" ") + "   " + "  " + "Handshake succeeded\n"
-        "2 in   c0 05  Prog Change 5\n"
-        "3 out  b0 07 64  /mixer/volume 100\n"
-        "4 in   00: " + hex0 + "  " + ascii0 + "  Patch\n"
-        + pad + "01: " + hex1 + "  " + ascii1 + "  \n"
-        + pad + "02: " + hex2.paddedRight(' ', 115) + "  " + ascii2.paddedRight(' ', 40) + "  \n"
-        "6 out  " + juce::String("f0 7e 7f 06 01 f7").paddedRight(' ', 119) + "  " + juce::String("......").paddedRight(' ', 40)
-        + "  Enquiry\n";
+    const juce::String expected = "1" + juce::String(" ") + "   " + "  " +
+                                  "Handshake succeeded\n"
+                                  "2 in   c0 05  Prog Change 5\n"
+                                  "3 out  b0 07 64  /mixer/volume 100\n"
+                                  "4 in   00: " +
+                                  hex0 + "  " + ascii0 + "  Patch\n" + pad + "01: " + hex1 + "  " + ascii1 +
+                                  "  \n" + pad + "02: " + hex2.paddedRight(' ', 115) + "  " +
+                                  ascii2.paddedRight(' ', 40) +
+                                  "  \n"
+                                  "6 out  " +
+                                  juce::String("f0 7e 7f 06 01 f7").paddedRight(' ', 119) + "  " +
+                                  juce::String("......").paddedRight(' ', 40) + "  Enquiry\n";
     EXPECT_EQ(out, expected);
     EXPECT_TRUE(ascii0.startsWith(".BCD")) << "F0 prints as a dot";
     EXPECT_EQ(ascii1.substring(17, 19), "z.") << "0x7A prints, 0x7B and above print as dots";
@@ -73,7 +78,8 @@ TEST(MonitorExport, WritesMidiMonTxtInTheMakersFolderAndReplacesIt)
     MidiRig rig;
     auto& m = rig.midi();
     juce::StringArray notices;
-    m.set_export_notice([&](const juce::String& title, const juce::String& message) { notices.add(title + "|" + message); });
+    m.set_export_notice([&](const juce::String& title, const juce::String& message)
+                        { notices.add(title + "|" + message); });
     m.log_text("first");
     auto file = m.export_monitor();
     EXPECT_EQ(file, qvr_platform::Folders::maker_folder().getChildFile("midi_mon.txt"));
@@ -124,7 +130,7 @@ TEST(MonitorQueue, RoutedTrafficCannotGrowTheQueueWithoutLimit)
     auto* keys = rig.devices->find("Keys");
     const auto capacity = rig.midi().get_monitor().get_capacity();
     for (size_t i = 0; i < capacity + 100; ++i)
-        keys->send(juce::MidiMessage::noteOn(1, 60, (juce::uint8) 1));
+        keys->send(juce::MidiMessage::noteOn(1, 60, (juce::uint8)1));
     rig.deliver();
     EXPECT_EQ(rig.midi().get_monitor_entries().size(), capacity);
 }

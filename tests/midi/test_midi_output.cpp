@@ -54,13 +54,15 @@ TEST_F(OutputFixture, ChannelsOutsideOneToSixteenAndOutOfRangeValuesAreRefused)
     auto& p = rig.params->add(cc_param(74));
     for (int channel : {0, 17, -5})
         EXPECT_FALSE(rig.midi().output_cc(0, channel, p.info.index, 10, true, false)) << channel;
-    EXPECT_FALSE(rig.midi().output_cc(0, 1, p.info.index, 130, true, false)) << "above the largest transmitted number";
+    EXPECT_FALSE(rig.midi().output_cc(0, 1, p.info.index, 130, true, false))
+        << "above the largest transmitted number";
     EXPECT_FALSE(rig.midi().output_cc(0, 1, 999, 1, true, false)) << "no parameter at that index";
     EXPECT_FALSE(rig.midi().send_nrpn(0, 0, 1, 1, 5, false, false));
     EXPECT_TRUE(rig.sent().isEmpty());
 
     rig.port(0).channel = 16;
-    EXPECT_TRUE(rig.midi().output_cc(0, -1, p.info.index, 10, false, false)) << "-1 takes the port's own channel";
+    EXPECT_TRUE(rig.midi().output_cc(0, -1, p.info.index, 10, false, false))
+        << "-1 takes the port's own channel";
     EXPECT_EQ(rig.sent(), juce::StringArray({"bf 4a 0a"}));
 }
 
@@ -122,7 +124,7 @@ TEST(OutputGates, BeforeTheHandshakeOnlySysexGoesOutAndClosedPortsTakeNothing)
     MidiRig rig(MidiRig::Delivery::manual, true, false); // the synthesizer never answers
     auto& m = rig.midi();
     auto& p = rig.params->add(cc_param(74));
-    const auto note = juce::MidiMessage::noteOn(1, 60, (juce::uint8) 100);
+    const auto note = juce::MidiMessage::noteOn(1, 60, (juce::uint8)100);
 
     EXPECT_FALSE(m.output_cc(0, 1, p.info.index, 5, true, false)) << "port closed";
     EXPECT_FALSE(m.send_note_on_port(0, note));
@@ -150,7 +152,7 @@ TEST(OutputGates, WithHostMidiEverythingGoesToTheHostQueueAtAnyTimeWithoutMonito
     rig.monitor_texts();
 
     EXPECT_TRUE(m.output_cc(0, 1, p.info.index, 5, false, false));
-    EXPECT_TRUE(m.send_note_on_port(0, juce::MidiMessage::noteOn(2, 60, (juce::uint8) 100)));
+    EXPECT_TRUE(m.send_note_on_port(0, juce::MidiMessage::noteOn(2, 60, (juce::uint8)100)));
     EXPECT_TRUE(m.send_midi(0, juce::MidiMessage::programChange(1, 3), false, false, {}));
     EXPECT_EQ(rig.processor->get_host_midi_queue().size(), 3u);
     EXPECT_TRUE(rig.monitor_texts().isEmpty());
@@ -160,10 +162,10 @@ TEST(OutputGates, WithHostMidiEverythingGoesToTheHostQueueAtAnyTimeWithoutMonito
 TEST_F(OutputFixture, NotesProgramChangesAndAllNotesOff)
 {
     auto& m = rig.midi();
-    EXPECT_TRUE(m.send_note_on_port(0, juce::MidiMessage::noteOn(16, 60, (juce::uint8) 100)));
-    EXPECT_TRUE(m.send_note_on_port(0, juce::MidiMessage::noteOn(16, 61, (juce::uint8) 0)));
-    EXPECT_TRUE(m.send_note_on_port(0, juce::MidiMessage::noteOff(16, 62, (juce::uint8) 5)));
-    EXPECT_FALSE(m.send_midi(0, juce::MidiMessage::noteOn(1, 60, (juce::uint8) 1), false, false, {}))
+    EXPECT_TRUE(m.send_note_on_port(0, juce::MidiMessage::noteOn(16, 60, (juce::uint8)100)));
+    EXPECT_TRUE(m.send_note_on_port(0, juce::MidiMessage::noteOn(16, 61, (juce::uint8)0)));
+    EXPECT_TRUE(m.send_note_on_port(0, juce::MidiMessage::noteOff(16, 62, (juce::uint8)5)));
+    EXPECT_FALSE(m.send_midi(0, juce::MidiMessage::noteOn(1, 60, (juce::uint8)1), false, false, {}))
         << "notes go through send_note";
     EXPECT_EQ(rig.sent(), juce::StringArray({"9f 3c 64", "8f 3d 00", "8f 3e 05"}));
 
@@ -188,8 +190,8 @@ TEST_F(OutputFixture, NotesProgramChangesAndAllNotesOff)
 TEST_F(OutputFixture, HostProgramChangeSendsTheHostBankLsbOnCC32)
 {
     auto& m = rig.midi();
-    m.host_bank_msb = 5;  // CC 0 from the host
-    m.host_bank = 3;      // CC 32 from the host
+    m.host_bank_msb = 5; // CC 0 from the host
+    m.host_bank = 3;     // CC 32 from the host
     EXPECT_FALSE(m.on_pc(1, 9, false, true));
     EXPECT_EQ(rig.sent(), juce::StringArray({"b0 20 03", "c0 09"}));
 
@@ -243,7 +245,7 @@ TEST_F(OutputFixture, SetParamAndSendStoresTheValueAndSendsItsTransmittedNumber)
 TEST_F(OutputFixture, HostRoutedParametersGoToTheHostFirstInAPlugin)
 {
     auto& p = rig.params->add(cc_param(30));
-    p.marks[(int) qvr_midi::ParameterSeam::Mark::host_routed] = true;
+    p.marks[(int)qvr_midi::ParameterSeam::Mark::host_routed] = true;
     ASSERT_TRUE(qvr_audio_app::ProcessWide::is_plugin());
     EXPECT_TRUE(rig.midi().set_param_and_send(0, 1, p.info.index, 12, true, true));
     EXPECT_TRUE(rig.sent().isEmpty()) << "the host's echo sends it";

@@ -57,8 +57,9 @@ TEST_F(PortFixture, ScanPairsInputsAndOutputsIntoEntries)
     auto& port = rig.port(0);
     port.filtered = false;
     EXPECT_EQ(port.refresh_devices(true, false), 4);
-    EXPECT_EQ(entry_names(port), juce::StringArray({"[None]=[None]/[None]", "Synth MIDI=Synth MIDI In/Synth MIDI Out",
-                                                    "Other=Other/Other"}));
+    EXPECT_EQ(entry_names(port),
+              juce::StringArray(
+                  {"[None]=[None]/[None]", "Synth MIDI=Synth MIDI In/Synth MIDI Out", "Other=Other/Other"}));
     EXPECT_EQ(port.refresh_devices(false, false), 6) << "not forced: the last scan's name counts";
 }
 
@@ -72,7 +73,8 @@ TEST_F(PortFixture, UnpairedOutputsAreSkippedOnAnUnfilteredSynthPortAndMainKeeps
     port.refresh_devices(true, false);
     EXPECT_EQ(entry_names(port), juce::StringArray({"[None]=[None]/[None]", "Main=Main/Main"}))
         << "only a whole trailing word \"in\" or \"out\" is dropped";
-    EXPECT_TRUE(rig.monitor_texts().contains("Skipping output Lonely Out as no corresponding in port (Lonely)"));
+    EXPECT_TRUE(
+        rig.monitor_texts().contains("Skipping output Lonely Out as no corresponding in port (Lonely)"));
 }
 
 TEST_F(PortFixture, DuplicateNamesAreNumbered)
@@ -240,7 +242,7 @@ TEST(ZeroDevices, TheEngineStartsScansAndRunsWithNoDeviceAtAll)
     EXPECT_FALSE(midi.get_port(0)->open_input_by_name("Vire", true));
     EXPECT_FALSE(midi.get_port(0)->open_output_by_name("Vire", true));
     EXPECT_FALSE(midi.open_input_by_index(0, 1));
-    EXPECT_FALSE(midi.send_note_on_port(0, juce::MidiMessage::noteOn(1, 60, (juce::uint8) 1)));
+    EXPECT_FALSE(midi.send_note_on_port(0, juce::MidiMessage::noteOn(1, 60, (juce::uint8)1)));
     midi.all_notes_off();
 
     juce::AudioBuffer<float> audio(2, 64);

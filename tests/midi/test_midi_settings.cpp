@@ -74,7 +74,8 @@ TEST_F(SettingsFixture, LearnedMapRoundTripsAndBadEntriesAreSkipped)
     auto& pa = rig.params->add(a);
     int token = 0;
     pa.control = tq_test::fake_control(token); // bound on a page, not yet on port 2
-    store.set_property("midi_map_2", "8266:/mixer/volume,999999999:/mixer/volume,-4:/mixer/volume,5:/nothing,junk");
+    store.set_property("midi_map_2",
+                       "8266:/mixer/volume,999999999:/mixer/volume,-4:/mixer/volume,5:/nothing,junk");
     m.load_settings(store);
     EXPECT_EQ(rig.port(2).get_parameter(8266), rig.params->handle(pa));
     EXPECT_EQ(rig.port(2).get_control(8266), pa.control);

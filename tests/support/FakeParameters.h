@@ -48,7 +48,7 @@ public:
     FakeParam& add(qvr_midi::ParamMidi info)
     {
         auto p = std::make_unique<FakeParam>();
-        info.index = (int) params.size();
+        info.index = (int)params.size();
         if (info.path.isEmpty())
             info.path = "/p" + juce::String(info.index);
         p->info = info;
@@ -59,20 +59,23 @@ public:
 
     static qvr_midi::Parameter* handle(FakeParam& p) { return reinterpret_cast<qvr_midi::Parameter*>(&p); }
     static FakeParam& of(qvr_midi::Parameter& p) { return *reinterpret_cast<FakeParam*>(&p); }
-    static const FakeParam& of(const qvr_midi::Parameter& p) { return *reinterpret_cast<const FakeParam*>(&p); }
+    static const FakeParam& of(const qvr_midi::Parameter& p)
+    {
+        return *reinterpret_cast<const FakeParam*>(&p);
+    }
 
     /** Whether the host takes values of host-routed parameters, and what it got. */
     std::atomic<bool> host_takes{true};
     std::mutex host_mutex;
-    std::vector<std::pair<int, int>> host_values;        // (index, value) from update_host
-    std::vector<std::pair<int, int>> host_echo_values;   // (index, value) from update_host_with_echo
+    std::vector<std::pair<int, int>> host_values;      // (index, value) from update_host
+    std::vector<std::pair<int, int>> host_echo_values; // (index, value) from update_host_with_echo
     std::vector<bool> host_echo_on_message_thread;
     std::atomic<int> send_all_calls{0}, send_all_to_host_calls{0}, reference_calls{0};
 
-    int get_num_parameters() const override { return (int) params.size(); }
+    int get_num_parameters() const override { return (int)params.size(); }
     qvr_midi::Parameter* get_parameter(int index) const override
     {
-        return index >= 0 && index < (int) params.size() ? handle(*params[(size_t) index]) : nullptr;
+        return index >= 0 && index < (int)params.size() ? handle(*params[(size_t)index]) : nullptr;
     }
     qvr_midi::Parameter* find_parameter(const juce::String& path) const override
     {
@@ -94,9 +97,10 @@ public:
         if (i.type == 21 || i.type == 22)
             return v < 0 ? v + 8192 : v;
         if (i.midi_min != -1 && i.midi_max != -1)
-            n = (v < i.min || v > i.max) ? 0
-                                         : (int) std::nearbyint(i.midi_min + (double) (v - i.min) / (i.max - i.min)
-                                                                                 * (i.midi_max - i.midi_min));
+            n = (v < i.min || v > i.max)
+                    ? 0
+                    : (int)std::nearbyint(i.midi_min +
+                                          (double)(v - i.min) / (i.max - i.min) * (i.midi_max - i.midi_min));
         else if (i.min < 0 && i.max > 0)
             n = v - i.min;
         else
@@ -125,7 +129,8 @@ public:
         else if (i.midi_min != -1 && i.midi_max != -1)
             v = (n < i.midi_min || n > i.midi_max)
                     ? 0
-                    : (int) std::nearbyint(i.min + (double) (n - i.midi_min) / (i.midi_max - i.midi_min) * (i.max - i.min));
+                    : (int)std::nearbyint(i.min + (double)(n - i.midi_min) / (i.midi_max - i.midi_min) *
+                                                      (i.max - i.min));
         else if (i.min < 0 && i.max > 0)
             v = n + i.min;
         else
@@ -138,8 +143,11 @@ public:
         const auto& names = of(p).value_names;
         return v >= 0 && v < names.size() ? names[v] : juce::String();
     }
-    bool get_mark(const qvr_midi::Parameter& p, Mark m) const override { return of(p).marks[(int) m].load(); }
-    int get_pending_pair_value(const qvr_midi::Parameter& p) const override { return of(p).pending_pair.load(); }
+    bool get_mark(const qvr_midi::Parameter& p, Mark m) const override { return of(p).marks[(int)m].load(); }
+    int get_pending_pair_value(const qvr_midi::Parameter& p) const override
+    {
+        return of(p).pending_pair.load();
+    }
     qvr_gui::UIControl* get_control(const qvr_midi::Parameter& p) const override { return of(p).control; }
 
     bool set_val(qvr_midi::Parameter& p, int v, bool, bool) override
@@ -165,7 +173,7 @@ public:
         if (awaiting)
             ++of(p).awaiting_marks;
     }
-    void set_mark(qvr_midi::Parameter& p, Mark m, bool on) override { of(p).marks[(int) m] = on; }
+    void set_mark(qvr_midi::Parameter& p, Mark m, bool on) override { of(p).marks[(int)m] = on; }
     void set_pending_pair_value(qvr_midi::Parameter& p, int v) override { of(p).pending_pair = v; }
     void set_control(qvr_midi::Parameter& p, qvr_gui::UIControl* c) override { of(p).control = c; }
     bool call_change_callbacks(qvr_midi::Parameter& p, int v) override
