@@ -347,7 +347,7 @@ private:
     void handle_sysex(int n, MIDIPort* port, const juce::MidiMessage& message);
     void handle_program_change(int n, const juce::MidiMessage& message);
     void handle_other(int n, const juce::MidiMessage& message);
-    void apply_value(int n, DecodedController& decoded, int value, int channel_index);
+    void apply_value(int n, DecodedController& decoded, int value);
     int channel_of_part(int port, int part) const;
     void post(std::function<void()> call);
     void call_listeners(std::function<void(Listener&)> call);
@@ -366,8 +366,6 @@ private:
     std::array<std::vector<juce::uint8>, num_ports> input_bytes;
     std::array<bool, num_ports> input_bytes_consumed{};
     std::vector<juce::uint8> capture_buffer;
-    std::vector<juce::uint8> last_sysex;
-    uint32_t clock_count = 0;
     HostControllerHandover host_handover;
     std::mutex host_values_mutex;
     std::deque<HostValue> host_values;

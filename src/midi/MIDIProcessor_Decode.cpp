@@ -248,10 +248,10 @@ void MIDIProcessor::process_incoming_cc(int n, DecodedController& decoded, const
             input_bytes_consumed[(size_t)n] = false; // the next controller joins this monitor line
         return;
     }
-    apply_value(n, decoded, n == 0 ? real : value, channel_index);
+    apply_value(n, decoded, n == 0 ? real : value);
 }
 
-void MIDIProcessor::apply_value(int n, DecodedController& decoded, int value, int)
+void MIDIProcessor::apply_value(int n, DecodedController& decoded, int value)
 {
     auto& s = *seam;
     auto& parameter = *decoded.parameter;

@@ -256,3 +256,23 @@ TEST_F(OutputFixture, HostRoutedParametersGoToTheHostFirstInAPlugin)
     EXPECT_TRUE(rig.midi().set_param_and_send(0, 1, p.info.index, 13, true, true));
     EXPECT_EQ(rig.sent(), juce::StringArray({"b0 1e 0d"})) << "the host refused: sent directly";
 }
+
+TEST_F(OutputFixture, HostBlocksReachTheSynthesizerAndItsOwnControllersAreNotEchoed)
+{
+    juce::AudioBuffer<float> audio(2, 64);
+    auto run = [&](const juce::MidiMessage& message)
+    {
+        juce::MidiBuffer buffer;
+        buffer.addEvent(message, 0);
+        rig.processor->processBlock(audio, buffer);
+    };
+    run(juce::MidiMessage::noteOn(1, 60, (juce::uint8)0));
+    EXPECT_EQ(rig.sent(), juce::StringArray({"80 3c 00"}));
+
+    rig.synth_in->send(cc(1, 7, 100)); // the synthesizer's own controller...
+    rig.deliver();
+    run(cc(1, 7, 100)); // ...comes back from the host: held back
+    EXPECT_TRUE(rig.sent().isEmpty());
+    run(cc(1, 7, 100)); // a second one is the host's own
+    EXPECT_EQ(rig.sent(), juce::StringArray({"b0 07 64"}));
+}
