@@ -1,7 +1,7 @@
 #include "device/VireApp.h"
 
 #include "device/VireAppState.h"
-#include "midi/MIDIProcessor.h"
+#include "device/VireMIDIProcessor.h"
 #include "params/Parameters.h"
 #include "presets/PresetLoaderTask.h"
 #include "presets/Presets.h"
@@ -38,7 +38,7 @@ App::~App()
 void App::setup(bool)
 {
     parameters = std::make_unique<qvr_midi::Parameters>();
-    new qvr_midi::MIDIProcessor(this, get_clock_client(), parameters.get());
+    new MIDIProcessor(this, get_clock_client(), parameters.get()); // registers itself with the application
     if (qvr_audio_app::is_vire_mode(startup_mode))
         set_vire();
     else

@@ -1,87 +1,449 @@
+// The MIDI processor: construction, ports, listeners, timers and the controller-key binding.
 #include "midi/MIDIProcessor.h"
 
+#include "platform/Clock.h"
+
+#include "midi/sysex/Sysex_Processor.h"
+#include "platform/HostInfo.h"
+#include "presets/Presets.h"
+#include "shell/App_Base.h"
 #include "shell/AppState.h"
+#include "shell/Layout.h"
+#include "shell/ProcessWide.h"
 
 namespace qvr_midi
 {
+namespace
+{
+juce::String plugin_format_name()
+{
+    using qvr_audio_app::ProcessWide;
+    if (ProcessWide::is_vst3)
+        return "vst3";
+    if (ProcessWide::is_vst2)
+        return "vst";
+    if (ProcessWide::is_au)
+        return "au";
+    return {};
+}
+} // namespace
 
 MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::Sequencer_Interface* seq,
-                             Parameters* table)
-    : app(application), sequencer(seq), parameters(table)
+                             Parameters* table, Sysex_Processor* sysex)
+    : qvr_app::Storage_Base("MIDIProcessor"), app(application), sequencer(seq), parameters(table),
+      sysex_processor(sysex), alive(std::make_shared<int>(0))
 {
+    if (sysex_processor != nullptr)
+        sysex_processor->set_midi(this);
+
+    // The version line, with the host description.
+    const auto format = plugin_format_name();
+    const auto host =
+        format.isEmpty() ? juce::String("Standalone") : format + " " + qvr_platform::HostInfo::host_name();
+    juce::String platform, os_version;
+    if (auto* base = dynamic_cast<qvr_app::App_Base*>(app))
+    {
+        platform = base->get_platform();
+        os_version = base->get_os_version();
+    }
+    const auto version = app != nullptr ? app->get_version_string() : juce::String();
+    log_text("Version: " + version + "; " + juce::Time::getCurrentTime().formatted("%d %b %Y %H:%M:%S") +
+             " - " + platform + " " + os_version + " - " + host);
+
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    const int fetch_interval = state != nullptr ? (int)state->get_property_or("bulk_fetch_interval", 0) : 0;
+    const int upload_interval =
+        state != nullptr ? (int)state->get_property_or("bulk_upload_interval", 100) : 100;
+    log_text("Fetch interval: " + juce::String(fetch_interval) +
+             ", upload interval: " + juce::String(upload_interval));
+
+    if (qvr_audio_app::is_mobile_layout())
+        monitor.set_bytes_per_line(20);
+
+    for (int i = 0; i < num_ports; ++i)
+        ports.push_back(std::make_unique<MIDIPort>(this, i));
+
+    // Port 2 is built filtered; switching the filter off rescans it (now, on the message thread).
+    ports[2]->set_filtered(false, {}, {});
+
+    juce::StringArray ins, outs;
+    get_input_devices(ins);
+    get_output_devices(outs);
+    if (ins.isEmpty() && outs.isEmpty())
+        log_text("MIDI devices: none found", false, true);
+
     if (app != nullptr)
         app->set_midi_processor(this);
 }
 
-MIDIProcessor::~MIDIProcessor() = default;
-
-void MIDIProcessor::handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage&) {}
-
-bool MIDIProcessor::send_midi(int, const juce::MidiMessage&, bool, bool, const juce::String&)
+MIDIProcessor::~MIDIProcessor()
 {
-    return false;
+    all_notes_off(false);
+    for (auto& port : ports)
+        port->close_input(false);
+    alive.reset();
+    listeners.clear();
+    for (auto& port : ports) // one by one: a port's listeners may still ask for the others
+        port.reset();
+    ports.clear();
+    sysex_processor.reset();
+    cancelPendingUpdate();
+    for (int id : {resend_timer, 1, delayed_fetch_timer, handshake_timer})
+        stopTimer(id);
 }
 
-bool MIDIProcessor::forward(int, const juce::MidiMessage&)
+// --- Ports -----------------------------------------------------------------------------------
+
+MIDIPort* MIDIProcessor::get_port(int port) const noexcept
 {
-    return false;
+    return port >= 0 && port < (int)ports.size() ? ports[(size_t)port].get() : nullptr;
 }
 
-bool MIDIProcessor::send_note_on_port(int, const juce::MidiMessage&)
+void MIDIProcessor::open_input_by_name(int port, const juce::String& name, bool notify)
 {
-    return false;
+    if (auto* p = get_port(port))
+        p->open_input_by_name(name, notify);
 }
 
-bool MIDIProcessor::on_pc(int, int, bool, bool)
+void MIDIProcessor::open_output_by_name(int port, const juce::String& name, bool notify)
 {
-    return false;
+    if (auto* p = get_port(port))
+        p->open_output_by_name(name, notify);
 }
 
-void MIDIProcessor::all_notes_off(bool) {}
-
-bool MIDIProcessor::monitor_enabled()
+bool MIDIProcessor::open_input_by_index(int port, int device_index)
 {
-    if (monitor_setting < 0)
+    if (device_index < 1)
+        return true;
+    auto* p = get_port(port);
+    return p != nullptr && p->open_input_at(device_index);
+}
+
+bool MIDIProcessor::open_output_by_index(int port, int device_index)
+{
+    if (device_index < 1)
+        return true;
+    auto* p = get_port(port);
+    return p != nullptr && p->open_output_at(device_index);
+}
+
+bool MIDIProcessor::close_input(int port, bool notify)
+{
+    auto* p = get_port(port);
+    return p != nullptr && p->close_input(notify);
+}
+
+bool MIDIProcessor::close_output(int port, bool notify)
+{
+    auto* p = get_port(port);
+    return p != nullptr && p->close_output(notify);
+}
+
+bool MIDIProcessor::reopen_input(int port)
+{
+    auto* p = get_port(port);
+    return p != nullptr && p->reopen_input();
+}
+
+bool MIDIProcessor::reopen_output(int port)
+{
+    auto* p = get_port(port);
+    return p != nullptr && p->reopen_output();
+}
+
+void MIDIProcessor::refresh_port(int port)
+{
+    if (auto* p = get_port(port))
+        p->refresh_devices(true, false);
+}
+
+bool MIDIProcessor::reconnect_port(int port, const juce::String& name)
+{
+    auto* p = get_port(port);
+    if (p == nullptr)
+        return false;
+    p->lists_scanned = false;
+    const auto previous = p->get_device_name();
+    p->refresh_devices(false, true);
+    if (previous.isNotEmpty() && p->get_device_names(true).contains(previous))
     {
-        auto* state = app != nullptr ? app->get_app_state() : nullptr;
-        monitor_setting = (state != nullptr && static_cast<bool>(state->get_property("show_midi_monitor"))) ? 1 : 0;
+        close_input(port, true);
+        close_output(port, true);
     }
-    return monitor_setting == 1;
+    bool result = false;
+    auto entry = p->get_current_entry();
+    const bool settled = entry != nullptr && entry->input_open && entry->output_open;
+    if (!settled && name.isNotEmpty() && name != "[None]")
+    {
+        result = p->open_input_by_name(name, false);
+        if (result)
+            result = p->open_output_by_name(name, false);
+    }
+    return result;
 }
 
-void MIDIProcessor::queue_monitor_entry(const MonitorEntry& entry, bool)
+void MIDIProcessor::get_input_devices(juce::StringArray& out) const
 {
-    std::lock_guard<std::recursive_mutex> lock(monitor_mutex);
-    monitor_entries.push_back(entry);
+    for (const auto& device : qvr_platform::MidiDeviceService::get().get_inputs())
+        out.add(device.name);
 }
 
-void MIDIProcessor::log_text(const juce::String& text, bool force, bool)
+void MIDIProcessor::get_output_devices(juce::StringArray& out) const
 {
-    if (!force && !monitor_enabled())
+    for (const auto& device : qvr_platform::MidiDeviceService::get().get_outputs())
+        out.add(device.name);
+}
+
+juce::String MIDIProcessor::get_port_device_name(int port) const
+{
+    auto* p = get_port(port);
+    if (p == nullptr)
+        return "Unknown input:" + juce::String(port) + ":" + juce::String(num_ports);
+    auto entry = p->get_current_entry();
+    return entry != nullptr ? p->get_output_device_name() : juce::String("[None]");
+}
+
+void MIDIProcessor::set_port_status(int port, int status)
+{
+    if (auto* p = get_port(port))
+        p->set_status(status, true);
+}
+
+bool MIDIProcessor::port_fully_open(int port) const
+{
+    auto* p = get_port(port);
+    return p != nullptr && p->holds_input() && p->holds_output();
+}
+
+bool MIDIProcessor::set_midi_channel(int port, int part, int channel, bool notify)
+{
+    auto* p = get_port(port);
+    return p != nullptr && p->set_midi_channel(part, channel, notify);
+}
+
+void MIDIProcessor::add_port_listener(MIDIPort::Listener* listener)
+{
+    for (auto& port : ports)
+        port->add_listener(listener);
+}
+
+void MIDIProcessor::remove_port_listener(MIDIPort::Listener* listener)
+{
+    for (auto& port : ports)
+        port->remove_listener(listener);
+}
+
+qvr_platform::MidiInputDevice* MIDIProcessor::get_input_device(int port) const
+{
+    auto* p = get_port(port);
+    return p != nullptr ? p->get_input() : nullptr;
+}
+
+void MIDIProcessor::set_input_device(int port, qvr_platform::MidiInputDevice* device)
+{
+    if (port < 0 || port >= num_ports)
         return;
-    MonitorEntry entry;
-    entry.text = text;
-    queue_monitor_entry(entry, force);
+    std::lock_guard<std::recursive_mutex> lock(input_mutex);
+    input_devices[(size_t)port] = device;
 }
 
-void MIDIProcessor::log_midi(bool incoming, const std::vector<juce::uint8>& bytes,
-                             const juce::String& controller_text, const juce::String& text, bool force)
+// --- Controller binding ------------------------------------------------------------------
+
+bool MIDIProcessor::map_param_to_cc(int port, int index, qvr_gui::UIControl* control, int channel,
+                                    bool with_pair)
 {
-    if (!force && !monitor_enabled())
+    auto* parameter = parameter_at(index);
+    if (parameter == nullptr || seam->get_control(*parameter) != nullptr)
+        return false;
+    const auto info = seam->get_midi_info(*parameter);
+    if (info.channel_free)
+        channel = -1;
+
+    if (auto* p = get_port(port))
+    {
+        auto bind = [&](int key) -> bool
+        {
+            if (key < 0)
+                return false;
+            if (channel == -1)
+            {
+                if (p->get_omni_control(key) != nullptr || key >= p->get_key_count(true))
+                    return false;
+                p->set_omni_control(key, control);
+                p->set_omni_parameter(key, parameter);
+                return true;
+            }
+            if (p->get_control(key) != nullptr || key >= p->get_key_count(false))
+                return false;
+            p->set_controller_target(key, control);
+            p->set_parameter(key, parameter);
+            return true;
+        };
+
+        if (info.is_cc())
+        {
+            if (!bind(controller_key(channel, info.cc, -1, -1)))
+                return false;
+            if (with_pair && info.type == 10 && info.cc < 96)
+                bind(controller_key(channel, info.cc + 32, -1, -1));
+        }
+        else if (info.is_nrpn())
+        {
+            if (!bind(controller_key(channel, info.nrpn_lsb, info.nrpn_msb, info.nrpn_data_msb)))
+                return false;
+        }
+        else if (info.second_number >= 0)
+        {
+            const int k = info.second_number;
+            if (!bind(controller_key(channel, k % 128, k / 128, info.bit_low + 1)))
+                return false;
+        }
+    }
+    seam->set_control(*parameter, control);
+    return true;
+}
+
+Parameter* MIDIProcessor::parameter_at(int index) const
+{
+    if (seam == nullptr || index < 0 || index >= seam->get_num_parameters())
+        return nullptr;
+    return seam->get_parameter(index);
+}
+
+void MIDIProcessor::set_parameter_seam(std::unique_ptr<ParameterSeam> new_seam)
+{
+    std::lock_guard<std::recursive_mutex> lock(input_mutex);
+    seam = std::move(new_seam);
+}
+
+// --- Listeners, timers, small operations ---------------------------------------------------
+
+void MIDIProcessor::add_listener(Listener* listener)
+{
+    if (listener == nullptr)
         return;
-    MonitorEntry entry;
-    entry.incoming = incoming;
-    entry.is_midi = true;
-    entry.bytes = bytes;
-    entry.controller_text = controller_text;
-    entry.text = text;
-    queue_monitor_entry(entry, force);
+    if (!listeners.contains(listener))
+        listeners.add(listener);
+    listener->settings_changed(this);
 }
 
-std::vector<MonitorEntry> MIDIProcessor::get_monitor_entries() const
+void MIDIProcessor::remove_listener(Listener* listener)
 {
-    std::lock_guard<std::recursive_mutex> lock(monitor_mutex);
-    return monitor_entries;
+    listeners.remove(listener);
+}
+
+void MIDIProcessor::post(std::function<void()> call)
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm != nullptr && mm->isThisTheMessageThread())
+    {
+        call();
+        return;
+    }
+    std::weak_ptr<int> token = alive;
+    juce::MessageManager::callAsync(
+        [token, call]
+        {
+            if (token.lock() != nullptr)
+                call();
+        });
+}
+
+void MIDIProcessor::call_listeners(std::function<void(Listener&)> call)
+{
+    post([this, call] { listeners.call(call); });
+}
+
+void MIDIProcessor::start()
+{
+    started = true;
+}
+
+void MIDIProcessor::run_once(std::function<void()>& function)
+{
+    if (!function)
+        return;
+    auto once = std::move(function);
+    function = nullptr;
+    once();
+}
+
+void MIDIProcessor::send_preset(Preset* preset, int kind, int part)
+{
+    if (preset == nullptr)
+        return;
+    send_current(preset, kind, part);
+}
+
+void MIDIProcessor::timerCallback(int id)
+{
+    if (id == resend_timer)
+    {
+        juce::MidiMessage message;
+        {
+            std::lock_guard<std::mutex> lock(resend_mutex);
+            if (resend_count.load() <= 0)
+            {
+                stopTimer(resend_timer);
+                return;
+            }
+            --resend_count;
+            message = kept_sysex;
+        }
+        if (auto* p = get_port(0))
+            if (auto out = p->get_output())
+                out->send(message);
+        return;
+    }
+    if (id == delayed_fetch_timer)
+    {
+        stopTimer(delayed_fetch_timer);
+        fetch_current(false);
+        return;
+    }
+    if (id == handshake_timer)
+    {
+        if (!enquiry_pending || enquiry_answered)
+        {
+            stopTimer(handshake_timer);
+            return;
+        }
+        const auto elapsed = qvr_platform::elapsed_ms(qvr_platform::millis(), enquiry_time.load());
+        if (elapsed < handshake_timeout_ms)
+            return;
+        stopTimer(handshake_timer);
+        // The enquiry stays pending: a late reply can still complete the handshake.
+        log_text("Enquiry: no reply (" + juce::String(elapsed) + ")", true);
+        handshake_failed(enquiry_port.load());
+    }
+}
+
+Presets* MIDIProcessor::get_presets() const
+{
+    return app != nullptr ? app->get_current_presets() : nullptr;
+}
+
+Presets* MIDIProcessor::get_multis() const
+{
+    return app != nullptr ? app->get_multis() : nullptr;
+}
+
+bool MIDIProcessor::get_setting_flag(const char* key) const
+{
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    return state != nullptr && static_cast<bool>(state->get_property(key));
+}
+
+std::vector<juce::uint8> MIDIProcessor::get_capture_buffer() const
+{
+    std::lock_guard<std::recursive_mutex> lock(input_mutex);
+    return capture_buffer;
+}
+
+int MIDIProcessor::channel_of_part(int port, int part) const
+{
+    auto* p = get_port(port);
+    return p != nullptr ? p->get_part_channel(part) : -1;
 }
 
 } // namespace qvr_midi

@@ -1,85 +1,323 @@
 #pragma once
 
-#include "midi/MonitorEntry.h"
+#include "midi/ControllerKeys.h"
+#include "midi/DecodedController.h"
+#include "midi/HostControllerHandover.h"
+#include "midi/MIDIPort.h"
+#include "midi/MIDIProcessor_Interface.h"
+#include "midi/MonitorQueue.h"
+#include "midi/ParameterSeam.h"
 #include "midi/SynthControllerRing.h"
+#include "midi/sysex/SysexPattern.h"
+#include "platform/midi/MidiDevices.h"
 #include "shell/Interfaces.h"
 
-#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace qvr_midi
 {
 class Parameters;
+class Preset;
+class Presets;
+class Sysex_Processor;
 
-/** The MIDI engine of one instance.
+/** The MIDI engine of one plug-in instance: seven logical ports, sending (CC, 8-bit pairs, NRPN,
+    notes, program and bank changes, SysEx) with repeat suppression and the handshake gate, the
+    receiving path (routing, the identity reply, SysEx to the SysEx processor, controller
+    decoding into parameters), the identity handshake, the MIDI monitor and the engine's settings.
 
-    This is the part of the engine the plug-in shell drives: its flags, the ring of controllers
-    the synthesizer sent (for the host echo test) and the entry points of block handling. Ports,
-    sending, receiving and SysEx grow on top of it. */
-class MIDIProcessor : public juce::MidiInputCallback
+    Threads: construction, settings, timers, port operations and the asynchronous update run on
+    the message thread. Every open input device calls in on its own thread; those calls are
+    serialised by the input mutex. Host controllers (with host MIDI in use) come from the audio
+    thread, which never waits for that mutex: when it is busy they are handed over and decoded
+    by the next holder. Sends run on the caller's thread; each output device serialises its own
+    sends. Notifications for listeners are delivered on the message thread. */
+class MIDIProcessor : public qvr_app::MIDIProcessor_Interface,
+                      public qvr_platform::MidiInputReceiver,
+                      public juce::MultiTimer,
+                      public qvr_app::Storage_Base,
+                      public juce::AsyncUpdater
 {
 public:
+    static constexpr int num_ports = 7;
+    /** Multi-timer ids: 0 the SysEx resend, 1 for the device layer, 2 the delayed fetch of the
+        current patch, 3 the handshake time-out. */
+    static constexpr int resend_timer = 0;
+    static constexpr int delayed_fetch_timer = 2;
+    static constexpr int handshake_timer = 3;
+    /** How long an identity request waits for its reply before the handshake counts as failed. */
+    static constexpr uint32_t handshake_timeout_ms = 2000;
+
+    /** Observers of the engine (main window, settings panel); called on the message thread. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        /** Settings were loaded or the listener was just added. */
+        virtual void settings_changed(MIDIProcessor* processor) {}
+        /** A control change of a host-routed parameter went to the host. */
+        virtual void host_value_taken() {}
+        /** Three notifications the engine never sends. */
+        virtual void reserved_a() {}
+        virtual void reserved_b() {}
+        virtual void reserved_c() {}
+        /** After a per-parameter SysEx send: false sent, true waiting for a manual send. */
+        virtual void sysex_send_pending(bool pending) {}
+        /** A preset chosen by program change is to be loaded (and, with send, sent). */
+        virtual void select_preset(Preset* preset, int value, bool send) {}
+        /** A program change arrived from the synthesizer (channel 1 to 16). */
+        virtual void program_change_received(int channel, int program) {}
+    };
+
+    /** The engine of `app`; takes ownership of `sysex` (may be null). The parameter table may be
+        null until the parameter model exists. */
     MIDIProcessor(qvr_app::AudioApp_Interface* app, qvr_app::Sequencer_Interface* sequencer,
-                  Parameters* parameters);
+                  Parameters* parameters, Sysex_Processor* sysex = nullptr);
     ~MIDIProcessor() override;
 
     MIDIProcessor(const MIDIProcessor&) = delete;
     MIDIProcessor& operator=(const MIDIProcessor&) = delete;
 
-    /** Receives a message from an input device, or from the host (source null). */
-    void handleIncomingMidiMessage(juce::MidiInput* source, const juce::MidiMessage& message) override;
+    // MIDIProcessor_Interface ----------------------------------------------------------------
+    bool is_started() const override { return started.load(); }
+    void set_forward_unmapped(bool on) override { forward_unmapped = on; }
+    bool send_sysex(int port, const juce::uint8* data, int length, int retry_ms, int retries) override;
+    void set_controller_applied(bool applied) override { controller_applied = applied; }
+    /** Whether received or automated values changed parameters since the flag was cleared. */
+    bool get_controller_applied() const noexcept { return controller_applied.load(); }
+    /** set_controller_applied under the name the device layer uses. */
+    void request_control_refresh(bool refresh) { set_controller_applied(refresh); }
+    void all_notes_off(bool skip = false) override;
+    Parameters* get_parameters() const override { return parameters; }
+    void start() override;
+    void fetch_current(bool skip) override {}
+    void set_connected(bool on) override { connected = on; }
+    bool get_show_val() const override { return show_val.load(); }
+    bool get_show_vals() const override { return show_vals.load(); }
+    bool get_show_vals_above() const override { return show_vals_above.load(); }
 
-    /** Sends a message unchanged on a port's output. */
+    // Ports ----------------------------------------------------------------------------------
+    /** The port of an index, or null outside 0 to 6. */
+    MIDIPort* get_port(int port) const noexcept;
+    void open_input_by_name(int port, const juce::String& name, bool notify);
+    bool open_input_by_index(int port, int device_index);
+    void open_output_by_name(int port, const juce::String& name, bool notify);
+    bool open_output_by_index(int port, int device_index);
+    bool close_input(int port, bool notify);
+    bool close_output(int port, bool notify);
+    bool reopen_input(int port);
+    bool reopen_output(int port);
+    /** Rescans a port's devices. */
+    void refresh_port(int port);
+    /** Restores learned control-surface bindings ("key:path" items) on port 2. */
+    void restore_learned_map(const juce::StringArray& items);
+    /** Closes and reopens a port by name after a rescan. */
+    bool reconnect_port(int port, const juce::String& name);
+    /** Device names the system's MIDI service offers. */
+    void get_input_devices(juce::StringArray& out) const;
+    void get_output_devices(juce::StringArray& out) const;
+    /** The port's output entry name, "[None]" without one, "Unknown input:n:7" outside. */
+    juce::String get_port_device_name(int port) const;
+    /** Sets a port's status code (start-up's port opening); ignored outside 0 to 6. */
+    void set_port_status(int port, int status);
+    /** Whether a port holds both an open input and an open output. */
+    virtual bool port_fully_open(int port) const;
+    /** Sets the channel (1 to 16, -1 none) of a part on a port. */
+    bool set_midi_channel(int port, int part, int channel, bool notify);
+    void add_port_listener(MIDIPort::Listener* listener);
+    void remove_port_listener(MIDIPort::Listener* listener);
+    /** The device through which a port receives (tests and benchmarks). */
+    qvr_platform::MidiInputDevice* get_input_device(int port) const;
+    /** Records a port's open input (ports call this); taken under the input lock. */
+    void set_input_device(int port, qvr_platform::MidiInputDevice* device);
+
+    // Controller keys ------------------------------------------------------------------------
+    const KeyLayout& get_key_layout() const noexcept { return key_layout; }
+    int controller_key(int channel, int number, int nrpn_msb, int data_msb) const noexcept
+    {
+        return qvr_midi::controller_key(key_layout, channel, number, nrpn_msb, data_msb);
+    }
+    juce::String describe_controller_key(int key, int channel) const
+    {
+        return qvr_midi::describe_controller_key(key_layout, key, channel);
+    }
+    /** Binds the keys of parameter `index` on a port to a control. */
+    bool map_param_to_cc(int port, int index, qvr_gui::UIControl* control, int channel, bool with_pair);
+
+    // Output (any thread) ----------------------------------------------------------------------
+    bool set_param_and_send(int port, int channel, int index, int value, bool store_value, bool mark_awaiting,
+                            void* reserved = nullptr, bool send_only = false, bool no_store = false);
+    bool send_param(Parameter* parameter, bool mark_awaiting, bool allow_sysex, bool force);
+    bool output_param_cc(Parameter* parameter, int value, int part, bool force);
+    bool output_cc(int port, int channel, int index, int value, bool force, bool update);
+    virtual bool output_nrpn(int port, int channel, int index, int value, bool force);
+    virtual bool send_nrpn(int port, int channel, int nrpn_lsb, int nrpn_msb, int value, bool two_bytes,
+                           bool check_repeat);
     virtual bool send_midi(int port, const juce::MidiMessage& message, bool check_repeat, bool quiet,
                            const juce::String& text);
-
-    /** Forwards a received message unchanged to a port's output. */
     virtual bool forward(int port, const juce::MidiMessage& message);
-
-    /** Sends a note on or off on a port. */
+    virtual bool send_note(MIDIPort* port, const juce::MidiMessage& note);
     virtual bool send_note_on_port(int port, const juce::MidiMessage& note);
-
-    /** A program change from the host (channel 1 to 16). */
+    virtual void send_bank_and_program(int port, int channel, int bank, int program);
+    bool send_program_change(int bank, int program, int channel, bool no_state_send);
+    /** A program change from the host. */
     virtual bool on_pc(int channel, int program, bool skip_echo, bool echo);
+    /** Whether the synthesizer sent this program change less than 500 ms ago. */
+    bool pc_just_received(int channel, int program) const;
+    virtual bool auto_send(int port, int index, int value, bool& handled);
+    bool send_sysex_data(int port, const std::vector<juce::uint8>& data);
+    /** Mirrors a parameter over OSC; there is no OSC link in this edition, so nothing is sent. */
+    bool send_remote_value(int index) { return false; }
+    virtual bool intercept_cc(int port, int channel, int index, int value) { return false; }
+    virtual bool intercept_nrpn(int port, int channel, int index, int value) { return false; }
 
-    /** Sends All Notes Off on every channel of the synthesizer's port. */
-    virtual void all_notes_off(bool skip = false);
+    // Last values ------------------------------------------------------------------------------
+    int get_sent_value(int port, int channel, int number, int nrpn_msb, int data_msb) const;
+    bool set_sent_value(int port, int key, int value);
+    bool set_sent_cc_value(int port, int channel, int cc, int value);
+    bool set_sent_nrpn_value(int port, int channel, int lsb, int msb, int value);
+    int remember_param_value(Parameter* parameter, int value);
+    void reset_sent_value(Parameter* parameter);
+    void reset_sent_values(int port);
+    /** The parameter at a running index, or null outside the table. */
+    Parameter* parameter_at(int index) const;
 
-    /** Whether a logical port has both its input and its output device open. */
-    virtual bool port_fully_open(int port) const { return false; }
+    // Input ------------------------------------------------------------------------------------
+    /** An input device's message (its own thread). */
+    void midi_received(qvr_platform::MidiInputDevice& source, const juce::MidiMessage& message) override;
+    /** Every received message; a null source is the host (port 0). */
+    virtual void handleIncomingMidiMessage(qvr_platform::MidiInputDevice* source,
+                                           const juce::MidiMessage& message);
+    /** Audio thread, once per block: decodes host controllers handed over earlier when the input
+        path is free. Never waits. */
+    void service_host_controllers();
+    virtual DecodedController decode_cc(MIDIPort& port, const juce::MidiMessage& message, bool skip_lookup);
+    void process_incoming_cc(int port, DecodedController& decoded, const juce::MidiMessage* message);
+    virtual bool accept_controller(const juce::MidiMessage& message, Parameter* parameter, int& value)
+    {
+        return true;
+    }
+    void handleAsyncUpdate() override;
+    /** The last program change from the synthesizer (program | channel << 8), -1 none. */
+    int get_last_program_change() const noexcept { return last_program_change.load(); }
 
-    /** Whether the MIDI monitor records entries. */
+    // Handshake --------------------------------------------------------------------------------
+    bool send_handshake(int port);
+    virtual bool check_identity(int port, const std::vector<juce::uint8>& reply);
+    virtual void handshake_succeeded(int port);
+    virtual void handshake_failed(int port);
+    virtual bool start_after_handshake() { return false; }
+    virtual void after_handshake() {}
+    virtual bool sysex_ready() { return true; }
+    bool is_connected() const noexcept { return connected.load(); }
+    bool is_enquiry_pending() const noexcept { return enquiry_pending.load(); }
+    bool is_identity_confirmed() const noexcept { return identity_confirmed.load(); }
+    /** The device ID byte of the last accepted identity reply, -1 before one. */
+    int get_device_id() const noexcept { return device_id.load(); }
+
+    // Device-layer operations ------------------------------------------------------------------
+    virtual bool fetch(int kind, int bank, int number) { return false; }
+    virtual bool send_current(Preset* preset, int kind, int part) { return false; }
+    virtual bool upload(Preset* preset, int kind, int bank, int number) { return false; }
+    /** Sends a preset as the current patch (kind -1) or through the SysEx processor. */
+    virtual void send_preset(Preset* preset, int kind, int part);
+    /** The program-change hook (the device layer tracks program changes). */
+    virtual void on_program_change(const juce::MidiMessage& message, bool track) {}
+    virtual void send_osc_names(bool) {}
+    /** Calls a stored function once and clears it; an empty one does nothing. */
+    void run_once(std::function<void()>& function);
+    void timerCallback(int id) override;
+
+    // Settings ---------------------------------------------------------------------------------
+    /** Writes the engine's settings into the application state's properties. */
+    virtual void save_settings(qvr_app::AppState& store);
+    /** Reads them back; absent keys keep the current values. */
+    virtual void load_settings(qvr_app::AppState& store);
+    void load_xml(const juce::XmlElement&) override {}
+    void save_xml(juce::XmlElement&) override {}
+
+    // Monitor ----------------------------------------------------------------------------------
+    /** Forgets the cached "show_midi_monitor" setting so the next monitor_enabled() reads it
+        again (after the settings page changed it). */
+    void reload_monitor_setting() noexcept { monitor_setting = -1; }
+
     bool monitor_enabled();
-
-    /** Appends an entry to the monitor queue (dropped while paused unless forced). */
     void queue_monitor_entry(const MonitorEntry& entry, bool force);
-
-    /** A text line for the monitor (and the log file when asked). */
     void log_text(const juce::String& text, bool force = false, bool to_log_file = false);
-
-    /** A message line for the monitor. */
+    /** log_text under the name the device layer uses. */
+    void monitor_text(const juce::String& text, bool force, bool also_log)
+    {
+        log_text(text, force, also_log);
+    }
     void log_midi(bool incoming, const std::vector<juce::uint8>& bytes, const juce::String& controller_text,
                   const juce::String& text, bool force = false);
+    /** `data` without the leading F0; incoming entries get F0 put in front. */
+    void log_sysex(bool incoming, const std::vector<juce::uint8>& data, const juce::String& text, int lines,
+                   bool force);
+    /** Writes "midi_mon.txt" into the maker's folder and tells the user; answers the file, or an
+        empty File when it could not be written. */
+    juce::File export_monitor();
+    /** Replaces how the user is told of an export (tests record it; the default shows a
+        non-modal box when a display exists). */
+    void
+    set_export_notice(std::function<void(const juce::String& title, const juce::String& message)> notice);
+    MonitorQueue& get_monitor() noexcept { return monitor; }
+    /** A copy of the monitor queue's entries. */
+    std::vector<MonitorEntry> get_monitor_entries() const { return monitor.copy(); }
 
-    /** A copy of the monitor queue's entries (tests and the monitor page). */
-    std::vector<MonitorEntry> get_monitor_entries() const;
+    // Listeners ----------------------------------------------------------------------------------
+    /** Adds a listener once and tells it settings_changed at once; null is ignored. */
+    void add_listener(Listener* listener);
+    void remove_listener(Listener* listener);
 
-    /** The application that owns this engine. */
+    // Parameter model seam -------------------------------------------------------------------------
+    /** Installs the parameter model's seam (owned); null disables every parameter operation. */
+    void set_parameter_seam(std::unique_ptr<ParameterSeam> seam);
+    ParameterSeam* get_parameter_seam() const noexcept { return seam.get(); }
+
+    // Misc -------------------------------------------------------------------------------------
     qvr_app::AudioApp_Interface* get_app() const noexcept { return app; }
+    Sysex_Processor* get_sysex_processor() const noexcept { return sysex_processor.get(); }
+    Presets* get_presets() const;
+    Presets* get_multis() const;
+    /** Reads a setting of the application state as a boolean (false when absent). */
+    bool get_setting_flag(const char* key) const;
+    /** Bytes the SysEx test task captured. */
+    std::vector<juce::uint8> get_capture_buffer() const;
+    void set_sysex_capture(bool on) noexcept { sysex_capture = on; }
 
-    /** The parameter table. */
-    Parameters* get_parameters() const noexcept { return parameters; }
-
-    /** Host MIDI passes through to the synthesizer ("midi_thru"). */
+    // Flags and settings (atomic: read by the input and audio threads) -------------------------
     std::atomic<bool> midi_thru{true};
-    /** Outgoing MIDI goes to the host, and host controllers enter the receiving side. */
+    std::atomic<bool> midi_in{true};
     std::atomic<bool> use_host_midi{false};
+    std::atomic<int> midi_ch{-1};
+    std::atomic<bool> midi_sets_dirty{false}, send_state_on_pc{false}, send_pc_on_load{false},
+        local_off{false}, pattern_play{false}, vst_note_out{false}, vst_cc_out{false}, show_vals{false},
+        show_vals_above{false}, show_val{false}, track_pc{false};
+    std::atomic<bool> ignore_session_patch{true}, bootloader_agreed{false};
+    std::atomic<int> session_preset{-1}, remote_mode{1}, dc_mode{1}, skin{0};
+    std::atomic<bool> refresh_enabled{true};
+    /** What a following SysEx load or preset store targets (kind 1 patch, 2 multi) and its part. */
+    std::atomic<int> current_kind{-1}, current_part{-1};
+    /** Pause in ms after each single send of the table's bulk operations; nothing sets it. */
+    std::atomic<int> inter_message_delay{0};
+    /** While set, the 8-bit pair flag also counts for NRPN parameters; nothing sets it. */
+    std::atomic<bool> nrpn_pair_mode{false};
+    /** Set for their duration by the whole-state file operations. */
+    std::atomic<bool> save_with_settings{false}, load_with_settings{false};
+    /** From the setting "route_midi_clock_out" at data initialisation. */
+    std::atomic<bool> clock_output_routing{false};
     /** The last CC 0 and CC 32 values the host sent; read by the next host program change. */
     std::atomic<int> host_bank_msb{0};
     std::atomic<int> host_bank{0};
-
     /** Controllers the synthesizer sent recently (host echo suppression). */
     SynthControllerRing recent_synth_controllers;
 
@@ -87,11 +325,76 @@ protected:
     qvr_app::AudioApp_Interface* app;
     qvr_app::Sequencer_Interface* sequencer;
     Parameters* parameters;
+    std::unique_ptr<Sysex_Processor> sysex_processor;
 
 private:
-    mutable std::recursive_mutex monitor_mutex;
-    std::vector<MonitorEntry> monitor_entries;
-    int monitor_setting = -1;
+    struct NrpnState
+    {
+        int msb = -1, lsb = -1, data_msb = -1;
+        bool pending_14bit = false;
+    };
+    struct HostValue
+    {
+        Parameter* parameter = nullptr;
+        int value = 0;
+        bool force = false;
+    };
+
+    bool gates_pass(int port, bool need_connection) const;
+    bool deliver(MIDIPort& port, const juce::MidiMessage& message);
+    void handle_locked(int n, qvr_platform::MidiInputDevice* source, const juce::MidiMessage& message);
+    void drain_host_handover();
+    void handle_sysex(int n, MIDIPort* port, const juce::MidiMessage& message);
+    void handle_program_change(int n, const juce::MidiMessage& message);
+    void handle_other(int n, const juce::MidiMessage& message);
+    void apply_value(int n, DecodedController& decoded, int value);
+    int channel_of_part(int port, int part) const;
+    void post(std::function<void()> call);
+    void call_listeners(std::function<void(Listener&)> call);
+    void show_export_notice(const juce::String& title, const juce::String& message);
+
+    KeyLayout key_layout;
+    std::vector<std::unique_ptr<MIDIPort>> ports;
+    std::array<qvr_platform::MidiInputDevice*, num_ports> input_devices{};
+    juce::ListenerList<Listener> listeners;
+    std::shared_ptr<int> alive;
+    std::unique_ptr<ParameterSeam> seam;
+
+    // Receiving side (guarded by the input mutex)
+    mutable std::recursive_mutex input_mutex;
+    std::array<std::array<NrpnState, 16>, num_ports> nrpn_states{};
+    std::array<std::vector<juce::uint8>, num_ports> input_bytes;
+    std::array<bool, num_ports> input_bytes_consumed{};
+    std::vector<juce::uint8> capture_buffer;
+    HostControllerHandover host_handover;
+    std::mutex host_values_mutex;
+    std::deque<HostValue> host_values;
+
+    std::atomic<int> last_program_change{-1};
+    std::atomic<uint32_t> last_program_change_time{0};
+    std::atomic<int> pending_selection{-1};
+    std::atomic<bool> send_all_pending{false};
+    std::atomic<bool> fetch_on_first_update{true};
+
+    // Handshake
+    std::atomic<bool> connected{false}, enquiry_pending{false}, enquiry_answered{false},
+        identity_confirmed{false};
+    std::atomic<uint32_t> enquiry_time{0};
+    std::atomic<int> enquiry_port{0};
+    std::atomic<int> device_id{-1};
+
+    // SysEx resend (timer 0)
+    std::mutex resend_mutex;
+    juce::MidiMessage kept_sysex;
+    std::atomic<int> resend_count{0};
+
+    std::atomic<bool> started{false}, controller_applied{false}, forward_unmapped{false},
+        sysex_capture{false};
+
+    MonitorQueue monitor;
+    std::atomic<int> monitor_setting{-1};
+    std::mutex notice_mutex;
+    std::function<void(const juce::String&, const juce::String&)> export_notice;
 };
 
 } // namespace qvr_midi

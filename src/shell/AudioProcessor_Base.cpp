@@ -54,6 +54,9 @@ void AudioProcessor_Base::processBlock(juce::AudioBuffer<float>& buffer, juce::M
     if (mp == nullptr)
         return;
 
+    if (mp->use_host_midi.load(std::memory_order_relaxed))
+        mp->service_host_controllers();
+
     if (!midi.isEmpty() && mp->midi_thru.load(std::memory_order_relaxed))
         for (const auto metadata : midi)
             handle_host_midi(metadata.getMessage());

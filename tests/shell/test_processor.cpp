@@ -41,7 +41,7 @@ public:
                         + juce::String((int) skip_echo) + juce::String((int) echo));
         return true;
     }
-    void handleIncomingMidiMessage(juce::MidiInput* source, const juce::MidiMessage& m) override
+    void handleIncomingMidiMessage(qvr_platform::MidiInputDevice* source, const juce::MidiMessage& m) override
     {
         record(source == nullptr ? "input(host)" : "input", 0, m, {});
     }

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "platform/Folders.h"
+#include "shell/PropertyStore.h"
 
 #include <juce_events/juce_events.h>
 
@@ -29,6 +30,22 @@ TempDataRoot::~TempDataRoot()
 {
     qvr_platform::Folders::set_data_root({});
     dir.deleteRecursively();
+}
+
+void preset_user_properties(const juce::StringPairArray& values, const juce::String& app_name)
+{
+    qvr_app::PropertyStore store;
+    auto options = store.get_options();
+    options.applicationName = app_name;
+    options.filenameSuffix = ".properties";
+    store.set_options(options);
+    if (auto* file = store.get_user_settings())
+    {
+        for (const auto& key : values.getAllKeys())
+            file->setValue(key, values[key]);
+        file->saveIfNeeded();
+    }
+    store.close_files();
 }
 
 bool pump_messages_until(const std::function<bool()>& done, int timeout_ms)

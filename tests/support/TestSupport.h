@@ -24,6 +24,10 @@ private:
     juce::File dir;
 };
 
+/** Writes settings into the ".properties" store of an application name (in the current data
+    root) before an instance starts, as a user's earlier session would have left them. */
+void preset_user_properties(const juce::StringPairArray& values, const juce::String& app_name = "Tonquill-Vire");
+
 /** Dispatches queued messages on the calling (message) thread until `done` answers true or
     `timeout_ms` passes. Answers the last value of `done`. */
 bool pump_messages_until(const std::function<bool()>& done, int timeout_ms = 2000);
