@@ -21,12 +21,13 @@ public:
     /** Replaces the callback (call while the timer is stopped). */
     void set_callback(std::function<void()> fn) { callback = std::move(fn); }
 
-    /** Stops the timer, then calls the callback (nothing when none is set). */
+    /** Stops the timer, then calls the callback (nothing when none is set). The callback may
+        replace itself and start the timer again. */
     void timerCallback() override
     {
         stopTimer();
-        if (callback)
-            callback();
+        if (auto fn = callback)
+            fn();
     }
 
     /** The invoker in `slot`, made there first when the slot is empty. */

@@ -440,7 +440,7 @@ private:
         std::unique_ptr<MyLambdaInvoker> invoker;
     };
 
-    void start_awaiting_timeout(int timeout_ms, int mark);
+    void start_awaiting_timeout(int timeout_ms, int mark, juce::uint32 marked_at);
     void call_listeners_now(int v, bool tell_table);
     void post_listener_call(int v, bool tell_table);
 

@@ -4,8 +4,9 @@
 
 namespace qvr_app
 {
+class AppState;
 class AudioApp_Interface;
-}
+} // namespace qvr_app
 
 namespace qvr_midi
 {
@@ -22,6 +23,10 @@ public:
 
     /** The application object (settings, application state, is_external); may be null. */
     virtual qvr_app::AudioApp_Interface* get_app() const { return nullptr; }
+
+    /** The application state (settings such as "param_show_dirty"); by default the
+        application's. May be null. */
+    virtual qvr_app::AppState* get_app_state() const;
 
     /** The SysEx format (1 patch, 2 multi) and format part being edited: bulk visits and the
         table's XML take only parameters whose sysex_kind and sysex_part equal them. */

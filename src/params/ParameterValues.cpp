@@ -2,6 +2,7 @@
 #include "params/Parameter.h"
 
 #include "params/Parameters.h"
+#include "platform/Clock.h"
 
 namespace qvr_midi
 {
@@ -126,14 +127,15 @@ void Parameter::set_awaiting_update(bool poke_processor, bool is_awaiting)
     {
         const int timeout = owner != nullptr ? owner->get_awaiting_timeout() : 100;
         const int mark = generation.increment();
+        const auto marked_at = qvr_platform::millis();
         if (on_message_thread())
-            start_awaiting_timeout(timeout, mark);
+            start_awaiting_timeout(timeout, mark, marked_at);
         else
             juce::MessageManager::callAsync(
-                [this, token = alive.weak(), timeout, mark]
+                [this, token = alive.weak(), timeout, mark, marked_at]
                 {
                     if (!token.expired())
-                        start_awaiting_timeout(timeout, mark);
+                        start_awaiting_timeout(timeout, mark, marked_at);
                 });
     }
     if (notify_on_update)
@@ -143,18 +145,27 @@ void Parameter::set_awaiting_update(bool poke_processor, bool is_awaiting)
             engine->set_controller_applied(true);
 }
 
-void Parameter::start_awaiting_timeout(int timeout_ms, int mark)
+void Parameter::start_awaiting_timeout(int timeout_ms, int mark, juce::uint32 marked_at)
 {
+    if (generation.load() != mark)
+        return; // a newer mark has started its own time-out
+    const auto elapsed = qvr_platform::elapsed_ms(qvr_platform::millis(), marked_at);
+    const int remaining = timeout_ms - (int) juce::jmin<juce::uint32>(elapsed, (juce::uint32) timeout_ms);
     auto* timer = MyLambdaInvoker::create(timeout_timer.invoker);
     timer->stopTimer();
     timer->set_callback(
-        [this, mark]
+        [this, timeout_ms, mark, marked_at]
         {
-            // A newer mark owns the flag.
-            if (generation.load() == mark)
+            // A newer mark owns the flag. The message loop's timers may fire early: the full
+            // time-out is counted from the mark.
+            if (generation.load() != mark)
+                return;
+            if (qvr_platform::elapsed_ms(qvr_platform::millis(), marked_at) < (juce::uint32) timeout_ms)
+                start_awaiting_timeout(timeout_ms, mark, marked_at);
+            else
                 awaiting = false;
         });
-    timer->startTimer(juce::jmax(1, timeout_ms));
+    timer->startTimer(juce::jmax(1, remaining));
 }
 
 double Parameter::get_normalised(int v, int low_percent, int high_percent) const
