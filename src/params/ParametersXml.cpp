@@ -26,8 +26,10 @@ void Parameters::save_xml(juce::XmlElement& parent)
 
 void Parameters::load_xml(const juce::XmlElement& parent)
 {
-    // Defaults without sending: the loaded values go to the synthesizer as one patch image.
-    set_defaults(false, true, juce::dontSendNotification, -1, {});
+    // Every parameter starts at its default, also those without a bound control, and nothing is
+    // sent yet: the loaded values go to the synthesizer as one patch image, and the controls are
+    // refreshed once at the end.
+    set_defaults(false, false, juce::dontSendNotification, -1, {});
 
     bool loaded = false;
     if (auto* element = parent.getChildByName("Parameters"))
@@ -56,12 +58,10 @@ void Parameters::load_xml(const juce::XmlElement& parent)
         if (p != nullptr)
             value_checksum += ++position * p->get_current_value();
 
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        refresh_controls(false);
     if (loaded)
-    {
-        if (juce::MessageManager::existsAndIsCurrentThread())
-            refresh_controls(false);
         send_patch_image(true);
-    }
 }
 
 } // namespace qvr_midi

@@ -199,3 +199,39 @@ TEST(ParameterNaming, ValueListOfParameterPaths)
     ASSERT_EQ(slots.size(), 1);
     EXPECT_EQ(slots.entries[0].name, "");
 }
+
+#include "params/NamedItemState.h"
+#include "presets/Preset.h"
+
+TEST(ParameterNaming, FetchedPatchTakesTheAttributesRememberedForItsName)
+{
+    struct Store : qvr_midi::NamedItemStore
+    {
+        bool find_named_item_state(const juce::String& name, qvr_midi::NamedItemState& state) const override
+        {
+            if (name != "Known")
+                return false;
+            state.category = 3;
+            state.rating = 4;
+            return true;
+        }
+        void set_category_by_name(const juce::String&, int c) override { category = c; }
+        void set_genre_by_name(const juce::String&, int g) override { genre = g; }
+        void set_rating_by_name(const juce::String&, int r, bool w) override
+        {
+            rating = r;
+            written = w;
+        }
+        int category = -1, genre = -1, rating = -1;
+        bool written = true;
+    } store;
+
+    qvr_midi::apply_named_item_state(qvr_midi::Preset(0, "Unknown"), &store);
+    EXPECT_EQ(store.category, -1);
+    qvr_midi::apply_named_item_state(qvr_midi::Preset(0, "Known"), &store);
+    EXPECT_EQ(store.category, 3);
+    EXPECT_EQ(store.genre, -1) << "an absent attribute is not applied";
+    EXPECT_EQ(store.rating, 4);
+    EXPECT_FALSE(store.written);
+    qvr_midi::apply_named_item_state(qvr_midi::Preset(0, "Known"), nullptr);
+}
