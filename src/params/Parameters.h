@@ -113,6 +113,10 @@ public:
     //==============================================================================================
     // Operation table
 
+    /** On the message thread: walks the current device's parameters up to the first dirty one,
+        updates the controls' dirty marks when "param_show_dirty" is on, tells the listeners when
+        asked and answers the state. On other threads: asks the message thread to do so and
+        answers the last state. */
     bool update_dirty_state(bool notify, qvr_app::Parameter_Interface* changed) override;
     void show_dirty() override;
     bool is_edited() const override { return dirty_flag.load(); }
@@ -249,7 +253,8 @@ public:
     void queue_control_update(UIListener* listener, Parameter* parameter, int value, int id);
     /** Number of queued control updates. */
     int get_num_pending_updates() const;
-    /** Delivers the queued control updates in order, then a pending dirty notification. */
+    /** Delivers the queued control updates in order, then recomputes a dirty state that other
+        threads asked for. */
     void handleAsyncUpdate() override;
 
     /** Reads a control's value and records the expected echo (see the implementation). */
@@ -329,6 +334,7 @@ private:
 
     mutable juce::CriticalSection pending_lock;
     std::vector<PendingUpdate> pending_updates;
+    std::atomic<bool> dirty_recompute_pending{false};
     std::atomic<bool> dirty_notify_pending{false};
     std::atomic<qvr_app::Parameter_Interface*> dirty_notify_changed{nullptr};
 

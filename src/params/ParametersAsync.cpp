@@ -79,8 +79,11 @@ void Parameters::handleAsyncUpdate()
         if (!u.token.expired()) // the page may have gone since the change was queued
             u.listener->value_updated(u.id, u.parameter, u.value);
 
-    if (dirty_notify_pending.exchange(false))
-        update_dirty_state(true, dirty_notify_changed.exchange(nullptr));
+    if (dirty_recompute_pending.exchange(false))
+    {
+        const bool notify = dirty_notify_pending.exchange(false);
+        update_dirty_state(notify, dirty_notify_changed.exchange(nullptr));
+    }
 }
 
 } // namespace qvr_midi

@@ -121,8 +121,22 @@ bool Parameters::update_dirty_state(bool notify, qvr_app::Parameter_Interface* c
     if (suppress_dirty.load())
         return dirty_flag.load();
 
-    const bool message_thread = on_message_thread();
-    const bool show = message_thread && get_bool_setting("param_show_dirty");
+    if (!on_message_thread())
+    {
+        // The MIDI and host threads never walk the table: the message thread recomputes the
+        // state in the asynchronous update (one walk for a burst of changes) and tells the
+        // listeners there. Until then the last state is answered.
+        if (notify)
+        {
+            dirty_notify_changed = changed;
+            dirty_notify_pending = true;
+        }
+        dirty_recompute_pending = true;
+        triggerAsyncUpdate();
+        return dirty_flag.load();
+    }
+
+    const bool show = get_bool_setting("param_show_dirty");
     bool dirty = false;
     for_each_parameter(
         "update_dirty_state",
@@ -140,17 +154,7 @@ bool Parameters::update_dirty_state(bool notify, qvr_app::Parameter_Interface* c
     dirty_flag = dirty;
 
     if (notify)
-    {
-        if (message_thread)
-            call_listeners([&](Listener& l) { l.dirty_state_changed(dirty, changed); });
-        else
-        {
-            // Listeners and controls are told on the message thread, which recomputes the state.
-            dirty_notify_changed = changed;
-            dirty_notify_pending = true;
-            triggerAsyncUpdate();
-        }
-    }
+        call_listeners([&](Listener& l) { l.dirty_state_changed(dirty, changed); });
     return dirty;
 }
 

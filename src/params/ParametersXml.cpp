@@ -15,7 +15,7 @@ void Parameters::save_xml(juce::XmlElement& parent)
         // does not find (a duplicate, or a record the XML-name map leaves out) cannot be restored
         // and is not written.
         const auto& name = p->joined_name;
-        if (name.isEmpty() || find(name, false, true) != p)
+        if (name.isEmpty() || !juce::XmlElement::isValidXmlName(name) || find(name, false, true) != p)
             continue;
         const int current = p->get_current_value();
         if (current == p->get_default_midi_val())
