@@ -94,7 +94,7 @@ void build(Parameters& table, int count)
 
 void BM_MidiValuesThroughQueuedControlUpdates(benchmark::State& state)
 {
-    const int count = (int) state.range(0);
+    const int count = (int)state.range(0);
     Parameters table("Bench");
     build(table, count);
     CountingPage page;
@@ -118,14 +118,14 @@ void BM_MidiValuesThroughQueuedControlUpdates(benchmark::State& state)
         table.handleUpdateNowIfNeeded();
     }
     benchmark::DoNotOptimize(page.sum);
-    state.counters["updates"] = benchmark::Counter((double) page.updates, benchmark::Counter::kIsRate);
+    state.counters["updates"] = benchmark::Counter((double)page.updates, benchmark::Counter::kIsRate);
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_MidiValuesThroughQueuedControlUpdates)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 void BM_MidiValuesThroughPostedListenerCalls(benchmark::State& state)
 {
-    const int count = (int) state.range(0);
+    const int count = (int)state.range(0);
     Parameters table("Bench");
     build(table, count);
     CountingPage page;
@@ -163,7 +163,7 @@ void BM_LookupPaths(benchmark::State& state)
         paths.add(p->get_name());
         xml_names.add(p->joined_name);
     }
-    const int lookups = (int) state.range(0);
+    const int lookups = (int)state.range(0);
     for (auto _ : state)
     {
         for (int i = 0; i < lookups; ++i)
@@ -180,7 +180,7 @@ void BM_LookupXmlNames(benchmark::State& state)
     juce::StringArray names;
     for (auto* p : table.get_parameter_list())
         names.add(p->joined_name);
-    const int lookups = (int) state.range(0);
+    const int lookups = (int)state.range(0);
     for (auto _ : state)
     {
         for (int i = 0; i < lookups; ++i)
@@ -192,7 +192,7 @@ BENCHMARK(BM_LookupXmlNames)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildTable(benchmark::State& state)
 {
-    const int count = (int) state.range(0);
+    const int count = (int)state.range(0);
     for (auto _ : state)
     {
         Parameters table("Bench");

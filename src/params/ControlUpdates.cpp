@@ -31,7 +31,7 @@ int Parameters::read_control_value(Parameter& p, juce::Component* component, int
 {
     if (auto* slider = dynamic_cast<juce::Slider*>(component))
     {
-        const int shown = (int) slider->getValue();
+        const int shown = (int)slider->getValue();
         if (shown != value)
             p.expected_echo = value;
         return shown;
@@ -170,13 +170,13 @@ void Parameters::show_reference_values()
         switch (mode)
         {
         case 1:
-            ci->set_double_click_value(true, (double) p->get_bipolar_centre());
+            ci->set_double_click_value(true, (double)p->get_bipolar_centre());
             break;
         case 2:
-            ci->set_double_click_value(true, (double) p->get_default_midi_val());
+            ci->set_double_click_value(true, (double)p->get_default_midi_val());
             break;
         case 3:
-            ci->set_double_click_value(true, (double) p->get_current_value());
+            ci->set_double_click_value(true, (double)p->get_current_value());
             break;
         default:
             ci->set_double_click_value(false, -1.0);
@@ -205,8 +205,9 @@ bool Parameters::update_value_box(Parameter* p)
 
     if (show_vals || p->value_box)
     {
-        const auto position = p->box_left ? juce::Slider::TextBoxLeft
-                                          : (show_vals_above ? juce::Slider::TextBoxAbove : juce::Slider::TextBoxBelow);
+        const auto position =
+            p->box_left ? juce::Slider::TextBoxLeft
+                        : (show_vals_above ? juce::Slider::TextBoxAbove : juce::Slider::TextBoxBelow);
         const int width = p->box_width == -1 ? 32 : p->box_width;
         const int height = 12;
         if (slider->getTextBoxPosition() != position || slider->getTextBoxWidth() != width ||

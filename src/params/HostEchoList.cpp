@@ -24,7 +24,7 @@ HostEchoList::Lock::~Lock()
 
 void HostEchoList::drop_oldest_beyond_capacity()
 {
-    while ((int) entries.size() > capacity)
+    while ((int)entries.size() > capacity)
         entries.erase(entries.begin());
 }
 

@@ -24,8 +24,7 @@ inline double round_half_even(double x) noexcept
 /** A field that one thread writes while another reads it (the MIDI input thread and the message
     thread). Each load and store is atomic; copying a record copies the current value. There is
     no ordering between two different fields. */
-template <typename T>
-class CopyableAtomic
+template <typename T> class CopyableAtomic
 {
 public:
     CopyableAtomic(T initial = T{}) noexcept : v(initial) {}

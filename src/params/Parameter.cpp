@@ -451,8 +451,8 @@ void Parameter::print() const
 {
     const int v = value.load();
     const int shown = v != unset_value ? v : (default_value != unset_value ? default_value : 0);
-    juce::String line = "Index: " + juce::String(index) + ", name: " + path + ", val: " + juce::String(shown) +
-                        ", sysex_offset: " + juce::String(sysex_offset);
+    juce::String line = "Index: " + juce::String(index) + ", name: " + path +
+                        ", val: " + juce::String(shown) + ", sysex_offset: " + juce::String(sysex_offset);
     if (host_index != -1)
         line << ", host_index: " << host_index;
     std::cout << line << std::endl;

@@ -144,7 +144,8 @@ public:
     /** Excluded from dirty tracking. */
     Parameter& set_no_dirty();
     Parameter& set_part(int p);
-    Parameter& set_display_name(const juce::String& name, const juce::String& label_text = {}, int width = -1);
+    Parameter& set_display_name(const juce::String& name, const juce::String& label_text = {},
+                                int width = -1);
     Parameter& set_label(const juce::String& label_text);
     /** The XML name, such as "mod_source1". */
     Parameter& set_short_name(const juce::String& name);
@@ -240,7 +241,8 @@ public:
     /** The default in transmitted units (shifted by 7 for scaled 14-bit NRPN records). */
     int get_default_midi_val() const;
     /** The position of a value inside a sub-range given in percent (unset: whole range). */
-    double get_normalised(int v = unset_value, int low_percent = unset_value, int high_percent = unset_value) const;
+    double get_normalised(int v = unset_value, int low_percent = unset_value,
+                          int high_percent = unset_value) const;
 
     /** The current value, or the default when unset, or 0 when both are unset. */
     int get_current_value() const;

@@ -17,7 +17,7 @@ bool is_twos_complement_type(int t)
 
 int clamp_to_int(juce::int64 n)
 {
-    return (int) juce::jlimit<juce::int64>(INT_MIN, INT_MAX, n);
+    return (int)juce::jlimit<juce::int64>(INT_MIN, INT_MAX, n);
 }
 
 /** A received number n of a two's-complement form reads either as n or as n - modulus. The reading
@@ -90,20 +90,20 @@ int Parameter::get_midi_val(int v, bool use_sysex_table, bool sysex_form) const
 
     juce::int64 n = 0;
     if (type == 15 || type == 20)
-        n = v < 0 ? (juce::int64) v + 256 : v;
+        n = v < 0 ? (juce::int64)v + 256 : v;
     else if (type == 21 || type == 22)
-        n = v < 0 ? (juce::int64) v + (sysex_form ? 65536 : 8192) : v;
+        n = v < 0 ? (juce::int64)v + (sysex_form ? 65536 : 8192) : v;
     else if (type == 24 && !sysex_form)
-        n = v < 0 ? (juce::int64) v + 4096 : v;
+        n = v < 0 ? (juce::int64)v + 4096 : v;
     else if (!has_midi_range() || !use_midi_mapping)
     {
         if (use_value_offset)
-            n = (juce::int64) v + value_offset;
+            n = (juce::int64)v + value_offset;
         else if (bipolar)
-            n = (transmit_offset == 0 || transmit_offset == -1) ? (juce::int64) v - min
-                                                                : (juce::int64) v + transmit_offset;
+            n = (transmit_offset == 0 || transmit_offset == -1) ? (juce::int64)v - min
+                                                                : (juce::int64)v + transmit_offset;
         else
-            n = transmit_offset == -1 ? (juce::int64) v : (juce::int64) v + transmit_offset;
+            n = transmit_offset == -1 ? (juce::int64)v : (juce::int64)v + transmit_offset;
     }
     else
     {
@@ -120,18 +120,18 @@ int Parameter::get_midi_val(int v, bool use_sysex_table, bool sysex_form) const
         else if (max == min)
             n = lo; // a zero-width range has one position
         else
-            n = (juce::int64) round_half_even((double) lo + (double) ((juce::int64) v - min) /
-                                                                 (double) ((juce::int64) max - min) *
-                                                                 (double) (hi - lo));
+            n = (juce::int64)round_half_even((double)lo + (double)((juce::int64)v - min) /
+                                                              (double)((juce::int64)max - min) *
+                                                              (double)(hi - lo));
     }
 
     if (use_sysex_table)
     {
         if (!sysex_table.empty())
-            n = (n >= 0 && n < (juce::int64) sysex_table.size()) ? sysex_table[(size_t) n] : 0;
+            n = (n >= 0 && n < (juce::int64)sysex_table.size()) ? sysex_table[(size_t)n] : 0;
     }
     else if (!midi_table.empty() && use_midi_mapping)
-        n = (n >= 0 && n < (juce::int64) midi_table.size()) ? midi_table[(size_t) n] : 0;
+        n = (n >= 0 && n < (juce::int64)midi_table.size()) ? midi_table[(size_t)n] : 0;
 
     const int largest = get_midi_max();
     if (is_twos_complement_type(type) || (sysex_form && sysex_encoder) || (n >= 0 && n <= largest))
@@ -162,16 +162,16 @@ int Parameter::midi_to_val(int n, bool sysex_form) const
             v = read_signed(n, 8192, 4096, min, max);
     }
     else if (type == 24 && !sysex_form)
-        v = n < 2048 ? n : (juce::int64) n - 4096;
+        v = n < 2048 ? n : (juce::int64)n - 4096;
     else if (!has_midi_range())
     {
         if (use_value_offset)
-            v = (juce::int64) n - value_offset;
+            v = (juce::int64)n - value_offset;
         else if (bipolar)
-            v = (transmit_offset != 0 && transmit_offset != -1) ? (juce::int64) n - transmit_offset
-                                                                : (juce::int64) n + min;
+            v = (transmit_offset != 0 && transmit_offset != -1) ? (juce::int64)n - transmit_offset
+                                                                : (juce::int64)n + min;
         else
-            v = (juce::int64) n - (transmit_offset == -1 ? 0 : transmit_offset);
+            v = (juce::int64)n - (transmit_offset == -1 ? 0 : transmit_offset);
     }
     else
     {
@@ -188,17 +188,17 @@ int Parameter::midi_to_val(int n, bool sysex_form) const
         else if (hi == lo)
             v = min; // a zero-width transmitted range has one position
         else
-            v = (juce::int64) round_half_even((double) min + (double) ((juce::int64) n - lo) /
-                                                                 (double) ((juce::int64) hi - lo) *
-                                                                 (double) ((juce::int64) max - min));
+            v = (juce::int64)round_half_even((double)min + (double)((juce::int64)n - lo) /
+                                                               (double)((juce::int64)hi - lo) *
+                                                               (double)((juce::int64)max - min));
     }
 
     if (!midi_table.empty())
     {
-        const auto count = (juce::int64) midi_table.size();
+        const auto count = (juce::int64)midi_table.size();
         juce::int64 position = -1;
         for (juce::int64 i = 0; i < count && position < 0; ++i)
-            if (midi_table[(size_t) i] == v)
+            if (midi_table[(size_t)i] == v)
                 position = i;
         if (position < 0)
         {
@@ -206,7 +206,7 @@ int Parameter::midi_to_val(int n, bool sysex_form) const
                 position = count - 1;
             else
                 for (juce::int64 i = 0; i + 1 < count && position < 0; ++i)
-                    if (midi_table[(size_t) i] <= v && v < midi_table[(size_t) (i + 1)])
+                    if (midi_table[(size_t)i] <= v && v < midi_table[(size_t)(i + 1)])
                         position = i;
         }
         if (position >= 0)
@@ -214,7 +214,7 @@ int Parameter::midi_to_val(int n, bool sysex_form) const
     }
 
     if (v >= min && v <= max)
-        return (int) v;
+        return (int)v;
 
     if (sysex_form && owner != nullptr)
         if (auto* engine = owner->get_engine())
@@ -238,14 +238,14 @@ bool Parameter::set_from_midi(int n, bool update_owner, bool sysex_form)
     if (has_midi_range() || use_value_offset)
         c = v;
     else if (bipolar)
-        c = (juce::int64) n - (transmit_offset == 0 ? -min : transmit_offset);
+        c = (juce::int64)n - (transmit_offset == 0 ? -min : transmit_offset);
     else
-        c = (juce::int64) n - (transmit_offset == -1 ? 0 : transmit_offset);
+        c = (juce::int64)n - (transmit_offset == -1 ? 0 : transmit_offset);
 
     juce::int64 lo = min, hi = max;
     if (!midi_table.empty())
     {
-        lo = (min >= 0 && min < (int) midi_table.size()) ? midi_table[(size_t) min] : 0;
+        lo = (min >= 0 && min < (int)midi_table.size()) ? midi_table[(size_t)min] : 0;
         hi = midi_table.back();
         if (lo > hi)
             std::swap(lo, hi);

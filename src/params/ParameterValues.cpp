@@ -38,10 +38,10 @@ bool Parameter::set_val(double x, bool update_owner, bool notify)
 {
     if (!std::isfinite(x))
         return false;
-    const double v = (double) min + round_half_even((double) (max - min) * x);
-    if (v < (double) min || v > (double) max)
+    const double v = (double)min + round_half_even((double)(max - min) * x);
+    if (v < (double)min || v > (double)max)
         return false;
-    return set_val((int) v, update_owner, notify);
+    return set_val((int)v, update_owner, notify);
 }
 
 bool Parameter::set_val(const juce::String& t, bool update_owner, bool mark_awaiting)
@@ -150,7 +150,7 @@ void Parameter::start_awaiting_timeout(int timeout_ms, int mark, juce::uint32 ma
     if (generation.load() != mark)
         return; // a newer mark has started its own time-out
     const auto elapsed = qvr_platform::elapsed_ms(qvr_platform::millis(), marked_at);
-    const int remaining = timeout_ms - (int) juce::jmin<juce::uint32>(elapsed, (juce::uint32) timeout_ms);
+    const int remaining = timeout_ms - (int)juce::jmin<juce::uint32>(elapsed, (juce::uint32)timeout_ms);
     auto* timer = MyLambdaInvoker::create(timeout_timer.invoker);
     timer->stopTimer();
     timer->set_callback(
@@ -160,7 +160,7 @@ void Parameter::start_awaiting_timeout(int timeout_ms, int mark, juce::uint32 ma
             // time-out is counted from the mark.
             if (generation.load() != mark)
                 return;
-            if (qvr_platform::elapsed_ms(qvr_platform::millis(), marked_at) < (juce::uint32) timeout_ms)
+            if (qvr_platform::elapsed_ms(qvr_platform::millis(), marked_at) < (juce::uint32)timeout_ms)
                 start_awaiting_timeout(timeout_ms, mark, marked_at);
             else
                 awaiting = false;
@@ -176,13 +176,13 @@ double Parameter::get_normalised(int v, int low_percent, int high_percent) const
         return 0.0;
     const int lo = low_percent == unset_value
                        ? min
-                       : (int) ((double) min + (double) low_percent / 100.0 * (double) (max - min));
+                       : (int)((double)min + (double)low_percent / 100.0 * (double)(max - min));
     const int hi = high_percent == unset_value
                        ? max
-                       : (int) ((double) min + (double) high_percent / 100.0 * (double) (max - min));
+                       : (int)((double)min + (double)high_percent / 100.0 * (double)(max - min));
     if (v == lo || hi == lo)
         return 0.0; // a zero-width range is a single position
-    const double r = (double) (v - lo) / (double) (hi - lo);
+    const double r = (double)(v - lo) / (double)(hi - lo);
     if (r >= 0.0 && r <= 1.0)
         return r;
     if ((low_percent == unset_value && high_percent == unset_value) || r < 0.0)

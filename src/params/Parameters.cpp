@@ -61,7 +61,7 @@ bool Parameters::get_bool_setting(const juce::String& key) const
 
 Parameter* Parameters::get_parameter(int index) const noexcept
 {
-    return (index >= 0 && index < size()) ? parameter_view[(size_t) index] : nullptr;
+    return (index >= 0 && index < size()) ? parameter_view[(size_t)index] : nullptr;
 }
 
 //==================================================================================================

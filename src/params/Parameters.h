@@ -27,7 +27,7 @@ namespace qvr_midi
 /** Hash of a juce::String for the lookup maps. */
 struct StringHash
 {
-    size_t operator()(const juce::String& s) const noexcept { return (size_t) s.hash(); }
+    size_t operator()(const juce::String& s) const noexcept { return (size_t)s.hash(); }
 };
 
 /** The parameter table of one synthesizer: it owns every parameter record, numbers and names
@@ -192,7 +192,7 @@ public:
     /** The table's name. */
     const juce::String& get_table_name() const noexcept { return table_name; }
     /** Number of registered parameters. */
-    int size() const noexcept { return (int) parameter_list.size(); }
+    int size() const noexcept { return (int)parameter_list.size(); }
     /** The parameter at a running index; null out of range. */
     Parameter* get_parameter(int index) const noexcept;
     /** Every registered parameter in registration order (the running index is the position). */
@@ -220,7 +220,10 @@ public:
     /** Groups the registered records by section path (the path up to its last "/"). */
     void build_section_map();
     /** Section path -> its records, in registration order. */
-    const std::map<juce::String, std::vector<Parameter*>>& get_section_map() const noexcept { return section_map; }
+    const std::map<juce::String, std::vector<Parameter*>>& get_section_map() const noexcept
+    {
+        return section_map;
+    }
     /** The section groups in order of first appearance. */
     const std::vector<std::vector<Parameter*>>& get_section_groups() const noexcept { return section_groups; }
 

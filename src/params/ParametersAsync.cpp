@@ -65,7 +65,7 @@ void Parameters::queue_control_update(UIListener* listener, Parameter* parameter
 int Parameters::get_num_pending_updates() const
 {
     const juce::ScopedLock lock(pending_lock);
-    return (int) pending_updates.size();
+    return (int)pending_updates.size();
 }
 
 void Parameters::handleAsyncUpdate()

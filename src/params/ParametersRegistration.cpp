@@ -15,14 +15,14 @@ juce::int64 make_sysex_key(const Parameter& p)
     const int lo = p.bit_low == -1 ? 0 : p.bit_low;
     const int hi = p.bit_high == -1 ? lo : p.bit_high;
     char buffer[32];
-    std::snprintf(buffer, sizeof(buffer), "%d%02d%03d%d%d%d", p.sysex_kind, p.sysex_part, p.sysex_offset, p.type,
-                  lo, hi);
+    std::snprintf(buffer, sizeof(buffer), "%d%02d%03d%d%d%d", p.sysex_kind, p.sysex_part, p.sysex_offset,
+                  p.type, lo, hi);
     return std::strtoll(buffer, nullptr, 10);
 }
 
 juce::int64 format_key(int kind, int part)
 {
-    return (juce::int64) kind * 16 - 16 + part;
+    return (juce::int64)kind * 16 - 16 + part;
 }
 } // namespace
 

@@ -47,7 +47,8 @@ bool Parameters::matches_filter(const Parameter& p, const SectionMask& sections,
     else
     {
         const int section = p.group % 100;
-        base = sections.empty() || (section >= 0 && section < (int) sections.size() && sections[(size_t) section]);
+        base =
+            sections.empty() || (section >= 0 && section < (int)sections.size() && sections[(size_t)section]);
     }
 
     if (group == -2)
@@ -68,8 +69,8 @@ bool Parameters::matches_filter(const Parameter& p, const SectionMask& sections,
     return base;
 }
 
-int Parameters::for_each_parameter(const juce::String&, const Visitor& visitor, int, bool send, bool update_controls,
-                                   int, int group, const juce::String& filter)
+int Parameters::for_each_parameter(const juce::String&, const Visitor& visitor, int, bool send,
+                                   bool update_controls, int, int group, const juce::String& filter)
 {
     if (!visitor)
         return 0;
@@ -138,19 +139,18 @@ bool Parameters::update_dirty_state(bool notify, qvr_app::Parameter_Interface* c
 
     const bool show = get_bool_setting("param_show_dirty");
     bool dirty = false;
-    for_each_parameter(
-        "update_dirty_state",
-        [&dirty, show](Parameter& p)
-        {
-            const bool d = p.is_dirty();
-            if (d)
-                dirty = true;
-            if (show)
-                if (auto* ci = p.get_control_interface())
-                    ci->show_dirty(d);
-            return VisitResult{!dirty, -1, false};
-        },
-        0, false, false, 0, -3, {});
+    for_each_parameter("update_dirty_state",
+                       [&dirty, show](Parameter& p)
+                       {
+                           const bool d = p.is_dirty();
+                           if (d)
+                               dirty = true;
+                           if (show)
+                               if (auto* ci = p.get_control_interface())
+                                   ci->show_dirty(d);
+                           return VisitResult{!dirty, -1, false};
+                       },
+                       0, false, false, 0, -3, {});
     dirty_flag = dirty;
 
     if (notify)

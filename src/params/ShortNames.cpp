@@ -10,25 +10,49 @@ namespace qvr_midi
 
 namespace
 {
+// clang-format off
 /** Section forms and their prefix forms, tried in this order. */
 const juce::StringArray& section_abbreviations()
 {
-    static const juce::StringArray table{"/envs",  "envs-",    "/lfos",        "lfos-",    "/oscs",  "oscs-",
-                                         "/ops",   "ops-",     "/sidechains",  "sidechains-", "/drums", "drums-",
-                                         "/fms",   "fms-",     "/mutants",     "mutants-", "/filters", "filters-"};
+    static const juce::StringArray table{
+        "/envs",       "envs-",
+        "/lfos",       "lfos-",
+        "/oscs",       "oscs-",
+        "/ops",        "ops-",
+        "/sidechains", "sidechains-",
+        "/drums",      "drums-",
+        "/fms",        "fms-",
+        "/mutants",    "mutants-",
+        "/filters",    "filters-",
+    };
     return table;
 }
 
 /** Long forms and their short forms ("long:short"), tried in this order. */
 const juce::StringArray& word_abbreviations()
 {
-    static const juce::StringArray table{"sidechain:sc",      "patchglobal:patch", "macro1:m1",       "macro2:m2",
-                                         "macro3:m3",         "macro4:m4",         "macro5:m5",       "macro6:m6",
-                                         "macro7:m7",         "macro8:m8",         "position:pos",    "synth1send:s1send",
-                                         "synth2send:s2send", "drum1send:d1send",  "drum2send:d2send", "drum3send:d3send",
-                                         "drum4send:d4send"};
+    static const juce::StringArray table{
+        "sidechain:sc",
+        "patchglobal:patch",
+        "macro1:m1",
+        "macro2:m2",
+        "macro3:m3",
+        "macro4:m4",
+        "macro5:m5",
+        "macro6:m6",
+        "macro7:m7",
+        "macro8:m8",
+        "position:pos",
+        "synth1send:s1send",
+        "synth2send:s2send",
+        "drum1send:d1send",
+        "drum2send:d2send",
+        "drum3send:d3send",
+        "drum4send:d4send",
+    };
     return table;
 }
+// clang-format on
 
 juce::String remove_first(const juce::String& text, const juce::String& part)
 {
@@ -109,7 +133,8 @@ juce::String Parameters::get_short_name_table(const juce::String& display, juce:
     parts.addTokens(w.replaceCharacter('/', ' '), " \t\r\n", "\"");
 
     const auto* state = get_app_state();
-    const bool acronyms = state != nullptr && static_cast<bool>(state->get_property_or("capitalise_acronymns", false));
+    const bool acronyms =
+        state != nullptr && static_cast<bool>(state->get_property_or("capitalise_acronymns", false));
     const auto synth = state != nullptr ? state->get_synth_name() : juce::String();
     const bool session_synth = synth == "Zoduduv" || synth == "Zodede";
 

@@ -9,7 +9,7 @@ namespace
 {
 int value_at(const std::vector<int>& values, int i)
 {
-    return i < (int) values.size() ? values[(size_t) i] : 0;
+    return i < (int)values.size() ? values[(size_t)i] : 0;
 }
 
 /** positions {-1} stands for "the values". */
@@ -95,7 +95,7 @@ juce::String ValueList::get_display_name(int index) const
 {
     if (index < 0 || index >= size())
         return {};
-    const auto& name = entries[(size_t) index].name;
+    const auto& name = entries[(size_t)index].name;
     const int slash = name.indexOfChar('/');
     if (slash < 0)
         return name;

@@ -48,7 +48,7 @@ public:
     juce::String get_display_name(int index) const;
 
     /** Number of entries. */
-    int size() const noexcept { return (int) entries.size(); }
+    int size() const noexcept { return (int)entries.size(); }
 
     /** The table whose path map add_parameter_paths consults. */
     Parameters* owner = nullptr;

@@ -37,8 +37,11 @@ TEST(ParameterBuilder, BuildersSetTheirFieldsAndChain)
 
     EXPECT_EQ(Parameter("/a/b").set_control_kind(5, true).max, 1);
     EXPECT_EQ(Parameter("/a/b").set_value_names({"A", "B", "C"}).max, 2);
-    EXPECT_EQ(Parameter("/a/b").set_value_grid({"A", "B"}, qvr_midi::ComboLayout().set_columns(4)).control_kind, 6);
-    EXPECT_EQ(Parameter("/a/b").set_value_menu({"A", "B"}, qvr_midi::MenuLayout().set_offset()).menu_layout.offset, -12);
+    EXPECT_EQ(
+        Parameter("/a/b").set_value_grid({"A", "B"}, qvr_midi::ComboLayout().set_columns(4)).control_kind, 6);
+    EXPECT_EQ(
+        Parameter("/a/b").set_value_menu({"A", "B"}, qvr_midi::MenuLayout().set_offset()).menu_layout.offset,
+        -12);
 }
 
 TEST(ParameterBuilder, RangesAndBipolarMarks)

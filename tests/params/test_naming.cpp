@@ -59,7 +59,10 @@ TEST(ParameterNaming, AcronymSettingAndBuilderNames)
     auto& plain = f.add(Parameter("/lfo2/fxsend2"));
     EXPECT_EQ(plain.long_display_name, "Lfo2 Fxsend2");
 
-    auto& named = f.add(Parameter("/osc1/shape_amount").set_display_name("Shape").set_short_name("shp").set_long_name("Long"));
+    auto& named = f.add(Parameter("/osc1/shape_amount")
+                            .set_display_name("Shape")
+                            .set_short_name("shp")
+                            .set_long_name("Long"));
     EXPECT_EQ(named.title, "Shape");
     EXPECT_EQ(named.xml_name, "shp");
     EXPECT_EQ(named.long_name, "Long");

@@ -25,7 +25,10 @@ struct Page : qvr_midi::UIListener
         int id;
         Parameter* parameter;
         int value;
-        bool operator==(const Call& o) const { return id == o.id && parameter == o.parameter && value == o.value; }
+        bool operator==(const Call& o) const
+        {
+            return id == o.id && parameter == o.parameter && value == o.value;
+        }
     };
     std::vector<Call> calls;
     int off_message_thread = 0;
@@ -81,7 +84,8 @@ TEST(ParameterTable, FilterSelectsGroupsSectionsAndParts)
 
     EXPECT_TRUE(f.table.matches_filter(filter, no_sections, 11, {}));
     EXPECT_FALSE(f.table.matches_filter(plain, no_sections, 11, {}));
-    EXPECT_TRUE(f.table.matches_filter(plain, no_sections, 11, "/osc0")) << "a filter replaces the group test";
+    EXPECT_TRUE(f.table.matches_filter(plain, no_sections, 11, "/osc0"))
+        << "a filter replaces the group test";
     EXPECT_TRUE(f.table.matches_filter(none, no_sections, -1, {}));
     EXPECT_FALSE(f.table.matches_filter(none, no_sections, 5, {}));
 
@@ -103,14 +107,14 @@ TEST(ParameterTable, BulkVisitsSelectCountSendAndStop)
     f.add(Parameter("/multi/other"));
 
     std::vector<Parameter*> visited;
-    const int count = f.table.for_each_parameter(
-        "test",
-        [&](Parameter& p)
-        {
-            visited.push_back(&p);
-            return Parameters::VisitResult{true, p.default_value, true};
-        },
-        0, true, false, 0, -1, {});
+    const int count =
+        f.table.for_each_parameter("test",
+                                   [&](Parameter& p)
+                                   {
+                                       visited.push_back(&p);
+                                       return Parameters::VisitResult{true, p.default_value, true};
+                                   },
+                                   0, true, false, 0, -1, {});
     EXPECT_EQ(count, 2);
     EXPECT_EQ(visited, (std::vector<Parameter*>{&a, &b}));
     ASSERT_EQ(f.engine.sends.size(), 2u);
@@ -119,28 +123,26 @@ TEST(ParameterTable, BulkVisitsSelectCountSendAndStop)
     EXPECT_EQ(f.engine.sends[0].channel, 4) << "the port's channel entry plus one";
 
     visited.clear();
-    f.table.for_each_parameter(
-        "test",
-        [&](Parameter& p)
-        {
-            visited.push_back(&p);
-            return Parameters::VisitResult{false, 0, false};
-        },
-        0, false, false, 0, -1, {});
+    f.table.for_each_parameter("test",
+                               [&](Parameter& p)
+                               {
+                                   visited.push_back(&p);
+                                   return Parameters::VisitResult{false, 0, false};
+                               },
+                               0, false, false, 0, -1, {});
     EXPECT_EQ(visited.size(), 1u);
 
     // With control updates only parameters that have a control are visited.
     tq_test::FakeControl control;
     b.set_control(&control);
     visited.clear();
-    f.table.for_each_parameter(
-        "test",
-        [&](Parameter& p)
-        {
-            visited.push_back(&p);
-            return Parameters::VisitResult{true, 9, true};
-        },
-        0, false, true, 0, -1, {});
+    f.table.for_each_parameter("test",
+                               [&](Parameter& p)
+                               {
+                                   visited.push_back(&p);
+                                   return Parameters::VisitResult{true, 9, true};
+                               },
+                               0, false, true, 0, -1, {});
     EXPECT_EQ(visited, (std::vector<Parameter*>{&b}));
     EXPECT_TRUE(b.sent.load());
     EXPECT_EQ(control.xy_values, (std::vector<int>{9}));
@@ -197,7 +199,7 @@ TEST(ParameterTable, QueuedControlUpdatesArriveInOrderOnTheMessageThread)
         params.push_back(&f.add(Parameter("/a/p" + juce::String(i))));
     Page page;
     for (int i = 0; i < 3; ++i)
-        params[(size_t) i]->set_value_updated_callback(&page, 10 + i, false);
+        params[(size_t)i]->set_value_updated_callback(&page, 10 + i, false);
 
     // The SysEx codec calls value listeners on the MIDI thread.
     std::thread midi_thread(
@@ -205,7 +207,7 @@ TEST(ParameterTable, QueuedControlUpdatesArriveInOrderOnTheMessageThread)
         {
             for (int v = 0; v < 30; ++v)
             {
-                auto* p = params[(size_t) (v % 3)];
+                auto* p = params[(size_t)(v % 3)];
                 p->value_listeners.front()(v);
             }
         });
@@ -215,7 +217,7 @@ TEST(ParameterTable, QueuedControlUpdatesArriveInOrderOnTheMessageThread)
 
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return page.calls.size() == 30; }));
     for (int v = 0; v < 30; ++v)
-        EXPECT_EQ(page.calls[(size_t) v], (Page::Call{10 + v % 3, params[(size_t) (v % 3)], v}));
+        EXPECT_EQ(page.calls[(size_t)v], (Page::Call{10 + v % 3, params[(size_t)(v % 3)], v}));
     EXPECT_EQ(page.off_message_thread, 0);
 
     // On the message thread the page hears at once.
