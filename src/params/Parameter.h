@@ -244,6 +244,10 @@ public:
     double get_normalised(int v = unset_value, int low_percent = unset_value,
                           int high_percent = unset_value) const;
 
+    /** The current value (unset_value when unset). */
+    int get_value() const noexcept { return value.load(); }
+    /** The value stored in the current patch. */
+    int get_stored_value() const noexcept { return stored_value.load(); }
     /** The current value, or the default when unset, or 0 when both are unset. */
     int get_current_value() const;
     /** The current text (copy). */
