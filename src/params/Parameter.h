@@ -293,142 +293,144 @@ public:
     // Fields, in declaration order. -1 marks an absent number, bound, index or offset.
 
     // MIDI numbers, ranges and conversion
-    int part = -1;
-    int cc = -1;
-    int second_number = -1;
-    int nrpn_msb = -1, nrpn_lsb = -1;
-    int nrpn_data_msb = -1;
-    int min = 0, max = 127;
-    int midi_min = -1, midi_max = -1;
-    int sysex_min = -1, sysex_max = -1;
-    int host_min = -1, host_max = -1;
-    int default_value = 0;
-    int transmit_offset = -1;
-    int bipolar_offset = -1;
-    int value_offset = 0;
-    double display_scale = 1.0;
-    std::vector<int> midi_table;
-    std::vector<int> sysex_table;
-    bool bipolar = false;
-    bool part_ten = false;
-    bool cc_pair = false;
-    bool nrpn_14bit = false;
-    bool nrpn_scaled = false;
-    bool not_in_patch = false;
-    bool option_flag = false;
-    bool name_flag_a = false, name_flag_b = false;
-    bool option_a = true, option_b = true, option_c = true;
-    bool midi_range_flag = true;
-    bool use_midi_mapping = true;
-    juce::String default_text;
-    int type = 0;
-    int sysex_kind = -1, sysex_part = -1;
-    int sysex_offset = -1;
-    int bit_low = -1, bit_high = -1;
-    int second_offset = -1, second_bit_low = -1, second_bit_high = -1;
-    int text_length = -1;
-    int macro_dest_index = -1, macro_dest_part = -1;
-    int mod_dest_index = -1, mod_dest_part = -1;
-    int route_kind = 0;
+    int part = -1;                      ///< part (timbre) of the record; -1 none
+    int cc = -1;                        ///< controller number
+    int second_number = -1;             ///< a second NRPN number (MSB x 128 + LSB)
+    int nrpn_msb = -1, nrpn_lsb = -1;   ///< NRPN number; takes precedence over cc
+    int nrpn_data_msb = -1;             ///< fixed data MSB; the value then travels in the data LSB
+    int min = 0, max = 127;             ///< value range, inclusive
+    int midi_min = -1, midi_max = -1;   ///< transmitted range for CC and NRPN (both set: rescaled)
+    int sysex_min = -1, sysex_max = -1; ///< transmitted range of the SysEx form
+    int host_min = -1, host_max = -1;   ///< host value range
+    int default_value = 0;              ///< default in value units
+    int transmit_offset = -1;           ///< added to the value when transmitted
+    int bipolar_offset = -1;            ///< -min of a bipolar range until registration moves it
+    int value_offset = 0;               ///< with use_value_offset: number = value + value_offset
+    double display_scale = 1.0;         ///< factor the pages display the value with
+    std::vector<int> midi_table;        ///< transmitted number of each list position
+    std::vector<int> sysex_table;       ///< SysEx number of each list position
+    bool bipolar = false;               ///< the range straddles zero
+    bool part_ten = false;              ///< remote-only record (SysEx part 10, or set_remote_only)
+    bool cc_pair = false;               ///< 8-bit value on CC n (value >> 1) and n + 32 ((value & 1) << 6)
+    bool nrpn_14bit = false;            ///< the NRPN value uses both data bytes
+    bool nrpn_scaled = false;           ///< with nrpn_14bit: the default is in 7-bit units
+    bool not_in_patch = false;          ///< not part of the SysEx patch image
+    bool option_flag = false;           ///< set by set_option_flag; read by the device layer
+    bool name_flag_a = false, name_flag_b = false; ///< the underscore names get a leading "_"
+    bool option_a = true;                          ///< modulation destination candidate (randomise list)
+    bool option_b = true;                          ///< macro destination candidate (morph list)
+    bool option_c = true;                          ///< offered for custom layouts
+    bool midi_range_flag = true;                   ///< the section defaults' flag, taken with their range
+    bool use_midi_mapping = true;                  ///< transmitted range and midi_table apply on output
+    juce::String default_text;                     ///< default text of a text record
+    int type = 0;                                  ///< value type code (0: the section's default type)
+    int sysex_kind = -1;                           ///< SysEx format: 1 patch, 2 multi, 4 wavetable
+    int sysex_part = -1;                           ///< part of that format
+    int sysex_offset = -1;           ///< byte position in the format's data; -1 not in the image
+    int bit_low = -1, bit_high = -1; ///< bit field inside that byte (-1: the whole byte)
+    int second_offset = -1, second_bit_low = -1, second_bit_high = -1; ///< further bits of the value
+    int text_length = -1;                                              ///< characters of a text record
+    int macro_dest_index = -1, macro_dest_part = -1; ///< position in a macro destination list
+    int mod_dest_index = -1, mod_dest_part = -1;     ///< position in a modulation destination list
+    int route_kind = 0;                              ///< 0 modulation matrix, 1 effects modulation matrix
 
-    // Names and per-parameter marks
-    juce::String display_name, label;
-    juce::String name_copy, long_display_name, joined_name, short_joined_name, xml_name, long_name, title,
-        base_name;
-    CopyableAtomic<bool> performance_move{false};
-    CopyableAtomic<bool> ignore_host_callback{false};
-    CopyableAtomic<bool> host_write_guard{false};
-    CopyableAtomic<bool> host_written{false};
-    CopyableAtomic<bool> from_midi{false};
-    CopyableAtomic<int> pending_pair_value{-1};
-    CopyableAtomic<bool> notify_once{false};
-    juce::String path;
-    juce::String remote_address;
+    // Names and per-parameter marks (registration derives most names)
+    juce::String display_name;                    ///< display name set by the builder
+    juce::String label;                           ///< group label set by the builder
+    juce::String name_copy;                       ///< the registered path
+    juce::String long_display_name;               ///< the words of the name joined by " " ("Env1 Delay")
+    juce::String joined_name;                     ///< the words joined by "_" ("Env1_Delay"); the XML name
+    juce::String short_joined_name;               ///< the words after the first joined by "_" ("Delay")
+    juce::String xml_name;                        ///< short name ("envs_delay", or set_short_name)
+    juce::String long_name;                       ///< set_long_name, else long_display_name
+    juce::String title;                           ///< display name, else the capitalised member name
+    juce::String base_name;                       ///< the capitalised member name
+    CopyableAtomic<bool> performance_move{false}; ///< a move of the XY and performance controls
+    CopyableAtomic<bool> ignore_host_callback{false}; ///< the host's next callback is ignored once
+    CopyableAtomic<bool> host_write_guard{false};     ///< the host bridge is writing this record
+    CopyableAtomic<bool> host_written{false};         ///< written to the host; cleared by MIDI output
+    CopyableAtomic<bool> from_midi{false};            ///< the value came from MIDI input
+    CopyableAtomic<int> pending_pair_value{-1};       ///< first half of a received 8-bit pair
+    CopyableAtomic<bool> notify_once{false};          ///< the next control update notifies
+    juce::String path;                                ///< the registered path (get_name)
+    juce::String remote_address;                      ///< OSC address
 
     // Value lists and layout hints
-    juce::StringArray value_names;
-    ValueList value_list;
-    ComboLayout combo_layout;
-    MenuLayout menu_layout;
-    ButtonLayout button_layout;
+    juce::StringArray value_names; ///< names of the values 0 .. max
+    ValueList value_list;          ///< named values with their own numbers
+    ComboLayout combo_layout;      ///< how a combo or grid shows the values
+    MenuLayout menu_layout;        ///< how a grouped menu shows the values
+    ButtonLayout button_layout;    ///< texts of a two-state button
 
     // Registration, host and behaviour
-    int index = -1;
-    int part_offset = -1;
-    int aux_number = 0;
-    int host_index = -1;
-    int page = -1;
-    juce::int64 key = -1;
-    bool notify_on_update = false;
-    bool value_box = false;
-    bool box_left = false;
-    bool remote_enabled = false;
-    bool channel_free = false, channel_free_explicit = false;
-    bool bulk_a = true, bulk_b = true;
-    bool clamp_to_max = false;
-    bool bracket_sysex_only = true;
-    bool section_flag = false;
-    bool control_flag = false;
-    bool page_flag = false;
-    bool value_list_flag = false;
-    bool listable = true;
-    bool randomise_included = true, morph_included = true;
-    bool listable2 = true;
-    /** The table's control update asks the bound control to repaint after each update. */
-    bool refresh_control = false;
-    bool automatable = false, automatable_explicit = false;
-    bool eight_bit = false;
-    bool no_dirty = false;
-    /** Offered as a macro destination / as a modulation destination. */
-    bool macro_mappable = true, mod_mappable = true;
-    /** The section layout places the control like a plain slider (set_flag_87). */
-    bool layout_flag = false;
-    int box_width = -1;
-    int group = -1;
-    int label_width = -1;
-    int range_first = -1, range_last = -1;
-    /** The further number of the four-argument set_range. */
-    int range_further = -1;
-    SysexDecoder sysex_decoder;
-    SysexEncoder sysex_encoder;
-    bool use_value_offset = false;
-    int control_kind = 1;
-    juce::AudioProcessorParameter* host_parameter = nullptr;
+    int index = -1;                ///< running index in the table (-1 unregistered)
+    int part_offset = -1;          ///< the section defaults' part index minus one
+    int aux_number = 0;            ///< logical MIDI port of the record's messages
+    int host_index = -1;           ///< fixed host-automation slot
+    int page = -1;                 ///< page within the section
+    juce::int64 key = -1;          ///< SysEx registration key
+    bool notify_on_update = false; ///< an awaiting mark also sets notify_once
+    bool value_box = false;        ///< the slider has its own value box
+    bool box_left = false;         ///< that box stands left of the slider
+    bool remote_enabled = false;   ///< takes part in remote (OSC) sending
+    bool channel_free = false, channel_free_explicit = false; ///< controllers bound without channel
+    bool bulk_a = true, bulk_b = true; ///< the two preset flags; neither set: skipped by bulk visits
+    bool clamp_to_max = false;         ///< an out-of-range received number becomes max, else min
+    bool bracket_sysex_only = true;    ///< pickers bracket records without CC and NRPN
+    bool section_flag = false;         ///< the SysEx codec traces this record
+    bool control_flag = false;         ///< second argument of set_control_kind
+    bool page_flag = false;            ///< second argument of set_page
+    bool value_list_flag = false;      ///< set by set_value_items and set_value_names
+    bool listable = true;              ///< can be randomised and morphed at all
+    bool randomise_included = true;    ///< takes part in randomise
+    bool morph_included = true;        ///< takes part in morph
+    bool listable2 = true;             ///< offered in parameter pickers
+    bool refresh_control = false;      ///< the control repaints after each update
+    bool automatable = false, automatable_explicit = false; ///< host-automatable
+    bool eight_bit = false;                                 ///< the SysEx processor's 8-bit flag
+    bool no_dirty = false;                                  ///< excluded from dirty tracking
+    bool macro_mappable = true;                             ///< offered as a macro destination
+    bool mod_mappable = true;                               ///< offered as a modulation destination
+    bool layout_flag = false;              ///< the section places the control like a plain slider
+    int box_width = -1;                    ///< value box width (-1: 32)
+    int group = -1;                        ///< group number (section, 100 per part)
+    int label_width = -1;                  ///< width of the label
+    int range_first = -1, range_last = -1; ///< add_to fills midi_table with first .. last
+    int range_further = -1;                ///< the further number of the four-argument set_range
+    SysexDecoder sysex_decoder;            ///< replaces the codec's reading of this value
+    SysexEncoder sysex_encoder;            ///< replaces the codec's writing of this value
+    bool use_value_offset = false;         ///< see value_offset
+    int control_kind = 1;                  ///< 3 combo, 5 toggle, 6 grid, 7 menu; others by the pages
+    juce::AudioProcessorParameter* host_parameter = nullptr; ///< the bound host parameter
 
     // Values
-    CopyableAtomic<int> value{0};
-    CopyableAtomic<int> previous_value{0};
-    CopyableAtomic<int> stored_value{0};
-    LockedString text;
-    LockedString stored_text;
-    CopyableAtomic<bool> dirty{false};
-    /** Marked as sent (the "updated" flag of the table's control refresh). */
-    CopyableAtomic<bool> sent{false};
-    CopyableAtomic<bool> repaint{false};
-    CopyableAtomic<bool> awaiting{false};
-    CopyableAtomic<int> generation{0};
-    /** The value a bound control is expected to echo after the table set it (message thread). */
-    int expected_echo = unset_value;
-    /** Written by the host bridge while it writes this record to the host. */
-    CopyableAtomic<juce::Thread::ThreadID> host_write_thread{nullptr};
-    CopyableAtomic<int> host_write_value{unset_value};
-    CopyableAtomic<bool> host_changed{false};
+    CopyableAtomic<int> value{0};          ///< current value
+    CopyableAtomic<int> previous_value{0}; ///< value before the last store
+    CopyableAtomic<int> stored_value{0};   ///< value of the current patch; dirty while it differs
+    LockedString text;                     ///< current text of a text record
+    LockedString stored_text;              ///< stored text of a text record
+    CopyableAtomic<bool> dirty{false};     ///< the last computed dirty state
+    CopyableAtomic<bool> sent{false};      ///< marked as sent: the control refresh takes it
+    CopyableAtomic<bool> repaint{false};   ///< the bound control repaints at the next refresh
+    CopyableAtomic<bool> awaiting{false};  ///< sent and not yet confirmed by the synthesizer
+    CopyableAtomic<int> generation{0};     ///< counts the awaiting marks
+    int expected_echo = unset_value;       ///< value a control is expected to echo (message thread)
+    CopyableAtomic<juce::Thread::ThreadID> host_write_thread{nullptr}; ///< thread writing to the host
+    CopyableAtomic<int> host_write_value{unset_value};                 ///< value being written
+    CopyableAtomic<bool> host_changed{false};                          ///< the host wrote the record
 
-    /** The bound control (a weak reference: it reads null once the control is gone). */
-    juce::Component::SafePointer<juce::Component> control;
-    /** The owning table. */
-    Parameters* owner = nullptr;
-    ValueCallback control_callback;
-    /** Consulted by the host bridge before it handles a host change itself. */
-    ValueCallback send_hook;
-    std::vector<ValueCallback> change_callbacks;
-    std::vector<ValueCallback> value_listeners;
+    juce::Component::SafePointer<juce::Component> control; ///< bound control; null once it is gone
+    Parameters* owner = nullptr;                           ///< the owning table
+    ValueCallback control_callback;                        ///< set_control_callback
+    ValueCallback send_hook;                     ///< consulted by the host bridge before a host change
+    std::vector<ValueCallback> change_callbacks; ///< called by MIDI input before a value applies
+    std::vector<ValueCallback> value_listeners;  ///< called on the message thread on changes
 
-    bool host_routed = false, host_routed_once = false;
-    bool range_explicit = false, midi_range_explicit = false;
-    juce::String source_path;
-    juce::String path_section_0, path_section_1, path_section_2;
-    juce::String part_prefix;
+    bool host_routed = false, host_routed_once = false;          ///< changes go through the host
+    bool range_explicit = false, midi_range_explicit = false;    ///< add_to keeps the builder's ranges
+    juce::String source_path;                                    ///< the path the record was built from
+    juce::String path_section_0, path_section_1, path_section_2; ///< its first three "/" tokens
+    juce::String part_prefix;                                    ///< the section's path prefix
 
 private:
     struct PlaceholderTag

@@ -42,12 +42,6 @@ void Parameters::clear_parameters()
     dirty_flag = false;
 }
 
-qvr_app::AppState* ParameterEngine::get_app_state() const
-{
-    auto* app = get_app();
-    return app != nullptr ? app->get_app_state() : nullptr;
-}
-
 qvr_app::AppState* Parameters::get_app_state() const
 {
     return engine != nullptr ? engine->get_app_state() : nullptr;
