@@ -1,22 +1,364 @@
 #pragma once
 
+#include "params/Parameter.h"
+#include "params/ParameterDefaults.h"
+#include "params/ParameterEngine.h"
+#include "params/Parameters_Interface.h"
+#include "params/UIListener.h"
 #include "shell/Storage.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace qvr_app
+{
+class AppState;
+}
 
 namespace qvr_midi
 {
 
-/** The parameter table of one synthesizer. */
-class Parameters : public qvr_app::Storage_Base
+/** Hash of a juce::String for the lookup maps. */
+struct StringHash
+{
+    size_t operator()(const juce::String& s) const noexcept { return (size_t)s.hash(); }
+};
+
+/** The parameter table of one synthesizer: it owns every parameter record, numbers and names
+    them, and is the one object through which pages, the MIDI engine, the host bridge and the
+    remote link reach a parameter. The device layer subclasses it and builds its records in
+    build_table.
+
+    Threads. Construction, building, registration, destruction, the control operations, the XML
+    and every bulk edit run on the message thread. After building, the lookup maps are read from
+    any thread without locks and never change while other threads run. Value changes made on
+    other threads reach pages through the pending control updates (deliver_control_update) and
+    the asynchronous update. */
+class Parameters : public qvr_app::Parameters_Interface,
+                   public qvr_app::Mapping_Interface,
+                   public qvr_app::Storage_Base,
+                   public juce::AsyncUpdater
 {
 public:
-    Parameters();
+    /** Told of value changes (message thread) and of dirty-state changes. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        /** A parameter was set with notification. */
+        virtual void value_changed(Parameter* parameter, int value) {}
+        /** The table's dirty state was recomputed. */
+        virtual void dirty_state_changed(bool dirty, qvr_app::Parameter_Interface* changed) {}
+    };
+
+    /** What a bulk visitor answers for one parameter. */
+    struct VisitResult
+    {
+        /** Go on with the next parameter. */
+        bool keep_going = true;
+        /** The value to apply (controls, sending). */
+        int value = -1;
+        /** The parameter counts as applied. */
+        bool apply = false;
+    };
+    using Visitor = std::function<VisitResult(Parameter&)>;
+    /** Sections selected for randomise and morph, by section number. */
+    using SectionMask = std::vector<bool>;
+
+    /** The registration maps of one SysEx format. */
+    struct FormatRegistration
+    {
+        /** SysEx key -> running index, in key order. */
+        std::map<juce::int64, int> keys;
+        /** Byte offset -> record. */
+        std::map<int, Parameter*> by_offset;
+        /** Registered path -> record. */
+        std::unordered_map<juce::String, Parameter*, StringHash> by_name;
+    };
+
+    /** A table named `name` ("Default" when empty). Builds no parameters. */
+    explicit Parameters(const juce::String& name = {});
     ~Parameters() override;
 
     Parameters(const Parameters&) = delete;
     Parameters& operator=(const Parameters&) = delete;
 
-    void load_xml(const juce::XmlElement& element) override;
-    void save_xml(juce::XmlElement& element) override;
+    /** The process-wide trace name: a parameter with this name writes trace lines. Empty. */
+    static juce::String trace_name;
+
+    //==============================================================================================
+    // The MIDI engine and the application
+
+    /** Links the MIDI engine (null to unlink). The engine calls this when it adopts the table. */
+    void set_engine(ParameterEngine* new_engine) noexcept { engine = new_engine; }
+    /** The linked engine, or null. */
+    ParameterEngine* get_engine() const noexcept { return engine; }
+    /** The application's state reached through the engine, or null. */
+    qvr_app::AppState* get_app_state() const;
+    /** A boolean setting of the application state (false when absent or without state). */
+    bool get_bool_setting(const juce::String& key) const;
+
+    //==============================================================================================
+    // Host processor listener (the host bridge handles host automation)
+
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    //==============================================================================================
+    // Operation table
+
+    /** On the message thread: walks the current device's parameters up to the first dirty one,
+        updates the controls' dirty marks when "param_show_dirty" is on, tells the listeners when
+        asked and answers the state. On other threads: asks the message thread to do so and
+        answers the last state. */
+    bool update_dirty_state(bool notify, qvr_app::Parameter_Interface* changed) override;
+    void show_dirty() override;
+    bool is_edited() const override { return dirty_flag.load(); }
+    void set_edit_target(int target) override { edit_target = target; }
+    /** The device layer's hook before a slider or combo is updated; answers the notify flag. */
+    virtual bool update_ui_hook(Parameter* parameter, int value) { return false; }
+    /** Carries a value to the parameter's bound control (message thread). */
+    virtual bool update_ui(Parameter* parameter, int value);
+    void refresh_controls(bool updated_only) override;
+    /** Sets the selected parameters to their defaults (and makes them clean); answers the count
+        changed. */
+    virtual int set_defaults(bool send, bool update_controls, juce::NotificationType notification, int group,
+                             const juce::String& filter);
+    /** Whether the table's XML keeps the parameter. */
+    virtual bool is_state_saved(Parameter* parameter) { return true; }
+    /** The engine of every bulk operation: visits the selected parameters in list order (see the
+        implementation), updates controls and sends as asked; answers the number applied. */
+    virtual int for_each_parameter(const juce::String& label, const Visitor& visitor, int unused_a, bool send,
+                                   bool update_controls, int unused_b, int group, const juce::String& filter);
+    /** Whether a randomised value may be taken. */
+    virtual bool accept_random_value(Parameter* parameter, int value) { return true; }
+    /** Decodes a SysEx image into all parameters through the engine. */
+    virtual int apply_sysex(const juce::uint8* buffer, int option);
+    /** Encodes all parameters into a SysEx image through the engine. */
+    virtual int build_sysex(juce::uint8* buffer, int option);
+    /** With `clear`: clears the dirty mark of every parameter of the current device and part. */
+    virtual int clear_dirty_flags(bool clear);
+    virtual int get_sysex_state() { return 0; }
+    /** Decodes with further options; then sends the remote values when the engine has started. */
+    virtual int apply_sysex_full(const juce::uint8* buffer, int option_a, int option_b, int option_c);
+    /** Encodes with further options; 0 without a SysEx processor. */
+    virtual int build_sysex_full(juce::uint8* buffer, int option_a, int option_b);
+    virtual bool should_send_remote(Parameter* parameter) { return true; }
+    /** "Mod " + (slot + 1). */
+    virtual juce::String get_mod_name(int slot) const;
+    /** "Macro " + (macro + 1) + "-Dest: " + (slot + 1). */
+    virtual juce::String get_macro_name(int macro, int slot) const;
+    /** "/mod" + (slot + 1) + "/" + member. */
+    virtual juce::String get_mod_path(int slot, const juce::String& member) const;
+    /** "/m" + (macro + 1) [+ "d" + (slot + 1)] + "/" + member. */
+    virtual juce::String get_macro_path(int macro, int slot, const juce::String& member) const;
+    /** Registers a completed record (add_to calls it): numbers it, derives its names, stores a
+        copy and files it in the lookup maps. Answers true. */
+    virtual bool register_parameter(Parameter& record, bool flag = false);
+    /** The device layer builds its parameters here. */
+    virtual void build_table() {}
+    /** Whether a parameter is selected by a section mask, a group and a path filter. */
+    virtual bool matches_filter(const Parameter& parameter, const SectionMask& sections, int group,
+                                const juce::String& filter, bool unused = false) const;
+    /** Runs the naming rules on a display name (see the implementation); title and xml are also
+        inputs. Answers the registered path. */
+    virtual juce::String get_short_name(juce::String& path, const juce::String& display, juce::String& words,
+                                        juce::String& joined, juce::String& short_joined, juce::String& title,
+                                        juce::String& xml);
+    /** With `rebuild` encodes the live values first; then has the engine send the current patch. */
+    virtual void send_patch_image(bool rebuild);
+    /** Gives the "dest" parameters of macro and modulation slots (of a part, -1 for none) their
+        destination lists. */
+    virtual void set_dest_names(int part);
+    /** The remote link's sends (nothing while no remote link exists). */
+    virtual void send_remote_values(bool force, bool all) {}
+
+    // Mapping_Interface
+    bool set_mappable(juce::Component* control, int kind, int state) override;
+
+    // Storage ("Parameters" element)
+    void load_xml(const juce::XmlElement& parent) override;
+    void save_xml(juce::XmlElement& parent) override;
+
+    //==============================================================================================
+    // Registration and lookup
+
+    /** The table's name. */
+    const juce::String& get_table_name() const noexcept { return table_name; }
+    /** Number of registered parameters. */
+    int size() const noexcept { return (int)parameter_list.size(); }
+    /** The parameter at a running index; null out of range. */
+    Parameter* get_parameter(int index) const noexcept;
+    /** Every registered parameter in registration order (the running index is the position). */
+    const std::vector<Parameter*>& get_parameter_list() const noexcept { return parameter_view; }
+
+    /** Looks a name up: in the XML-name map with `xml`, else in the alternative-name map with
+        `alternative`, else in the path map. Null when absent. */
+    Parameter* find_parameter(const juce::String& name, bool alternative = false, bool xml = false) const;
+    /** Same as find_parameter. */
+    Parameter* find(const juce::String& name, bool alternative = false, bool xml = false) const
+    {
+        return find_parameter(name, alternative, xml);
+    }
+    /** The path of `path` in a part: the part prefix, part + 1 and the path (part -1: unchanged). */
+    juce::String get_part_path(const juce::String& path, int part) const;
+    /** find of get_part_path(path, part). */
+    Parameter* find_part_parameter(const juce::String& path, int part) const;
+    /** The first record whose bound control is `component` or its parent; null when none. */
+    Parameter* find_parameter_for_control(juce::Component* component) const;
+    /** The record registered under a SysEx key; null when none. */
+    Parameter* find_by_key(juce::int64 sysex_key) const;
+    /** The registration maps of a SysEx format; null when no record belongs to it. */
+    const FormatRegistration* get_format_registration(int kind, int part) const;
+
+    /** Groups the registered records by section path (the path up to its last "/"). */
+    void build_section_map();
+    /** Section path -> its records, in registration order. */
+    const std::map<juce::String, std::vector<Parameter*>>& get_section_map() const noexcept
+    {
+        return section_map;
+    }
+    /** The section groups in order of first appearance. */
+    const std::vector<std::vector<Parameter*>>& get_section_groups() const noexcept { return section_groups; }
+
+    /** Deletes every record and empties the maps (before a rebuild). Message thread. */
+    void clear_parameters();
+
+    /** The naming engine on plain text: fills words, joined and short_joined and may replace
+        xml; answers "/" + the abbreviated name. */
+    juce::String get_short_name_table(const juce::String& display, juce::String& words, juce::String& joined,
+                                      juce::String& short_joined, juce::String& xml) const;
+
+    /** The second abbreviation pass (on by default). */
+    bool second_pass = true;
+
+    //==============================================================================================
+    // Listeners and control updates
+
+    /** Adds a listener once; null is ignored. */
+    void add_listener(Listener* listener);
+    /** Removes a listener. */
+    void remove_listener(Listener* listener);
+    /** Calls value_changed on every listener (message thread). */
+    void call_value_changed(Parameter* parameter, int value);
+
+    /** Hands a value change to a page: at once on the message thread, otherwise queued for the
+        asynchronous update. Deliveries for a page whose token expired are dropped. */
+    void deliver_control_update(UIListener* listener, const std::weak_ptr<int>& token, Parameter* parameter,
+                                int value, int id);
+    /** Queues a value change for a page (any thread) and triggers the asynchronous update. */
+    void queue_control_update(UIListener* listener, Parameter* parameter, int value, int id);
+    /** Number of queued control updates. */
+    int get_num_pending_updates() const;
+    /** Delivers the queued control updates in order, then recomputes a dirty state that other
+        threads asked for. */
+    void handleAsyncUpdate() override;
+
+    /** Reads a control's value and records the expected echo (see the implementation). */
+    int read_control_value(Parameter& parameter, juce::Component* component, int value);
+    /** Sets each control's reference marker by the engine's display mode. */
+    void show_reference_values();
+    /** Stores the value display options and updates every dial's value box. */
+    void set_display_options(bool show_values, bool show_value_popup, bool show_values_above);
+    /** Gives a parameter's slider its value box and pop-up; false for other controls. */
+    bool update_value_box(Parameter* parameter);
+
+    //==============================================================================================
+    // Table state
+
+    /** The section defaults the device layer's builder updates. */
+    ParameterDefaults& get_defaults() noexcept { return defaults; }
+    /** The awaiting time-out in ms (100 at start). */
+    int get_awaiting_timeout() const noexcept { return awaiting_timeout.load(); }
+    void set_awaiting_timeout(int ms) noexcept { awaiting_timeout = ms; }
+    int get_edit_target() const noexcept { return edit_target; }
+    /** While set, update_dirty_state answers the dirty state unchanged. */
+    void set_suppress_dirty(bool suppress) noexcept { suppress_dirty = suppress; }
+    /** The path prefix of parts ("/t"). */
+    const juce::String& get_part_prefix() const noexcept { return part_prefix; }
+    void set_part_prefix(const juce::String& prefix) { part_prefix = prefix; }
+    /** The prefix of the part being edited ("/t1/") or empty. */
+    const juce::String& get_current_part_path() const noexcept { return current_part_path; }
+    void set_current_part_path(const juce::String& prefix) { current_part_path = prefix; }
+    /** The value checksum computed by load_xml. */
+    int get_value_checksum() const noexcept { return value_checksum; }
+    /** Host slots kept for fixed host indices. */
+    int reserved_host_slots = 0;
+
+    /** The three display options (value boxes, value pop-ups, boxes above). */
+    bool get_show_vals() const noexcept { return show_vals; }
+    bool get_show_val() const noexcept { return show_val; }
+    bool get_show_vals_above() const noexcept { return show_vals_above; }
+
+    /** The list of macro destinations. */
+    ValueList macro_dest_list;
+    /** Destination lists by kind (0: modulation destinations). */
+    std::map<int, ValueList> dest_lists;
+    /** Slot counts by kind (0: modulation slots). */
+    std::map<int, int> slot_counts;
+    /** Number of macros and slots per macro (set by the device layer). */
+    int macro_count = 0;
+    int slots_per_macro = 0;
+    /** Whether a destination list of entry 0 exists and is not empty. */
+    bool has_mapping_entries() const;
+
+    /** Prints every parameter (or only the one named) and the members of every section group. */
+    void dump_parameters(const juce::String& name = {}) const;
+
+private:
+    struct PendingUpdate
+    {
+        UIListener* listener;
+        std::weak_ptr<int> token;
+        Parameter* parameter;
+        int value;
+        int id;
+    };
+
+    void call_listeners(const std::function<void(Listener&)>& fn);
+    bool is_current_device(const Parameter& parameter) const;
+    bool visits(const Parameter& parameter) const;
+    bool is_part_path(const juce::String& path) const;
+    void file_in_format_maps(Parameter& record);
+
+    juce::String table_name;
+    bool show_vals = false, show_val = false, show_vals_above = false;
+
+    std::vector<std::unique_ptr<Parameter>> parameter_list;
+    std::vector<Parameter*> parameter_view;
+    std::vector<std::vector<Parameter*>> section_groups;
+    std::map<juce::String, std::vector<Parameter*>> section_map;
+
+    mutable juce::CriticalSection pending_lock;
+    std::vector<PendingUpdate> pending_updates;
+    std::atomic<bool> dirty_recompute_pending{false};
+    std::atomic<bool> dirty_notify_pending{false};
+    std::atomic<qvr_app::Parameter_Interface*> dirty_notify_changed{nullptr};
+
+    ParameterDefaults defaults;
+    std::atomic<int> awaiting_timeout{100};
+    int edit_target = 0;
+    int next_index = 0;
+    int value_checksum = 0;
+    std::atomic<bool> dirty_flag{false};
+    std::atomic<bool> suppress_dirty{false};
+    ParameterEngine* engine = nullptr;
+
+    std::unordered_map<juce::int64, Parameter*> key_map;
+    std::unordered_map<juce::String, Parameter*, StringHash> path_map;
+    std::unordered_map<juce::String, Parameter*, StringHash> alternative_map;
+    std::unordered_map<juce::String, Parameter*, StringHash> xml_map;
+    std::map<juce::int64, FormatRegistration> formats;
+
+    juce::ListenerList<Listener> listeners;
+    juce::String current_part_path;
+    juce::String part_prefix;
 };
 
 } // namespace qvr_midi

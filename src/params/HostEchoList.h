@@ -1,0 +1,51 @@
+#pragma once
+
+#include <atomic>
+#include <utility>
+#include <vector>
+
+namespace qvr_midi
+{
+
+/** The values a parameter recently wrote to the host, with their times, so that the host's echo
+    can be recognised. At most 16 entries; guarded by a spin lock that yields to the operating
+    system only after 21 failed attempts. Each record keeps its own list: copying a record does
+    not copy it. */
+class HostEchoList
+{
+public:
+    /** Most entries kept. */
+    static constexpr int capacity = 16;
+
+    HostEchoList() { entries.reserve(capacity + 1); }
+    HostEchoList(const HostEchoList&) : HostEchoList() {}
+    HostEchoList& operator=(const HostEchoList&) noexcept { return *this; }
+
+    /** Appends {value, time}; drops the oldest entry beyond 16. */
+    void add(int value, int time);
+
+    /** Inserts {value, time} before the last entry (appends to an empty list); drops the oldest
+        entry beyond 16. */
+    void insert(int value, int time);
+
+    /** A copy of the entries, oldest first. */
+    std::vector<std::pair<int, int>> snapshot() const;
+
+private:
+    class Lock
+    {
+    public:
+        explicit Lock(const HostEchoList& l);
+        ~Lock();
+
+    private:
+        const HostEchoList& list;
+    };
+
+    void drop_oldest_beyond_capacity();
+
+    mutable std::atomic<int> lock_word{0};
+    std::vector<std::pair<int, int>> entries;
+};
+
+} // namespace qvr_midi

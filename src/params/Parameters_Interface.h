@@ -1,0 +1,44 @@
+#pragma once
+
+#include "params/Parameter_Interface.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace qvr_app
+{
+
+/** Switches a parameter's mapping or inclusion state from its bound control. */
+class Mapping_Interface
+{
+public:
+    virtual ~Mapping_Interface() = default;
+
+    /** Kind 1 switches the randomise inclusion, kind 2 the morph inclusion of the parameter bound
+        to `control` (or to its parent) to (state == 1). Answers false. */
+    virtual bool set_mappable(juce::Component* control, int kind, int state) = 0;
+};
+
+/** The abstract face of a parameter table; also a listener of the host processor. */
+class Parameters_Interface : public juce::AudioProcessorListener
+{
+public:
+    ~Parameters_Interface() override = default;
+
+    /** Recomputes the table's dirty state after `changed` changed (null: unknown); with `notify`
+        the table's listeners are told. Answers the dirty state. */
+    virtual bool update_dirty_state(bool notify, Parameter_Interface* changed) = 0;
+
+    /** Shows every bound control's dirty mark. */
+    virtual void show_dirty() = 0;
+
+    /** Whether any parameter differs from the stored patch (the dirty state). */
+    virtual bool is_edited() const = 0;
+
+    /** Stores the edit target the device layer reads. */
+    virtual void set_edit_target(int target) = 0;
+
+    /** Carries the current values to the bound controls (only the updated ones when asked). */
+    virtual void refresh_controls(bool updated_only) = 0;
+};
+
+} // namespace qvr_app
