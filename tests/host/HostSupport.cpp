@@ -250,6 +250,24 @@ int thread_count()
     return count_entries("/proc/self/task");
 }
 
+std::string thread_names()
+{
+    std::string names;
+    if (auto* dir = opendir("/proc/self/task"))
+    {
+        while (auto* entry = readdir(dir))
+            if (entry->d_name[0] != '.')
+            {
+                const auto comm = juce::File("/proc/self/task/" + juce::String(entry->d_name) + "/comm")
+                                      .loadFileAsString()
+                                      .trim();
+                names += (names.empty() ? "" : ", ") + comm.toStdString();
+            }
+        closedir(dir);
+    }
+    return names;
+}
+
 int open_file_count()
 {
     return count_entries("/proc/self/fd") - 1; // the listing's own descriptor

@@ -134,8 +134,9 @@ juce::String comparable_state(const juce::String& state_text);
     and foreign XML. Each entry has a short description. */
 std::vector<std::pair<std::string, juce::MemoryBlock>> hostile_states(const juce::MemoryBlock& valid_state);
 
-/** Threads and open file descriptors of this process. */
+/** Threads and open file descriptors of this process, and the names of the threads. */
 int thread_count();
+std::string thread_names();
 int open_file_count();
 
 } // namespace tq_host

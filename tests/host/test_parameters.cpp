@@ -88,9 +88,12 @@ TEST(Vst3Parameters, EveryParameterHasANameADefaultAndKeepsItsValues)
             (void) p->getText(got, 4);
             (void) p->getCurrentValueAsText();
         }
-        for (const auto* odd : {"", "-", "1e39", "nan", "-inf", "ÄÖÜ", "  12 dB  ", "999999999999"})
-            if (!is_wrapper_midi_cc(*p))
-                EXPECT_TRUE(in_unit_range(p->getValueForText(juce::String::fromUTF8(odd)))) << context << ": '" << odd << "'";
+        if (!is_wrapper_midi_cc(*p))
+        {
+            for (const auto* odd : {"", "-", "1e39", "nan", "-inf", "ÄÖÜ", "  12 dB  ", "999999999999"})
+                EXPECT_TRUE(in_unit_range(p->getValueForText(juce::String::fromUTF8(odd))))
+                    << context << ": '" << odd << "'";
+        }
         p->setValue(p->getDefaultValue());
     }
 }

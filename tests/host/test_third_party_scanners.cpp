@@ -8,6 +8,24 @@ namespace
 
 const juce::File ardour_folder{"/usr/lib/ardour7"};
 
+/** Plug-ins built with a sanitizer need its runtime in the loading program, which a third-party
+    scanner does not have. */
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitized_build = true;
+#else
+constexpr bool sanitized_build = false;
+#endif
+
+/** Why the scanner cannot run here, or empty when it can. */
+std::string reason_to_skip(const juce::File& scanner)
+{
+    if (!scanner.existsAsFile())
+        return scanner.getFullPathName().toStdString() + " is not installed (Debian package ardour)";
+    if (sanitized_build)
+        return "the plug-ins are built with a sanitizer, which a third-party loader cannot host";
+    return {};
+}
+
 struct ScanResult
 {
     bool started = false;
@@ -41,9 +59,9 @@ ScanResult run_scanner(const juce::String& scanner, const juce::String& binary, 
 
 TEST(ThirdPartyScanner, ArdourLoadsTheVst3)
 {
-    const auto scanner = ardour_folder.getChildFile("ardour-vst3-scanner");
-    if (!scanner.existsAsFile())
-        GTEST_SKIP() << scanner.getFullPathName() << " is not installed (Debian package ardour)";
+    const auto skip = reason_to_skip(ardour_folder.getChildFile("ardour-vst3-scanner"));
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
     tq_host::ScopedPluginDataRoot data;
 
     const auto scan = run_scanner("ardour-vst3-scanner", tq_host::vst3_bundle().getFullPathName(), data.root());
@@ -58,9 +76,9 @@ TEST(ThirdPartyScanner, ArdourLoadsTheVst3)
 
 TEST(ThirdPartyScanner, ArdourLoadsTheVst2)
 {
-    const auto scanner = ardour_folder.getChildFile("ardour-vst-scanner");
-    if (!scanner.existsAsFile())
-        GTEST_SKIP() << scanner.getFullPathName() << " is not installed (Debian package ardour)";
+    const auto skip = reason_to_skip(ardour_folder.getChildFile("ardour-vst-scanner"));
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
     tq_host::ScopedPluginDataRoot data;
 
     const auto scan = run_scanner("ardour-vst-scanner", juce::String(tq_host::vst2_library()), data.root());

@@ -43,7 +43,8 @@ public:
 private:
     void run()
     {
-        juce::Random random(juce::Random::getSystemRandom().nextInt64());
+        static std::atomic<juce::int64> seeds{7000};
+        juce::Random random(seeds++);
         while (running)
         {
             if (!block(random))
@@ -145,6 +146,68 @@ TEST(Vst2ThreadSafety, MessageThreadWorksWhileTheAudioThreadProcesses)
     audio.stop();
     EXPECT_EQ(audio.failures.load(), 0) << "of " << audio.blocks.load() << " blocks";
     EXPECT_EQ(plugin.misplaced_midi_out(), 0);
+    plugin.stop();
+}
+
+// Some hosts save and restore state, and move parameters, from threads of their own.
+TEST(Vst3ThreadSafety, StateAndParametersFromABackgroundThread)
+{
+    tq_host::ScopedPluginDataRoot data;
+    auto instance = tq_host::load_vst3();
+    ASSERT_NE(instance, nullptr);
+    instance->prepareToPlay(44100.0, max_block);
+    AudioThread audio([&](juce::Random& r) { return vst3_block(*instance, r); });
+
+    std::atomic<bool> done{false};
+    std::thread background(
+        [&]
+        {
+            juce::Random random(75);
+            for (int round = 0; round < 10; ++round)
+            {
+                juce::MemoryBlock state;
+                instance->getStateInformation(state); // JUCE's host locks the message thread
+                instance->setStateInformation(state.getData(), (int) state.getSize());
+                for (auto* p : instance->getParameters())
+                    if (p->isAutomatable())
+                        p->setValueNotifyingHost(random.nextFloat());
+            }
+            done = true;
+        });
+    EXPECT_TRUE(tq_test::pump_messages_until([&] { return done.load(); }, 20000));
+    background.join();
+    ASSERT_TRUE(audio.wait_for_blocks(2));
+    audio.stop();
+    EXPECT_EQ(audio.failures.load(), 0);
+    instance->releaseResources();
+}
+
+TEST(Vst2ThreadSafety, StateAndParametersFromABackgroundThread)
+{
+    tq_host::ScopedPluginDataRoot data;
+    tq_test::Vst2Loader plugin(tq_host::vst2_library());
+    ASSERT_NE(plugin.effect(), nullptr) << plugin.error();
+    plugin.start(44100.0, max_block);
+    AudioThread audio([&](juce::Random& r) { return vst2_block(plugin, r); });
+
+    std::thread background(
+        [&]
+        {
+            juce::Random random(76);
+            for (int round = 0; round < 10; ++round)
+            {
+                plugin.set_chunk(plugin.get_chunk());
+                for (int index = 0; index < plugin.num_parameters(); ++index)
+                    plugin.set_parameter(index, random.nextFloat());
+            }
+        });
+    for (int round = 0; round < 10; ++round) // the message thread moves parameters meanwhile
+        for (int index = 0; index < plugin.num_parameters(); ++index)
+            plugin.set_parameter(index, 0.5f);
+    background.join();
+    ASSERT_TRUE(audio.wait_for_blocks(2));
+    audio.stop();
+    EXPECT_EQ(audio.failures.load(), 0);
     plugin.stop();
 }
 

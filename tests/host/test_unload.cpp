@@ -3,6 +3,8 @@
 #include "HostSupport.h"
 #include "Vst2Loader.h"
 
+#include <thread>
+
 namespace
 {
 
@@ -12,6 +14,14 @@ constexpr int cycles = 10;
 bool settles_to(int threads)
 {
     return tq_test::pump_messages_until([threads] { return tq_host::thread_count() <= threads; }, 3000);
+}
+
+/** The process's threads before a test loads anything. A first thread is started and joined
+    before counting, since sanitizer runtimes start a helper thread of their own with it. */
+int baseline_threads()
+{
+    std::thread([] {}).join();
+    return tq_host::thread_count();
 }
 
 bool library_mapped(const std::string& path)
@@ -25,7 +35,7 @@ bool library_mapped(const std::string& path)
 TEST(Unload, Vst2LoadsAndUnloadsTenTimes)
 {
     tq_host::ScopedPluginDataRoot data;
-    const int threads_before = tq_host::thread_count();
+    const int threads_before = baseline_threads();
     const int files_before = tq_host::open_file_count();
     juce::Random random(81);
 
@@ -45,7 +55,8 @@ TEST(Unload, Vst2LoadsAndUnloadsTenTimes)
         plugin.stop();
     }
 
-    EXPECT_TRUE(settles_to(threads_before)) << tq_host::thread_count() << " threads, " << threads_before << " before";
+    EXPECT_TRUE(settles_to(threads_before))
+        << threads_before << " thread(s) before, now: " << tq_host::thread_names();
     EXPECT_LE(tq_host::open_file_count(), files_before);
     // A library that exports GNU-unique symbols can never be unmapped again.
     EXPECT_FALSE(library_mapped(tq_host::vst2_library())) << "the VST2 library stays loaded after dlclose";
@@ -57,7 +68,7 @@ TEST(Unload, Vst3LoadsAndUnloadsTenTimes)
     // JUCE's host keeps the module it loaded once; the first instance sets that up.
     (void) tq_host::load_vst3();
     tq_test::pump_messages(20);
-    const int threads_before = tq_host::thread_count();
+    const int threads_before = baseline_threads();
     const int files_before = tq_host::open_file_count();
     juce::Random random(82);
 
@@ -75,6 +86,7 @@ TEST(Unload, Vst3LoadsAndUnloadsTenTimes)
         instance->releaseResources();
     }
 
-    EXPECT_TRUE(settles_to(threads_before)) << tq_host::thread_count() << " threads, " << threads_before << " before";
+    EXPECT_TRUE(settles_to(threads_before))
+        << threads_before << " thread(s) before, now: " << tq_host::thread_names();
     EXPECT_LE(tq_host::open_file_count(), files_before);
 }
