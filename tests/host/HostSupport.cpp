@@ -118,7 +118,8 @@ juce::MidiBuffer random_midi(juce::Random& random, int frames, int count)
                 break;
             }
             default:
-                midi.addEvent(random.nextBool() ? MidiMessage::midiStart() : MidiMessage::midiStop(), position);
+                midi.addEvent(random.nextBool() ? MidiMessage::midiStart() : MidiMessage::midiStop(),
+                              position);
                 break;
         }
     }
@@ -130,8 +131,8 @@ juce::MidiBuffer random_midi(juce::Random& random, int frames, int count)
     for (const auto metadata : midi)
     {
         if (metadata.samplePosition < 0 || metadata.samplePosition >= juce::jmax(1, frames))
-            return ::testing::AssertionFailure()
-                   << "outgoing event at sample " << metadata.samplePosition << " of a " << frames << " frame block";
+            return ::testing::AssertionFailure() << "outgoing event at sample " << metadata.samplePosition
+                                                 << " of a " << frames << " frame block";
         if (metadata.numBytes <= 0)
             return ::testing::AssertionFailure() << "outgoing event without bytes";
     }
@@ -207,25 +208,28 @@ std::vector<std::pair<std::string, juce::MemoryBlock>> hostile_states(const juce
     }
 
     const auto valid_size = valid_state.getSize();
-    for (size_t keep : {valid_size / 2, valid_size > 0 ? valid_size - 1 : 0, valid_size > 1 ? valid_size - 2 : 0,
-                        (size_t) juce::jmin((int) valid_size, 20)})
+    for (size_t keep : {valid_size / 2, valid_size > 0 ? valid_size - 1 : 0,
+                        valid_size > 1 ? valid_size - 2 : 0, (size_t) juce::jmin((int) valid_size, 20)})
         states.emplace_back("valid state truncated to " + std::to_string(keep) + " bytes",
                             juce::MemoryBlock(valid_state.getData(), keep));
 
-    states.emplace_back("foreign XML", text("<?xml version=\"1.0\"?>\n<OtherSynth program=\"3\"><patch/></OtherSynth>"));
+    states.emplace_back("foreign XML",
+                        text("<?xml version=\"1.0\"?>\n<OtherSynth program=\"3\"><patch/></OtherSynth>"));
     states.emplace_back("root in another case", text("<tonquill-vire instance=\"1\"/>"));
     states.emplace_back("root with a longer name", text("<Tonquill-Vire-Old instance=\"1\"/>"));
     states.emplace_back("unclosed root", text("<Tonquill-Vire instance=\"1\">"));
     states.emplace_back("root with trailing text", text("<Tonquill-Vire instance=\"1\"/> trailing"));
     states.emplace_back("root without the final bracket", text("<Tonquill-Vire instance=\"1\"/"));
-    states.emplace_back("mismatched end tag", text("<Tonquill-Vire><current_state></per_instance></Tonquill-Vire>"));
+    states.emplace_back("mismatched end tag",
+                        text("<Tonquill-Vire><current_state></per_instance></Tonquill-Vire>"));
     states.emplace_back("bad attribute quoting", text("<Tonquill-Vire instance=1 name=\"x/>"));
     states.emplace_back("invalid UTF-8", text("<Tonquill-Vire name=\"\xff\xfe\xc0\"/>"));
     states.emplace_back("undefined entity", text("<Tonquill-Vire name=\"&undefined;\"/>"));
     states.emplace_back("recursive entity",
                         text("<!DOCTYPE Tonquill-Vire [<!ENTITY a \"&a;\">]><Tonquill-Vire name=\"&a;\"/>"));
-    states.emplace_back("external entity",
-                        text("<!DOCTYPE Tonquill-Vire [<!ENTITY e SYSTEM \"/etc/passwd\">]><Tonquill-Vire name=\"&e;\"/>"));
+    states.emplace_back(
+        "external entity",
+        text("<!DOCTYPE Tonquill-Vire [<!ENTITY e SYSTEM \"/etc/passwd\">]><Tonquill-Vire name=\"&e;\"/>"));
     return states;
 }
 

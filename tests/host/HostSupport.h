@@ -64,7 +64,8 @@ template <typename T>
         {
             const auto sample = buffer.getSample(ch, i);
             if (sample != (T) 0 || std::isnan((double) sample))
-                return ::testing::AssertionFailure() << "channel " << ch << " sample " << i << " is " << sample;
+                return ::testing::AssertionFailure()
+                       << "channel " << ch << " sample " << i << " is " << sample;
         }
     return ::testing::AssertionSuccess();
 }
@@ -78,7 +79,8 @@ template <typename T>
         {
             const auto sample = channels[ch][(size_t) i];
             if (sample != (T) 0 || std::isnan((double) sample))
-                return ::testing::AssertionFailure() << "channel " << ch << " sample " << i << " is " << sample;
+                return ::testing::AssertionFailure()
+                       << "channel " << ch << " sample " << i << " is " << sample;
         }
     return ::testing::AssertionSuccess();
 }
@@ -104,10 +106,11 @@ juce::MidiBuffer random_midi(juce::Random& random, int frames, int count = 12);
 /** Processes one block of noise with random MIDI through `instance` and checks the result:
     silent output, outgoing MIDI inside the block. */
 template <typename T>
-::testing::AssertionResult process_noise_block(juce::AudioPluginInstance& instance, int frames, juce::Random& random)
+::testing::AssertionResult process_noise_block(juce::AudioPluginInstance& instance, int frames,
+                                               juce::Random& random)
 {
-    juce::AudioBuffer<T> buffer(juce::jmax(instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()),
-                                frames);
+    juce::AudioBuffer<T> buffer(
+        juce::jmax(instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()), frames);
     fill_with_noise(buffer, random);
     auto midi = random_midi(random, frames);
     instance.processBlock(buffer, midi);

@@ -15,7 +15,8 @@ thread_local Vst2Loader* loading = nullptr;
 std::vector<char> make_arrangement(int type, int channels)
 {
     const auto count = (size_t) juce::jmax(0, channels);
-    std::vector<char> storage(offsetof(VstSpeakerArrangement, speakers) + juce::jmax((size_t) 1, count) * sizeof(VstSpeakerProperties));
+    std::vector<char> storage(offsetof(VstSpeakerArrangement, speakers) +
+                              juce::jmax((size_t) 1, count) * sizeof(VstSpeakerProperties));
     auto* arrangement = reinterpret_cast<VstSpeakerArrangement*>(storage.data());
     arrangement->type = type;
     arrangement->numChannels = channels;
@@ -179,7 +180,8 @@ void Vst2Loader::set_chunk(const std::vector<char>& data, int index)
     dispatch(effSetChunk, index, (intptr_t) data.size(), const_cast<char*>(data.data()));
 }
 
-bool Vst2Loader::set_speaker_arrangement(int input_type, int input_channels, int output_type, int output_channels)
+bool Vst2Loader::set_speaker_arrangement(int input_type, int input_channels, int output_type,
+                                         int output_channels)
 {
     auto input = make_arrangement(input_type, input_channels);
     auto output = make_arrangement(output_type, output_channels);
@@ -243,7 +245,8 @@ std::vector<std::vector<juce::uint8>> Vst2Loader::take_midi_out()
 
 intptr_t Vst2Loader::host_callback(AEffect* effect, int opcode, int index, intptr_t value, void* ptr, float)
 {
-    auto* self = effect != nullptr && effect->user != nullptr ? static_cast<Vst2Loader*>(effect->user) : loading;
+    auto* self =
+        effect != nullptr && effect->user != nullptr ? static_cast<Vst2Loader*>(effect->user) : loading;
     switch (opcode)
     {
         case audioMasterVersion:

@@ -46,8 +46,8 @@ std::string x_error_summary()
     std::lock_guard<std::mutex> guard(kinds_lock);
     std::string text;
     for (const auto& [kind, count] : kinds)
-        text += "error " + std::to_string(kind.first) + " on request " + std::to_string(kind.second) + ": "
-                + std::to_string(count) + "; ";
+        text += "error " + std::to_string(kind.first) + " on request " + std::to_string(kind.second) + ": " +
+                std::to_string(count) + "; ";
     return text;
 }
 

@@ -27,7 +27,8 @@ const Vst3LayoutCase vst3_cases[] = {
     {"mono output with a mono input", AudioChannelSet::mono(), AudioChannelSet::mono(), false},
 };
 
-juce::AudioProcessor::BusesLayout vst3_layout(const AudioChannelSet& output, const AudioChannelSet& input = {})
+juce::AudioProcessor::BusesLayout vst3_layout(const AudioChannelSet& output,
+                                              const AudioChannelSet& input = {})
 {
     juce::AudioProcessor::BusesLayout layout;
     if (!input.isDisabled())
@@ -59,7 +60,8 @@ TEST(Vst3BusLayouts, AcceptsExactlyMonoAndStereoOutputsWithoutInput)
         {
             const auto context = std::string(c.name) + " from " + start.getDescription().toStdString();
             ASSERT_TRUE(instance->setBusesLayout(vst3_layout(start))) << context;
-            EXPECT_EQ(instance->checkBusesLayoutSupported(vst3_layout(c.output, c.input)), c.accepted) << context;
+            EXPECT_EQ(instance->checkBusesLayoutSupported(vst3_layout(c.output, c.input)), c.accepted)
+                << context;
             EXPECT_EQ(instance->setBusesLayout(vst3_layout(c.output, c.input)), c.accepted) << context;
 
             const auto expected = c.accepted ? c.output : start;
@@ -135,9 +137,12 @@ TEST(Vst2BusLayouts, SpeakerArrangementsTakeExactlyMonoAndStereoOutputs)
     for (const auto& start : {std::make_pair(kSpeakerArrStereo, 2), std::make_pair(kSpeakerArrMono, 1)})
         for (const auto& c : vst2_cases)
         {
-            const auto context = std::string(c.name) + " from " + std::to_string(start.second) + " channel(s)";
-            ASSERT_TRUE(plugin.set_speaker_arrangement(kSpeakerArrEmpty, 0, start.first, start.second)) << context;
-            EXPECT_EQ(plugin.set_speaker_arrangement(c.input_type, c.input_channels, c.output_type, c.output_channels),
+            const auto context =
+                std::string(c.name) + " from " + std::to_string(start.second) + " channel(s)";
+            ASSERT_TRUE(plugin.set_speaker_arrangement(kSpeakerArrEmpty, 0, start.first, start.second))
+                << context;
+            EXPECT_EQ(plugin.set_speaker_arrangement(c.input_type, c.input_channels, c.output_type,
+                                                     c.output_channels),
                       c.accepted)
                 << context;
 

@@ -24,7 +24,8 @@ class HostWindow : public juce::DocumentWindow
 {
 public:
     explicit HostWindow(juce::AudioProcessorEditor* editor)
-        : juce::DocumentWindow("Tonquill-Vire test host", juce::Colours::darkgrey, juce::DocumentWindow::allButtons)
+        : juce::DocumentWindow("Tonquill-Vire test host", juce::Colours::darkgrey,
+                               juce::DocumentWindow::allButtons)
     {
         setUsingNativeTitleBar(false);
         setResizable(true, false);
@@ -59,7 +60,8 @@ TEST(Vst3EditorDisplay, OpensInADesktopWindowRepeatedly)
         EXPECT_TRUE(window->isOnDesktop());
         EXPECT_NE(window->getPeer(), nullptr);
 
-        for (const auto& size : {std::make_pair(500, 350), std::make_pair(200, 120), std::make_pair(900, 600)})
+        for (const auto& size :
+             {std::make_pair(500, 350), std::make_pair(200, 120), std::make_pair(900, 600)})
         {
             window->setSize(size.first, size.second);
             tq_test::pump_messages(30);

@@ -22,7 +22,8 @@ bool in_unit_range(float value)
 
 bool is_continuous(const juce::AudioProcessorParameter& p)
 {
-    return !p.isDiscrete() && !p.isBoolean() && p.getNumSteps() >= juce::AudioProcessor::getDefaultNumParameterSteps();
+    return !p.isDiscrete() && !p.isBoolean() &&
+           p.getNumSteps() >= juce::AudioProcessor::getDefaultNumParameterSteps();
 }
 
 /** Whether the plug-in shows `value` of a stepped parameter as one of the two steps around it
@@ -43,8 +44,8 @@ bool shown_as_a_step(juce::AudioProcessorParameter& p, float value)
     channel|number"). Their text parsing is the VST3 SDK's and does not clamp odd input. */
 bool is_wrapper_midi_cc(juce::AudioProcessorParameter& p)
 {
-    return !p.isAutomatable() && p.getName(64).startsWith("MIDI CC ")
-           && p.getName(64).fromFirstOccurrenceOf("MIDI CC ", false, false).containsOnly("0123456789|");
+    return !p.isAutomatable() && p.getName(64).startsWith("MIDI CC ") &&
+           p.getName(64).fromFirstOccurrenceOf("MIDI CC ", false, false).containsOnly("0123456789|");
 }
 
 } // namespace
@@ -61,7 +62,8 @@ TEST(Vst3Parameters, EveryParameterHasANameADefaultAndKeepsItsValues)
     for (auto* p : parameters)
     {
         const auto name = p->getName(1024);
-        const auto context = "parameter " + std::to_string(p->getParameterIndex()) + " '" + name.toStdString() + "'";
+        const auto context =
+            "parameter " + std::to_string(p->getParameterIndex()) + " '" + name.toStdString() + "'";
         EXPECT_TRUE(name.trim().isNotEmpty()) << context;
         EXPECT_TRUE(in_unit_range(p->getDefaultValue())) << context << ": default " << p->getDefaultValue();
         EXPECT_TRUE(in_unit_range(p->getValue())) << context;
@@ -120,7 +122,8 @@ TEST(Vst3Parameters, HostAutomationBetweenBlocks)
             p->setValueNotifyingHost(value);
             p->endChangeGesture();
         }
-        ASSERT_TRUE(tq_host::process_noise_block<float>(*instance, block % 3 == 0 ? 1 : 256, random)) << block;
+        ASSERT_TRUE(tq_host::process_noise_block<float>(*instance, block % 3 == 0 ? 1 : 256, random))
+            << block;
     }
     for (auto* p : parameters)
         EXPECT_TRUE(in_unit_range(p->getValue())) << p->getName(64);

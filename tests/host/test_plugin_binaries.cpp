@@ -6,9 +6,9 @@
 namespace
 {
 
-using tq_host::ScopedPluginDataRoot;
 using tq_host::component_state_text;
 using tq_host::load_vst3;
+using tq_host::ScopedPluginDataRoot;
 
 const juce::File& vst3_bundle = tq_host::vst3_bundle();
 const std::string& vst2_library = tq_host::vst2_library();
@@ -81,7 +81,8 @@ TEST(Vst3Binary, StateRestoresIntoANewInstance)
         first->getStateInformation(saved);
     }
     ASSERT_GT(saved.getSize(), 0u);
-    EXPECT_TRUE(component_state_text(saved).contains("<Tonquill-Vire")) << "the plug-in's own state has its root element";
+    EXPECT_TRUE(component_state_text(saved).contains("<Tonquill-Vire"))
+        << "the plug-in's own state has its root element";
 
     auto second = load_vst3();
     ASSERT_NE(second, nullptr);

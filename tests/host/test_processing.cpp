@@ -41,7 +41,8 @@ TEST(Vst3Processing, SilentAtEveryRateAndBlockSizeWithRandomMidi)
             for (int repeat = 0; repeat < 3; ++repeat)
                 ASSERT_TRUE(tq_host::process_noise_block<float>(*instance, frames, random)) << rate << " Hz";
         for (int frames : varying_sizes(random, largest_block, 60))
-            ASSERT_TRUE(tq_host::process_noise_block<float>(*instance, frames, random)) << rate << " Hz, varying";
+            ASSERT_TRUE(tq_host::process_noise_block<float>(*instance, frames, random))
+                << rate << " Hz, varying";
         instance->releaseResources();
     }
 }

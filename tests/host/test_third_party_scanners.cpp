@@ -64,13 +64,14 @@ TEST(ThirdPartyScanner, ArdourLoadsTheVst3)
         GTEST_SKIP() << skip;
     tq_host::ScopedPluginDataRoot data;
 
-    const auto scan = run_scanner("ardour-vst3-scanner", tq_host::vst3_bundle().getFullPathName(), data.root());
+    const auto scan =
+        run_scanner("ardour-vst3-scanner", tq_host::vst3_bundle().getFullPathName(), data.root());
     ASSERT_TRUE(scan.started);
     EXPECT_EQ(scan.exit_code, 0) << scan.output;
     EXPECT_TRUE(scan.output.contains("Found Plugin: Tonquill-Vire")) << scan.output;
-    for (const auto* expected : {"name=\"Tonquill-Vire\"", "vendor=\"Quorlane\"", "category=\"Instrument|Synth\"",
-                                 "version=\"2.1.0\"", "n_inputs=\"0\"", "n_outputs=\"2\"", "n_midi_inputs=\"1\"",
-                                 "n_midi_outputs=\"1\""})
+    for (const auto* expected : {"name=\"Tonquill-Vire\"", "vendor=\"Quorlane\"",
+                                 "category=\"Instrument|Synth\"", "version=\"2.1.0\"", "n_inputs=\"0\"",
+                                 "n_outputs=\"2\"", "n_midi_inputs=\"1\"", "n_midi_outputs=\"1\""})
         EXPECT_TRUE(scan.output.contains(expected)) << expected << "\n" << scan.output;
 }
 
@@ -85,8 +86,9 @@ TEST(ThirdPartyScanner, ArdourLoadsTheVst2)
     ASSERT_TRUE(scan.started);
     EXPECT_EQ(scan.exit_code, 0) << scan.output;
     EXPECT_TRUE(scan.output.contains("Tonquill-Vire")) << scan.output;
-    for (const auto* expected : {"name=\"Tonquill-Vire\"", "creator=\"Quorlane\"", "category=\"Instrument\"",
-                                 "n_inputs=\"0\"", "n_outputs=\"2\"", "n_midi_inputs=\"1\"", "n_midi_outputs=\"1\"",
-                                 "is_instrument=\"1\"", "can_process_replace=\"1\"", "has_editor=\"1\""})
+    for (const auto* expected :
+         {"name=\"Tonquill-Vire\"", "creator=\"Quorlane\"", "category=\"Instrument\"", "n_inputs=\"0\"",
+          "n_outputs=\"2\"", "n_midi_inputs=\"1\"", "n_midi_outputs=\"1\"", "is_instrument=\"1\"",
+          "can_process_replace=\"1\"", "has_editor=\"1\""})
         EXPECT_TRUE(scan.output.contains(expected)) << expected << "\n" << scan.output;
 }

@@ -35,7 +35,8 @@ public:
     bool wait_for_blocks(int count)
     {
         const int target = blocks.load() + count;
-        return tq_test::pump_messages_until([&] { return blocks.load() >= target || failures.load() > 0; }, 5000);
+        return tq_test::pump_messages_until([&] { return blocks.load() >= target || failures.load() > 0; },
+                                            5000);
     }
 
     std::atomic<int> blocks{0}, failures{0};
