@@ -38,7 +38,14 @@ target_compile_definitions(tq_juce
         JUCE_JACK=0
         JUCE_ALSA=1)
 
-set_target_properties(tq_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# Hidden symbols: the plug-in libraries must export nothing but their entry points. Exported JUCE
+# symbols (some of them GNU-unique, which even RTLD_LOCAL cannot keep apart) would bind to another
+# JUCE copy loaded in the same host process, such as our own VST3 beside our VST2.
+set_target_properties(tq_juce PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
 
 add_library(tq_juce_api INTERFACE)
 target_link_libraries(tq_juce_api INTERFACE tq_juce)

@@ -12,7 +12,7 @@ namespace qvr_audio_app
 {
 
 AudioProcessor_Base::AudioProcessor_Base(EditorFactory factory)
-    : juce::AudioProcessor(make_buses()), editor_factory(factory), alive(std::make_shared<AudioProcessor_Base*>(this))
+    : juce::AudioProcessor(make_buses()), editor_factory(factory)
 {
 }
 
@@ -23,7 +23,7 @@ juce::AudioProcessor::BusesProperties AudioProcessor_Base::make_buses()
 
 AudioProcessor_Base::~AudioProcessor_Base()
 {
-    alive.reset();
+    port_reopen_timer.stopTimer();
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 
     if (app != nullptr)
@@ -185,13 +185,14 @@ void AudioProcessor_Base::setStateInformation(const void* data, int size)
         listeners.call([loaded](Listener& l) { l.plugin_state_changed(loaded); });
     }
 
-    std::weak_ptr<AudioProcessor_Base*> token = alive;
-    juce::Timer::callAfterDelay(100,
-                                [token]
-                                {
-                                    if (auto self = token.lock())
-                                        (*self)->reopen_midi_ports();
-                                });
+    // The synthesizer's ports are reopened 100 ms later, on the message thread.
+    port_reopen_timer.startTimer(100);
+}
+
+void AudioProcessor_Base::PortReopenTimer::timerCallback()
+{
+    stopTimer();
+    owner.reopen_midi_ports();
 }
 
 void AudioProcessor_Base::reopen_midi_ports()

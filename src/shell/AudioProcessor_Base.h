@@ -98,8 +98,18 @@ private:
     std::atomic<int> current_program{0};
     std::atomic<qvr_midi::MIDIProcessor*> midi_engine{nullptr};
 
-    /** Lets delayed callbacks find out whether this processor still exists. */
-    std::shared_ptr<AudioProcessor_Base*> alive;
+    /** Runs reopen_midi_ports once, a while after a state restore. It belongs to the processor,
+        so a restore just before the host deletes the instance leaves no callback behind. */
+    class PortReopenTimer : public juce::Timer
+    {
+    public:
+        explicit PortReopenTimer(AudioProcessor_Base& processor) : owner(processor) {}
+        void timerCallback() override;
+
+    private:
+        AudioProcessor_Base& owner;
+    };
+    PortReopenTimer port_reopen_timer{*this};
 };
 
 } // namespace qvr_audio_app

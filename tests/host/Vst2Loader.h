@@ -4,6 +4,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -38,15 +40,52 @@ public:
     /** Runs processReplacing over `outputs` (filled with noise first by the caller). */
     void process(std::vector<std::vector<float>>& outputs, int frames);
 
-    /** Sends MIDI events before the next block. */
+    /** Runs processDoubleReplacing over `outputs`. */
+    void process_double(std::vector<std::vector<double>>& outputs, int frames);
+
+    /** Sends MIDI events before the next block (all at sample 0). */
     void send_midi(const std::vector<juce::MidiMessage>& messages);
 
-    /** The plug-in's state chunk. */
-    std::vector<char> get_chunk();
-    void set_chunk(const std::vector<char>& data);
+    /** Sends MIDI events (SysEx included) at their positions in the buffer. */
+    void send_midi_buffer(const juce::MidiBuffer& midi);
+
+    /** The plug-in's state chunk: the whole bank (index 0) or the current program (index 1). */
+    std::vector<char> get_chunk(int index = 0);
+    void set_chunk(const std::vector<char>& data, int index = 0);
+
+    /** Asks the plug-in to take a speaker arrangement for its main input and output; a count of -1
+        passes no arrangement for that side. Answers the plug-in's acceptance. */
+    bool set_speaker_arrangement(int input_type, int input_channels, int output_type, int output_channels);
+
+    /** The plug-in's current arrangement (type and channel count of input and output). */
+    struct Arrangement
+    {
+        int input_type = 0, input_channels = 0, output_type = 0, output_channels = 0;
+    };
+    bool get_speaker_arrangement(Arrangement& result);
+
+    /** Parameter access through the effect's entry points and the dispatcher. */
+    int num_parameters() const noexcept { return fx != nullptr ? fx->numParams : 0; }
+    float get_parameter(int index);
+    void set_parameter(int index, float value);
+    std::string parameter_name(int index);
+    std::string parameter_display(int index);
+    std::string parameter_label(int index);
+    bool string_to_parameter(int index, const std::string& text);
+    bool can_be_automated(int index);
 
     /** MIDI the plug-in sent to the host (audioMasterProcessEvents). */
-    std::vector<std::vector<juce::uint8>> midi_out;
+    std::vector<std::vector<juce::uint8>> take_midi_out();
+
+    /** Events the plug-in sent to the host outside the block (negative or past the block). */
+    int misplaced_midi_out() const noexcept { return misplaced.load(); }
+
+    /** How often the plug-in told the host about a parameter change (audioMasterAutomate). */
+    int automations() const noexcept { return automate_calls.load(); }
+
+    /** The size the plug-in asked the host for (audioMasterSizeWindow), 0 until asked. */
+    int requested_width() const noexcept { return size_width.load(); }
+    int requested_height() const noexcept { return size_height.load(); }
 
 private:
     static intptr_t host_callback(AEffect*, int opcode, int index, intptr_t value, void* ptr, float opt);
@@ -54,6 +93,13 @@ private:
     void* library = nullptr;
     AEffect* fx = nullptr;
     std::string load_error;
+    double sample_rate = 44100.0;
+    int block_size = 512;
+    int current_block = 0;
+
+    std::mutex midi_lock;
+    std::vector<std::vector<juce::uint8>> midi_out;
+    std::atomic<int> misplaced{0}, automate_calls{0}, size_width{0}, size_height{0};
 };
 
 } // namespace tq_test

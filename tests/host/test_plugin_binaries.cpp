@@ -1,75 +1,21 @@
 // Loads the built plug-ins the way hosts do: the VST3 bundle through JUCE's own hosting classes
 // and the VST2 library through VSTPluginMain, and checks them through their binary interfaces.
-#include "TestSupport.h"
+#include "HostSupport.h"
 #include "Vst2Loader.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace
 {
 
-const juce::File vst3_bundle{TQ_VST3_PATH};
-const std::string vst2_library{TQ_VST2_PATH};
+using tq_host::component_state_text;
+using tq_host::load_vst3;
+using tq_host::ScopedPluginDataRoot;
 
-/** Points the plug-in's data folders at a fresh directory for one test. */
-struct ScopedPluginDataRoot
-{
-    ScopedPluginDataRoot()
-    {
-        setenv("TONQUILL_DATA_ROOT", root.root().getFullPathName().toRawUTF8(), 1);
-    }
-    ~ScopedPluginDataRoot() { unsetenv("TONQUILL_DATA_ROOT"); }
-    tq_test::TempDataRoot root;
-};
-
-std::unique_ptr<juce::AudioPluginInstance> load_vst3(double rate = 44100.0, int block = 512)
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile(types, vst3_bundle.getFullPathName());
-    if (types.isEmpty())
-        return nullptr;
-    juce::String error;
-    auto instance = format.createInstanceFromDescription(*types[0], rate, block, error);
-    EXPECT_TRUE(error.isEmpty()) << error;
-    return instance;
-}
-
-void fill_with_noise(juce::AudioBuffer<float>& buffer, juce::Random& random)
-{
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample(ch, i, random.nextFloat() * 2.0f - 1.0f);
-}
-
-/** The plug-in's own state inside the JUCE VST3 host's state ("IComponent", base64). */
-juce::String component_state_text(const juce::MemoryBlock& host_state)
-{
-    auto xml = juce::AudioProcessor::getXmlFromBinary(host_state.getData(), (int) host_state.getSize());
-    if (xml == nullptr)
-        return {};
-    auto* component = xml->getChildByName("IComponent");
-    if (component == nullptr)
-        return {};
-    juce::MemoryBlock bytes;
-    bytes.fromBase64Encoding(component->getAllSubText());
-    // The wrapper puts a small binary header in front of the plug-in's XML text.
-    const std::string raw(static_cast<const char*>(bytes.getData()), bytes.getSize());
-    const auto start = raw.find('<');
-    return start == std::string::npos ? juce::String() : juce::String(raw.substr(start));
-}
+const juce::File& vst3_bundle = tq_host::vst3_bundle();
+const std::string& vst2_library = tq_host::vst2_library();
 
 bool all_zero(const juce::AudioBuffer<float>& buffer)
 {
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (buffer.getSample(ch, i) != 0.0f)
-                return false;
-    return true;
+    return tq_host::is_silent(buffer);
 }
 
 const double rates[] = {44100.0, 48000.0, 96000.0};
@@ -114,7 +60,7 @@ TEST(Vst3Binary, SilencesNoiseAtEveryRateAndBlockSize)
         {
             instance->prepareToPlay(rate, block);
             juce::AudioBuffer<float> buffer(2, block);
-            fill_with_noise(buffer, random);
+            tq_host::fill_with_noise(buffer, random);
             juce::MidiBuffer midi;
             midi.addEvent(juce::MidiMessage::noteOn(1, 60, (juce::uint8) 90), 0);
             midi.addEvent(juce::MidiMessage::controllerEvent(1, 7, 64), block / 2);
@@ -135,7 +81,8 @@ TEST(Vst3Binary, StateRestoresIntoANewInstance)
         first->getStateInformation(saved);
     }
     ASSERT_GT(saved.getSize(), 0u);
-    EXPECT_TRUE(component_state_text(saved).contains("<Tonquill-Vire")) << "the plug-in's own state has its root element";
+    EXPECT_TRUE(component_state_text(saved).contains("<Tonquill-Vire"))
+        << "the plug-in's own state has its root element";
 
     auto second = load_vst3();
     ASSERT_NE(second, nullptr);

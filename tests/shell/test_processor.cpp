@@ -318,6 +318,41 @@ TEST_F(ProcessorFixture, UnusableStateDataChangesNothing)
     processor->remove_listener(&listener);
 }
 
+TEST_F(ProcessorFixture, RestoreReopensThePortsOnceAShortWhileLater)
+{
+    const auto attempts = [this]
+    {
+        int n = 0;
+        for (const auto& text : monitor_texts())
+            n += text == "Attempting to reopen MIDI ports" ? 1 : 0;
+        return n;
+    };
+    juce::MemoryBlock state;
+    processor->getStateInformation(state);
+    processor->setStateInformation(state.getData(), (int) state.getSize());
+    EXPECT_EQ(attempts(), 0) << "not at once";
+    EXPECT_TRUE(tq_test::pump_messages_until([&] { return attempts() > 0; }));
+    tq_test::pump_messages(250);
+    EXPECT_EQ(attempts(), 1) << "one restore, one attempt";
+}
+
+TEST(ProcessorLifetime, DeletedRightAfterARestoreLeavesNothingPending)
+{
+    tq_test::TempDataRoot root;
+    for (int round = 0; round < 3; ++round)
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST3);
+        auto processor = std::make_unique<qvr_tq::Vire::AudioProcessor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+        processor->post_create();
+        juce::MemoryBlock state;
+        processor->getStateInformation(state);
+        processor->setStateInformation(state.getData(), (int) state.getSize());
+        processor.reset(); // before the reopening is due
+    }
+    tq_test::pump_messages(250); // the reopening must not reach a deleted processor
+}
+
 TEST(ProcessWideState, NewestProcessorOwnsItAndOlderOnesLeaveItAlone)
 {
     tq_test::TempDataRoot root;

@@ -1,0 +1,92 @@
+// Loading and unloading the built plug-ins again and again in one process, as hosts do while
+// scanning and when projects close: no crash, and no thread or file left behind.
+#include "HostSupport.h"
+#include "Vst2Loader.h"
+
+#include <thread>
+
+namespace
+{
+
+constexpr int cycles = 10;
+
+/** Waits (turning the message loop) until the process has at most `threads` threads. */
+bool settles_to(int threads)
+{
+    return tq_test::pump_messages_until([threads] { return tq_host::thread_count() <= threads; }, 3000);
+}
+
+/** The process's threads before a test loads anything. A first thread is started and joined
+    before counting, since sanitizer runtimes start a helper thread of their own with it. */
+int baseline_threads()
+{
+    std::thread([] {}).join();
+    return tq_host::thread_count();
+}
+
+bool library_mapped(const std::string& path)
+{
+    const auto maps = juce::File("/proc/self/maps").loadFileAsString();
+    return maps.contains(juce::File(path).getFullPathName());
+}
+
+} // namespace
+
+TEST(Unload, Vst2LoadsAndUnloadsTenTimes)
+{
+    tq_host::ScopedPluginDataRoot data;
+    const int threads_before = baseline_threads();
+    const int files_before = tq_host::open_file_count();
+    juce::Random random(81);
+
+    for (int cycle = 0; cycle < cycles; ++cycle)
+    {
+        tq_test::Vst2Loader plugin(tq_host::vst2_library());
+        ASSERT_NE(plugin.effect(), nullptr) << plugin.error();
+        plugin.start(44100.0, 256);
+        auto outputs = tq_host::noise_channels<float>(plugin.effect()->numOutputs, 256, random);
+        plugin.send_midi_buffer(tq_host::random_midi(random, 256));
+        plugin.process(outputs, 256);
+        ASSERT_TRUE(tq_host::is_silent(outputs, 256));
+        ERect* rect = nullptr;
+        plugin.dispatch(effEditGetRect, 0, 0, &rect);
+        plugin.set_chunk(plugin.get_chunk());
+        plugin.dispatch(effEditClose);
+        plugin.stop();
+    }
+
+    EXPECT_TRUE(settles_to(threads_before))
+        << threads_before << " thread(s) before, now: " << tq_host::thread_names();
+    EXPECT_LE(tq_host::open_file_count(), files_before);
+    // A library that exports GNU-unique symbols can never be unmapped again.
+    EXPECT_FALSE(library_mapped(tq_host::vst2_library())) << "the VST2 library stays loaded after dlclose";
+}
+
+TEST(Unload, Vst3LoadsAndUnloadsTenTimes)
+{
+    tq_host::ScopedPluginDataRoot data;
+    // JUCE's host keeps the module it loaded once; the first instance sets that up.
+    (void) tq_host::load_vst3();
+    tq_test::pump_messages(20);
+    const int threads_before = baseline_threads();
+    const int files_before = tq_host::open_file_count();
+    juce::Random random(82);
+
+    for (int cycle = 0; cycle < cycles; ++cycle)
+    {
+        auto instance = tq_host::load_vst3();
+        ASSERT_NE(instance, nullptr);
+        instance->prepareToPlay(44100.0, 256);
+        ASSERT_TRUE(tq_host::process_noise_block<float>(*instance, 256, random));
+        std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
+        juce::MemoryBlock state;
+        instance->getStateInformation(state);
+        instance->setStateInformation(state.getData(), (int) state.getSize());
+        editor.reset();
+        instance->releaseResources();
+    }
+
+    EXPECT_TRUE(settles_to(threads_before))
+        << threads_before << " thread(s) before, now: " << tq_host::thread_names();
+    EXPECT_LE(tq_host::open_file_count(), files_before);
+}
