@@ -174,9 +174,17 @@ void AudioApp_Base::set_midi_processor(qvr_midi::MIDIProcessor* mp)
 {
     if (midi_processor.get() == mp)
         return;
+    // The engine calls this from its base constructor, before the device layer's part of it
+    // exists: the audio thread only sees it once publish_midi_processor() runs after set-up.
     if (processor != nullptr)
-        processor->set_midi_engine(mp);
+        processor->set_midi_engine(nullptr);
     midi_processor.reset(mp);
+}
+
+void AudioApp_Base::publish_midi_processor()
+{
+    if (processor != nullptr)
+        processor->set_midi_engine(midi_processor.get());
 }
 
 void AudioApp_Base::send_midi_to_host(const juce::MidiMessage& message)
@@ -391,6 +399,7 @@ void startup(AudioApp_Base* app, bool full)
             state->apply_layout_simulation();
         app->open_properties_store();
         app->setup(full);
+        app->publish_midi_processor();
         app->init_data_once(false);
     }
     else

@@ -81,6 +81,10 @@ public:
     const juce::Array<juce::AudioProcessorParameter*>& get_host_parameters() const override;
     int get_num_host_parameters() const override;
     void set_midi_processor(qvr_midi::MIDIProcessor* processor) override;
+
+    /** Hands the fully built MIDI engine to the processor's block handling (the audio thread);
+        the start-up routine calls it after set-up, and whoever installs another engine later. */
+    void publish_midi_processor();
     void send_midi_to_host(const juce::MidiMessage& message) override;
     int get_instance_number() const override { return instance_number; }
     qvr_midi::MIDIProcessor* get_midi_processor() const override { return midi_processor.get(); }

@@ -50,9 +50,14 @@ void AudioProcessor_Base::processBlock(juce::AudioBuffer<float>& buffer, juce::M
     for (int channel = getTotalNumInputChannels(); channel < buffer.getNumChannels(); ++channel)
         buffer.clear(channel, 0, buffer.getNumSamples());
 
+    // The host's buffer carries its MIDI in and ours out: what the host sent is consumed here and
+    // never handed back as if the plug-in had produced it.
     auto* mp = midi_engine.load(std::memory_order_acquire);
     if (mp == nullptr)
+    {
+        midi.clear();
         return;
+    }
 
     if (mp->use_host_midi.load(std::memory_order_relaxed))
         mp->service_host_controllers();
@@ -60,6 +65,7 @@ void AudioProcessor_Base::processBlock(juce::AudioBuffer<float>& buffer, juce::M
     if (!midi.isEmpty() && mp->midi_thru.load(std::memory_order_relaxed))
         for (const auto metadata : midi)
             handle_host_midi(metadata.getMessage());
+    midi.clear();
 
     host_midi_queue.drain_into(midi);
 }

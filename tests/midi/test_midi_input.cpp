@@ -249,6 +249,7 @@ TEST(InputThreads, TheAudioThreadNeverWaitsForAScanAndItsControllersFollowLater)
     auto* sysex = new SlowSysex;
     sysex->set_vire(); // the scan hands only messages of a registered device to the dispatcher
     auto* engine = new SlowEngine(rig.app, sysex); // replaces the instance's engine
+    rig.app->publish_midi_processor();
     engine->set_parameter_seam(std::make_unique<tq_test::FakeParameterSeam>());
     auto* params = static_cast<tq_test::FakeParameterSeam*>(engine->get_parameter_seam());
     auto& p = params->add(cc_param(74));

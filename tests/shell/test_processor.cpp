@@ -67,6 +67,7 @@ struct ProcessorFixture : public ::testing::Test
         app = processor->get_app();
         app->get_app_state()->set_property("show_midi_monitor", true);
         midi = new RecordingMidi(app);
+        app->publish_midi_processor();
         processor->prepareToPlay(48000.0, 256);
     }
 
@@ -411,4 +412,21 @@ TEST(ApplicationObject, StoresAndSmallAccessors)
     EXPECT_EQ(record->num_tuning_tables, 16);
     EXPECT_EQ(record->highest_fine_tuning, 255);
     EXPECT_TRUE(record->seq_flag);
+}
+
+TEST_F(ProcessorFixture, HostMidiIsConsumedAndOnlyTheApplicationsMessagesGoBackToTheHost)
+{
+    for (bool thru : {true, false})
+    {
+        midi->midi_thru = thru;
+        app->send_midi_to_host(juce::MidiMessage::controllerEvent(2, 21, 1));
+        juce::MidiBuffer buffer;
+        buffer.addEvent(juce::MidiMessage::noteOn(1, 60, (juce::uint8) 100), 5);
+        buffer.addEvent(juce::MidiMessage::controllerEvent(1, 7, 3), 9);
+        run_block(buffer);
+        ASSERT_EQ(buffer.getNumEvents(), 1) << "thru " << thru;
+        const auto out = (*buffer.begin()).getMessage();
+        EXPECT_TRUE(out.isControllerOfType(21));
+        EXPECT_EQ(out.getChannel(), 2);
+    }
 }
