@@ -5,7 +5,9 @@
 #include "platform/Clock.h"
 #include "presets/Presets.h"
 #include "shell/AudioApp_Base.h"
+#include "shell/ExternalApp.h"
 #include "shell/ProcessWide.h"
+#include "platform/Folders.h"
 
 #include <gtest/gtest.h>
 
@@ -429,4 +431,38 @@ TEST_F(ProcessorFixture, HostMidiIsConsumedAndOnlyTheApplicationsMessagesGoBackT
         EXPECT_TRUE(out.isControllerOfType(21));
         EXPECT_EQ(out.getChannel(), 2);
     }
+}
+
+namespace
+{
+class TestExternalApp : public qvr_audio_app::ExternalApp
+{
+public:
+    TestExternalApp()
+        : ExternalApp(nullptr, "2.1.0", new qvr_midi::Presets("ExtPatches", "Patch", "Patches", 4),
+                      new qvr_app::AppState("Tonquill-Vire", "Vire", "Vire"), 7)
+    {
+    }
+    qvr_midi::Preset* create_preset(int index, const juce::String& name, bool) override
+    {
+        return new qvr_midi::Preset(index, name);
+    }
+    void create_gui(bool) override {}
+    bool load_sysex_file(const juce::File&, qvr_midi::Presets*) override { return false; }
+};
+} // namespace
+
+TEST(ExternalApplication, HasNoLookAndFeelAndItsOwnStoreName)
+{
+    tq_test::TempDataRoot root;
+    TestExternalApp app;
+    EXPECT_TRUE(app.is_external());
+    EXPECT_EQ(app.create_look_and_feel(), nullptr);
+    qvr_audio_app::startup(&app, true);
+    app.get_app_state()->set_property("midi_ch", 3, true);
+    EXPECT_TRUE(qvr_platform::Folders::app_data()
+                    .getChildFile("Tonquill-ext-7")
+                    .getChildFile("Tonquill-ext-7.properties")
+                    .existsAsFile());
+    EXPECT_EQ(app.get_current_program(), 0) << "no processor: program 0";
 }
