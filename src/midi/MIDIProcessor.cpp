@@ -1,32 +1,18 @@
 // The MIDI processor: construction, ports, listeners, timers and the controller-key binding.
 #include "midi/MIDIProcessor.h"
 
-#include "platform/Clock.h"
-
 #include "midi/sysex/Sysex_Processor.h"
+#include "platform/Clock.h"
 #include "platform/HostInfo.h"
 #include "presets/Presets.h"
 #include "shell/App_Base.h"
 #include "shell/AppState.h"
+#include "shell/Helpers.h"
 #include "shell/Layout.h"
 #include "shell/ProcessWide.h"
 
 namespace qvr_midi
 {
-namespace
-{
-juce::String plugin_format_name()
-{
-    using qvr_audio_app::ProcessWide;
-    if (ProcessWide::is_vst3)
-        return "vst3";
-    if (ProcessWide::is_vst2)
-        return "vst";
-    if (ProcessWide::is_au)
-        return "au";
-    return {};
-}
-} // namespace
 
 MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::Sequencer_Interface* seq,
                              Parameters* table, Sysex_Processor* sysex)
@@ -37,7 +23,7 @@ MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::
         sysex_processor->set_midi(this);
 
     // The version line, with the host description.
-    const auto format = plugin_format_name();
+    const auto format = qvr_audio_app::get_plugin_format_name();
     const auto host =
         format.isEmpty() ? juce::String("Standalone") : format + " " + qvr_platform::HostInfo::host_name();
     juce::String platform, os_version;
