@@ -65,6 +65,9 @@ public:
     /** The display mode ("dc_mode") that chooses the controls' reference markers. */
     virtual int get_display_mode() const { return 0; }
 
+    /** The remote mode ("remote_mode"): with 2, remote-only parameters are written to the host too. */
+    virtual int get_remote_mode() const { return 1; }
+
     /** Adds a text line to the MIDI monitor. */
     virtual void log_text(const juce::String& text) {}
 
