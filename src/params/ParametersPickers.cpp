@@ -111,7 +111,9 @@ void Parameters::add_parameter_menu_items(const std::vector<int>& indices, juce:
         const auto& path = p->get_name();
         if (prefix.isNotEmpty() && !path.startsWith(prefix))
             continue;
-        const auto rest = prefix.isEmpty() ? path : path.replaceFirstOccurrenceOf(prefix, {});
+        // A trailing "/" adds no part ("/morph/" is a single part like "/morph").
+        const auto rest =
+            (prefix.isEmpty() ? path : path.replaceFirstOccurrenceOf(prefix, {})).trimCharactersAtEnd("/");
         juce::StringArray parts;
         parts.addTokens(rest, "/", "");
 
