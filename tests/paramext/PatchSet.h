@@ -8,6 +8,12 @@
 namespace tq_test
 {
 
+/** A well-spread seed for test run n (small seeds make small first draws). */
+inline juce::int64 seed_of(int n)
+{
+    return (juce::int64)(((juce::uint64)n * 0x9E3779B97F4A7C15ull) >> 16);
+}
+
 struct PatchSet
 {
     explicit PatchSet(Bench& bench)

@@ -23,7 +23,7 @@ struct MorphFixture : public ::testing::Test
         from.values[patch.wave->get_name()] = 0;
         to.values[patch.wave->get_name()] = 2;
         patch.drift->set_val(33);
-        bench.table.get_random().setSeed(1234);
+        bench.table.get_random().setSeed(tq_test::seed_of(1234));
     }
 
     Bench bench;
@@ -76,7 +76,7 @@ TEST_F(MorphFixture, NoiseKeepsEveryValueInItsRangeAndEqualValuesAreSkippedWitho
         for (int noise : {-100, -30, 30, 100})
             for (float position : {0.0f, 17.0f, 64.0f, 127.0f})
             {
-                bench.table.get_random().setSeed(seed);
+                bench.table.get_random().setSeed(tq_test::seed_of(seed));
                 bench.table.morph(&from, &to, position, noise, 0, false);
                 ASSERT_TRUE(patch.all_in_range()) << seed << " " << noise << " " << position;
             }

@@ -68,7 +68,7 @@ TEST_F(RandomiseFixture, EveryKindKeepsEveryParameterInsideItsRange)
     for (int seed = 1; seed <= 12; ++seed)
         for (const auto& a : args)
         {
-            bench.table.get_random().setSeed(seed);
+            bench.table.get_random().setSeed(tq_test::seed_of(seed));
             bench.table.randomise(a.type, a.b, a.c, a.value, a.d, false, -1, {}, false, true, false);
             ASSERT_TRUE(patch.all_in_range()) << "seed " << seed << " type " << a.type << " b " << a.b << " c "
                                               << a.c << " value " << a.value << " d " << a.d;
@@ -81,13 +81,13 @@ TEST_F(RandomiseFixture, TypeMinusOneRepeatsTheLastKindAndAmountsWithTheNewGroup
     bench.table.randomise(abs_type, 50, 0, 1, 0, false, -1, {}, false, false, false); // sets nothing
     EXPECT_EQ(values(), std::vector<int>({0, 0, 0, 0, 5, 0, 0, 0}));
 
-    bench.table.get_random().setSeed(77);
+    bench.table.get_random().setSeed(tq_test::seed_of(77));
     bench.table.randomise(-1, 100, -90, 0, 40, true, 2, {}, false, true, false);
     const auto repeated = values();
 
     for (auto* p : patch.all)
         p->set_val(p == patch.fixed ? 5 : 0);
-    bench.table.get_random().setSeed(77);
+    bench.table.get_random().setSeed(tq_test::seed_of(77));
     bench.table.randomise(abs_type, 50, 0, 1, 0, false, 2, {}, false, true, false);
     EXPECT_EQ(values(), repeated);
     EXPECT_EQ(repeated[0], 0) << "group 2 only";
@@ -100,7 +100,7 @@ TEST_F(RandomiseFixture, AbsBelowTheRangeIsReflectedAboutTheLowerBoundOrClipped)
     int seed = 1, expected = 0;
     for (;; ++seed)
     {
-        juce::Random g(seed);
+        juce::Random g(tq_test::seed_of(seed));
         const int r = g.nextInt(1000);
         const double a = g.nextInt(128) * 100 / 100.0;
         const int u = (int)((70 - 90) / 100.0 * a);
@@ -112,12 +112,12 @@ TEST_F(RandomiseFixture, AbsBelowTheRangeIsReflectedAboutTheLowerBoundOrClipped)
     }
     const juce::String only_drift = patch.drift->get_name();
     patch.drift->set_val(100);
-    bench.table.get_random().setSeed(seed);
+    bench.table.get_random().setSeed(tq_test::seed_of(seed));
     bench.table.randomise(abs_type, 100, -90, 0, 0, false, -1, only_drift, false, true, false);
     EXPECT_EQ(patch.drift->get_value(), expected) << "reflected";
 
     patch.drift->set_val(100);
-    bench.table.get_random().setSeed(seed);
+    bench.table.get_random().setSeed(tq_test::seed_of(seed));
     bench.table.randomise(abs_type, 100, -90, 1, 0, false, -1, only_drift, false, true, false);
     EXPECT_EQ(patch.drift->get_value(), 0) << "clipped";
 }
@@ -128,7 +128,7 @@ TEST_F(RandomiseFixture, RelMovesATransmittedRangeParameterFromItsCurrentValue)
     for (int seed = 1; seed <= 60; ++seed)
     {
         patch.cutoff->set_val(5);
-        bench.table.get_random().setSeed(seed);
+        bench.table.get_random().setSeed(tq_test::seed_of(seed));
         bench.table.randomise(rel_type, 5, 1, 2, 0, false, -1, patch.cutoff->get_name(), false, true, false);
         EXPECT_GE(patch.cutoff->get_value(), 4) << seed;
         EXPECT_LE(patch.cutoff->get_value(), 6) << seed;
@@ -146,7 +146,7 @@ TEST_F(RandomiseFixture, PresetDrawsBetweenTwoPresetsAndLeavesTheirCommonValues)
     for (int seed = 1; seed <= 40; ++seed)
     {
         patch.level->set_val(0);
-        bench.table.get_random().setSeed(seed);
+        bench.table.get_random().setSeed(tq_test::seed_of(seed));
         bench.table.randomise(preset_type, 0, 1, 0, 0, false, -1, {}, false, true, false);
         EXPECT_EQ(patch.drift->get_value(), 33) << "both presets agree";
         const int level = patch.level->get_value();
@@ -209,7 +209,7 @@ TEST_F(RandomiseFixture, ExcludedParametersAndSectionsNeverChange)
     for (int seed = 1; seed <= 20; ++seed)
     {
         const int wave = patch.wave->get_value();
-        bench.table.get_random().setSeed(seed);
+        bench.table.get_random().setSeed(tq_test::seed_of(seed));
         bench.table.randomise(abs_type, 100, 0, 1, 0, false, -1, {}, true, true, false);
         EXPECT_EQ(patch.drift->get_value(), 0);
         EXPECT_EQ(patch.level->get_value(), 0);
