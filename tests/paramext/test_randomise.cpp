@@ -184,6 +184,11 @@ TEST_F(RandomiseFixture, CombiTakesEachGroupFromAPresetOfItsOwnAndWritesTheHostO
     EXPECT_EQ(source.random_loads, 1);
     EXPECT_EQ(patch.level->get_value(), 42);
 
+    // A list parameter takes the preset's list position.
+    stored.values[patch.wave->get_name()] = 1;
+    bench.table.randomise(combi_type, 2, 100, 0, 1, false, 3, patch.wave->get_name(), false, true, false);
+    EXPECT_EQ(patch.wave->get_value(), 1);
+
     // A preset without the value gives the one in its image.
     FakePreset image_only;
     image_only.image = {0, 17};
@@ -242,4 +247,19 @@ TEST_F(RandomiseFixture, APushedSnapshotUndoesTheRandomise)
     patch.rate->set_val(99);
     bench.table.restore_snapshot();
     EXPECT_EQ(patch.rate->get_value(), before[7]);
+}
+
+TEST_F(RandomiseFixture, AbsMovesABipolarParameterBothWaysFromItsCentre)
+{
+    int below = 0, above = 0;
+    for (int seed = 1; seed <= 60; ++seed)
+    {
+        patch.env->set_val(0);
+        bench.table.get_random().setSeed(tq_test::seed_of(seed));
+        bench.table.randomise(abs_type, 100, 0, 1, 0, false, -1, patch.env->get_name(), false, true, false);
+        below += patch.env->get_value() < 0;
+        above += patch.env->get_value() > 0;
+    }
+    EXPECT_GT(below, 10);
+    EXPECT_GT(above, 10);
 }
