@@ -7,7 +7,9 @@
 namespace qvr_midi
 {
 
-VMacro_Data::VMacro_Data(int vmacro_index, MIDIProcessor* processor) : index(vmacro_index), owner(processor) {}
+VMacro_Data::VMacro_Data(int vmacro_index, MIDIProcessor* processor) : index(vmacro_index), owner(processor)
+{
+}
 
 int VMacro_Data::slot_value(const Slot& slot, int pos)
 {

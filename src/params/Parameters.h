@@ -399,8 +399,8 @@ public:
     const std::vector<MorphEntry>& get_morph_list() const noexcept { return morph_list; }
     /** Draws new values: type 0 "Abs", 1 "Rel", 2 "Preset", 3 "Combi", -1 the last call's type
         and amounts (see the implementation for b, c, value and d). */
-    void randomise(int type, int b, int c, int value, int d, bool dials_only, int group, const juce::String& filter,
-                   bool send, bool set_values, bool push);
+    void randomise(int type, int b, int c, int value, int d, bool dials_only, int group,
+                   const juce::String& filter, bool send, bool set_values, bool push);
     /** Writes the randomise (or morph) exclusions and both section masks into the application
         state. */
     void save_section_exclusions(bool randomise);
@@ -417,7 +417,9 @@ public:
     juce::Random& get_random() noexcept { return random; }
     /** Writes a value to the parameter's host parameter, recording the expected echo. The host
         bridge implements it; the table's version does nothing. */
-    virtual void update_host_with_echo(Parameter& parameter, int value, bool force, int gesture, bool notify) {}
+    virtual void update_host_with_echo(Parameter& parameter, int value, bool force, int gesture, bool notify)
+    {
+    }
     /** Sections taking part in randomise and morph (bit i = section i; empty: all). */
     SectionMask randomise_sections, morph_sections;
 

@@ -17,7 +17,8 @@ constexpr juce::uint32 morph_list_max_age_ms = 250;
 
 bool is_dial(int control_kind)
 {
-    return control_kind == 1 || control_kind == 2 || control_kind == 4 || control_kind == 6 || control_kind == 8;
+    return control_kind == 1 || control_kind == 2 || control_kind == 4 || control_kind == 6 ||
+           control_kind == 8;
 }
 
 /** The engine's pause after one single send. */
@@ -88,8 +89,8 @@ void Parameters::build_morph_list(PresetValues* p1, PresetValues* p2)
     }
 }
 
-void Parameters::morph(PresetValues* p1, PresetValues* p2, float position, int noise, int dials_only, bool send,
-                       int)
+void Parameters::morph(PresetValues* p1, PresetValues* p2, float position, int noise, int dials_only,
+                       bool send, int)
 {
     if (p1 == nullptr || p2 == nullptr)
         return;

@@ -164,7 +164,8 @@ void Parameters::add_parameter_menu_items(const std::vector<int>& indices, juce:
         const juce::String excluded = parts.size() == 2 ? parts[1] : juce::String();
         juce::StringArray names;
         for (const auto& submenu : submenus)
-            if (submenu.first.startsWith(start) && (excluded.isEmpty() || !submenu.first.startsWith(excluded)))
+            if (submenu.first.startsWith(start) &&
+                (excluded.isEmpty() || !submenu.first.startsWith(excluded)))
                 names.add(submenu.first);
         juce::PopupMenu gathered;
         for (const auto& name : names)
@@ -177,7 +178,8 @@ void Parameters::add_parameter_menu_items(const std::vector<int>& indices, juce:
     {
         const auto parent = entry.upToFirstOccurrenceOf(":", false, false);
         const auto child = entry.fromFirstOccurrenceOf(":", false, false);
-        if (parent == child || submenus.find(parent) == submenus.end() || submenus.find(child) == submenus.end())
+        if (parent == child || submenus.find(parent) == submenus.end() ||
+            submenus.find(child) == submenus.end())
             continue;
         juce::PopupMenu& into = submenus[parent];
         take_submenu(submenus, child, into);
@@ -195,7 +197,8 @@ void Parameters::add_parameter_menu_items(const std::vector<int>& indices, juce:
 void Parameters::sort_menu(juce::PopupMenu& menu)
 {
     auto items = items_of(menu);
-    std::stable_sort(items.begin(), items.end(), [](const juce::PopupMenu::Item& a, const juce::PopupMenu::Item& b)
+    std::stable_sort(items.begin(), items.end(),
+                     [](const juce::PopupMenu::Item& a, const juce::PopupMenu::Item& b)
                      { return a.text.compareNatural(b.text) < 0; });
     menu = juce::PopupMenu();
     for (auto& item : items)

@@ -40,7 +40,8 @@ LastRandomise& last_randomise()
 
 bool is_dial(int control_kind)
 {
-    return control_kind == 1 || control_kind == 2 || control_kind == 4 || control_kind == 6 || control_kind == 8;
+    return control_kind == 1 || control_kind == 2 || control_kind == 4 || control_kind == 6 ||
+           control_kind == 8;
 }
 
 /** The application's current store and patch browser database as a preset source. A preset
@@ -259,8 +260,9 @@ void Parameters::randomise(int type, int b, int c, int value, int d, bool dials_
                     if (hi == lo)
                         mapped = p->midi_min;
                     else if (n >= lo && n <= hi)
-                        mapped = (int)((double)(n - lo) / (double)(hi - lo) * (double)(p->midi_max - p->midi_min) +
-                                       p->midi_min);
+                        mapped =
+                            (int)((double)(n - lo) / (double)(hi - lo) * (double)(p->midi_max - p->midi_min) +
+                                  p->midi_min);
                     drawn = {true, mapped, true};
                 }
                 else
@@ -281,7 +283,8 @@ void Parameters::randomise(int type, int b, int c, int value, int d, bool dials_
             if (direction == 1 || (direction == 2 && draw(1000) > 500))
                 step = -step;
             // A plain parameter moves in its transmitted units (a value list moves by position).
-            const int base = (!bipolar && p->has_midi_range() && p->midi_table.empty()) ? p->get_midi_val(cur) : cur;
+            const int base =
+                (!bipolar && p->has_midi_range() && p->midi_table.empty()) ? p->get_midi_val(cur) : cur;
             int u = base + (int)step;
             if (u >= lo)
             {
@@ -351,7 +354,8 @@ void Parameters::randomise(int type, int b, int c, int value, int d, bool dials_
         if (!drawn.valid)
             continue;
         int result = drawn.result;
-        if (drawn.is_number ? (result < 0 || result > p->get_midi_max()) : (result < p->min || result > p->max))
+        if (drawn.is_number ? (result < 0 || result > p->get_midi_max())
+                            : (result < p->min || result > p->max))
             continue;
         if (drawn.has_compare && result == drawn.compare)
             continue;

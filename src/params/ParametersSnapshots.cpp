@@ -11,8 +11,7 @@ namespace qvr_midi
 std::vector<std::pair<juce::int64, Parameter*>> Parameters::get_key_map_in_order() const
 {
     std::vector<std::pair<juce::int64, Parameter*>> ordered(key_map.begin(), key_map.end());
-    std::sort(ordered.begin(), ordered.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return ordered;
 }
 

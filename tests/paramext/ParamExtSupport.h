@@ -69,7 +69,10 @@ public:
     int get_midi_val(const qvr_midi::Parameter& p, int v) const override { return p.get_midi_val(v); }
     int get_midi_max(const qvr_midi::Parameter& p) const override { return p.get_midi_max(); }
     int midi_to_val(const qvr_midi::Parameter& p, int n) const override { return p.midi_to_val(n, false); }
-    juce::String get_value_name(const qvr_midi::Parameter& p, int v) const override { return p.value_names[v]; }
+    juce::String get_value_name(const qvr_midi::Parameter& p, int v) const override
+    {
+        return p.value_names[v];
+    }
     bool get_mark(const qvr_midi::Parameter& p, Mark mark) const override
     {
         switch (mark)
@@ -87,7 +90,10 @@ public:
         }
         return false;
     }
-    int get_pending_pair_value(const qvr_midi::Parameter& p) const override { return p.pending_pair_value.load(); }
+    int get_pending_pair_value(const qvr_midi::Parameter& p) const override
+    {
+        return p.pending_pair_value.load();
+    }
     qvr_gui::UIControl* get_control(const qvr_midi::Parameter&) const override { return nullptr; }
     bool set_val(qvr_midi::Parameter& p, int v, bool update_owner, bool notify) override
     {

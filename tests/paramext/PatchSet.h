@@ -25,10 +25,12 @@ struct PatchSet
         level = &bench.add(Parameter("/osc1/level").set_cc(75).set_max(100).set_sysex_offset(1));
         d.set_section(2);
         env = &bench.add(Parameter("/filter/env").set_cc(76).set_range(-64, 63).set_sysex_offset(2));
-        cutoff = &bench.add(Parameter("/filter/cutoff").set_cc(77).set_range_midi(0, 10, 0, 127).set_sysex_offset(3));
+        cutoff = &bench.add(
+            Parameter("/filter/cutoff").set_cc(77).set_range_midi(0, 10, 0, 127).set_sysex_offset(3));
         d.set_section(3);
         fixed = &bench.add(Parameter("/voice/mode").set_cc(78).set_range(5, 5).set_sysex_offset(4));
-        single = &bench.add(Parameter("/voice/list").set_cc(79).set_value_names({"Only"}).set_sysex_offset(5));
+        single =
+            &bench.add(Parameter("/voice/list").set_cc(79).set_value_names({"Only"}).set_sysex_offset(5));
         qvr_midi::ValueList waves;
         waves.add("Saw", 10);
         waves.add("Square", 20);

@@ -45,7 +45,8 @@ TEST_F(ExclusionFixture, ExclusionsAndSectionMasksSurviveASaveAndLoad)
     EXPECT_FALSE(patch.env->morph_included);
     EXPECT_TRUE(patch.drift->randomise_included && patch.drift->morph_included);
     EXPECT_EQ(t.randomise_sections, std::vector<bool>({true, false, true}));
-    EXPECT_EQ(t.morph_sections, std::vector<bool>({false, true, false, false})) << "padded to the former length";
+    EXPECT_EQ(t.morph_sections, std::vector<bool>({false, true, false, false}))
+        << "padded to the former length";
 }
 
 TEST_F(ExclusionFixture, ClearingEveryExclusionIsSavedToo)

@@ -37,7 +37,8 @@ TEST_F(MorphFixture, TheEndsGiveEachPresetsValuesAndTheMiddleLiesBetween)
     auto& t = bench.table;
     t.morph(&from, &to, 127.0f, 0, 0, false);
     for (auto* p : patch.all)
-        EXPECT_EQ(p->get_value(), to.values[p->get_name()]) << p->get_name() << ": a full morph reaches the target";
+        EXPECT_EQ(p->get_value(), to.values[p->get_name()])
+            << p->get_name() << ": a full morph reaches the target";
 
     t.morph(&from, &to, 0.0f, 0, 0, false);
     for (auto* p : patch.all)
@@ -87,7 +88,7 @@ TEST_F(MorphFixture, ExcludedParametersAndSectionsStayWhereTheyAre)
     patch.level->morph_included = false;
     patch.env->listable = false;
     patch.drift->group = -1;
-    patch.wave->control_kind = 3;      // not a dial
+    patch.wave->control_kind = 3;                                   // not a dial
     bench.table.morph_sections = {false, false, false, true, true}; // sections 3 and 4 only
     std::vector<int> before;
     for (auto* p : patch.all)
@@ -151,7 +152,7 @@ TEST_F(MorphFixture, WithSendEveryChangedValueReachesTheSynthesizerInItsTransmit
     bench.rig.sent();
     bench.table.morph(&from, &to, 127.0f, 0, 0, true);
     EXPECT_EQ(bench.rig.sent(), juce::StringArray({"b0 4a 7f", "b0 4b 64", "b0 4c 7f", "b0 4d 7f", "b0 50 28",
-                                                    "b0 63 01", "b0 62 05", "b0 06 7f"}));
+                                                   "b0 63 01", "b0 62 05", "b0 06 7f"}));
     EXPECT_EQ(patch.env->get_value(), 63) << "stored in value units";
     EXPECT_EQ(patch.cutoff->get_value(), 10);
     EXPECT_EQ(patch.wave->get_value(), 2);

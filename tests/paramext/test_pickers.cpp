@@ -48,7 +48,7 @@ struct PickerFixture : public ::testing::Test
         attack = add("/env1/attack", 3, 12);   // 3
         loose = add("/misc/thing", 9, 13);     // 4: a group without a section page
         d.set_path_prefix("t1");
-        part_drift = add("/osc0/drift", 1, 14);   // 5: /t1/osc0/drift
+        part_drift = add("/osc0/drift", 1, 14);     // 5: /t1/osc0/drift
         part_cutoff = add("/filter/cutoff", 2, 15); // 6
         d.set_path_prefix({});
     }

@@ -70,8 +70,8 @@ TEST_F(RandomiseFixture, EveryKindKeepsEveryParameterInsideItsRange)
         {
             bench.table.get_random().setSeed(tq_test::seed_of(seed));
             bench.table.randomise(a.type, a.b, a.c, a.value, a.d, false, -1, {}, false, true, false);
-            ASSERT_TRUE(patch.all_in_range()) << "seed " << seed << " type " << a.type << " b " << a.b << " c "
-                                              << a.c << " value " << a.value << " d " << a.d;
+            ASSERT_TRUE(patch.all_in_range()) << "seed " << seed << " type " << a.type << " b " << a.b
+                                              << " c " << a.c << " value " << a.value << " d " << a.d;
         }
     EXPECT_NE(patch.drift->get_value(), 0) << "values did move";
 }

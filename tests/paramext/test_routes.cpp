@@ -154,7 +154,8 @@ TEST_F(RouteFixture, ASlotOfDepthZeroIsARouteOnlyWhileDepthIsNotRequired)
         int depth;
         bool route;
     };
-    for (const auto& c : {Case{true, 0, false}, Case{true, -5, true}, Case{false, 0, true}, Case{false, 30, true}})
+    for (const auto& c :
+         {Case{true, 0, false}, Case{true, -5, true}, Case{false, 0, true}, Case{false, 30, true}})
     {
         bench.table.mod_routes_need_depth = c.need_depth;
         at("/mod2/depth").set_val(c.depth);
@@ -187,8 +188,8 @@ TEST_F(RouteFixture, ModRoutesListEverySlotWithItsDestinationAndDepth)
     // A table without destination names lists nothing.
     bench.table.dest_lists.clear();
     const auto none = bench.table.get_mod_routes(at("/osc0/drift"));
-    EXPECT_TRUE(none.names.isEmpty() && none.labels.isEmpty() && none.is_target.empty() && none.targets.empty() &&
-                none.dest_parameters.empty());
+    EXPECT_TRUE(none.names.isEmpty() && none.labels.isEmpty() && none.is_target.empty() &&
+                none.targets.empty() && none.dest_parameters.empty());
 }
 
 TEST_F(RouteFixture, MacroRoutesShowDisplayNamesAndCountOnlyTheirPart)

@@ -97,7 +97,7 @@ TEST_F(VMacroFixture, APositionMovesEachDestinationBetweenItsStartAndEnd)
     };
     const Case cases[] = {
         {127, 110, 64, 0}, {0, 10, 0, 127}, {64, 60, 32, 63}, // 50.39 + 10 truncated to 60
-        {128, 110, 64, 0},                                   // beyond the knob: its top, not 0
+        {128, 110, 64, 0},                                    // beyond the knob: its top, not 0
         {-3, 10, 0, 127},
     };
     for (const auto& c : cases)

@@ -34,13 +34,11 @@ TEST_F(VModFixture, TheTargetsValuePlusTheScaledSourceValueGoesOutAndTheTargetSt
         const char* bytes; // nullptr: nothing new goes out
     };
     const Case cases[] = {
-        {127, 30, "b0 4a 46"}, // 40 + 30
-        {127, -40, "b0 4a 00"},
-        {64, 100, "b0 4a 5a"}, // 40 + 50 (50.39)
-        {127, 200, "b0 4a 28"}, // outside a signed byte: the target's own value
-        {0, 100, nullptr},      // depth 0: unchanged, already sent
-        {0, -100, nullptr},
-        {127, 120, "b0 4a 7f"}, // 160 stays at the top of the range
+        {127, 30, "b0 4a 46"},                          // 40 + 30
+        {127, -40, "b0 4a 00"}, {64, 100, "b0 4a 5a"},  // 40 + 50 (50.39)
+        {127, 200, "b0 4a 28"},                         // outside a signed byte: the target's own value
+        {0, 100, nullptr},                              // depth 0: unchanged, already sent
+        {0, -100, nullptr},     {127, 120, "b0 4a 7f"}, // 160 stays at the top of the range
     };
     for (const auto& c : cases)
     {
@@ -90,7 +88,8 @@ TEST_F(VModFixture, ItSendsOnPort0sChannelOfTheTargetsPart)
         int part;
         const char* bytes;
     };
-    for (const auto& c : {Case{0, "b4 4a 29"}, Case{1, "b8 4a 2a"}, Case{-1, "b2 4a 2b"}, Case{7, "b2 4a 2c"}})
+    for (const auto& c :
+         {Case{0, "b4 4a 29"}, Case{1, "b8 4a 2a"}, Case{-1, "b2 4a 2b"}, Case{7, "b2 4a 2c"}})
     {
         target->part = c.part;
         v.lfo_changed(c.part == 0 ? 1 : c.part == 1 ? 2 : c.part == -1 ? 3 : 4);
@@ -142,15 +141,16 @@ TEST_F(VModFixture, TheClockStepsAnLFOThroughItsTableAndTheRouteSendsEachNewValu
     auto& clock = sources.get_clock();
 
     clock.restart();
-    clock.tick(5000);    // starts at point 0: value 0
-    clock.tick(5250);    // 256 points later: trunc(256 / 1024 * 127)
-    clock.tick(5250);    // no time, no new value
-    clock.tick(5500);    // point 512
+    clock.tick(5000); // starts at point 0: value 0
+    clock.tick(5250); // 256 points later: trunc(256 / 1024 * 127)
+    clock.tick(5250); // no time, no new value
+    clock.tick(5500); // point 512
     sources.set_lfo_offset(0, -20);
-    clock.tick(5500);    // same point, new offset
+    clock.tick(5500); // same point, new offset
     sources.set_lfo_shape(0, 4);
-    clock.tick(6500);    // a full cycle later, point 512 of the square: 0 - 20, kept at 0
-    EXPECT_EQ(bench.rig.sent(), juce::StringArray({"b0 4a 00", "b0 4a 1f", "b0 4a 3f", "b0 4a 2b", "b0 4a 00"}));
+    clock.tick(6500); // a full cycle later, point 512 of the square: 0 - 20, kept at 0
+    EXPECT_EQ(bench.rig.sent(),
+              juce::StringArray({"b0 4a 00", "b0 4a 1f", "b0 4a 3f", "b0 4a 2b", "b0 4a 00"}));
 
     // LFO 2 runs at three cycles per second: after 1.5 s at point 512, 100 ms later 307.2
     // points further.
