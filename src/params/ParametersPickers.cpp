@@ -57,6 +57,12 @@ void take_submenu(std::map<juce::String, juce::PopupMenu>& submenus, const juce:
 }
 } // namespace
 
+qvr_app::MainGUI_Interface* Parameters::get_main_gui() const
+{
+    auto* app = engine != nullptr ? engine->get_app() : nullptr;
+    return app != nullptr ? app->get_main_gui() : nullptr;
+}
+
 void Parameters::build_name_list()
 {
     picker_indices.clear();

@@ -1,8 +1,6 @@
 // Value snapshots (the undo of randomise) and the ordered view of the SysEx key map.
 #include "params/Parameters.h"
 
-#include "shell/Interfaces.h"
-
 #include <algorithm>
 
 namespace qvr_midi
@@ -13,12 +11,6 @@ std::vector<std::pair<juce::int64, Parameter*>> Parameters::get_key_map_in_order
     std::vector<std::pair<juce::int64, Parameter*>> ordered(key_map.begin(), key_map.end());
     std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return ordered;
-}
-
-qvr_app::MainGUI_Interface* Parameters::get_main_gui() const
-{
-    auto* app = engine != nullptr ? engine->get_app() : nullptr;
-    return app != nullptr ? app->get_main_gui() : nullptr;
 }
 
 int Parameters::push_snapshot(const std::vector<Parameter*>& params)
