@@ -64,6 +64,7 @@ MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::
 
 MIDIProcessor::~MIDIProcessor()
 {
+    modulation.reset(); // the LFO clock stops before anything it sends through goes
     all_notes_off(false);
     for (auto& port : ports)
         port->close_input(false);

@@ -5,6 +5,7 @@
 #include "midi/HostControllerHandover.h"
 #include "midi/MIDIPort.h"
 #include "midi/MIDIProcessor_Interface.h"
+#include "midi/ModulationSources.h"
 #include "midi/MonitorQueue.h"
 #include "midi/ParameterSeam.h"
 #include "midi/SynthControllerRing.h"
@@ -283,6 +284,18 @@ public:
     void set_parameter_seam(std::unique_ptr<ParameterSeam> seam);
     ParameterSeam* get_parameter_seam() const noexcept { return seam.get(); }
 
+    // D-Ozaras, V-Mods, software LFOs and envelope sources ------------------------------------
+    /** The processor's modulation sources (created with it). */
+    ModulationSources& get_modulation() const noexcept { return *modulation; }
+    /** D-Ozara n (0 to 7), or null. */
+    VMacro_Data* get_vmacro(int n) const noexcept { return modulation ? modulation->get_vmacro(n) : nullptr; }
+    /** V-Mod n (0 to 7), or null. */
+    VMod* get_vmod(int n) const noexcept { return modulation ? modulation->get_vmod(n) : nullptr; }
+    /** Software LFO n (0 to 3), or null. */
+    LFO* get_lfo(int n) const noexcept { return modulation ? modulation->get_lfo(n) : nullptr; }
+    /** Envelope source n (0 to 3), or null. */
+    Env* get_env(int n) const noexcept { return modulation ? modulation->get_env(n) : nullptr; }
+
     // Misc -------------------------------------------------------------------------------------
     qvr_app::AudioApp_Interface* get_app() const noexcept { return app; }
     Sysex_Processor* get_sysex_processor() const noexcept { return sysex_processor.get(); }
@@ -393,6 +406,7 @@ private:
 
     MonitorQueue monitor;
     std::atomic<int> monitor_setting{-1};
+    std::unique_ptr<ModulationSources> modulation{std::make_unique<ModulationSources>(this)};
     std::mutex notice_mutex;
     std::function<void(const juce::String&, const juce::String&)> export_notice;
 };

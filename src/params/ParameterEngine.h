@@ -49,8 +49,9 @@ public:
     /** Marks that a controller value was applied (set_awaiting_update with poke). */
     virtual void set_controller_applied(bool applied) {}
 
-    /** Stores a value for the parameter at running index `index` and sends it on a logical port
-        and MIDI channel (1 to 16). Answers whether it was sent. Message thread. */
+    /** Stores a value (in value units) for the parameter at running index `index` and sends its
+        transmitted number on a logical port and MIDI channel (1 to 16; -1 the port's own).
+        Answers whether it was sent. Message thread. */
     virtual bool set_param_and_send(int index, int value, int port, int channel) { return false; }
 
     /** The channel entry (0 to 15, -1 none) of a part on a logical port. */
@@ -64,6 +65,9 @@ public:
 
     /** The display mode ("dc_mode") that chooses the controls' reference markers. */
     virtual int get_display_mode() const { return 0; }
+
+    /** The remote mode ("remote_mode"): with 2, remote-only parameters are written to the host too. */
+    virtual int get_remote_mode() const { return 1; }
 
     /** Adds a text line to the MIDI monitor. */
     virtual void log_text(const juce::String& text) {}

@@ -3,6 +3,7 @@
 #include "params/Parameter.h"
 #include "params/ParameterDefaults.h"
 #include "params/ParameterEngine.h"
+#include "params/PresetValues.h"
 #include "params/Parameters_Interface.h"
 #include "params/UIListener.h"
 #include "shell/Storage.h"
@@ -19,7 +20,8 @@
 namespace qvr_app
 {
 class AppState;
-}
+class MainGUI_Interface;
+} // namespace qvr_app
 
 namespace qvr_midi
 {
@@ -280,6 +282,8 @@ public:
     int get_edit_target() const noexcept { return edit_target; }
     /** While set, update_dirty_state answers the dirty state unchanged. */
     void set_suppress_dirty(bool suppress) noexcept { suppress_dirty = suppress; }
+    /** Whether the suppress-dirty flag is set. */
+    bool is_dirty_suppressed() const noexcept { return suppress_dirty.load(); }
     /** The path prefix of parts ("/t"). */
     const juce::String& get_part_prefix() const noexcept { return part_prefix; }
     void set_part_prefix(const juce::String& prefix) { part_prefix = prefix; }
@@ -310,6 +314,144 @@ public:
 
     /** Prints every parameter (or only the one named) and the members of every section group. */
     void dump_parameters(const juce::String& name = {}) const;
+
+    //==============================================================================================
+    // Macro and modulation routes (ParametersRoutes.cpp)
+
+    /** The slots of one route kind as seen from one parameter (see get_mod_routes). */
+    struct Routes
+    {
+        /** Per listed slot: the slot points at the parameter asked about. */
+        std::vector<bool> is_target;
+        /** The "dest" parameter of every slot whose dest parameter exists. */
+        std::vector<Parameter*> dest_parameters;
+        /** Per listed slot: the parameter its destination stands for, or null. */
+        std::vector<Parameter*> targets;
+        /** Per listed slot: destination text + " (" + depth + ")". */
+        juce::StringArray labels;
+        /** The name of every slot counted. */
+        juce::StringArray names;
+    };
+
+    /** Colour n (ARGB) of the application state's colour list; opaque white when the list is
+        empty or n lies outside it. */
+    virtual juce::uint32 get_colour(int n) const;
+    /** The name of modulation slot n of a route kind; the table's version ignores the kind. */
+    virtual juce::String get_mod_name(int kind, int n) const;
+    /** The path of a member of modulation slot n of a route kind; the table's version ignores
+        the kind. */
+    virtual juce::String get_mod_path(int kind, int n, const juce::String& member) const;
+    /** Points modulation slot n of the target's route kind at the target (in the target's part),
+        or with `unmap` clears the slot's dest and depth. */
+    void set_mod_route(int n, Parameter* target, bool unmap);
+    /** The same for macro slot n, counted over all macros. */
+    void set_macro_route(int n, Parameter* target, bool unmap);
+    /** The modulation slots of the parameter's route kind, seen from the parameter. */
+    Routes get_mod_routes(const Parameter& parameter) const;
+    /** The macro slots, seen from the parameter. */
+    Routes get_macro_routes(const Parameter& parameter) const;
+    /** Whether any modulation slot is a route to the parameter. */
+    bool count_mod_routes(const Parameter& parameter) const;
+    /** Whether any macro slot is a route to the parameter. */
+    bool count_macro_routes(const Parameter& parameter) const;
+    /** For a slot's depth parameter: flashes the controls of the slot's targets. */
+    void show_macro_mod_map(const Parameter& depth_parameter);
+    /** For a slot's dest parameter: flashes the controls of its previous and current target. */
+    void flash_mod_targets(const Parameter& dest_parameter);
+    /** While set, a macro (modulation) slot is a route only while its depth is not 0. */
+    bool macro_routes_need_depth = true;
+    bool mod_routes_need_depth = true;
+
+    //==============================================================================================
+    // D-Ozara parameters (ParametersVMacro.cpp)
+
+    /** Registers the parameters of the eight D-Ozaras when the feature flag "has_vmacro" is set. */
+    void create_vmacro_parameters();
+
+    //==============================================================================================
+    // Snapshots: the undo of randomise (ParametersSnapshots.cpp)
+
+    /** Pushes the current values of `params` (all parameters of the SysEx key map when empty);
+        answers the new depth. */
+    int push_snapshot(const std::vector<Parameter*>& params);
+    /** Restores and pops the top snapshot, refreshes the controls and sends the patch image;
+        answers the remaining depth. */
+    int restore_snapshot();
+    /** Number of snapshots on the stack. */
+    int get_snapshot_depth() const noexcept { return (int)snapshots.size(); }
+
+    //==============================================================================================
+    // Morph and randomise (ParametersMorph.cpp, ParametersRandomise.cpp, ParametersExclusions.cpp)
+
+    /** One parameter of the morph list with its values in the two presets. */
+    struct MorphEntry
+    {
+        Parameter* parameter;
+        int value1, value2;
+    };
+
+    /** Sets every morphable parameter to `position` (0..127) of the way from p1 to p2. */
+    void morph(PresetValues* p1, PresetValues* p2, float position, int noise, int dials_only, bool send,
+               int unused = 0);
+    /** Rebuilds the morph list for a preset pair. */
+    void build_morph_list(PresetValues* p1, PresetValues* p2);
+    /** The morph list (tests and diagnostics). */
+    const std::vector<MorphEntry>& get_morph_list() const noexcept { return morph_list; }
+    /** Draws new values: type 0 "Abs", 1 "Rel", 2 "Preset", 3 "Combi", -1 the last call's type
+        and amounts (see the implementation for b, c, value and d). */
+    void randomise(int type, int b, int c, int value, int d, bool dials_only, int group,
+                   const juce::String& filter, bool send, bool set_values, bool push);
+    /** Writes the randomise (or morph) exclusions and both section masks into the application
+        state. */
+    void save_section_exclusions(bool randomise);
+    /** Reads the exclusions and section masks back from the application state. */
+    void load_section_exclusions();
+    /** Shows (or hides) the exclusion marks of kind 1 randomise or 2 morph on every control. */
+    void set_exclude_mode(juce::int64 colour, bool on, int kind);
+    /** A random parameter of the picker list (empty `names`) or of the named parameters; null
+        when there is none. */
+    Parameter* pick_random_parameter(const juce::StringArray& names, bool reseed);
+    /** Where "Preset" and "Combi" find presets (null: the application's stores). Not owned. */
+    void set_preset_source(PresetSource* source) noexcept { preset_source = source; }
+    /** The table's random generator (seeded at construction). */
+    juce::Random& get_random() noexcept { return random; }
+    /** Writes a value to the parameter's host parameter, recording the expected echo. The host
+        bridge implements it; the table's version does nothing. */
+    virtual void update_host_with_echo(Parameter& parameter, int value, bool force, int gesture, bool notify)
+    {
+    }
+    /** Sections taking part in randomise and morph (bit i = section i; empty: all). */
+    SectionMask randomise_sections, morph_sections;
+
+    //==============================================================================================
+    // Parameter pickers (ParametersPickers.cpp)
+
+    /** Rebuilds the picker lists from the parameters that may be offered. */
+    void build_name_list();
+    /** Fills `menu` with "None" (id 1), the candidates without a section, then one submenu per
+        section. */
+    void show_parameter_menu(const juce::Array<Parameter*>& candidates, juce::PopupMenu& menu);
+    /** Appends one submenu per section for the listed running indices (ids 1000 + index, or
+        10000 + index with `second_range`), restricted to paths that begin with `prefix`. */
+    void add_parameter_menu_items(const std::vector<int>& indices, juce::PopupMenu& menu, bool second_range,
+                                  const juce::String& prefix);
+    /** Orders a menu's items by text in natural order. */
+    static void sort_menu(juce::PopupMenu& menu);
+    /** The position (from 1) of the candidate a menu id stands for: 0 for "None", -1 for none. */
+    static int find_picked(const juce::Array<Parameter*>& candidates, int id);
+    /** The parameters whose group is listed and whose running index is in the second index list. */
+    std::vector<Parameter*> get_group_parameters(const std::vector<int>& groups) const;
+    /** Running indices and long display names of the parameters pickers offer. */
+    std::vector<int> picker_indices;
+    juce::StringArray picker_names;
+    /** A second index list (filled by the pages) that restricts get_group_parameters. */
+    std::vector<int> second_indices;
+    juce::StringArray second_names;
+    /** Grouping tables set by the device layer: "old:new", "group:a,b", "prefix[:excluded]" and
+        "parent:child". */
+    juce::StringArray rename_table, list_group_table, prefix_group_table, nesting_table;
+    /** While false, add_parameter_menu_items adds nothing. */
+    bool menus_enabled = true;
 
 private:
     struct PendingUpdate
@@ -359,6 +501,20 @@ private:
     juce::ListenerList<Listener> listeners;
     juce::String current_part_path;
     juce::String part_prefix;
+
+    // Snapshots, morph and randomise
+    qvr_app::MainGUI_Interface* get_main_gui() const;
+    std::vector<std::pair<juce::int64, Parameter*>> get_key_map_in_order() const;
+    int draw(int n);
+    int read_image_value(const PresetValues& preset, const Parameter& parameter) const;
+    void write_values_to_host();
+    std::vector<std::map<juce::String, int>> snapshots;
+    std::vector<MorphEntry> morph_list;
+    PresetValues* morph_pair[2] = {nullptr, nullptr};
+    juce::uint32 last_morph_ms = 0;
+    bool morph_list_built = false;
+    juce::Random random;
+    PresetSource* preset_source = nullptr;
 };
 
 } // namespace qvr_midi

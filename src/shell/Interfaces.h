@@ -129,6 +129,10 @@ public:
     /** Called before and after a fetched preset is applied. */
     virtual void before_fetch_applied() {}
     virtual void after_fetch_applied() {}
+
+    /** The name of the section page registered for a parameter group; "Unknown" for a group
+        without one. */
+    virtual juce::String get_section_name(int group, bool flag = false) const { return "Unknown"; }
 };
 
 /** The settings record: per-edition values read by the tuning and sequencer pages. */

@@ -1,0 +1,77 @@
+// D-Ozaras: one position moving up to four destinations.
+#include "midi/VMacro.h"
+
+#include "midi/MIDIProcessor.h"
+#include "params/Parameter.h"
+
+namespace qvr_midi
+{
+
+VMacro_Data::VMacro_Data(int vmacro_index, MIDIProcessor* processor) : index(vmacro_index), owner(processor)
+{
+}
+
+int VMacro_Data::slot_value(const Slot& slot, int pos)
+{
+    return (int)((double)(slot.end - slot.start) * ((double)slot.depth / 127.0) * ((double)pos / 127.0) +
+                 (double)slot.start);
+}
+
+bool VMacro_Data::set_pos(int new_position, bool send)
+{
+    // A position outside the knob's range is taken as its nearest end, not as a jump to 0.
+    const int pos = juce::jlimit(0, 127, new_position);
+    bool result = false;
+    for (auto& slot : slots)
+    {
+        auto* p = slot.parameter;
+        if (p == nullptr)
+            continue;
+        result = p->set_val(slot_value(slot, pos), false, true);
+        if (result)
+        {
+            if (send && owner != nullptr)
+                owner->send_param(p, false, true, false);
+            p->set_awaiting_update(true, false);
+        }
+    }
+    position = pos;
+    return result;
+}
+
+void VMacro_Data::set_name(const juce::String& text)
+{
+    if (text.isNotEmpty())
+    {
+        name = text;
+        user_named = true;
+    }
+    else
+        user_named = false;
+    update_name();
+}
+
+void VMacro_Data::update_name()
+{
+    int count = 0;
+    juce::String last_name;
+    for (const auto& slot : slots)
+        if (slot.parameter != nullptr)
+        {
+            ++count;
+            last_name = slot.parameter->long_display_name;
+        }
+
+    if (count == 0)
+        name = "[D-Ozara " + juce::String(index + 1) + "]";
+    else if (!user_named)
+        name = count == 1 ? last_name : "D-Ozara " + juce::String(index + 1);
+}
+
+void VMacro_Data::clear_parameters()
+{
+    for (auto& slot : slots)
+        slot.parameter = nullptr;
+}
+
+} // namespace qvr_midi

@@ -1,0 +1,95 @@
+// The parameters of the eight D-Ozaras: position, name and four destination slots each, so that
+// D-Ozaras can be edited, stored with presets and addressed remotely.
+#include "params/Parameters.h"
+
+#include "shell/AppState.h"
+
+namespace qvr_midi
+{
+
+namespace
+{
+constexpr int num_vmacros = 8;
+constexpr int first_vmacro_section = 1024;
+constexpr int first_slot_section = 1032;
+const char* const slot_letters[] = {"a", "b", "c", "d"};
+
+/** The set-up every D-Ozara parameter but the position shares: not offered in pickers, not in
+    the SysEx patch, not host-automatable. */
+Parameter& common(Parameter& p)
+{
+    p.clear_options();
+    p.set_no_sysex();
+    p.set_not_automatable();
+    p.bracket_sysex_only = false;
+    return p;
+}
+} // namespace
+
+void Parameters::create_vmacro_parameters()
+{
+    auto& d = get_defaults();
+    d.set_path_prefix({});
+    d.set_page(0);
+    d.set_device(1, 0);
+
+    auto* state = get_app_state();
+    if (state == nullptr || !state->get_flag("has_vmacro"))
+        return;
+
+    for (int n = 1; n <= num_vmacros; ++n)
+    {
+        const juce::String number(n);
+        const juce::String vmacro = "vmacros/vmacro_" + number;
+        d.set_section(first_vmacro_section + n - 1);
+
+        Parameter remote("perf/vmacro/" + number);
+        common(remote).clear_macro_mappable().clear_mod_mappable();
+        remote.randomise_included = false;
+        remote.morph_included = false;
+        remote.add_to(*this);
+
+        Parameter position(vmacro + "/pos");
+        position.set_control_kind(8)
+            .set_display_name("VMacro " + number + " Pos")
+            .set_long_name("VMacro " + number + " Pos")
+            .set_short_name("macro_pos")
+            .set_no_sysex();
+        position.bracket_sysex_only = false;
+        position.add_to(*this);
+
+        Parameter name(vmacro + "/name");
+        common(name).set_control_kind(9);
+        name.add_to(*this);
+
+        for (int slot = 0; slot < 4; ++slot)
+        {
+            d.set_section(first_slot_section + 4 * (n - 1) + slot);
+            const juce::String letter(slot_letters[slot]);
+            const auto slot_path = vmacro + "::dest_" + letter;
+            const auto short_prefix = "macro_dest_" + letter + "_";
+
+            ComboLayout layout;
+            layout.item_width = 100;
+            layout.item_height = 25;
+            Parameter dest(slot_path + "/dest");
+            common(dest).set_value_names({"None"}, layout).set_short_name(short_prefix + "dest");
+            dest.add_to(*this);
+
+            Parameter start(slot_path + "/start");
+            common(start).set_short_name(short_prefix + "start");
+            start.add_to(*this);
+
+            Parameter end(slot_path + "/end");
+            common(end).set_default(127).set_short_name(short_prefix + "end");
+            end.add_to(*this);
+
+            Parameter depth(slot_path + "/depth");
+            common(depth).set_default(127).set_short_name(short_prefix + "depth");
+            depth.add_to(*this);
+        }
+    }
+    d.set_section(-1);
+}
+
+} // namespace qvr_midi
