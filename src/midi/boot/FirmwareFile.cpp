@@ -37,36 +37,32 @@ FirmwareCheck check_firmware_bytes(const juce::MemoryBlock& data, const std::vec
 {
     FirmwareCheck check;
     check.bytes = (juce::int64)data.getSize();
+    auto refuse = [&check](const juce::String& problem)
+    {
+        check.problem = problem;
+        check.messages.clear();
+        return check;
+    };
+
     const auto* bytes = static_cast<const juce::uint8*>(data.getData());
     const size_t size = data.getSize();
     if (size == 0)
-    {
-        check.problem = "the file is empty";
-        return check;
-    }
+        return refuse("the file is empty");
 
     size_t i = 0;
     while (i < size)
     {
+        const auto at = juce::String((juce::int64)i);
         if (bytes[i] != 0xF0)
-        {
-            check.problem = "byte " + juce::String((juce::int64)i) + " is outside a SysEx message";
-            return check;
-        }
+            return refuse("byte " + at + " is outside a SysEx message");
         size_t end = i + 1;
         while (end < size && bytes[end] < 0x80)
             ++end;
         if (end >= size || bytes[end] != 0xF7)
-        {
-            check.problem = "the message at byte " + juce::String((juce::int64)i) + " is not a complete SysEx message";
-            return check;
-        }
+            return refuse("the message at byte " + at + " is not a complete SysEx message");
         const size_t length = end - i + 1;
         if (length < header.size() + 2 || !std::equal(header.begin(), header.end(), bytes + i))
-        {
-            check.problem = "the message at byte " + juce::String((juce::int64)i) + " is not for this device";
-            return check;
-        }
+            return refuse("the message at byte " + at + " is not for this device");
         check.messages.emplace_back(bytes + i, bytes + end + 1);
         i = end + 1;
     }
