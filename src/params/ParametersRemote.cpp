@@ -94,8 +94,8 @@ int Parameters::send_remote_values(bool notify, bool all)
         const auto address = OSCLink::cut_address(prefix + p->remote_address, remote_address_bytes);
         try
         {
-            bundle.addElement(juce::OSCMessage(juce::OSCAddressPattern(address),
-                                               (float)normalised_remote_value(*p)));
+            bundle.addElement(
+                juce::OSCMessage(juce::OSCAddressPattern(address), (float)normalised_remote_value(*p)));
             ++count;
         }
         catch (const juce::OSCFormatError&)

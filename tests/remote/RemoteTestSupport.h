@@ -76,7 +76,10 @@ public:
     std::vector<Packet> packets;
 
 private:
-    void oscMessageReceived(const juce::OSCMessage& message) override { packets.push_back({false, {message}}); }
+    void oscMessageReceived(const juce::OSCMessage& message) override
+    {
+        packets.push_back({false, {message}});
+    }
     void oscBundleReceived(const juce::OSCBundle& bundle) override
     {
         Packet p{true, {}};
@@ -102,7 +105,10 @@ struct RecordingOscListener : qvr_midi::OSCLink::Listener
         calls.add("xy " + juce::String(pad) + (y_axis ? " y " : " x ") + juce::String(value));
     }
     void xy_global(bool on) override { calls.add("xy_global " + juce::String((int)on)); }
-    void custom(int index, float value) override { calls.add("custom " + juce::String(index) + " " + juce::String(value)); }
+    void custom(int index, float value) override
+    {
+        calls.add("custom " + juce::String(index) + " " + juce::String(value));
+    }
     void mute(int value) override { calls.add("mute " + juce::String(value)); }
     void refresh() override { calls.add("refresh"); }
     void connected(bool on) override { calls.add("connected " + juce::String((int)on)); }

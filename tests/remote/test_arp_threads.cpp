@@ -20,7 +20,8 @@ testing::AssertionResult nothing_hangs(const std::vector<tq_test::SentNote>& sen
         sounding[{n.status, n.note}] = n.on();
     for (const auto& [key, on] : sounding)
         if (on)
-            return testing::AssertionFailure() << "status " << key.first << " note " << key.second << " hangs";
+            return testing::AssertionFailure()
+                   << "status " << key.first << " note " << key.second << " hangs";
     return testing::AssertionSuccess();
 }
 } // namespace
@@ -56,18 +57,42 @@ TEST(ArpRepeatThreads, TicksAndChangesRunTogether)
         const int row = i % 4;
         switch (i % 12)
         {
-        case 0: arp.set_notes(row, {60 + i % 5, 64, 67}, {100, 90, 80}, true, i % 3); break;
-        case 1: arp.set_mode(row, i % 17, i % 2 == 0); break;
-        case 2: arp.set_octaves(row, i % 3, i % 2 == 0, 0); break;
-        case 3: arp.set_rate(true, row, i % 13, i % 2 == 0); break;
-        case 4: arp.set_pad(i % 3, i % 5 == 0 ? -1 : 36 + i % 8, 100, 0); break;
-        case 5: arp.set_step_flags(row, std::vector<bool>(16, i % 3 != 0)); break;
-        case 6: arp.transpose_row(row, 0, i % 2 == 0 ? 1 : -1, major); break;
-        case 7: arp.shuffle_notes(row); break;
-        case 8: arp.set_notes(row, {}, {}, true, 0); break;
-        case 9: arp.set_tempo(900 + i % 99); break;
-        case 10: arp.set_gate(true, row, 10 + i % 90); break;
-        default: (void)arp.get_row(row); break;
+        case 0:
+            arp.set_notes(row, {60 + i % 5, 64, 67}, {100, 90, 80}, true, i % 3);
+            break;
+        case 1:
+            arp.set_mode(row, i % 17, i % 2 == 0);
+            break;
+        case 2:
+            arp.set_octaves(row, i % 3, i % 2 == 0, 0);
+            break;
+        case 3:
+            arp.set_rate(true, row, i % 13, i % 2 == 0);
+            break;
+        case 4:
+            arp.set_pad(i % 3, i % 5 == 0 ? -1 : 36 + i % 8, 100, 0);
+            break;
+        case 5:
+            arp.set_step_flags(row, std::vector<bool>(16, i % 3 != 0));
+            break;
+        case 6:
+            arp.transpose_row(row, 0, i % 2 == 0 ? 1 : -1, major);
+            break;
+        case 7:
+            arp.shuffle_notes(row);
+            break;
+        case 8:
+            arp.set_notes(row, {}, {}, true, 0);
+            break;
+        case 9:
+            arp.set_tempo(900 + i % 99);
+            break;
+        case 10:
+            arp.set_gate(true, row, 10 + i % 90);
+            break;
+        default:
+            (void)arp.get_row(row);
+            break;
         }
     }
     stop = true;

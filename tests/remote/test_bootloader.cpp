@@ -117,10 +117,17 @@ struct BootRig
         save_to = rig.data_root.root().getChildFile("saved.syx");
     }
 
-    ~BootRig() { boot.reset(); }
+    ~BootRig()
+    {
+        boot.reset();
+        rig.devices->wait_until_idle(); // the device may still be streaming into the plug-in
+    }
 
     /** Waits for the operation's callback. */
-    bool wait() { return tq_test::pump_messages_until([this] { return result != -1; }, 20000); }
+    bool wait()
+    {
+        return tq_test::pump_messages_until([this] { return result != -1; }, 20000);
+    }
     Device_Bootloader::Done done()
     {
         return [this](bool ok) { result = ok ? 1 : 0; };
@@ -169,8 +176,10 @@ TEST(BootloaderFile, OnlyCompleteMessagesForTheDeviceAreSent)
         int messages;
     };
     const Case cases[] = {
-        {"two messages", {0xF0, 0x00, 0x20, 0x29, 0x00, 0x71, 0x01, 0xF7, 0xF0, 0x00, 0x20, 0x29, 0x00, 0x71, 0xF7},
-         true, 2},
+        {"two messages",
+         {0xF0, 0x00, 0x20, 0x29, 0x00, 0x71, 0x01, 0xF7, 0xF0, 0x00, 0x20, 0x29, 0x00, 0x71, 0xF7},
+         true,
+         2},
         {"empty", {}, false, 0},
         {"a byte between messages", {0xF0, 0x00, 0x20, 0x29, 0x00, 0x71, 0xF7, 0x00}, false, 0},
         {"no end", {0xF0, 0x00, 0x20, 0x29, 0x00, 0x71, 0x01}, false, 0},
@@ -289,9 +298,10 @@ TEST(Bootloader, CannotConnectWhenTheDeviceIsMissing)
     ASSERT_TRUE(t.wait());
     EXPECT_EQ(t.result, 0);
     ASSERT_EQ(t.titles(Kind::message), juce::StringArray({"Cannot connect to bootloader"}));
-    EXPECT_EQ(t.dialogs.get_records().back().message,
-              "If problem persists try entering bootloader manually by powering on Nowhere whilst holding its "
-              "bootloader buttons");
+    EXPECT_EQ(
+        t.dialogs.get_records().back().message,
+        "If problem persists try entering bootloader manually by powering on Nowhere whilst holding its "
+        "bootloader buttons");
     EXPECT_TRUE(t.device.starts.empty());
 }
 
@@ -321,15 +331,17 @@ TEST(Bootloader, DownloadsSessionsIntoAFile)
         EXPECT_EQ(t.result, 1);
         ASSERT_EQ(t.device.starts.size(), 1u);
         EXPECT_EQ(t.device.starts[0], (variant_b ? qvr_midi::boot_start_b : qvr_midi::boot_start_a).copy());
-        EXPECT_EQ(t.titles(Kind::progress), juce::StringArray({"Connecting To Zoduduv", "Downloading From Zoduduv"}));
+        EXPECT_EQ(t.titles(Kind::progress),
+                  juce::StringArray({"Connecting To Zoduduv", "Downloading From Zoduduv"}));
         EXPECT_EQ(t.chooser_title, "Save Sessions");
         EXPECT_EQ(t.chooser_patterns, "*.syx");
         EXPECT_EQ(t.chooser_proposed.getFileName(), "Zoduduv sessions.syx");
 
         juce::MemoryBlock saved;
         ASSERT_TRUE(t.save_to.loadFileAsData(saved));
-        EXPECT_EQ(Bytes((const juce::uint8*)saved.getData(), (const juce::uint8*)saved.getData() + saved.getSize()),
-                  t.device.sent_download);
+        EXPECT_EQ(
+            Bytes((const juce::uint8*)saved.getData(), (const juce::uint8*)saved.getData() + saved.getSize()),
+            t.device.sent_download);
         EXPECT_EQ(t.boot->get_session().get_blocks_received(), 250);
     }
 }

@@ -230,8 +230,9 @@ TEST(OscLink, SendsParametersAndTheVocabularyOverUdp)
     juce::StringArray expected;
     for (const juce::String& line :
          {juce::String("/a/drift 1.0000"), juce::String("/afx1_param"),
-          "/a/" + juce::String::repeatedString("p", 60) + " 0.0000", juce::String("/zoduduv/xy 2 'y' 'val' 0.2500"),
-          juce::String("/zoduduv/xy 2 'x' 'name' 'Cutoff'"), juce::String("/zoduduv/custom 4 'name' 'Custom 5'"),
+          "/a/" + juce::String::repeatedString("p", 60) + " 0.0000",
+          juce::String("/zoduduv/xy 2 'y' 'val' 0.2500"), juce::String("/zoduduv/xy 2 'x' 'name' 'Cutoff'"),
+          juce::String("/zoduduv/custom 4 'name' 'Custom 5'"),
           juce::String("/zoduduv/custom 4 'colour' 10 20 30"), juce::String("/zoduduv/custom 4 'val' 1.0000"),
           juce::String("/a/ping")})
         expected.add(line);

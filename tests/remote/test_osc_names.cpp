@@ -25,8 +25,8 @@ TEST(OscPresetNames, DisplayLines)
         {"", "", ""},
         {"Tab\tSeparated", "Tab", "Separate"},
         {"\"Two Words\" Quoted", "\"Two Wor", "Quoted"},
-        {juce::String::fromUTF8("\xc3\x89l\xc3\xa9gantissimo"), juce::String::fromUTF8("\xc3\x89l\xc3\xa9ganti"),
-         "ssimo"},
+        {juce::String::fromUTF8("\xc3\x89l\xc3\xa9gantissimo"),
+         juce::String::fromUTF8("\xc3\x89l\xc3\xa9ganti"), "ssimo"},
     };
     for (const auto& c : cases)
     {
@@ -64,7 +64,9 @@ TEST(OscPresetNames, AtMostSixteenPresetsPerBundle)
         for (size_t b = 0; b < c.bundles.size(); ++b)
             EXPECT_EQ(remote.packets[b].messages.size(), c.bundles[b]);
         if (c.presets > 0)
+        {
             EXPECT_EQ(describe(remote.packets[0])[0], "/zoduduv/preset 0 'name' 'Preset 0' 'Preset' '0'");
+        }
     }
 }
 

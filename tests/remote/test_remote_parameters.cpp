@@ -180,8 +180,8 @@ TEST(RemoteParameters, BulkSendNormalisesValuesIntoOneBundle)
     ASSERT_TRUE(link.is_open());
     ASSERT_TRUE(remote.wait_for(1));
     EXPECT_TRUE(remote.packets[0].bundle);
-    EXPECT_EQ(describe(remote.packets[0]),
-              juce::StringArray({"/a/c1 0.0000", "/a/c2 0.0000", "/a/c3 1.0000", "/a/c4 0.5039", "/a/c6 0.7874"}));
+    EXPECT_EQ(describe(remote.packets[0]), juce::StringArray({"/a/c1 0.0000", "/a/c2 0.0000", "/a/c3 1.0000",
+                                                              "/a/c4 0.5039", "/a/c6 0.7874"}));
     EXPECT_TRUE(listener.calls.contains("connected 1"));
 
     // Without `all`, should_send_remote decides.

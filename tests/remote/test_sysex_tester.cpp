@@ -24,7 +24,8 @@ struct AnsweringSynth
                 if (!rig.midi().is_sysex_capture())
                     ++outside_capture;
                 ++replies;
-                rig.synth_in->send(tq_test::sysex({0xF0, 0x00, 0x20, 0x29, 0x01, 0x10, 0x55, replies.load() & 0x7F, 0xF7}));
+                rig.synth_in->send(
+                    tq_test::sysex({0xF0, 0x00, 0x20, 0x29, 0x01, 0x10, 0x55, replies.load() & 0x7F, 0xF7}));
             });
     }
     tq_test::MidiRig& rig;

@@ -11,7 +11,8 @@ namespace qvr_midi
 {
 namespace
 {
-constexpr double rate_steps_per_beat[ArpRepeat::num_rates] = {0.25, 0.5, 0.75, 1, 1.5, 2, 3, 4, 6, 8, 12, 16, 24};
+constexpr double rate_steps_per_beat[ArpRepeat::num_rates] = {0.25, 0.5, 0.75, 1,  1.5, 2, 3,
+                                                              4,    6,   8,    12, 16,  24};
 
 struct StepTiming
 {

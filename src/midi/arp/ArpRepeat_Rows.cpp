@@ -28,8 +28,8 @@ void ArpRepeat::release_row_locked(Row& r)
 //==================================================================================================
 // Notes
 
-void ArpRepeat::set_notes(int row, const std::vector<int>& notes, const std::vector<int>& velocities, bool apply,
-                          int start_delay)
+void ArpRepeat::set_notes(int row, const std::vector<int>& notes, const std::vector<int>& velocities,
+                          bool apply, int start_delay)
 {
     if (!valid(row))
         return;
@@ -37,8 +37,8 @@ void ArpRepeat::set_notes(int row, const std::vector<int>& notes, const std::vec
     set_notes_locked(rows[(size_t)row], notes, velocities, apply, start_delay);
 }
 
-void ArpRepeat::set_notes_locked(Row& r, std::vector<int> notes, const std::vector<int>& velocities, bool apply,
-                                 int start_delay)
+void ArpRepeat::set_notes_locked(Row& r, std::vector<int> notes, const std::vector<int>& velocities,
+                                 bool apply, int start_delay)
 {
     const bool velocity_only = notes.empty() && !velocities.empty();
     if (velocity_only)

@@ -72,7 +72,8 @@ void ArpRepeat::play_row_step(Row& r)
 
     int velocity = r.velocity;
     if (!r.sequence_velocities.empty())
-        velocity = pos >= 0 && pos < (int)r.sequence_velocities.size() ? r.sequence_velocities[(size_t)pos] : 0;
+        velocity =
+            pos >= 0 && pos < (int)r.sequence_velocities.size() ? r.sequence_velocities[(size_t)pos] : 0;
     velocity = juce::jmin(velocity, 127);
 
     int length = r.step_length;

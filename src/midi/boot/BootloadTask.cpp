@@ -135,8 +135,8 @@ std::vector<juce::uint8> BootSession::get_download() const
 //==================================================================================================
 // The task
 
-BootloadTask::BootloadTask(MIDIProcessor& processor, std::shared_ptr<BootSession> shared, int cmd, int port_index,
-                           juce::String name, BootTiming t, Finished finished)
+BootloadTask::BootloadTask(MIDIProcessor& processor, std::shared_ptr<BootSession> shared, int cmd,
+                           int port_index, juce::String name, BootTiming t, Finished finished)
     : midi(processor), sysex(processor.get_sysex_processor()), session(std::move(shared)), command(cmd),
       port(port_index), device_name(std::move(name)), timing(t), on_finished(std::move(finished))
 {

@@ -17,7 +17,8 @@ void choose_with_juce(const juce::String& title, const juce::File& proposed, con
     auto chooser = std::make_shared<juce::FileChooser>(title, proposed, patterns);
     chooser->launchAsync(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
                              juce::FileBrowserComponent::warnAboutOverwriting,
-                         [chooser, chosen = std::move(chosen)](const juce::FileChooser& c) { chosen(c.getResult()); });
+                         [chooser, chosen = std::move(chosen)](const juce::FileChooser& c)
+                         { chosen(c.getResult()); });
 }
 } // namespace
 
@@ -98,7 +99,8 @@ void Device_Bootloader::send_file(const juce::File& file, Done done)
     auto check = check_firmware_file(file, bootloader_header());
     if (!check.ok)
     {
-        warn("Send to " + device_name, "The file " + file.getFileName() + " cannot be sent: " + check.problem + ".");
+        warn("Send to " + device_name,
+             "The file " + file.getFileName() + " cannot be sent: " + check.problem + ".");
         return finish(done, false);
     }
 
@@ -132,16 +134,16 @@ void Device_Bootloader::send_file(const juce::File& file, Done done)
 void Device_Bootloader::start_send(std::vector<std::vector<juce::uint8>> messages, Done done)
 {
     std::weak_ptr<int> token = alive;
-    auto task = std::make_unique<BootloadTask>(midi, session, BootloadTask::send, port, device_name, timing,
-                                               [this, token, done](bool success, bool cancelled, int)
-                                               {
-                                                   if (token.lock() == nullptr)
-                                                       return;
-                                                   if (!success && !cancelled)
-                                                       warn("Send to " + device_name,
-                                                            "Failed to upload file contents to " + device_name);
-                                                   finish(done, success);
-                                               });
+    auto task = std::make_unique<BootloadTask>(
+        midi, session, BootloadTask::send, port, device_name, timing,
+        [this, token, done](bool success, bool cancelled, int)
+        {
+            if (token.lock() == nullptr)
+                return;
+            if (!success && !cancelled)
+                warn("Send to " + device_name, "Failed to upload file contents to " + device_name);
+            finish(done, success);
+        });
     task->messages = std::move(messages);
     run_task(std::move(task));
 }
@@ -204,7 +206,8 @@ void Device_Bootloader::save_download(Done done)
                      if (file == juce::File())
                          return finish(done, false);
                      const auto data = session->get_download();
-                     const bool written = file.withFileExtension("syx").replaceWithData(data.data(), data.size());
+                     const bool written =
+                         file.withFileExtension("syx").replaceWithData(data.data(), data.size());
                      if (!written)
                          warn("Fetch from " + device_name, "Cannot write " + file.getFullPathName());
                      finish(done, written);

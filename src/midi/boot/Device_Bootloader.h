@@ -35,8 +35,9 @@ public:
     using Done = std::function<void(bool success)>;
     /** Asks the user where to save: title, proposed file, patterns; calls back with the chosen
         file (an empty File when the user cancelled). */
-    using SaveChooser = std::function<void(const juce::String& title, const juce::File& proposed,
-                                           const juce::String& patterns, std::function<void(juce::File)> chosen)>;
+    using SaveChooser =
+        std::function<void(const juce::String& title, const juce::File& proposed,
+                           const juce::String& patterns, std::function<void(juce::File)> chosen)>;
 
     /** The bootloader of the device `device_name` reached through `port` of `midi`. */
     Device_Bootloader(MIDIProcessor& midi, int port = 0, juce::String device_name = "Zoduduv",

@@ -11,9 +11,9 @@ namespace qvr_midi
 struct FirmwareCheck
 {
     bool ok = false;
-    juce::String problem;                          ///< why the file is refused (empty when ok)
+    juce::String problem;                           ///< why the file is refused (empty when ok)
     std::vector<std::vector<juce::uint8>> messages; ///< the messages, F0 ... F7 each
-    juce::int64 bytes = 0;                         ///< the file's length
+    juce::int64 bytes = 0;                          ///< the file's length
 };
 
 /** The first bytes of every bootloader message: F0, the maker's ID 00 20 29 and 00. */

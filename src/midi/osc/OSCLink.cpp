@@ -65,7 +65,8 @@ void OSCLink::open_osc(bool open_it)
         const auto addresses = qvr_platform::FilteredUdpReceiver::resolve_ipv4(target);
         {
             std::lock_guard<std::mutex> lock(mutex);
-            out_ok = !addresses.isEmpty() && outbound > 0 && outbound <= 65535 && sender.connect(target, outbound);
+            out_ok =
+                !addresses.isEmpty() && outbound > 0 && outbound <= 65535 && sender.connect(target, outbound);
         }
         if (!out_ok)
             std::cerr << "Cannot open outbound OSC: " << target << ":" << outbound << "\n";
@@ -299,8 +300,8 @@ bool OSCLink::send_xy_name(int pad, bool y_axis, const juce::String& label)
 
 bool OSCLink::send_custom_name(int index, const juce::String& label)
 {
-    return send_message(
-        juce::OSCMessage(juce::String(remote_device) + "/custom", (juce::int32)index, juce::String("name"), label));
+    return send_message(juce::OSCMessage(juce::String(remote_device) + "/custom", (juce::int32)index,
+                                         juce::String("name"), label));
 }
 
 bool OSCLink::send_custom_colour(int index, juce::Colour colour)
@@ -313,8 +314,8 @@ bool OSCLink::send_custom_colour(int index, juce::Colour colour)
 bool OSCLink::send_custom_value(int index, const Parameter* mapped)
 {
     const float x = mapped != nullptr ? (float)normalised_remote_value(*mapped) : 0.0f;
-    return send_message(
-        juce::OSCMessage(juce::String(remote_device) + "/custom", (juce::int32)index, juce::String("val"), x));
+    return send_message(juce::OSCMessage(juce::String(remote_device) + "/custom", (juce::int32)index,
+                                         juce::String("val"), x));
 }
 
 } // namespace qvr_midi

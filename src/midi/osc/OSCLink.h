@@ -35,8 +35,7 @@ class Parameters;
     Threads: open, close, settings, the ping timer and every incoming message run on the message
     thread. Sends may come from any thread; they are serialised by the link. The listener's
     message_sent is called on the message thread (posted when a send comes from elsewhere). */
-class OSCLink : public juce::OSCReceiver::Listener<juce::OSCReceiver::MessageLoopCallback>,
-                public juce::Timer
+class OSCLink : public juce::OSCReceiver::Listener<juce::OSCReceiver::MessageLoopCallback>, public juce::Timer
 {
 public:
     /** Told of traffic and of the remote application's requests; message thread. */

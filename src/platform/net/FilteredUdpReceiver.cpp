@@ -23,7 +23,8 @@ bool accept_only_from_loopback_port(const juce::DatagramSocket& socket, int port
     peer.sin_port = htons((uint16_t)port);
     if (inet_pton(AF_INET, loopback, &peer.sin_addr) != 1)
         return false;
-    return ::connect(socket.getRawSocketHandle(), reinterpret_cast<const sockaddr*>(&peer), sizeof(peer)) == 0;
+    return ::connect(socket.getRawSocketHandle(), reinterpret_cast<const sockaddr*>(&peer), sizeof(peer)) ==
+           0;
 }
 } // namespace
 
