@@ -1,6 +1,10 @@
 // The arpeggiator repeat clock, driven tick by tick: step lengths, orders, octaves, step flags,
 // swing, cycles, pending changes, channels of note-offs, pads and the clock switch.
 #include "ArpTestSupport.h"
+#include "MidiRig.h"
+
+#include "midi/MIDIProcessor.h"
+#include "shell/Layout.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +48,34 @@ TEST(ArpRepeat, StepLengthsInEveryLayout)
     RecordingArp fresh; // built with lengths: 120 beats per minute, rate index 3
     EXPECT_EQ(fresh.get_row(0).step_length, 500);
     EXPECT_EQ(fresh.get_pad(15).step_length, 500);
+
+    // The tablet and phone layouts start with faster rows and longer gates.
+    qvr_audio_app::Layout::tablet = true;
+    RecordingArp mobile;
+    qvr_audio_app::Layout::set_switch(11, true);
+    RecordingArp switched;
+    qvr_audio_app::Layout::reset();
+    EXPECT_EQ(mobile.get_row(0).step_length, 125);
+    EXPECT_EQ(mobile.get_row(0).gate_length, 100);
+    EXPECT_EQ(mobile.get_pad(0).gate_length, 400);
+    EXPECT_EQ(switched.get_row(0).rate_index, 5);
+}
+
+TEST(ArpRepeat, TheEnginesClockPlaysOnPortZeroOnThePartsChannel)
+{
+    tq_test::MidiRig rig;
+    rig.connect();
+    ASSERT_TRUE(rig.midi().set_midi_channel(0, 0, 3, false));
+    auto& arp = rig.midi().get_arp();
+    tq_test::SwitchClock clock;
+    arp.set_clock(&clock);
+    arp.set_rate(true, 0, 7, false);
+    arp.set_notes(0, {60}, {}, true, 0);
+    arp.hiResTimerCallback();
+    EXPECT_EQ(rig.sent(), juce::StringArray({"92 3c 64"}));
+    arp.set_notes(0, {}, {}, true, 0);
+    EXPECT_EQ(rig.sent(), juce::StringArray({"82 3c 00"}));
+    arp.set_clock(nullptr);
 }
 
 TEST(ArpRepeat, AbsurdTemposAndRatesAreRefused)

@@ -60,7 +60,7 @@ ArpRepeat::ArpRepeat(MIDIProcessor* owner_processor)
         if (mobile)
         {
             r.gate_percent = 80;
-            r.rate_index = 7;
+            r.rate_index = qvr_audio_app::Layout::get_switch(11) ? 5 : 7;
         }
     }
     for (auto& p : pads)

@@ -4,7 +4,6 @@
 
 #include "midi/osc/OSCLink.h"
 #include "midi/osc/OSCPresetNames.h"
-#include "params/Parameter.h"
 #include "presets/Presets.h"
 
 namespace qvr_midi
