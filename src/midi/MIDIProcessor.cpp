@@ -1,6 +1,8 @@
 // The MIDI processor: construction, ports, listeners, timers and the controller-key binding.
 #include "midi/MIDIProcessor.h"
 
+#include "midi/arp/ArpRepeat.h"
+#include "midi/osc/OSCLink.h"
 #include "midi/sysex/Sysex_Processor.h"
 #include "platform/Clock.h"
 #include "platform/HostInfo.h"
@@ -48,6 +50,7 @@ MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::
 
     for (int i = 0; i < num_ports; ++i)
         ports.push_back(std::make_unique<MIDIPort>(this, i));
+    arp = std::make_unique<ArpRepeat>(this);
 
     // Port 2 is built filtered; switching the filter off rescans it (now, on the message thread).
     ports[2]->set_filtered(false, {}, {});
@@ -68,12 +71,15 @@ MIDIProcessor::~MIDIProcessor()
     all_notes_off(false);
     for (auto& port : ports)
         port->close_input(false);
+    arp.reset(); // its clock sends through the ports
+    set_sysex_tap({});
     alive.reset();
     listeners.clear();
     for (auto& port : ports) // one by one: a port's listeners may still ask for the others
         port.reset();
     ports.clear();
     sysex_processor.reset();
+    osc_link.reset();
     cancelPendingUpdate();
     for (int id : {resend_timer, 1, delayed_fetch_timer, handshake_timer})
         stopTimer(id);
@@ -344,6 +350,11 @@ void MIDIProcessor::call_listeners(std::function<void(Listener&)> call)
 void MIDIProcessor::start()
 {
     started = true;
+    if (osc_link != nullptr && osc_link->is_enabled())
+    {
+        send_osc_names(true);
+        osc_link->send_all_remote_values();
+    }
 }
 
 void MIDIProcessor::run_once(std::function<void()>& function)

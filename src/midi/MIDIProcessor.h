@@ -25,6 +25,8 @@
 
 namespace qvr_midi
 {
+class ArpRepeat;
+class OSCLink;
 class Parameters;
 class Preset;
 class Presets;
@@ -175,8 +177,8 @@ public:
     bool pc_just_received(int channel, int program) const;
     virtual bool auto_send(int port, int index, int value, bool& handled);
     bool send_sysex_data(int port, const std::vector<juce::uint8>& data);
-    /** Mirrors a parameter over OSC; there is no OSC link in this edition, so nothing is sent. */
-    bool send_remote_value(int index) { return false; }
+    /** Mirrors a parameter over the OSC link; false without a link, a parameter or a send. */
+    bool send_remote_value(int index);
     virtual bool intercept_cc(int port, int channel, int index, int value) { return false; }
     virtual bool intercept_nrpn(int port, int channel, int index, int value) { return false; }
 
@@ -232,7 +234,8 @@ public:
     virtual void send_preset(Preset* preset, int kind, int part);
     /** The program-change hook (the device layer tracks program changes). */
     virtual void on_program_change(const juce::MidiMessage& message, bool track) {}
-    virtual void send_osc_names(bool) {}
+    /** With `send`, the patch store sends its preset names over the OSC link. */
+    virtual void send_osc_names(bool send);
     /** Calls a stored function once and clears it; an empty one does nothing. */
     void run_once(std::function<void()>& function);
     void timerCallback(int id) override;
@@ -295,6 +298,21 @@ public:
     LFO* get_lfo(int n) const noexcept { return modulation ? modulation->get_lfo(n) : nullptr; }
     /** Envelope source n (0 to 3), or null. */
     Env* get_env(int n) const noexcept { return modulation ? modulation->get_env(n) : nullptr; }
+
+    // OSC link, arpeggiator, SysEx capture and tap ---------------------------------------------
+    /** Installs the link to the remote application (owned; null removes it). */
+    void set_osc_link(std::unique_ptr<OSCLink> link);
+    /** The OSC link, or null while there is none. */
+    OSCLink* get_osc_link() const noexcept { return osc_link.get(); }
+    /** The keyboard arpeggiator and pad repeat clock. */
+    ArpRepeat& get_arp() const noexcept { return *arp; }
+    /** Whether received SysEx goes to the capture buffer (the SysEx test task). */
+    bool is_sysex_capture() const noexcept { return sysex_capture.load(); }
+    /** Takes received SysEx of one port ahead of the handshake and the SysEx processor (the
+        bootloader): `data` is the message without F0 and F7; true takes the message. */
+    using SysexTap = std::function<bool(int port, const juce::uint8* data, int length)>;
+    /** Installs the tap (any thread; an empty one removes it). */
+    void set_sysex_tap(SysexTap tap);
 
     // Misc -------------------------------------------------------------------------------------
     qvr_app::AudioApp_Interface* get_app() const noexcept { return app; }
@@ -407,6 +425,12 @@ private:
     MonitorQueue monitor;
     std::atomic<int> monitor_setting{-1};
     std::unique_ptr<ModulationSources> modulation{std::make_unique<ModulationSources>(this)};
+
+
+    std::unique_ptr<OSCLink> osc_link;
+    std::unique_ptr<ArpRepeat> arp;
+    std::mutex tap_mutex;
+    std::shared_ptr<const SysexTap> sysex_tap;
     std::mutex notice_mutex;
     std::function<void(const juce::String&, const juce::String&)> export_notice;
 };

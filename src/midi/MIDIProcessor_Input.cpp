@@ -173,6 +173,13 @@ void MIDIProcessor::handle_sysex(int n, MIDIPort* port, const juce::MidiMessage&
 
     const auto* data = message.getSysExData();
     const int length = message.getSysExDataSize();
+    std::shared_ptr<const SysexTap> tap;
+    {
+        std::lock_guard<std::mutex> lock(tap_mutex);
+        tap = sysex_tap;
+    }
+    if (tap != nullptr && (*tap)(n, data, length))
+        return;
     std::vector<juce::uint8> reply(data, data + length);
 
     if (enquiry_pending && !enquiry_answered && n == enquiry_port.load())
@@ -206,6 +213,7 @@ void MIDIProcessor::handle_sysex(int n, MIDIPort* port, const juce::MidiMessage&
     if (sysex_capture)
     {
         capture_buffer.assign(data, data + length); // sized by each captured message
+        sysex_processor->signal_reply_event();
         return;
     }
     input_bytes[(size_t)n] = bytes_of(message);

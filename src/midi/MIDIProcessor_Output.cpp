@@ -417,6 +417,8 @@ bool MIDIProcessor::set_param_and_send(int port, int channel, int index, int val
             log_midi(false, {0xFF}, "Sysex", info.path + " " + juce::String(value));
     }
 
+    if (result && osc_link != nullptr && info.remote_address.isNotEmpty())
+        send_remote_value(index);
     if (result && !store_value && mark_awaiting)
     {
         if (s.get_mark(*parameter, Mark::host_written))
@@ -446,6 +448,8 @@ bool MIDIProcessor::send_param(Parameter* parameter, bool mark_awaiting, bool al
         result = auto_send(info.port, info.index, number, handled);
     }
 
+    if (result && osc_link != nullptr && info.remote_address.isNotEmpty())
+        send_remote_value(info.index);
     if (result && mark_awaiting)
     {
         if (s.get_mark(*parameter, Mark::host_written))

@@ -1,6 +1,7 @@
 // The engine's settings in the application state's properties.
 #include "midi/MIDIProcessor.h"
 
+#include "midi/osc/OSCLink.h"
 #include "shell/AppState.h"
 #include "shell/ProcessWide.h"
 
@@ -52,6 +53,8 @@ void MIDIProcessor::save_settings(qvr_app::AppState& store)
         for (const auto& [key, parameter] : port2->get_bound_parameters())
             map.add(juce::String(key) + ":" + seam->get_midi_info(*parameter).path);
     put("midi_map_2", map.joinIntoString(","));
+    if (osc_link != nullptr)
+        osc_link->save_settings(store);
 
     put("send_pc_on_load", send_pc_on_load.load());
     put("send_state_on_pc", send_state_on_pc.load());
@@ -81,6 +84,8 @@ void MIDIProcessor::load_settings(qvr_app::AppState& store)
     in.read("midi_thru", midi_thru);
     in.read("midi_in", midi_in);
     in.read("midi_sets_dirty", midi_sets_dirty);
+    if (osc_link != nullptr)
+        osc_link->load_settings(store);
 
     in.read("send_pc_on_load", send_pc_on_load);
     in.read("send_state_on_pc", send_state_on_pc);

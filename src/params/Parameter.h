@@ -354,6 +354,7 @@ public:
     CopyableAtomic<bool> notify_once{false};          ///< the next control update notifies
     juce::String path;                                ///< the registered path (get_name)
     juce::String remote_address;                      ///< OSC address
+    Parameter* custom_target = nullptr; ///< a custom control's parameter: the parameter it forwards to
 
     // Value lists and layout hints
     juce::StringArray value_names; ///< names of the values 0 .. max

@@ -10,6 +10,7 @@ class AudioApp_Interface;
 
 namespace qvr_midi
 {
+class OSCLink;
 class Parameter;
 
 /** What the parameter model needs of the MIDI engine. The MIDI processor implements it and hands
@@ -92,6 +93,9 @@ public:
 
     /** Sends the current patch image of the current device to the synthesizer. */
     virtual void send_current_patch() {}
+
+    /** The link to the remote-control application, or null while there is none. */
+    virtual OSCLink* get_osc_link() const { return nullptr; }
 };
 
 } // namespace qvr_midi

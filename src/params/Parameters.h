@@ -178,8 +178,14 @@ public:
     /** Gives the "dest" parameters of macro and modulation slots (of a part, -1 for none) their
         destination lists. */
     virtual void set_dest_names(int part);
-    /** The remote link's sends (nothing while no remote link exists). */
-    virtual void send_remote_values(bool force, bool all) {}
+    /** Sends the normalised value of every remote-enabled parameter to the remote application
+        as one OSC bundle (all false: only those should_send_remote accepts), then pushes the
+        host-indexed values to the host and triggers the asynchronous update with `notify` as
+        its flag. Answers the number of values put into the bundle; 0 without an enabled link. */
+    virtual int send_remote_values(bool notify, bool all);
+    /** Writes every host-indexed value to the host; the host bridge replaces this stand-in,
+        which writes nothing and answers -1. */
+    virtual int send_all_to_host(bool force, int device) { return -1; }
 
     // Mapping_Interface
     bool set_mappable(juce::Component* control, int kind, int state) override;
@@ -187,6 +193,30 @@ public:
     // Storage ("Parameters" element)
     void load_xml(const juce::XmlElement& parent) override;
     void save_xml(juce::XmlElement& parent) override;
+
+    //==============================================================================================
+    // Remote parameters (custom performance controls, XY pads, morph)
+
+    /** The value listener of a custom control's parameter: hands every value to the parameter
+        the control is mapped to (forward_custom_value). */
+    struct CustomForwarder
+    {
+        Parameters* table = nullptr; ///< the table of both parameters
+        int control = 0;             ///< the custom control, 0 to 15
+        /** Forwards `value`; answers whether it was handed to the MIDI engine. */
+        bool operator()(int value) const;
+    };
+
+    /** Builds the remote parameters: "perf/custom/1" to "16" (host indices 0 to 15), the X and Y
+        axes of the four XY pads (16 to 23) and "/morph" (125), each with a forwarder where it
+        applies. The section defaults are the same afterwards as before. Message thread, while
+        the device layer builds the table. The arguments change nothing. */
+    void create_remote_parameters(bool unused_a = false, int unused_b = 0);
+    /** Sets and sends the parameter mapped to custom control `control` (0 to 15) to `value` on
+        the channel of its part; false when the control is not mapped or no channel applies. */
+    bool forward_custom_value(int control, int value);
+    /** The flag send_remote_values stores for the next asynchronous update. */
+    bool get_async_notify() const noexcept { return async_notify.load(); }
 
     //==============================================================================================
     // Registration and lookup
@@ -490,6 +520,7 @@ private:
     int value_checksum = 0;
     std::atomic<bool> dirty_flag{false};
     std::atomic<bool> suppress_dirty{false};
+    std::atomic<bool> async_notify{false};
     ParameterEngine* engine = nullptr;
 
     std::unordered_map<juce::int64, Parameter*> key_map;

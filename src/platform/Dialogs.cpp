@@ -34,6 +34,7 @@ public:
 private:
     bool should_exit() const override { return threadShouldExit(); }
     void set_progress(double p) override { setProgress(p); }
+    void set_status(const juce::String& text) override { setStatusMessage(text); }
     void exitSignalSent() override { task->stop_requested(); }
 
     std::unique_ptr<ProgressTask> task;

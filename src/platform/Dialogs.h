@@ -17,6 +17,8 @@ public:
     virtual bool should_exit() const = 0;
     /** Sets the progress bar, 0.0 to 1.0. */
     virtual void set_progress(double progress) = 0;
+    /** Sets the status text shown above the bar. */
+    virtual void set_status(const juce::String& text) {}
 };
 
 /** Work that runs on its own thread while a progress window with a Cancel button shows. */

@@ -43,6 +43,11 @@ public:
 private:
     bool should_exit() const override { return threadShouldExit(); }
     void set_progress(double p) override { dialogs.progress = p; }
+    void set_status(const juce::String& text) override
+    {
+        std::lock_guard<std::mutex> lock(dialogs.mutex);
+        dialogs.status = text;
+    }
 
     ScriptedDialogs& dialogs;
     std::unique_ptr<ProgressTask> task;
@@ -69,6 +74,12 @@ std::vector<ScriptedDialogs::Record> ScriptedDialogs::get_records() const
 {
     std::lock_guard<std::mutex> lock(mutex);
     return records;
+}
+
+juce::String ScriptedDialogs::last_status() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return status;
 }
 
 size_t ScriptedDialogs::count() const

@@ -60,6 +60,9 @@ public:
     /** The last progress value any task reported. */
     double last_progress() const noexcept { return progress.load(); }
 
+    /** The last status text any task set. */
+    juce::String last_status() const;
+
     void show_message(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
                       const juce::String& button_text, std::function<void()> on_close) override;
     void ask_ok_cancel(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
@@ -80,6 +83,7 @@ private:
     std::vector<std::unique_ptr<Runner>> runners;
     std::atomic<int> completed{0};
     std::atomic<double> progress{0.0};
+    juce::String status;
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
 
