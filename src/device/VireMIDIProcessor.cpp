@@ -25,7 +25,10 @@ MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::
         set_zurezu_mode(!qvr_audio_app::is_vire_mode(application->get_startup_property("startup", {})));
 }
 
-MIDIProcessor::~MIDIProcessor() = default;
+MIDIProcessor::~MIDIProcessor()
+{
+    stop_callbacks();
+}
 
 void MIDIProcessor::set_zurezu_mode(bool on) noexcept
 {

@@ -65,12 +65,21 @@ MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::
         app->set_midi_processor(this);
 }
 
-MIDIProcessor::~MIDIProcessor()
+void MIDIProcessor::stop_callbacks()
 {
-    modulation.reset(); // the LFO clock stops before anything it sends through goes
-    all_notes_off(false);
+    if (modulation)
+        modulation->get_clock().stop();
+    if (arp)
+        arp->set_running(false);
     for (auto& port : ports)
         port->close_input(false);
+}
+
+MIDIProcessor::~MIDIProcessor()
+{
+    stop_callbacks();
+    modulation.reset(); // the LFO clock stops before anything it sends through goes
+    all_notes_off(false);
     arp.reset(); // its clock sends through the ports
     set_sysex_tap({});
     alive.reset();

@@ -86,6 +86,11 @@ public:
                   Parameters* parameters, Sysex_Processor* sysex = nullptr);
     ~MIDIProcessor() override;
 
+    /** Stops everything that calls into the engine from other threads: the LFO clock, the
+        arpeggiator clock and every input device. A derived engine calls it first in its own
+        destructor, so that no input callback reaches a half-destroyed object; safe to repeat. */
+    void stop_callbacks();
+
     MIDIProcessor(const MIDIProcessor&) = delete;
     MIDIProcessor& operator=(const MIDIProcessor&) = delete;
 
