@@ -30,11 +30,19 @@ juce::String plugin_format_name()
 
 MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::Sequencer_Interface* seq,
                              Parameters* table, Sysex_Processor* sysex)
-    : qvr_app::Storage_Base("MIDIProcessor"), app(application), sequencer(seq), parameters(table),
-      sysex_processor(sysex), alive(std::make_shared<int>(0))
+    : qvr_app::Storage_Base("MIDIProcessor"), app(application), sequencer(seq), parameters(nullptr),
+      sysex_processor(sysex), alive(std::make_shared<int>(0)), tuning_dumps(make_tuning_seams())
 {
     if (sysex_processor != nullptr)
+    {
         sysex_processor->set_midi(this);
+        sysex_processor->set_link(this);
+        // Received tuning dumps go into the tuning store.
+        auto hooks = sysex_processor->get_hooks();
+        hooks.store_tuning_dump = [this](int index, const juce::uint8* data, int length, bool)
+        { return store_tuning_dump(index, data, length); };
+        sysex_processor->set_hooks(std::move(hooks));
+    }
 
     // The version line, with the host description.
     const auto format = plugin_format_name();
@@ -72,6 +80,8 @@ MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::
     if (ins.isEmpty() && outs.isEmpty())
         log_text("MIDI devices: none found", false, true);
 
+    set_parameters(table);
+
     if (app != nullptr)
         app->set_midi_processor(this);
 }
@@ -79,6 +89,7 @@ MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::
 MIDIProcessor::~MIDIProcessor()
 {
     all_notes_off(false);
+    set_parameters(nullptr);
     for (auto& port : ports)
         port->close_input(false);
     alive.reset();
@@ -86,6 +97,8 @@ MIDIProcessor::~MIDIProcessor()
     for (auto& port : ports) // one by one: a port's listeners may still ask for the others
         port.reset();
     ports.clear();
+    if (sysex_processor != nullptr)
+        sysex_processor->set_link(nullptr);
     sysex_processor.reset();
     cancelPendingUpdate();
     for (int id : {resend_timer, 1, delayed_fetch_timer, handshake_timer})
@@ -249,7 +262,7 @@ void MIDIProcessor::set_input_device(int port, qvr_platform::MidiInputDevice* de
 
 // --- Controller binding ------------------------------------------------------------------
 
-bool MIDIProcessor::map_param_to_cc(int port, int index, qvr_gui::UIControl* control, int channel,
+bool MIDIProcessor::map_param_to_cc(int port, int index, juce::Component* control, int channel,
                                     bool with_pair)
 {
     auto* parameter = parameter_at(index);

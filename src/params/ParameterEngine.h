@@ -88,6 +88,10 @@ public:
 
     /** Sends the current patch image of the current device to the synthesizer. */
     virtual void send_current_patch() {}
+
+    /** The table was (re)built: the engine takes its format registry and parameter map again.
+        Message thread. */
+    virtual void table_built() {}
 };
 
 } // namespace qvr_midi
