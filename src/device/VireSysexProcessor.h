@@ -138,11 +138,29 @@ public:
         left out. Answers the number written. */
     static int write_osc_waves(int kind, juce::uint8* image, const std::vector<int>& values);
 
+    // --- The value codec with the oscillator waves -------------------------------------------
+
+    /** The base's decode into the live parameters, then each oscillator's wave record takes the
+        value merged from its wave and wavemore bytes. */
+    int load_params_of(int kind, int part, const juce::uint8* buffer, bool with_header, bool only_changed,
+                       bool force) override;
+    /** The base's encode of a preset, then each oscillator's value split into its two bytes. */
+    int build_outgoing_sysex(qvr_midi::Sysex_Value_Store& preset, juce::uint8* buffer, int kind,
+                             bool with_header) override;
+    /** The base's encode of the live values, then each oscillator's value split into its two bytes. */
+    int store_live_values(juce::uint8* buffer, int kind, int part, bool with_header) override;
+    /** The edit-buffer dump of a patch or multi image (by its length). */
+    std::vector<juce::uint8> dump_for_image(const std::vector<juce::uint8>& image) override;
+    /** The wave records of a format: oscillators 1 to 3 (kind 1), or part A's then part B's (kind
+        2); null where a record is missing. Hold lock_formats while using them. */
+    std::vector<qvr_midi::Parameter*> wave_parameters(int kind);
+
     // --- Receiving --------------------------------------------------------------------------
 
     /** Classifies a received message of port 0 or 5 by the current mode's header and command,
         checks its exact length, and takes patch and multi dumps that answer an outstanding
-        request (by command: 00/02 the edit buffer, 01/03 the memory slot they name). */
+        request (by command: 00/02 the edit buffer, 01/03 the memory slot they name). A replayed
+        fetch file (`flag`) is taken without a request. */
     void process_sysex(qvr_midi::Scan_Result& result, int port, const juce::uint8* data, int length,
                        bool flag) override;
 
@@ -151,7 +169,8 @@ public:
     std::atomic<bool> wave_header_received{false};
 
 private:
-    bool take_dump(qvr_midi::Scan_Result& result, int kind, bool memory, const juce::uint8* data, int length);
+    bool take_dump(qvr_midi::Scan_Result& result, int kind, bool memory, const juce::uint8* data, int length,
+                   bool replay);
     void write_sent_file(int kind, const std::vector<juce::uint8>& message);
 
     std::atomic<bool> zurezu_mode{false};
