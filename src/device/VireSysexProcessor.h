@@ -63,6 +63,10 @@ public:
     /** The 510-byte init patch of a mode. */
     static std::vector<juce::uint8> init_patch(bool zurezu);
 
+    /** The 1022-byte init multi: both parts the Zurezu init patch under the part names' default
+        text, the multi's own records at their defaults. */
+    static std::vector<juce::uint8> init_multi();
+
     /** The decoder of a dump format: the image and name of one complete dump of `kind` (1 patch,
         2 multi), bank = bank byte - 1 and slot = slot byte. A message shorter than a whole
         dump, or not framed by F0 and F7, decodes to nothing. */
