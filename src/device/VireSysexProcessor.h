@@ -88,6 +88,7 @@ public:
 
     /** The base's coverage check; in Zurezu mode also the multi format. */
     void check_format(const std::vector<qvr_midi::Coverage_Entry>& parameters) override;
+    using qvr_midi::Sysex_Processor::check_format;
 
     // --- Messages to the synthesizer -------------------------------------------------------
 

@@ -248,9 +248,9 @@ INSTANTIATE_TEST_SUITE_P(Vire, BuiltSection,
                          ::testing::Values("osc.csv", "osc0.csv", "fm.csv", "mixer.csv", "env.csv", "filter.csv",
                                            "voice.csv", "lfo.csv", "arp.csv", "patch.csv", "mod.csv", "fxmod.csv",
                                            "fx.csv", "multi.csv"),
-                         [](const ::testing::TestParamInfo<const char*>& info)
+                         [](const ::testing::TestParamInfo<const char*>& param_info)
                          {
-                             std::string name = info.param;
+                             std::string name = param_info.param;
                              return name.substr(0, name.find('.'));
                          });
 

@@ -48,6 +48,7 @@ void Sysex_Processor::write_fetch_bytes()
     if (bytes.empty())
         return;
     auto file = default_fetch_file();
+    file.getParentDirectory().createDirectory();
     file.deleteFile();
     file.replaceWithData(bytes.data(), bytes.size());
 }
@@ -229,9 +230,11 @@ juce::String Sysex_Processor::get_trace_path() const
 
 Parameter* Sysex_Processor::find_parameter_by_path(const juce::String& path)
 {
+    // The table registers paths without "_"; a path with them names the same parameter.
+    const auto registered = path.removeCharacters("_");
     auto lock = lock_formats();
     for (const auto& [index, p] : params_by_index)
-        if (p != nullptr && p->path == path)
+        if (p != nullptr && (p->path == path || p->path == registered))
             return p;
     return nullptr;
 }
@@ -245,7 +248,9 @@ void Sysex_Processor::dump_to_text(const juce::String& path)
             trace_path = path;
         }
         trace_step = 0;
-        trace_file_for(path).deleteFile();
+        const auto file = trace_file_for(path);
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
     }
     else if (trace_step.load() >= 0)
         ++trace_step;
@@ -273,10 +278,11 @@ void Sysex_Processor::start_trace_step()
     // The fetch follows after a pause, on a timer of the message thread: nothing waits here (this
     // step also runs on the MIDI input thread, inside a completed fetch).
     std::weak_ptr<int> token = alive;
+    const int delay = trace_fetch_delay_ms.load();
     post(
-        [this, token]
+        [this, token, delay]
         {
-            juce::Timer::callAfterDelay(trace_fetch_delay_ms,
+            juce::Timer::callAfterDelay(delay,
                                         [this, token]
                                         {
                                             if (!token.expired() && midi != nullptr && trace_step.load() >= 0)

@@ -85,6 +85,24 @@ const std::vector<Sysex_Processor::Coded_Parameter>& Sysex_Processor::coded_para
     return list;
 }
 
+void Sysex_Processor::check_format()
+{
+    std::vector<Coverage_Entry> entries;
+    {
+        auto lock = lock_formats();
+        for (const auto& [index, p] : params_by_index)
+        {
+            if (p == nullptr || p->not_in_patch || p->sysex_offset < 0)
+                continue;
+            const auto* format = formats.find(SysexFormats::key_of(p->sysex_kind, 0));
+            const int bytes = format != nullptr ? format->bytes_for_type(p->type, p->text_length)
+                                                : sysex_bytes_for_type(p->type, 16, p->text_length);
+            entries.push_back({p->sysex_kind, p->sysex_offset, bytes});
+        }
+    }
+    check_format(entries);
+}
+
 // --- One parameter -----------------------------------------------------------------------------
 
 bool Sysex_Processor::load_param_from_sysex(const Parameter& p, Sysex_Value_Store& preset,

@@ -167,6 +167,8 @@ public:
 
     /** Marks in the patch format's data which bytes the parameters and raw ranges cover. */
     virtual void check_format(const std::vector<Coverage_Entry>& parameters);
+    /** check_format with the parameter table's parameters (the map set_formats copied). */
+    void check_format();
 
     /** The device's additions to the registered formats (its fixed ranges). */
     virtual void format_setup_hook() {}
@@ -404,8 +406,8 @@ public:
     int get_trace_step() const noexcept { return trace_step.load(); }
     /** The trace file of a parameter path in Documents: the path made a plain file name, ".txt". */
     static juce::File trace_file_for(const juce::String& path);
-    /** The pause between a trace step's controller and its fetch. */
-    static constexpr int trace_fetch_delay_ms = 250;
+    /** The pause between a trace step's controller and its fetch (250 ms). */
+    std::atomic<int> trace_fetch_delay_ms{250};
     /** The bytes of the last comparison: (new, old, index) triples. */
     std::vector<int> get_diff_entries() const;
 
