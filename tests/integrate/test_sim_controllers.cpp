@@ -206,3 +206,28 @@ TEST(SimEditing, CopyFromOnePartPastesIntoTheOther)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(SimEditing, TextButtonsShowTheTextOfTheStateAndColoursComeFromTheState)
+{
+    Sim_Instance s(Mode::vire);
+    auto& t = s.table();
+    auto& trigger = s.param("/env1/trigger");
+    juce::TextButton button;
+    trigger.set_control(&button);
+    EXPECT_FALSE(t.update_ui_hook(&trigger, 1));
+    EXPECT_EQ(button.getButtonText(), "Re-Trig");
+    EXPECT_FALSE(t.update_button_text(&trigger, 0));
+    EXPECT_EQ(button.getButtonText(), "Legato");
+    trigger.set_control(nullptr);
+
+    const auto& colours = s.app->get_app_state()->get_colours();
+    for (int n = 0; n < 12; ++n)
+        EXPECT_EQ(t.get_colour(n), n < colours.size() ? colours[n] : 0u) << n;
+    EXPECT_EQ(t.get_colour(12), 0xFFFFFFFFu);
+    EXPECT_EQ(t.get_list_value(40), -1);
+}
+
+} // namespace

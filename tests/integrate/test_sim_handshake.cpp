@@ -164,6 +164,14 @@ TEST(SimModes, ZurezuModePutsThePartsOnTheirChannelsAndRegistersTheMulti)
     const auto* patch = s.sysex().get_formats().get_sysex_format(1, 0);
     ASSERT_NE(patch, nullptr);
     EXPECT_EQ(patch->raw_ranges.size(), 2u);
+    tq_test::Map_Values empty;
+    std::vector<juce::uint8> image(510, 0);
+    s.sysex().build_outgoing_sysex(empty, image.data(), 1, false);
+    EXPECT_EQ(image[412], 0x7F);
+    EXPECT_EQ(image[414], 0x3C);
+    s.sysex().store_live_values(image.data(), 1, 0, false);
+    EXPECT_EQ(image[412], 0x7F);
+    EXPECT_EQ(image[414], 0x3C);
 }
 
 TEST(SimModes, SelectOperationModeReadsTheStartupValueWithTheOneRule)
