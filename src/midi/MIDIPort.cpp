@@ -523,6 +523,27 @@ Parameter* MIDIPort::get_omni_parameter(int key) const
     return omni_parameters.get(key);
 }
 
+void MIDIPort::clear_bindings()
+{
+    std::vector<int> keys;
+    parameters.for_each_set([&keys](int key, Parameter*) { keys.push_back(key); });
+    controls.for_each_set([&keys](int key, juce::Component*) { keys.push_back(key); });
+    for (int key : keys)
+    {
+        parameters.set(key, nullptr);
+        controls.set(key, nullptr);
+    }
+    keys.clear();
+    omni_parameters.for_each_set([&keys](int key, Parameter*) { keys.push_back(key); });
+    omni_controls.for_each_set([&keys](int key, juce::Component*) { keys.push_back(key); });
+    for (int key : keys)
+    {
+        omni_parameters.set(key, nullptr);
+        omni_controls.set(key, nullptr);
+    }
+    control_keys.clear();
+}
+
 std::vector<std::pair<int, Parameter*>> MIDIPort::get_bound_parameters() const
 {
     std::vector<std::pair<int, Parameter*>> out;

@@ -180,6 +180,9 @@ public:
     Parameter* get_parameter(int key) const;
     juce::Component* get_omni_control(int key) const;
     Parameter* get_omni_parameter(int key) const;
+    /** Unbinds every control and parameter of the four key tables (before the parameter table
+        is rebuilt: its records go). Message thread, with the input path held. */
+    void clear_bindings();
     /** Every (key, parameter) of the per-channel parameter table, in key order. */
     std::vector<std::pair<int, Parameter*>> get_bound_parameters() const;
     /** The key a control is bound to, or -1. */

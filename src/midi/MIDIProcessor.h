@@ -295,6 +295,11 @@ public:
     /** Replaces the SysEx processor's registry and parameter map by copies of the table's
         (after the table registered formats or was built). */
     void copy_sysex_formats();
+    /** Runs a rebuild of the parameter table with the input path held: nothing that refers to
+        the old records is left (controller bindings, queued host values, the SysEx processor's
+        parameter map); afterwards the SysEx processor takes the new table's map. Message
+        thread. */
+    void rebuild_parameters(const std::function<void()>& rebuild);
 
     // ParameterEngine (the parameter model's view of the engine) -------------------------------
     qvr_app::AppState* get_app_state() const override;

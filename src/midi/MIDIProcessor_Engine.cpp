@@ -40,6 +40,22 @@ void MIDIProcessor::copy_sysex_formats()
     sysex_processor->set_formats(parameters->get_sysex_formats(), parameters->get_params_by_index());
 }
 
+void MIDIProcessor::rebuild_parameters(const std::function<void()>& rebuild)
+{
+    std::lock_guard<std::recursive_mutex> lock(input_mutex);
+    for (auto& port : ports)
+        port->clear_bindings();
+    {
+        std::lock_guard<std::mutex> values_lock(host_values_mutex);
+        host_values.clear();
+    }
+    if (sysex_processor != nullptr && parameters != nullptr)
+        sysex_processor->set_formats(parameters->get_sysex_formats(), {});
+    if (rebuild)
+        rebuild();
+    copy_sysex_formats();
+}
+
 // --- ParameterEngine -------------------------------------------------------------------------------
 
 qvr_app::AppState* MIDIProcessor::get_app_state() const

@@ -300,9 +300,13 @@ void AudioApp_Base::rebuild_parameter_table(bool build)
     if (parameters == nullptr)
         return;
     // The table tells the MIDI processor, which takes its formats and parameter map again.
-    const auto bound = parameters->rebuild_table(build);
     if (midi_processor == nullptr)
+    {
+        parameters->rebuild_table(build);
         return;
+    }
+    std::map<juce::String, juce::Component*> bound;
+    midi_processor->rebuild_parameters([&] { bound = parameters->rebuild_table(build); });
     for (const auto& [path, control] : bound)
         if (auto* p = parameters->find(path))
             midi_processor->map_param_to_cc(0, p->index, control, -1, false);

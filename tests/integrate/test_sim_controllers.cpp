@@ -231,3 +231,31 @@ TEST(SimEditing, TextButtonsShowTheTextOfTheStateAndColoursComeFromTheState)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(SimEditing, ARebuiltTableKeepsItsBoundControlsAndLeavesNothingDangling)
+{
+    Sim_Instance s(Mode::vire);
+    s.connect();
+    juce::Slider knob;
+    knob.setRange(0, 127, 1);
+    const int before = s.param("/filter/res").index;
+    ASSERT_TRUE(s.midi().map_param_to_cc(0, before, &knob, -1, false));
+
+    s.app->init_data_once(true); // a forced initialisation rebuilds the table
+    auto& res = s.param("/filter/res");
+    EXPECT_EQ(res.get_control(), &knob);
+    s.sim->turn_controller(1, 79, 42);
+    ASSERT_TRUE(s.settle_until([&] { return res.get_value() == 42; }));
+    // Fetched dumps reach the new records.
+    auto image = qvr_tq::Vire::Sysex_Processor::init_patch(false);
+    image[128] = 7;
+    s.sim->set_edit_patch(image);
+    ASSERT_TRUE(s.midi().fetch(1, 0, -1));
+    ASSERT_TRUE(s.settle_until([&] { return res.get_value() == 7; }));
+    res.set_control(nullptr);
+}
+
+} // namespace
