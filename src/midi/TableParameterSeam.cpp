@@ -176,7 +176,10 @@ bool TableParameterSeam::update_host(Parameter&, int)
 
 void TableParameterSeam::update_host_with_echo(Parameter& p, int value, bool)
 {
+    // The value arrives here after the receiving side marked the parameter: mark it again, so that
+    // a control refresh that ran in between does not leave the control at the old value.
     p.set_val(value, engine.midi_sets_dirty.load(), true);
+    p.set_awaiting_update(true, false);
 }
 
 void TableParameterSeam::send_all()

@@ -41,7 +41,8 @@ public:
     /** The host bridge does not exist yet: nothing goes to the host. */
     bool update_host(Parameter& p, int value) override;
     /** Until the host bridge exists the value is applied to the parameter directly (the host's
-        echo would do that), notifying its listeners. Message thread. */
+        echo would do that), notifying its listeners and marking it for the next control refresh.
+        Message thread. */
     void update_host_with_echo(Parameter& p, int value, bool force) override;
 
     /** Sends every parameter with a CC, NRPN or second MIDI number through the engine. */
