@@ -12,7 +12,8 @@ namespace qvr_tq::Vire
 {
 
 App::App(qvr_audio_app::AudioProcessor_Base* processor, const juce::String& ver)
-    : qvr_audio_app::AudioApp_Base(processor, ver, new qvr_midi::Presets("VirePatches", "Patch", "Patches", 512),
+    : qvr_audio_app::AudioApp_Base(processor, ver,
+                                   new qvr_midi::Presets("VirePatches", "Patch", "Patches", 512),
                                    new AppState(processor))
 {
     settings.tuning_on = true;

@@ -10,7 +10,8 @@ AppState::AppState(qvr_audio_app::AudioProcessor_Base* processor)
     : qvr_audio_app::AppState(processor, "Tonquill-Vire", "Vire", "Vire", {"track_pc_refresh"})
 {
     // The feature flags, in this order.
-    for (auto* name : {"app_has_controls", "app_has_keyboard", "combine_preset_buttons", "presets_single_xml"})
+    for (auto* name :
+         {"app_has_controls", "app_has_keyboard", "combine_preset_buttons", "presets_single_xml"})
         set_flag(name, true);
     set_flag("tablet_display_midi_presets_ui", false);
     for (auto* name : {"new_auto_save", "has_patch_browse", "os_2.1", "has_extended_macro_mod_map",

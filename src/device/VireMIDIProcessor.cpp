@@ -37,14 +37,14 @@ MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::
 
     if (table != nullptr)
     {
-        table->get_sysex_formats().add_sysex_format(tuning_kind, "Tuning", tuning_header_length, tuning_length, -1,
-                                                    -1, {}, {}, {}, {});
+        table->get_sysex_formats().add_sysex_format(tuning_kind, "Tuning", tuning_header_length,
+                                                    tuning_length, -1, -1, {}, {}, {}, {});
         copy_sysex_formats();
     }
 
     auto* settings = application != nullptr ? application->get_settings_record() : nullptr;
     init_tuning_tables(settings != nullptr && settings->num_tuning_tables > 0 ? settings->num_tuning_tables
-                                                                                : 16);
+                                                                              : 16);
 
     // Fetched dumps go into the format's own data; the parameters take them from there.
     auto hooks = get_vire_sysex().get_hooks();

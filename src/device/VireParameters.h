@@ -45,7 +45,10 @@ public:
     /** A text button bound to a record shows the button text of the state; answers false. */
     bool update_ui_hook(qvr_midi::Parameter* parameter, int value) override;
     /** Same as update_ui_hook. */
-    bool update_button_text(qvr_midi::Parameter* parameter, int value) { return update_ui_hook(parameter, value); }
+    bool update_button_text(qvr_midi::Parameter* parameter, int value)
+    {
+        return update_ui_hook(parameter, value);
+    }
 
     /** Colour n of the application state for n up to 11 (0 when the list is shorter); opaque white
         above. */

@@ -41,7 +41,8 @@ int Sysex_Processor::load_params_of(int kind, int part, const juce::uint8* buffe
                                     bool only_changed, bool force)
 {
     auto lock = lock_formats();
-    const int count = qvr_midi::Sysex_Processor::load_params_of(kind, part, buffer, with_header, only_changed, force);
+    const int count =
+        qvr_midi::Sysex_Processor::load_params_of(kind, part, buffer, with_header, only_changed, force);
     if (kind == -1)
         kind = get_link() != nullptr ? get_link()->current_kind() : 1;
     if (kind != 1 && kind != 2)
@@ -83,7 +84,8 @@ int Sysex_Processor::store_live_values(juce::uint8* buffer, int kind, int part, 
     auto* format = get_formats().get_sysex_format(kind, 0);
     if (format == nullptr)
         return count;
-    juce::uint8* data = buffer != nullptr ? buffer + (with_header ? format->header_length : 0) : format->get_data();
+    juce::uint8* data =
+        buffer != nullptr ? buffer + (with_header ? format->header_length : 0) : format->get_data();
     std::vector<int> values;
     for (auto* p : wave_parameters(kind))
         values.push_back(p != nullptr ? p->get_current_value() : -1);

@@ -11,7 +11,8 @@ namespace qvr_midi
 juce::String Parameters::get_clipboard_key(const Parameter& p) const
 {
     const auto& path = p.get_name();
-    if (part_prefix.isNotEmpty() && path.startsWith(part_prefix) && path.length() > part_prefix.length() + 1 &&
+    if (part_prefix.isNotEmpty() && path.startsWith(part_prefix) &&
+        path.length() > part_prefix.length() + 1 &&
         juce::CharacterFunctions::isDigit(path[part_prefix.length()]))
         return "/synth" + path.substring(part_prefix.length() + 1);
     return path;

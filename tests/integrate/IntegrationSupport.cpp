@@ -140,9 +140,12 @@ void Sim_Instance::connect()
     open_port();
     const int fetches_before = sim->count_received(0x40) + sim->count_received(0x42);
     settle_until([&] { return midi().is_connected(); });
-    settle_until([&]
-                 { return sim->count_received(0x40) + sim->count_received(0x42) > fetches_before &&
-                          sysex().outstanding_requests() == 0; });
+    settle_until(
+        [&]
+        {
+            return sim->count_received(0x40) + sim->count_received(0x42) > fetches_before &&
+                   sysex().outstanding_requests() == 0;
+        });
     midi().start();
     pump_messages(20);
     monitor_texts();

@@ -29,9 +29,9 @@ struct Built_Table
     {
         table.set_engine(&engine);
         table.set_mode(mode, os21);
-        qvr_tq::Vire::Sysex_Processor::register_formats(table.get_sysex_formats(),
-                                                        mode == qvr_tq::Vire::Mode::zurezu,
-                                                        qvr_tq::Vire::Sysex_Processor::Registrar::application);
+        qvr_tq::Vire::Sysex_Processor::register_formats(
+            table.get_sysex_formats(), mode == qvr_tq::Vire::Mode::zurezu,
+            qvr_tq::Vire::Sysex_Processor::Registrar::application);
         table.rebuild_table(true);
     }
 
@@ -67,7 +67,8 @@ struct Sim_Instance
 
     /** An instance started in `mode` (the ".startup" value written before it starts), the
         simulator of `sim_mode` on the device "Vire". */
-    explicit Sim_Instance(qvr_tq::Vire::Mode mode, tq_sim::Mode sim_mode, Delivery delivery = Delivery::manual);
+    explicit Sim_Instance(qvr_tq::Vire::Mode mode, tq_sim::Mode sim_mode,
+                          Delivery delivery = Delivery::manual);
     explicit Sim_Instance(qvr_tq::Vire::Mode mode, Delivery delivery = Delivery::manual)
         : Sim_Instance(mode, mode == qvr_tq::Vire::Mode::zurezu ? tq_sim::Mode::zurezu : tq_sim::Mode::vire,
                        delivery)

@@ -153,11 +153,11 @@ void expect_built_row(const CsvRow& row, const Parameter& p, const PartView& vie
     }
     else
         EXPECT_EQ(p.type, row.at("control") == "name"   ? 6
-                      : row.at("control") == "text" ? 19
-                      : (row.at("midi").rfind("ccpair", 0) == 0 ||
-                         row.at("flags").find("type10") != std::string::npos)
-                          ? 10
-                          : 1);
+                          : row.at("control") == "text" ? 19
+                          : (row.at("midi").rfind("ccpair", 0) == 0 ||
+                             row.at("flags").find("type10") != std::string::npos)
+                              ? 10
+                              : 1);
 
     EXPECT_EQ(p.display_name.toStdString(), unescape(row.at("display")));
     EXPECT_EQ(p.label.toStdString(), row.at("label"));
@@ -233,7 +233,8 @@ TEST_P(BuiltSection, EveryBuiltRecordMatchesItsRowInEveryPart)
                 ASSERT_NE(p, nullptr);
                 EXPECT_EQ(p->get_name(), registered(path));
                 EXPECT_EQ(table.table.find(registered(path)), p);
-                expect_built_row(row, *p, multi_record ? PartView{0, "", 0} : view, carried.at(p), table.table);
+                expect_built_row(row, *p, multi_record ? PartView{0, "", 0} : view, carried.at(p),
+                                 table.table);
                 ++matched;
             }
         }
@@ -245,9 +246,9 @@ TEST_P(BuiltSection, EveryBuiltRecordMatchesItsRowInEveryPart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Vire, BuiltSection,
-                         ::testing::Values("osc.csv", "osc0.csv", "fm.csv", "mixer.csv", "env.csv", "filter.csv",
-                                           "voice.csv", "lfo.csv", "arp.csv", "patch.csv", "mod.csv", "fxmod.csv",
-                                           "fx.csv", "multi.csv"),
+                         ::testing::Values("osc.csv", "osc0.csv", "fm.csv", "mixer.csv", "env.csv",
+                                           "filter.csv", "voice.csv", "lfo.csv", "arp.csv", "patch.csv",
+                                           "mod.csv", "fxmod.csv", "fx.csv", "multi.csv"),
                          [](const ::testing::TestParamInfo<const char*>& param_info)
                          {
                              std::string name = param_info.param;
@@ -320,7 +321,8 @@ TEST(BuiltTable, DestinationListsAttachToEverySlotOfEveryPart)
     {
         Built_Table t(mode, true);
         const int mod_entries = mode == Mode::vire ? 48 : 49;
-        const juce::StringArray heads = mode == Mode::vire ? juce::StringArray{""} : juce::StringArray{"", "/t1", "/t2"};
+        const juce::StringArray heads =
+            mode == Mode::vire ? juce::StringArray{""} : juce::StringArray{"", "/t1", "/t2"};
         for (const auto& head : heads)
         {
             for (int slot = 1; slot <= 16; ++slot)

@@ -101,14 +101,14 @@ TEST(SimControllers, ControllersFromTheInstrumentUpdateParametersAndControls)
         int value;
     };
     const Case cases[] = {
-        {"/filter/res", {{79, 90}}, 90},                           // CC, host-automatable: queued
-        {"/filter/amp > filt", {{77, 0}}, -64},                    // bipolar, no host index
-        {"/filter/mod1 > filt", {{78, 64}}, 0},                    // bipolar centre
-        {"/voice/octave", {{99, 0}, {98, 6}, {6, 61}}, -3},        // NRPN, min not 0
-        {"/arp/rhythm", {{99, 0}, {98, 118}, {6, 32}}, 33},        // NRPN, min not 0, host-automatable
-        {"/filter/frequency", {{29, 100}, {61, 64}}, 201},         // 8-bit pair
-        {"/osc1/coarse", {{14, 14}, {46, 0}}, -100},               // 8-bit pair, bipolar
-        {"/voice/pre_glide", {{99, 0}, {98, 7}, {6, 76}}, 12},     // NRPN, sent 52..76
+        {"/filter/res", {{79, 90}}, 90},                       // CC, host-automatable: queued
+        {"/filter/amp > filt", {{77, 0}}, -64},                // bipolar, no host index
+        {"/filter/mod1 > filt", {{78, 64}}, 0},                // bipolar centre
+        {"/voice/octave", {{99, 0}, {98, 6}, {6, 61}}, -3},    // NRPN, min not 0
+        {"/arp/rhythm", {{99, 0}, {98, 118}, {6, 32}}, 33},    // NRPN, min not 0, host-automatable
+        {"/filter/frequency", {{29, 100}, {61, 64}}, 201},     // 8-bit pair
+        {"/osc1/coarse", {{14, 14}, {46, 0}}, -100},           // 8-bit pair, bipolar
+        {"/voice/pre_glide", {{99, 0}, {98, 7}, {6, 76}}, 12}, // NRPN, sent 52..76
     };
     Sim_Instance s(Mode::vire);
     s.connect();

@@ -94,7 +94,7 @@ TEST(SimDiagnostics, DumpDiffNamesTheBytesThatChanged)
     fetch_and_apply(s);
     EXPECT_TRUE(s.monitor_texts().contains("No differences"));
 
-    image[42] = 11;           // /osc0/drift
+    image[42] = 11;               // /osc0/drift
     image[48] = image[48] ^ 0x40; // the second byte of /osc1/coarse (47-48)
     s.sim->set_edit_patch(image);
     fetch_and_apply(s);

@@ -44,15 +44,15 @@ TEST(SimDumps, FetchedPatchDecodesIntoTheParametersAndTheirControls)
 
     auto image = Sysex_Processor::init_patch(false);
     put_text(image, 0, "Sim Test");
-    put(image, 42, {77});         // /osc0/drift
-    put(image, 54, {4, 37});      // /osc1/wave from wavemore
-    put(image, 75, {3, 9});       // /osc2/wave from wave
-    put(image, 111, {100, 64});   // /mixer/osc2, pair: 201
-    put(image, 47, {14, 0});      // /osc1/coarse, pair sent 28: -100
-    put(image, 148, {0});         // /env1/velocity, bipolar: -64
-    put(image, 36, {61});         // /voice/octave, sent 61..67: -3
-    put(image, 239, {5});         // /arp/rhythm, sent 0..32: 6
-    put(image, 253, {38});        // /mod1/dest: destination number 38 (voice pan)
+    put(image, 42, {77});          // /osc0/drift
+    put(image, 54, {4, 37});       // /osc1/wave from wavemore
+    put(image, 75, {3, 9});        // /osc2/wave from wave
+    put(image, 111, {100, 64});    // /mixer/osc2, pair: 201
+    put(image, 47, {14, 0});       // /osc1/coarse, pair sent 28: -100
+    put(image, 148, {0});          // /env1/velocity, bipolar: -64
+    put(image, 36, {61});          // /voice/octave, sent 61..67: -3
+    put(image, 239, {5});          // /arp/rhythm, sent 0..32: 6
+    put(image, 253, {38});         // /mod1/dest: destination number 38 (voice pan)
     put(image, 235, {0x3C, 0x40}); // /arp/clock, pair sent 0..200: 121 + 40
     s.sim->set_edit_patch(image);
 
@@ -88,14 +88,14 @@ TEST(SimDumps, FetchedMultiDecodesBothParts)
     put_text(image, 0, "Lead A");
     put_text(image, 512, "Bass B");
     put_text(image, 395, "My Multi");
-    put(image, 42, {11});               // /t1/osc0/drift
-    put(image, 512 + 42, {22});         // /t2/osc0/drift
-    put(image, 54, {4, 40});            // /t1/osc1/wave
-    put(image, 512 + 96, {1, 60});      // /t2/osc3/wave
-    put(image, 512 + 144, {99});        // /t2/env1/attack
-    put(image, 411, {66});              // /multi/octavea: 2
-    put(image, 924, {33});              // /multi/levelb
-    put(image, 414, {48});              // /multi/split
+    put(image, 42, {11});          // /t1/osc0/drift
+    put(image, 512 + 42, {22});    // /t2/osc0/drift
+    put(image, 54, {4, 40});       // /t1/osc1/wave
+    put(image, 512 + 96, {1, 60}); // /t2/osc3/wave
+    put(image, 512 + 144, {99});   // /t2/env1/attack
+    put(image, 411, {66});         // /multi/octavea: 2
+    put(image, 924, {33});         // /multi/levelb
+    put(image, 414, {48});         // /multi/split
     s.sim->set_edit_multi(image);
     const int single_drift = s.param("/osc0/drift").get_value();
 
@@ -156,7 +156,8 @@ TEST(SimDumps, RandomValuesOfEveryParameterRoundTripThroughTheImagesOfBothModes)
                     else if (p->type == 19)
                         preset.texts[p->get_name()] = random_text(rng, p->text_length);
                     else
-                        preset.values[p->get_name()] = p->min + (int)(rng() % (unsigned)(p->max - p->min + 1));
+                        preset.values[p->get_name()] =
+                            p->min + (int)(rng() % (unsigned)(p->max - p->min + 1));
                 }
                 std::vector<juce::uint8> image((size_t)length, 0);
                 ASSERT_GT(s.sysex().build_outgoing_sysex(preset, image.data(), kind, false), 0);
@@ -211,7 +212,8 @@ TEST(SimDumps, EveryByteTheCodecWritesIsSevenBitAtTheEndsOfEveryRange)
                 for (auto* p : preset_parameters(s, kind))
                 {
                     if (p->type == 6 || p->type == 19)
-                        preset.texts[p->get_name()] = preset.names[p->get_name()] = juce::String::repeatedString("\xc3\xa9", 20);
+                        preset.texts[p->get_name()] = preset.names[p->get_name()] =
+                            juce::String::repeatedString("\xc3\xa9", 20);
                     else
                         preset.values[p->get_name()] = at_max ? p->max + 1000 : p->min - 1000; // clamped
                 }

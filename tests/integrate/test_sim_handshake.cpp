@@ -23,7 +23,8 @@ TEST(SimHandshake, MatchingReplyConnectsEnablesOutputAndFetchesTheCurrentPatchOn
         Sim_Instance s(mode);
         s.open_port();
         ASSERT_TRUE(s.settle_until([&] { return s.midi().is_connected(); }));
-        ASSERT_TRUE(s.settle_until([&] { return patch_fetches(s) == 1 && s.sysex().outstanding_requests() == 0; }));
+        ASSERT_TRUE(
+            s.settle_until([&] { return patch_fetches(s) == 1 && s.sysex().outstanding_requests() == 0; }));
         tq_test::pump_messages(50);
         s.deliver();
         EXPECT_EQ(patch_fetches(s), 1);
@@ -91,7 +92,8 @@ TEST(SimHandshake, LoopedBackEnquiryIsIgnoredAndTheRealReplyAnswers)
     s.sim->delay_replies_by_drains(1);
     s.open_port();
     // Our own request comes back through a loop before the instrument answers.
-    s.devices->find("Vire")->send(juce::MidiMessage(qvr_midi::identity_request.bytes, qvr_midi::identity_request.size));
+    s.devices->find("Vire")->send(
+        juce::MidiMessage(qvr_midi::identity_request.bytes, qvr_midi::identity_request.size));
     s.sim->drain();
     EXPECT_TRUE(s.midi().is_enquiry_pending());
     EXPECT_FALSE(s.midi().is_connected());
@@ -182,8 +184,8 @@ TEST(SimModes, SelectOperationModeReadsTheStartupValueWithTheOneRule)
         bool zurezu;
         const char* written;
     };
-    const Case cases[] = {{"", false, "vire"}, {"Vire", false, "vire"}, {"zurezu", true, "zurezu"},
-                          {"other", true, "zurezu"}};
+    const Case cases[] = {
+        {"", false, "vire"}, {"Vire", false, "vire"}, {"zurezu", true, "zurezu"}, {"other", true, "zurezu"}};
     for (const auto& c : cases)
     {
         Sim_Instance s(Mode::vire);

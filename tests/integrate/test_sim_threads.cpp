@@ -37,7 +37,8 @@ TEST(SimThreads, ControllersDumpsAndControlMovesRunTogether)
             s.table().refresh_controls(true);
             tq_test::pump_messages(1);
         }
-        ASSERT_TRUE(s.settle_until([&] { return s.sysex().outstanding_requests() == 0 && res.get_value() == 39; }));
+        ASSERT_TRUE(
+            s.settle_until([&] { return s.sysex().outstanding_requests() == 0 && res.get_value() == 39; }));
         tq_test::pump_messages(30);
         s.table().refresh_controls(true);
         EXPECT_EQ(drift.get_value(), 42);

@@ -56,8 +56,8 @@ Sysex_Field Sysex_Processor::field_of(const Parameter& p)
     return f;
 }
 
-int Sysex_Processor::read_param_value(const Parameter& parameter, const juce::uint8* buffer, int part, bool raw,
-                                      bool keep_byte)
+int Sysex_Processor::read_param_value(const Parameter& parameter, const juce::uint8* buffer, int part,
+                                      bool raw, bool keep_byte)
 {
     return read_param_value(field_of(parameter), buffer, part, raw, keep_byte);
 }
@@ -133,9 +133,9 @@ bool Sysex_Processor::load_param_from_sysex(const Parameter& p, Sysex_Value_Stor
     int result = value == unset_value ? unset_value : p.midi_to_val(value, true);
     result = convert_received_value(&p, value, result);
     if (p.section_flag)
-        log_text("load_param_from_sysex: " + p.path + ", raw: " + juce::String(raw) + ", val: " +
-                 juce::String(value) + ", processed: " + juce::String(result) + ", offset: " +
-                 juce::String(p.sysex_offset));
+        log_text("load_param_from_sysex: " + p.path + ", raw: " + juce::String(raw) +
+                 ", val: " + juce::String(value) + ", processed: " + juce::String(result) +
+                 ", offset: " + juce::String(p.sysex_offset));
     if (result == unset_value)
         return false;
     return preset.set_value(p, result);
@@ -162,8 +162,8 @@ int Sysex_Processor::load_params_of(int kind, int part, const juce::uint8* buffe
     auto* format = find_format(kind, part);
     if (format == nullptr || format->get_data() == nullptr)
         return 0;
-    const juce::uint8* data = buffer != nullptr ? buffer + (with_header ? format->header_length : 0)
-                                                : format->get_data();
+    const juce::uint8* data =
+        buffer != nullptr ? buffer + (with_header ? format->header_length : 0) : format->get_data();
 
     int count = 0;
     juce::String received_name;
@@ -266,9 +266,10 @@ int Sysex_Processor::build_outgoing_sysex(Sysex_Value_Store& preset, juce::uint8
         const int midi = p.get_midi_val(inside, true, true);
         const int out = convert_sent_value(&preset, &p, inside, midi);
         if (p.section_flag)
-            log_text("outgoing sysex: " + p.path + ", val: " + juce::String(value) + ", out: " +
-                     juce::String(out) + ", offset: " + juce::String(p.sysex_offset));
-        const bool written = p.sysex_encoder ? p.sysex_encoder(data, out) : write_param_value(c.field, out, data);
+            log_text("outgoing sysex: " + p.path + ", val: " + juce::String(value) +
+                     ", out: " + juce::String(out) + ", offset: " + juce::String(p.sysex_offset));
+        const bool written =
+            p.sysex_encoder ? p.sysex_encoder(data, out) : write_param_value(c.field, out, data);
         if (written)
             ++count;
     }
@@ -290,7 +291,8 @@ int Sysex_Processor::store_live_values(juce::uint8* buffer, int kind, int part, 
     auto* format = find_format(kind, part);
     if (format == nullptr || format->get_data() == nullptr)
         return -1;
-    juce::uint8* data = buffer != nullptr ? buffer + (with_header ? format->header_length : 0) : format->get_data();
+    juce::uint8* data =
+        buffer != nullptr ? buffer + (with_header ? format->header_length : 0) : format->get_data();
     std::fill(data, data + format->length, juce::uint8(0));
 
     int count = 0;
@@ -308,12 +310,14 @@ int Sysex_Processor::store_live_values(juce::uint8* buffer, int kind, int part, 
         {
             if (p.sysex_offset < 0 || p.sysex_offset + p.text_length > format->length)
                 continue;
-            write_sysex_text(p.get_text().substring(0, p.text_length), data + p.sysex_offset, p.text_length, 0);
+            write_sysex_text(p.get_text().substring(0, p.text_length), data + p.sysex_offset, p.text_length,
+                             0);
             ++count;
             continue;
         }
         const int midi = p.get_midi_val(clamp_to_range(p, p.get_current_value()), false, true);
-        const bool written = p.sysex_encoder ? p.sysex_encoder(data, midi) : write_param_value(c.field, midi, data);
+        const bool written =
+            p.sysex_encoder ? p.sysex_encoder(data, midi) : write_param_value(c.field, midi, data);
         if (written)
             ++count;
     }

@@ -320,8 +320,8 @@ public:
     static Sysex_Field field_of(const Parameter& parameter);
 
     /** read_param_value with a parameter's own fields. */
-    int read_param_value(const Parameter& parameter, const juce::uint8* buffer, int part = -1, bool raw = false,
-                         bool keep_byte = false);
+    int read_param_value(const Parameter& parameter, const juce::uint8* buffer, int part = -1,
+                         bool raw = false, bool keep_byte = false);
 
     /** write_param_value with a parameter's own fields. */
     bool write_param_value(const Parameter& parameter, int value, juce::uint8* buffer);
