@@ -1,9 +1,12 @@
 // The SysEx value codec on one Vire patch: decoding a received 527-byte dump into values,
 // encoding values into an outgoing dump, and the scan and dispatch of one requested dump.
+#include "device/VireParameters.h"
 #include "device/VireSysexProcessor.h"
+#include "params/Parameter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <random>
 #include <set>
 
@@ -135,5 +138,68 @@ void BM_ScanRequestedPatchDump(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ScanRequestedPatchDump)->Unit(benchmark::kMicrosecond);
+
+/** The real Vire parameter table (Vire mode) and a SysEx processor holding its formats, with two
+    dumps of random values to decode in turn (so that every value changes each time). */
+struct Table_Setup
+{
+    Table_Setup() : processor(nullptr)
+    {
+        table.set_engine(&engine);
+        table.set_mode(qvr_tq::Vire::Mode::vire, true);
+        Vire::register_formats(table.get_sysex_formats(), false, Vire::Registrar::application);
+        table.rebuild_table(true);
+        processor.set_link(&link);
+        processor.set_formats(table.get_sysex_formats(), table.get_params_by_index());
+        std::mt19937 random(2);
+        for (auto& dump : dumps)
+        {
+            for (auto* p : table.get_parameter_list())
+                if (p->type != 6 && p->type != 19)
+                    p->set_val(p->min + (int)(random() % (unsigned)(p->max - p->min + 1)), false, false);
+            std::vector<juce::uint8> image(Vire::patch_length, 0);
+            processor.store_live_values(image.data(), 1, 0, false);
+            dump = processor.make_dump(1, -1, image.data());
+        }
+    }
+    ~Table_Setup() { processor.set_link(nullptr); }
+
+    qvr_midi::ParameterEngine engine;
+    qvr_tq::Vire::Parameters table;
+    Quiet_Link link;
+    Vire processor;
+    std::array<std::vector<juce::uint8>, 2> dumps;
+};
+
+void BM_DecodeDumpIntoVireTable(benchmark::State& state)
+{
+    Table_Setup s;
+    int n = 0;
+    for (auto _ : state)
+    {
+        const auto& dump = s.dumps[(size_t)(n++ & 1)];
+        const int taken = s.processor.load_params_of(1, 0, dump.data(), true, false, false);
+        benchmark::DoNotOptimize(taken);
+    }
+    state.counters["parameters"] = static_cast<double>(s.table.size());
+}
+BENCHMARK(BM_DecodeDumpIntoVireTable)->Unit(benchmark::kMicrosecond);
+
+void BM_EncodePatchFromVireTable(benchmark::State& state)
+{
+    Table_Setup s;
+    s.processor.load_params_of(1, 0, s.dumps[0].data(), true, false, false);
+    std::vector<juce::uint8> image(Vire::patch_length, 0);
+    for (auto _ : state)
+    {
+        s.processor.store_live_values(image.data(), 1, 0, false);
+        auto message = s.processor.make_dump(1, -1, image.data());
+        benchmark::DoNotOptimize(message.data());
+    }
+    if (s.processor.make_dump(1, -1, image.data()) != s.dumps[0])
+        state.SkipWithError("the encoded dump differs from the decoded one");
+    state.counters["parameters"] = static_cast<double>(s.table.size());
+}
+BENCHMARK(BM_EncodePatchFromVireTable)->Unit(benchmark::kMicrosecond);
 
 } // namespace

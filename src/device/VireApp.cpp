@@ -2,7 +2,8 @@
 
 #include "device/VireAppState.h"
 #include "device/VireMIDIProcessor.h"
-#include "params/Parameters.h"
+#include "device/VireParameters.h"
+#include "device/VireSysexProcessor.h"
 #include "presets/PresetLoaderTask.h"
 #include "presets/Presets.h"
 #include "shell/StartupMode.h"
@@ -11,7 +12,8 @@ namespace qvr_tq::Vire
 {
 
 App::App(qvr_audio_app::AudioProcessor_Base* processor, const juce::String& ver)
-    : qvr_audio_app::AudioApp_Base(processor, ver, new qvr_midi::Presets("VirePatches", "Patch", "Patches", 512),
+    : qvr_audio_app::AudioApp_Base(processor, ver,
+                                   new qvr_midi::Presets("VirePatches", "Patch", "Patches", 512),
                                    new AppState(processor))
 {
     settings.tuning_on = true;
@@ -37,7 +39,10 @@ App::~App()
 
 void App::setup(bool)
 {
-    parameters = std::make_unique<qvr_midi::Parameters>();
+    // The table first, then the version, the MIDI processor (which adopts the table), the
+    // operation mode, and the ports.
+    parameters = std::make_unique<Parameters>();
+    version = get_version_string();
     new MIDIProcessor(this, get_clock_client(), parameters.get()); // registers itself with the application
     if (qvr_audio_app::is_vire_mode(startup_mode))
         set_vire();
@@ -54,16 +59,47 @@ juce::String App::get_app_name(bool from_state) const
     return qvr_audio_app::app_name_for_mode(startup_mode);
 }
 
+void App::register_formats(bool zurezu)
+{
+    if (parameters != nullptr)
+        Sysex_Processor::register_formats(parameters->get_sysex_formats(), zurezu,
+                                          Sysex_Processor::Registrar::application);
+    if (auto* midi = dynamic_cast<MIDIProcessor*>(get_midi_processor()))
+    {
+        midi->set_zurezu_mode(zurezu);
+        midi->copy_sysex_formats();
+    }
+}
+
 void App::set_vire()
 {
     if (auto* state = dynamic_cast<AppState*>(get_app_state()))
+    {
         state->zurezu_mode = false;
+        state->device_names = {"Vire"};
+    }
+    register_formats(false);
+    if (auto* midi = get_midi_processor())
+        midi->log_text("Operation mode: Vire", true);
 }
 
 void App::set_zurezu()
 {
     if (auto* state = dynamic_cast<AppState*>(get_app_state()))
+    {
         state->zurezu_mode = true;
+        state->set_app_name("Tonquill-Zurezu");
+        state->set_second_name("Zurezu");
+        state->set_synth_name("Zurezu");
+        state->device_names = {"Zurezu"};
+    }
+    register_formats(true);
+    if (auto* midi = get_midi_processor())
+    {
+        midi->log_text("Operation mode: Zurezu", true);
+        midi->set_midi_channel(0, 1, 2, true);
+        midi->set_midi_channel(0, 2, 3, true);
+    }
 }
 
 void App::create_gui(bool) {}

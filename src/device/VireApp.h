@@ -16,8 +16,10 @@ public:
     void setup(bool full) override;
     juce::String get_app_name(bool from_state) const override;
 
-    /** Switches the application to the Vire or the Zurezu operation mode. The device layer adds
-        the SysEx formats of the mode here. */
+    /** Switches the application to the Vire or the Zurezu operation mode: the mode flag, the
+        names, the device names the scan looks for, the formats of the mode (on the parameter
+        table's registry, copied to the SysEx processor) and the monitor line "Operation mode:
+        ..."; Zurezu mode also puts parts 1 and 2 of port 0 on channels 2 and 3. */
     void set_vire();
     void set_zurezu();
     void create_gui(bool first) override;
@@ -30,6 +32,8 @@ public:
     qvr_midi::Presets* get_wavetables() const noexcept { return wavetable_store.get(); }
 
 private:
+    void register_formats(bool zurezu);
+
     std::unique_ptr<qvr_midi::Presets> wavetable_store;
     std::unique_ptr<qvr_midi::PresetLoaderTask> loader3;
 };

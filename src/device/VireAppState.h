@@ -2,6 +2,8 @@
 
 #include "shell/AppState.h"
 
+#include <atomic>
+
 namespace qvr_tq::Vire
 {
 
@@ -15,10 +17,13 @@ public:
     explicit AppState(qvr_audio_app::AudioProcessor_Base* processor);
     ~AppState() override;
 
-    /** True while the application runs the Zurezu operation mode. */
-    bool zurezu_mode = false;
+    /** True while the application runs the Zurezu operation mode (read by the MIDI thread). */
+    std::atomic<bool> zurezu_mode{false};
     /** True while the main window edits a multi (also set during a multi auto-save). */
-    bool multi_view = false;
+    std::atomic<bool> multi_view{false};
+    /** The MIDI device names the port scan looks for ("Vire" or "Zurezu" by mode). Message
+        thread. */
+    juce::StringArray device_names{"Vire"};
 };
 
 } // namespace qvr_tq::Vire

@@ -1,10 +1,21 @@
 #include "device/VireMIDIProcessor.h"
 
+#include "device/VireAppState.h"
 #include "device/VireSysexProcessor.h"
+#include "params/Parameters.h"
+#include "presets/Preset.h"
+#include "shell/AppState.h"
 #include "shell/StartupMode.h"
 
 namespace qvr_tq::Vire
 {
+namespace
+{
+/** The tuning format: MIDI Tuning Standard requests and dumps carry no device header. */
+constexpr int tuning_kind = 3;
+constexpr int tuning_header_length = 7;
+constexpr int tuning_length = 4;
+} // namespace
 
 const std::vector<juce::uint8> MIDIProcessor::vire_identity{0x7E, 0xFF, 0x06, 0x02, 0x00, 0x20, 0x29, 0x7E,
                                                             0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -23,6 +34,31 @@ MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::
     }
     if (application != nullptr)
         set_zurezu_mode(!qvr_audio_app::is_vire_mode(application->get_startup_property("startup", {})));
+
+    if (table != nullptr)
+    {
+        table->get_sysex_formats().add_sysex_format(tuning_kind, "Tuning", tuning_header_length,
+                                                    tuning_length, -1, -1, {}, {}, {}, {});
+        copy_sysex_formats();
+    }
+
+    auto* settings = application != nullptr ? application->get_settings_record() : nullptr;
+    init_tuning_tables(settings != nullptr && settings->num_tuning_tables > 0 ? settings->num_tuning_tables
+                                                                              : 16);
+
+    // Fetched dumps go into the format's own data; the parameters take them from there.
+    auto hooks = get_vire_sysex().get_hooks();
+    hooks.fetch_complete = [this](qvr_midi::Preset*, int kind, const juce::String&) { apply_fetched(kind); };
+    hooks.store_live_image = [this](int kind, juce::uint8* image, int length)
+    {
+        auto& sysex = get_vire_sysex();
+        auto lock = sysex.lock_formats();
+        const auto* format = sysex.get_formats().get_sysex_format(kind, 0);
+        if (format == nullptr || format->length > length)
+            return false;
+        return sysex.store_live_values(image, kind, 0, false) >= 0;
+    };
+    get_vire_sysex().set_hooks(std::move(hooks));
 }
 
 MIDIProcessor::~MIDIProcessor()
@@ -30,26 +66,129 @@ MIDIProcessor::~MIDIProcessor()
     stop_callbacks();
 }
 
+Sysex_Processor& MIDIProcessor::get_vire_sysex() const
+{
+    return static_cast<Sysex_Processor&>(*get_sysex_processor());
+}
+
 void MIDIProcessor::set_zurezu_mode(bool on) noexcept
 {
     zurezu_mode = on;
-    if (auto* sysex = dynamic_cast<Sysex_Processor*>(get_sysex_processor()))
-        sysex->set_zurezu_mode(on);
+    get_vire_sysex().set_zurezu_mode(on);
 }
 
 bool MIDIProcessor::check_identity(int, const std::vector<juce::uint8>& reply)
 {
-    if (qvr_midi::match_sysex_pattern(reply, zurezu_identity, true))
-        return is_zurezu_mode();
+    bool result = false;
     if (qvr_midi::match_sysex_pattern(reply, vire_identity, true))
-        return !is_zurezu_mode();
-    return false;
+        result = !is_zurezu_mode();
+    if (qvr_midi::match_sysex_pattern(reply, zurezu_identity, true))
+        result = is_zurezu_mode();
+    return result;
 }
 
-void MIDIProcessor::after_handshake()
+// --- Operation mode ----------------------------------------------------------------------------
+
+void MIDIProcessor::select_operation_mode()
 {
-    if (auto* application = get_app())
-        set_zurezu_mode(!qvr_audio_app::is_vire_mode(application->get_startup_property("startup", {})));
+    const auto mode = get_app() != nullptr ? get_app()->get_startup_property("startup", {}) : juce::String();
+    if (qvr_audio_app::is_vire_mode(mode))
+        set_vire();
+    else
+        set_zurezu();
+}
+
+void MIDIProcessor::set_vire()
+{
+    set_zurezu_mode(false);
+    if (auto* state = dynamic_cast<AppState*>(get_app_state()))
+        state->zurezu_mode = false;
+    if (parameters != nullptr)
+        Sysex_Processor::register_formats(parameters->get_sysex_formats(), false,
+                                          Sysex_Processor::Registrar::midi_processor);
+    copy_sysex_formats();
+    if (get_app() != nullptr)
+        get_app()->set_startup_property("startup", "vire");
+    log_text("Operation mode: Vire", true);
+}
+
+void MIDIProcessor::set_zurezu()
+{
+    set_zurezu_mode(true);
+    if (auto* state = dynamic_cast<AppState*>(get_app_state()))
+    {
+        state->zurezu_mode = true;
+        state->set_app_name("Tonquill-Zurezu");
+        state->set_second_name("Zurezu");
+        state->set_synth_name("Zurezu");
+    }
+    if (parameters != nullptr)
+        Sysex_Processor::register_formats(parameters->get_sysex_formats(), true,
+                                          Sysex_Processor::Registrar::midi_processor);
+    copy_sysex_formats();
+    if (get_app() != nullptr)
+        get_app()->set_startup_property("startup", "zurezu");
+    log_text("Operation mode: Zurezu", true);
+}
+
+// --- Fetches, sends and uploads ----------------------------------------------------------------
+
+void MIDIProcessor::fetch_current(bool)
+{
+    const auto* state = dynamic_cast<const AppState*>(get_app_state());
+    const bool multi = is_zurezu_mode() && state != nullptr && state->multi_view.load();
+    get_vire_sysex().fetch(multi ? 2 : 1, 0, false, -1);
+}
+
+bool MIDIProcessor::fetch(int kind, int bank, int number)
+{
+    if (number < 0)
+        return get_vire_sysex().fetch(kind, 0, false, -1);
+    return get_vire_sysex().fetch(kind, 0, true, bank * 128 + number);
+}
+
+bool MIDIProcessor::image_of(qvr_midi::Preset* preset, int kind, std::vector<juce::uint8>& image) const
+{
+    const auto& hooks = get_vire_sysex().get_hooks();
+    return preset != nullptr && hooks.preset_image && hooks.preset_image(kind, preset->get_index(), image);
+}
+
+bool MIDIProcessor::send_current(qvr_midi::Preset* preset, int kind, int part)
+{
+    if (kind == -1)
+        kind = get_current_device();
+    std::vector<juce::uint8> image;
+    if (!image_of(preset, kind, image))
+        return false;
+    reset_sent_values(0);
+    return get_vire_sysex().send_current(kind, part, image.data());
+}
+
+bool MIDIProcessor::upload(qvr_midi::Preset* preset, int kind, int bank, int number)
+{
+    std::vector<juce::uint8> image;
+    if (!image_of(preset, kind, image))
+        return false;
+    return get_vire_sysex().upload(kind, 0, image.data(), bank * 128 + number);
+}
+
+// --- Fetched dumps ------------------------------------------------------------------------------
+
+void MIDIProcessor::apply_fetched(int kind)
+{
+    // MIDI input thread: the values go into the parameters (their listeners are told on the
+    // message thread); the bound controls are refreshed there too.
+    get_vire_sysex().load_params_of(kind, 0, nullptr, false, false, false);
+    set_controller_applied(true);
+    std::weak_ptr<int> token = fetch_token;
+    juce::MessageManager::callAsync(
+        [this, token]
+        {
+            if (token.expired() || parameters == nullptr)
+                return;
+            parameters->refresh_controls(true);
+            parameters->update_dirty_state(true, nullptr);
+        });
 }
 
 } // namespace qvr_tq::Vire

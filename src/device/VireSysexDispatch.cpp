@@ -22,7 +22,7 @@ void dropped(qvr_midi::Scan_Result& result)
 } // namespace
 
 void Sysex_Processor::process_sysex(qvr_midi::Scan_Result& result, int port, const juce::uint8* data,
-                                    int length, bool)
+                                    int length, bool flag)
 {
     result.lines = -1;
     if (port != 0 && port != 5)
@@ -43,11 +43,11 @@ void Sysex_Processor::process_sysex(qvr_midi::Scan_Result& result, int port, con
     {
     case 0x00:
     case 0x01:
-        take_dump(result, 1, data[header_bytes] == 0x01, data, length);
+        take_dump(result, 1, data[header_bytes] == 0x01, data, length, flag);
         return;
     case 0x02:
     case 0x03:
-        take_dump(result, 2, data[header_bytes] == 0x03, data, length);
+        take_dump(result, 2, data[header_bytes] == 0x03, data, length, flag);
         return;
     case 0x07:
     {
@@ -97,7 +97,7 @@ void Sysex_Processor::process_sysex(qvr_midi::Scan_Result& result, int port, con
 }
 
 bool Sysex_Processor::take_dump(qvr_midi::Scan_Result& result, int kind, bool memory, const juce::uint8* data,
-                                int length)
+                                int length, bool replay)
 {
     ignored(result);
     const int image_length = kind == 2 ? multi_length : patch_length;
@@ -121,7 +121,7 @@ bool Sysex_Processor::take_dump(qvr_midi::Scan_Result& result, int kind, bool me
     if (memory && index < 0)
         return false;
     auto claim = claim_request(kind, index, -1);
-    if (!claim.valid)
+    if (!claim.valid && !replay)
         return false; // not asked for
 
     const juce::uint8* image = data + header_length - 1;

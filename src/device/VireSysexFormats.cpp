@@ -87,6 +87,31 @@ std::vector<juce::uint8> Sysex_Processor::init_patch(bool zurezu)
     return image;
 }
 
+std::vector<juce::uint8> Sysex_Processor::init_multi()
+{
+    // Both parts start as the Zurezu init patch named by the part names' default text; the multi's
+    // own bytes hold its records' defaults: octave 0 (sent 64), level 127, mode 0, split 60,
+    // active part 0, and the name "Init Multi".
+    const auto patch = init_patch(true);
+    std::vector<juce::uint8> image(multi_length, 0);
+    const juce::String part_name = "Init Multi      ";
+    for (int part = 0; part < 2; ++part)
+    {
+        const int base = part * 512;
+        std::copy(patch.begin(), patch.end(), image.begin() + base);
+        for (int i = 0; i < 16; ++i)
+            image[(size_t)(base + i)] = static_cast<juce::uint8>(part_name[i]);
+    }
+    const juce::String multi_name = "Init Multi";
+    for (int i = 0; i < 16; ++i)
+        image[(size_t)(395 + i)] = static_cast<juce::uint8>(i < multi_name.length() ? multi_name[i] : ' ');
+    const std::pair<int, juce::uint8> own[] = {{411, 0x40}, {412, 0x7F}, {413, 0x00}, {414, 0x3C},
+                                               {415, 0x00}, {923, 0x40}, {924, 0x7F}};
+    for (const auto& [offset, byte] : own)
+        image[(size_t)offset] = byte;
+    return image;
+}
+
 qvr_midi::Sysex_Decoder Sysex_Processor::make_decoder(int kind)
 {
     Sysex_Buffer shape(nullptr, kind == 2 ? "Multi" : "Patch");
@@ -123,7 +148,7 @@ void Sysex_Processor::register_formats(qvr_midi::SysexFormats& formats, bool zur
                              "No Name", init);
     if (zurezu)
         formats.add_sysex_format(2, "Multi", header_length, multi_length, 395, 16, match, make_decoder(2),
-                                 "No Name", init);
+                                 "No Name", init_multi());
     formats.add_sysex_format(4, "Wavetable", 8, wavetable_length, 6, app ? 7 : 8, {}, {}, "", {});
 }
 

@@ -224,6 +224,7 @@ void Sysex_Processor::write_sent_file(int kind, const std::vector<juce::uint8>& 
 {
     auto file =
         qvr_platform::Folders::documents().getChildFile(kind == 2 ? "multi_send.syx" : "patch_send.syx");
+    file.getParentDirectory().createDirectory();
     file.replaceWithData(message.data(), message.size());
 }
 

@@ -63,6 +63,10 @@ public:
     /** The 510-byte init patch of a mode. */
     static std::vector<juce::uint8> init_patch(bool zurezu);
 
+    /** The 1022-byte init multi: both parts the Zurezu init patch under the part names' default
+        text, the multi's own records at their defaults. */
+    static std::vector<juce::uint8> init_multi();
+
     /** The decoder of a dump format: the image and name of one complete dump of `kind` (1 patch,
         2 multi), bank = bank byte - 1 and slot = slot byte. A message shorter than a whole
         dump, or not framed by F0 and F7, decodes to nothing. */
@@ -84,6 +88,7 @@ public:
 
     /** The base's coverage check; in Zurezu mode also the multi format. */
     void check_format(const std::vector<qvr_midi::Coverage_Entry>& parameters) override;
+    using qvr_midi::Sysex_Processor::check_format;
 
     // --- Messages to the synthesizer -------------------------------------------------------
 
@@ -138,11 +143,29 @@ public:
         left out. Answers the number written. */
     static int write_osc_waves(int kind, juce::uint8* image, const std::vector<int>& values);
 
+    // --- The value codec with the oscillator waves -------------------------------------------
+
+    /** The base's decode into the live parameters, then each oscillator's wave record takes the
+        value merged from its wave and wavemore bytes. */
+    int load_params_of(int kind, int part, const juce::uint8* buffer, bool with_header, bool only_changed,
+                       bool force) override;
+    /** The base's encode of a preset, then each oscillator's value split into its two bytes. */
+    int build_outgoing_sysex(qvr_midi::Sysex_Value_Store& preset, juce::uint8* buffer, int kind,
+                             bool with_header) override;
+    /** The base's encode of the live values, then each oscillator's value split into its two bytes. */
+    int store_live_values(juce::uint8* buffer, int kind, int part, bool with_header) override;
+    /** The edit-buffer dump of a patch or multi image (by its length). */
+    std::vector<juce::uint8> dump_for_image(const std::vector<juce::uint8>& image) override;
+    /** The wave records of a format: oscillators 1 to 3 (kind 1), or part A's then part B's (kind
+        2); null where a record is missing. Hold lock_formats while using them. */
+    std::vector<qvr_midi::Parameter*> wave_parameters(int kind);
+
     // --- Receiving --------------------------------------------------------------------------
 
     /** Classifies a received message of port 0 or 5 by the current mode's header and command,
         checks its exact length, and takes patch and multi dumps that answer an outstanding
-        request (by command: 00/02 the edit buffer, 01/03 the memory slot they name). */
+        request (by command: 00/02 the edit buffer, 01/03 the memory slot they name). A replayed
+        fetch file (`flag`) is taken without a request. */
     void process_sysex(qvr_midi::Scan_Result& result, int port, const juce::uint8* data, int length,
                        bool flag) override;
 
@@ -151,7 +174,8 @@ public:
     std::atomic<bool> wave_header_received{false};
 
 private:
-    bool take_dump(qvr_midi::Scan_Result& result, int kind, bool memory, const juce::uint8* data, int length);
+    bool take_dump(qvr_midi::Scan_Result& result, int kind, bool memory, const juce::uint8* data, int length,
+                   bool replay);
     void write_sent_file(int kind, const std::vector<juce::uint8>& message);
 
     std::atomic<bool> zurezu_mode{false};

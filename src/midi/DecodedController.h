@@ -1,8 +1,8 @@
 #pragma once
 
-namespace qvr_gui
+namespace juce
 {
-class UIControl;
+class Component;
 }
 
 namespace qvr_midi
@@ -20,8 +20,8 @@ struct DecodedController
     int controller = -1;  ///< CC number of a plain controller, else -1
     int nrpn_msb = -1;    ///< NRPN number used, else -1
     int nrpn_lsb = -1;
-    Parameter* parameter = nullptr;        ///< the parameter mapped to the key on the port
-    qvr_gui::UIControl* control = nullptr; ///< the control bound to the key on the port
+    Parameter* parameter = nullptr;     ///< the parameter mapped to the key on the port
+    juce::Component* control = nullptr; ///< the control bound to the key on the port
 };
 
 } // namespace qvr_midi

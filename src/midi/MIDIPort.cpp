@@ -461,7 +461,7 @@ bool MIDIPort::call_learn_callback(int port, int key)
 
 // --- Controller tables ---------------------------------------------------------------------
 
-void MIDIPort::set_controller_target(int key, qvr_gui::UIControl* control)
+void MIDIPort::set_controller_target(int key, juce::Component* control)
 {
     if (key < 0 || key >= key_count)
         return;
@@ -496,14 +496,14 @@ void MIDIPort::set_omni_parameter(int key, Parameter* parameter)
             last_values.add_page((key + block * per_channel) / PagedIntTable::page_size);
 }
 
-void MIDIPort::set_omni_control(int key, qvr_gui::UIControl* control)
+void MIDIPort::set_omni_control(int key, juce::Component* control)
 {
     if (key < 0 || key >= key_count / 16)
         return;
     omni_controls.set(key, control);
 }
 
-qvr_gui::UIControl* MIDIPort::get_control(int key) const
+juce::Component* MIDIPort::get_control(int key) const
 {
     return controls.get(key);
 }
@@ -513,7 +513,7 @@ Parameter* MIDIPort::get_parameter(int key) const
     return parameters.get(key);
 }
 
-qvr_gui::UIControl* MIDIPort::get_omni_control(int key) const
+juce::Component* MIDIPort::get_omni_control(int key) const
 {
     return omni_controls.get(key);
 }
@@ -523,6 +523,27 @@ Parameter* MIDIPort::get_omni_parameter(int key) const
     return omni_parameters.get(key);
 }
 
+void MIDIPort::clear_bindings()
+{
+    std::vector<int> keys;
+    parameters.for_each_set([&keys](int key, Parameter*) { keys.push_back(key); });
+    controls.for_each_set([&keys](int key, juce::Component*) { keys.push_back(key); });
+    for (int key : keys)
+    {
+        parameters.set(key, nullptr);
+        controls.set(key, nullptr);
+    }
+    keys.clear();
+    omni_parameters.for_each_set([&keys](int key, Parameter*) { keys.push_back(key); });
+    omni_controls.for_each_set([&keys](int key, juce::Component*) { keys.push_back(key); });
+    for (int key : keys)
+    {
+        omni_parameters.set(key, nullptr);
+        omni_controls.set(key, nullptr);
+    }
+    control_keys.clear();
+}
+
 std::vector<std::pair<int, Parameter*>> MIDIPort::get_bound_parameters() const
 {
     std::vector<std::pair<int, Parameter*>> out;
@@ -530,7 +551,7 @@ std::vector<std::pair<int, Parameter*>> MIDIPort::get_bound_parameters() const
     return out;
 }
 
-int MIDIPort::get_control_key(qvr_gui::UIControl* control) const
+int MIDIPort::get_control_key(juce::Component* control) const
 {
     auto found = control_keys.find(control);
     return found != control_keys.end() ? found->second : -1;

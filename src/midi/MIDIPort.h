@@ -13,9 +13,9 @@
 #include <mutex>
 #include <vector>
 
-namespace qvr_gui
+namespace juce
 {
-class UIControl;
+class Component;
 }
 
 namespace qvr_midi
@@ -168,22 +168,25 @@ public:
 
     // Controller tables ------------------------------------------------------------------------
     /** Binds a control to a key (per channel); null unbinds the control held there. */
-    void set_controller_target(int key, qvr_gui::UIControl* control);
+    void set_controller_target(int key, juce::Component* control);
     /** Stores a parameter under a key (per channel), making sure its last-value page exists. */
     void set_parameter(int key, Parameter* parameter);
     /** Stores a parameter under a channel-less key, making sure the key's last-value pages exist
         in all 16 channel blocks. */
     void set_omni_parameter(int key, Parameter* parameter);
     /** Binds a control to a channel-less key. */
-    void set_omni_control(int key, qvr_gui::UIControl* control);
-    qvr_gui::UIControl* get_control(int key) const;
+    void set_omni_control(int key, juce::Component* control);
+    juce::Component* get_control(int key) const;
     Parameter* get_parameter(int key) const;
-    qvr_gui::UIControl* get_omni_control(int key) const;
+    juce::Component* get_omni_control(int key) const;
     Parameter* get_omni_parameter(int key) const;
+    /** Unbinds every control and parameter of the four key tables (before the parameter table
+        is rebuilt: its records go). Message thread, with the input path held. */
+    void clear_bindings();
     /** Every (key, parameter) of the per-channel parameter table, in key order. */
     std::vector<std::pair<int, Parameter*>> get_bound_parameters() const;
     /** The key a control is bound to, or -1. */
-    int get_control_key(qvr_gui::UIControl* control) const;
+    int get_control_key(juce::Component* control) const;
     /** Last value sent or received per controller key (default -1). */
     PagedIntTable& get_last_values() noexcept { return last_values; }
     const PagedIntTable& get_last_values() const noexcept { return last_values; }
@@ -296,11 +299,11 @@ private:
 
     int key_count;
     PagedIntTable last_values;
-    PagedTable<qvr_gui::UIControl> omni_controls;
+    PagedTable<juce::Component> omni_controls;
     PagedTable<Parameter> omni_parameters;
-    PagedTable<qvr_gui::UIControl> controls;
+    PagedTable<juce::Component> controls;
     PagedTable<Parameter> parameters;
-    std::map<qvr_gui::UIControl*, int> control_keys;
+    std::map<juce::Component*, int> control_keys;
 };
 
 } // namespace qvr_midi

@@ -18,11 +18,19 @@ namespace qvr_midi
 
 MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::Sequencer_Interface* seq,
                              Parameters* table, Sysex_Processor* sysex)
-    : qvr_app::Storage_Base("MIDIProcessor"), app(application), sequencer(seq), parameters(table),
-      sysex_processor(sysex), alive(std::make_shared<int>(0))
+    : qvr_app::Storage_Base("MIDIProcessor"), app(application), sequencer(seq), parameters(nullptr),
+      sysex_processor(sysex), alive(std::make_shared<int>(0)), tuning_dumps(make_tuning_seams())
 {
     if (sysex_processor != nullptr)
+    {
         sysex_processor->set_midi(this);
+        sysex_processor->set_link(this);
+        // Received tuning dumps go into the tuning store.
+        auto hooks = sysex_processor->get_hooks();
+        hooks.store_tuning_dump = [this](int index, const juce::uint8* data, int length, bool)
+        { return store_tuning_dump(index, data, length); };
+        sysex_processor->set_hooks(std::move(hooks));
+    }
 
     // The version line, with the host description.
     const auto format = qvr_audio_app::get_plugin_format_name();
@@ -61,6 +69,8 @@ MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::
     if (ins.isEmpty() && outs.isEmpty())
         log_text("MIDI devices: none found", false, true);
 
+    set_parameters(table);
+
     if (app != nullptr)
         app->set_midi_processor(this);
 }
@@ -80,6 +90,7 @@ MIDIProcessor::~MIDIProcessor()
     stop_callbacks();
     modulation.reset(); // the LFO clock stops before anything it sends through goes
     all_notes_off(false);
+    set_parameters(nullptr);
     arp.reset(); // its clock sends through the ports
     set_sysex_tap({});
     alive.reset();
@@ -87,6 +98,8 @@ MIDIProcessor::~MIDIProcessor()
     for (auto& port : ports) // one by one: a port's listeners may still ask for the others
         port.reset();
     ports.clear();
+    if (sysex_processor != nullptr)
+        sysex_processor->set_link(nullptr);
     sysex_processor.reset();
     osc_link.reset();
     cancelPendingUpdate();
@@ -251,7 +264,7 @@ void MIDIProcessor::set_input_device(int port, qvr_platform::MidiInputDevice* de
 
 // --- Controller binding ------------------------------------------------------------------
 
-bool MIDIProcessor::map_param_to_cc(int port, int index, qvr_gui::UIControl* control, int channel,
+bool MIDIProcessor::map_param_to_cc(int port, int index, juce::Component* control, int channel,
                                     bool with_pair)
 {
     auto* parameter = parameter_at(index);

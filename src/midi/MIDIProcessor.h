@@ -4,6 +4,7 @@
 #include "midi/DecodedController.h"
 #include "midi/HostControllerHandover.h"
 #include "midi/MIDIPort.h"
+#include "midi/MIDIProcessor_Links.h"
 #include "midi/MIDIProcessor_Interface.h"
 #include "midi/ModulationSources.h"
 #include "midi/MonitorQueue.h"
@@ -12,6 +13,7 @@
 #include "midi/sysex/SysexPattern.h"
 #include "platform/midi/MidiDevices.h"
 #include "shell/Interfaces.h"
+#include "tuning/MtsDump.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
@@ -47,7 +49,9 @@ class MIDIProcessor : public qvr_app::MIDIProcessor_Interface,
                       public qvr_platform::MidiInputReceiver,
                       public juce::MultiTimer,
                       public qvr_app::Storage_Base,
-                      public juce::AsyncUpdater
+                      public juce::AsyncUpdater,
+                      public MIDIProcessor_Links,
+                      public TuningData::Listener
 {
 public:
     static constexpr int num_ports = 7;
@@ -158,7 +162,7 @@ public:
         return qvr_midi::describe_controller_key(key_layout, key, channel);
     }
     /** Binds the keys of parameter `index` on a port to a control. */
-    bool map_param_to_cc(int port, int index, qvr_gui::UIControl* control, int channel, bool with_pair);
+    bool map_param_to_cc(int port, int index, juce::Component* control, int channel, bool with_pair);
 
     // Output (any thread) ----------------------------------------------------------------------
     bool set_param_and_send(int port, int channel, int index, int value, bool store_value, bool mark_awaiting,
@@ -226,6 +230,9 @@ public:
     virtual void after_handshake() {}
     virtual bool sysex_ready() { return true; }
     bool is_connected() const noexcept { return connected.load(); }
+    /** Whether the first asynchronous update after the handshake fetches the synthesizer's
+        current patch (on by default). */
+    void set_fetch_on_first_update(bool fetch) noexcept { fetch_on_first_update = fetch; }
     bool is_enquiry_pending() const noexcept { return enquiry_pending.load(); }
     bool is_identity_confirmed() const noexcept { return identity_confirmed.load(); }
     /** The device ID byte of the last accepted identity reply, -1 before one. */
@@ -292,6 +299,63 @@ public:
     void set_parameter_seam(std::unique_ptr<ParameterSeam> seam);
     ParameterSeam* get_parameter_seam() const noexcept { return seam.get(); }
 
+    // The parameter table ----------------------------------------------------------------------
+    /** Adopts a parameter table (null releases it): the table gets this engine (set_engine, so
+        that its build can reach it), the engine's seam becomes the table's real seam, and the
+        SysEx processor takes a copy of the table's format registry. Message thread. */
+    void set_parameters(Parameters* table);
+    /** Replaces the SysEx processor's registry and parameter map by copies of the table's
+        (after the table registered formats or was built). */
+    void copy_sysex_formats();
+    /** Runs a rebuild of the parameter table with the input path held: nothing that refers to
+        the old records is left (controller bindings, queued host values, the SysEx processor's
+        parameter map); afterwards the SysEx processor takes the new table's map. Message
+        thread. */
+    void rebuild_parameters(const std::function<void()>& rebuild);
+
+    // ParameterEngine (the parameter model's view of the engine) -------------------------------
+    qvr_app::AppState* get_app_state() const override;
+    int get_current_device() const override;
+    int get_current_part() const override;
+    bool is_nrpn_pair_mode() const override { return nrpn_pair_mode.load(); }
+    int get_part_channel(int port, int part) const override;
+    int get_inter_message_delay() const override { return inter_message_delay.load(); }
+    int get_display_mode() const override { return dc_mode.load(); }
+    bool has_sysex_processor() const override { return sysex_processor != nullptr; }
+    int decode_parameters(const juce::uint8* buffer, int selector, int option_a, int option_b,
+                          int option_c) override;
+    int encode_parameters(juce::uint8* buffer, int selector, int option_a, int option_b) override;
+    void send_current_patch() override;
+    /** Takes the rebuilt table's format registry and parameter map. */
+    void table_built() override { copy_sysex_formats(); }
+
+    // Sysex_Link (the SysEx engine's view of the engine) ---------------------------------------
+    /** A monitor text line (always when forced, else while the monitor records). */
+    void monitor_text(const juce::String& text, bool force) override { log_text(text, force); }
+    /** A whole SysEx message (F0 ... F7) for the monitor with its label. */
+    void monitor_sysex(bool incoming, const juce::uint8* bytes, int length, const juce::String& label,
+                       int lines) override;
+
+    // Tuning -----------------------------------------------------------------------------------
+    /** Creates the tuning store of `count` identity tables once (later calls do nothing). */
+    void init_tuning_tables(int count);
+    /** Number of tables in the tuning store. */
+    int get_num_tuning_tables() const;
+    /** A copy of stored tuning table `index`; an identity table when there is none. */
+    TuningData::TuningTable get_tuning_table(int index) const;
+    /** Replaces stored table `index` (ignored outside the store). */
+    void set_tuning_table(int index, const TuningData::TuningTable& table);
+    /** Fills stored table `index` from a received bulk dump (data after F0, 406 bytes); false
+        when there is no such table or the dump is malformed. Any thread. */
+    bool store_tuning_dump(int index, const juce::uint8* data, int length);
+    /** A copy of the live table that working sends use. */
+    TuningData::TuningTable get_live_tuning() const;
+    /** One note of the live table changed (the tuning page retunes it). */
+    void tuning_changed(int note, int target, int offset) override;
+    /** The tuning senders, their seams pointed at this engine's store, live table, SysEx output and
+        SysEx processor. */
+    TuningDumps& get_tuning_dumps() noexcept { return tuning_dumps; }
+
     // D-Ozaras, V-Mods, software LFOs and envelope sources ------------------------------------
     /** The processor's modulation sources (created with it). */
     ModulationSources& get_modulation() const noexcept { return *modulation; }
@@ -320,7 +384,7 @@ public:
     void set_sysex_tap(SysexTap tap);
 
     // Misc -------------------------------------------------------------------------------------
-    qvr_app::AudioApp_Interface* get_app() const noexcept { return app; }
+    qvr_app::AudioApp_Interface* get_app() const noexcept override { return app; }
     Sysex_Processor* get_sysex_processor() const noexcept { return sysex_processor.get(); }
     Presets* get_presets() const;
     Presets* get_multis() const;
@@ -354,10 +418,20 @@ public:
     /** The last CC 0 and CC 32 values the host sent; read by the next host program change. */
     std::atomic<int> host_bank_msb{0};
     std::atomic<int> host_bank{0};
+    /** The MIDI monitor's "Diff Sysex" switch: every processed dump is compared with the one
+        before it. */
+    std::atomic<bool> sysex_diff{false};
     /** Controllers the synthesizer sent recently (host echo suppression). */
     SynthControllerRing recent_synth_controllers;
 
 protected:
+    // MIDIProcessor_Links hooks
+    bool link_midi_sets_dirty() const override { return midi_sets_dirty.load(); }
+    void link_log_text(const juce::String& text) override { log_text(text); }
+    bool link_set_param_and_send(int index, int value, int port, int channel) override;
+    int link_current_kind() const override;
+    int link_current_part() const override;
+
     qvr_app::AudioApp_Interface* app;
     qvr_app::Sequencer_Interface* sequencer;
     Parameters* parameters;
@@ -388,6 +462,7 @@ private:
     void post(std::function<void()> call);
     void call_listeners(std::function<void(Listener&)> call);
     void show_export_notice(const juce::String& title, const juce::String& message);
+    TuningDumps::Seams make_tuning_seams();
 
     KeyLayout key_layout;
     std::vector<std::unique_ptr<MIDIPort>> ports;
@@ -426,6 +501,12 @@ private:
 
     std::atomic<bool> started{false}, controller_applied{false}, forward_unmapped{false},
         sysex_capture{false};
+
+    // Tuning: the store of tables and the live table (guarded by tuning_mutex)
+    mutable std::mutex tuning_mutex;
+    std::vector<TuningData::TuningTable> tuning_store;
+    TuningData::TuningTable live_tuning;
+    TuningDumps tuning_dumps;
 
     MonitorQueue monitor;
     std::atomic<int> monitor_setting{-1};

@@ -117,7 +117,7 @@ DecodedController MIDIProcessor::decode_cc(MIDIPort& port, const juce::MidiMessa
     if (!skip_lookup)
     {
         Parameter* parameter = nullptr;
-        qvr_gui::UIControl* control = nullptr;
+        juce::Component* control = nullptr;
         if (key != -1)
         {
             control = port.get_control(key);

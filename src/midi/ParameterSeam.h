@@ -2,9 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
-namespace qvr_gui
+namespace juce
 {
-class UIControl;
+class Component;
 }
 
 namespace qvr_midi
@@ -93,7 +93,7 @@ public:
     /** `pending_pair_value`: the first half of an 8-bit CC pair, -1 when none. */
     virtual int get_pending_pair_value(const Parameter& p) const = 0;
     /** `control`: the bound control, or null. */
-    virtual qvr_gui::UIControl* get_control(const Parameter& p) const = 0;
+    virtual juce::Component* get_control(const Parameter& p) const = 0;
 
     // Operations
     /** `set_val(value, update_owner, notify)`; answers whether the value changed. */
@@ -107,7 +107,7 @@ public:
     /** Sets `pending_pair_value`. */
     virtual void set_pending_pair_value(Parameter& p, int value) = 0;
     /** Sets `control`. */
-    virtual void set_control(Parameter& p, qvr_gui::UIControl* control) = 0;
+    virtual void set_control(Parameter& p, juce::Component* control) = 0;
     /** Calls every `change_callbacks` entry with the value; false when one refused it. */
     virtual bool call_change_callbacks(Parameter& p, int value) = 0;
     /** After a received value changed a bound record: sets `notify_once` when the record has

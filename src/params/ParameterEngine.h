@@ -96,6 +96,10 @@ public:
 
     /** The link to the remote-control application, or null while there is none. */
     virtual OSCLink* get_osc_link() const { return nullptr; }
+
+    /** The table was (re)built: the engine takes its format registry and parameter map again.
+        Message thread. */
+    virtual void table_built() {}
 };
 
 } // namespace qvr_midi

@@ -3,6 +3,7 @@
 
 #include "params/Parameters.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace qvr_midi
@@ -245,10 +246,11 @@ bool Parameter::set_from_midi(int n, bool update_owner, bool sysex_form)
     juce::int64 lo = min, hi = max;
     if (!midi_table.empty())
     {
-        lo = (min >= 0 && min < (int)midi_table.size()) ? midi_table[(size_t)min] : 0;
-        hi = midi_table.back();
-        if (lo > hi)
-            std::swap(lo, hi);
+        // The numbers of a table need not ascend (a destination list's numbers do not): every
+        // number of the table is accepted.
+        const auto [smallest, largest] = std::minmax_element(midi_table.begin(), midi_table.end());
+        lo = *smallest;
+        hi = *largest;
     }
     // A number outside the accepted range reads as 0, unless 0 is itself no value of the range;
     // then the value stays as midi_to_val bounded it.

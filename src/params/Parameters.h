@@ -6,6 +6,7 @@
 #include "params/PresetValues.h"
 #include "params/Parameters_Interface.h"
 #include "params/UIListener.h"
+#include "midi/sysex/SysexBuffer.h"
 #include "shell/Storage.h"
 
 #include <juce_events/juce_events.h>
@@ -25,6 +26,8 @@ class MainGUI_Interface;
 
 namespace qvr_midi
 {
+class MIDIProcessor;
+class Preset;
 
 /** Hash of a juce::String for the lookup maps. */
 struct StringHash
@@ -186,6 +189,57 @@ public:
     /** Writes every host-indexed value to the host; the host bridge replaces this stand-in,
         which writes nothing and answers -1. */
     virtual int send_all_to_host(bool force, int device) { return -1; }
+
+    //==============================================================================================
+    // Editing operations the device layer overrides (set_defaults above)
+
+    /** Clipboard of copy and paste: clipboard key -> value. */
+    using Clipboard = std::map<juce::String, int>;
+    /** Sets the selected parameters to the current preset's values (the default where the preset
+        has none); with send the changed ones are left to the per-parameter send. Answers the
+        number changed (with send: found different). */
+    virtual int reset(bool send, bool update_controls, juce::NotificationType notification, int group,
+                      const juce::String& filter);
+    /** Copies the selected parameters' values into a clipboard (null: the table's own); answers
+        the number of entries whose value changed. */
+    virtual int copy(int group, const juce::String& filter, Clipboard* clipboard = nullptr);
+    /** Sets the selected parameters from a clipboard (null: the table's own); answers the number
+        changed (with send: found different) and recomputes the dirty state when any changed. */
+    virtual int paste(bool send, bool update_controls, juce::NotificationType notification, int group,
+                      const juce::String& filter, Clipboard* clipboard = nullptr);
+    /** A preset's values into the synthesizer: with send, the MIDI processor sends the preset as
+        the current patch of `part`. The table's own values are not changed here. */
+    virtual void load_from_preset(Preset* preset, int part, int flag, bool send);
+    /** The clipboard key of a parameter: its path, with the part prefix and number replaced by
+        "/synth" so that a copy from one part pastes into the other. */
+    juce::String get_clipboard_key(const Parameter& parameter) const;
+    /** The current preset's value of a parameter, unset_value when it has none. Until presets
+        carry values the table knows none. */
+    virtual int get_preset_value(const Parameter& parameter) const { return unset_value; }
+
+    //==============================================================================================
+    // Rebuilding and the MIDI processor
+
+    /** Empties the table and, with `build`, builds it again (build_table), telling the engine
+        (table_built). Answers the controls that were bound, by path, for the caller to bind again
+        to the new records. Message thread; the caller holds the process-wide parameter mutex. */
+    std::map<juce::String, juce::Component*> rebuild_table(bool build);
+    /** The MIDI processor that adopted the table (set by MIDIProcessor::set_parameters). */
+    MIDIProcessor* get_midi_processor() const noexcept { return midi_processor; }
+    void set_midi_processor(MIDIProcessor* processor) noexcept { midi_processor = processor; }
+
+    //==============================================================================================
+    // SysEx formats
+
+    /** The table's registry of SysEx formats; the device layer registers its formats here and the
+        SysEx processor holds a copy (MIDIProcessor::copy_sysex_formats). */
+    SysexFormats& get_sysex_formats() noexcept { return sysex_formats; }
+    const SysexFormats& get_sysex_formats() const noexcept { return sysex_formats; }
+    /** Gives every registered format the parameter maps of its records (keys, positions, names),
+        as registration filed them. */
+    void fill_sysex_format_maps();
+    /** Running index -> parameter, every registered parameter. */
+    std::map<int, Parameter*> get_params_by_index() const;
 
     // Mapping_Interface
     bool set_mappable(juce::Component* control, int kind, int state) override;
@@ -522,6 +576,9 @@ private:
     std::atomic<bool> suppress_dirty{false};
     std::atomic<bool> async_notify{false};
     ParameterEngine* engine = nullptr;
+    MIDIProcessor* midi_processor = nullptr;
+    SysexFormats sysex_formats;
+    Clipboard clipboard;
 
     std::unordered_map<juce::int64, Parameter*> key_map;
     std::unordered_map<juce::String, Parameter*, StringHash> path_map;

@@ -10,6 +10,7 @@ namespace
 {
 std::mutex override_mutex;
 std::function<bool()> shift_override;
+std::function<bool()> ctrl_override;
 } // namespace
 
 bool Modifiers::shift_down()
@@ -26,6 +27,22 @@ void Modifiers::set_shift_override(std::function<bool()> source)
 {
     std::lock_guard<std::mutex> lock(override_mutex);
     shift_override = std::move(source);
+}
+
+bool Modifiers::ctrl_down()
+{
+    {
+        std::lock_guard<std::mutex> lock(override_mutex);
+        if (ctrl_override)
+            return ctrl_override();
+    }
+    return juce::ModifierKeys::getCurrentModifiersRealtime().isCtrlDown();
+}
+
+void Modifiers::set_ctrl_override(std::function<bool()> source)
+{
+    std::lock_guard<std::mutex> lock(override_mutex);
+    ctrl_override = std::move(source);
 }
 
 } // namespace qvr_platform

@@ -15,6 +15,13 @@ struct Modifiers
     /** Replaces the answer of shift_down() for the whole process (tests); an empty function
         restores the real keyboard state. */
     static void set_shift_override(std::function<bool()> source);
+
+    /** Whether a Ctrl key is held now. */
+    static bool ctrl_down();
+
+    /** Replaces the answer of ctrl_down() for the whole process (tests); an empty function
+        restores the real keyboard state. */
+    static void set_ctrl_override(std::function<bool()> source);
 };
 
 } // namespace qvr_platform

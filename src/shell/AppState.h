@@ -115,6 +115,9 @@ public:
     void set_app_name(const juce::String& name) { app_name = name; }
     /** The second name given to the constructor. */
     const juce::String& get_second_name() const noexcept { return second_name; }
+    /** Replaces the second name and the synthesizer name (the operation mode switch does). */
+    void set_second_name(const juce::String& name) { second_name = name; }
+    void set_synth_name(const juce::String& name) { synth_name = name; }
     /** The synthesizer name ("Vire"). */
     const juce::String& get_synth_name() const noexcept { return synth_name; }
 

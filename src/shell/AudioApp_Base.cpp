@@ -1,6 +1,7 @@
 #include "shell/AudioApp_Base.h"
 
 #include "midi/MIDIProcessor.h"
+#include "midi/sysex/Sysex_Processor.h"
 #include "params/Parameters.h"
 #include "platform/Folders.h"
 #include "presets/BrowserDB.h"
@@ -304,6 +305,19 @@ void AudioApp_Base::rebuild_parameter_table(bool build)
     std::lock_guard<std::recursive_mutex> lock(ProcessWide::parameter_mutex());
     if (build)
         ProcessWide::table_built = true;
+    if (parameters == nullptr)
+        return;
+    // The table tells the MIDI processor, which takes its formats and parameter map again.
+    if (midi_processor == nullptr)
+    {
+        parameters->rebuild_table(build);
+        return;
+    }
+    std::map<juce::String, juce::Component*> bound;
+    midi_processor->rebuild_parameters([&] { bound = parameters->rebuild_table(build); });
+    for (const auto& [path, control] : bound)
+        if (auto* p = parameters->find(path))
+            midi_processor->map_param_to_cc(0, p->index, control, -1, false);
 }
 
 void AudioApp_Base::data_init_completed()
@@ -330,6 +344,9 @@ void AudioApp_Base::init_data_once(bool force)
     init_data(false);
     data_init_completed();
     trigger_processor_async_update();
+    if (!external && midi_processor != nullptr)
+        if (auto* sysex = midi_processor->get_sysex_processor())
+            sysex->format_setup_hook();
 }
 
 bool AudioApp_Base::is_debug_enabled(bool check_setting) const

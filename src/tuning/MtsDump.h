@@ -1,5 +1,6 @@
 #pragma once
 
+#include "midi/sysex/SysexTemplates.h"
 #include "tuning/TuningTable.h"
 
 #include <juce_core/juce_core.h>
@@ -10,17 +11,17 @@
 namespace qvr_midi
 {
 
-/** MIDI Tuning Standard messages (universal non-real-time, device ID 00, sub-ID 08).
-    These byte sequences are the tuning code's own copy of the shared SysEx templates of the same
-    names; FF marks the place-holder of the tuning program number. */
+/** MIDI Tuning Standard messages (universal non-real-time, device ID 00, sub-ID 08), built from
+    the shared SysEx templates of the same names; FF marks the place-holder of the tuning program
+    number. */
 namespace mts
 {
 /** Bulk tuning dump request: F0 7E 00 08 00 <program> F7. */
-inline constexpr juce::uint8 dump_request[] = {0xF0, 0x7E, 0x00, 0x08, 0x00, 0xFF, 0xF7};
+inline constexpr const auto& dump_request = template_bytes::mts_dump_request;
 /** What every received bulk tuning dump starts with. */
-inline constexpr juce::uint8 dump_prefix[] = {0xF0, 0x7E, 0x00, 0x08, 0x01};
+inline constexpr const auto& dump_prefix = template_bytes::mts_dump_prefix;
 /** The first six bytes of an outgoing bulk tuning dump. */
-inline constexpr juce::uint8 dump_header[] = {0xF0, 0x7E, 0x00, 0x08, 0x01, 0xFF};
+inline constexpr const auto& dump_header = template_bytes::mts_dump_header;
 
 /** Bytes of a whole bulk dump, F0 to F7. */
 constexpr int dump_size = 408;

@@ -107,6 +107,7 @@ struct MidiRig
     /** Opens port 0 on the synthesizer, completes the handshake and starts the engine. */
     void connect()
     {
+        midi().set_fetch_on_first_update(false); // these tests watch the wire: no patch request
         port(0).open_input_by_name("Vire MIDI", true);
         port(0).open_output_by_name("Vire MIDI", true);
         deliver();

@@ -1,11 +1,13 @@
 #pragma once
 // A parameter table wired to a real MIDI engine on in-memory devices: the table reaches the engine
-// through a parameter-engine link, the engine reaches the table's records through a seam, so a
+// through a recording parameter-engine link, the engine reaches the table's records through its
+// real seam, so a
 // value set or modulated in the table arrives at the simulated synthesizer as bytes. Also small
 // fakes of presets, controls and the main window.
 
 #include "../midi/MidiRig.h"
 
+#include "midi/TableParameterSeam.h"
 #include "params/Parameters.h"
 #include "params/PresetValues.h"
 #include "shell/AppState.h"
@@ -25,128 +27,6 @@ class FlagState : public qvr_app::AppState
 public:
     FlagState() : qvr_app::AppState("Tonquill-Vire", "Vire", "Vire") {}
     using qvr_app::AppState::set_flag;
-};
-
-/** The MIDI engine's side of the seam over a real parameter table. */
-class TableSeam : public qvr_midi::ParameterSeam
-{
-public:
-    explicit TableSeam(qvr_midi::Parameters& t) : table(t) {}
-
-    int get_num_parameters() const override { return table.size(); }
-    qvr_midi::Parameter* get_parameter(int index) const override { return table.get_parameter(index); }
-    qvr_midi::Parameter* find_parameter(const juce::String& path) const override { return table.find(path); }
-
-    qvr_midi::ParamMidi get_midi_info(const qvr_midi::Parameter& p) const override
-    {
-        qvr_midi::ParamMidi i;
-        i.index = p.index;
-        i.part = p.part;
-        i.port = p.aux_number;
-        i.type = p.type;
-        i.cc = p.cc;
-        i.second_number = p.second_number;
-        i.nrpn_msb = p.nrpn_msb;
-        i.nrpn_lsb = p.nrpn_lsb;
-        i.nrpn_data_msb = p.nrpn_data_msb;
-        i.bit_low = p.bit_low;
-        i.cc_pair = p.cc_pair;
-        i.nrpn_14bit = p.nrpn_14bit;
-        i.channel_free = p.channel_free;
-        i.not_in_patch = p.not_in_patch;
-        i.sysex_part = p.sysex_part;
-        i.sysex_offset = p.sysex_offset;
-        i.min = p.min;
-        i.max = p.max;
-        i.midi_min = p.midi_min;
-        i.midi_max = p.midi_max;
-        i.host_index = p.host_index;
-        i.path = p.get_name();
-        i.remote_address = p.remote_address;
-        return i;
-    }
-    int get_value(const qvr_midi::Parameter& p) const override { return p.get_value(); }
-    int get_midi_val(const qvr_midi::Parameter& p, int v) const override { return p.get_midi_val(v); }
-    int get_midi_max(const qvr_midi::Parameter& p) const override { return p.get_midi_max(); }
-    int midi_to_val(const qvr_midi::Parameter& p, int n) const override { return p.midi_to_val(n, false); }
-    juce::String get_value_name(const qvr_midi::Parameter& p, int v) const override
-    {
-        return p.value_names[v];
-    }
-    bool get_mark(const qvr_midi::Parameter& p, Mark mark) const override
-    {
-        switch (mark)
-        {
-        case Mark::from_midi:
-            return p.from_midi.load();
-        case Mark::performance_move:
-            return p.performance_move.load();
-        case Mark::host_written:
-            return p.host_written.load();
-        case Mark::host_routed:
-            return p.host_routed;
-        case Mark::host_routed_once:
-            return p.host_routed_once;
-        }
-        return false;
-    }
-    int get_pending_pair_value(const qvr_midi::Parameter& p) const override
-    {
-        return p.pending_pair_value.load();
-    }
-    qvr_gui::UIControl* get_control(const qvr_midi::Parameter&) const override { return nullptr; }
-    bool set_val(qvr_midi::Parameter& p, int v, bool update_owner, bool notify) override
-    {
-        return p.set_val(v, update_owner, notify);
-    }
-    bool set_from_midi(qvr_midi::Parameter& p, int n, bool update_owner) override
-    {
-        return p.set_from_midi(n, update_owner, false);
-    }
-    void set_awaiting_update(qvr_midi::Parameter& p, bool poke, bool awaiting) override
-    {
-        p.set_awaiting_update(poke, awaiting);
-    }
-    void set_mark(qvr_midi::Parameter& p, Mark mark, bool on) override
-    {
-        switch (mark)
-        {
-        case Mark::from_midi:
-            p.from_midi = on;
-            break;
-        case Mark::performance_move:
-            p.performance_move = on;
-            break;
-        case Mark::host_written:
-            p.host_written = on;
-            break;
-        case Mark::host_routed:
-            p.host_routed = on;
-            break;
-        case Mark::host_routed_once:
-            p.host_routed_once = on;
-            break;
-        }
-    }
-    void set_pending_pair_value(qvr_midi::Parameter& p, int v) override { p.pending_pair_value = v; }
-    void set_control(qvr_midi::Parameter&, qvr_gui::UIControl*) override {}
-    bool call_change_callbacks(qvr_midi::Parameter& p, int v) override
-    {
-        for (auto& callback : p.change_callbacks)
-            if (!callback(v))
-                return false;
-        return true;
-    }
-    void note_applied_from_midi(qvr_midi::Parameter& p) override
-    {
-        if (p.notify_on_update)
-            p.notify_once = true;
-    }
-    bool update_host(qvr_midi::Parameter&, int) override { return false; }
-    void update_host_with_echo(qvr_midi::Parameter&, int, bool) override {}
-
-private:
-    qvr_midi::Parameters& table;
 };
 
 /** The table's side: the parameter-engine operations forwarded to the rig's MIDI processor,
@@ -220,7 +100,7 @@ struct Bench
     {
         table.set_engine(&engine);
         table.set_part_prefix("/t");
-        rig.midi().set_parameter_seam(std::make_unique<TableSeam>(table));
+        rig.midi().set_parameter_seam(std::make_unique<qvr_midi::TableParameterSeam>(table, rig.midi()));
         table.get_defaults().set_device(1, 0);
         rig.connect();
         rig.port(0).channel = 1;

@@ -25,7 +25,7 @@ struct FakeParam
     std::atomic<int> value{0};
     std::atomic<int> pending_pair{-1};
     std::atomic<bool> marks[5] = {};
-    qvr_gui::UIControl* control = nullptr;
+    juce::Component* control = nullptr;
     std::vector<std::function<bool(int)>> change_callbacks;
     juce::StringArray value_names;
     bool notify_on_update = false;
@@ -35,9 +35,9 @@ struct FakeParam
 };
 
 /** An opaque control handle for binding tests (never dereferenced). */
-inline qvr_gui::UIControl* fake_control(int& token)
+inline juce::Component* fake_control(int& token)
 {
-    return reinterpret_cast<qvr_gui::UIControl*>(&token);
+    return reinterpret_cast<juce::Component*>(&token);
 }
 
 /** The seam over a list of fake records. */
@@ -148,7 +148,7 @@ public:
     {
         return of(p).pending_pair.load();
     }
-    qvr_gui::UIControl* get_control(const qvr_midi::Parameter& p) const override { return of(p).control; }
+    juce::Component* get_control(const qvr_midi::Parameter& p) const override { return of(p).control; }
 
     bool set_val(qvr_midi::Parameter& p, int v, bool, bool) override
     {
@@ -175,7 +175,7 @@ public:
     }
     void set_mark(qvr_midi::Parameter& p, Mark m, bool on) override { of(p).marks[(int)m] = on; }
     void set_pending_pair_value(qvr_midi::Parameter& p, int v) override { of(p).pending_pair = v; }
-    void set_control(qvr_midi::Parameter& p, qvr_gui::UIControl* c) override { of(p).control = c; }
+    void set_control(qvr_midi::Parameter& p, juce::Component* c) override { of(p).control = c; }
     bool call_change_callbacks(qvr_midi::Parameter& p, int v) override
     {
         bool ok = true;

@@ -159,7 +159,9 @@ TEST(VireDialect, FormatsOfEachModeAndRegistrar)
         {
             EXPECT_EQ(multi->message_length(), 1039);
             EXPECT_EQ(multi->name_offset, 395);
-            EXPECT_EQ(multi->init_data.size(), 510u);
+            // A whole multi: both parts and the multi's own records (not the 510-byte patch).
+            EXPECT_EQ(multi->init_data.size(), 1022u);
+            EXPECT_EQ(multi->init_data, Vire::init_multi());
         }
         const auto* wave = formats.get_sysex_format(4, 0);
         ASSERT_NE(wave, nullptr);

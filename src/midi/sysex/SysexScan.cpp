@@ -60,7 +60,9 @@ std::pair<bool, bool> Sysex_Processor::scan(Scan_Result& result, int port, const
 
     process_sysex(result, port, data, length, flag);
 
-    if (result.log)
+    if (result.log && trace_step.load() >= 0)
+        log_text("scan: received " + juce::String(trace_step.load()));
+    else if (result.log)
     {
         juce::String label = result.text;
         if (label.isEmpty())
@@ -83,6 +85,13 @@ std::pair<bool, bool> Sysex_Processor::scan(Scan_Result& result, int port, const
             entry.text = label;
             midi->queue_monitor_entry(entry, false);
         }
+    }
+    if (result.processed && result.complete)
+    {
+        if (write_fetch_file.load())
+            write_fetch_bytes();
+        if (midi != nullptr && midi->sysex_diff.load())
+            run_dump_diff();
     }
     return {result.processed, result.complete};
 }
@@ -111,6 +120,12 @@ void Sysex_Processor::fetch_complete(Preset* preset, const juce::String& name, i
 {
     if (hooks.fetch_complete)
         hooks.fetch_complete(preset, kind, name);
+    // While a trace runs, the fetch was its own: record the step instead of announcing the dump.
+    if (trace_step.load() >= 0)
+    {
+        trace_step_after_fetch();
+        return;
+    }
     post([this, name] { listeners.call([&name](Listener& l) { l.sysex_received(name); }); });
 }
 

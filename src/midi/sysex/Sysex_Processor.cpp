@@ -110,6 +110,7 @@ bool Sysex_Processor::add_sysex_format(int kind, const juce::String& name, int h
                                        const std::vector<juce::uint8>& init_data)
 {
     auto lock = lock_formats();
+    coded_cache.erase(SysexFormats::key_of(kind, 0));
     return formats.add_sysex_format(kind, name, header_length, length, name_offset, name_length, match_header,
                                     std::move(decoder), default_name, init_data);
 }
@@ -120,6 +121,7 @@ void Sysex_Processor::set_formats(const SysexFormats& table_formats,
     auto lock = lock_formats();
     formats = table_formats;
     params_by_index = by_index;
+    coded_cache.clear();
 }
 
 bool Sysex_Processor::has_patch_format() const

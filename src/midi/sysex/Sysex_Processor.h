@@ -4,6 +4,7 @@
 #include "midi/sysex/SysexCodec.h"
 #include "midi/sysex/SysexLink.h"
 #include "midi/sysex/SysexTemplates.h"
+#include "midi/sysex/SysexValueStore.h"
 
 #include <juce_events/juce_events.h>
 
@@ -126,6 +127,8 @@ public:
 
     /** Installs the services of other subsystems (before any traffic). */
     void set_hooks(Hooks new_hooks) { hooks = std::move(new_hooks); }
+    /** The installed services (to extend them before traffic starts). */
+    const Hooks& get_hooks() const noexcept { return hooks; }
 
     /** The owning MIDI processor. */
     MIDIProcessor* get_midi() const noexcept { return midi; }
@@ -164,6 +167,8 @@ public:
 
     /** Marks in the patch format's data which bytes the parameters and raw ranges cover. */
     virtual void check_format(const std::vector<Coverage_Entry>& parameters);
+    /** check_format with the parameter table's parameters (the map set_formats copied). */
+    void check_format();
 
     /** The device's additions to the registered formats (its fixed ranges). */
     virtual void format_setup_hook() {}
@@ -309,6 +314,103 @@ public:
     void apply_raw_ranges(juce::uint8* data, const Sysex_Buffer& format,
                           const std::vector<RawRange>* preserved);
 
+    // --- The value codec over parameters ---------------------------------------------------
+
+    /** The SysEx fields of a parameter record. */
+    static Sysex_Field field_of(const Parameter& parameter);
+
+    /** read_param_value with a parameter's own fields. */
+    int read_param_value(const Parameter& parameter, const juce::uint8* buffer, int part = -1,
+                         bool raw = false, bool keep_byte = false);
+
+    /** write_param_value with a parameter's own fields. */
+    bool write_param_value(const Parameter& parameter, int value, juce::uint8* buffer);
+
+    /** Reads one parameter from a preset's image (data bytes, no header) into the preset's
+        values: the name, a text, or a value (with its second offset). Answers whether the
+        preset's value changed; the name counts as no change. */
+    virtual bool load_param_from_sysex(const Parameter& parameter, Sysex_Value_Store& preset,
+                                       const juce::uint8* image);
+
+    /** Applies a dump to the live parameters of the format being edited (the link's current kind
+        and part; none set: the patch): every parameter of the format, names and texts included.
+        A null buffer means the format's own data; with `with_header` offsets move by the header
+        length. With `only_changed` only dirty parameters are taken. A parameter whose value
+        changed (or every one, with `force`) has its listeners told (on the message thread) and is
+        marked for the next control refresh. The dump's data become the format's own data.
+        Answers the number of parameters taken. */
+    virtual int load_params_from_sysex(const juce::uint8* buffer, bool with_header, bool only_changed,
+                                       bool force);
+
+    /** load_params_from_sysex for an explicit format kind and part. */
+    virtual int load_params_of(int kind, int part, const juce::uint8* buffer, bool with_header,
+                               bool only_changed, bool force);
+
+    /** Encodes a preset's values into a dump buffer of `kind` (length bytes of data behind the
+        header with `with_header`): the data are zeroed, every parameter of the format (part 0
+        unless the store takes all parts) is written, then the fixed and preserved ranges. A value
+        outside its parameter's range is written clamped into it. Answers the number of fields
+        written; 0 for kind -1, -1 when the format has no parameters. */
+    virtual int build_outgoing_sysex(Sysex_Value_Store& preset, juce::uint8* buffer, int kind,
+                                     bool with_header);
+
+    /** Encodes the live parameter values of a format (kind and part; -1: the ones being edited)
+        into a dump buffer (null: the format's own data): the data are zeroed, every parameter
+        written in its transmitted form, then the fixed ranges. Answers the number of values
+        written, -1 without a format. The live form of build_outgoing_sysex. */
+    virtual int store_live_values(juce::uint8* buffer, int kind, int part, bool with_header);
+
+    /** Maps a value before it is written into an outgoing dump; `def` in the base. */
+    virtual int convert_sent_value(const Sysex_Value_Store* preset, const Parameter* parameter, int value,
+                                   int def)
+    {
+        return def;
+    }
+
+    /** The parameters of a format, in key order, with their SysEx fields. */
+    struct Coded_Parameter
+    {
+        Parameter* parameter = nullptr;
+        Sysex_Field field;
+    };
+    /** The coded parameters of format `key` (built from its parameter keys on first use). Hold
+        lock_formats while using the result. */
+    const std::vector<Coded_Parameter>& coded_parameters(int key);
+
+    // --- Diagnostics ----------------------------------------------------------------------
+
+    /** Writes the data bytes of every processed, complete dump to the fetch file. */
+    std::atomic<bool> write_fetch_file{false};
+    /** Subtracted from byte indices in the dump diff. */
+    int diff_offset = 0;
+    /** The fetch file in the user's Documents folder ("patch_fetch.syx"). */
+    static juce::File default_fetch_file();
+
+    /** Reads a fetch file (empty path: the default) into the format's own data of its kind (by its
+        size; none matching: the kind being edited) and finishes it as a fetched dump with an
+        empty name. With Ctrl held the bytes go to raw_dump_hook instead. */
+    virtual void load_fetch_file(const juce::String& path);
+    /** Feeds a fetch file (empty path: the default) to the scan as a message received on port 0:
+        a complete message as it stands, the data-only form the scan writes wrapped into the edit
+        buffer dump of its kind first. Files that are neither are ignored. */
+    virtual void replay_fetch_file(const juce::String& path);
+    /** Sends a fetch file's image (empty path: the default) to the edit buffer through upload. */
+    virtual void upload_fetch_file(const juce::String& path);
+    /** The edit-buffer dump message of an image (for the replay); none in the base. */
+    virtual std::vector<juce::uint8> dump_for_image(const std::vector<juce::uint8>& image) { return {}; }
+
+    /** Starts (a path) or advances (empty) the parameter sweep trace. */
+    void dump_to_text(const juce::String& path);
+    /** The path of the traced parameter (empty when idle) and its step (-1 when idle). */
+    juce::String get_trace_path() const;
+    int get_trace_step() const noexcept { return trace_step.load(); }
+    /** The trace file of a parameter path in Documents: the path made a plain file name, ".txt". */
+    static juce::File trace_file_for(const juce::String& path);
+    /** The pause between a trace step's controller and its fetch (250 ms). */
+    std::atomic<int> trace_fetch_delay_ms{250};
+    /** The bytes of the last comparison: (new, old, index) triples. */
+    std::vector<int> get_diff_entries() const;
+
 protected:
     /** A text line for the MIDI monitor. */
     void log_text(const juce::String& text, bool force = false);
@@ -370,6 +472,12 @@ private:
     class Timeout_Timer;
 
     bool scan_tuning_dump(Scan_Result& result, const juce::uint8* data, int length);
+    void write_fetch_bytes();
+    void run_dump_diff();
+    void trace_step_after_fetch();
+    void start_trace_step();
+    Parameter* find_parameter_by_path(const juce::String& path);
+    static std::vector<juce::uint8> read_file(const juce::String& path);
     bool send_on_port0(const std::vector<juce::uint8>& message);
     void start_timeout_timer();
 
@@ -385,6 +493,14 @@ private:
 
     mutable std::mutex fetch_mutex;
     std::vector<juce::uint8> fetch_bytes;
+    std::vector<juce::uint8> previous_fetch;
+    std::vector<int> diff_entries;
+
+    std::map<int, std::vector<Coded_Parameter>> coded_cache;
+
+    mutable std::mutex trace_mutex;
+    juce::String trace_path;
+    std::atomic<int> trace_step{-1};
 
     std::unique_ptr<Timeout_Timer> timer;
     std::shared_ptr<int> alive = std::make_shared<int>(0);

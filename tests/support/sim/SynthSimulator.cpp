@@ -153,6 +153,13 @@ std::vector<juce::uint8> Synth_Simulator::edit_multi() const
     return edit_multi_image;
 }
 
+void Synth_Simulator::set_edit_multi(const std::vector<juce::uint8>& image)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    if (image.size() == multi_length)
+        edit_multi_image = image;
+}
+
 Synth_Simulator::Wavetable Synth_Simulator::wavetable(int slot) const
 {
     std::lock_guard<std::recursive_mutex> lock(mutex);

@@ -88,6 +88,7 @@ public:
     std::vector<juce::uint8> multi(int index) const;
     void set_multi(int index, const std::vector<juce::uint8>& image);
     std::vector<juce::uint8> edit_multi() const;
+    void set_edit_multi(const std::vector<juce::uint8>& image);
     Wavetable wavetable(int slot) const;
     void set_wavetable(int slot, const Wavetable& table);
     Tuning tuning(int index) const;

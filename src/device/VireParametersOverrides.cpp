@@ -1,0 +1,152 @@
+// The Vire table's destination lists and its versions of the editing operations, colours and
+// route names.
+#include "device/VireParameters.h"
+
+#include "device/VireAppState.h"
+#include "device/tables/DestinationLists.h"
+#include "midi/MIDIProcessor.h"
+#include "shell/AppState.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace qvr_tq::Vire
+{
+
+// --- Destination lists ---------------------------------------------------------------------------
+
+qvr_midi::ValueList Parameters::make_destination_list(int kind, int part, bool zurezu)
+{
+    qvr_midi::ValueList list;
+    list.owner = this;
+    list.mark_macro = destination_list_marks_macro;
+    list.mark_mod = destination_list_marks_mod;
+    // The dump byte and the NRPN carry the destination number, not the list position.
+    list.use_values_for_sysex = destination_list_third_flag;
+    list.route_kind = kind;
+    list.part = part;
+    list.prefix = destination_list_text;
+
+    const Mode mode = zurezu ? Mode::zurezu : Mode::vire;
+    const DestRow* rows = kind == mod_destination_kind ? mod_destination_rows : fx_mod_destination_rows;
+    const std::size_t count =
+        kind == mod_destination_kind ? mod_destination_rows_size : fx_mod_destination_rows_size;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const DestRow& row = rows[i];
+        if (!in_mode(row.modes, mode))
+            continue;
+        const juce::String label = juce::String::fromUTF8(row.label);
+        const juce::String name = juce::String::fromUTF8(row.name);
+        switch (row.entry)
+        {
+        case DestEntry::single:
+            list.add(name, row.number);
+            break;
+        case DestEntry::plain:
+            list.add(label + "/" + name, row.number);
+            break;
+        case DestEntry::record:
+            // A row without a group path names no record (the Vire's "dummy" row).
+            if (juce::String(row.path).isNotEmpty())
+                list.add_parameter_paths(label, juce::String::fromUTF8(row.path), {name}, {row.number}, {});
+            break;
+        }
+    }
+    return list;
+}
+
+void Parameters::set_dest_names(int part)
+{
+    const bool zurezu = get_mode() == Mode::zurezu;
+
+    slot_counts[mod_destination_kind] = mod_slot_count;
+    dest_lists[mod_destination_kind] = make_destination_list(mod_destination_kind, part, zurezu);
+    qvr_midi::Parameters::set_dest_names(part);
+
+    const auto fx_list = make_destination_list(fx_mod_destination_kind, part, zurezu);
+    slot_counts[fx_mod_destination_kind] = fx_mod_slot_count;
+    dest_lists[fx_mod_destination_kind] = fx_list;
+    for (int slot = 0; slot < fx_mod_slot_count; ++slot)
+    {
+        const auto path = get_mod_path(fx_mod_destination_kind, slot, "dest");
+        if (auto* p = find(part == -1 ? path : get_part_prefix() + juce::String(part + 1) + path))
+            p->set_value_list(fx_list);
+    }
+}
+
+// --- Editing operations --------------------------------------------------------------------------
+
+int Parameters::set_defaults(bool send, bool update_controls, juce::NotificationType notification, int group,
+                             const juce::String& filter)
+{
+    const int count = qvr_midi::Parameters::set_defaults(false, update_controls, notification, group, filter);
+    if (send)
+        send_patch_image(true);
+    return count;
+}
+
+int Parameters::reset(bool send, bool update_controls, juce::NotificationType notification, int group,
+                      const juce::String& filter)
+{
+    const int count = qvr_midi::Parameters::reset(false, update_controls, notification, group, filter);
+    if (send)
+        send_patch_image(true);
+    return count;
+}
+
+int Parameters::paste(bool send, bool update_controls, juce::NotificationType notification, int group,
+                      const juce::String& filter, Clipboard* clipboard)
+{
+    // The base recomputes the dirty state when it changed anything.
+    const int count =
+        qvr_midi::Parameters::paste(false, update_controls, notification, group, filter, clipboard);
+    if (send)
+        send_patch_image(true);
+    return count;
+}
+
+void Parameters::load_from_preset(qvr_midi::Preset* preset, int part, int flag, bool send)
+{
+    if (!send)
+        return;
+    qvr_midi::Parameters::load_from_preset(preset, part, flag, send);
+}
+
+bool Parameters::update_ui_hook(qvr_midi::Parameter* parameter, int value)
+{
+    if (parameter == nullptr)
+        return false;
+    auto* button = dynamic_cast<juce::TextButton*>(parameter->get_control());
+    const auto& texts = parameter->button_layout.texts;
+    if (button != nullptr && texts.size() > 0)
+        button->setButtonText(value != 0 && texts.size() > 1 ? texts[1] : texts[0]);
+    return false;
+}
+
+// --- Colours and route names ---------------------------------------------------------------------
+
+juce::uint32 Parameters::get_colour(int n) const
+{
+    if (n > 11)
+        return 0xFFFFFFFFu;
+    const auto* state = get_app_state();
+    if (state == nullptr || n < 0 || n >= state->get_colours().size())
+        return 0;
+    return state->get_colours()[n];
+}
+
+juce::String Parameters::get_mod_name(int kind, int slot) const
+{
+    if (kind >= 0 && kind < 2)
+        return juce::String(mod_name_prefixes[kind]) + juce::String(slot + 1);
+    return unknown_mod_kind;
+}
+
+juce::String Parameters::get_mod_path(int kind, int slot, const juce::String& member) const
+{
+    if (kind >= 0 && kind < 2)
+        return juce::String(mod_path_prefixes[kind]) + juce::String(slot + 1) + "/" + member;
+    return unknown_mod_kind;
+}
+
+} // namespace qvr_tq::Vire

@@ -1,0 +1,226 @@
+// The engine's links to the parameter table (ParameterEngine, the table's seam) and to the SysEx
+// engine (Sysex_Link), and the tuning tables it keeps.
+#include "midi/MIDIProcessor.h"
+
+#include "midi/TableParameterSeam.h"
+#include "midi/sysex/Sysex_Processor.h"
+#include "params/Parameters.h"
+
+namespace qvr_midi
+{
+
+// --- The parameter table ------------------------------------------------------------------------
+
+void MIDIProcessor::set_parameters(Parameters* table)
+{
+    if (parameters != nullptr && parameters != table)
+    {
+        if (parameters->get_engine() == this)
+            parameters->set_engine(nullptr);
+        if (parameters->get_midi_processor() == this)
+            parameters->set_midi_processor(nullptr);
+    }
+    parameters = table;
+    if (table == nullptr)
+    {
+        set_parameter_seam(nullptr);
+        return;
+    }
+    table->set_engine(this);
+    table->set_midi_processor(this);
+    set_parameter_seam(std::make_unique<TableParameterSeam>(*table, *this));
+    copy_sysex_formats();
+}
+
+void MIDIProcessor::copy_sysex_formats()
+{
+    if (parameters == nullptr || sysex_processor == nullptr)
+        return;
+    parameters->fill_sysex_format_maps();
+    sysex_processor->set_formats(parameters->get_sysex_formats(), parameters->get_params_by_index());
+}
+
+void MIDIProcessor::rebuild_parameters(const std::function<void()>& rebuild)
+{
+    std::lock_guard<std::recursive_mutex> lock(input_mutex);
+    for (auto& port : ports)
+        port->clear_bindings();
+    {
+        std::lock_guard<std::mutex> values_lock(host_values_mutex);
+        host_values.clear();
+    }
+    if (sysex_processor != nullptr && parameters != nullptr)
+        sysex_processor->set_formats(parameters->get_sysex_formats(), {});
+    if (rebuild)
+        rebuild();
+    copy_sysex_formats();
+}
+
+// --- ParameterEngine -------------------------------------------------------------------------------
+
+qvr_app::AppState* MIDIProcessor::get_app_state() const
+{
+    return app != nullptr ? app->get_app_state() : nullptr;
+}
+
+int MIDIProcessor::get_current_device() const
+{
+    const int kind = current_kind.load();
+    return kind == -1 ? 1 : kind;
+}
+
+int MIDIProcessor::get_current_part() const
+{
+    const int part = current_part.load();
+    return part == -1 ? 0 : part;
+}
+
+int MIDIProcessor::get_part_channel(int port, int part) const
+{
+    const int channel = channel_of_part(port, part);
+    return channel == -1 ? -1 : channel - 1;
+}
+
+int MIDIProcessor::decode_parameters(const juce::uint8* buffer, int, int option_a, int, int)
+{
+    if (sysex_processor == nullptr)
+        return 0;
+    return sysex_processor->load_params_from_sysex(buffer, false, false, option_a != 0);
+}
+
+int MIDIProcessor::encode_parameters(juce::uint8* buffer, int, int, int)
+{
+    if (sysex_processor == nullptr)
+        return 0;
+    return sysex_processor->store_live_values(buffer, get_current_device(), get_current_part(), false);
+}
+
+void MIDIProcessor::send_current_patch()
+{
+    if (sysex_processor != nullptr)
+        sysex_processor->send_current(get_current_device(), get_current_part(), nullptr);
+}
+
+bool MIDIProcessor::link_set_param_and_send(int index, int value, int port, int channel)
+{
+    return set_param_and_send(port, channel, index, value, true, true);
+}
+
+int MIDIProcessor::link_current_kind() const
+{
+    return get_current_device();
+}
+
+int MIDIProcessor::link_current_part() const
+{
+    return get_current_part();
+}
+
+// --- Sysex_Link --------------------------------------------------------------------------------
+
+void MIDIProcessor::monitor_sysex(bool incoming, const juce::uint8* bytes, int length,
+                                  const juce::String& label, int lines)
+{
+    if (bytes == nullptr || length <= 0 || !monitor_enabled())
+        return;
+    MonitorEntry entry;
+    entry.incoming = incoming;
+    entry.is_sysex = entry.is_midi = true;
+    entry.lines = lines;
+    entry.text = label;
+    entry.bytes.assign(bytes, bytes + length);
+    queue_monitor_entry(entry, false);
+}
+
+// --- Tuning ------------------------------------------------------------------------------------
+
+TuningDumps::Seams MIDIProcessor::make_tuning_seams()
+{
+    TuningDumps::Seams seams;
+    // The sender copies the table at once; each thread gets its own copy to read.
+    seams.stored_table = [this](int index) -> const TuningData::TuningTable*
+    {
+        thread_local TuningData::TuningTable copy;
+        std::lock_guard<std::mutex> lock(tuning_mutex);
+        if (index < 0 || index >= (int)tuning_store.size())
+            return nullptr;
+        copy = tuning_store[(size_t)index];
+        return &copy;
+    };
+    seams.working_table = [this]() -> const TuningData::TuningTable*
+    {
+        thread_local TuningData::TuningTable copy;
+        std::lock_guard<std::mutex> lock(tuning_mutex);
+        copy = live_tuning;
+        return &copy;
+    };
+    seams.send_sysex = [this](const std::vector<juce::uint8>& message)
+    { return send_sysex(0, message.data(), (int)message.size(), 0, 0); };
+    seams.set_reply_event = [this](juce::WaitableEvent*, bool awaiting)
+    {
+        // The SysEx processor owns the events it signals (shared); a raw event of a caller cannot be
+        // kept safely, so only the awaiting flag is set here. Requests that wait use
+        // Sysex_Processor::request_tuning_dump with a shared event.
+        if (sysex_processor != nullptr)
+            sysex_processor->awaiting_reply = awaiting;
+    };
+    return seams;
+}
+
+void MIDIProcessor::init_tuning_tables(int count)
+{
+    std::lock_guard<std::mutex> lock(tuning_mutex);
+    if (!tuning_store.empty() || count <= 0)
+        return;
+    tuning_store.resize((size_t)count);
+    for (int i = 0; i < count; ++i)
+        tuning_store[(size_t)i].set_name("Tuning " + juce::String(i + 1));
+}
+
+int MIDIProcessor::get_num_tuning_tables() const
+{
+    std::lock_guard<std::mutex> lock(tuning_mutex);
+    return (int)tuning_store.size();
+}
+
+TuningData::TuningTable MIDIProcessor::get_tuning_table(int index) const
+{
+    std::lock_guard<std::mutex> lock(tuning_mutex);
+    if (index < 0 || index >= (int)tuning_store.size())
+        return {};
+    return tuning_store[(size_t)index];
+}
+
+void MIDIProcessor::set_tuning_table(int index, const TuningData::TuningTable& table)
+{
+    std::lock_guard<std::mutex> lock(tuning_mutex);
+    if (index >= 0 && index < (int)tuning_store.size())
+        tuning_store[(size_t)index] = table;
+}
+
+bool MIDIProcessor::store_tuning_dump(int index, const juce::uint8* data, int length)
+{
+    std::lock_guard<std::mutex> lock(tuning_mutex);
+    if (index < 0 || index >= (int)tuning_store.size())
+        return false;
+    auto& table = tuning_store[(size_t)index];
+    if (!table.set_from_mts(data, length))
+        return false;
+    table.set_changed(true);
+    return true;
+}
+
+TuningData::TuningTable MIDIProcessor::get_live_tuning() const
+{
+    std::lock_guard<std::mutex> lock(tuning_mutex);
+    return live_tuning;
+}
+
+void MIDIProcessor::tuning_changed(int note, int target, int offset)
+{
+    std::lock_guard<std::mutex> lock(tuning_mutex);
+    live_tuning.set_entry(note, target, offset);
+    live_tuning.set_changed(true);
+}
+
+} // namespace qvr_midi
