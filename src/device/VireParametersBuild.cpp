@@ -181,14 +181,14 @@ void Parameters::build_part(bool zurezu)
     d.set_part(0);
 
     add_multi_name(zurezu);
-    // create_remote_parameters and create_vmacro_parameters of the base table have no records to
-    // add in this system yet; their places in the order are kept by the steps below.
+    create_remote_parameters();
     add_synth_parameters(zurezu, 0);
     if (zurezu)
         add_zurezu_fm_parameters(0);
     else
         add_vire_fm_parameters();
     add_fx_parameters(zurezu, 0);
+    create_vmacro_parameters();
     add_extra_parameters(zurezu, 0);
     set_dest_names(-1);
 

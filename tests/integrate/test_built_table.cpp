@@ -48,7 +48,10 @@ struct PartView
 const PartView part_views[] = {{0, "", 0}, {1, "/t1", 0}, {2, "/t2", 512}};
 
 /** The group and page the builder defaults held for a record whose row leaves them unset: those
-    of the record built before it (for the page, the last one built without a page of its own). */
+    of the record built before it (for the page, the last one built without a page of its own),
+    except that the D-Ozara step between the effects and the extra records of part 0 resets the
+    page to 0 (and, when it adds records, the section to -1); "/osc0/tuning" is the first record
+    after it. */
 struct Carried
 {
     int group = -1;
@@ -59,8 +62,17 @@ std::map<const Parameter*, Carried> carried_defaults(const qvr_midi::Parameters&
 {
     std::map<const Parameter*, Carried> out;
     Carried current;
+    bool vmacro_records = false;
     for (auto* p : table.get_parameter_list())
     {
+        if (p->path.startsWith("vmacros/"))
+            vmacro_records = true;
+        if (p->path == "/osc0/tuning")
+        {
+            current.page = 0;
+            if (vmacro_records)
+                current.group = -1;
+        }
         out[p] = current;
         current.group = p->group;
         if (!p->page_flag && p->page >= 0)
@@ -269,6 +281,8 @@ TEST(BuiltTable, CountsHostIndicesAndRegistryMapsMatch)
                 const int pass = p->path.startsWith("/t1") || p->path.startsWith("/multi") ? 1
                                  : p->path.startsWith("/t2")                               ? 2
                                                                                            : 0;
+                if (p->sysex_kind < 0 || p->path.startsWith("vmacros/") || p->path.startsWith("perf/"))
+                    continue; // the framework's remote and D-Ozara records are not the device's
                 ++records[pass];
                 if (p->sysex_offset >= 0 && !p->not_in_patch)
                     ++with_offset[pass];
