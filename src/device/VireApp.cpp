@@ -7,8 +7,38 @@
 #include "presets/Presets.h"
 #include "shell/StartupMode.h"
 
+#include <mutex>
+
 namespace qvr_tq::Vire
 {
+namespace
+{
+std::mutex factories_mutex;
+
+App::TableFactory& table_factory()
+{
+    static App::TableFactory factory;
+    return factory;
+}
+
+App::GuiFactory& gui_factory()
+{
+    static App::GuiFactory factory;
+    return factory;
+}
+} // namespace
+
+void App::set_table_factory(TableFactory factory)
+{
+    std::lock_guard<std::mutex> lock(factories_mutex);
+    table_factory() = std::move(factory);
+}
+
+void App::set_gui_factory(GuiFactory factory)
+{
+    std::lock_guard<std::mutex> lock(factories_mutex);
+    gui_factory() = std::move(factory);
+}
 
 App::App(qvr_audio_app::AudioProcessor_Base* processor, const juce::String& ver)
     : qvr_audio_app::AudioApp_Base(processor, ver, new qvr_midi::Presets("VirePatches", "Patch", "Patches", 512),
@@ -37,8 +67,14 @@ App::~App()
 
 void App::setup(bool)
 {
-    parameters = std::make_unique<qvr_midi::Parameters>();
+    TableFactory make_table;
+    {
+        std::lock_guard<std::mutex> lock(factories_mutex);
+        make_table = table_factory();
+    }
+    parameters = make_table ? make_table() : std::make_unique<qvr_midi::Parameters>();
     new MIDIProcessor(this, get_clock_client(), parameters.get()); // registers itself with the application
+    link_engine();
     if (qvr_audio_app::is_vire_mode(startup_mode))
         set_vire();
     else
@@ -66,7 +102,22 @@ void App::set_zurezu()
         state->zurezu_mode = true;
 }
 
-void App::create_gui(bool) {}
+void App::create_gui(bool first)
+{
+    if (!first)
+    {
+        if (auto* gui = get_main_gui())
+            gui->create_ui();
+        return;
+    }
+    GuiFactory make_gui;
+    {
+        std::lock_guard<std::mutex> lock(factories_mutex);
+        make_gui = gui_factory();
+    }
+    if (make_gui && get_main_gui() == nullptr)
+        make_gui(*this); // the window registers itself as the application's main window
+}
 
 juce::LookAndFeel* App::new_look_and_feel()
 {

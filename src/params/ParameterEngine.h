@@ -88,6 +88,26 @@ public:
 
     /** Sends the current patch image of the current device to the synthesizer. */
     virtual void send_current_patch() {}
+
+    //----------------------------------------------------------------------------------------------
+    // What the host bridge and the editing operations ask of the engine
+
+    /** The "remote_mode" setting: 0 off, 1 normal, 2 and above remote. */
+    virtual int get_remote_mode() const { return 1; }
+
+    /** Sends the parameter's current value to the synthesizer (send_param); with `force` also a
+        value the synthesizer already has. Answers whether it went out. Not on the audio thread. */
+    virtual bool send_parameter(Parameter& parameter, bool force) { return false; }
+
+    /** The last value sent to or received from the synthesizer on the parameter's controller (its
+        port, the channel of its part, its CC or NRPN numbers); -1 when none. */
+    virtual int get_last_sent_value(const Parameter& parameter) const { return -1; }
+
+    /** Forgets that value, so that the next send of the parameter is not suppressed. */
+    virtual void forget_sent_value(Parameter& parameter) {}
+
+    /** Marks that the host changed parameter values (the external-change flag). */
+    virtual void set_external_change() {}
 };
 
 } // namespace qvr_midi

@@ -23,6 +23,9 @@ class AppState;
 
 namespace qvr_midi
 {
+class HostMap;
+class Host_Gestures;
+class Preset;
 
 /** Hash of a juce::String for the lookup maps. */
 struct StringHash
@@ -107,8 +110,57 @@ public:
     //==============================================================================================
     // Host processor listener (the host bridge handles host automation)
 
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+    /** Host automation: host parameter `index` was set to `value` (0..1). On the message thread,
+        and on the thread that is writing that parameter to the host, the change is applied at
+        once; from any other thread (the host's audio thread) it is queued without allocation or
+        locks and applied on the message thread within 20 ms. */
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override;
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    //==============================================================================================
+    // Host automation bridge (ParametersHost.cpp)
+
+    /** Most host slots. */
+    static constexpr int max_host_slots = 2048;
+    /** How long a value written to the host is recognised in the host's echo. */
+    static constexpr int host_echo_window_ms = 1000;
+
+    /** Builds the host parameters of the automatable parameters (plug-in builds only; -1
+        otherwise): `reserved` slots at the start are kept for fixed host indices (-1: 32), their
+        unused top part filled with "Reserved" placeholders; every slot up to the last one used
+        gets a host parameter, a placeholder where no parameter can fill it, so later indices
+        never shift. Host parameter identifiers are the parameter paths (unique and stable). The
+        host parameters go to the application's processor; a later call binds the existing ones
+        again. Answers the number of host slots. Message thread. */
+    int create_host_map(int reserved);
+    /** Writes a value (unset_value: the current one) of a parameter to its host parameter; with
+        `with_gesture` inside a change gesture (the editor's edits). Answers whether it was written
+        (or is being written). Any thread; gestures only on the message thread. */
+    bool update_host(Parameter* parameter, int value, bool force = false, int unused = 0,
+                     bool with_gesture = false);
+    /** update_host that records the write, so that the host's echo of it is recognised. */
+    bool update_host_with_echo(Parameter* parameter, int value, bool force = false, int unused = 0,
+                               bool with_gesture = false);
+    /** A value received from the synthesizer for a parameter with a host index: written to the
+        host with its echo recorded and without a change gesture (it is not the user's edit); when
+        the host does not take it, the parameter is set directly. Message thread. */
+    void apply_synth_value(Parameter& parameter, int value, bool force);
+    /** Reads the host parameters' values back into their parameters without notification. */
+    void fetch_host_state();
+    /** Writes every host-indexed value to the host (no gestures); answers the number written, -1
+        in a standalone build. `device` -1 takes every parameter, else only that SysEx format. */
+    virtual int send_all_to_host(bool force, int device);
+    /** Applies the host changes other threads queued (the bridge's timer calls it). Message
+        thread. */
+    void apply_queued_host_changes();
+    /** The host list: the record of each host slot, placeholders included. Message thread. */
+    const std::vector<Parameter*>& get_host_list() const;
+    /** Whether create_host_map has built the map. */
+    bool is_host_map_built() const;
+    /** The change gestures of the editor's writes. */
+    Host_Gestures& get_host_gestures();
+    /** Number of create_host_map calls in the process. */
+    static int get_host_map_calls() noexcept;
 
     //==============================================================================================
     // Operation table
@@ -178,6 +230,60 @@ public:
     virtual void set_dest_names(int part);
     /** The remote link's sends (nothing while no remote link exists). */
     virtual void send_remote_values(bool force, bool all) {}
+
+    //==============================================================================================
+    // Editing operations (ParametersEditing.cpp; set_defaults above)
+
+    /** Clipboard of copy and paste: clipboard key -> value. */
+    using Clipboard = std::map<juce::String, int>;
+    /** Most snapshots kept; pushing another drops the oldest. */
+    static constexpr int max_snapshots = 32;
+
+    /** Sets the selected parameters to the current preset's values (the default where the preset
+        has none), forgetting the last value sent for each; with `send` the differing ones are left
+        to the send. Answers the number changed (with send: found different). */
+    virtual int reset(bool send, bool update_controls, juce::NotificationType notification, int group,
+                      const juce::String& filter);
+    /** Copies the selected values into a clipboard (null: the table's own); answers the number of
+        entries whose value changed. */
+    virtual int copy(int group, const juce::String& filter, Clipboard* clipboard = nullptr);
+    /** Sets the selected parameters from a clipboard (null: the table's own); answers the number
+        changed (with send: found different) and recomputes the dirty state when any changed. */
+    virtual int paste(bool send, bool update_controls, juce::NotificationType notification, int group,
+                      const juce::String& filter, Clipboard* clipboard = nullptr);
+    /** Counts the selected parameters whose value differs from the current preset's, marking each
+        parameter's dirty flag (and its control with "param_show_dirty"). */
+    int get_num_dirty(int group, const juce::String& filter, bool unused = false);
+    /** Sends every parameter with a CC, NRPN or second MIDI number, in list order. */
+    void send_all();
+    /** Sends the parameters of one group; `flag` forces the sends. */
+    void send_group(int group, bool flag);
+    /** With `send`, the preset encodes its image and the patch image is sent; then the remote
+        values go out. The table's values are not changed here. */
+    virtual void load_from_preset(Preset* preset, int part, int flag, bool send);
+    /** Copies every value of the current device and part into the preset (whatever the dirty
+        display says, so that edits made on the synthesizer are stored too), makes those values the
+        stored ones and clears the dirty flag. */
+    virtual void store_to_preset(Preset* preset);
+    /** Pushes the current values of `params` (every parameter of the key map when empty); the
+        stack keeps at most max_snapshots. Answers the new depth. */
+    int push_snapshot(const std::vector<Parameter*>& params);
+    /** Restores and pops the top snapshot (if any), refreshes the controls and sends the patch
+        image. Answers the remaining depth. */
+    int restore_snapshot();
+    /** Number of snapshots on the stack. */
+    int get_snapshot_depth() const noexcept { return (int)snapshots.size(); }
+    /** The clipboard key of a parameter: its path; unless the clipboard is by path, a part path
+        ("/t1/...") becomes "/synth/..." so that a copy from one part pastes into the other. */
+    juce::String get_clipboard_key(const Parameter& parameter) const;
+    /** The current preset: the current one of the application's current store; null when none. */
+    virtual Preset* get_current_preset() const;
+    /** The current preset's value of a parameter, unset_value when it has none. */
+    virtual int get_preset_value(const Parameter& parameter) const;
+    /** The table's own clipboard. */
+    Clipboard& get_clipboard() noexcept { return clipboard; }
+    /** While set, clipboard keys are the plain paths. */
+    bool clipboard_by_path = false;
 
     // Mapping_Interface
     bool set_mappable(juce::Component* control, int kind, int state) override;
@@ -359,6 +465,12 @@ private:
     juce::ListenerList<Listener> listeners;
     juce::String current_part_path;
     juce::String part_prefix;
+
+    Clipboard clipboard;
+    std::vector<std::map<juce::String, int>> snapshots;
+
+    void handle_host_change(int index, float normalised, juce::uint32 time);
+    std::unique_ptr<HostMap> host_map;
 };
 
 } // namespace qvr_midi
