@@ -233,15 +233,14 @@ int Parameters::create_host_map(int reserved)
             if (auto* binding = dynamic_cast<HostBinding*>(hp))
                 binding->bind(record);
         }
-        else
+        else if (app != nullptr)
         {
-            if (app == nullptr)
-                return false;
             hp = make_host_parameter(record, spec, id, name);
             if (hp == nullptr)
                 return false;
             app->add_host_parameter(hp);
         }
+        // Without an application (a table on its own) the slots are still assigned.
         record->host_parameter = hp;
         map.list[(size_t)s] = record;
         map.bindings[(size_t)s] = dynamic_cast<HostBinding*>(hp);
