@@ -169,7 +169,7 @@ struct BridgeRig
     std::unique_ptr<qvr_tq::Vire::AudioProcessor> make_instance()
     {
         juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST3);
-        auto p = std::make_unique<qvr_tq::Vire::AudioProcessor>();
+        auto p = std::make_unique<qvr_tq::Vire::AudioProcessor>(editor_factory);
         juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
         p->post_create();
         p->addListener(&host);
@@ -202,6 +202,9 @@ struct BridgeRig
                 out.add(hex(m));
         return out;
     }
+
+    /** The editor factory instances are made with (the GUI tests set the plug-in's). */
+    static inline qvr_audio_app::AudioProcessor_Base::EditorFactory editor_factory = nullptr;
 
     tq_test::TempDataRoot data_root;
     std::unique_ptr<Devices> devices;
