@@ -130,13 +130,37 @@ juce::AudioProcessorParameter* make_host_parameter(Parameter* record, const Host
     return nullptr;
 }
 
-/** A unique identifier made from `base`: the base itself, else the base and "#2", "#3" ... */
-juce::String unique_id(const juce::String& base, std::set<juce::String>& used)
+/** The number a VST3 host knows an identifier by: its 31-bit hash, as JUCE's wrapper makes it. */
+juce::uint32 vst3_number(const juce::String& id)
+{
+    return (juce::uint32)id.hashCode() & 0x7fffffffu;
+}
+
+/** Numbers JUCE's VST3 wrapper keeps for itself: the program and bypass parameters and the
+    parameters that carry MIDI controllers (16 channels of 130). */
+bool wrapper_number(juce::uint32 n)
+{
+    return n == 0x70727374u || n == 0x62797073u || (n >= 0x6d636d00u && n < 0x6d636d00u + 16u * 130u);
+}
+
+/** The identifiers (and their VST3 numbers) given out by one build of the host map. */
+struct UsedIds
+{
+    std::set<juce::String> ids;
+    std::set<juce::uint32> numbers;
+};
+
+/** A unique identifier made from `base`: the base itself, else the base and "#2", "#3" ...; its
+    VST3 number is unique too. */
+juce::String unique_id(const juce::String& base, UsedIds& used)
 {
     auto id = base;
-    for (int n = 2; used.count(id) > 0; ++n)
+    for (int n = 2;
+         used.ids.count(id) > 0 || used.numbers.count(vst3_number(id)) > 0 || wrapper_number(vst3_number(id));
+         ++n)
         id = base + "#" + juce::String(n);
-    used.insert(id);
+    used.ids.insert(id);
+    used.numbers.insert(vst3_number(id));
     return id;
 }
 } // namespace
@@ -211,7 +235,7 @@ int Parameters::create_host_map(int reserved)
     auto* app = engine != nullptr ? engine->get_app() : nullptr;
     const auto existing =
         app != nullptr ? app->get_host_parameters() : juce::Array<juce::AudioProcessorParameter*>();
-    std::set<juce::String> used_ids;
+    UsedIds used_ids;
     map.list.assign((size_t)total, nullptr);
     map.placeholder.assign((size_t)total, false);
     map.bindings.assign((size_t)total, nullptr);

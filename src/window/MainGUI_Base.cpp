@@ -14,15 +14,6 @@
 
 namespace qvr_gui
 {
-namespace
-{
-bool process_flag(const char* name)
-{
-    const auto* state = qvr_audio_app::ProcessWide::get_app_state();
-    return state != nullptr && state->get_flag(name);
-}
-} // namespace
-
 MainGUI_Base::MainGUI_Base(qvr_app::AudioApp_Interface* application) : app(application), self(this)
 {
     setName("Main_GUI");
@@ -239,7 +230,7 @@ void MainGUI_Base::start_up()
     }
     if (mp != nullptr)
         mp->start();
-    if (app != nullptr && !process_flag("tqcontrol"))
+    if (app != nullptr)
         app->load_presets_in_bg(true);
 }
 

@@ -103,6 +103,19 @@ TEST(PortOpening, TheScanFindsTheSynthesizerAndTheVirtualPortsOpen)
     EXPECT_TRUE(rig.devices->find("TQVP_Vire_In")->output_open());
 }
 
+TEST(PortOpening, WithoutScanLoggingOnlyTheProgressLinesAreWritten)
+{
+    SettingsRig s(logged_settings({{"log_port_scan", "0"}}));
+    const auto texts = monitor_texts(s.rig);
+    EXPECT_TRUE(texts.contains("Initialise MIDI: No saved port"));
+    EXPECT_TRUE(texts.contains("Attempting to open MIDI in: num_ports: 1"));
+    EXPECT_TRUE(texts.contains("Attempting to open MIDI out: num_ports: 1"));
+    for (const auto& text : texts)
+        EXPECT_FALSE(text.startsWith("Scanning for: ") || text.startsWith("Matches: ") ||
+                     text.startsWith("Selected: ") || text == "Opening MIDI ports completed")
+            << text;
+}
+
 TEST(PortOpening, AMissingSavedDeviceIsUnavailableNotSuccess)
 {
     SettingsRig s(logged_settings({{"midi_port_0", "Gone"}}));

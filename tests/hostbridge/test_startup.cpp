@@ -86,6 +86,15 @@ TEST(DataInit, ChannelSetsAndTheEngineSettingsComeFromTheStore)
 TEST(Shutdown, AnInstanceDeletedRightAfterARestoreOrDuringPortRetriesLeavesNothingBehind)
 {
     {
+        // Notes still sounding are switched off on the way out.
+        BridgeRig rig;
+        rig.connect();
+        rig.processor->removeListener(&rig.host);
+        rig.processor.reset();
+        const auto sent = rig.sent();
+        EXPECT_TRUE(sent.contains("b0 7b 00") && sent.contains("bf 7b 00")) << sent.joinIntoString(", ");
+    }
+    {
         BridgeRig rig;
         juce::MemoryBlock state;
         rig.processor->getStateInformation(state);
