@@ -65,6 +65,9 @@ public:
     /** The display mode ("dc_mode") that chooses the controls' reference markers. */
     virtual int get_display_mode() const { return 0; }
 
+    /** The remote mode ("remote_mode"): with 2, remote-only parameters are written to the host too. */
+    virtual int get_remote_mode() const { return 1; }
+
     /** Adds a text line to the MIDI monitor. */
     virtual void log_text(const juce::String& text) {}
 
@@ -91,9 +94,6 @@ public:
 
     //----------------------------------------------------------------------------------------------
     // What the host bridge and the editing operations ask of the engine
-
-    /** The "remote_mode" setting: 0 off, 1 normal, 2 and above remote. */
-    virtual int get_remote_mode() const { return 1; }
 
     /** Sends the parameter's current value to the synthesizer (send_param); with `force` also a
         value the synthesizer already has. Answers whether it went out. Not on the audio thread. */

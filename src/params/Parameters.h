@@ -236,9 +236,6 @@ public:
 
     /** Clipboard of copy and paste: clipboard key -> value. */
     using Clipboard = std::map<juce::String, int>;
-    /** Most snapshots kept; pushing another drops the oldest. */
-    static constexpr int max_snapshots = 32;
-
     /** Sets the selected parameters to the current preset's values (the default where the preset
         has none), forgetting the last value sent for each; with `send` the differing ones are left
         to the send. Answers the number changed (with send: found different). */
@@ -265,14 +262,6 @@ public:
         display says, so that edits made on the synthesizer are stored too), makes those values the
         stored ones and clears the dirty flag. */
     virtual void store_to_preset(Preset* preset);
-    /** Pushes the current values of `params` (every parameter of the key map when empty); the
-        stack keeps at most max_snapshots. Answers the new depth. */
-    int push_snapshot(const std::vector<Parameter*>& params);
-    /** Restores and pops the top snapshot (if any), refreshes the controls and sends the patch
-        image. Answers the remaining depth. */
-    int restore_snapshot();
-    /** Number of snapshots on the stack. */
-    int get_snapshot_depth() const noexcept { return (int)snapshots.size(); }
     /** The clipboard key of a parameter: its path; unless the clipboard is by path, a part path
         ("/t1/...") becomes "/synth/..." so that a copy from one part pastes into the other. */
     juce::String get_clipboard_key(const Parameter& parameter) const;
@@ -417,6 +406,20 @@ public:
     /** Prints every parameter (or only the one named) and the members of every section group. */
     void dump_parameters(const juce::String& name = {}) const;
 
+    //==============================================================================================
+    // Snapshots: the undo of randomise (ParametersSnapshots.cpp)
+
+    /** Most snapshots kept; pushing another drops the oldest. */
+    static constexpr int max_snapshots = 32;
+    /** Pushes the current values of `params` (all parameters of the SysEx key map when empty);
+        the stack keeps at most max_snapshots. Answers the new depth. */
+    int push_snapshot(const std::vector<Parameter*>& params);
+    /** Restores and pops the top snapshot, refreshes the controls and sends the patch image;
+        answers the remaining depth. */
+    int restore_snapshot();
+    /** Number of snapshots on the stack. */
+    int get_snapshot_depth() const noexcept { return (int)snapshots.size(); }
+
 private:
     struct PendingUpdate
     {
@@ -467,6 +470,8 @@ private:
     juce::String part_prefix;
 
     Clipboard clipboard;
+
+    // Snapshots
     std::vector<std::map<juce::String, int>> snapshots;
 
     void handle_host_change(int index, float normalised, juce::uint32 time);

@@ -1,13 +1,10 @@
 // The table's bulk editing operations: reset to the current preset, copy and paste, the dirty
-// count against the preset, sending values, moving values between the table and a preset, and
-// the snapshot stack that undoes a randomise.
+// count against the preset, sending values, and moving values between the table and a preset.
 #include "params/Parameters.h"
 
 #include "presets/Preset.h"
 #include "presets/Presets.h"
 #include "shell/Interfaces.h"
-
-#include <algorithm>
 
 namespace qvr_midi
 {
@@ -171,52 +168,6 @@ void Parameters::store_to_preset(Preset* preset)
         }
     }
     dirty_flag = false;
-}
-
-int Parameters::push_snapshot(const std::vector<Parameter*>& params)
-{
-    std::map<juce::String, int> snapshot;
-    if (params.empty())
-    {
-        for (const auto& [key, p] : key_map)
-            if (p != nullptr)
-                snapshot[p->get_name()] = p->get_current_value();
-    }
-    else
-    {
-        for (auto* p : params)
-            if (p != nullptr)
-                snapshot[p->get_name()] = p->get_current_value();
-    }
-    snapshots.push_back(std::move(snapshot));
-    // A bounded undo: the oldest snapshot goes once the stack is full.
-    while ((int)snapshots.size() > max_snapshots)
-        snapshots.erase(snapshots.begin());
-    return (int)snapshots.size();
-}
-
-int Parameters::restore_snapshot()
-{
-    if (!snapshots.empty())
-    {
-        const auto top = std::move(snapshots.back());
-        snapshots.pop_back();
-        for (const auto& [key, p] : key_map)
-        {
-            if (p == nullptr)
-                continue;
-            const auto found = top.find(p->get_name());
-            if (found == top.end())
-                continue;
-            p->set_val(found->second, true, true);
-            p->set_awaiting_update(true, false);
-        }
-    }
-    refresh_controls(true);
-    build_sysex_full(nullptr, 0, 0);
-    if (engine != nullptr)
-        engine->send_current_patch();
-    return (int)snapshots.size();
 }
 
 } // namespace qvr_midi
