@@ -42,7 +42,7 @@ double normalised_of(const Parameter& p, int v)
 }
 
 /** Which host parameter a record gets. */
-struct HostSpec
+struct HostShape
 {
     enum class Kind
     {
@@ -56,9 +56,9 @@ struct HostSpec
     juce::StringArray names;
 };
 
-HostSpec host_spec_of(const Parameter& p)
+HostShape host_shape_of(const Parameter& p)
 {
-    HostSpec spec;
+    HostShape shape;
     const int d = p.get_default_midi_val();
     const int k = p.control_kind;
     if (k == 3 || k == 4 || k == 6 || k == 7)
@@ -66,65 +66,65 @@ HostSpec host_spec_of(const Parameter& p)
         const auto& names = p.value_names;
         if (names.size() == 2 && names[0] == "off" && names[1] == "on")
         {
-            spec.kind = HostSpec::Kind::boolean;
-            spec.default_value = d == 1 ? 1 : 0;
-            return spec;
+            shape.kind = HostShape::Kind::boolean;
+            shape.default_value = d == 1 ? 1 : 0;
+            return shape;
         }
         if (names.size() >= 2)
         {
             // The host's "reset to default" must land on the parameter's own default.
-            spec.kind = HostSpec::Kind::choice;
-            spec.names = names;
-            spec.default_value = juce::jlimit(0, names.size() - 1, d);
-            return spec;
+            shape.kind = HostShape::Kind::choice;
+            shape.names = names;
+            shape.default_value = juce::jlimit(0, names.size() - 1, d);
+            return shape;
         }
         if (names.isEmpty())
-            return spec;
+            return shape;
         // A single name has no second step to automate: an integer over the range.
     }
-    spec.kind = HostSpec::Kind::integer;
-    spec.min = p.min;
-    spec.max = juce::jmax(p.min + 1, p.max);
-    spec.default_value = juce::jlimit(spec.min, spec.max, d);
-    return spec;
+    shape.kind = HostShape::Kind::integer;
+    shape.min = p.min;
+    shape.max = juce::jmax(p.min + 1, p.max);
+    shape.default_value = juce::jlimit(shape.min, shape.max, d);
+    return shape;
 }
 
-/** Whether an existing host parameter can stand for a record of this spec. */
-bool fits(juce::AudioProcessorParameter* existing, const HostSpec& spec)
+/** Whether an existing host parameter can stand for a record of this shape. */
+bool fits(juce::AudioProcessorParameter* existing, const HostShape& shape)
 {
-    switch (spec.kind)
+    switch (shape.kind)
     {
-    case HostSpec::Kind::integer:
+    case HostShape::Kind::integer:
         if (auto* hp = dynamic_cast<TonquillHostInt*>(existing))
         {
             const auto& r = hp->getNormalisableRange();
-            return r.start == (float)spec.min && r.end == (float)spec.max;
+            return r.start == (float)shape.min && r.end == (float)shape.max;
         }
         return false;
-    case HostSpec::Kind::choice:
+    case HostShape::Kind::choice:
         if (auto* hp = dynamic_cast<TonquillHostChoice*>(existing))
-            return hp->choices == spec.names;
+            return hp->choices == shape.names;
         return false;
-    case HostSpec::Kind::boolean:
+    case HostShape::Kind::boolean:
         return dynamic_cast<TonquillHostBool*>(existing) != nullptr;
-    case HostSpec::Kind::none:
+    case HostShape::Kind::none:
         break;
     }
     return false;
 }
 
-juce::AudioProcessorParameter* make_host_parameter(Parameter* record, const HostSpec& spec,
+juce::AudioProcessorParameter* make_host_parameter(Parameter* record, const HostShape& shape,
                                                    const juce::String& id, const juce::String& name)
 {
-    switch (spec.kind)
+    switch (shape.kind)
     {
-    case HostSpec::Kind::integer:
-        return new TonquillHostInt(record, id, name, spec.min, spec.max, spec.default_value, {});
-    case HostSpec::Kind::choice:
-        return new TonquillHostChoice(record, id, name, spec.names, spec.default_value, {});
-    case HostSpec::Kind::boolean:
-        return new TonquillHostBool(record, id, name, spec.default_value == 1, {});
-    case HostSpec::Kind::none:
+    case HostShape::Kind::integer:
+        return new TonquillHostInt(record, id, name, shape.min, shape.max, shape.default_value, {});
+    case HostShape::Kind::choice:
+        return new TonquillHostChoice(record, id, name, shape.names, shape.default_value, {});
+    case HostShape::Kind::boolean:
+        return new TonquillHostBool(record, id, name, shape.default_value == 1, {});
+    case HostShape::Kind::none:
         break;
     }
     return nullptr;
@@ -242,14 +242,14 @@ int Parameters::create_host_map(int reserved)
 
     // Binds slot s: an existing host parameter of the processor when it fits (a later build),
     // else a new one handed to the application.
-    auto install = [&](int s, Parameter* record, const HostSpec& spec, const juce::String& id,
+    auto install = [&](int s, Parameter* record, const HostShape& shape, const juce::String& id,
                        const juce::String& name) -> bool
     {
         juce::AudioProcessorParameter* hp = nullptr;
         if (s < existing.size())
         {
             hp = existing[s];
-            if (!fits(hp, spec))
+            if (!fits(hp, shape))
             {
                 juce::Logger::writeToLog("create_host_map: slot " + juce::String(s) + " changed its kind");
                 return false;
@@ -259,7 +259,7 @@ int Parameters::create_host_map(int reserved)
         }
         else if (app != nullptr)
         {
-            hp = make_host_parameter(record, spec, id, name);
+            hp = make_host_parameter(record, shape, id, name);
             if (hp == nullptr)
                 return false;
             app->add_host_parameter(hp);
@@ -278,9 +278,9 @@ int Parameters::create_host_map(int reserved)
         record->max = 1;
         record->default_value = 0;
         record->owner = this;
-        HostSpec spec;
-        spec.kind = HostSpec::Kind::integer;
-        if (install(s, record.get(), spec, unique_id(name, used_ids), name))
+        HostShape shape;
+        shape.kind = HostShape::Kind::integer;
+        if (install(s, record.get(), shape, unique_id(name, used_ids), name))
         {
             map.placeholder[(size_t)s] = true;
             map.placeholders.push_back(std::move(record));
@@ -299,11 +299,11 @@ int Parameters::create_host_map(int reserved)
         {
             if (p->host_index != s)
                 continue;
-            const auto spec = host_spec_of(*p);
-            if (spec.kind == HostSpec::Kind::none)
+            const auto shape = host_shape_of(*p);
+            if (shape.kind == HostShape::Kind::none)
                 continue;
             // The path is unique and stable across instances and versions; the display name is not.
-            if (install(s, p, spec, unique_id(p->get_name(), used_ids), p->long_display_name))
+            if (install(s, p, shape, unique_id(p->get_name(), used_ids), p->long_display_name))
             {
                 filled = true;
                 break;
