@@ -8,8 +8,38 @@
 #include "presets/Presets.h"
 #include "shell/StartupMode.h"
 
+#include <mutex>
+
 namespace qvr_tq::Vire
 {
+namespace
+{
+std::mutex factories_mutex;
+
+App::TableFactory& table_factory()
+{
+    static App::TableFactory factory;
+    return factory;
+}
+
+App::GuiFactory& gui_factory()
+{
+    static App::GuiFactory factory;
+    return factory;
+}
+} // namespace
+
+void App::set_table_factory(TableFactory factory)
+{
+    std::lock_guard<std::mutex> lock(factories_mutex);
+    table_factory() = std::move(factory);
+}
+
+void App::set_gui_factory(GuiFactory factory)
+{
+    std::lock_guard<std::mutex> lock(factories_mutex);
+    gui_factory() = std::move(factory);
+}
 
 App::App(qvr_audio_app::AudioProcessor_Base* processor, const juce::String& ver)
     : qvr_audio_app::AudioApp_Base(processor, ver,
@@ -40,8 +70,13 @@ App::~App()
 void App::setup(bool)
 {
     // The table first, then the version, the MIDI processor (which adopts the table), the
-    // operation mode, and the ports.
-    parameters = std::make_unique<Parameters>();
+    // operation mode, and the ports. Tests may build another table.
+    TableFactory make_table;
+    {
+        std::lock_guard<std::mutex> lock(factories_mutex);
+        make_table = table_factory();
+    }
+    parameters = make_table ? make_table() : std::make_unique<Parameters>();
     version = get_version_string();
     new MIDIProcessor(this, get_clock_client(), parameters.get()); // registers itself with the application
     if (qvr_audio_app::is_vire_mode(startup_mode))
@@ -102,7 +137,22 @@ void App::set_zurezu()
     }
 }
 
-void App::create_gui(bool) {}
+void App::create_gui(bool first)
+{
+    if (!first)
+    {
+        if (auto* gui = get_main_gui())
+            gui->create_ui();
+        return;
+    }
+    GuiFactory make_gui;
+    {
+        std::lock_guard<std::mutex> lock(factories_mutex);
+        make_gui = gui_factory();
+    }
+    if (make_gui && get_main_gui() == nullptr)
+        make_gui(*this); // the window registers itself as the application's main window
+}
 
 juce::LookAndFeel* App::new_look_and_feel()
 {

@@ -2,6 +2,9 @@
 
 #include "shell/AudioApp_Base.h"
 
+#include <functional>
+#include <memory>
+
 namespace qvr_tq::Vire
 {
 
@@ -27,6 +30,17 @@ public:
     qvr_midi::Preset* create_preset(int index, const juce::String& name, bool flag) override;
     qvr_midi::Preset* create_multi_preset(int index, const juce::String& name, bool flag) override;
     bool load_sysex_file(const juce::File& file, qvr_midi::Presets* store) override;
+
+    /** Builds the edition's parameter table. Until the device's own table exists this is a plain
+        table; a factory set here replaces it for the whole process (null: the plain table). */
+    using TableFactory = std::function<std::unique_ptr<qvr_midi::Parameters>()>;
+    static void set_table_factory(TableFactory factory);
+
+    /** Builds the edition's main window, which registers itself with the application (set_main_gui).
+        The GUI library registers it once per process (the plug-in entry does); without one the
+        application has no main window. */
+    using GuiFactory = std::function<qvr_app::MainGUI_Interface*(App& app)>;
+    static void set_gui_factory(GuiFactory factory);
 
     /** The wavetable store (10 entries). */
     qvr_midi::Presets* get_wavetables() const noexcept { return wavetable_store.get(); }

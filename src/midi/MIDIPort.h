@@ -56,6 +56,8 @@ public:
         juce::String output_id{"Out_ID_Unknown"};
         std::atomic<bool> input_open{false};
         std::atomic<bool> output_open{false};
+        /** A virtual port this port created: rescans keep it. */
+        bool is_virtual = false;
     };
     using EntryPtr = std::shared_ptr<DeviceEntry>;
 
@@ -128,6 +130,11 @@ public:
         list false. */
     bool open_input_at(int entry_index);
     bool open_output_at(int entry_index);
+    /** Creates a virtual input / output port of that name through the device service (other
+        programs see it) and makes it the port's device, as an entry of its own that rescans keep.
+        False where the service cannot create virtual ports. */
+    bool open_virtual_input(const juce::String& name);
+    bool open_virtual_output(const juce::String& name);
     /** Opens the current entry's input / output again. */
     bool reopen_input();
     bool reopen_output();

@@ -114,7 +114,7 @@ int MIDIPort::scan(const juce::Array<qvr_platform::MidiDeviceInfo>& devices, boo
 
     // The device list is rebuilt off to the side and published at the end, so the input threads
     // reading the current entry's names never see a half-built list.
-    std::vector<EntryPtr> list;
+    std::vector<EntryPtr> list, kept_virtual;
     juce::String remembered_input_id;
     bool remembered_in_open = false, remembered_out_open = false;
     {
@@ -127,12 +127,18 @@ int MIDIPort::scan(const juce::Array<qvr_platform::MidiDeviceInfo>& devices, boo
         }
         if (!is_input)
             list = device_list;
+        else
+            for (const auto& e : device_list)
+                if (e->is_virtual && (e->input_open || e->output_open))
+                    kept_virtual.push_back(e);
     }
     if (is_input)
     {
         auto none = std::make_shared<DeviceEntry>();
         none->name = none->input_name = none->output_name = "[None]";
         list.push_back(none);
+        // Our own open virtual ports are not among the system's devices: they stay in the list.
+        list.insert(list.end(), kept_virtual.begin(), kept_virtual.end());
     }
     auto find_in = [&list](const juce::String& name) -> EntryPtr
     {

@@ -328,6 +328,17 @@ public:
     void send_current_patch() override;
     /** Takes the rebuilt table's format registry and parameter map. */
     void table_built() override { copy_sysex_formats(); }
+    int get_remote_mode() const override { return remote_mode.load(); }
+    /** Sends the parameter's value (send_param); `force` also sends a value the synthesizer has. */
+    bool send_parameter(Parameter& parameter, bool force) override;
+    /** The last value sent to or received from the synthesizer on the parameter's controller. */
+    int get_last_sent_value(const Parameter& parameter) const override;
+    /** Forgets that value (reset_sent_value). */
+    void forget_sent_value(Parameter& parameter) override;
+    /** Marks that the host changed parameter values. */
+    void set_external_change() override { external_change = true; }
+    /** Reads and clears the external-change flag. */
+    bool take_external_change() noexcept { return external_change.exchange(false); }
 
     // Sysex_Link (the SysEx engine's view of the engine) ---------------------------------------
     /** A monitor text line (always when forced, else while the monitor records). */
@@ -372,7 +383,7 @@ public:
     /** Installs the link to the remote application (owned; null removes it). */
     void set_osc_link(std::unique_ptr<OSCLink> link);
     /** The OSC link, or null while there is none. */
-    OSCLink* get_osc_link() const noexcept { return osc_link.get(); }
+    OSCLink* get_osc_link() const noexcept override { return osc_link.get(); }
     /** The keyboard arpeggiator and pad repeat clock. */
     ArpRepeat& get_arp() const noexcept { return *arp; }
     /** Whether received SysEx goes to the capture buffer (the SysEx test task). */
@@ -486,6 +497,7 @@ private:
     std::atomic<int> pending_selection{-1};
     std::atomic<bool> send_all_pending{false};
     std::atomic<bool> fetch_on_first_update{true};
+    std::atomic<bool> external_change{false};
 
     // Handshake
     std::atomic<bool> connected{false}, enquiry_pending{false}, enquiry_answered{false},

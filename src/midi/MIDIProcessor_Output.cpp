@@ -570,3 +570,40 @@ void MIDIProcessor::reset_sent_values(int port)
 }
 
 } // namespace qvr_midi
+
+namespace qvr_midi
+{
+
+// --- What the parameter table asks of the sending side ----------------------------------------
+
+bool MIDIProcessor::send_parameter(Parameter& parameter, bool force)
+{
+    return send_param(&parameter, false, false, force);
+}
+
+int MIDIProcessor::get_last_sent_value(const Parameter& parameter) const
+{
+    if (seam == nullptr)
+        return -1;
+    const auto info = seam->get_midi_info(parameter);
+    auto* port = get_port(info.port);
+    if (port == nullptr)
+        return -1;
+    int channel = port->get_part_channel(info.part);
+    if (channel == -1)
+        channel = port->channel.load();
+    if (channel < 1 || channel > 16)
+        return -1;
+    if (info.nrpn_msb != -1)
+        return get_sent_value(info.port, channel, info.nrpn_lsb, info.nrpn_msb, info.nrpn_data_msb);
+    if (info.cc != -1)
+        return get_sent_value(info.port, channel, info.cc, -1, -1);
+    return -1;
+}
+
+void MIDIProcessor::forget_sent_value(Parameter& parameter)
+{
+    reset_sent_value(&parameter);
+}
+
+} // namespace qvr_midi

@@ -169,17 +169,14 @@ void TableParameterSeam::note_applied_from_midi(Parameter& p)
         p.notify_once = true;
 }
 
-bool TableParameterSeam::update_host(Parameter&, int)
+bool TableParameterSeam::update_host(Parameter& p, int value)
 {
-    return false;
+    return table.update_host(&p, value, false, 0, true);
 }
 
-void TableParameterSeam::update_host_with_echo(Parameter& p, int value, bool)
+void TableParameterSeam::update_host_with_echo(Parameter& p, int value, bool force)
 {
-    // The value arrives here after the receiving side marked the parameter: mark it again, so that
-    // a control refresh that ran in between does not leave the control at the old value.
-    p.set_val(value, engine.midi_sets_dirty.load(), true);
-    p.set_awaiting_update(true, false);
+    table.apply_synth_value(p, value, force);
 }
 
 void TableParameterSeam::send_all()
@@ -192,6 +189,11 @@ void TableParameterSeam::send_all()
 void TableParameterSeam::show_reference_values()
 {
     table.show_reference_values();
+}
+
+void TableParameterSeam::send_all_to_host()
+{
+    table.send_all_to_host(false, -1);
 }
 
 } // namespace qvr_midi

@@ -38,15 +38,16 @@ public:
     bool call_change_callbacks(Parameter& p, int value) override;
     void note_applied_from_midi(Parameter& p) override;
 
-    /** The host bridge does not exist yet: nothing goes to the host. */
+    /** An edit of a host-routed parameter: written to the host inside a change gesture. */
     bool update_host(Parameter& p, int value) override;
-    /** Until the host bridge exists the value is applied to the parameter directly (the host's
-        echo would do that), notifying its listeners and marking it for the next control refresh.
-        Message thread. */
+    /** A value received from the synthesizer: written to the host without a gesture (the
+        table's apply_synth_value). Message thread. */
     void update_host_with_echo(Parameter& p, int value, bool force) override;
 
     /** Sends every parameter with a CC, NRPN or second MIDI number through the engine. */
     void send_all() override;
+    /** Writes every host-mapped value to the host. */
+    void send_all_to_host() override;
     void show_reference_values() override;
 
 private:

@@ -1,5 +1,6 @@
 #include "params/HostEchoList.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace qvr_midi
@@ -49,6 +50,35 @@ std::vector<std::pair<int, int>> HostEchoList::snapshot() const
 {
     const Lock lock(*this);
     return entries;
+}
+
+HostEchoList::Match HostEchoList::match(int value, int now, int window_ms)
+{
+    const Lock lock(*this);
+    const auto is_old = [now, window_ms](const std::pair<int, int>& entry)
+    { return (unsigned)now - (unsigned)entry.second > (unsigned)window_ms; };
+    entries.erase(std::remove_if(entries.begin(), entries.end(), is_old), entries.end());
+    if (entries.empty())
+        return Match::none;
+    if (entries.back().first == value)
+        return Match::latest;
+    for (const auto& entry : entries)
+        if (entry.first == value)
+            return Match::stale;
+    return Match::none;
+}
+
+void HostEchoList::clear()
+{
+    const Lock lock(*this);
+    entries.clear();
+}
+
+void HostEchoList::remove_last_if(int value)
+{
+    const Lock lock(*this);
+    if (!entries.empty() && entries.back().first == value)
+        entries.pop_back();
 }
 
 } // namespace qvr_midi

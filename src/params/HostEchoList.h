@@ -31,6 +31,24 @@ public:
     /** A copy of the entries, oldest first. */
     std::vector<std::pair<int, int>> snapshot() const;
 
+    /** How a value the host reports relates to the recent writes. */
+    enum class Match
+    {
+        none,   ///< not a value written within the window
+        latest, ///< the value of the newest entry: the echo of the latest write
+        stale   ///< the value of an older entry: an echo that was overtaken
+    };
+
+    /** Drops the entries older than `window_ms` at `now` (both as unsigned 32-bit milliseconds),
+        then tells whether `value` is the newest entry, an older one, or none. */
+    Match match(int value, int now, int window_ms);
+
+    /** Empties the list. */
+    void clear();
+
+    /** Removes the newest entry when it holds `value`. */
+    void remove_last_if(int value);
+
 private:
     class Lock
     {

@@ -270,6 +270,15 @@ public:
     void insert_host_echo(int v, int time) { host_echoes.insert(v, time); }
     /** The echo list, oldest first. */
     std::vector<std::pair<int, int>> get_host_echoes() const { return host_echoes.snapshot(); }
+    /** Drops echoes older than `window_ms` and tells how `v` relates to the remaining ones. */
+    HostEchoList::Match match_host_echo(int v, int now, int window_ms)
+    {
+        return host_echoes.match(v, now, window_ms);
+    }
+    /** Empties the echo list. */
+    void clear_host_echoes() { host_echoes.clear(); }
+    /** Removes the newest echo when it holds `v`. */
+    void remove_last_host_echo(int v) { host_echoes.remove_last_if(v); }
 
     //==============================================================================================
     // Queries.

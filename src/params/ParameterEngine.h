@@ -100,6 +100,23 @@ public:
     /** The table was (re)built: the engine takes its format registry and parameter map again.
         Message thread. */
     virtual void table_built() {}
+
+    //----------------------------------------------------------------------------------------------
+    // What the host bridge and the editing operations ask of the engine
+
+    /** Sends the parameter's current value to the synthesizer (send_param); with `force` also a
+        value the synthesizer already has. Answers whether it went out. Not on the audio thread. */
+    virtual bool send_parameter(Parameter& parameter, bool force) { return false; }
+
+    /** The last value sent to or received from the synthesizer on the parameter's controller (its
+        port, the channel of its part, its CC or NRPN numbers); -1 when none. */
+    virtual int get_last_sent_value(const Parameter& parameter) const { return -1; }
+
+    /** Forgets that value, so that the next send of the parameter is not suppressed. */
+    virtual void forget_sent_value(Parameter& parameter) {}
+
+    /** Marks that the host changed parameter values (the external-change flag). */
+    virtual void set_external_change() {}
 };
 
 } // namespace qvr_midi

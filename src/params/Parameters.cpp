@@ -2,6 +2,7 @@
 // lists, SysEx forwarding and the debug dump.
 #include "params/Parameters.h"
 
+#include "params/HostMap.h"
 #include "shell/AppState.h"
 #include "shell/Interfaces.h"
 
@@ -13,7 +14,8 @@ namespace qvr_midi
 juce::String Parameters::trace_name;
 
 Parameters::Parameters(const juce::String& name)
-    : qvr_app::Storage_Base("Parameters"), table_name(name.isEmpty() ? juce::String("Default") : name)
+    : qvr_app::Storage_Base("Parameters"), table_name(name.isEmpty() ? juce::String("Default") : name),
+      host_map(std::make_unique<HostMap>(*this))
 {
 }
 
@@ -25,6 +27,9 @@ Parameters::~Parameters()
 
 void Parameters::clear_parameters()
 {
+    // Host parameters outlive the records: unbind them before the records go.
+    if (host_map != nullptr)
+        host_map->forget_records();
     {
         const juce::ScopedLock lock(pending_lock);
         pending_updates.clear();

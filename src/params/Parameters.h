@@ -27,6 +27,8 @@ class MainGUI_Interface;
 namespace qvr_midi
 {
 class MIDIProcessor;
+class HostMap;
+class Host_Gestures;
 class Preset;
 
 /** Hash of a juce::String for the lookup maps. */
@@ -112,8 +114,57 @@ public:
     //==============================================================================================
     // Host processor listener (the host bridge handles host automation)
 
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+    /** Host automation: host parameter `index` was set to `value` (0..1). On the message thread,
+        and on the thread that is writing that parameter to the host, the change is applied at
+        once; from any other thread (the host's audio thread) it is queued without allocation or
+        locks and applied on the message thread within 20 ms. */
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override;
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    //==============================================================================================
+    // Host automation bridge (ParametersHost.cpp)
+
+    /** Most host slots. */
+    static constexpr int max_host_slots = 2048;
+    /** How long a value written to the host is recognised in the host's echo. */
+    static constexpr int host_echo_window_ms = 1000;
+
+    /** Builds the host parameters of the automatable parameters (plug-in builds only; -1
+        otherwise): `reserved` slots at the start are kept for fixed host indices (-1: 32), their
+        unused top part filled with "Reserved" placeholders; every slot up to the last one used
+        gets a host parameter, a placeholder where no parameter can fill it, so later indices
+        never shift. Host parameter identifiers are the parameter paths (unique and stable). The
+        host parameters go to the application's processor; a later call binds the existing ones
+        again. Answers the number of host slots. Message thread. */
+    int create_host_map(int reserved);
+    /** Writes a value (unset_value: the current one) of a parameter to its host parameter; with
+        `with_gesture` inside a change gesture (the editor's edits). Answers whether it was written
+        (or is being written). Any thread; gestures only on the message thread. */
+    bool update_host(Parameter* parameter, int value, bool force = false, int unused = 0,
+                     bool with_gesture = false);
+    /** update_host that records the write, so that the host's echo of it is recognised. */
+    bool update_host_with_echo(Parameter* parameter, int value, bool force = false, int unused = 0,
+                               bool with_gesture = false);
+    /** A value received from the synthesizer for a parameter with a host index: written to the
+        host with its echo recorded and without a change gesture (it is not the user's edit); when
+        the host does not take it, the parameter is set directly. Message thread. */
+    void apply_synth_value(Parameter& parameter, int value, bool force);
+    /** Reads the host parameters' values back into their parameters without notification. */
+    void fetch_host_state();
+    /** Writes every host-indexed value to the host (no gestures); answers the number written, -1
+        in a standalone build. `device` -1 takes every parameter, else only that SysEx format. */
+    virtual int send_all_to_host(bool force, int device);
+    /** Applies the host changes other threads queued (the bridge's timer calls it). Message
+        thread. */
+    void apply_queued_host_changes();
+    /** The host list: the record of each host slot, placeholders included. Message thread. */
+    const std::vector<Parameter*>& get_host_list() const;
+    /** Whether create_host_map has built the map. */
+    bool is_host_map_built() const;
+    /** The change gestures of the editor's writes. */
+    Host_Gestures& get_host_gestures();
+    /** Number of create_host_map calls in the process. */
+    static int get_host_map_calls() noexcept;
 
     //==============================================================================================
     // Operation table
@@ -186,36 +237,6 @@ public:
         host-indexed values to the host and triggers the asynchronous update with `notify` as
         its flag. Answers the number of values put into the bundle; 0 without an enabled link. */
     virtual int send_remote_values(bool notify, bool all);
-    /** Writes every host-indexed value to the host; the host bridge replaces this stand-in,
-        which writes nothing and answers -1. */
-    virtual int send_all_to_host(bool force, int device) { return -1; }
-
-    //==============================================================================================
-    // Editing operations the device layer overrides (set_defaults above)
-
-    /** Clipboard of copy and paste: clipboard key -> value. */
-    using Clipboard = std::map<juce::String, int>;
-    /** Sets the selected parameters to the current preset's values (the default where the preset
-        has none); with send the changed ones are left to the per-parameter send. Answers the
-        number changed (with send: found different). */
-    virtual int reset(bool send, bool update_controls, juce::NotificationType notification, int group,
-                      const juce::String& filter);
-    /** Copies the selected parameters' values into a clipboard (null: the table's own); answers
-        the number of entries whose value changed. */
-    virtual int copy(int group, const juce::String& filter, Clipboard* clipboard = nullptr);
-    /** Sets the selected parameters from a clipboard (null: the table's own); answers the number
-        changed (with send: found different) and recomputes the dirty state when any changed. */
-    virtual int paste(bool send, bool update_controls, juce::NotificationType notification, int group,
-                      const juce::String& filter, Clipboard* clipboard = nullptr);
-    /** A preset's values into the synthesizer: with send, the MIDI processor sends the preset as
-        the current patch of `part`. The table's own values are not changed here. */
-    virtual void load_from_preset(Preset* preset, int part, int flag, bool send);
-    /** The clipboard key of a parameter: its path, with the part prefix and number replaced by
-        "/synth" so that a copy from one part pastes into the other. */
-    juce::String get_clipboard_key(const Parameter& parameter) const;
-    /** The current preset's value of a parameter, unset_value when it has none. Until presets
-        carry values the table knows none. */
-    virtual int get_preset_value(const Parameter& parameter) const { return unset_value; }
 
     //==============================================================================================
     // Rebuilding and the MIDI processor
@@ -240,6 +261,49 @@ public:
     void fill_sysex_format_maps();
     /** Running index -> parameter, every registered parameter. */
     std::map<int, Parameter*> get_params_by_index() const;
+
+    //==============================================================================================
+    // Editing operations (ParametersEditing.cpp; set_defaults above)
+
+    /** Clipboard of copy and paste: clipboard key -> value. */
+    using Clipboard = std::map<juce::String, int>;
+    /** Sets the selected parameters to the current preset's values (the default where the preset
+        has none), forgetting the last value sent for each; with `send` the differing ones are left
+        to the send. Answers the number changed (with send: found different). */
+    virtual int reset(bool send, bool update_controls, juce::NotificationType notification, int group,
+                      const juce::String& filter);
+    /** Copies the selected values into a clipboard (null: the table's own); answers the number of
+        entries whose value changed. */
+    virtual int copy(int group, const juce::String& filter, Clipboard* clipboard = nullptr);
+    /** Sets the selected parameters from a clipboard (null: the table's own); answers the number
+        changed (with send: found different) and recomputes the dirty state when any changed. */
+    virtual int paste(bool send, bool update_controls, juce::NotificationType notification, int group,
+                      const juce::String& filter, Clipboard* clipboard = nullptr);
+    /** Counts the selected parameters whose value differs from the current preset's, marking each
+        parameter's dirty flag (and its control with "param_show_dirty"). */
+    int get_num_dirty(int group, const juce::String& filter, bool unused = false);
+    /** Sends every parameter with a CC, NRPN or second MIDI number, in list order. */
+    void send_all();
+    /** Sends the parameters of one group; `flag` forces the sends. */
+    void send_group(int group, bool flag);
+    /** With `send`, the preset encodes its image and the patch image is sent; then the remote
+        values go out. The table's values are not changed here. */
+    virtual void load_from_preset(Preset* preset, int part, int flag, bool send);
+    /** Copies every value of the current device and part into the preset (whatever the dirty
+        display says, so that edits made on the synthesizer are stored too), makes those values the
+        stored ones and clears the dirty flag. */
+    virtual void store_to_preset(Preset* preset);
+    /** The clipboard key of a parameter: its path; unless the clipboard is by path, a part path
+        ("/t1/...") becomes "/synth/..." so that a copy from one part pastes into the other. */
+    juce::String get_clipboard_key(const Parameter& parameter) const;
+    /** The current preset: the current one of the application's current store; null when none. */
+    virtual Preset* get_current_preset() const;
+    /** The current preset's value of a parameter, unset_value when it has none. */
+    virtual int get_preset_value(const Parameter& parameter) const;
+    /** The table's own clipboard. */
+    Clipboard& get_clipboard() noexcept { return clipboard; }
+    /** While set, clipboard keys are the plain paths. */
+    bool clipboard_by_path = false;
 
     // Mapping_Interface
     bool set_mappable(juce::Component* control, int kind, int state) override;
@@ -455,8 +519,10 @@ public:
     //==============================================================================================
     // Snapshots: the undo of randomise (ParametersSnapshots.cpp)
 
+    /** Most snapshots kept; pushing another drops the oldest. */
+    static constexpr int max_snapshots = 32;
     /** Pushes the current values of `params` (all parameters of the SysEx key map when empty);
-        answers the new depth. */
+        the stack keeps at most max_snapshots. Answers the new depth. */
     int push_snapshot(const std::vector<Parameter*>& params);
     /** Restores and pops the top snapshot, refreshes the controls and sends the patch image;
         answers the remaining depth. */
@@ -499,10 +565,11 @@ public:
     void set_preset_source(PresetSource* source) noexcept { preset_source = source; }
     /** The table's random generator (seeded at construction). */
     juce::Random& get_random() noexcept { return random; }
-    /** Writes a value to the parameter's host parameter, recording the expected echo. The host
-        bridge implements it; the table's version does nothing. */
-    virtual void update_host_with_echo(Parameter& parameter, int value, bool force, int gesture, bool notify)
+    /** Writes a value to the parameter's host parameter, recording the expected echo, inside a
+        change gesture when `with_gesture` is set (morph and randomise use it; tests override it). */
+    virtual void update_host_with_echo(Parameter& parameter, int value, bool force, int unused, bool with_gesture)
     {
+        update_host_with_echo(&parameter, value, force, unused, with_gesture);
     }
     /** Sections taking part in randomise and morph (bit i = section i; empty: all). */
     SectionMask randomise_sections, morph_sections;
@@ -603,6 +670,9 @@ private:
     bool morph_list_built = false;
     juce::Random random;
     PresetSource* preset_source = nullptr;
+
+    void handle_host_change(int index, float normalised, juce::uint32 time);
+    std::unique_ptr<HostMap> host_map;
 };
 
 } // namespace qvr_midi

@@ -28,6 +28,9 @@ int Parameters::push_snapshot(const std::vector<Parameter*>& params)
                 snapshot[p->get_name()] = p->get_current_value();
     }
     snapshots.push_back(std::move(snapshot));
+    // A bounded undo: the oldest snapshot goes once the stack is full.
+    while ((int)snapshots.size() > max_snapshots)
+        snapshots.erase(snapshots.begin());
     return (int)snapshots.size();
 }
 

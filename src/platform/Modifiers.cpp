@@ -20,6 +20,11 @@ bool Modifiers::shift_down()
         if (shift_override)
             return shift_override();
     }
+#if JUCE_LINUX
+    // Without an X display there is no keyboard to ask (and asking would crash).
+    if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
+        return false;
+#endif
     return juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown();
 }
 

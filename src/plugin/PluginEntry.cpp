@@ -1,10 +1,12 @@
 #include "device/VireAudioProcessor.h"
+#include "editor/VireMainGUI.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
 
 // The plug-in entry point: JUCE's format wrappers call this to create the processor. The
 // start-up routine runs at once, before the wrapper sees the processor.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
+    qvr_tq::Vire::register_main_gui();
     auto* processor = new qvr_tq::Vire::AudioProcessor(&qvr_audio_app::create_editor_for);
     processor->post_create();
     return processor;

@@ -48,4 +48,15 @@ void Presets::set_work_preset(Preset* preset, int slot)
     work[slot].reset(preset);
 }
 
+Preset& Presets::get_current(bool)
+{
+    if (auto* preset = get_preset(current_index))
+        return *preset;
+    if (work[0] != nullptr)
+        return *work[0];
+    if (blank == nullptr)
+        blank = std::make_unique<Preset>(-1, juce::String());
+    return *blank;
+}
+
 } // namespace qvr_midi

@@ -40,6 +40,21 @@ public:
     /** Installs a working preset in a slot, deleting the previous one. */
     void set_work_preset(Preset* preset, int slot);
 
+    /** The preset at the current position, else working preset 0, else a blank preset of the
+        store's own. */
+    Preset& get_current(bool select);
+    /** The current position (-1: none). */
+    int get_current_index() const noexcept { return current_index; }
+    void set_current_index(int index) noexcept { current_index = index; }
+
+    /** The folder the store's files are written to (empty: none). */
+    const juce::File& get_cache_folder() const noexcept { return cache_folder; }
+    void set_cache_folder(const juce::File& folder) { cache_folder = folder; }
+    /** Writes every preset's file into the cache folder (nothing in this stand-in). */
+    bool write_store_files() { return false; }
+    /** Reads the store from its XML element (nothing in this stand-in). */
+    void load_xml(const juce::XmlElement&) {}
+
     const juce::String& get_folder_name() const noexcept { return folder_name; }
     const juce::String& get_item_name() const noexcept { return item_name; }
     const juce::String& get_list_name() const noexcept { return list_name; }
@@ -51,6 +66,9 @@ private:
     int size, kind, banks, user_banks;
     std::vector<std::unique_ptr<Preset>> presets;
     std::unique_ptr<Preset> work[2];
+    std::unique_ptr<Preset> blank;
+    int current_index = 0;
+    juce::File cache_folder;
 };
 
 } // namespace qvr_midi

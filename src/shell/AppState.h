@@ -232,6 +232,9 @@ public:
     bool exclude_rand_mode = false, exclude_morph_mode = false;
     /** The operation-mode names (the scan names of the port opening). */
     juce::StringArray mode_names;
+    /** Texts the synthesizer's device names carry after the pair name (input and output), which
+        the port opening hands to port 0; empty unless the edition sets them. */
+    juce::String input_affix, output_affix;
     /** Seven texts, empty; index 3 is the product identifier the update check sends. */
     std::array<juce::String, 7> texts;
     /** The patch category names. */

@@ -12,6 +12,7 @@
 #include "shell/ProcessWide.h"
 #include "shell/Skins.h"
 #include "shell/CrashReport.h"
+#include "shell/Xml.h"
 #include "shell/update/AppUpdateChecker.h"
 
 namespace qvr_audio_app
@@ -36,6 +37,7 @@ AudioApp_Base::AudioApp_Base(AudioProcessor_Base* proc, juce::String ver, qvr_mi
 
 AudioApp_Base::~AudioApp_Base()
 {
+    port_retry.stopTimer();
     stopTimer();
     cancelPendingUpdate();
     update_checker.reset();
@@ -46,11 +48,16 @@ AudioApp_Base::~AudioApp_Base()
     if (loader2)
         loader2->stop();
 
-    // The main window's controls are bound to parameters and it listens to the MIDI processor,
-    // so it goes first.
+    // The main window's controls are bound to parameters, it listens to the MIDI processor and
+    // runs a timer, so it goes first (its destructor stops its timer); an editor still showing it
+    // only loses its child.
     if (main_gui != nullptr)
         if (auto* component = main_gui->get_component())
+        {
+            if (auto* parent = component->getParentComponent())
+                parent->removeChildComponent(component);
             component->setLookAndFeel(nullptr);
+        }
     main_gui.reset();
 
     clock_client.reset();
@@ -105,13 +112,6 @@ void AudioApp_Base::set_wrapper_flags()
     apply_simulated_device(ProcessWide::get_app_state());
 }
 
-juce::LookAndFeel* AudioApp_Base::create_look_and_feel()
-{
-    if (look_and_feel == nullptr)
-        look_and_feel.reset(new_look_and_feel());
-    return look_and_feel.get();
-}
-
 void AudioApp_Base::store_plugin_state(juce::XmlElement& element)
 {
     element.setAttribute("instance", instance_number);
@@ -135,11 +135,6 @@ qvr_midi::Preset* AudioApp_Base::create_multi_preset(int index, const juce::Stri
 juce::String AudioApp_Base::get_app_name(bool) const
 {
     return app_state != nullptr ? app_state->get_app_name() : juce::String("Tonquill-Vire");
-}
-
-bool AudioApp_Base::open_midi_ports(bool, bool, bool)
-{
-    return false;
 }
 
 void AudioApp_Base::update_host_display()
@@ -268,6 +263,62 @@ void AudioApp_Base::init_data(bool)
     patch_store->set_work_preset(create_preset(-1, "Temp Patch 2", false), 1);
     for (int n = 1; n <= count; ++n)
         patch_store->add(create_preset(n - 1, "Init P" + juce::String(n), false));
+    if (user_folder == juce::File() || !user_folder.getChildFile("patches").isDirectory())
+        patch_store->write_store_files();
+
+    // Multis, when the table has parts.
+    bool with_multis = false;
+    if (multi_store != nullptr && has_parts())
+    {
+        with_multis = true;
+        multi_store->set_cache_folder(user_folder.getChildFile("multis"));
+        multi_store->clear();
+        multi_store->set_work_preset(create_multi_preset(-1, "Temp Multi", false), 0);
+        for (int n = 1; n <= multi_store->get_size(); ++n)
+        {
+            auto* multi = create_multi_preset(n - 1, "Init M" + juce::String(n), false);
+            multi->set_text_value("/t1/patch/name", "Init", false);
+            multi->set_text_value("/t2/patch/name", "Init", false);
+            multi_store->add(multi);
+        }
+        if (!multi_store->get_cache_folder().isDirectory())
+            multi_store->write_store_files();
+    }
+
+    // Browser databases.
+    if (app_state != nullptr && app_state->get_flag("has_patch_browse") && browser_db1 == nullptr)
+    {
+        browser_db1 = std::make_unique<BrowserDB>(patch_store->get_preset(0), "db", "browserdb");
+        browser_db1->load();
+    }
+    if (with_multis && app_state != nullptr && app_state->get_flag("has_patch_browse") &&
+        browser_db2 == nullptr)
+    {
+        browser_db2 = std::make_unique<BrowserDB>(multi_store->get_preset(0), "multi_db", "multi_browserdb");
+        browser_db2->load();
+    }
+
+    // Favourites: every slot empty.
+    if (is_mobile_layout())
+        return;
+    for (auto* bank : {favourites1.get(), favourites2.get()})
+    {
+        if (bank == nullptr)
+            continue;
+        bank->clear();
+        for (int i = 0; i < bank->get_size(); ++i)
+            bank->add(create_preset(i, "<Empty>", false));
+    }
+}
+
+bool AudioApp_Base::has_parts() const
+{
+    if (parameters == nullptr)
+        return false;
+    for (auto* p : parameters->get_parameter_list())
+        if (p != nullptr && p->part >= 1)
+            return true;
+    return false;
 }
 
 void AudioApp_Base::load_midi_channel_sets()
@@ -277,7 +328,34 @@ void AudioApp_Base::load_midi_channel_sets()
     init_user_folder();
     if (auto* state = dynamic_cast<AppState*>(app_state.get()))
         state->load_sections();
+
+    // The channels of port 0's parts: "1;2;" and so on, an empty item leaves its part alone.
+    auto* mp = midi_processor.get();
+    auto* port0 = mp != nullptr ? mp->get_port(0) : nullptr;
+    if (app_state != nullptr && port0 != nullptr && app_state->has_property("midi_chs_0"))
+    {
+        const auto text = app_state->get_property("midi_chs_0").toString();
+        int part = 0, start = 0;
+        for (int i = 0; i <= text.length() && part < 16; ++i)
+            if (i == text.length() || text[i] == ';')
+            {
+                const auto item = text.substring(start, i);
+                if (item.isNotEmpty())
+                    port0->set_midi_channel(part, item.getIntValue(), true);
+                ++part;
+                start = i + 1;
+            }
+    }
+
     init_skins();
+
+    if (!external && mp != nullptr && app_state != nullptr &&
+        (int)app_state->get_property_or("midi_sets_dirty", -1) != -1)
+    {
+        mp->load_settings(*app_state);
+        if (main_gui != nullptr)
+            main_gui->restore_state(properties_store.get_user_settings());
+    }
     channel_sets_loaded = true;
 }
 
@@ -318,19 +396,22 @@ void AudioApp_Base::rebuild_parameter_table(bool build)
     for (const auto& [path, control] : bound)
         if (auto* p = parameters->find(path))
             midi_processor->map_param_to_cc(0, p->index, control, -1, false);
+    // The host parameters stay; the map binds them to the new records again.
+    if (build && ProcessWide::is_plugin())
+    {
+        const int reserved = parameters->reserved_host_slots;
+        parameters->create_host_map(reserved == 0 ? 32 : reserved);
+    }
 }
 
 void AudioApp_Base::data_init_completed()
 {
     if (data_init_complete)
         return;
+    if (auto* mp = midi_processor.get(); mp != nullptr && app_state != nullptr)
+        mp->clock_output_routing =
+            static_cast<bool>(app_state->get_property_or("route_midi_clock_out", false));
     data_init_complete = true;
-}
-
-bool AudioApp_Base::ensure_gui(juce::AudioProcessorEditor*, bool)
-{
-    gui_shown = true;
-    return false;
 }
 
 void AudioApp_Base::init_data_once(bool force)
@@ -343,6 +424,13 @@ void AudioApp_Base::init_data_once(bool force)
     rebuild_parameter_table(!external);
     init_data(false);
     data_init_completed();
+
+    // The favourites file fills bank 1 (a missing file leaves it as init_data made it).
+    const auto favourites_file = user_folder.getChildFile("favourites.xml");
+    if (favourites1 != nullptr && favourites_file.existsAsFile())
+        if (auto xml = qvr_app::parse_xml_strict(favourites_file.loadFileAsString()))
+            favourites1->load_xml(*xml);
+
     trigger_processor_async_update();
     if (!external && midi_processor != nullptr)
         if (auto* sysex = midi_processor->get_sysex_processor())

@@ -14,7 +14,7 @@
 namespace qvr_midi
 {
 class PresetLoaderTask;
-}
+} // namespace qvr_midi
 
 namespace qvr_app
 {
@@ -72,8 +72,33 @@ public:
     /** The application name ("Tonquill-Vire"); names the ".startup" store (with true) and the
         ".properties" store (with false). */
     virtual juce::String get_app_name(bool from_state) const;
-    /** Opens the synthesizer's MIDI ports; answers true when they are settled. */
-    virtual bool open_midi_ports(bool reopen, bool force_scan, bool from_setup);
+    /** Opens the synthesizer's MIDI ports by saved name, default name or scan, and the virtual
+        ports; answers true when port 0's input and output both opened. `scan` asks for exact
+        device-name matching (a reopening after a restored state); the other two are not read.
+        Why it answered false is get_ports_result(). Message thread; it never waits: an output
+        that refuses to open is tried again by a timer. */
+    virtual bool open_midi_ports(bool scan, bool unused_a, bool unused_b);
+
+    /** What the last opening of the synthesizer's ports found. */
+    enum class PortsResult
+    {
+        opened,      ///< port 0's input and output are open
+        not_opened,  ///< no device, or a device that would not open
+        unavailable, ///< the saved device is missing: nothing opened, the choice stays in force
+        retrying     ///< the input is open; the output is being tried again
+    };
+    PortsResult get_ports_result() const noexcept { return ports_result; }
+    /** Output opening attempts, and the time between two. */
+    static constexpr int port_open_attempts = 5;
+    static constexpr int port_retry_ms = 1000;
+    /** Runs the next output attempt now (the retry timer's work). */
+    void retry_port_output();
+    /** Whether output attempts are pending. */
+    bool is_retrying_ports() const { return port_retry.isTimerRunning(); }
+    /** The virtual port names: "TQVP_" + family name + "_In" (the output other programs read) and
+        + "_Out" (the input they write to). */
+    juce::String get_virtual_output_name() const;
+    juce::String get_virtual_input_name() const;
 
     // AudioApp_Interface
     void update_host_display() override;
@@ -181,6 +206,9 @@ protected:
     /** The user folder: Documents/"Quorlane"/get_app_name(false). */
     void init_user_folder();
 
+    /** Whether the parameter table has parameters of more than one part (a multi). */
+    bool has_parts() const;
+
     /** Fills the process-wide skin list with the registered skin builder when it is empty. */
     void init_skins();
 
@@ -221,6 +249,32 @@ protected:
     juce::String startup_mode;
     std::unique_ptr<DisplayMode> display_mode;
     bool include_properties_write = false, include_properties_read = false;
+
+private:
+    /** Tries port 0's output again until it opens or the attempts are used up. */
+    class PortRetry : public juce::Timer
+    {
+    public:
+        explicit PortRetry(AudioApp_Base& app) : owner(app) {}
+        void timerCallback() override { owner.retry_port_output(); }
+
+    private:
+        AudioApp_Base& owner;
+    };
+
+    /** Runs the last steps of the port opening and records the result. */
+    void finish_port_opening(PortsResult result);
+    /** Opens a virtual port (3 output, 4 input, 5 and 6 routing) by name; where no device of that
+        name exists, one is created when the device layer can. */
+    bool open_virtual_port(int port, const juce::String& name, bool is_input);
+    /** The edition's look-and-feel colours, set in column order. */
+    static void set_colours(juce::LookAndFeel& look_and_feel);
+
+    PortsResult ports_result = PortsResult::not_opened;
+    PortRetry port_retry{*this};
+    juce::String retry_name;
+    int retry_attempts = 0, retry_outputs = 0;
+    bool retry_reopen = false;
 };
 
 /** The start-up routine the processor runs right after construction. */

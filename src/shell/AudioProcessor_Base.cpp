@@ -208,11 +208,16 @@ void AudioProcessor_Base::reopen_midi_ports()
     if (app->get_midi_processor()->port_fully_open(0))
         return;
     app->get_midi_processor()->log_text("Attempting to reopen MIDI ports");
-    if (app->open_midi_ports(true, false, true) && ProcessWide::is_plugin())
-    {
-        const bool loaded = app->load_plugin_state();
-        listeners.call([loaded](Listener& l) { l.plugin_state_changed(loaded); });
-    }
+    if (app->open_midi_ports(true, false, true))
+        ports_reopened();
+}
+
+void AudioProcessor_Base::ports_reopened()
+{
+    if (app == nullptr || !ProcessWide::is_plugin())
+        return;
+    const bool loaded = app->load_plugin_state();
+    listeners.call([loaded](Listener& l) { l.plugin_state_changed(loaded); });
 }
 
 bool AudioProcessor_Base::isBusesLayoutSupported(const BusesLayout& layouts) const

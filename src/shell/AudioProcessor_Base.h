@@ -78,6 +78,10 @@ public:
     /** Reopens the synthesizer's ports after a state restore (the delayed callback's work). */
     void reopen_midi_ports();
 
+    /** The synthesizer's ports are settled after a reopening: in a plug-in build the restored
+        state is loaded and the listeners are told. */
+    void ports_reopened();
+
     void handleAsyncUpdate() override;
 
 protected:

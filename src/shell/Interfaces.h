@@ -84,6 +84,14 @@ public:
     /** The window's own component. */
     virtual juce::Component* get_component() = 0;
 
+    /** Completes the window's construction (its late-built pages), once, right after it was
+        made. */
+    virtual void create_ui() {}
+
+    /** Writes the window's settings (zoom, XY and performance-control settings) into the
+        property store. */
+    virtual void save_state(juce::PropertiesFile* properties) {}
+
     /** Background preset loading finished. */
     virtual void presets_loaded() {}
 

@@ -67,18 +67,22 @@ Sim_Instance::Sim_Instance(qvr_tq::Vire::Mode mode, tq_sim::Mode sim_mode, Deliv
         file.replaceWithText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
                              "  <VALUE name=\"startup\" val=\"zurezu\"/>\n</PROPERTIES>\n");
     }
-    sim = std::make_unique<tq_sim::Synth_Simulator>(*devices, "Vire", sim_mode);
-    if (threaded)
-        sim->start_release_thread();
+    // The monitor records from the start.
+    juce::StringPairArray settings;
+    settings.set("show_midi_monitor", "1");
+    preset_user_properties(settings, mode == qvr_tq::Vire::Mode::zurezu ? "Tonquill-Zurezu" : "Tonquill-Vire");
 
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST3);
     processor = std::make_unique<qvr_tq::Vire::AudioProcessor>();
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
     app = processor->get_app();
     processor->post_create();
-    app->get_app_state()->set_property("show_midi_monitor", true);
-    midi().reload_monitor_setting();
-    midi().get_monitor().take();
+
+    // The instrument is plugged in after the instance started, so that each test opens the port
+    // (and so starts the handshake) when it has set the instrument up.
+    sim = std::make_unique<tq_sim::Synth_Simulator>(*devices, "Vire", sim_mode);
+    if (threaded)
+        sim->start_release_thread();
 }
 
 Sim_Instance::~Sim_Instance()
@@ -112,6 +116,7 @@ qvr_midi::Parameter& Sim_Instance::param(const juce::String& path) const
 
 void Sim_Instance::open_port()
 {
+    midi().get_port(0)->refresh_devices(true, false); // the instrument was plugged in after the start
     midi().get_port(0)->open_input_by_name("Vire", true);
     midi().get_port(0)->open_output_by_name("Vire", true);
 }

@@ -72,11 +72,16 @@ struct MidiRig
                         synth_in->send(vire_reply());
                 });
 
+        // The start-up opens the synthesizer's ports by scanning and creates the virtual ports:
+        // it runs in a world without devices, and the engine's tests then start from fresh ports.
+        qvr_platform::MidiDeviceService::install(&startup_devices);
         juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST3);
         processor = std::make_unique<qvr_tq::Vire::AudioProcessor>();
         juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
         app = processor->get_app();
         processor->post_create();
+        reset_ports();
+        qvr_platform::MidiDeviceService::install(devices.get());
         app->get_app_state()->set_property("show_midi_monitor", monitor);
         midi().reload_monitor_setting();
         auto seam_owned = std::make_unique<FakeParameterSeam>();
@@ -88,6 +93,24 @@ struct MidiRig
     ~MidiRig()
     {
         processor.reset(); // closes the ports before the devices go
+    }
+
+    /** Closes every port and gives it back the switches and lists it was built with. */
+    void reset_ports()
+    {
+        for (int n = 0; n < qvr_midi::MIDIProcessor::num_ports; ++n)
+        {
+            auto& p = port(n);
+            p.close_input(false);
+            p.close_output(false);
+            p.set_filter_lists({}, {});
+            p.filtered = n != 2;
+            p.exact_match = true;
+            p.pair_names = false;
+            p.pair_direction = false;
+            p.refresh_devices(true, false); // drops the closed virtual ports
+            p.lists_scanned = false;
+        }
     }
 
     qvr_midi::MIDIProcessor& midi() const { return *app->get_midi_processor(); }
@@ -129,6 +152,7 @@ struct MidiRig
     }
 
     TempDataRoot data_root;
+    qvr_platform::InMemoryMidiDevices startup_devices;
     std::unique_ptr<qvr_platform::InMemoryMidiDevices> devices;
     qvr_platform::ScopedMidiDeviceService scoped;
     const bool threaded;

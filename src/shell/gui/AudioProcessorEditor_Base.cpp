@@ -16,8 +16,20 @@ AudioProcessorEditor_Base::AudioProcessorEditor_Base(AudioProcessor_Base& p)
     setResizable(true, true);
 }
 
+void AudioProcessorEditor_Base::set_main_gui(qvr_app::MainGUI_Interface* gui)
+{
+    main_gui = gui;
+    main_gui_component = gui != nullptr ? gui->get_component() : nullptr;
+}
+
+qvr_app::MainGUI_Interface* AudioProcessorEditor_Base::get_main_gui() const noexcept
+{
+    return main_gui_component != nullptr ? main_gui : nullptr;
+}
+
 AudioProcessorEditor_Base::~AudioProcessorEditor_Base()
 {
+    auto* gui = get_main_gui();
     if (ProcessWide::is_plugin())
     {
         if (auto* app = owner.get_app())
@@ -29,33 +41,34 @@ AudioProcessorEditor_Base::~AudioProcessorEditor_Base()
                     // The edit buffer keeps the state the user left.
                     edit_buffer->reset_values({});
                     edit_buffer->capture_values(0, false, false);
-                    if (main_gui != nullptr)
-                        main_gui->store_gui_data(edit_buffer);
+                    if (gui != nullptr)
+                        gui->store_gui_data(edit_buffer);
                 }
             }
         }
     }
 
     // The main window outlives the editor: detach it without deleting it.
-    if (main_gui != nullptr)
-        if (auto* component = main_gui->get_component())
+    if (gui != nullptr)
+        if (auto* component = gui->get_component())
             removeChildComponent(component);
     setConstrainer(nullptr);
 }
 
 void AudioProcessorEditor_Base::attach_main_gui(bool resize)
 {
-    if (main_gui == nullptr)
+    auto* gui = get_main_gui();
+    if (gui == nullptr)
         return;
-    if (auto* component = main_gui->get_component())
+    if (auto* component = gui->get_component())
         if (component->getParentComponent() != this)
             addAndMakeVisible(component);
-    main_gui->shown();
+    gui->shown();
     if (resize)
     {
-        main_gui->update_size();
+        gui->update_size();
         int w = 0, h = 0;
-        main_gui->get_natural_size(w, h);
+        gui->get_natural_size(w, h);
         set_gui_size(w, h);
     }
 }
@@ -64,15 +77,16 @@ void AudioProcessorEditor_Base::set_gui_size(int w, int h)
 {
     natural_width = w;
     natural_height = h;
+    auto* gui = get_main_gui();
 
     const int min_w = juce::jmax(0, (int) (minimum_scale * w));
     const int min_h = juce::jmax(0, (int) (minimum_scale * h));
     constrainer.setSizeLimits(min_w, min_h, juce::jmax(min_w, (int) (2.0 * w)), juce::jmax(min_h, (int) (2.0 * h)));
     constrainer.setFixedAspectRatio(h > 0 && w > 0 ? (double) w / (double) h : 0.0);
 
-    const float scale = main_gui != nullptr ? main_gui->get_scale() : 1.0f;
-    if (main_gui != nullptr)
-        if (auto* component = main_gui->get_component())
+    const float scale = gui != nullptr ? gui->get_scale() : 1.0f;
+    if (gui != nullptr)
+        if (auto* component = gui->get_component())
             component->setSize(w, h);
     setSize((int) (w * scale), (int) (h * scale));
 }
@@ -84,13 +98,14 @@ void AudioProcessorEditor_Base::paint(juce::Graphics& g)
 
 void AudioProcessorEditor_Base::resized()
 {
-    if (main_gui == nullptr || natural_width == 0)
+    auto* gui = get_main_gui();
+    if (gui == nullptr || natural_width == 0)
         return;
-    auto* component = main_gui->get_component();
+    auto* component = gui->get_component();
     if (component == nullptr || !component->isVisible())
         return;
     const double scale = juce::jmax(minimum_scale, (double) getWidth() / (double) natural_width);
-    main_gui->set_scale((float) scale, true, false, true);
+    gui->set_scale((float) scale, true, false, true);
 }
 
 juce::AudioProcessorEditor* create_editor_for(AudioProcessor_Base& processor)

@@ -22,8 +22,9 @@ public:
     ~AudioProcessorEditor_Base() override;
 
     /** Stores the main window this editor shows (not owned). */
-    void set_main_gui(qvr_app::MainGUI_Interface* gui) noexcept { main_gui = gui; }
-    qvr_app::MainGUI_Interface* get_main_gui() const noexcept { return main_gui; }
+    void set_main_gui(qvr_app::MainGUI_Interface* gui);
+    /** The main window, or null once it has gone (its application was deleted first). */
+    qvr_app::MainGUI_Interface* get_main_gui() const noexcept;
 
     /** Connects the stored main window to this editor; with `resize` takes its natural size. */
     void attach_main_gui(bool resize);
@@ -47,6 +48,7 @@ private:
     AudioProcessor_Base& owner;
     juce::TooltipWindow tooltip_window;
     qvr_app::MainGUI_Interface* main_gui = nullptr;
+    juce::Component::SafePointer<juce::Component> main_gui_component;
     juce::ComponentBoundsConstrainer constrainer;
     int natural_width = 0, natural_height = 0;
 };

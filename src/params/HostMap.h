@@ -1,0 +1,92 @@
+#pragma once
+
+#include "params/Host_Gestures.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace qvr_midi
+{
+class HostBinding;
+class Parameter;
+class Parameters;
+
+/** The host automation state of one parameter table: the host list (position = host parameter
+    index), the placeholder records of reserved and unfilled slots, the host parameters bound to
+    them, the change gestures, and the hand-over of host changes made on other threads.
+
+    Hosts may set a parameter from the audio thread. Such a change touches only its slot here: the
+    latest normalised value, its time and a pending mark, all atomics in an array allocated once,
+    so nothing is allocated, locked or sent on that thread. A timer on the message thread applies
+    the pending slots every 20 ms (Parameters::apply_queued_host_changes). Everything else is
+    message-thread only. */
+class HostMap : private juce::Timer
+{
+public:
+    /** Host slots the map can hold. */
+    static constexpr int max_slots = 2048;
+    /** Period of the message-thread timer that applies queued host changes. */
+    static constexpr int drain_period_ms = 20;
+
+    explicit HostMap(Parameters& owner);
+    /** Stops the timer and unbinds every host parameter, so that the host's later changes report
+        nothing. */
+    ~HostMap() override;
+
+    HostMap(const HostMap&) = delete;
+    HostMap& operator=(const HostMap&) = delete;
+
+    /** Unbinds the host parameters from the records (before the records are deleted) and empties
+        the host list and the placeholders. The host parameters stay known for a later rebind. */
+    void forget_records();
+
+    /** Queues a host change of slot `index` made on another thread (lock-free). */
+    void queue_change(int index, float normalised, uint32_t time) noexcept;
+
+    /** Takes the pending change of a slot: false when there is none. Message thread. */
+    bool take_change(int index, float& normalised, uint32_t& time) noexcept;
+
+    /** Whether any slot may hold a pending change (cleared by the call). */
+    bool take_any_pending() noexcept { return any_pending.exchange(false, std::memory_order_acq_rel); }
+
+    /** The thread that is writing slot `index` to the host right now (null: none). */
+    void set_writer(int index, juce::Thread::ThreadID thread) noexcept;
+    juce::Thread::ThreadID get_writer(int index) const noexcept;
+
+    /** Starts applying queued changes on the message thread. */
+    void start_applying() { startTimer(drain_period_ms); }
+
+    /** The host list: the record of each host slot (placeholders included). */
+    std::vector<Parameter*> list;
+    /** Per slot: whether the record is a placeholder (its host changes are ignored). */
+    std::vector<bool> placeholder;
+    /** Per slot: the host parameter's binding (null when the slot has none). */
+    std::vector<HostBinding*> bindings;
+    /** The placeholder records, owned. */
+    std::vector<std::unique_ptr<Parameter>> placeholders;
+    /** The map has been built. */
+    bool built = false;
+    /** Change gestures of the editor's writes. */
+    Host_Gestures gestures;
+
+private:
+    struct Slot
+    {
+        std::atomic<float> value{0.0f};
+        std::atomic<uint32_t> time{0};
+        std::atomic<bool> pending{false};
+        std::atomic<juce::Thread::ThreadID> writer{nullptr};
+    };
+
+    void timerCallback() override;
+
+    Parameters& table;
+    std::unique_ptr<Slot[]> slots;
+    std::atomic<bool> any_pending{false};
+};
+
+} // namespace qvr_midi

@@ -1,0 +1,551 @@
+// The host automation bridge of the parameter table: the host map, writing values to the host
+// (with change gestures for the editor's edits), taking automation from the host into the table
+// and on to the synthesizer, and recognising the host's echoes of the table's own writes.
+#include "params/Parameters.h"
+
+#include "params/HostMap.h"
+#include "platform/Clock.h"
+#include "shell/HostParameters.h"
+#include "shell/Interfaces.h"
+#include "shell/ProcessWide.h"
+
+#include <cmath>
+#include <set>
+
+namespace qvr_midi
+{
+namespace
+{
+std::atomic<int> host_map_calls{0};
+
+bool on_message_thread()
+{
+    return juce::MessageManager::existsAndIsCurrentThread();
+}
+
+/** The parameter value of a normalised value: min + (max - min) x, rounded half to even. */
+int value_of(const Parameter& p, double x)
+{
+    if (!std::isfinite(x))
+        x = 0.0;
+    return p.min + (int)round_half_even((double)(p.max - p.min) * juce::jlimit(0.0, 1.0, x));
+}
+
+/** The normalised value of parameter value v (unset: the current value; both unset: 0). */
+double normalised_of(const Parameter& p, int v)
+{
+    if (v == unset_value)
+        v = p.get_value();
+    if (v == unset_value)
+        return 0.0;
+    return HostBinding::normalise(v, p.min, p.max);
+}
+
+/** Which host parameter a record gets. */
+struct HostShape
+{
+    enum class Kind
+    {
+        none,
+        integer,
+        choice,
+        boolean
+    };
+    Kind kind = Kind::none;
+    int min = 0, max = 1, default_value = 0;
+    juce::StringArray names;
+};
+
+HostShape host_shape_of(const Parameter& p)
+{
+    HostShape shape;
+    const int d = p.get_default_midi_val();
+    const int k = p.control_kind;
+    if (k == 3 || k == 4 || k == 6 || k == 7)
+    {
+        const auto& names = p.value_names;
+        if (names.size() == 2 && names[0] == "off" && names[1] == "on")
+        {
+            shape.kind = HostShape::Kind::boolean;
+            shape.default_value = d == 1 ? 1 : 0;
+            return shape;
+        }
+        if (names.size() >= 2)
+        {
+            // The host's "reset to default" must land on the parameter's own default.
+            shape.kind = HostShape::Kind::choice;
+            shape.names = names;
+            shape.default_value = juce::jlimit(0, names.size() - 1, d);
+            return shape;
+        }
+        if (names.isEmpty())
+            return shape;
+        // A single name has no second step to automate: an integer over the range.
+    }
+    shape.kind = HostShape::Kind::integer;
+    shape.min = p.min;
+    shape.max = juce::jmax(p.min + 1, p.max);
+    shape.default_value = juce::jlimit(shape.min, shape.max, d);
+    return shape;
+}
+
+/** Whether an existing host parameter can stand for a record of this shape. */
+bool fits(juce::AudioProcessorParameter* existing, const HostShape& shape)
+{
+    switch (shape.kind)
+    {
+    case HostShape::Kind::integer:
+        if (auto* hp = dynamic_cast<TonquillHostInt*>(existing))
+        {
+            const auto& r = hp->getNormalisableRange();
+            return r.start == (float)shape.min && r.end == (float)shape.max;
+        }
+        return false;
+    case HostShape::Kind::choice:
+        if (auto* hp = dynamic_cast<TonquillHostChoice*>(existing))
+            return hp->choices == shape.names;
+        return false;
+    case HostShape::Kind::boolean:
+        return dynamic_cast<TonquillHostBool*>(existing) != nullptr;
+    case HostShape::Kind::none:
+        break;
+    }
+    return false;
+}
+
+juce::AudioProcessorParameter* make_host_parameter(Parameter* record, const HostShape& shape,
+                                                   const juce::String& id, const juce::String& name)
+{
+    switch (shape.kind)
+    {
+    case HostShape::Kind::integer:
+        return new TonquillHostInt(record, id, name, shape.min, shape.max, shape.default_value, {});
+    case HostShape::Kind::choice:
+        return new TonquillHostChoice(record, id, name, shape.names, shape.default_value, {});
+    case HostShape::Kind::boolean:
+        return new TonquillHostBool(record, id, name, shape.default_value == 1, {});
+    case HostShape::Kind::none:
+        break;
+    }
+    return nullptr;
+}
+
+/** The number a VST3 host knows an identifier by: its 31-bit hash, as JUCE's wrapper makes it. */
+juce::uint32 vst3_number(const juce::String& id)
+{
+    return (juce::uint32)id.hashCode() & 0x7fffffffu;
+}
+
+/** Numbers JUCE's VST3 wrapper keeps for itself: the program and bypass parameters and the
+    parameters that carry MIDI controllers (16 channels of 130). */
+bool wrapper_number(juce::uint32 n)
+{
+    return n == 0x70727374u || n == 0x62797073u || (n >= 0x6d636d00u && n < 0x6d636d00u + 16u * 130u);
+}
+
+/** The identifiers (and their VST3 numbers) given out by one build of the host map. */
+struct UsedIds
+{
+    std::set<juce::String> ids;
+    std::set<juce::uint32> numbers;
+};
+
+/** A unique identifier made from `base`: the base itself, else the base and "#2", "#3" ...; its
+    VST3 number is unique too. */
+juce::String unique_id(const juce::String& base, UsedIds& used)
+{
+    auto id = base;
+    for (int n = 2;
+         used.ids.count(id) > 0 || used.numbers.count(vst3_number(id)) > 0 || wrapper_number(vst3_number(id));
+         ++n)
+        id = base + "#" + juce::String(n);
+    used.ids.insert(id);
+    used.numbers.insert(vst3_number(id));
+    return id;
+}
+} // namespace
+
+int Parameters::get_host_map_calls() noexcept
+{
+    return host_map_calls.load();
+}
+
+const std::vector<Parameter*>& Parameters::get_host_list() const
+{
+    return host_map->list;
+}
+
+bool Parameters::is_host_map_built() const
+{
+    return host_map->built;
+}
+
+Host_Gestures& Parameters::get_host_gestures()
+{
+    return host_map->gestures;
+}
+
+//==================================================================================================
+// Building the map
+
+int Parameters::create_host_map(int reserved)
+{
+    if (!qvr_audio_app::ProcessWide::is_plugin())
+        return -1;
+    ++host_map_calls;
+    auto& map = *host_map;
+    map.forget_records();
+
+    std::vector<Parameter*> automatable;
+    for (auto* p : parameter_view)
+        if (p != nullptr && p->automatable)
+            automatable.push_back(p);
+    const int count = (int)automatable.size();
+
+    // Slots given as fixed host indices.
+    std::vector<bool> marked((size_t)max_host_slots, false);
+    for (auto* p : automatable)
+        if (p->host_index >= 0 && p->host_index < max_host_slots)
+            marked[(size_t)p->host_index] = true;
+
+    // The reserved range 0 .. n-1; its w unused slots become placeholders at its top.
+    const int n = reserved == -1 ? 32 : reserved;
+    int w = 0;
+    if (reserved != 0 && reserved >= -1)
+        for (int s = 0; s < juce::jmin(n, max_host_slots); ++s)
+            w += marked[(size_t)s] ? 0 : 1;
+    const int total = juce::jmin(count + w, max_host_slots);
+
+    // Parameters without a fixed index take free slots from n on.
+    for (auto* p : automatable)
+    {
+        if (p->host_index != -1)
+            continue;
+        for (int s = juce::jmax(0, n); s < max_host_slots; ++s)
+            if (!marked[(size_t)s])
+            {
+                marked[(size_t)s] = true;
+                if (s < total)
+                    p->host_index = s;
+                break;
+            }
+    }
+
+    auto* app = engine != nullptr ? engine->get_app() : nullptr;
+    const auto existing =
+        app != nullptr ? app->get_host_parameters() : juce::Array<juce::AudioProcessorParameter*>();
+    UsedIds used_ids;
+    map.list.assign((size_t)total, nullptr);
+    map.placeholder.assign((size_t)total, false);
+    map.bindings.assign((size_t)total, nullptr);
+
+    // Binds slot s: an existing host parameter of the processor when it fits (a later build),
+    // else a new one handed to the application.
+    auto install = [&](int s, Parameter* record, const HostShape& shape, const juce::String& id,
+                       const juce::String& name) -> bool
+    {
+        juce::AudioProcessorParameter* hp = nullptr;
+        if (s < existing.size())
+        {
+            hp = existing[s];
+            if (!fits(hp, shape))
+                return false; // a host parameter keeps its kind for the life of the instance
+            if (auto* binding = dynamic_cast<HostBinding*>(hp))
+                binding->bind(record);
+        }
+        else if (app != nullptr)
+        {
+            hp = make_host_parameter(record, shape, id, name);
+            if (hp == nullptr)
+                return false;
+            app->add_host_parameter(hp);
+        }
+        // Without an application (a table on its own) the slots are still assigned.
+        record->host_parameter = hp;
+        map.list[(size_t)s] = record;
+        map.bindings[(size_t)s] = dynamic_cast<HostBinding*>(hp);
+        return true;
+    };
+
+    auto add_placeholder = [&](int s, const juce::String& name)
+    {
+        auto record = Parameter::make_placeholder(name, s);
+        record->min = 0;
+        record->max = 1;
+        record->default_value = 0;
+        record->owner = this;
+        HostShape shape;
+        shape.kind = HostShape::Kind::integer;
+        if (install(s, record.get(), shape, unique_id(name, used_ids), name))
+        {
+            map.placeholder[(size_t)s] = true;
+            map.placeholders.push_back(std::move(record));
+        }
+    };
+
+    for (int s = 0; s < total; ++s)
+    {
+        if (n - w <= s && s < n)
+        {
+            add_placeholder(s, "Reserved" + juce::String(s + w - n + 1));
+            continue;
+        }
+        bool filled = false;
+        for (auto* p : automatable)
+        {
+            if (p->host_index != s)
+                continue;
+            const auto shape = host_shape_of(*p);
+            if (shape.kind == HostShape::Kind::none)
+                continue;
+            // The path is unique and stable across instances and versions; the display name is not.
+            if (install(s, p, shape, unique_id(p->get_name(), used_ids), p->long_display_name))
+            {
+                filled = true;
+                break;
+            }
+        }
+        // A slot nothing fills keeps a placeholder, so that no later host index shifts.
+        if (!filled && map.list[(size_t)s] == nullptr)
+            add_placeholder(s, "Reserved_" + juce::String(s));
+    }
+
+    if (app != nullptr)
+        app->update_host_display();
+    map.built = true;
+    map.start_applying();
+    return (int)map.list.size();
+}
+
+//==================================================================================================
+// Writing to the host
+
+bool Parameters::update_host(Parameter* p, int value, bool force, int, bool with_gesture)
+{
+    if (p == nullptr || p->host_index == -1)
+        return false;
+    if (p->host_write_thread.load() != juce::Thread::getCurrentThreadId())
+        p->clear_host_echoes();
+
+    const int mode = engine != nullptr ? engine->get_remote_mode() : 1;
+    if (p->part_ten && mode < 2)
+        return false;
+    if (p->performance_move.load() && (mode == 0 || mode == 2))
+        return false;
+    p->host_written = true;
+
+    const double n = normalised_of(*p, value);
+    auto* hp = p->host_parameter;
+    if (!std::isfinite(n) || hp == nullptr)
+        return false;
+    if (!force && std::abs((double)hp->getValue() - n) < 1.0e-6)
+        return false;
+    if (p->host_write_guard.load())
+        return true;
+
+    if (engine != nullptr && trace_name.isNotEmpty() && p->get_name() == trace_name)
+        engine->log_text("update_host: index: " + juce::String(p->index) +
+                         ", host_index: " + juce::String(p->host_index) + ", " + p->get_name() +
+                         ", val: " + juce::String(value) + ", normalised_val: " + juce::String(n) +
+                         ", curr: " + juce::String(hp->getValue()));
+
+    p->host_write_guard = true;
+    if (with_gesture)
+        host_map->gestures.set_value_with_gesture(hp, (float)n);
+    else
+        hp->setValueNotifyingHost((float)n);
+    p->host_write_guard = false;
+    return true;
+}
+
+bool Parameters::update_host_with_echo(Parameter* p, int value, bool force, int unused, bool with_gesture)
+{
+    if (p == nullptr)
+        return false;
+    const int now = (int)qvr_platform::millis();
+    if (auto* hp = p->host_parameter)
+    {
+        const int h = value_of(*p, (double)hp->getValue());
+        if (h != value)
+            p->add_host_echo(h, now);
+    }
+    p->add_host_echo(value, now);
+    p->host_write_value = value;
+    const auto self = juce::Thread::getCurrentThreadId();
+    p->host_write_thread = self;
+    host_map->set_writer(p->host_index, self);
+
+    const bool written = update_host(p, value, force, unused, with_gesture);
+
+    host_map->set_writer(p->host_index, nullptr);
+    p->host_write_thread = nullptr;
+    if (!written)
+        p->remove_last_host_echo(value);
+    return written;
+}
+
+void Parameters::apply_synth_value(Parameter& p, int value, bool force)
+{
+    if (update_host_with_echo(&p, value, force, 0, false))
+        return; // the host's echo applied it
+    const bool sets_dirty = engine == nullptr || engine->midi_sets_dirty();
+    p.set_val(value, sets_dirty, true);
+}
+
+void Parameters::fetch_host_state()
+{
+    for (size_t i = 0; i < parameter_view.size(); ++i)
+    {
+        auto* p = parameter_view[i];
+        auto* hp = p != nullptr ? p->host_parameter : nullptr;
+        if (hp == nullptr)
+            continue;
+        if (engine != nullptr && trace_name.isNotEmpty() && p->get_name() == trace_name)
+            engine->log_text("fetch_host_state: i: " + juce::String((int)i) + ", name: " + p->get_name() +
+                             ", curr_val: " + juce::String(p->get_value()) +
+                             ", normalised_val: " + juce::String(hp->getValue()));
+        const int v = value_of(*p, (double)hp->getValue());
+        if (v >= p->min && v <= p->max && v != p->get_value())
+            p->store_val(v);
+        p->set_awaiting_update(true, false);
+    }
+}
+
+int Parameters::send_all_to_host(bool force, int device)
+{
+    if (qvr_audio_app::ProcessWide::is_standalone)
+        return -1;
+    const int mode = engine != nullptr ? engine->get_remote_mode() : 1;
+    int written = 0;
+    for (auto* p : parameter_view)
+    {
+        if (p == nullptr || p->host_index == -1)
+            continue;
+        if (p->part_ten && mode != 2)
+            continue;
+        if (device != -1 && p->sysex_kind != device)
+            continue;
+        if (update_host_with_echo(p, p->get_value(), force, 0, false))
+            ++written;
+    }
+    return written;
+}
+
+//==================================================================================================
+// Taking automation from the host
+
+void Parameters::audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value)
+{
+    if (index < 0 || index >= max_host_slots)
+        return;
+    const auto now = qvr_platform::millis();
+    // The message thread and a thread writing this very parameter to the host (its echo) handle
+    // the change at once; the host's other threads only leave it for the message thread.
+    if (on_message_thread() || host_map->get_writer(index) == juce::Thread::getCurrentThreadId())
+        handle_host_change(index, value, now);
+    else
+        host_map->queue_change(index, value, now);
+}
+
+void Parameters::apply_queued_host_changes()
+{
+    auto& map = *host_map;
+    if (!map.take_any_pending())
+        return;
+    const int slots = juce::jmin((int)map.list.size(), (int)HostMap::max_slots);
+    for (int i = 0; i < slots; ++i)
+    {
+        float x = 0.0f;
+        uint32_t time = 0;
+        if (map.take_change(i, x, time))
+            handle_host_change(i, x, time);
+    }
+}
+
+void Parameters::handle_host_change(int index, float x, juce::uint32 time)
+{
+    auto& map = *host_map;
+    if (index < 0 || index >= (int)map.list.size() || map.placeholder[(size_t)index])
+        return;
+    auto* p = map.list[(size_t)index];
+    if (p == nullptr)
+        return;
+    if (p->ignore_host_callback.exchange(false))
+        return;
+
+    const int v = value_of(*p, (double)x);
+    bool known = false;
+    if (p->host_write_thread.load() == juce::Thread::getCurrentThreadId())
+    {
+        if (v != p->host_write_value.load())
+        {
+            p->insert_host_echo(v, (int)time); // an intermediate value while the table writes
+            return;
+        }
+        known = true; // the echo of the value being written
+    }
+    else
+    {
+        switch (p->match_host_echo(v, (int)time, host_echo_window_ms))
+        {
+        case HostEchoList::Match::latest:
+            known = true;
+            break;
+        case HostEchoList::Match::stale:
+            return;
+        case HostEchoList::Match::none:
+            // The synthesizer may already have this value (it sent it, or it was sent to it).
+            if ((p->cc != -1 || p->has_nrpn()) && engine != nullptr)
+                known = p->get_midi_val(v) == engine->get_last_sent_value(*p);
+            break;
+        }
+    }
+
+    const bool sets_dirty = engine == nullptr || engine->midi_sets_dirty();
+    const bool update_owner = !p->part_ten && !(known && !sets_dirty);
+    if (!p->set_val((double)x, update_owner, true))
+        return;
+
+    if (p->part_ten)
+    {
+        const int mode = engine != nullptr ? engine->get_remote_mode() : 1;
+        if (mode == 0)
+            return;
+        if (dynamic_cast<juce::Slider*>(p->get_control()) != nullptr)
+        {
+            p->set_awaiting_update(true, false);
+            // The remote application shows the host's value: write the parameter value back.
+            if (mode == 2 && !p->host_written.load())
+                update_host(p, v, false, 0, true);
+        }
+        const auto& name = p->long_display_name;
+        auto* target =
+            name.length() > 3 ? find_parameter(name.substring(1, name.length() - 2), true) : nullptr;
+        if (target == nullptr || !target->set_val((double)x, false, true))
+        {
+            if (engine != nullptr)
+                engine->set_external_change();
+            return;
+        }
+        p = target;
+    }
+
+    if (!known)
+        p->host_changed = true;
+
+    if (known)
+        p->awaiting = false;
+    else if (!(p->send_hook && p->send_hook(p->get_value())))
+    {
+        if (engine != nullptr && trace_name.isNotEmpty() && p->get_name() == trace_name)
+            engine->log_text("audioProcessorParameterChanged: " + p->get_name() +
+                             ", val: " + juce::String(x));
+        if (engine == nullptr || !engine->send_parameter(*p, false))
+            p->set_awaiting_update(true, false);
+    }
+
+    if (engine != nullptr)
+        engine->set_external_change();
+}
+
+} // namespace qvr_midi

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+namespace qvr_midi
+{
+class Parameter;
+class Parameters;
+
+/** What the three host parameters share: the synthesizer parameter they stand for and the table
+    they report the host's values to.
+
+    The bound parameter's range, host value range and long display name are copied when the
+    binding is made (message thread), so that the host may set a value and ask for the name from
+    any thread (the audio thread included) without touching the parameter record. */
+class HostBinding
+{
+public:
+    virtual ~HostBinding() = default;
+
+    /** Binds the host parameter to `parameter` and its owner table; null unbinds, so that host
+        changes report nothing. Message thread. */
+    void bind(Parameter* parameter);
+
+    /** The bound parameter, or null. Message thread. */
+    Parameter* get_bound() const noexcept { return bound.load(std::memory_order_acquire); }
+
+    /** Forgets the table (it is going away); the host's later changes report nothing. */
+    void detach_table() noexcept { table.store(nullptr, std::memory_order_release); }
+
+    /** The bound parameter's long display name, at most `maximum_length` characters. */
+    juce::String get_bound_name(int maximum_length) const;
+
+    /** The normalised value of a parameter value v over the bound range: (v - min) / (max - min),
+        and 0 when v equals min, the result lies outside 0..1 or the range is a single value. */
+    static double normalise(int v, int min, int max) noexcept;
+
+protected:
+    /** Reports parameter value v of `self` to the owner table as a normalised value. */
+    void report(const juce::AudioProcessorParameter& self, int v) const;
+
+    /** The bound range and host value range as copied by bind. */
+    int bound_min() const noexcept { return min.load(std::memory_order_relaxed); }
+    int bound_max() const noexcept { return max.load(std::memory_order_relaxed); }
+    int host_low() const noexcept { return host_lo.load(std::memory_order_relaxed); }
+    int host_high() const noexcept { return host_hi.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<Parameter*> bound{nullptr};
+    std::atomic<Parameters*> table{nullptr};
+    std::atomic<int> min{0}, max{1}, host_lo{-1}, host_hi{-1};
+    mutable juce::SpinLock name_lock;
+    juce::String name;
+};
+
+/** The conversions of the host parameters' own ranges: from 0..1 start + (end - start) x,
+    to 0..1 (v - start) / (end - start), both clamped; snapping clamps and rounds to the nearest
+    integer, halves to even. A single-value range converts everything to its start and 0. */
+juce::NormalisableRange<float> make_host_range(float start, float end);
+
+/** An integer host parameter over the bound parameter's range. */
+class TonquillHostInt : public juce::AudioParameterInt, public HostBinding
+{
+public:
+    TonquillHostInt(Parameter* parameter, const juce::String& id, const juce::String& name, int min, int max,
+                    int default_value, const juce::String& label);
+    ~TonquillHostInt() override;
+
+    /** Installs the own range min..max (the constructor calls it once). */
+    void set_range(int min, int max);
+
+    juce::String getName(int maximum_length) const override { return get_bound_name(maximum_length); }
+    const juce::NormalisableRange<float>& getNormalisableRange() const override { return own_range; }
+
+protected:
+    /** Maps the value through the bound parameter's host value range and reports it. */
+    void valueChanged(int new_value) override;
+
+private:
+    juce::NormalisableRange<float> own_range;
+};
+
+/** A choice host parameter: one item per value name of the bound parameter. */
+class TonquillHostChoice : public juce::AudioParameterChoice, public HostBinding
+{
+public:
+    TonquillHostChoice(Parameter* parameter, const juce::String& id, const juce::String& name,
+                       const juce::StringArray& choices, int default_index, const juce::String& label);
+    ~TonquillHostChoice() override;
+
+    /** Installs the own range 0..number of choices - 1 (the constructor calls it once). */
+    void set_range();
+
+    juce::String getName(int maximum_length) const override { return get_bound_name(maximum_length); }
+    const juce::NormalisableRange<float>& getNormalisableRange() const override { return own_range; }
+
+protected:
+    /** Reports the item index as a value of the bound parameter. */
+    void valueChanged(int new_index) override;
+
+private:
+    juce::StringArray choice_names;
+    juce::NormalisableRange<float> own_range;
+};
+
+/** An on/off host parameter for a parameter whose value names are exactly "off", "on". */
+class TonquillHostBool : public juce::AudioParameterBool, public HostBinding
+{
+public:
+    TonquillHostBool(Parameter* parameter, const juce::String& id, const juce::String& name, bool default_on,
+                     const juce::String& label);
+    ~TonquillHostBool() override;
+
+    juce::String getName(int maximum_length) const override { return get_bound_name(maximum_length); }
+
+protected:
+    /** Reports 0 or 1. */
+    void valueChanged(bool new_value) override;
+};
+
+} // namespace qvr_midi

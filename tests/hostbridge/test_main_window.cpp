@@ -1,0 +1,226 @@
+// The main window's set-up and its frame: created once when the first editor needs it, the
+// start-up and re-attachment commands, zoom and port choices from the settings, the look-and-feel
+// colours, the editor's size, the refresh after a restored state, and the shutdown order.
+#include "BridgeRig.h"
+
+#include "editor/VireMainGUI.h"
+#include "platform/Modifiers.h"
+#include "shell/gui/AudioProcessorEditor_Base.h"
+
+using tq_bridge::BridgeRig;
+
+namespace
+{
+
+/** Registers the edition's window and a Shift key for the test's lifetime. */
+struct GuiScope
+{
+    explicit GuiScope(bool shift = false)
+    {
+        qvr_tq::Vire::register_main_gui();
+        qvr_platform::Modifiers::set_shift_override([shift] { return shift; });
+        BridgeRig::editor_factory = &qvr_audio_app::create_editor_for;
+    }
+    ~GuiScope()
+    {
+        BridgeRig::editor_factory = nullptr;
+        qvr_tq::Vire::App::set_gui_factory(nullptr);
+        qvr_platform::Modifiers::set_shift_override(nullptr);
+    }
+};
+
+qvr_gui::MainGUI_Base* window_of(BridgeRig& rig)
+{
+    return dynamic_cast<qvr_gui::MainGUI_Base*>(rig.app->get_main_gui());
+}
+
+/** Lets the instance's start-up reach the message loop: the window is made and started. */
+qvr_gui::MainGUI_Base* started_window(BridgeRig& rig)
+{
+    tq_test::pump_messages_until(
+        [&rig] { return window_of(rig) != nullptr && window_of(rig)->get_startup_count() > 0; });
+    return window_of(rig);
+}
+
+struct SettingsRig
+{
+    explicit SettingsRig(juce::StringPairArray settings,
+                         std::function<void(BridgeRig::Devices&)> devices = {})
+        : rig(tq_bridge::small_table, true,
+              [settings, devices](BridgeRig::Devices& d)
+              {
+                  tq_test::preset_user_properties(settings);
+                  if (devices)
+                      devices(d);
+              })
+    {
+    }
+    BridgeRig rig;
+};
+
+} // namespace
+
+TEST(MainWindow, MadeOnceStartedOnceAndAttachedToEveryEditor)
+{
+    GuiScope gui;
+    BridgeRig rig;
+    auto* window = started_window(rig);
+    ASSERT_NE(window, nullptr) << "the processor's update after data initialisation made the window";
+    EXPECT_EQ(window->getName(), "Main_GUI");
+    EXPECT_EQ(window->get_startup_count(), 1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(rig.midi().is_started()) << "the start-up command starts the engine";
+    ASSERT_TRUE(tq_test::pump_messages_until([window] { return window->are_presets_loaded(); }))
+        << "the background loading ends in command -107";
+    int w = 0, h = 0;
+    window->get_natural_size(w, h);
+    EXPECT_EQ(w, 1700);
+    EXPECT_EQ(h, 700 + 20 + 10);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor(rig.processor->createEditorIfNeeded());
+    auto* frame = dynamic_cast<qvr_audio_app::AudioProcessorEditor_Base*>(editor.get());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(window->getParentComponent(), frame);
+    EXPECT_EQ(frame->getWidth(), 1700);
+    EXPECT_EQ(frame->get_constrainer().getMinimumWidth(), 680);
+    EXPECT_EQ(frame->get_constrainer().getMaximumHeight(), 1460);
+    ASSERT_TRUE(tq_test::pump_messages_until([window] { return window->get_reattach_count() == 1; }));
+    EXPECT_EQ(window->get_startup_count(), 1) << "a further editor re-attaches, it does not start again";
+
+    frame->setSize(850, 365);
+    EXPECT_FLOAT_EQ(window->get_scale(), 0.5f);
+
+    editor.reset();
+    EXPECT_EQ(window->getParentComponent(), nullptr);
+    EXPECT_EQ(window_of(rig), window) << "the window outlives its editor";
+    editor.reset(rig.processor->createEditorIfNeeded());
+    EXPECT_EQ(window->getParentComponent(), editor.get());
+    editor.reset();
+}
+
+TEST(MainWindow, ZoomAndPortChoicesComeFromTheSettings)
+{
+    struct Case
+    {
+        const char* what;
+        bool shift;
+        juce::StringPairArray settings;
+        float scale;
+        bool keys_open;
+    };
+    auto values = [](std::initializer_list<std::pair<const char*, const char*>> v)
+    {
+        juce::StringPairArray out;
+        for (const auto& [key, value] : v)
+            out.set(key, value);
+        return out;
+    };
+    const Case cases[] = {
+        {"stored zoom, control surface chosen", false,
+         values({{"zoom_vst3", "0.75"}, {"midi_port_2", "Keys"}}), 0.75f, true},
+        {"Shift held keeps the default zoom", true, values({{"zoom_vst3", "0.75"}}), 1.0f, false},
+        {"[None] opens nothing and does not fall back", false,
+         values({{"midi_port_2", "[None]"}, {"midi_in_2", "Keys"}}), 1.0f, false},
+        {"the older key when the newer one is empty", false, values({{"midi_in_2", "Keys"}}), 1.0f, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GuiScope gui(c.shift);
+        SettingsRig s(c.settings, [](BridgeRig::Devices& d) { d.add_device("Keys"); });
+        auto* window = started_window(s.rig);
+        ASSERT_NE(window, nullptr);
+        EXPECT_FLOAT_EQ(window->get_scale(), c.scale);
+        EXPECT_EQ(s.rig.devices->find("Keys")->input_open(), c.keys_open);
+    }
+}
+
+TEST(MainWindow, TheLookAndFeelCarriesTheFrameworkColours)
+{
+    GuiScope gui;
+    BridgeRig rig;
+    auto* laf = rig.app->create_look_and_feel();
+    ASSERT_NE(laf, nullptr);
+    EXPECT_EQ(rig.app->create_look_and_feel(), laf) << "one per application";
+    const std::pair<int, juce::uint32> samples[] = {
+        {0x1001312, 0xFF800080}, {0x1000D00, 0xFF555555}, {0x1000281, 0xFFF0F8FF}, {0x1000200, 0x00000000},
+        {0x1001A00, 0xFFFF0000}, {0x1000900, 0xFF2A4FC0}, {0x1006502, 0xFFFFFFFF},
+    };
+    for (const auto& [id, argb] : samples)
+        EXPECT_EQ(laf->findColour(id).getARGB(), argb) << std::hex << id;
+    EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), laf);
+}
+
+TEST(MainWindow, TheTimerRefreshesControlsAndARestoredStateRefreshesTheViews)
+{
+    GuiScope gui;
+    BridgeRig rig;
+    auto* window = started_window(rig);
+    ASSERT_NE(window, nullptr);
+
+    rig.midi().set_controller_applied(true);
+    window->timerCallback();
+    EXPECT_FALSE(rig.midi().get_controller_applied()) << "the tick takes the flag and refreshes the controls";
+
+    juce::MemoryBlock state;
+    rig.processor->getStateInformation(state);
+    const int before = window->get_state_refresh_count();
+    rig.processor->setStateInformation(state.getData(), (int)state.getSize());
+    EXPECT_EQ(window->get_state_refresh_count(), before + 1);
+
+    juce::PropertiesFile::Options options;
+    options.applicationName = "zoom test";
+    options.folderName = rig.data_root.root().getFullPathName();
+    juce::PropertiesFile properties(rig.data_root.root().getChildFile("zoom.settings"), options);
+    window->set_scale(0.6f, false, true, false);
+    window->save_state(&properties);
+    EXPECT_DOUBLE_EQ(properties.getDoubleValue("zoom_vst3"), (double)0.6f);
+}
+
+namespace
+{
+/** Records, when the window goes, whether the engine and the table still existed. */
+struct ShutdownProbe
+{
+    static inline bool destroyed = false, engine_alive = false, table_alive = false;
+};
+
+class ProbeWindow : public qvr_tq::Vire::MainGUI
+{
+public:
+    explicit ProbeWindow(qvr_tq::Vire::App& app) : qvr_tq::Vire::MainGUI(app) {}
+    ~ProbeWindow() override
+    {
+        ShutdownProbe::destroyed = true;
+        ShutdownProbe::engine_alive = get_app()->get_midi_processor() != nullptr;
+        ShutdownProbe::table_alive = get_app()->get_parameters() != nullptr;
+    }
+};
+} // namespace
+
+TEST(MainWindow, ShutdownWithAnEditorOpenRemovesTheWindowBeforeTheEngineAndTable)
+{
+    qvr_tq::Vire::App::set_gui_factory([](qvr_tq::Vire::App& app) { return new ProbeWindow(app); });
+    qvr_platform::Modifiers::set_shift_override([] { return false; });
+    BridgeRig::editor_factory = &qvr_audio_app::create_editor_for;
+    {
+        BridgeRig rig;
+        auto* window = started_window(rig);
+        ASSERT_NE(window, nullptr);
+        std::unique_ptr<juce::AudioProcessorEditor> editor(rig.processor->createEditorIfNeeded());
+        // Work still queued for the window and the engine when the host closes everything.
+        window->postCommandMessage(qvr_gui::MainGUI_Base::command_dump_applied);
+        window->postCommandMessage(qvr_gui::MainGUI_Base::command_reattach);
+        rig.midi().set_controller_applied(true);
+        editor.reset();
+        rig.processor->removeListener(&rig.host);
+        rig.processor.reset();
+        tq_test::pump_messages(150);
+    }
+    EXPECT_TRUE(ShutdownProbe::destroyed);
+    EXPECT_TRUE(ShutdownProbe::engine_alive) << "the window goes before the MIDI processor";
+    EXPECT_TRUE(ShutdownProbe::table_alive) << "and before the parameter table";
+    qvr_tq::Vire::App::set_gui_factory(nullptr);
+    qvr_platform::Modifiers::set_shift_override(nullptr);
+    BridgeRig::editor_factory = nullptr;
+}

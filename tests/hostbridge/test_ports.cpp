@@ -1,0 +1,218 @@
+// Opening the synthesizer's ports at start-up: the saved device, the scan, the virtual ports, a
+// missing saved device, an output that refuses to open (retried on a timer, never waited for),
+// and no devices at all.
+#include "BridgeRig.h"
+
+using tq_bridge::BridgeRig;
+using PortsResult = qvr_audio_app::AudioApp_Base::PortsResult;
+
+namespace
+{
+
+/** The monitor's texts since the last call. */
+juce::StringArray monitor_texts(BridgeRig& rig)
+{
+    juce::StringArray texts;
+    for (const auto& e : rig.midi().get_monitor().take())
+        texts.add(e.text);
+    return texts;
+}
+
+/** Settings a user's earlier session left: the monitor on and the port scan logged. */
+juce::StringPairArray logged_settings(std::initializer_list<std::pair<const char*, const char*>> more = {})
+{
+    juce::StringPairArray values;
+    values.set("show_midi_monitor", "1");
+    values.set("log_port_scan", "1");
+    for (const auto& [key, value] : more)
+        values.set(key, value);
+    return values;
+}
+
+/** A rig whose instance starts with the given settings in its property store. */
+struct SettingsRig
+{
+    explicit SettingsRig(const juce::StringPairArray& settings, bool synth = true,
+                         std::function<void(BridgeRig::Devices&)> devices = {})
+        : rig(tq_bridge::small_table, synth,
+              [settings, devices](BridgeRig::Devices& d)
+              {
+                  tq_test::preset_user_properties(settings);
+                  if (devices)
+                      devices(d);
+              })
+    {
+    }
+    BridgeRig rig;
+};
+
+int count(const juce::StringArray& texts, const juce::String& text)
+{
+    int n = 0;
+    for (const auto& t : texts)
+        n += t == text ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST(PortOpening, TheSavedDeviceOpensEvenWhenTheScanWouldFindAnother)
+{
+    SettingsRig s(logged_settings({{"midi_port_0", "Box"}}), true,
+                  [](BridgeRig::Devices& d)
+                  {
+                      d.add_device("Box In", true, false);
+                      d.add_device("Box Out", false, true);
+                  });
+    auto& rig = s.rig;
+    EXPECT_EQ(rig.app->get_ports_result(), PortsResult::opened);
+    EXPECT_TRUE(rig.devices->find("Box In")->input_open());
+    EXPECT_TRUE(rig.devices->find("Box Out")->output_open());
+    EXPECT_FALSE(rig.synth_in->input_open());
+    EXPECT_TRUE(monitor_texts(rig).contains("Restored port: Box"));
+}
+
+TEST(PortOpening, TheScanFindsTheSynthesizerAndTheVirtualPortsOpen)
+{
+    SettingsRig s(logged_settings());
+    auto& rig = s.rig;
+    const auto texts = monitor_texts(rig);
+    EXPECT_EQ(rig.app->get_ports_result(), PortsResult::opened);
+    EXPECT_TRUE(rig.synth_in->input_open());
+    EXPECT_TRUE(rig.synth_out->output_open());
+    EXPECT_TRUE(texts.contains("Initialise MIDI: No saved port"));
+    EXPECT_TRUE(texts.contains("Scanning for: Vire, dynamic: 0"));
+    EXPECT_TRUE(texts.contains("Matches: 2, using port: Vire"));
+    EXPECT_TRUE(texts.contains("Opened virtual output: TQVP_Vire_In"));
+    EXPECT_TRUE(texts.contains("Opened virtual input: TQVP_Vire_Out"));
+    EXPECT_TRUE(texts.contains("Opening MIDI ports completed"));
+
+    // Other programs reach the synthesizer through the virtual input.
+    auto* virtual_in = rig.devices->find("TQVP_Vire_Out");
+    ASSERT_NE(virtual_in, nullptr);
+    EXPECT_TRUE(virtual_in->input_open());
+    ASSERT_NE(rig.devices->find("TQVP_Vire_In"), nullptr);
+    EXPECT_TRUE(rig.devices->find("TQVP_Vire_In")->output_open());
+    rig.connect();
+    virtual_in->send(juce::MidiMessage::noteOn(1, 60, (juce::uint8)100));
+    rig.devices->drain();
+    EXPECT_EQ(rig.sent(), juce::StringArray({"90 3c 64"}));
+
+    // Opening again (after a restored state) keeps the same virtual ports.
+    EXPECT_TRUE(rig.app->open_midi_ports(true, false, true));
+    EXPECT_TRUE(rig.devices->find("TQVP_Vire_In")->output_open());
+}
+
+TEST(PortOpening, WithoutScanLoggingOnlyTheProgressLinesAreWritten)
+{
+    SettingsRig s(logged_settings({{"log_port_scan", "0"}}));
+    const auto texts = monitor_texts(s.rig);
+    EXPECT_TRUE(texts.contains("Initialise MIDI: No saved port"));
+    EXPECT_TRUE(texts.contains("Attempting to open MIDI in: num_ports: 1"));
+    EXPECT_TRUE(texts.contains("Attempting to open MIDI out: num_ports: 1"));
+    for (const auto& text : texts)
+        EXPECT_FALSE(text.startsWith("Scanning for: ") || text.startsWith("Matches: ") ||
+                     text.startsWith("Selected: ") || text == "Opening MIDI ports completed")
+            << text;
+}
+
+TEST(PortOpening, AMissingSavedDeviceIsUnavailableNotSuccess)
+{
+    SettingsRig s(logged_settings({{"midi_port_0", "Gone"}}));
+    auto& rig = s.rig;
+    EXPECT_EQ(rig.app->get_ports_result(), PortsResult::unavailable);
+    EXPECT_FALSE(rig.synth_in->input_open()) << "the choice stays in force: nothing else opens";
+    EXPECT_TRUE(monitor_texts(rig).contains("Initialise MIDI: Specified port Gone not available"));
+    EXPECT_GT(rig.processor->getParameters().size(), 0) << "the data was initialised all the same";
+
+    // A reopening after a restored state does not load the state onto closed ports.
+    struct Loads : qvr_audio_app::AudioProcessor_Base::Listener
+    {
+        void plugin_state_changed(bool) override { ++calls; }
+        int calls = 0;
+    } loads;
+    rig.processor->add_listener(&loads);
+    EXPECT_FALSE(rig.app->open_midi_ports(true, false, true));
+    rig.processor->reopen_midi_ports();
+    EXPECT_EQ(loads.calls, 0);
+    rig.processor->remove_listener(&loads);
+}
+
+TEST(PortOpening, AnOutputThatRefusesIsRetriedOnATimerWithoutWaiting)
+{
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    SettingsRig s(logged_settings(), true,
+                  [](BridgeRig::Devices& d) { d.set_open_fails("Vire MIDI Out", true); });
+    auto& rig = s.rig;
+    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - started, 900.0) << "no blocking waits at start-up";
+    EXPECT_EQ(rig.app->get_ports_result(), PortsResult::retrying);
+    EXPECT_TRUE(rig.app->is_retrying_ports());
+    EXPECT_TRUE(rig.synth_in->input_open());
+
+    // The remaining attempts (the timer's work, run here without waiting a second each).
+    for (int attempt = 2; attempt <= qvr_audio_app::AudioApp_Base::port_open_attempts; ++attempt)
+        rig.app->retry_port_output();
+    const auto texts = monitor_texts(rig);
+    EXPECT_EQ(count(texts, "Retrying"), 5);
+    EXPECT_EQ(rig.app->get_ports_result(), PortsResult::not_opened);
+    EXPECT_FALSE(rig.app->is_retrying_ports());
+    EXPECT_EQ(rig.midi().get_port(0)->get_status(), 1) << "one output to choose from";
+}
+
+TEST(PortOpening, AReopeningLoadsTheStateOnceALaterAttemptOpensTheOutput)
+{
+    SettingsRig s(logged_settings({{"midi_port_0", "Vire MIDI"}}), true,
+                  [](BridgeRig::Devices& d) { d.set_open_fails("Vire MIDI Out", true); });
+    auto& rig = s.rig;
+    struct Loads : qvr_audio_app::AudioProcessor_Base::Listener
+    {
+        void plugin_state_changed(bool) override { ++calls; }
+        int calls = 0;
+    } loads;
+    rig.processor->add_listener(&loads);
+
+    EXPECT_FALSE(rig.app->open_midi_ports(true, false, true));
+    rig.app->retry_port_output();
+    EXPECT_EQ(loads.calls, 0);
+    rig.devices->set_open_fails("Vire MIDI Out", false);
+    rig.app->retry_port_output();
+    EXPECT_EQ(rig.app->get_ports_result(), PortsResult::opened);
+    EXPECT_TRUE(rig.synth_out->output_open());
+    EXPECT_EQ(loads.calls, 1) << "the restored state loads once the ports are settled";
+    rig.processor->remove_listener(&loads);
+}
+
+TEST(PortOpening, ThePlugInStartsAndRunsWithoutAnyDevice)
+{
+    SettingsRig s(logged_settings(), false);
+    auto& rig = s.rig;
+    EXPECT_EQ(rig.app->get_ports_result(), PortsResult::not_opened);
+    EXPECT_TRUE(monitor_texts(rig).contains("Initialise MIDI: No applicable default MIDI ports"));
+    EXPECT_GT(rig.processor->getParameters().size(), 0);
+
+    juce::AudioBuffer<float> buffer(2, 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::noteOn(1, 60, (juce::uint8)100), 0);
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 20, 3), 10);
+    rig.processor->prepareToPlay(44100.0, 256);
+    rig.processor->processBlock(buffer, midi);
+    EXPECT_EQ(buffer.getMagnitude(0, 256), 0.0f);
+    rig.host_of("/osc0/drift").setValue(0.5f);
+    EXPECT_EQ(rig.param("/osc0/drift").get_value(), 64);
+}
+
+TEST(PortOpening, AScanThatFoundNothingLeavesEveryScanNameOpenForALaterDevice)
+{
+    SettingsRig s(logged_settings(), false);
+    auto& rig = s.rig;
+    auto* port0 = rig.midi().get_port(0);
+    ASSERT_TRUE(port0->filtered);
+    EXPECT_EQ(port0->include_names, juce::StringArray({"Vire", "Zurezu"}));
+
+    // A Vire plugged in after the start is found by the next scan and opens by name.
+    rig.devices->add_device("Vire");
+    EXPECT_GT(port0->refresh_devices(true, false), 0);
+    EXPECT_TRUE(port0->open_input_by_name("Vire", true));
+    EXPECT_TRUE(port0->open_output_by_name("Vire", true));
+}

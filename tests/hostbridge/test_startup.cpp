@@ -1,0 +1,125 @@
+// Data initialisation of an instance (once unless forced, channel sets, settings, stores) and
+// instances deleted at awkward moments.
+#include "BridgeRig.h"
+
+#include "presets/Presets.h"
+
+#include <thread>
+
+using tq_bridge::BridgeRig;
+
+namespace
+{
+
+struct SettingsRig
+{
+    explicit SettingsRig(juce::StringPairArray settings, bool synth = true,
+                         std::function<void(BridgeRig::Devices&)> devices = {})
+        : rig(tq_bridge::small_table, synth,
+              [settings, devices](BridgeRig::Devices& d)
+              {
+                  tq_test::preset_user_properties(settings);
+                  if (devices)
+                      devices(d);
+              })
+    {
+    }
+    BridgeRig rig;
+};
+
+juce::StringPairArray settings(std::initializer_list<std::pair<const char*, const char*>> values)
+{
+    juce::StringPairArray out;
+    for (const auto& [key, value] : values)
+        out.set(key, value);
+    return out;
+}
+
+} // namespace
+
+TEST(DataInit, RunsOnceUnlessForcedAndAForcedRunBindsTheSameHostParameters)
+{
+    BridgeRig rig;
+    rig.connect();
+    auto& processor = *rig.processor;
+    const int host_parameters = processor.getParameters().size();
+    const int calls = qvr_midi::Parameters::get_host_map_calls();
+
+    rig.app->init_data_once(false);
+    EXPECT_EQ(qvr_midi::Parameters::get_host_map_calls(), calls) << "already initialised";
+
+    rig.app->init_data_once(true);
+    EXPECT_EQ(qvr_midi::Parameters::get_host_map_calls(), calls + 1);
+    EXPECT_EQ(processor.getParameters().size(), host_parameters) << "the host's parameters never change";
+    // The rebuilt records took over the same host parameters.
+    auto& drift = rig.param("/osc0/drift");
+    ASSERT_NE(drift.host_parameter, nullptr);
+    drift.host_parameter->setValue(100.0f / 127.0f);
+    EXPECT_EQ(drift.get_value(), 100);
+    EXPECT_EQ(rig.sent(), juce::StringArray({"b0 14 64"}));
+
+    // The stores: 512 init patches, the working slots, empty favourites.
+    auto* patches = rig.app->get_presets();
+    EXPECT_EQ(patches->get_num_presets(), 512);
+    EXPECT_EQ(patches->get_preset(511)->get_name(), "Init P512");
+    EXPECT_EQ(patches->get_work_preset(1)->get_name(), "Temp Patch 2");
+    EXPECT_EQ(rig.app->get_favourites()->get_num_presets(), 16);
+    EXPECT_EQ(rig.app->get_favourites2()->get_preset(15)->get_name(), "<Empty>");
+}
+
+TEST(DataInit, ChannelSetsAndTheEngineSettingsComeFromTheStore)
+{
+    {
+        SettingsRig s(settings({{"midi_chs_0", "3;;5"}, {"midi_sets_dirty", "0"}, {"midi_thru", "0"}}));
+        auto* port0 = s.rig.midi().get_port(0);
+        EXPECT_EQ(port0->get_part_channel(0), 3);
+        EXPECT_EQ(port0->get_part_channel(1), -1) << "an empty item leaves its part alone";
+        EXPECT_EQ(port0->get_part_channel(2), 5);
+        EXPECT_FALSE(s.rig.midi().midi_thru.load()) << "settings load when \"midi_sets_dirty\" is stored";
+    }
+    {
+        SettingsRig s(settings({{"midi_thru", "0"}}));
+        EXPECT_TRUE(s.rig.midi().midi_thru.load()) << "without \"midi_sets_dirty\" the settings are not read";
+    }
+}
+
+TEST(Shutdown, AnInstanceDeletedRightAfterARestoreOrDuringPortRetriesLeavesNothingBehind)
+{
+    {
+        // Notes still sounding are switched off on the way out.
+        BridgeRig rig;
+        rig.connect();
+        rig.processor->removeListener(&rig.host);
+        rig.processor.reset();
+        const auto sent = rig.sent();
+        EXPECT_TRUE(sent.contains("b0 7b 00") && sent.contains("bf 7b 00")) << sent.joinIntoString(", ");
+    }
+    {
+        BridgeRig rig;
+        juce::MemoryBlock state;
+        rig.processor->getStateInformation(state);
+        ASSERT_GT(state.getSize(), 0u);
+        rig.processor->setStateInformation(state.getData(), (int)state.getSize());
+        rig.processor->removeListener(&rig.host);
+        rig.processor.reset();
+        tq_test::pump_messages(250); // the port reopening was due 100 ms after the restore
+    }
+    {
+        BridgeRig rig(tq_bridge::small_table, true,
+                      [](BridgeRig::Devices& d) { d.set_open_fails("Vire MIDI Out", true); });
+        ASSERT_TRUE(rig.app->is_retrying_ports());
+        rig.processor->removeListener(&rig.host);
+        rig.processor.reset();
+        tq_test::pump_messages(1200); // the next attempt was due after a second
+    }
+    {
+        // Host automation queued from another thread just before the instance goes.
+        BridgeRig rig;
+        auto& host = rig.host_of("/osc0/drift");
+        std::thread([&host] { host.setValue(0.25f); }).join();
+        rig.processor->removeListener(&rig.host);
+        rig.processor.reset();
+        tq_test::pump_messages(100);
+    }
+    SUCCEED();
+}
