@@ -25,6 +25,9 @@ public:
     qvr_midi::Preset* create_preset(int index, const juce::String& name, bool flag) override;
     qvr_midi::Preset* create_multi_preset(int index, const juce::String& name, bool flag) override;
     bool load_sysex_file(const juce::File& file, qvr_midi::Presets* store) override;
+    /** Reads the patch store, in Zurezu mode also the multi store, and the wavetable store in the
+        background. */
+    void load_presets_in_bg(bool notify) override;
 
     /** The wavetable store (10 entries). */
     qvr_midi::Presets* get_wavetables() const noexcept { return wavetable_store.get(); }

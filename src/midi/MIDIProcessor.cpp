@@ -86,6 +86,7 @@ MIDIProcessor::~MIDIProcessor()
     for (auto& port : ports) // one by one: a port's listeners may still ask for the others
         port.reset();
     ports.clear();
+    tuning_tables.reset(); // its presets use the SysEx processor
     sysex_processor.reset();
     cancelPendingUpdate();
     for (int id : {resend_timer, 1, delayed_fetch_timer, handshake_timer})

@@ -8,6 +8,7 @@
 #include "midi/MonitorQueue.h"
 #include "midi/ParameterSeam.h"
 #include "midi/SynthControllerRing.h"
+#include "midi/VMacroData.h"
 #include "midi/sysex/SysexPattern.h"
 #include "platform/midi/MidiDevices.h"
 #include "shell/Interfaces.h"
@@ -283,6 +284,16 @@ public:
     void set_parameter_seam(std::unique_ptr<ParameterSeam> seam);
     ParameterSeam* get_parameter_seam() const noexcept { return seam.get(); }
 
+    // D-Ozaras and tuning tables --------------------------------------------------------------
+    /** D-Ozara record `n` (0 to 7), or null. Message thread. */
+    VMacro_Data* get_vmacro(int n) noexcept { return n >= 0 && n < (int) vmacros.size() ? &vmacros[(size_t) n] : nullptr; }
+    /** Builds the tuning-table store once ("TuningTables", "Tuning", "Tunings", `count` tables,
+        one bank) with its working table "Temp Tuning" and the tables "Init Table 1" ...; answers
+        it. The processor owns the store. Message thread. */
+    Presets* init_tuning_tables(int count);
+    /** The tuning-table store, or null before init_tuning_tables. */
+    Presets* get_tuning_tables() const noexcept { return tuning_tables.get(); }
+
     // Misc -------------------------------------------------------------------------------------
     qvr_app::AudioApp_Interface* get_app() const noexcept { return app; }
     Sysex_Processor* get_sysex_processor() const noexcept { return sysex_processor.get(); }
@@ -326,6 +337,8 @@ protected:
     qvr_app::Sequencer_Interface* sequencer;
     Parameters* parameters;
     std::unique_ptr<Sysex_Processor> sysex_processor;
+    std::array<VMacro_Data, 8> vmacros;
+    std::unique_ptr<Presets> tuning_tables;
 
 private:
     struct NrpnState

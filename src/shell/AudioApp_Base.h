@@ -125,6 +125,8 @@ public:
     juce::String get_pending_text() const override { return pending_text; }
     juce::String get_version_string() const override;
     void load_presets_in_bg(bool notify) override;
+    /** What a loader calls when it has read its store: with `notify` the main window is told. */
+    std::function<void()> loader_completion(bool notify);
 
     /** The processor that created the application (not owned). */
     AudioProcessor_Base* get_processor() const noexcept { return processor; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "params/ParamSupport.h"
+
 #include <juce_core/juce_core.h>
 
 #include <utility>
@@ -8,8 +10,7 @@
 namespace qvr_midi
 {
 
-/** The parameter model's "no value" marker. */
-constexpr int unset_value = -2147483647;
+// The parameter model's "no value" marker, unset_value, is shared with the parameter model.
 
 /** The few fields of a parameter that the SysEx value codec reads. The names are those of the
     parameter record, so that the parameter table can fill one per parameter. */
