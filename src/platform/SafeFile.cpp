@@ -15,7 +15,7 @@ std::atomic<WriteFault> injected_fault{WriteFault::none};
 
 juce::String errno_text(const char* step)
 {
-    return juce::String(step) + ": " + std::strerror(errno);
+    return juce::String(step) + ": " + juce::String(std::strerror(errno));
 }
 
 bool fail(juce::String* error, const juce::String& text)

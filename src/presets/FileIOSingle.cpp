@@ -22,10 +22,9 @@ juce::String FileIO::single_file_name(const Preset& preset)
 {
     const auto wanted = preset.get_number_text(preset.get_index(), true) + "-" + preset.get_name();
     const auto plain = wanted.replaceCharacter('/', '_').replaceCharacter('\\', '_');
-    bool changed = false;
-    const auto legal = qvr_platform::make_legal_file_name(plain, &changed);
-    if (changed)
-        qvr_app::LogFile::write("File name \"" + plain + "\" changed to \"" + legal + "\"");
+    const auto legal = qvr_platform::make_legal_file_name(plain);
+    if (legal != wanted)
+        qvr_app::LogFile::write("File name \"" + wanted + "\" changed to \"" + legal + "\"");
     return legal;
 }
 

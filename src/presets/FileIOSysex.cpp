@@ -19,11 +19,14 @@ size_t compared_length(const std::vector<juce::uint8>& pattern)
     return pattern.size();
 }
 
-/** Whether a dump holds the header and the data bytes of an image, closed by F7 where it must be. */
+/** Whether a dump holds the header and the data bytes of an image and, for a format with a
+    header (a SysEx message), ends with F7 after them. */
 bool holds_image(const std::vector<juce::uint8>& dump, const Sysex_Buffer& image)
 {
     const auto needed = static_cast<size_t>(image.header_length + image.length);
-    return image.length > 0 && dump.size() >= needed;
+    if (image.length <= 0 || dump.size() < needed)
+        return false;
+    return image.match_header.empty() || (dump.size() > needed && dump[needed] == 0xF7);
 }
 } // namespace
 
@@ -114,8 +117,7 @@ void FileIO::load_single_sysex(const juce::String& extension, Preset& preset, Co
             Bytes dump;
             if (image.length > 0 && actual == expected)
                 dump = read_sysex(*stream, expected, image.match_header, -1, image.decoder);
-            if (!dump || !holds_image(*dump, image) ||
-                (!image.match_header.empty() && (*dump)[(size_t) expected - 1] != 0xF7))
+            if (!dump || !holds_image(*dump, image))
             {
                 const bool size_wrong = actual != expected;
                 show_box("Not a valid sysex patch file",

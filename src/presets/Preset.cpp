@@ -38,6 +38,7 @@ Preset::Preset(MIDIProcessor* processor, int i, const juce::String& n, const juc
 
 Preset::~Preset()
 {
+    alive.reset();
     cancelPendingUpdate();
     synth_seq.reset();
     motion.reset();

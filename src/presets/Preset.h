@@ -247,7 +247,7 @@ public:
         return std::unique_lock<std::recursive_mutex>(value_mutex);
     }
 
-    /** Delivers the queued listener notifications (message thread). */
+    /** Delivers every queued listener notification (message thread). */
     void handleAsyncUpdate() override;
 
 protected:
@@ -283,9 +283,13 @@ protected:
     int asked_kind = -1;
 
 private:
+    /** Delivers the oldest queued notification (message thread). */
+    void deliver_one();
+
     mutable std::recursive_mutex value_mutex;
     std::mutex pending_mutex;
     std::deque<PendingNotification> pending;
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
 
 } // namespace qvr_midi

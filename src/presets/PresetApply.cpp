@@ -199,23 +199,40 @@ void Preset::notify_listener(qvr_app::Preset_Interface::Listener* listener, int 
         std::lock_guard<std::mutex> lock(pending_mutex);
         pending.push_back({listener, notify_name, notify_index, kind});
     }
-    triggerAsyncUpdate();
+    // One message per notification: the message queue keeps the order of loads across presets.
+    std::weak_ptr<int> token = alive;
+    juce::MessageManager::callAsync(
+        [this, token]
+        {
+            if (!token.expired())
+                deliver_one();
+        });
+}
+
+void Preset::deliver_one()
+{
+    PendingNotification next;
+    {
+        std::lock_guard<std::mutex> lock(pending_mutex);
+        if (pending.empty())
+            return;
+        next = std::move(pending.front());
+        pending.pop_front();
+    }
+    if (next.listener != nullptr)
+        next.listener->preset_changed(next.kind, next.index, next.name, false, false);
 }
 
 void Preset::handleAsyncUpdate()
 {
     for (;;)
     {
-        PendingNotification next;
         {
             std::lock_guard<std::mutex> lock(pending_mutex);
             if (pending.empty())
                 return;
-            next = std::move(pending.front());
-            pending.pop_front();
         }
-        if (next.listener != nullptr)
-            next.listener->preset_changed(next.kind, next.index, next.name, false, false);
+        deliver_one();
     }
 }
 
