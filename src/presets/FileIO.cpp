@@ -180,7 +180,16 @@ std::unique_ptr<juce::XmlElement> FileIO::parse_document(juce::InputStream& stre
         error = "the file is too large (" + juce::String(total) + " bytes)";
         return nullptr;
     }
-    const auto text = stream.readEntireStreamAsString();
+    juce::String text;
+    if (total >= 0)
+    {
+        // One read of the whole file.
+        juce::MemoryBlock bytes((size_t) total);
+        const auto got = stream.read(bytes.getData(), (int) total);
+        text = juce::String::createStringFromData(bytes.getData(), juce::jmax(0, got));
+    }
+    else
+        text = stream.readEntireStreamAsString();
     auto root = qvr_app::parse_xml_strict(text);
     if (root == nullptr)
     {

@@ -75,6 +75,8 @@ public:
     /** Reads a single preset file (the accepted root with exactly one child, "Patch") into the
         preset; with `verbose` a file that cannot be opened is reported. Nothing else is shown. */
     static bool read_single_xml(const juce::File& file, Preset& preset, bool verbose);
+    /** read_single_xml from a stream already open; nothing is shown. */
+    static bool read_single_xml(juce::InputStream& stream, Preset& preset);
     /** Reads child `entry_index` of a store file (root "Tonquill-" + folder) into the preset. */
     static bool read_store_entry(const juce::File& file, Preset& preset, int entry_index);
 

@@ -150,7 +150,6 @@ void FileIO::load_single_xml(const juce::String& extension, const juce::String& 
 
 bool FileIO::read_single_xml(const juce::File& file, Preset& preset, bool verbose)
 {
-    auto* store = preset.get_owner();
     juce::FileInputStream stream(file);
     if (!stream.openedOk())
     {
@@ -158,6 +157,12 @@ bool FileIO::read_single_xml(const juce::File& file, Preset& preset, bool verbos
             show_alert("Cannot open for reading", file.getFullPathName());
         return false;
     }
+    return read_single_xml(stream, preset);
+}
+
+bool FileIO::read_single_xml(juce::InputStream& stream, Preset& preset)
+{
+    auto* store = preset.get_owner();
     if (store == nullptr)
         return false;
     juce::String error;
@@ -168,6 +173,7 @@ bool FileIO::read_single_xml(const juce::File& file, Preset& preset, bool verbos
     if (patch == nullptr)
         return false;
     preset.set_name(patch->getStringAttribute("name"), false);
+    Preset::Disposable_Element disposable(*patch); // the document goes when this returns
     preset.load_xml(*patch);
     return true;
 }

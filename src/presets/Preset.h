@@ -1,12 +1,14 @@
 #pragma once
 
 #include "midi/sysex/SysexBuffer.h"
+#include "presets/PathMap.h"
 #include "shell/Interfaces.h"
 
 #include <juce_events/juce_events.h>
 
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -53,11 +55,15 @@ public:
         }
     };
 
+    /** Values by parameter path, ordered by code point. */
+    using IntMap = Path_Map<int>;
+    using TextMap = Path_Map<juce::String>;
+
     /** The values, copied as a whole. */
     struct Values
     {
-        std::map<juce::String, int> ints;           ///< integer value by parameter path
-        std::map<juce::String, juce::String> texts; ///< text value by parameter path
+        IntMap ints;   ///< integer value by parameter path
+        TextMap texts; ///< text value by parameter path
         std::array<XYSlot, 8> xy;                   ///< slots 2k and 2k + 1: X and Y of pad k
 
         /** Removes every integer and text key that begins with `prefix`. */
@@ -80,6 +86,17 @@ public:
         std::vector<juce::uint8> bytes;
 
         bool operator==(const RawChunk& o) const { return start == o.start && bytes == o.bytes; }
+    };
+
+    /** The defaults init gives a table's values: integers, non-empty default texts, and the text
+        paths whose default is empty. A store keeps the latest set for its presets, keyed by a
+        fingerprint of the parameters and defaults it was built from. */
+    struct Defaults
+    {
+        juce::uint64 fingerprint = 0;
+        IntMap ints;
+        TextMap texts;
+        std::vector<juce::String> empty_texts;
     };
 
     /** What load_gui applies and how. */
@@ -153,6 +170,25 @@ public:
 
     // Storage (the preset element's content)
     void load_xml(const juce::XmlElement& element) override;
+
+    /** While one exists on a thread, the preset element it names belongs to a document its
+        reader owns and throws away afterwards: load_xml then takes the values out of that
+        element instead of reading them from a copy (reading attributes of a JUCE element by
+        position costs the square of their number). */
+    class Disposable_Element
+    {
+    public:
+        explicit Disposable_Element(juce::XmlElement& element);
+        ~Disposable_Element();
+        Disposable_Element(const Disposable_Element&) = delete;
+        Disposable_Element& operator=(const Disposable_Element&) = delete;
+
+        /** The element of the innermost marker on this thread, when it is `element`. */
+        static juce::XmlElement* take(const juce::XmlElement& element);
+
+    private:
+        juce::XmlElement* previous;
+    };
     void save_xml(juce::XmlElement& element) override;
 
     //==============================================================================================
@@ -260,6 +296,14 @@ protected:
     /** Notifies a listener now (message thread) or queues it. */
     void notify_listener(qvr_app::Preset_Interface::Listener* listener, int kind, int notify_index,
                          const juce::String& notify_name);
+    /** init's common case (no part, no dirty filter, nothing applied or counted): the defaults
+        come as a whole from the store's cached set. */
+    void init_values_from_defaults(int kind, bool plain_defaults, int version);
+    /** Reads one attribute of a "Parameters" element (name already mapped) under the lock. */
+    void read_parameter_attribute(const juce::String& name, const juce::String& text, bool use_full,
+                                  const juce::String& item, bool favourites, int version, IntMap::iterator& hint);
+    /** Stores an integer under the lock the caller holds, starting the search at `hint`. */
+    void store_hinted(IntMap::iterator& hint, const juce::String& path, int value);
     /** Tells the owner that its names changed. */
     void tell_names_changed();
     /** The attributes entry named like the preset, or null. */

@@ -39,6 +39,9 @@ int Preset::init(const juce::String& new_name, bool only_dirty, bool apply, bool
         const auto prefix = part != -1 ? table_prefix + juce::String(part + 1) : juce::String();
         const bool plain_defaults = version == -1 || version == owner_version();
 
+        if (!only_dirty && !apply && !report && prefix.isEmpty())
+            init_values_from_defaults(kind, plain_defaults, version);
+        else
         for (auto* p : parameters->get_parameter_list())
         {
             if (p == nullptr || !p->bulk_a || !includes_parameter(*p))
@@ -91,6 +94,110 @@ int Preset::init(const juce::String& new_name, bool only_dirty, bool apply, bool
         synth_seq->reset();
     tell_names_changed();
     return count;
+}
+
+void Preset::init_values_from_defaults(int kind, bool plain_defaults, int version)
+{
+    auto covers = [&](const Parameter& p)
+    {
+        return p.bulk_a && includes_parameter(p) &&
+               ((kind == 1 && is_vmacro_parameter(p)) || (p.sysex_kind == kind && p.sysex_part == 0));
+    };
+    auto default_of = [&](const Parameter& p)
+    { return p.type == 19 ? 0 : plain_defaults ? p.get_default_midi_val() : get_default_for_version(p, version); };
+
+    // A fingerprint of the covered parameters, their types and defaults. Paths count by the
+    // address of their text: the cached defaults hold those texts, so while a set is kept no
+    // other path can take an address it saw.
+    juce::uint64 fingerprint = 0xcbf29ce484222325ull ^ (juce::uint64) kind;
+    auto mix = [&fingerprint](juce::uint64 v) { fingerprint = (fingerprint ^ v) * 0x100000001b3ull; };
+    for (auto* p : parameters->get_parameter_list())
+    {
+        if (p == nullptr || !covers(*p))
+            continue;
+        mix((juce::uint64) reinterpret_cast<std::uintptr_t>(p->path.getCharPointer().getAddress()));
+        mix((juce::uint64) (juce::uint32) default_of(*p) | (juce::uint64) (juce::uint32) p->type << 32);
+        if (p->type == 19)
+            mix((juce::uint64) p->default_text.hash());
+    }
+
+    auto defaults = owner != nullptr ? owner->find_defaults(fingerprint) : nullptr;
+    if (defaults == nullptr)
+    {
+        auto built = std::make_shared<Defaults>();
+        built->fingerprint = fingerprint;
+        for (auto* p : parameters->get_parameter_list())
+        {
+            if (p == nullptr || !covers(*p))
+                continue;
+            if (p->type != 19)
+                built->ints[p->path] = default_of(*p);
+            else if (p->default_text.isNotEmpty())
+                built->texts[p->path] = p->default_text;
+            else
+                built->empty_texts.push_back(p->path);
+        }
+        if (owner != nullptr)
+            owner->keep_defaults(built);
+        defaults = built;
+    }
+
+    auto lock = lock_values();
+    // Every covered key takes its default; keys init does not cover stay.
+    if (values.ints.empty())
+        values.ints = defaults->ints;
+    else
+    {
+        const PathLess less;
+        IntMap merged;
+        merged.reserve(defaults->ints.size() + values.ints.size());
+        auto d = defaults->ints.begin();
+        auto o = values.ints.begin();
+        while (d != defaults->ints.end() || o != values.ints.end())
+        {
+            if (o == values.ints.end() || (d != defaults->ints.end() && less(d->first, o->first)))
+            {
+                merged.append_in_order(d->first, d->second);
+                ++d;
+            }
+            else if (d == defaults->ints.end() || less(o->first, d->first))
+            {
+                merged.append_in_order(o->first, o->second);
+                ++o;
+            }
+            else
+            {
+                merged.append_in_order(d->first, d->second); // the default replaces the value
+                ++d;
+                ++o;
+            }
+        }
+        values.ints = std::move(merged);
+    }
+    for (const auto& [key, text] : defaults->texts)
+        values.texts[key] = text;
+    for (const auto& key : defaults->empty_texts)
+        values.texts.erase(key);
+}
+
+void Preset::store_hinted(IntMap::iterator& hint, const juce::String& path, int value)
+{
+    // Values arrive mostly in key order: look a few entries ahead before searching.
+    const char* wanted = path.toRawUTF8();
+    auto at = hint;
+    for (int step = 0; step < 8 && at != values.ints.end(); ++step, ++at)
+    {
+        const int order = std::strcmp(at->first.toRawUTF8(), wanted);
+        if (order == 0)
+        {
+            at->second = value;
+            hint = std::next(at);
+            return;
+        }
+        if (order > 0)
+            break;
+    }
+    hint = std::next(values.ints.insert_or_assign(at, path, value));
 }
 
 int Preset::load_gui(int part, qvr_app::Preset_Interface::Listener* listener, LoadOptions options)

@@ -8,6 +8,8 @@
 #include "presets/Presets.h"
 #include "sequencer/EditorData.h"
 
+#include <unordered_map>
+
 namespace qvr_midi
 {
 namespace
@@ -15,6 +17,21 @@ namespace
 bool is_vmacro_parameter(const Parameter& p)
 {
     return p.name_flag_a || p.name_flag_b;
+}
+
+/** The identifier of an attribute name. Making one from a string searches the process-wide
+    string pool; the parser's names are already pooled texts, so this thread remembers the
+    identifier of each pooled text by its address. */
+const juce::Identifier& identifier_of(const juce::String& name)
+{
+    thread_local std::unordered_map<const void*, juce::Identifier> known;
+    const void* text = name.getCharPointer().getAddress();
+    auto it = known.find(text);
+    if (it != known.end() && it->second.toString().getCharPointer().getAddress() == text)
+        return it->second;
+    if (known.size() > 8192)
+        known.clear();
+    return known.insert_or_assign(text, juce::Identifier(name)).first->second;
 }
 
 /** Whether a verbatim chunk read from XML fits a preserved range of the preset's format. */
@@ -37,6 +54,54 @@ bool chunk_declared(Sysex_Processor* processor, int kind, int start, size_t size
     return false;
 }
 } // namespace
+
+namespace
+{
+thread_local juce::XmlElement* disposable_element = nullptr;
+}
+
+Preset::Disposable_Element::Disposable_Element(juce::XmlElement& element) : previous(disposable_element)
+{
+    disposable_element = &element;
+}
+
+Preset::Disposable_Element::~Disposable_Element()
+{
+    disposable_element = previous;
+}
+
+juce::XmlElement* Preset::Disposable_Element::take(const juce::XmlElement& element)
+{
+    return disposable_element == &element ? disposable_element : nullptr;
+}
+
+void Preset::read_parameter_attribute(const juce::String& n, const juce::String& text, bool use_full,
+                                      const juce::String& item, bool favourites, int version,
+                                      IntMap::iterator& hint)
+{
+    Parameter* p = nullptr;
+    if (use_full || n.startsWithChar('_'))
+        p = parameters->find(n, false, true);
+    else
+        p = parameters->find(item + "_" + n, false, true);
+    if (p == nullptr && !use_full && favourites)
+        p = parameters->find("Patch_" + n, false, true);
+    if (p == nullptr)
+        return;
+    if (p->type == 19)
+    {
+        set_text_value(p->path, text, true);
+        return;
+    }
+    const int value = convert_value(*p, version, text.getIntValue());
+    if (value != unset)
+    {
+        store_hinted(hint, p->path, value);
+        return;
+    }
+    set_value(p->path, value, false);
+    hint = values.ints.begin();
+}
 
 void Preset::save_xml(juce::XmlElement& element)
 {
@@ -129,21 +194,25 @@ void Preset::load_xml(const juce::XmlElement& element)
         {
             const auto item = owner != nullptr ? owner->get_item_name() : juce::String("Patch");
             const bool favourites = owner != nullptr && owner->get_folder_name() == "Favourites";
-            const int count = list->getNumAttributes();
-            for (int i = 0; i < count; ++i)
+            // Attributes are taken from the front of a copy (or of the element itself when its
+            // reader throws it away): reaching attribute i of an element walks i links, so
+            // reading them by index would cost the square of their number.
+            std::unique_ptr<juce::XmlElement> copy;
+            auto* disposable = Disposable_Element::take(element);
+            auto* remaining = disposable != nullptr ? disposable->getChildByName("Parameters") : nullptr;
+            if (remaining == nullptr)
             {
-                const auto n = map_xml_name(list->getAttributeName(i));
-                const auto key = use_full || n.startsWithChar('_') ? n : item + "_" + n;
-                auto* p = parameters->find(key, false, true);
-                if (p == nullptr && !use_full && favourites)
-                    p = parameters->find("Patch_" + n, false, true);
-                if (p == nullptr)
-                    continue;
-                const auto text = list->getAttributeValue(i);
-                if (p->type == 19)
-                    set_text_value(p->path, text, true);
-                else
-                    set_value(p->path, convert_value(*p, version, text.getIntValue()), true);
+                copy = std::make_unique<juce::XmlElement>(*list);
+                remaining = copy.get();
+            }
+            auto lock = lock_values();
+            auto hint = values.ints.begin();
+            for (int left = remaining->getNumAttributes(); left > 0; --left)
+            {
+                const auto& attribute_name = remaining->getAttributeName(0);
+                read_parameter_attribute(map_xml_name(attribute_name), remaining->getAttributeValue(0), use_full,
+                                         item, favourites, version, hint);
+                remaining->removeAttribute(identifier_of(attribute_name));
             }
         }
     }

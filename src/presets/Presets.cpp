@@ -158,6 +158,18 @@ bool Presets::app_flag(const juce::String& name) const
     return state != nullptr && state->get_flag(name);
 }
 
+std::shared_ptr<const Preset::Defaults> Presets::find_defaults(juce::uint64 fingerprint) const
+{
+    std::lock_guard<std::mutex> guard(defaults_mutex);
+    return defaults != nullptr && defaults->fingerprint == fingerprint ? defaults : nullptr;
+}
+
+void Presets::keep_defaults(std::shared_ptr<const Preset::Defaults> latest)
+{
+    std::lock_guard<std::mutex> guard(defaults_mutex);
+    defaults = std::move(latest);
+}
+
 //==================================================================================================
 // Names, banks and menus
 

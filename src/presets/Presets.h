@@ -206,6 +206,11 @@ public:
     /** Writes every preset's cache file. */
     bool write_store_files() { return write_cache_file(-1); }
 
+    /** The defaults its presets' init built last, when their fingerprint matches; else null. */
+    std::shared_ptr<const Preset::Defaults> find_defaults(juce::uint64 fingerprint) const;
+    /** Keeps a set of defaults for the store's presets (any thread). */
+    void keep_defaults(std::shared_ptr<const Preset::Defaults> defaults);
+
     //==============================================================================================
     // Fields
 
@@ -246,6 +251,8 @@ private:
     juce::StringArray name_cache;
     std::unique_ptr<AttributesDB> attributes;
     std::vector<std::unique_ptr<Preset>> presets;
+    mutable std::mutex defaults_mutex;
+    std::shared_ptr<const Preset::Defaults> defaults;
 };
 
 } // namespace qvr_midi

@@ -21,13 +21,27 @@ void Presets::cache_step(Preset& preset, int index, bool alert)
     if (preset.is_loaded() || cache_folder == juce::File())
         return;
     const auto file = get_cache_file(index);
-    if (file.existsAsFile())
+    bool unreadable = false;
     {
-        if (FileIO::read_single_xml(file, preset, alert))
-            return;
+        juce::FileInputStream stream(file);
+        if (stream.openedOk())
+        {
+            if (FileIO::read_single_xml(stream, preset))
+                return;
+            unreadable = true;
+        }
+        else if (file.exists())
+        {
+            unreadable = true;
+            if (alert)
+                FileIO::read_single_xml(file, preset, true); // reports that it cannot be opened
+        }
+    }
+    if (unreadable)
+    {
         // The file holds the user's patch but could not be read: it is never overwritten. It
         // moves aside and the preset, unchanged, gets a new file.
-        const auto aside = qvr_platform::move_aside(file);
+        const auto aside = file.isDirectory() ? juce::File() : qvr_platform::move_aside(file);
         if (aside == juce::File())
         {
             qvr_app::LogFile::write("Preset file " + file.getFullPathName() +
@@ -37,12 +51,6 @@ void Presets::cache_step(Preset& preset, int index, bool alert)
         }
         qvr_app::LogFile::write("Preset file " + file.getFullPathName() + " could not be read; kept as " +
                                 aside.getFileName());
-    }
-    else if (file.exists())
-    {
-        qvr_app::LogFile::write("Preset file " + file.getFullPathName() + " is not a file; left as it is");
-        preset.set_loaded(true);
-        return;
     }
 
     cache_folder.createDirectory();

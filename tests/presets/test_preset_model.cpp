@@ -65,7 +65,7 @@ TEST(PresetValues, CopyPartMovesOnePartsKeysUnderAnotherPrefix)
     src.texts = {{"/t1/patch/name", "Lead"}};
     dst.ints = {{"/t1/old", 1}, {"/t2/osc1/wave", 0}, {"/t2/stale", 5}};
     Preset::copy_part(dst, "/t1", src, true, "/t2");
-    const std::map<juce::String, int> expected{
+    const Preset::IntMap expected{
         {"/t2/osc1/wave", 3}, {"/t2/voice/mode", 2}, {"/t2/stale", 5}};
     EXPECT_EQ(dst.ints, expected);
     EXPECT_EQ(dst.texts.at("/t2/patch/name"), "Lead");

@@ -44,7 +44,7 @@ struct SingleFiles : public PresetFixture
     }
 
     /** The values the image carries (the preset's integers and texts in the image). */
-    static std::pair<std::map<juce::String, int>, std::map<juce::String, juce::String>> image_values(const Preset& p)
+    static std::pair<Preset::IntMap, Preset::TextMap> image_values(const Preset& p)
     {
         auto v = p.get_values();
         v.ints.erase("/animate/button1");
