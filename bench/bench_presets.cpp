@@ -58,7 +58,7 @@ struct World
             preset.set_name("Patch " + juce::String(i), false);
             for (auto* p : table.get_parameter_list())
                 if (p->type != 6 && random() % 10 < 6)
-                    preset.set_value(p->path, (int) (random() % (unsigned) (p->max + 1)), false);
+                    preset.set_value(p->path, (int)(random() % (unsigned)(p->max + 1)), false);
             qvr_midi::FileIO::save_single(store->get_cache_file(i).getFullPathName(), preset, false, nullptr);
             files.add(store->get_cache_file(i));
         }
@@ -69,7 +69,8 @@ struct World
     /** A store of fresh (unloaded) presets over the cache folder (none when `cache` is empty). */
     std::unique_ptr<qvr_midi::Presets> make_store(const juce::File& cache)
     {
-        auto store = std::make_unique<qvr_midi::Presets>("VirePatches", "Patch", "Patches", store_size, 1, 4, -1);
+        auto store =
+            std::make_unique<qvr_midi::Presets>("VirePatches", "Patch", "Patches", store_size, 1, 4, -1);
         for (int i = 0; i < store_size; ++i)
         {
             auto* preset = new qvr_midi::Preset(&midi, i, "Init P" + juce::String(i + 1), "Vire Patch");
@@ -82,8 +83,9 @@ struct World
 
     qvr_midi::Parameters table{"Bench"};
     qvr_tq::Vire::MIDIProcessor midi{nullptr, nullptr, &table};
-    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                            .getChildFile("tq_bench_presets_" + juce::String(juce::Random::getSystemRandom().nextInt()));
+    juce::File folder =
+        juce::File::getSpecialLocation(juce::File::tempDirectory)
+            .getChildFile("tq_bench_presets_" + juce::String(juce::Random::getSystemRandom().nextInt()));
     juce::Array<juce::File> files;
 };
 
@@ -106,7 +108,7 @@ void BM_Presets_LoadStoreFromCacheFiles(benchmark::State& state)
         for (const auto& file : world.files)
         {
             auto root = juce::parseXML(file.loadFileAsString());
-            elements += root != nullptr ? (size_t) root->getNumChildElements() : 0;
+            elements += root != nullptr ? (size_t)root->getNumChildElements() : 0;
         }
         const double plain = ms_since(start);
         benchmark::DoNotOptimize(elements);
@@ -121,7 +123,7 @@ void BM_Presets_LoadStoreFromCacheFiles(benchmark::State& state)
         plain_total += plain;
         ours_total += ours;
     }
-    const double n = (double) state.iterations();
+    const double n = (double)state.iterations();
     state.counters["plain_ms"] = plain_total / n;
     state.counters["ours_ms"] = ours_total / n;
     state.counters["ratio"] = ours_total / plain_total;
@@ -140,4 +142,3 @@ void BM_Presets_SaveStoreToCacheFiles(benchmark::State& state)
 BENCHMARK(BM_Presets_SaveStoreToCacheFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-

@@ -23,7 +23,8 @@ App::App(qvr_audio_app::AudioProcessor_Base* processor, const juce::String& ver)
 
     // The patch store writes its values at format version 2.
     patch_store->set_version(2);
-    wavetable_store = std::make_unique<qvr_midi::Presets>("Wavetables", "Wavetable", "Wavetables", 10, 4, 1, -1);
+    wavetable_store =
+        std::make_unique<qvr_midi::Presets>("Wavetables", "Wavetable", "Wavetables", 10, 4, 1, -1);
     multi_store = std::make_unique<qvr_midi::Presets>("Multis", "Multi", "Multis", 512, 2, 4, -1);
     multi_store->set_cache_name("Multis");
     loader2->set_store(multi_store.get());

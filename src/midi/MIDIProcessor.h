@@ -286,7 +286,10 @@ public:
 
     // D-Ozaras and tuning tables --------------------------------------------------------------
     /** D-Ozara record `n` (0 to 7), or null. Message thread. */
-    VMacro_Data* get_vmacro(int n) noexcept { return n >= 0 && n < (int) vmacros.size() ? &vmacros[(size_t) n] : nullptr; }
+    VMacro_Data* get_vmacro(int n) noexcept
+    {
+        return n >= 0 && n < (int)vmacros.size() ? &vmacros[(size_t)n] : nullptr;
+    }
     /** Builds the tuning-table store once ("TuningTables", "Tuning", "Tunings", `count` tables,
         one bank) with its working table "Temp Tuning" and the tables "Init Table 1" ...; answers
         it. The processor owns the store. Message thread. */

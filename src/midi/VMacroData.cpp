@@ -15,7 +15,8 @@ void VMacro_Data::update_name()
     juce::StringArray parts;
     for (const auto& slot : slots)
         if (slot.parameter != nullptr)
-            parts.add(slot.parameter->long_name.isNotEmpty() ? slot.parameter->long_name : slot.parameter->path);
+            parts.add(slot.parameter->long_name.isNotEmpty() ? slot.parameter->long_name
+                                                             : slot.parameter->path);
     display_name = parts.joinIntoString(" / ");
 }
 

@@ -87,20 +87,30 @@ void JuceDialogs::run_with_progress(std::unique_ptr<ProgressTask> task)
 void Dialogs::choose_file_to_save(const juce::String&, const juce::File&, const juce::String&,
                                   FileChosen on_chosen)
 {
-    juce::MessageManager::callAsync([on_chosen = std::move(on_chosen)] { if (on_chosen) on_chosen({}); });
+    juce::MessageManager::callAsync(
+        [on_chosen = std::move(on_chosen)]
+        {
+            if (on_chosen)
+                on_chosen({});
+        });
 }
 
 void Dialogs::choose_file_to_load(const juce::String&, const juce::File&, const juce::String&,
                                   FileChosen on_chosen)
 {
-    juce::MessageManager::callAsync([on_chosen = std::move(on_chosen)] { if (on_chosen) on_chosen({}); });
+    juce::MessageManager::callAsync(
+        [on_chosen = std::move(on_chosen)]
+        {
+            if (on_chosen)
+                on_chosen({});
+        });
 }
 
 namespace
 {
 /** Shows a native chooser; the chooser object lives until its callback has run. */
-void launch_chooser(const juce::String& title, const juce::File& start, const juce::String& pattern, int flags,
-                    Dialogs::FileChosen on_chosen)
+void launch_chooser(const juce::String& title, const juce::File& start, const juce::String& pattern,
+                    int flags, Dialogs::FileChosen on_chosen)
 {
     auto* chooser = new juce::FileChooser(title, start, pattern, true);
     chooser->launchAsync(flags,

@@ -71,8 +71,8 @@ bool replace_file(const juce::File& target, const void* data, size_t size, juce:
     if (fault != WriteFault::open)
         fd = ::open(temp_path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
-        return fail(error, fault == WriteFault::open ? juce::String("open: injected failure")
-                                                     : errno_text("open"));
+        return fail(error,
+                    fault == WriteFault::open ? juce::String("open: injected failure") : errno_text("open"));
 
     const auto* bytes = static_cast<const char*>(data);
     bool ok = true;
@@ -144,8 +144,8 @@ juce::String make_legal_file_name(const juce::String& name, bool* changed)
     for (auto p = name.getCharPointer(); !p.isEmpty(); ++p)
     {
         const auto c = *p;
-        const bool refused = c < 32 || c == 127 || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' ||
-                             c == '"' || c == '<' || c == '>' || c == '|';
+        const bool refused = c < 32 || c == 127 || c == '/' || c == '\\' || c == ':' || c == '*' ||
+                             c == '?' || c == '"' || c == '<' || c == '>' || c == '|';
         out << (refused ? juce::juce_wchar('_') : c);
     }
     // Leading dots would hide the file or, as "..", name the parent folder; trailing dots and

@@ -13,7 +13,8 @@ namespace qvr_platform
 bool replace_file(const juce::File& target, const void* data, size_t size, juce::String* error = nullptr);
 
 /** replace_file with the UTF-8 bytes of `text`. */
-bool replace_file_with_text(const juce::File& target, const juce::String& text, juce::String* error = nullptr);
+bool replace_file_with_text(const juce::File& target, const juce::String& text,
+                            juce::String* error = nullptr);
 
 /** Moves a file that could not be used out of the way, to "<name>.bad" (or "<name>.bad2", ...)
     in the same folder, so that its bytes are kept. Answers the new file, or an empty File when it
@@ -31,9 +32,9 @@ juce::String make_legal_file_name(const juce::String& name, bool* changed = null
 enum class WriteFault
 {
     none,
-    open,    ///< the temporary file cannot be created
-    midway,  ///< the write stops after half of the bytes, as on a full disk
-    rename   ///< the finished temporary file cannot be moved over the target
+    open,   ///< the temporary file cannot be created
+    midway, ///< the write stops after half of the bytes, as on a full disk
+    rename  ///< the finished temporary file cannot be moved over the target
 };
 
 /** Makes every replace_file in the process fail at `fault` while it exists (tests). */

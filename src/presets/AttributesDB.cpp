@@ -45,7 +45,7 @@ juce::String AttributesDB::attribute_name_of(const juce::String& key)
         if (juce::XmlElement::isValidXmlName(name))
             return name;
     }
-    return "x-" + juce::String::toHexString(key.toRawUTF8(), (int) key.getNumBytesAsUTF8(), 0);
+    return "x-" + juce::String::toHexString(key.toRawUTF8(), (int)key.getNumBytesAsUTF8(), 0);
 }
 
 juce::String AttributesDB::key_of_attribute(const juce::String& attribute)
@@ -57,7 +57,7 @@ juce::String AttributesDB::key_of_attribute(const juce::String& attribute)
         {
             juce::MemoryBlock bytes;
             bytes.loadFromHexString(hex);
-            return juce::String::fromUTF8(static_cast<const char*>(bytes.getData()), (int) bytes.getSize());
+            return juce::String::fromUTF8(static_cast<const char*>(bytes.getData()), (int)bytes.getSize());
         }
     }
     return attribute.replaceCharacter('_', '/');
@@ -80,8 +80,9 @@ void AttributesDB::read()
     if (root == nullptr || !root->getTagName().equalsIgnoreCase("AttributesDB"))
     {
         failed = true;
-        qvr_app::LogFile::write("Attributes file " + path.getFullPathName() +
-                                " could not be read; it is kept and will be moved aside before the next save");
+        qvr_app::LogFile::write(
+            "Attributes file " + path.getFullPathName() +
+            " could not be read; it is kept and will be moved aside before the next save");
         return;
     }
 

@@ -20,13 +20,16 @@ public:
     /** What the database keeps for one name. */
     struct Entry
     {
-        int category = 0; ///< category index; 0 is not written
-        int genre = 0;    ///< genre index; 0 is not written
-        int rating = -1;  ///< -1 not rated; 0 to 4 one to five stars
+        int category = 0;                           ///< category index; 0 is not written
+        int genre = 0;                              ///< genre index; 0 is not written
+        int rating = -1;                            ///< -1 not rated; 0 to 4 one to five stars
         std::map<juce::String, juce::String> extra; ///< further attributes by key (parameter paths)
 
         /** Whether the entry holds anything the file keeps. */
-        bool carries_something() const { return category != 0 || genre != 0 || rating != -1 || !extra.empty(); }
+        bool carries_something() const
+        {
+            return category != 0 || genre != 0 || rating != -1 || !extra.empty();
+        }
     };
 
     AttributesDB() = default;

@@ -69,8 +69,7 @@ void FileIO::reset_state()
 void FileIO::show_box(const juce::String& title, const juce::String& message)
 {
     on_message_thread_do(
-        [title, message]
-        {
+        [title, message] {
             qvr_platform::dialogs().show_message(juce::MessageBoxIconType::InfoIcon, title, message, "OK",
                                                  nullptr);
         });
@@ -103,8 +102,9 @@ void FileIO::choose_file_to_save(const juce::String& title, const juce::String& 
     }
 
     const auto folder = get_last_save_folder();
-    const auto start = default_name.isEmpty() ? folder
-                                              : folder.getChildFile(qvr_platform::make_legal_file_name(default_name));
+    const auto start = default_name.isEmpty()
+                           ? folder
+                           : folder.getChildFile(qvr_platform::make_legal_file_name(default_name));
     qvr_platform::dialogs().choose_file_to_save(
         title, start, pattern_of(path_or_extension),
         [completion = std::move(completion), writer = std::move(writer)](const juce::File& chosen)
@@ -140,7 +140,8 @@ void FileIO::choose_file_to_load(const juce::String& title, const juce::String& 
                                                     juce::FileInputStream stream(chosen);
                                                     if (!stream.openedOk())
                                                     {
-                                                        show_box("Cannot open for reading", chosen.getFileName());
+                                                        show_box("Cannot open for reading",
+                                                                 chosen.getFileName());
                                                         return;
                                                     }
                                                     if (reader)
@@ -184,8 +185,8 @@ std::unique_ptr<juce::XmlElement> FileIO::parse_document(juce::InputStream& stre
     if (total >= 0)
     {
         // One read of the whole file.
-        juce::MemoryBlock bytes((size_t) total);
-        const auto got = stream.read(bytes.getData(), (int) total);
+        juce::MemoryBlock bytes((size_t)total);
+        const auto got = stream.read(bytes.getData(), (int)total);
         text = juce::String::createStringFromData(bytes.getData(), juce::jmax(0, got));
     }
     else

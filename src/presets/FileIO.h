@@ -99,14 +99,16 @@ public:
     static bool read_single_sysex(const juce::File& file, Preset& preset);
     /** The bytes of a file of exactly `expected_size` bytes that match `pattern` (and pass the
         decoder); with `verbose` a wrong size or unreadable file is reported. */
-    static Bytes read_sysex_file(const juce::File& file, int expected_size, const std::vector<juce::uint8>& pattern,
-                                 bool verbose, const Sysex_Decoder& decoder);
+    static Bytes read_sysex_file(const juce::File& file, int expected_size,
+                                 const std::vector<juce::uint8>& pattern, bool verbose,
+                                 const Sysex_Decoder& decoder);
     /** Reads a whole stream and checks it: by the header pattern when there is one (a stream may
         then be longer), by the expected length otherwise; a decoder, when given, hands back the
         whole dump it accepts. Without a decoder the result is `expected_length` bytes from
         `offset` (-1: 0). Nothing on any mismatch; never reads past the stream or the block. */
-    static Bytes read_sysex(juce::InputStream& stream, int expected_length, const std::vector<juce::uint8>& pattern,
-                            int offset, const Sysex_Decoder& decoder);
+    static Bytes read_sysex(juce::InputStream& stream, int expected_length,
+                            const std::vector<juce::uint8>& pattern, int offset,
+                            const Sysex_Decoder& decoder);
 
     //==============================================================================================
     // Shared state

@@ -63,22 +63,22 @@ void FileIO::save_single_xml(const juce::String& path_or_extension, const juce::
                              bool use_chooser, Completion completion)
 {
     std::shared_ptr<juce::XmlElement> document(std::move(root));
-    choose_file_to_save(
-        "Save", path_or_extension, use_chooser, default_name, std::move(completion),
-        [document, title_word, use_chooser](const juce::File& target)
-        {
-            if (document == nullptr)
-                return false;
-            if (!write_xml(target, *document))
-            {
-                if (use_chooser)
-                    show_alert("Cannot open for writing", target.getFullPathName());
-                return false;
-            }
-            if (use_chooser)
-                show_box("Save " + title_word, "Saved " + target.getFileName() + " successfully");
-            return true;
-        });
+    choose_file_to_save("Save", path_or_extension, use_chooser, default_name, std::move(completion),
+                        [document, title_word, use_chooser](const juce::File& target)
+                        {
+                            if (document == nullptr)
+                                return false;
+                            if (!write_xml(target, *document))
+                            {
+                                if (use_chooser)
+                                    show_alert("Cannot open for writing", target.getFullPathName());
+                                return false;
+                            }
+                            if (use_chooser)
+                                show_box("Save " + title_word,
+                                         "Saved " + target.getFileName() + " successfully");
+                            return true;
+                        });
 }
 
 void FileIO::load_single(const juce::String& extension, Preset& preset, Completion completion)
@@ -120,32 +120,32 @@ void FileIO::load_single(const juce::String& extension, Preset& preset, Completi
 void FileIO::load_single_xml(const juce::String& extension, const juce::String& root_word,
                              const juce::String& child_name, Element_Reader reader)
 {
-    choose_file_to_load(
-        "Load", extension, true,
-        [root_word, child_name, reader = std::move(reader)](juce::InputStream* stream, const juce::String& name)
-        {
-            juce::String error;
-            auto root = parse_document(*stream, error);
-            if (root == nullptr)
-            {
-                show_box("Cannot parse XML", name + ": " + error);
-                if (reader)
-                    reader(nullptr);
-                return;
-            }
-            if (!root->hasTagName("Tonquill-" + root_word + "-" + child_name))
-            {
-                show_box("Invalid Patch File", name + " (" + root_word + ")");
-                if (reader)
-                    reader(nullptr);
-                return;
-            }
-            auto* child = root->getChildByName(child_name);
-            if (child == nullptr)
-                show_box("Invalid XML for " + child_name, name);
-            if (reader)
-                reader(child);
-        });
+    choose_file_to_load("Load", extension, true,
+                        [root_word, child_name, reader = std::move(reader)](juce::InputStream* stream,
+                                                                            const juce::String& name)
+                        {
+                            juce::String error;
+                            auto root = parse_document(*stream, error);
+                            if (root == nullptr)
+                            {
+                                show_box("Cannot parse XML", name + ": " + error);
+                                if (reader)
+                                    reader(nullptr);
+                                return;
+                            }
+                            if (!root->hasTagName("Tonquill-" + root_word + "-" + child_name))
+                            {
+                                show_box("Invalid Patch File", name + " (" + root_word + ")");
+                                if (reader)
+                                    reader(nullptr);
+                                return;
+                            }
+                            auto* child = root->getChildByName(child_name);
+                            if (child == nullptr)
+                                show_box("Invalid XML for " + child_name, name);
+                            if (reader)
+                                reader(child);
+                        });
 }
 
 bool FileIO::read_single_xml(const juce::File& file, Preset& preset, bool verbose)
@@ -186,9 +186,10 @@ bool FileIO::read_store_entry(const juce::File& file, Preset& preset, int entry_
     juce::String error;
     if (stream.openedOk() && store != nullptr)
         root = parse_document(stream, error);
-    auto* entry = root != nullptr && root->hasTagName("Tonquill-" + store->get_folder_name()) && entry_index >= 0
-                      ? root->getChildElement(entry_index)
-                      : nullptr;
+    auto* entry =
+        root != nullptr && root->hasTagName("Tonquill-" + store->get_folder_name()) && entry_index >= 0
+            ? root->getChildElement(entry_index)
+            : nullptr;
     if (entry == nullptr)
     {
         show_alert("Cannot open for reading", file.getFullPathName());

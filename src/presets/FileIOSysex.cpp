@@ -31,22 +31,23 @@ bool holds_image(const std::vector<juce::uint8>& dump, const Sysex_Buffer& image
 } // namespace
 
 FileIO::Bytes FileIO::read_sysex(juce::InputStream& stream, int expected_length,
-                                 const std::vector<juce::uint8>& pattern, int offset, const Sysex_Decoder& decoder)
+                                 const std::vector<juce::uint8>& pattern, int offset,
+                                 const Sysex_Decoder& decoder)
 {
     const auto total = stream.getTotalLength();
     if (total <= 0 || total > max_sysex_bytes || expected_length <= 0)
         return std::nullopt;
     std::vector<juce::uint8> block(static_cast<size_t>(total));
-    if (stream.read(block.data(), (int) total) != (int) total)
+    if (stream.read(block.data(), (int)total) != (int)total)
         return std::nullopt;
-    const int length = (int) total;
+    const int length = (int)total;
 
     if (pattern.empty())
     {
         if (length != expected_length && !decoder)
             return std::nullopt;
     }
-    else if ((size_t) length < compared_length(pattern) || !match_sysex_pattern(block.data(), length, pattern))
+    else if ((size_t)length < compared_length(pattern) || !match_sysex_pattern(block.data(), length, pattern))
         return std::nullopt;
 
     if (decoder)
@@ -145,34 +146,33 @@ void FileIO::save_single_sysex(const juce::String& extension, MIDIProcessor* pro
                                Completion completion)
 {
     Preset* source = &preset;
-    choose_file_to_save(
-        "Save Sysex", extension, true, single_file_name(preset), std::move(completion),
-        [source, processor](const juce::File& target)
-        {
-            source->write_sysex(false, false);
-            auto* sysex = processor != nullptr ? processor->get_sysex_processor() : nullptr;
-            Sysex_Processor::Dump_Message dump;
-            if (sysex != nullptr)
-            {
-                std::vector<juce::uint8> image;
-                {
-                    auto lock = source->lock_values();
-                    if (const auto* data = source->get_sysex().get_data())
-                        image.assign(data, data + source->get_sysex().length);
-                }
-                if (!image.empty())
-                    dump = sysex->build_dump(image.data(), -1, source->get_kind());
-            }
-            if (dump.status != 0 || dump.bytes.empty())
-            {
-                show_box("Save Single Sysex", "Failed to save sysex file.");
-                return false;
-            }
-            if (!write_file(target, dump.bytes.data(), dump.bytes.size()))
-                return false;
-            show_box("Save Single Sysex", "Saved " + target.getFileName() + " successfully");
-            return true;
-        });
+    choose_file_to_save("Save Sysex", extension, true, single_file_name(preset), std::move(completion),
+                        [source, processor](const juce::File& target)
+                        {
+                            source->write_sysex(false, false);
+                            auto* sysex = processor != nullptr ? processor->get_sysex_processor() : nullptr;
+                            Sysex_Processor::Dump_Message dump;
+                            if (sysex != nullptr)
+                            {
+                                std::vector<juce::uint8> image;
+                                {
+                                    auto lock = source->lock_values();
+                                    if (const auto* data = source->get_sysex().get_data())
+                                        image.assign(data, data + source->get_sysex().length);
+                                }
+                                if (!image.empty())
+                                    dump = sysex->build_dump(image.data(), -1, source->get_kind());
+                            }
+                            if (dump.status != 0 || dump.bytes.empty())
+                            {
+                                show_box("Save Single Sysex", "Failed to save sysex file.");
+                                return false;
+                            }
+                            if (!write_file(target, dump.bytes.data(), dump.bytes.size()))
+                                return false;
+                            show_box("Save Single Sysex", "Saved " + target.getFileName() + " successfully");
+                            return true;
+                        });
 }
 
 } // namespace qvr_midi

@@ -24,8 +24,7 @@ struct PathLess
 /** An ordered map from parameter path to a value, kept as one sorted array: a preset's few
     hundred values copy in one allocation and are found by binary search. The interface is the
     part of std::map's that the presets use; an insertion or erasure invalidates iterators. */
-template <typename Value>
-class Path_Map
+template <typename Value> class Path_Map
 {
 public:
     using value_type = std::pair<juce::String, Value>;
@@ -134,7 +133,10 @@ public:
 
 private:
     static bool less(const juce::String& a, const juce::String& b) noexcept { return PathLess()(a, b); }
-    static bool key_less(const value_type& entry, const juce::String& key) noexcept { return less(entry.first, key); }
+    static bool key_less(const value_type& entry, const juce::String& key) noexcept
+    {
+        return less(entry.first, key);
+    }
 
     container entries;
 };

@@ -61,7 +61,7 @@ bool Preset::install_format(int kind)
                      format->default_name, format->init_data);
     sysex.raw_ranges = format->raw_ranges;
     const auto n = std::min(sysex.init_data.size(), sysex.data.size());
-    std::copy(sysex.init_data.begin(), sysex.init_data.begin() + (std::ptrdiff_t) n, sysex.data.begin());
+    std::copy(sysex.init_data.begin(), sysex.init_data.begin() + (std::ptrdiff_t)n, sysex.data.begin());
     return true;
 }
 
@@ -243,14 +243,14 @@ void Preset::set_values(const Values& v)
 Preset::XYSlot Preset::get_xy(int slot) const
 {
     auto lock = lock_values();
-    return slot >= 0 && slot < 8 ? values.xy[(size_t) slot] : XYSlot{};
+    return slot >= 0 && slot < 8 ? values.xy[(size_t)slot] : XYSlot{};
 }
 
 void Preset::set_xy(int slot, const XYSlot& value)
 {
     auto lock = lock_values();
     if (slot >= 0 && slot < 8)
-        values.xy[(size_t) slot] = value;
+        values.xy[(size_t)slot] = value;
 }
 
 std::vector<Preset::RawChunk> Preset::get_raw_chunks() const
@@ -289,7 +289,7 @@ void Preset::set_vmacro_name(int n, const juce::String& text)
 {
     auto lock = lock_values();
     if (n >= 0 && n < 8)
-        vmacro_names[(size_t) n] = text;
+        vmacro_names[(size_t)n] = text;
 }
 
 //==================================================================================================

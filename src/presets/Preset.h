@@ -62,9 +62,9 @@ public:
     /** The values, copied as a whole. */
     struct Values
     {
-        IntMap ints;   ///< integer value by parameter path
-        TextMap texts; ///< text value by parameter path
-        std::array<XYSlot, 8> xy;                   ///< slots 2k and 2k + 1: X and Y of pad k
+        IntMap ints;              ///< integer value by parameter path
+        TextMap texts;            ///< text value by parameter path
+        std::array<XYSlot, 8> xy; ///< slots 2k and 2k + 1: X and Y of pad k
 
         /** Removes every integer and text key that begins with `prefix`. */
         void erase_prefixed(const juce::String& prefix);
@@ -102,7 +102,7 @@ public:
     /** What load_gui applies and how. */
     struct LoadOptions
     {
-        int part = 0;                                           ///< the part whose parameters load
+        int part = 0;                                            ///< the part whose parameters load
         qvr_app::Preset_Interface::Listener* listener = nullptr; ///< told once the preset is applied
         bool force = false;             ///< count and mark every integer parameter, changed or not
         bool update_now = false;        ///< do not mark parameters as awaiting an update
@@ -132,7 +132,8 @@ public:
     void copy_from(const qvr_app::Preset_Interface& src, bool with_file_name) override;
     void swap_with(qvr_app::Preset_Interface& other) override;
     int get_value(const juce::String& path, int part = -1, const juce::String& prefix = "t") const override;
-    int get_value_or_zero(const juce::String& path, int part = -1, const juce::String& prefix = "t") const override;
+    int get_value_or_zero(const juce::String& path, int part = -1,
+                          const juce::String& prefix = "t") const override;
     int get_int_value(const juce::String& path, int def) const override;
     void set_category(int value, bool to_parameters, bool by_name, bool save) override;
     void set_genre(int value, bool to_parameters, bool by_name, bool save) override;
@@ -150,7 +151,8 @@ public:
     /** index + 1 in decimal. */
     virtual juce::String get_number_text(int index, bool flag) const;
     /** Resets the preset to the parameter defaults; answers the number of changes. */
-    virtual int init(const juce::String& name, bool only_dirty, bool apply, bool report, int part, int version);
+    virtual int init(const juce::String& name, bool only_dirty, bool apply, bool report, int part,
+                     int version);
     /** Applies the preset to the parameter table; answers the number of integer parameters
         changed or forced. */
     virtual int load_gui(const LoadOptions& options);
@@ -301,7 +303,8 @@ protected:
     void init_values_from_defaults(int kind, bool plain_defaults, int version);
     /** Reads one attribute of a "Parameters" element (name already mapped) under the lock. */
     void read_parameter_attribute(const juce::String& name, const juce::String& text, bool use_full,
-                                  const juce::String& item, bool favourites, int version, IntMap::iterator& hint);
+                                  const juce::String& item, bool favourites, int version,
+                                  IntMap::iterator& hint);
     /** Stores an integer under the lock the caller holds, starting the search at `hint`. */
     void store_hinted(IntMap::iterator& hint, const juce::String& path, int value);
     /** Tells the owner that its names changed. */

@@ -29,7 +29,8 @@ int Preset::get_default_for_version(const Parameter& p, int) const
     return p.get_default_midi_val();
 }
 
-int Preset::init(const juce::String& new_name, bool only_dirty, bool apply, bool report, int part, int version)
+int Preset::init(const juce::String& new_name, bool only_dirty, bool apply, bool report, int part,
+                 int version)
 {
     int count = 0;
     const int kind = get_kind();
@@ -42,39 +43,42 @@ int Preset::init(const juce::String& new_name, bool only_dirty, bool apply, bool
         if (!only_dirty && !apply && !report && prefix.isEmpty())
             init_values_from_defaults(kind, plain_defaults, version);
         else
-        for (auto* p : parameters->get_parameter_list())
-        {
-            if (p == nullptr || !p->bulk_a || !includes_parameter(*p))
-                continue;
-            if (prefix.isNotEmpty())
+            for (auto* p : parameters->get_parameter_list())
             {
-                const auto& path = p->path;
-                if (!path.startsWith(table_prefix) || path.length() < 4 ||
-                    !juce::CharacterFunctions::isDigit(path[2]) || path[3] != '/' || !path.startsWith(prefix))
+                if (p == nullptr || !p->bulk_a || !includes_parameter(*p))
                     continue;
-            }
-            if (!((kind == 1 && is_vmacro_parameter(*p)) || (p->sysex_kind == kind && p->sysex_part == 0)))
-                continue;
-            if (only_dirty)
-            {
-                if (!p->is_dirty())
+                if (prefix.isNotEmpty())
+                {
+                    const auto& path = p->path;
+                    if (!path.startsWith(table_prefix) || path.length() < 4 ||
+                        !juce::CharacterFunctions::isDigit(path[2]) || path[3] != '/' ||
+                        !path.startsWith(prefix))
+                        continue;
+                }
+                if (!((kind == 1 && is_vmacro_parameter(*p)) ||
+                      (p->sysex_kind == kind && p->sysex_part == 0)))
                     continue;
-                p->dirty = false;
-            }
-            if (p->type == 19)
-            {
-                if (set_text_value(p->path, p->default_text, report))
+                if (only_dirty)
+                {
+                    if (!p->is_dirty())
+                        continue;
+                    p->dirty = false;
+                }
+                if (p->type == 19)
+                {
+                    if (set_text_value(p->path, p->default_text, report))
+                        ++count;
+                    if (apply && p->set_val(p->default_text, true, false))
+                        p->set_awaiting_update(true, false);
+                    continue;
+                }
+                const int def =
+                    plain_defaults ? p->get_default_midi_val() : get_default_for_version(*p, version);
+                if (set_value(p->path, def, report))
                     ++count;
-                if (apply && p->set_val(p->default_text, true, false))
+                if (apply && p->set_val(def, true, true))
                     p->set_awaiting_update(true, false);
-                continue;
             }
-            const int def = plain_defaults ? p->get_default_midi_val() : get_default_for_version(*p, version);
-            if (set_value(p->path, def, report))
-                ++count;
-            if (apply && p->set_val(def, true, true))
-                p->set_awaiting_update(true, false);
-        }
     }
 
     if (new_name.isNotEmpty())
@@ -104,21 +108,25 @@ void Preset::init_values_from_defaults(int kind, bool plain_defaults, int versio
                ((kind == 1 && is_vmacro_parameter(p)) || (p.sysex_kind == kind && p.sysex_part == 0));
     };
     auto default_of = [&](const Parameter& p)
-    { return p.type == 19 ? 0 : plain_defaults ? p.get_default_midi_val() : get_default_for_version(p, version); };
+    {
+        return p.type == 19     ? 0
+               : plain_defaults ? p.get_default_midi_val()
+                                : get_default_for_version(p, version);
+    };
 
     // A fingerprint of the covered parameters, their types and defaults. Paths count by the
     // address of their text: the cached defaults hold those texts, so while a set is kept no
     // other path can take an address it saw.
-    juce::uint64 fingerprint = 0xcbf29ce484222325ull ^ (juce::uint64) kind;
+    juce::uint64 fingerprint = 0xcbf29ce484222325ull ^ (juce::uint64)kind;
     auto mix = [&fingerprint](juce::uint64 v) { fingerprint = (fingerprint ^ v) * 0x100000001b3ull; };
     for (auto* p : parameters->get_parameter_list())
     {
         if (p == nullptr || !covers(*p))
             continue;
         mix((juce::uint64) reinterpret_cast<std::uintptr_t>(p->path.getCharPointer().getAddress()));
-        mix((juce::uint64) (juce::uint32) default_of(*p) | (juce::uint64) (juce::uint32) p->type << 32);
+        mix((juce::uint64)(juce::uint32)default_of(*p) | (juce::uint64)(juce::uint32)p->type << 32);
         if (p->type == 19)
-            mix((juce::uint64) p->default_text.hash());
+            mix((juce::uint64)p->default_text.hash());
     }
 
     auto defaults = owner != nullptr ? owner->find_defaults(fingerprint) : nullptr;
@@ -249,7 +257,8 @@ int Preset::load_gui(const LoadOptions& options)
             // A value outside the range loads as 0; where 0 itself lies outside the range the
             // default stands in, so the previous patch's value never lingers.
             if (val < p->min || val > p->max)
-                val = (p->min <= 0 && p->max >= 0) ? 0 : juce::jlimit(p->min, p->max, p->get_default_midi_val());
+                val = (p->min <= 0 && p->max >= 0) ? 0
+                                                   : juce::jlimit(p->min, p->max, p->get_default_midi_val());
             const bool changed = target->set_val(val, false, true);
             if (changed || options.force)
             {
@@ -262,12 +271,13 @@ int Preset::load_gui(const LoadOptions& options)
             else if (options.reset_preset_val)
                 target->stored_value = target->get_current_value();
 
-            if (Parameters::trace_name.isNotEmpty() && target->path == Parameters::trace_name && midi_processor)
+            if (Parameters::trace_name.isNotEmpty() && target->path == Parameters::trace_name &&
+                midi_processor)
                 midi_processor->monitor_text(
                     "load_gui: i: " + juce::String(p->index) + ", cat: " + juce::String(kind) + "/" +
-                        juce::String(options.part) + ", offs: " + juce::String(p->sysex_offset) +
-                        ", name: " + p->path + ", curr_gui: " + juce::String(cur) + ", preset: " +
-                        juce::String(val) + ", param_val: " + juce::String(target->get_value()) +
+                        juce::String(options.part) + ", offs: " + juce::String(p->sysex_offset) + ", name: " +
+                        p->path + ", curr_gui: " + juce::String(cur) + ", preset: " + juce::String(val) +
+                        ", param_val: " + juce::String(target->get_value()) +
                         ", reset_preset_val: " + juce::String(options.reset_preset_val ? 1 : 0) +
                         ", update_now: " + juce::String(options.update_now ? 1 : 0),
                     false, false);

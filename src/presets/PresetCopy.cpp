@@ -53,7 +53,8 @@ void Preset::copy_editor_data(const Preset& src)
     if (&src == this)
         return;
     {
-        const auto xy = [&src] {
+        const auto xy = [&src]
+        {
             auto lock = src.lock_values();
             return src.values.xy;
         }();
@@ -96,7 +97,7 @@ void Preset::save_vmacro_names()
     for (int i = 0; i < 8; ++i)
     {
         const auto* record = midi_processor->get_vmacro(i);
-        vmacro_names[(size_t) i] = record != nullptr && record->named ? record->name : juce::String();
+        vmacro_names[(size_t)i] = record != nullptr && record->named ? record->name : juce::String();
     }
 }
 
@@ -114,15 +115,15 @@ void Preset::load_vmacros()
         for (int s = 0; s < 4; ++s)
         {
             const auto base = "/vm" + juce::String(n) + "/dest" + letters[s];
-            auto& slot = record->slots[(size_t) s];
+            auto& slot = record->slots[(size_t)s];
             const int dest = get_value_or_zero(base + "/dest");
             // A destination number outside the parameter list leaves the slot without a parameter.
-            if (dest < 1 || dest > (int) list.size())
+            if (dest < 1 || dest > (int)list.size())
             {
                 slot.parameter = nullptr;
                 continue;
             }
-            slot.parameter = list[(size_t) (dest - 1)];
+            slot.parameter = list[(size_t)(dest - 1)];
             slot.start = get_value_or_zero(base + "/start");
             slot.end = get_value_or_zero(base + "/end");
             slot.depth = get_value_or_zero(base + "/depth");

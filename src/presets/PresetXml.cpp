@@ -41,10 +41,10 @@ bool chunk_declared(Sysex_Processor* processor, int kind, int start, size_t size
         return false;
     auto lock = processor->lock_formats();
     const auto* format = processor->get_formats().get_sysex_format(kind, 0);
-    if (format == nullptr || start + (int) size > format->length)
+    if (format == nullptr || start + (int)size > format->length)
         return false;
     auto fits = [&](const RawRange& r)
-    { return r.mode == RawRange::preserved && r.position == start && (int) size <= r.length; };
+    { return r.mode == RawRange::preserved && r.position == start && (int)size <= r.length; };
     for (const auto& r : processor->raw_ranges)
         if (fits(r))
             return true;
@@ -146,7 +146,8 @@ void Preset::save_xml(juce::XmlElement& element)
         {
             auto* data = sysex_element->createNewChildElement("Data");
             data->setAttribute("start", chunk.start);
-            data->setAttribute("data", juce::MemoryBlock(chunk.bytes.data(), chunk.bytes.size()).toBase64Encoding());
+            data->setAttribute("data",
+                               juce::MemoryBlock(chunk.bytes.data(), chunk.bytes.size()).toBase64Encoding());
         }
     }
 
@@ -158,7 +159,7 @@ void Preset::save_xml(juce::XmlElement& element)
     auto* xy = element.createNewChildElement("XY");
     for (int i = 0; i < 8; ++i)
     {
-        const auto& slot = snapshot.xy[(size_t) i];
+        const auto& slot = snapshot.xy[(size_t)i];
         if (slot.id < 0)
             continue;
         const auto n = juce::String(i);
@@ -210,8 +211,8 @@ void Preset::load_xml(const juce::XmlElement& element)
             for (int left = remaining->getNumAttributes(); left > 0; --left)
             {
                 const auto& attribute_name = remaining->getAttributeName(0);
-                read_parameter_attribute(map_xml_name(attribute_name), remaining->getAttributeValue(0), use_full,
-                                         item, favourites, version, hint);
+                read_parameter_attribute(map_xml_name(attribute_name), remaining->getAttributeValue(0),
+                                         use_full, item, favourites, version, hint);
                 remaining->removeAttribute(identifier_of(attribute_name));
             }
         }
@@ -248,7 +249,7 @@ void Preset::load_xml(const juce::XmlElement& element)
             const auto n = juce::String(i);
             if (!xy->hasAttribute("id_" + n))
                 continue;
-            auto& slot = values.xy[(size_t) i];
+            auto& slot = values.xy[(size_t)i];
             int id = xy->getIntAttribute("id_" + n);
             if (id > 0)
                 --id;

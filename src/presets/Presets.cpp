@@ -32,12 +32,12 @@ Presets::~Presets()
 int Presets::size() const
 {
     std::lock_guard<std::recursive_mutex> guard(lock);
-    return (int) presets.size();
+    return (int)presets.size();
 }
 
 Preset* Presets::get_work_preset(int slot) const
 {
-    return slot == 0 || slot == 1 ? work_presets[(size_t) slot].get() : nullptr;
+    return slot == 0 || slot == 1 ? work_presets[(size_t)slot].get() : nullptr;
 }
 
 Preset* Presets::get_extra_work_preset() const
@@ -52,12 +52,12 @@ Preset& Presets::get(int index, bool select, bool with_lock, bool alert)
     std::unique_lock<std::recursive_mutex> guard(lock, std::defer_lock);
     if (with_lock)
         guard.lock();
-    if (index < 0 || index >= (int) presets.size())
+    if (index < 0 || index >= (int)presets.size())
     {
         jassertfalse;
         throw std::out_of_range("preset index " + std::to_string(index));
     }
-    auto& preset = *presets[(size_t) index];
+    auto& preset = *presets[(size_t)index];
     if (with_lock)
         cache_step(preset, index, alert);
     return preset;
@@ -76,7 +76,7 @@ Preset& Presets::get_current(bool select)
 Preset* Presets::get_preset(int index, bool select, bool with_lock, bool alert)
 {
     std::lock_guard<std::recursive_mutex> guard(lock);
-    if (index < 0 || index >= (int) presets.size())
+    if (index < 0 || index >= (int)presets.size())
         return nullptr;
     return &get(index, select, with_lock, alert);
 }
@@ -84,7 +84,7 @@ Preset* Presets::get_preset(int index, bool select, bool with_lock, bool alert)
 Preset* Presets::get_preset(int index) const
 {
     std::lock_guard<std::recursive_mutex> guard(lock);
-    return index >= 0 && index < (int) presets.size() ? presets[(size_t) index].get() : nullptr;
+    return index >= 0 && index < (int)presets.size() ? presets[(size_t)index].get() : nullptr;
 }
 
 void Presets::set_size(int new_capacity, int new_banks, int new_user_banks)
@@ -94,8 +94,8 @@ void Presets::set_size(int new_capacity, int new_banks, int new_user_banks)
     banks = new_banks;
     user_banks = new_user_banks;
     // Presets beyond the new capacity go.
-    if ((int) presets.size() > capacity)
-        presets.resize((size_t) capacity);
+    if ((int)presets.size() > capacity)
+        presets.resize((size_t)capacity);
     names_stale = true;
 }
 
@@ -111,7 +111,7 @@ void Presets::set_work_preset(Preset* preset, int slot)
         preset->set_working_copy(true);
         preset->set_owner(this);
     }
-    work_presets[(size_t) slot].reset(preset);
+    work_presets[(size_t)slot].reset(preset);
 }
 
 void Presets::add(Preset* preset, bool init)
@@ -194,7 +194,7 @@ void Presets::refresh_name_cache()
 juce::String Presets::get_bank_name(int bank) const
 {
     if (bank_prefix.isEmpty())
-        return juce::String::charToString((juce::juce_wchar) ('A' + bank));
+        return juce::String::charToString((juce::juce_wchar)('A' + bank));
     return bank_prefix + juce::String(bank + 1);
 }
 

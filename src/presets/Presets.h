@@ -47,12 +47,12 @@ struct Preset_Query_Source
 /** The filtered listing of a store with its counts (vectors in store order). */
 struct Preset_Listing
 {
-    std::vector<int> matches;           ///< positions of the presets that pass every filter
-    juce::StringArray names;            ///< numbered name of each match
-    juce::StringArray duplicate_notes;  ///< "" or "Duplicate of: " + the earlier preset's label
-    std::vector<int> category_counts;   ///< per category over the whole store
-    std::vector<int> genre_counts;      ///< per genre over the whole store
-    std::vector<int> rating_counts;     ///< six entries: not rated, then one to five stars
+    std::vector<int> matches;                  ///< positions of the presets that pass every filter
+    juce::StringArray names;                   ///< numbered name of each match
+    juce::StringArray duplicate_notes;         ///< "" or "Duplicate of: " + the earlier preset's label
+    std::vector<int> category_counts;          ///< per category over the whole store
+    std::vector<int> genre_counts;             ///< per genre over the whole store
+    std::vector<int> rating_counts;            ///< six entries: not rated, then one to five stars
     std::vector<std::vector<int>> pack_counts; ///< per pack, one count per pack value
 };
 
@@ -71,8 +71,8 @@ class Presets : public qvr_app::Presets_Interface, public qvr_app::Storage_Base,
 public:
     /** A store named by its folder, item and list names, standing for `capacity` slots in
         `banks` banks of which `user_banks` may be written (-1: all). */
-    Presets(juce::String folder_name, juce::String item_name, juce::String list_name, int capacity, int kind = 1,
-            int banks = 1, int user_banks = -1);
+    Presets(juce::String folder_name, juce::String item_name, juce::String list_name, int capacity,
+            int kind = 1, int banks = 1, int user_banks = -1);
     ~Presets() override;
 
     Presets(const Presets&) = delete;

@@ -76,7 +76,8 @@ bool Presets::write_cache_file(int index)
             continue;
         }
         bool ok = false;
-        FileIO::save_single(get_cache_file(i).getFullPathName(), *preset, false, [&ok](bool done) { ok = done; });
+        FileIO::save_single(get_cache_file(i).getFullPathName(), *preset, false,
+                            [&ok](bool done) { ok = done; });
         all = all && ok;
     }
     return all;

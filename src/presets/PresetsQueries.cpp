@@ -10,7 +10,7 @@ namespace
 {
 struct NameHash
 {
-    size_t operator()(const juce::String& s) const noexcept { return (size_t) s.hash(); }
+    size_t operator()(const juce::String& s) const noexcept { return (size_t)s.hash(); }
 };
 } // namespace
 
@@ -80,14 +80,14 @@ bool Presets::packs_allow(const Preset& preset, const std::vector<Preset_Pack>& 
     return true;
 }
 
-Preset_Listing Presets::get_duplicate_info(const Preset_Query_Source& source, int bank, int category, int genre,
-                                           int rating, const juce::String& text,
+Preset_Listing Presets::get_duplicate_info(const Preset_Query_Source& source, int bank, int category,
+                                           int genre, int rating, const juce::String& text,
                                            const std::map<juce::String, int>& pack_selection)
 {
     Preset_Listing result;
     result.rating_counts.assign(6, 0);
     for (const auto& pack : source.packs)
-        result.pack_counts.emplace_back((size_t) juce::jmax(0, pack.num_values), 0);
+        result.pack_counts.emplace_back((size_t)juce::jmax(0, pack.num_values), 0);
 
     const auto duplicates = find_duplicates(true);
     const int held = size();
@@ -99,9 +99,9 @@ Preset_Listing Presets::get_duplicate_info(const Preset_Query_Source& source, in
     {
         if (value < 0)
             return;
-        if ((int) counts.size() <= value)
-            counts.resize((size_t) value + 1, 0);
-        ++counts[(size_t) value];
+        if ((int)counts.size() <= value)
+            counts.resize((size_t)value + 1, 0);
+        ++counts[(size_t)value];
     };
 
     for (int p = 0; p < held; ++p)
@@ -114,7 +114,7 @@ Preset_Listing Presets::get_duplicate_info(const Preset_Query_Source& source, in
         count_into(result.category_counts, c);
         count_into(result.genre_counts, g);
         if (r >= -1 && r <= 4)
-            ++result.rating_counts[(size_t) (r + 1)];
+            ++result.rating_counts[(size_t)(r + 1)];
         for (size_t k = 0; k < source.packs.size(); ++k)
         {
             const auto& pack = source.packs[k];
@@ -124,7 +124,7 @@ Preset_Listing Presets::get_duplicate_info(const Preset_Query_Source& source, in
                     continue;
                 const int entry = preset.get_value_or_zero(set.path, -1, "t") - pack.base;
                 if (entry >= 0 && entry < pack.num_values)
-                    ++result.pack_counts[k][(size_t) entry];
+                    ++result.pack_counts[k][(size_t)entry];
             }
         }
 
@@ -144,7 +144,7 @@ Preset_Listing Presets::get_duplicate_info(const Preset_Query_Source& source, in
 
         result.matches.push_back(p);
         result.names.add(preset.get_name(true, true));
-        const int earlier = p < (int) duplicates.size() ? duplicates[(size_t) p] : -1;
+        const int earlier = p < (int)duplicates.size() ? duplicates[(size_t)p] : -1;
         auto* earlier_preset = earlier >= 0 ? get_preset(earlier) : nullptr;
         result.duplicate_notes.add(earlier_preset != nullptr
                                        ? "Duplicate of: " + earlier_preset->get_number_label(-1, true)

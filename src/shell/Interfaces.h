@@ -58,7 +58,8 @@ public:
     virtual void swap_with(Preset_Interface& other) = 0;
     /** The integer under the path (part -1) or under "/" + prefix + (part + 1) + path; the
         unset value 0x80000001 when missing. */
-    virtual int get_value(const juce::String& path, int part = -1, const juce::String& prefix = "t") const = 0;
+    virtual int get_value(const juce::String& path, int part = -1,
+                          const juce::String& prefix = "t") const = 0;
     /** As get_value, 0 when missing. */
     virtual int get_value_or_zero(const juce::String& path, int part = -1,
                                   const juce::String& prefix = "t") const = 0;

@@ -34,9 +34,9 @@ class Preset_Test_App : public qvr_audio_app::AudioApp_Base
 {
 public:
     Preset_Test_App()
-        : qvr_audio_app::AudioApp_Base(nullptr, "2.1.0",
-                                       new qvr_midi::Presets("VirePatches", "Patch", "Patches", 512, 1, 4, -1),
-                                       new Test_State())
+        : qvr_audio_app::AudioApp_Base(
+              nullptr, "2.1.0", new qvr_midi::Presets("VirePatches", "Patch", "Patches", 512, 1, 4, -1),
+              new Test_State())
     {
         patch_store->set_version(2);
         multi_store = std::make_unique<qvr_midi::Presets>("Multis", "Multi", "Multis", 512, 2, 4, -1);

@@ -109,7 +109,8 @@ TEST_F(AttributesFixture, ReadingTakesLeadingNumbersAndTheLaterOfTwoEntries)
 
 TEST_F(AttributesFixture, AFileThatCannotBeReadIsKeptAndMovedAsideBeforeTheNextWrite)
 {
-    const juce::String broken = "<AttributesDB><Patches><Patch name=\"Pad\" cat=\"3\"/></Patches>"; // truncated
+    const juce::String broken =
+        "<AttributesDB><Patches><Patch name=\"Pad\" cat=\"3\"/></Patches>"; // truncated
     for (const auto& content : {broken, juce::String("<Other/>")})
     {
         file.getSiblingFile(file.getFileName() + ".bad").deleteFile();
@@ -135,14 +136,15 @@ TEST_F(AttributesFixture, AFailedWriteLeavesThePreviousFileIntact)
     const auto before = file.loadFileAsString();
 
     db->get_or_create("Lead").rating = 4;
-    for (auto fault : {qvr_platform::WriteFault::open, qvr_platform::WriteFault::midway,
-                       qvr_platform::WriteFault::rename})
+    for (auto fault :
+         {qvr_platform::WriteFault::open, qvr_platform::WriteFault::midway, qvr_platform::WriteFault::rename})
     {
         qvr_platform::ScopedWriteFault failing(fault);
         EXPECT_FALSE(db->write());
         EXPECT_EQ(file.loadFileAsString(), before);
     }
-    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"),
+    EXPECT_EQ(folder.getNumberOfChildFiles(
+                  juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"),
               1);
     EXPECT_TRUE(db->write()) << "the next write stores everything";
     EXPECT_TRUE(file.loadFileAsString().contains("Lead"));
@@ -150,7 +152,8 @@ TEST_F(AttributesFixture, AFailedWriteLeavesThePreviousFileIntact)
 
 TEST_F(AttributesFixture, AReadWithoutAPathDoesNotUseUpTheOneRead)
 {
-    file.replaceWithText("<AttributesDB><Patches><Patch name=\"Pad\" rating=\"1\"/></Patches></AttributesDB>");
+    file.replaceWithText(
+        "<AttributesDB><Patches><Patch name=\"Pad\" rating=\"1\"/></Patches></AttributesDB>");
     AttributesDB db;
     db.read(); // no path yet
     EXPECT_FALSE(db.is_read());
@@ -161,7 +164,8 @@ TEST_F(AttributesFixture, AReadWithoutAPathDoesNotUseUpTheOneRead)
 
     // A later change of path reads nothing more; the next write keeps what the new file held.
     const auto other = folder.getChildFile("Other_custom.xml");
-    other.replaceWithText("<AttributesDB><Patches><Patch name=\"Old\" rating=\"2\"/></Patches></AttributesDB>");
+    other.replaceWithText(
+        "<AttributesDB><Patches><Patch name=\"Old\" rating=\"2\"/></Patches></AttributesDB>");
     db.set_path(other);
     db.read();
     EXPECT_FALSE(db.contains("Old"));

@@ -66,7 +66,8 @@ TEST_F(PresetFixture, AnUnreadableCacheFileIsKeptAsideAndNeverOverwritten)
     auto& store = filled_store();
     store.get_cache_folder().createDirectory();
     const auto file = store.get_cache_folder().getChildFile("Patch_8.xml");
-    const juce::String users_data = "<Tonquill-VirePatches><Patch name=\"Precious\"><Parameters Voice_Mode=\"1\"/>";
+    const juce::String users_data =
+        "<Tonquill-VirePatches><Patch name=\"Precious\"><Parameters Voice_Mode=\"1\"/>";
     file.replaceWithText(users_data);
     qvr_app::LogFile::file().getParentDirectory().createDirectory();
 

@@ -65,8 +65,7 @@ TEST(PresetValues, CopyPartMovesOnePartsKeysUnderAnotherPrefix)
     src.texts = {{"/t1/patch/name", "Lead"}};
     dst.ints = {{"/t1/old", 1}, {"/t2/osc1/wave", 0}, {"/t2/stale", 5}};
     Preset::copy_part(dst, "/t1", src, true, "/t2");
-    const Preset::IntMap expected{
-        {"/t2/osc1/wave", 3}, {"/t2/voice/mode", 2}, {"/t2/stale", 5}};
+    const Preset::IntMap expected{{"/t2/osc1/wave", 3}, {"/t2/voice/mode", 2}, {"/t2/stale", 5}};
     EXPECT_EQ(dst.ints, expected);
     EXPECT_EQ(dst.texts.at("/t2/patch/name"), "Lead");
 
@@ -102,8 +101,8 @@ TEST_F(PresetFixture, LoadGuiAppliesValuesAndMakesThemTheStoredOnes)
     auto preset = loose_preset(0, "Applied");
     preset->init({}, false, false, false, -1, -1);
     preset->set_value("/voice/mode", 1, false);
-    preset->set_value("/osc0/drift", 200, false);  // above the range: 0 lies in it
-    preset->set_value("/arp/chance", 5, false);    // below the range, which excludes 0
+    preset->set_value("/osc0/drift", 200, false); // above the range: 0 lies in it
+    preset->set_value("/arp/chance", 5, false);   // below the range, which excludes 0
     preset->set_text_value("/patch/comment", "note", false);
     param("/arp/chance").set_val(40, false, false);
 
@@ -136,11 +135,13 @@ TEST_F(PresetFixture, LoadGuiNotifiesOnTheMessageThreadInOrder)
     a->load_gui(0, &listener, {});
     ASSERT_EQ(listener.calls, juce::StringArray({"1 3 First"}));
 
-    std::thread midi_thread([&] {
-        a->load_gui(0, &listener, {});
-        b->load_gui(0, &listener, {});
-        a->load_gui(0, &listener, {});
-    });
+    std::thread midi_thread(
+        [&]
+        {
+            a->load_gui(0, &listener, {});
+            b->load_gui(0, &listener, {});
+            a->load_gui(0, &listener, {});
+        });
     midi_thread.join();
     EXPECT_EQ(listener.calls.size(), 1) << "nothing called on the loading thread";
     tq_test::pump_messages_until([&] { return listener.calls.size() == 4; });
@@ -255,7 +256,7 @@ TEST_F(PresetFixture, ValuesSurviveTheTripThroughTheSysexImage)
     EXPECT_EQ(image[32], 2);
     EXPECT_EQ(image[129], 201 >> 1);
     EXPECT_EQ(image[130], (201 & 1) << 6);
-    EXPECT_EQ(juce::String::fromUTF8((const char*) image, 10), "Round Trip");
+    EXPECT_EQ(juce::String::fromUTF8((const char*)image, 10), "Round Trip");
     EXPECT_EQ(image[451], 2);
 
     auto written = preset->get_values();

@@ -76,8 +76,9 @@ TEST_F(PresetFixture, APresetReadsBackWhatItWrote)
 TEST_F(PresetFixture, XYSlotsAreReadDefensively)
 {
     auto preset = loose_preset();
-    auto element = juce::parseXML("<Patch><XY id_0=\"0\" min_0=\"50\" max_0=\"50\" id_1=\"-7\" min_1=\"1\" max_1=\"9\""
-                                  " inv_1=\"1\" id_2=\"3\" max_2=\"20\" inv_2=\"2\"/></Patch>");
+    auto element =
+        juce::parseXML("<Patch><XY id_0=\"0\" min_0=\"50\" max_0=\"50\" id_1=\"-7\" min_1=\"1\" max_1=\"9\""
+                       " inv_1=\"1\" id_2=\"3\" max_2=\"20\" inv_2=\"2\"/></Patch>");
     preset->set_xy(3, {8, 0, 100, false});
     preset->load_xml(*element);
     EXPECT_EQ(preset->get_xy(0), (Preset::XYSlot{0, 0, 100, false})) << "equal bounds become 0..100";
@@ -97,7 +98,8 @@ TEST_F(PresetFixture, WithoutParametersNothingIsResetAndAMissingVersionReadsAsOn
     EXPECT_EQ(preset->get_vmacro_names()[1], "A");
 
     // A file without "version" is read as version 1; values it leaves out take their defaults.
-    preset->load_xml(*juce::parseXML("<Patch><Parameters Osc0_Drift=\"12\" Voice_Mode=\"x\" Nope=\"3\"/></Patch>"));
+    preset->load_xml(
+        *juce::parseXML("<Patch><Parameters Osc0_Drift=\"12\" Voice_Mode=\"x\" Nope=\"3\"/></Patch>"));
     EXPECT_EQ(preset->get_value("/osc0/drift"), 12);
     EXPECT_EQ(preset->get_value("/voice/mode"), 0) << "non-numeric text reads as 0";
     EXPECT_EQ(preset->get_value("/filter/frequency"), 255);

@@ -7,7 +7,8 @@ using tq_test::PresetFixture;
 namespace
 {
 /** A store of presets named `names`, indexes 0, 1, ... */
-std::unique_ptr<Presets> named_store(tq_test::Preset_Test_App& app, const juce::StringArray& names, int banks = 1)
+std::unique_ptr<Presets> named_store(tq_test::Preset_Test_App& app, const juce::StringArray& names,
+                                     int banks = 1)
 {
     auto store = std::make_unique<Presets>("Q", "Item", "Items", names.size(), 1, banks, -1);
     for (int i = 0; i < names.size(); ++i)
@@ -19,7 +20,8 @@ std::unique_ptr<Presets> named_store(tq_test::Preset_Test_App& app, const juce::
 
 TEST_F(PresetFixture, DuplicatesAreFoundByExactNameExceptInitAndEmpty)
 {
-    auto store = named_store(*app, {"Pad", "Pad", "Init Patch", "Init Patch", "Pad", "pad", "[Empty]", "[Empty]"});
+    auto store =
+        named_store(*app, {"Pad", "Pad", "Init Patch", "Init Patch", "Pad", "pad", "[Empty]", "[Empty]"});
     EXPECT_EQ(store->find_duplicates(true), (std::vector<int>{-1, 0, -1, -1, 1, -1, -1, -1}));
     EXPECT_EQ(store->find_duplicates(false), (std::vector<int>{1, 4}));
 }
@@ -45,19 +47,21 @@ TEST_F(PresetFixture, ListingFiltersWhileCountsDescribeTheWholeStore)
     };
     const std::vector<Case> cases{
         {-1, -1, -1, -3, "", {0, 1, 2, 3, 4, 5, 6, 7}},
-        {-1, -1, -1, -2, "", {1, 5}},           // rated
+        {-1, -1, -1, -2, "", {1, 5}},             // rated
         {-1, -1, -1, -1, "", {0, 2, 3, 4, 6, 7}}, // not rated
         {-1, -1, -1, 4, "", {5}},
-        {-1, -1, -1, -3, "pad", {0, 3, 6}},     // ignoring case
-        {1, -1, -1, -3, "", {4, 5, 6, 7}},      // bank B
+        {-1, -1, -1, -3, "pad", {0, 3, 6}}, // ignoring case
+        {1, -1, -1, -3, "", {4, 5, 6, 7}},  // bank B
         {-1, 3, -1, -3, "", {2, 6}},
         {1, 3, -1, -3, "", {6}},
     };
     for (const auto& c : cases)
     {
-        const auto listing = store->get_duplicate_info(source, c.bank, c.category, c.genre, c.rating, c.text, {});
-        EXPECT_EQ(listing.matches, c.matches) << c.bank << " " << c.category << " " << c.rating << " " << c.text;
-        EXPECT_EQ(listing.names.size(), (int) c.matches.size());
+        const auto listing =
+            store->get_duplicate_info(source, c.bank, c.category, c.genre, c.rating, c.text, {});
+        EXPECT_EQ(listing.matches, c.matches)
+            << c.bank << " " << c.category << " " << c.rating << " " << c.text;
+        EXPECT_EQ(listing.names.size(), (int)c.matches.size());
         EXPECT_EQ(listing.rating_counts, (std::vector<int>{6, 1, 0, 0, 0, 1}));
         ASSERT_GE(listing.category_counts.size(), 4u);
         EXPECT_EQ(listing.category_counts[0], 6);

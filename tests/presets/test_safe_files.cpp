@@ -29,7 +29,8 @@ TEST(SafeFiles, AFailedWriteLeavesTheOldFileAndNoTemporaryBehind)
     EXPECT_EQ(root.root().getChildFile("new.bin").getSize(), 2);
 
     juce::String error;
-    EXPECT_FALSE(qvr_platform::replace_file_with_text(root.root().getChildFile("no/such/folder.xml"), "x", &error));
+    EXPECT_FALSE(
+        qvr_platform::replace_file_with_text(root.root().getChildFile("no/such/folder.xml"), "x", &error));
     EXPECT_TRUE(error.contains("folder missing"));
 }
 

@@ -75,13 +75,15 @@ TEST_F(SingleFiles, PresetXmlFileIsWrittenAndReadBackIdentically)
     EXPECT_EQ(records[0].kind, ScriptedDialogs::Kind::save_chooser);
     EXPECT_EQ(records[0].title, "Save");
     EXPECT_EQ(records[0].buttons[0], "*.xml");
-    EXPECT_EQ(records[0].message, qvr_platform::Folders::documents().getChildFile("5-Bass Line").getFullPathName());
+    EXPECT_EQ(records[0].message,
+              qvr_platform::Folders::documents().getChildFile("5-Bass Line").getFullPathName());
     EXPECT_EQ(messages().back().title, "Save Patch");
     EXPECT_EQ(messages().back().message, "Saved bass.xml successfully");
     EXPECT_EQ(FileIO::get_last_save_folder(), folder);
 
     const auto text = file.loadFileAsString();
-    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Tonquill-VirePatches>")) << text;
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Tonquill-VirePatches>"))
+        << text;
     auto root = juce::parseXML(text);
     auto* patch = root->getChildByName("Patch");
     EXPECT_EQ(patch->getAttributeName(0), "index");
@@ -152,7 +154,8 @@ TEST_F(SingleFiles, BadXmlFilesAreRefusedWithAMessageAndChangeNothing)
     const Case cases[]{
         {"<Tonquill-VirePatches><Patch name=\"X\"><Parameters Voice_Mode=\"2\"/></Patch>", "Cannot parse XML",
          "f.xml: "},
-        {"<Tonquill-VirePatches><Patch name=\"X\"/></Tonquill-VirePatches> trailing", "Cannot parse XML", "f.xml: "},
+        {"<Tonquill-VirePatches><Patch name=\"X\"/></Tonquill-VirePatches> trailing", "Cannot parse XML",
+         "f.xml: "},
         {"", "Cannot parse XML", "f.xml: "},
         {"<Tonquill-Multis><Patch name=\"X\"/></Tonquill-Multis>", "Invalid Patch File",
          "f.xml (Expected:VirePatches)"},
@@ -178,7 +181,7 @@ TEST_F(SingleFiles, BadXmlFilesAreRefusedWithAMessageAndChangeNothing)
     const auto huge = folder.getChildFile("huge.xml");
     {
         juce::FileOutputStream out(huge);
-        juce::MemoryBlock zeros((size_t) FileIO::max_xml_bytes + 10, true);
+        juce::MemoryBlock zeros((size_t)FileIO::max_xml_bytes + 10, true);
         out.write(zeros.getData(), zeros.getSize());
     }
     dialogs.queue_file(huge);
@@ -190,8 +193,9 @@ TEST_F(SingleFiles, BadXmlFilesAreRefusedWithAMessageAndChangeNothing)
 TEST_F(SingleFiles, AcceptedRootsAndTheStrictReader)
 {
     const auto file = folder.getChildFile("two.xml");
-    file.replaceWithText("<Tonquill-VirePatches-Patch><Patch name=\"First\"><Parameters Voice_Mode=\"2\"/></Patch>"
-                         "<Patch name=\"Second\"/></Tonquill-VirePatches-Patch>");
+    file.replaceWithText(
+        "<Tonquill-VirePatches-Patch><Patch name=\"First\"><Parameters Voice_Mode=\"2\"/></Patch>"
+        "<Patch name=\"Second\"/></Tonquill-VirePatches-Patch>");
     EXPECT_FALSE(FileIO::read_single_xml(file, *preset, true)) << "a second child is refused here";
     EXPECT_EQ(preset->get_name(), "Bass Line");
 
@@ -201,7 +205,8 @@ TEST_F(SingleFiles, AcceptedRootsAndTheStrictReader)
     EXPECT_EQ(preset->get_value("/voice/mode"), 2);
     EXPECT_EQ(dialogs.get_records()[0].buttons[0], "*.xml");
 
-    file.replaceWithText("<Tonquill-VirePatches><Patch><Parameters Voice_Mode=\"4\"/></Patch></Tonquill-VirePatches>");
+    file.replaceWithText(
+        "<Tonquill-VirePatches><Patch><Parameters Voice_Mode=\"4\"/></Patch></Tonquill-VirePatches>");
     EXPECT_TRUE(FileIO::read_single_xml(file, *preset, false));
     EXPECT_EQ(preset->get_name(), "") << "a Patch without name loads with an empty name";
 
@@ -210,7 +215,8 @@ TEST_F(SingleFiles, AcceptedRootsAndTheStrictReader)
     EXPECT_EQ(messages().back().title, "Cannot open for reading");
 
     const auto store_file = folder.getChildFile("store.xml");
-    store_file.replaceWithText("<Tonquill-VirePatches><A name=\"Zero\"/><B name=\"One\"/></Tonquill-VirePatches>");
+    store_file.replaceWithText(
+        "<Tonquill-VirePatches><A name=\"Zero\"/><B name=\"One\"/></Tonquill-VirePatches>");
     EXPECT_TRUE(FileIO::read_store_entry(store_file, *preset, 1));
     EXPECT_EQ(preset->get_name(), "One");
     FileIO::reset_state();
@@ -222,8 +228,7 @@ TEST_F(SingleFiles, AcceptedRootsAndTheStrictReader)
 TEST_F(SingleFiles, CancelledChoosersCallNothingAndOnlySavesMoveTheFolder)
 {
     dialogs.queue_file({});
-    run([&] { FileIO::save_single("xml", *preset, true, completion); },
-        [&] { return dialogs.count() >= 1; });
+    run([&] { FileIO::save_single("xml", *preset, true, completion); }, [&] { return dialogs.count() >= 1; });
     dialogs.queue_file({});
     run([&] { FileIO::load_single("xml", *preset, completion); }, [&] { return dialogs.count() >= 2; });
     EXPECT_EQ(completions, 0);
@@ -348,7 +353,8 @@ TEST_F(SingleFiles, BadSysexFilesAreRefusedAndChangeNothing)
 TEST_F(SingleFiles, ReadingRawSysexChecksLengthOrHeader)
 {
     const std::vector<juce::uint8> pattern{0xF0, 0x00, 0x20, 0xFF, 0xFE, 0x55};
-    auto read = [&](std::vector<juce::uint8> bytes, int expected, const std::vector<juce::uint8>& p, int offset)
+    auto read =
+        [&](std::vector<juce::uint8> bytes, int expected, const std::vector<juce::uint8>& p, int offset)
     {
         juce::MemoryInputStream stream(bytes.data(), bytes.size(), false);
         return FileIO::read_sysex(stream, expected, p, offset, {});
@@ -376,7 +382,8 @@ TEST_F(SingleFiles, ASysexSaveWithoutADumpBuilderFails)
 {
     auto loose = std::make_unique<Preset>(4, "No Processor");
     dialogs.queue_file(folder.getChildFile("none.syx"));
-    run([&] { FileIO::save_single_sysex("syx", nullptr, *loose, completion); }, [&] { return completions == 1; });
+    run([&] { FileIO::save_single_sysex("syx", nullptr, *loose, completion); },
+        [&] { return completions == 1; });
     EXPECT_FALSE(last_result);
     EXPECT_EQ(messages().back().message, "Failed to save sysex file.");
     EXPECT_FALSE(folder.getChildFile("none.syx").exists());

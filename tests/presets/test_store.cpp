@@ -44,7 +44,8 @@ TEST_F(PresetFixture, TheApplicationFillsItsStoresOnDataInitialisation)
     EXPECT_EQ(store.get_preset(-1), nullptr);
     EXPECT_EQ(store.get_cache_folder(), app->get_user_folder().getChildFile("patches"));
     EXPECT_EQ(app->get_multis()->get_cache_folder(), app->get_user_folder().getChildFile("multis"));
-    EXPECT_EQ(store.get_attributes().get_path(), app->get_user_folder().getChildFile("VirePatches_custom.xml"));
+    EXPECT_EQ(store.get_attributes().get_path(),
+              app->get_user_folder().getChildFile("VirePatches_custom.xml"));
     EXPECT_EQ(app->get_favourites()->get_num_user_banks(), 0);
     EXPECT_EQ(store.bank_file_name, "virepatches");
 }
@@ -173,7 +174,8 @@ TEST_F(PresetFixture, AttributesByNameReachEveryPresetOfThatExactName)
     store->get(0, false, false, false).set_rating(3, true, true);
     EXPECT_EQ(store->get(2, false).get_rating(), 3);
     EXPECT_EQ(store->get(3, false).get_rating(), -1) << "names differing in case are not matched";
-    EXPECT_TRUE(app->get_user_folder().getChildFile("Small_custom.xml").loadFileAsString().contains("rating=\"3\""));
+    EXPECT_TRUE(
+        app->get_user_folder().getChildFile("Small_custom.xml").loadFileAsString().contains("rating=\"3\""));
 
     store->set_category_by_name("Pad", 5, false, false);
     EXPECT_EQ(store->get(2, false).get_category(false), 5);

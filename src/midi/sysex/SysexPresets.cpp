@@ -49,7 +49,7 @@ std::vector<RawRange> ranges_of(const std::vector<Preset::RawChunk>& chunks)
 {
     std::vector<RawRange> out;
     for (const auto& c : chunks)
-        out.push_back({RawRange::preserved, c.start, (int) c.bytes.size(), c.bytes});
+        out.push_back({RawRange::preserved, c.start, (int)c.bytes.size(), c.bytes});
     return out;
 }
 } // namespace
@@ -80,7 +80,8 @@ std::vector<Parameter*> Sysex_Processor::format_parameters(const Sysex_Buffer& f
     return out;
 }
 
-int Sysex_Processor::set_preset_from_sysex(Preset& preset, const juce::uint8* buffer, int kind, bool with_header)
+int Sysex_Processor::set_preset_from_sysex(Preset& preset, const juce::uint8* buffer, int kind,
+                                           bool with_header)
 {
     if (kind == -1 || buffer == nullptr)
         return 0;
@@ -98,7 +99,8 @@ int Sysex_Processor::set_preset_from_sysex(Preset& preset, const juce::uint8* bu
     {
         if (r.mode == RawRange::preserved && r.position >= 0 && r.length > 0 &&
             r.position + r.length <= format->length)
-            chunks.push_back({r.position, std::vector<juce::uint8>(data + r.position, data + r.position + r.length)});
+            chunks.push_back(
+                {r.position, std::vector<juce::uint8>(data + r.position, data + r.position + r.length)});
     };
     for (const auto& r : raw_ranges)
         keep(r);
