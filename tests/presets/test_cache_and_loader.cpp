@@ -39,6 +39,9 @@ TEST_F(PresetFixture, CacheFilesAreReadLazilyAndOnlyWithTheLock)
         fresh->add(app->create_preset(i, "Init", false), true);
     fresh->set_cache_folder(store.get_cache_folder());
     EXPECT_EQ(fresh->get(3, false, false, false).get_name(), "Init") << "without the lock nothing is read";
+    ASSERT_TRUE(fresh->write_cache_file(3));
+    EXPECT_TRUE(store.get_cache_file(3).loadFileAsString().contains("Mine"))
+        << "written only after it was read";
     EXPECT_EQ(fresh->get(3, false, true, true).get_name(), "Mine");
     EXPECT_EQ(fresh->get(3, false).get_value("/voice/mode"), 2);
 

@@ -287,6 +287,7 @@ TEST_F(PresetFixture, LiveValuesGoIntoADumpBuffer)
     EXPECT_EQ(preset->get_value("/voice/mode"), 4);
     EXPECT_EQ(preset->get_value("/filter/frequency"), 3);
     EXPECT_EQ(sysex.set_preset_from_sysex(*preset, dump.data(), -1, true), 0);
+    EXPECT_EQ(sysex.set_preset_from_sysex(*preset, dump.data(), 4, true), -1) << "no parameters of that kind";
 }
 
 TEST_F(PresetFixture, TuningTableStoreIsBuiltOnce)

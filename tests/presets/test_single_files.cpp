@@ -225,6 +225,53 @@ TEST_F(SingleFiles, AcceptedRootsAndTheStrictReader)
     EXPECT_EQ(messages().back().message, store_file.getFullPathName());
 }
 
+TEST_F(SingleFiles, AnElementOfANamedDocumentIsFoundOrRefused)
+{
+    struct Case
+    {
+        const char* content;
+        bool found;
+        const char* title;
+        const char* message;
+    };
+    const Case cases[]{
+        {"<Tonquill-VirePatches-Motion><Motion steps=\"4\"/></Tonquill-VirePatches-Motion>", true, "", ""},
+        {"<Tonquill-VirePatches-Motion><Other/></Tonquill-VirePatches-Motion>", false,
+         "Invalid XML for Motion", "m.xml"},
+        {"<Tonquill-VirePatches-Seq><Motion/></Tonquill-VirePatches-Seq>", false, "Invalid Patch File",
+         "m.xml (VirePatches)"},
+        {"<Tonquill-VirePatches-Motion>", false, "Cannot parse XML", "m.xml: "},
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = folder.getChildFile("m.xml");
+        file.replaceWithText(c.content);
+        dialogs.queue_file(file);
+        int calls = 0;
+        juce::String seen;
+        const auto shown_before = messages().size();
+        run(
+            [&]
+            {
+                FileIO::load_single_xml("xml", "VirePatches", "Motion",
+                                        [&](juce::XmlElement* e)
+                                        {
+                                            ++calls;
+                                            seen = e != nullptr ? e->getStringAttribute("steps") : "null";
+                                        });
+            },
+            [&] { return calls == 1; });
+        EXPECT_EQ(calls, 1) << c.content;
+        EXPECT_EQ(seen, c.found ? "4" : "null") << c.content;
+        if (!c.found)
+        {
+            ASSERT_GT(messages().size(), shown_before);
+            EXPECT_EQ(messages().back().title, c.title);
+            EXPECT_TRUE(messages().back().message.startsWith(c.message)) << messages().back().message;
+        }
+    }
+}
+
 TEST_F(SingleFiles, CancelledChoosersCallNothingAndOnlySavesMoveTheFolder)
 {
     dialogs.queue_file({});
