@@ -4,6 +4,7 @@
 #include "device/VireMIDIProcessor.h"
 #include "device/VireParameters.h"
 #include "device/VireSysexProcessor.h"
+#include "params/Parameters.h"
 #include "presets/PresetLoaderTask.h"
 #include "presets/Presets.h"
 #include "shell/StartupMode.h"
@@ -43,7 +44,7 @@ void App::set_gui_factory(GuiFactory factory)
 
 App::App(qvr_audio_app::AudioProcessor_Base* processor, const juce::String& ver)
     : qvr_audio_app::AudioApp_Base(processor, ver,
-                                   new qvr_midi::Presets("VirePatches", "Patch", "Patches", 512),
+                                   new qvr_midi::Presets("VirePatches", "Patch", "Patches", 512, 1, 4, -1),
                                    new AppState(processor))
 {
     settings.tuning_on = true;
@@ -51,10 +52,14 @@ App::App(qvr_audio_app::AudioProcessor_Base* processor, const juce::String& ver)
     settings.highest_fine_tuning = 255;
     settings.seq_flag = true;
 
-    wavetable_store = std::make_unique<qvr_midi::Presets>("Wavetables", "Wavetable", "Wavetables", 10);
-    multi_store = std::make_unique<qvr_midi::Presets>("multis", "Multi", "Multis", 512);
+    // The patch store writes its values at format version 2.
+    patch_store->set_version(2);
+    wavetable_store =
+        std::make_unique<qvr_midi::Presets>("Wavetables", "Wavetable", "Wavetables", 10, 4, 1, -1);
+    multi_store = std::make_unique<qvr_midi::Presets>("Multis", "Multi", "Multis", 512, 2, 4, -1);
+    multi_store->set_cache_name("Multis");
     loader2->set_store(multi_store.get());
-    loader3 = std::make_unique<qvr_midi::PresetLoaderTask>(multi_store.get());
+    loader3 = std::make_unique<qvr_midi::PresetLoaderTask>(wavetable_store.get());
 }
 
 App::~App()
@@ -137,6 +142,16 @@ void App::set_zurezu()
     }
 }
 
+void App::load_presets_in_bg(bool notify)
+{
+    qvr_audio_app::AudioApp_Base::load_presets_in_bg(notify);
+    auto* state = dynamic_cast<AppState*>(get_app_state());
+    if (state != nullptr && state->zurezu_mode && loader2 != nullptr)
+        loader2->start(loader_completion(notify));
+    if (loader3 != nullptr)
+        loader3->start(loader_completion(false));
+}
+
 void App::create_gui(bool first)
 {
     if (!first)
@@ -161,7 +176,12 @@ juce::LookAndFeel* App::new_look_and_feel()
 
 qvr_midi::Preset* App::create_preset(int index, const juce::String& name, bool)
 {
-    return new qvr_midi::Preset(index, name);
+    // An index of 512 or more makes a multi whose own index is 512 less.
+    const bool multi = index >= 512;
+    auto* preset = new qvr_midi::Preset(get_midi_processor(), multi ? index - 512 : index, name,
+                                        multi ? "Zurezu Multi" : "Vire Patch");
+    preset->install_format(multi ? 2 : 1);
+    return preset;
 }
 
 qvr_midi::Preset* App::create_multi_preset(int index, const juce::String& name, bool flag)

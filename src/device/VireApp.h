@@ -30,6 +30,9 @@ public:
     qvr_midi::Preset* create_preset(int index, const juce::String& name, bool flag) override;
     qvr_midi::Preset* create_multi_preset(int index, const juce::String& name, bool flag) override;
     bool load_sysex_file(const juce::File& file, qvr_midi::Presets* store) override;
+    /** Reads the patch store, in Zurezu mode also the multi store, and the wavetable store in the
+        background. */
+    void load_presets_in_bg(bool notify) override;
 
     /** Builds the edition's parameter table. Until the device's own table exists this is a plain
         table; a factory set here replaces it for the whole process (null: the plain table). */

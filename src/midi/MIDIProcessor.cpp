@@ -98,6 +98,7 @@ MIDIProcessor::~MIDIProcessor()
     for (auto& port : ports) // one by one: a port's listeners may still ask for the others
         port.reset();
     ports.clear();
+    tuning_tables.reset(); // its presets use the SysEx processor
     if (sysex_processor != nullptr)
         sysex_processor->set_link(nullptr);
     sysex_processor.reset();

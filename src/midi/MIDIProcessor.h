@@ -348,8 +348,12 @@ public:
                        int lines) override;
 
     // Tuning -----------------------------------------------------------------------------------
-    /** Creates the tuning store of `count` identity tables once (later calls do nothing). */
-    void init_tuning_tables(int count);
+    /** Builds the tuning-table store once ("TuningTables", "Tuning", "Tunings", `count` tables,
+        one bank) with its working table "Temp Tuning" and the tables "Init Table 1" ..., and the
+        identity tables behind them; answers the store. The processor owns it. Message thread. */
+    Presets* init_tuning_tables(int count);
+    /** The tuning-table store, or null before init_tuning_tables. */
+    Presets* get_tuning_tables() const noexcept { return tuning_tables.get(); }
     /** Number of tables in the tuning store. */
     int get_num_tuning_tables() const;
     /** A copy of stored tuning table `index`; an identity table when there is none. */
@@ -447,6 +451,7 @@ protected:
     qvr_app::Sequencer_Interface* sequencer;
     Parameters* parameters;
     std::unique_ptr<Sysex_Processor> sysex_processor;
+    std::unique_ptr<Presets> tuning_tables;
 
 private:
     struct NrpnState
@@ -523,7 +528,6 @@ private:
     MonitorQueue monitor;
     std::atomic<int> monitor_setting{-1};
     std::unique_ptr<ModulationSources> modulation{std::make_unique<ModulationSources>(this)};
-
 
     std::unique_ptr<OSCLink> osc_link;
     std::unique_ptr<ArpRepeat> arp;

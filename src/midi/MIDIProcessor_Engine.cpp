@@ -2,6 +2,9 @@
 // engine (Sysex_Link), and the tuning tables it keeps.
 #include "midi/MIDIProcessor.h"
 
+#include "presets/Presets.h"
+#include "tuning/Tuning.h"
+
 #include "midi/TableParameterSeam.h"
 #include "midi/sysex/Sysex_Processor.h"
 #include "params/Parameters.h"
@@ -167,14 +170,23 @@ TuningDumps::Seams MIDIProcessor::make_tuning_seams()
     return seams;
 }
 
-void MIDIProcessor::init_tuning_tables(int count)
+Presets* MIDIProcessor::init_tuning_tables(int count)
 {
+    if (tuning_tables != nullptr)
+        return tuning_tables.get();
+    count = juce::jmax(0, count);
+    tuning_tables = std::make_unique<Presets>("TuningTables", "Tuning", "Tunings", count, 1, 1, -1);
+    tuning_tables->bank_word = "All Tables (.xml)";
+    tuning_tables->set_work_preset(new Tuning(this, -1, "Temp Tuning"), 0);
+    for (int n = 1; n <= count; ++n)
+        tuning_tables->add(new Tuning(this, n - 1, "Init Table " + juce::String(n)));
+
+    // The tables' notes: one identity table per preset of the store.
     std::lock_guard<std::mutex> lock(tuning_mutex);
-    if (!tuning_store.empty() || count <= 0)
-        return;
     tuning_store.resize((size_t)count);
     for (int i = 0; i < count; ++i)
-        tuning_store[(size_t)i].set_name("Tuning " + juce::String(i + 1));
+        tuning_store[(size_t)i].set_name("Init Table " + juce::String(i + 1));
+    return tuning_tables.get();
 }
 
 int MIDIProcessor::get_num_tuning_tables() const

@@ -85,4 +85,62 @@ void JuceDialogs::run_with_progress(std::unique_ptr<ProgressTask> task)
         (new ProgressWindowRunner(std::move(task)))->launchThread();
 }
 
+void Dialogs::choose_file_to_save(const juce::String&, const juce::File&, const juce::String&,
+                                  FileChosen on_chosen)
+{
+    juce::MessageManager::callAsync(
+        [on_chosen = std::move(on_chosen)]
+        {
+            if (on_chosen)
+                on_chosen({});
+        });
+}
+
+void Dialogs::choose_file_to_load(const juce::String&, const juce::File&, const juce::String&,
+                                  FileChosen on_chosen)
+{
+    juce::MessageManager::callAsync(
+        [on_chosen = std::move(on_chosen)]
+        {
+            if (on_chosen)
+                on_chosen({});
+        });
+}
+
+namespace
+{
+/** Shows a native chooser; the chooser object lives until its callback has run. */
+void launch_chooser(const juce::String& title, const juce::File& start, const juce::String& pattern,
+                    int flags, Dialogs::FileChosen on_chosen)
+{
+    auto* chooser = new juce::FileChooser(title, start, pattern, true);
+    chooser->launchAsync(flags,
+                         [chooser, on_chosen = std::move(on_chosen)](const juce::FileChooser& done)
+                         {
+                             const auto result = done.getResult();
+                             // The chooser is still on the call stack: delete it afterwards.
+                             juce::MessageManager::callAsync([chooser] { delete chooser; });
+                             if (on_chosen)
+                                 on_chosen(result);
+                         });
+}
+} // namespace
+
+void JuceDialogs::choose_file_to_save(const juce::String& title, const juce::File& start,
+                                      const juce::String& pattern, FileChosen on_chosen)
+{
+    launch_chooser(title, start, pattern,
+                   juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                       juce::FileBrowserComponent::warnAboutOverwriting,
+                   std::move(on_chosen));
+}
+
+void JuceDialogs::choose_file_to_load(const juce::String& title, const juce::File& start,
+                                      const juce::String& pattern, FileChosen on_chosen)
+{
+    launch_chooser(title, start, pattern,
+                   juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                   std::move(on_chosen));
+}
+
 } // namespace qvr_platform

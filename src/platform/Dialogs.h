@@ -60,6 +60,19 @@ public:
 
     /** Starts `task` on its own thread under a progress window titled by the task. */
     virtual void run_with_progress(std::unique_ptr<ProgressTask> task) = 0;
+
+    /** What a file chooser hands back: the chosen file, or an empty File when cancelled. */
+    using FileChosen = std::function<void(const juce::File& chosen)>;
+
+    /** Asks for a file to write: `start` is the proposed file (or folder), `pattern` the
+        wildcard ("*.xml"); the user is warned before an existing file is replaced. `on_chosen`
+        runs later on the message thread. Without an override the chooser counts as cancelled. */
+    virtual void choose_file_to_save(const juce::String& title, const juce::File& start,
+                                     const juce::String& pattern, FileChosen on_chosen);
+
+    /** Asks for an existing file to read, as choose_file_to_save. */
+    virtual void choose_file_to_load(const juce::String& title, const juce::File& start,
+                                     const juce::String& pattern, FileChosen on_chosen);
 };
 
 /** The dialogs in use: the installed ones, or JUCE's. */
@@ -89,6 +102,10 @@ public:
                        const juce::String& ok_text, const juce::String& cancel_text,
                        std::function<void(bool ok)> on_answer) override;
     void run_with_progress(std::unique_ptr<ProgressTask> task) override;
+    void choose_file_to_save(const juce::String& title, const juce::File& start, const juce::String& pattern,
+                             FileChosen on_chosen) override;
+    void choose_file_to_load(const juce::String& title, const juce::File& start, const juce::String& pattern,
+                             FileChosen on_chosen) override;
 };
 
 } // namespace qvr_platform

@@ -153,6 +153,46 @@ void ScriptedDialogs::run_with_progress(std::unique_ptr<ProgressTask> task)
     started->startThread();
 }
 
+void ScriptedDialogs::queue_file(const juce::File& file)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    files.push_back(file);
+}
+
+void ScriptedDialogs::choose_file_to_save(const juce::String& title, const juce::File& start,
+                                          const juce::String& pattern, FileChosen on_chosen)
+{
+    answer_chooser(Kind::save_chooser, title, start, pattern, std::move(on_chosen));
+}
+
+void ScriptedDialogs::choose_file_to_load(const juce::String& title, const juce::File& start,
+                                          const juce::String& pattern, FileChosen on_chosen)
+{
+    answer_chooser(Kind::load_chooser, title, start, pattern, std::move(on_chosen));
+}
+
+void ScriptedDialogs::answer_chooser(Kind kind, const juce::String& title, const juce::File& start,
+                                     const juce::String& pattern, FileChosen on_chosen)
+{
+    add_record({kind, juce::MessageBoxIconType::NoIcon, title, start.getFullPathName(), {pattern}});
+    juce::File answer;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!files.empty())
+        {
+            answer = files.front();
+            files.pop_front();
+        }
+    }
+    std::weak_ptr<int> token = alive;
+    juce::MessageManager::callAsync(
+        [token, answer, on_chosen = std::move(on_chosen)]
+        {
+            if (token.lock() != nullptr && on_chosen)
+                on_chosen(answer);
+        });
+}
+
 void ScriptedDialogs::finish_runner(Runner* runner)
 {
     std::unique_ptr<Runner> done;

@@ -21,10 +21,13 @@ public:
     {
         message,
         question,
-        progress
+        progress,
+        save_chooser,
+        load_chooser
     };
 
-    /** One dialog that was shown. */
+    /** One dialog that was shown. A chooser's message is the full path of its start file and its
+        one button text the wildcard. */
     struct Record
     {
         Kind kind;
@@ -41,6 +44,10 @@ public:
 
     /** Queues the answer for the next question not yet answered (true = OK). */
     void queue_answer(bool ok);
+
+    /** Queues what the next file chooser not yet answered hands back (an empty File: the user
+        cancels). Once the queue is empty, choosers are cancelled. */
+    void queue_file(const juce::File& file);
 
     /** The answer once the queue is empty. */
     void set_default_answer(bool ok) noexcept { default_answer = ok; }
@@ -69,8 +76,15 @@ public:
                        const juce::String& ok_text, const juce::String& cancel_text,
                        std::function<void(bool ok)> on_answer) override;
     void run_with_progress(std::unique_ptr<ProgressTask> task) override;
+    void choose_file_to_save(const juce::String& title, const juce::File& start, const juce::String& pattern,
+                             FileChosen on_chosen) override;
+    void choose_file_to_load(const juce::String& title, const juce::File& start, const juce::String& pattern,
+                             FileChosen on_chosen) override;
 
 private:
+    void answer_chooser(Kind kind, const juce::String& title, const juce::File& start,
+                        const juce::String& pattern, FileChosen on_chosen);
+
     class Runner;
 
     void add_record(Record record);
@@ -79,6 +93,7 @@ private:
     mutable std::mutex mutex;
     std::vector<Record> records;
     std::deque<bool> answers;
+    std::deque<juce::File> files;
     bool default_answer = true;
     std::vector<std::unique_ptr<Runner>> runners;
     std::atomic<int> completed{0};

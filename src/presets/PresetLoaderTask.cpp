@@ -2,6 +2,8 @@
 
 #include "presets/Presets.h"
 
+#include <juce_events/juce_events.h>
+
 namespace qvr_midi
 {
 
@@ -10,19 +12,20 @@ PresetLoaderTask::PresetLoaderTask(Presets* s) : juce::Thread("Load Presets"), s
 PresetLoaderTask::~PresetLoaderTask()
 {
     stop();
+    alive.reset();
+    completion = nullptr;
 }
 
-void PresetLoaderTask::start(std::function<void()> completion)
+void PresetLoaderTask::start(std::function<void()> new_completion)
 {
     if (isThreadRunning())
         return;
-    on_complete = std::move(completion);
+    completion = std::move(new_completion);
     startThread();
 }
 
 void PresetLoaderTask::stop()
 {
-    // Never kill the thread: it polls threadShouldExit() between presets.
     signalThreadShouldExit();
     waitForThreadToExit(-1);
 }
@@ -30,14 +33,20 @@ void PresetLoaderTask::stop()
 void PresetLoaderTask::run()
 {
     if (store != nullptr)
-    {
-        for (int i = 0; i < store->get_num_presets() && !threadShouldExit(); ++i)
+        for (int i = 0; i < store->size() && !threadShouldExit(); ++i)
+            if (store->get_preset(i, false, true, true) == nullptr)
+                break;
+
+    if (threadShouldExit() || !completion)
+        return;
+    std::weak_ptr<int> token = alive;
+    auto done = completion;
+    juce::MessageManager::callAsync(
+        [token, done]
         {
-            // Presets are loaded lazily from their files as the store grows its cache.
-        }
-    }
-    if (!threadShouldExit() && on_complete)
-        on_complete();
+            if (!token.expired())
+                done();
+        });
 }
 
 } // namespace qvr_midi

@@ -31,8 +31,8 @@ AudioApp_Base::AudioApp_Base(AudioProcessor_Base* proc, juce::String ver, qvr_mi
     set_wrapper_flags();
     instance_number = ProcessWide::next_instance_number();
 
-    favourites1 = std::make_unique<qvr_midi::Presets>("Favourites", "Favourite", "Favourites", 16);
-    favourites2 = std::make_unique<qvr_midi::Presets>("Favourites", "Favourite", "Favourites", 16);
+    favourites1 = std::make_unique<qvr_midi::Presets>("Favourites", "Favourite", "Favourites", 16, 1, 1, 0);
+    favourites2 = std::make_unique<qvr_midi::Presets>("Favourites", "Favourite", "Favourites", 16, 1, 1, 0);
 }
 
 AudioApp_Base::~AudioApp_Base()
@@ -263,6 +263,22 @@ void AudioApp_Base::init_data(bool)
     patch_store->set_work_preset(create_preset(-1, "Temp Patch 2", false), 1);
     for (int n = 1; n <= count; ++n)
         patch_store->add(create_preset(n - 1, "Init P" + juce::String(n), false));
+
+    // Each store reads its presets lazily from their own files in its auto-save sub-folder of
+    // the user folder, and keeps its attributes file there.
+    if (user_folder != juce::File())
+    {
+        patch_store->set_cache_folder(user_folder.getChildFile(patch_store->auto_save_folder));
+        if (multi_store != nullptr)
+        {
+            multi_store->auto_save_folder = "multis";
+            multi_store->set_cache_folder(user_folder.getChildFile(multi_store->auto_save_folder));
+        }
+    }
+    if (auto* midi = get_midi_processor())
+        for (auto* store : {patch_store.get(), multi_store.get()})
+            if (store != nullptr)
+                store->set_midi_processor(midi);
     if (user_folder == juce::File() || !user_folder.getChildFile("patches").isDirectory())
         patch_store->write_store_files();
 
@@ -467,11 +483,17 @@ void AudioApp_Base::load_presets_in_bg(bool notify)
 {
     if (patch_store == nullptr || loader1 == nullptr)
         return;
-    loader1->start([this, notify]
-                   {
-                       if (notify && main_gui != nullptr)
-                           main_gui->loader_completed();
-                   });
+    loader1->start(loader_completion(notify));
+}
+
+std::function<void()> AudioApp_Base::loader_completion(bool notify)
+{
+    // Runs on the message thread, and only while the loader (and so the application) exists.
+    return [this, notify]
+    {
+        if (notify && main_gui != nullptr)
+            main_gui->loader_completed();
+    };
 }
 
 void AudioApp_Base::hiResTimerCallback()

@@ -122,7 +122,10 @@ public:
     qvr_midi::Presets* get_favourites2() const override { return favourites2.get(); }
     qvr_midi::Parameters* get_parameters() const override { return parameters.get(); }
     qvr_app::Sequencer_Interface* get_clock_client() const override { return clock_client.get(); }
-    qvr_app::PatternSequencer_Interface* get_pattern_sequencer() const override { return pattern_sequencer.get(); }
+    qvr_app::PatternSequencer_Interface* get_pattern_sequencer() const override
+    {
+        return pattern_sequencer.get();
+    }
     bool get_layout_flag() const override { return layout_flag; }
     bool save_auto_save(bool keep_settings) override;
     bool auto_save_presets(int index, bool keep_settings, bool force, bool notify) override;
@@ -154,6 +157,8 @@ public:
     juce::String get_pending_text() const override { return pending_text; }
     juce::String get_version_string() const override;
     void load_presets_in_bg(bool notify) override;
+    /** What a loader calls when it has read its store: with `notify` the main window is told. */
+    std::function<void()> loader_completion(bool notify);
 
     /** The processor that created the application (not owned). */
     AudioProcessor_Base* get_processor() const noexcept { return processor; }

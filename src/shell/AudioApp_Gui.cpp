@@ -94,9 +94,10 @@ juce::LookAndFeel* AudioApp_Base::create_look_and_feel()
 
 bool AudioApp_Base::ensure_gui(juce::AudioProcessorEditor* editor, bool attach)
 {
-    // The MIDI engine's tuning-table store (the first step of the set-up) comes with its tuning
-    // support; nothing is created here until then.
+    // The MIDI engine's tuning-table store, created once with the edition's number of tables.
     auto* mp = midi_processor.get();
+    if (mp != nullptr)
+        mp->init_tuning_tables(settings.num_tuning_tables);
     bool created = false;
 
     if (main_gui == nullptr)

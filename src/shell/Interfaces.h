@@ -21,15 +21,19 @@ namespace qvr_app
 {
 class AppState;
 
-/** The abstract face of one patch. */
+/** The abstract face of one patch: its name, its values by parameter path, its SysEx image and
+    the attributes its store keeps by name. Implemented by qvr_midi::Preset. */
 class Preset_Interface
 {
 public:
-    /** Told when a preset it watches changes. */
+    /** Told when a preset it watches changes; called on the message thread. */
     class Listener
     {
     public:
         virtual ~Listener() = default;
+        /** A preset was applied to the editor: its kind, its index (-1 for a working copy), its
+            name and two flags that are false when a preset is loaded. */
+        virtual void preset_changed(int kind, int index, const juce::String& name, bool, bool) {}
         /** The preset's values were applied. */
         virtual void preset_applied(Preset_Interface*) {}
         /** The preset's name changed. */
@@ -38,18 +42,92 @@ public:
 
     virtual ~Preset_Interface() = default;
 
-    /** The preset's name. */
-    virtual juce::String get_name(bool decorated = false) const = 0;
+    /** The name; with `with_number` the number text of the index, ": " and the name. */
+    virtual juce::String get_name(bool with_number = false, bool flag = true) const = 0;
+    /** Renames the preset; with `to_sysex` the name is also written into the image. */
+    virtual void set_name(const juce::String& text, bool to_sysex = false) = 0;
+    /** Decodes the SysEx image into the values (kind -1: the store's kind); answers the count. */
+    virtual int read_sysex(bool take_name, bool b, int kind) = 0;
+    /** Rebuilds the SysEx image from the values; -1 without a MIDI processor. */
+    virtual int write_sysex(bool a, bool b) = 0;
+    /** Takes the live parameter values of a part into the preset; answers the number changed. */
+    virtual int store_from_parameters(int part, bool only_dirty, bool update_dirty) = 0;
+    /** Copies the name and values of another preset (with `with_file_name` its file name too). */
+    virtual void copy_from(const Preset_Interface& src, bool with_file_name) = 0;
+    /** Exchanges values and names with another preset. */
+    virtual void swap_with(Preset_Interface& other) = 0;
+    /** The integer under the path (part -1) or under "/" + prefix + (part + 1) + path; the
+        unset value 0x80000001 when missing. */
+    virtual int get_value(const juce::String& path, int part = -1,
+                          const juce::String& prefix = "t") const = 0;
+    /** As get_value, 0 when missing. */
+    virtual int get_value_or_zero(const juce::String& path, int part = -1,
+                                  const juce::String& prefix = "t") const = 0;
+    /** The integer under the path, or `def` when missing. */
+    virtual int get_int_value(const juce::String& path, int def) const = 0;
+    /** Sets the category: by name in every preset of the store, into the parameters, or into the
+        store's attributes database. */
+    virtual void set_category(int value, bool to_parameters, bool by_name, bool save) = 0;
+    /** As set_category, for the genre. */
+    virtual void set_genre(int value, bool to_parameters, bool by_name, bool save) = 0;
+    /** Sets the rating (-1 none, 0 to 4) by name or in the attributes database. */
+    virtual void set_rating(int value, bool by_name, bool save) = 0;
+    /** Walks the values (a debugging aid without effect). */
+    virtual void dump_values() const = 0;
+    /** The category from the values (-1 when absent) or from the attributes database (0). */
+    virtual int get_category(bool from_parameters) const = 0;
+    /** The genre, as get_category. */
+    virtual int get_genre(bool from_parameters) const = 0;
+    /** The rating the attributes database keeps for the name, -1 when none. */
+    virtual int get_rating() const = 0;
+    /** An extra attribute the attributes database keeps for the name, else `def`. */
+    virtual juce::String get_attribute(const juce::String& key, const juce::String& def) const = 0;
+    /** Whether the attributes database keeps the extra attribute for the name. */
+    virtual bool has_attribute(const juce::String& key) const = 0;
 };
 
-/** The abstract face of a preset store. */
+/** The abstract face of a preset store: presets by index, working slots, size and banks, names
+    and bank labels. Implemented by qvr_midi::Presets. */
 class Presets_Interface
 {
 public:
     virtual ~Presets_Interface() = default;
 
     /** Number of presets the store holds. */
-    virtual int get_num_presets() const = 0;
+    virtual int size() const = 0;
+    /** Working preset 0 or 1 (the edit buffers), or null. */
+    virtual qvr_midi::Preset* get_work_preset(int slot) const = 0;
+    /** Working preset 2, or null. */
+    virtual qvr_midi::Preset* get_extra_work_preset() const = 0;
+    /** The preset at `index` (which must be in range); with `lock` its cache file is read first. */
+    virtual const qvr_midi::Preset& get(int index, bool lock) const = 0;
+    /** The preset at `index` (which must be in range); with `select` it becomes the current one,
+        with `lock` its cache file is read first (reporting with `alert`). */
+    virtual qvr_midi::Preset& get(int index, bool select, bool lock, bool alert) = 0;
+    /** The preset at the current index. */
+    virtual qvr_midi::Preset& get_current(bool select) = 0;
+    /** Sets the capacity, the banks and the user banks (-1: as many as banks). */
+    virtual void set_size(int capacity, int banks, int user_banks) = 0;
+    virtual int get_capacity() const = 0;
+    virtual int get_num_banks() const = 0;
+    virtual int get_num_user_banks() const = 0;
+    /** The SysEx kind of the items: 1 patch, 2 multi, 4 wavetable. */
+    virtual int get_kind() const = 0;
+    virtual void set_kind(int kind) = 0;
+    /** Marks the name cache stale; with `refresh_now` rebuilds it at once. */
+    virtual void names_changed(bool refresh_now) = 0;
+    /** "Bank A, 5"-style text of a slot, or the edition's slot label with `edition_label`. */
+    virtual juce::String get_bank_slot_text(int bank, int slot, bool edition_label) = 0;
+    /** "A" to "D" by bank, or the bank prefix and the 1-based number. */
+    virtual juce::String get_bank_name(int bank) const = 0;
+    virtual const juce::String& get_item_name() const = 0;
+    virtual const juce::String& get_list_name() const = 0;
+    /** The names of a bank (-1: every slot), labelled with their slots when asked. */
+    virtual juce::StringArray get_names(int bank, bool labelled) = 0;
+    virtual int get_current_index() const = 0;
+
+    /** Same as size(). */
+    int get_num_presets() const { return size(); }
 };
 
 /** The tempo clock's client (a sequencer). Nothing in this edition implements one. */

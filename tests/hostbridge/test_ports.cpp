@@ -140,11 +140,11 @@ TEST(PortOpening, AMissingSavedDeviceIsUnavailableNotSuccess)
 
 TEST(PortOpening, AnOutputThatRefusesIsRetriedOnATimerWithoutWaiting)
 {
-    const auto started = juce::Time::getMillisecondCounterHiRes();
     SettingsRig s(logged_settings(), true,
                   [](BridgeRig::Devices& d) { d.set_open_fails("Vire MIDI Out", true); });
     auto& rig = s.rig;
-    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - started, 900.0) << "no blocking waits at start-up";
+    const int at_start = count(monitor_texts(rig), "Retrying");
+    EXPECT_EQ(at_start, 1) << "start-up makes one attempt and leaves the rest";
     EXPECT_EQ(rig.app->get_ports_result(), PortsResult::retrying);
     EXPECT_TRUE(rig.app->is_retrying_ports());
     EXPECT_TRUE(rig.synth_in->input_open());
@@ -153,7 +153,7 @@ TEST(PortOpening, AnOutputThatRefusesIsRetriedOnATimerWithoutWaiting)
     for (int attempt = 2; attempt <= qvr_audio_app::AudioApp_Base::port_open_attempts; ++attempt)
         rig.app->retry_port_output();
     const auto texts = monitor_texts(rig);
-    EXPECT_EQ(count(texts, "Retrying"), 5);
+    EXPECT_EQ(at_start + count(texts, "Retrying"), 5);
     EXPECT_EQ(rig.app->get_ports_result(), PortsResult::not_opened);
     EXPECT_FALSE(rig.app->is_retrying_ports());
     EXPECT_EQ(rig.midi().get_port(0)->get_status(), 1) << "one output to choose from";

@@ -89,6 +89,11 @@ public:
         nothing is left or the format has no name field. */
     juce::String get_name(const juce::uint8* source = nullptr) const;
 
+    /** Copies a dump's data bytes into this buffer's data: from `source` + header length when the
+        source starts with the header, else from its start. The caller guarantees that many
+        bytes. */
+    void set_from_dump(const juce::uint8* source, bool starts_with_header);
+
     /** Turns `data` into a coverage map: 1 at every fixed position and at every byte of a
         parameter of this format's kind, else 0. Positions outside the data are ignored. */
     void map_coverage(const std::vector<Coverage_Entry>& parameters, const std::vector<int>& fixed_positions);

@@ -214,6 +214,11 @@ public:
     /** The dump message of memory index `index` for file export; none in the base. */
     virtual Dump_Message dump_message_for_index(int index) { return {}; }
 
+    /** The complete dump message of an image of `kind` (null: the live values) for memory index
+        `index`, or for the edit buffer when `index` is -1; none in the base (status -1), so a
+        processor without a dump builder cannot save single SysEx files. */
+    virtual Dump_Message build_dump(const juce::uint8* image, int index, int kind = 1) { return {}; }
+
     /** Called with every received message the dispatcher hands on unchanged. */
     virtual void raw_dump_hook(const juce::uint8* bytes, int length) {}
 
@@ -410,6 +415,23 @@ public:
     std::atomic<int> trace_fetch_delay_ms{250};
     /** The bytes of the last comparison: (new, old, index) triples. */
     std::vector<int> get_diff_entries() const;
+
+    // --- Whole dumps and presets ---------------------------------------------------------
+
+    /** Decodes a whole dump of `kind` (part 0) into a preset: its verbatim ranges, its name, its
+        texts and values (through the preset's set_value and set_text_value). With `with_header`
+        the buffer is a whole message. Answers the number of values that changed, 0 for kind -1,
+        -1 when the kind has no format or no parameters. */
+    virtual int set_preset_from_sysex(Preset& preset, const juce::uint8* buffer, int kind, bool with_header);
+
+    /** Writes the live parameter values of the kind and part being edited into a dump buffer
+        (null: the format's own data, zeroed first), then the fixed ranges; with `only_changed`
+        only parameters that are dirty or marked sent. Answers the number of fields written. */
+    virtual int store_sysex(juce::uint8* buffer, bool with_header, bool only_changed);
+
+    /** The parameters of `kind` and format part `part` that have a place in its dumps: those the
+        format lists by SysEx key, else those of the MIDI processor's table. */
+    std::vector<Parameter*> format_parameters(const Sysex_Buffer& format, int kind, int part);
 
 protected:
     /** A text line for the MIDI monitor. */

@@ -1,0 +1,177 @@
+#include "platform/SafeFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace qvr_platform
+{
+namespace
+{
+std::atomic<WriteFault> injected_fault{WriteFault::none};
+
+juce::String errno_text(const char* step)
+{
+    return juce::String(step) + ": " + juce::String(std::strerror(errno));
+}
+
+bool fail(juce::String* error, const juce::String& text)
+{
+    if (error != nullptr)
+        *error = text;
+    return false;
+}
+
+/** Writes every byte, retrying interrupted and partial writes. */
+bool write_all(int fd, const char* bytes, size_t size)
+{
+    while (size > 0)
+    {
+        const auto n = ::write(fd, bytes, size);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+/** Flushes a folder's entries, so that a rename inside it survives a power cut (best effort). */
+void sync_folder(const juce::File& folder)
+{
+    const int fd = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0)
+    {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+} // namespace
+
+bool replace_file(const juce::File& target, const void* data, size_t size, juce::String* error)
+{
+    const auto folder = target.getParentDirectory();
+    if (!folder.isDirectory())
+        return fail(error, "folder missing: " + folder.getFullPathName());
+    if (target.isDirectory())
+        return fail(error, "a folder has that name");
+
+    const auto fault = injected_fault.load();
+    const auto temp = folder.getNonexistentChildFile("." + target.getFileName(), ".tmp", false);
+    const auto temp_path = temp.getFullPathName();
+
+    int fd = -1;
+    if (fault != WriteFault::open)
+        fd = ::open(temp_path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return fail(error,
+                    fault == WriteFault::open ? juce::String("open: injected failure") : errno_text("open"));
+
+    const auto* bytes = static_cast<const char*>(data);
+    bool ok = true;
+    juce::String reason;
+    if (fault == WriteFault::midway)
+    {
+        write_all(fd, bytes, size / 2);
+        ok = false;
+        reason = "write: injected failure";
+    }
+    else if (!write_all(fd, bytes, size))
+    {
+        ok = false;
+        reason = errno_text("write");
+    }
+    if (ok && ::fsync(fd) != 0)
+    {
+        ok = false;
+        reason = errno_text("sync");
+    }
+    if (::close(fd) != 0 && ok)
+    {
+        ok = false;
+        reason = errno_text("close");
+    }
+    if (ok && fault == WriteFault::rename)
+    {
+        ok = false;
+        reason = "rename: injected failure";
+    }
+    if (ok && std::rename(temp_path.toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+    {
+        ok = false;
+        reason = errno_text("rename");
+    }
+    if (!ok)
+    {
+        ::unlink(temp_path.toRawUTF8());
+        return fail(error, reason);
+    }
+    sync_folder(folder);
+    return true;
+}
+
+bool replace_file_with_text(const juce::File& target, const juce::String& text, juce::String* error)
+{
+    const char* utf8 = text.toRawUTF8();
+    return replace_file(target, utf8, std::strlen(utf8), error);
+}
+
+juce::File move_aside(const juce::File& file)
+{
+    if (!file.exists())
+        return {};
+    auto aside = file.getSiblingFile(file.getFileName() + ".bad");
+    for (int n = 2; aside.exists() && n < 1000; ++n)
+        aside = file.getSiblingFile(file.getFileName() + ".bad" + juce::String(n));
+    if (aside.exists())
+        return {};
+    if (std::rename(file.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8()) != 0)
+        return {};
+    return aside;
+}
+
+juce::String make_legal_file_name(const juce::String& name, bool* changed)
+{
+    static constexpr int max_length = 120;
+    juce::String out;
+    for (auto p = name.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        const bool refused = c < 32 || c == 127 || c == '/' || c == '\\' || c == ':' || c == '*' ||
+                             c == '?' || c == '"' || c == '<' || c == '>' || c == '|';
+        out << (refused ? juce::juce_wchar('_') : c);
+    }
+    // Leading dots would hide the file or, as "..", name the parent folder; trailing dots and
+    // spaces are dropped by some file systems.
+    out = out.trimCharactersAtStart(". ").trimCharactersAtEnd(". ");
+    if (out.length() > max_length)
+        out = out.substring(0, max_length).trimCharactersAtEnd(". ");
+
+    static const juce::StringArray reserved{"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
+                                            "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
+                                            "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+    const auto stem = out.upToFirstOccurrenceOf(".", false, false).trimEnd();
+    if (reserved.contains(stem, true))
+        out = "_" + out;
+    if (out.isEmpty())
+        out = "Unnamed";
+    if (changed != nullptr)
+        *changed = out != name;
+    return out;
+}
+
+ScopedWriteFault::ScopedWriteFault(WriteFault fault) : previous(injected_fault.exchange(fault)) {}
+
+ScopedWriteFault::~ScopedWriteFault()
+{
+    injected_fault = previous;
+}
+
+} // namespace qvr_platform

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace qvr_platform
+{
+
+/** Replaces `target` with `size` bytes of `data` so that the old file survives every failure:
+    the bytes go to a temporary file next to the target, are flushed to disk and only then renamed
+    over the target in one step. On failure the temporary file is removed, the target is left as
+    it was and, when `error` is given, it receives a short reason. The target's folder must
+    exist. Any thread. */
+bool replace_file(const juce::File& target, const void* data, size_t size, juce::String* error = nullptr);
+
+/** replace_file with the UTF-8 bytes of `text`. */
+bool replace_file_with_text(const juce::File& target, const juce::String& text,
+                            juce::String* error = nullptr);
+
+/** Moves a file that could not be used out of the way, to "<name>.bad" (or "<name>.bad2", ...)
+    in the same folder, so that its bytes are kept. Answers the new file, or an empty File when it
+    could not be moved. */
+juce::File move_aside(const juce::File& file);
+
+/** A name that can be used as one file name inside a folder: path separators, control
+    characters and characters that some file systems refuse become "_", leading and trailing dots
+    and spaces go (so ".." cannot climb out of the folder), reserved device names (CON, NUL, COM1,
+    ...) get a leading "_", the length is bounded, and an empty result becomes "Unnamed".
+    `changed` tells whether anything was altered. */
+juce::String make_legal_file_name(const juce::String& name, bool* changed = nullptr);
+
+/** Where a replace_file can be made to fail, for tests. */
+enum class WriteFault
+{
+    none,
+    open,   ///< the temporary file cannot be created
+    midway, ///< the write stops after half of the bytes, as on a full disk
+    rename  ///< the finished temporary file cannot be moved over the target
+};
+
+/** Makes every replace_file in the process fail at `fault` while it exists (tests). */
+class ScopedWriteFault
+{
+public:
+    explicit ScopedWriteFault(WriteFault fault);
+    ~ScopedWriteFault();
+    ScopedWriteFault(const ScopedWriteFault&) = delete;
+    ScopedWriteFault& operator=(const ScopedWriteFault&) = delete;
+
+private:
+    WriteFault previous;
+};
+
+} // namespace qvr_platform

@@ -1,0 +1,407 @@
+// Moving values between a preset and the parameter table: defaults, applying, storing, and the
+// listener notifications that reach the message thread.
+#include "presets/Preset.h"
+
+#include "midi/MIDIProcessor.h"
+#include "params/Parameters.h"
+#include "presets/Presets.h"
+#include "sequencer/EditorData.h"
+
+namespace qvr_midi
+{
+namespace
+{
+/** D-Ozara records carry the "_" mark in their XML names. */
+bool is_vmacro_parameter(const Parameter& p)
+{
+    return p.name_flag_a || p.name_flag_b;
+}
+
+bool on_message_thread()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm != nullptr && mm->isThisTheMessageThread();
+}
+} // namespace
+
+int Preset::get_default_for_version(const Parameter& p, int) const
+{
+    return p.get_default_midi_val();
+}
+
+int Preset::init(const juce::String& new_name, bool only_dirty, bool apply, bool report, int part,
+                 int version)
+{
+    int count = 0;
+    const int kind = get_kind();
+    if (parameters != nullptr)
+    {
+        const auto table_prefix = parameters->get_part_prefix();
+        const auto prefix = part != -1 ? table_prefix + juce::String(part + 1) : juce::String();
+        const bool plain_defaults = version == -1 || version == owner_version();
+
+        if (!only_dirty && !apply && !report && prefix.isEmpty())
+            init_values_from_defaults(kind, plain_defaults, version);
+        else
+            for (auto* p : parameters->get_parameter_list())
+            {
+                if (p == nullptr || !p->bulk_a || !includes_parameter(*p))
+                    continue;
+                if (prefix.isNotEmpty())
+                {
+                    const auto& path = p->path;
+                    if (!path.startsWith(table_prefix) || path.length() < 4 ||
+                        !juce::CharacterFunctions::isDigit(path[2]) || path[3] != '/' ||
+                        !path.startsWith(prefix))
+                        continue;
+                }
+                if (!((kind == 1 && is_vmacro_parameter(*p)) ||
+                      (p->sysex_kind == kind && p->sysex_part == 0)))
+                    continue;
+                if (only_dirty)
+                {
+                    if (!p->is_dirty())
+                        continue;
+                    p->dirty = false;
+                }
+                if (p->type == 19)
+                {
+                    if (set_text_value(p->path, p->default_text, report))
+                        ++count;
+                    if (apply && p->set_val(p->default_text, true, false))
+                        p->set_awaiting_update(true, false);
+                    continue;
+                }
+                const int def =
+                    plain_defaults ? p->get_default_midi_val() : get_default_for_version(*p, version);
+                if (set_value(p->path, def, report))
+                    ++count;
+                if (apply && p->set_val(def, true, true))
+                    p->set_awaiting_update(true, false);
+            }
+    }
+
+    if (new_name.isNotEmpty())
+        set_name(new_name, false);
+    {
+        auto lock = lock_values();
+        for (auto& slot : values.xy)
+            if (slot.id != -1)
+            {
+                slot.id = -1;
+                ++count;
+            }
+    }
+    if (motion != nullptr)
+        motion->reset();
+    if (synth_seq != nullptr)
+        synth_seq->reset();
+    tell_names_changed();
+    return count;
+}
+
+void Preset::init_values_from_defaults(int kind, bool plain_defaults, int version)
+{
+    auto covers = [&](const Parameter& p)
+    {
+        return p.bulk_a && includes_parameter(p) &&
+               ((kind == 1 && is_vmacro_parameter(p)) || (p.sysex_kind == kind && p.sysex_part == 0));
+    };
+    auto default_of = [&](const Parameter& p)
+    {
+        return p.type == 19     ? 0
+               : plain_defaults ? p.get_default_midi_val()
+                                : get_default_for_version(p, version);
+    };
+
+    // A fingerprint of the covered parameters, their types and defaults. Paths count by the
+    // address of their text: the cached defaults hold those texts, so while a set is kept no
+    // other path can take an address it saw.
+    juce::uint64 fingerprint = 0xcbf29ce484222325ull ^ (juce::uint64)kind;
+    auto mix = [&fingerprint](juce::uint64 v) { fingerprint = (fingerprint ^ v) * 0x100000001b3ull; };
+    for (auto* p : parameters->get_parameter_list())
+    {
+        if (p == nullptr || !covers(*p))
+            continue;
+        mix((juce::uint64) reinterpret_cast<std::uintptr_t>(p->path.getCharPointer().getAddress()));
+        mix((juce::uint64)(juce::uint32)default_of(*p) | (juce::uint64)(juce::uint32)p->type << 32);
+        if (p->type == 19)
+            mix((juce::uint64)p->default_text.hash());
+    }
+
+    auto defaults = owner != nullptr ? owner->find_defaults(fingerprint) : nullptr;
+    if (defaults == nullptr)
+    {
+        auto built = std::make_shared<Defaults>();
+        built->fingerprint = fingerprint;
+        for (auto* p : parameters->get_parameter_list())
+        {
+            if (p == nullptr || !covers(*p))
+                continue;
+            if (p->type != 19)
+                built->ints[p->path] = default_of(*p);
+            else if (p->default_text.isNotEmpty())
+                built->texts[p->path] = p->default_text;
+            else
+                built->empty_texts.push_back(p->path);
+        }
+        if (owner != nullptr)
+            owner->keep_defaults(built);
+        defaults = built;
+    }
+
+    auto lock = lock_values();
+    // Every covered key takes its default; keys init does not cover stay.
+    if (values.ints.empty())
+        values.ints = defaults->ints;
+    else
+    {
+        const PathLess less;
+        IntMap merged;
+        merged.reserve(defaults->ints.size() + values.ints.size());
+        auto d = defaults->ints.begin();
+        auto o = values.ints.begin();
+        while (d != defaults->ints.end() || o != values.ints.end())
+        {
+            if (o == values.ints.end() || (d != defaults->ints.end() && less(d->first, o->first)))
+            {
+                merged.append_in_order(d->first, d->second);
+                ++d;
+            }
+            else if (d == defaults->ints.end() || less(o->first, d->first))
+            {
+                merged.append_in_order(o->first, o->second);
+                ++o;
+            }
+            else
+            {
+                merged.append_in_order(d->first, d->second); // the default replaces the value
+                ++d;
+                ++o;
+            }
+        }
+        values.ints = std::move(merged);
+    }
+    for (const auto& [key, text] : defaults->texts)
+        values.texts[key] = text;
+    for (const auto& key : defaults->empty_texts)
+        values.texts.erase(key);
+}
+
+void Preset::store_hinted(IntMap::iterator& hint, const juce::String& path, int value)
+{
+    // Values arrive mostly in key order: look a few entries ahead before searching.
+    const char* wanted = path.toRawUTF8();
+    auto at = hint;
+    for (int step = 0; step < 8 && at != values.ints.end(); ++step, ++at)
+    {
+        const int order = std::strcmp(at->first.toRawUTF8(), wanted);
+        if (order == 0)
+        {
+            at->second = value;
+            hint = std::next(at);
+            return;
+        }
+        if (order > 0)
+            break;
+    }
+    hint = std::next(values.ints.insert_or_assign(at, path, value));
+}
+
+int Preset::load_gui(int part, qvr_app::Preset_Interface::Listener* listener, LoadOptions options)
+{
+    options.part = part;
+    options.listener = listener;
+    return load_gui(options);
+}
+
+int Preset::load_gui(const LoadOptions& options)
+{
+    int count = 0;
+    const int kind = get_kind();
+    if (parameters != nullptr)
+    {
+        for (auto* p : parameters->get_parameter_list())
+        {
+            if (p == nullptr || p->sysex_kind != kind || p->sysex_part != options.part)
+                continue;
+            if (working_copy && !options.include_unpatched && p->not_in_patch)
+                continue;
+            auto* target = parameters->find(map_path(p->path, options.part));
+            if (target == nullptr)
+                continue;
+            const int cur = target->get_current_value();
+
+            if (p->type == 6)
+            {
+                target->set_val(get_name(false, true), false, false);
+                continue;
+            }
+            if (p->type == 19)
+            {
+                juce::String text;
+                if (has_attribute(p->path))
+                    text = get_attribute(p->path, {});
+                else if (auto lock = lock_values(); values.texts.count(p->path) != 0)
+                    text = values.texts[p->path];
+                target->stored_text = text;
+                target->set_val(text, false, false);
+                if (!options.update_now)
+                    target->set_awaiting_update(true, false);
+                continue;
+            }
+
+            int val = get_int_value(p->path, unset);
+            if (val == unset)
+                val = p->get_default_midi_val();
+            // A value outside the range loads as 0; where 0 itself lies outside the range the
+            // default stands in, so the previous patch's value never lingers.
+            if (val < p->min || val > p->max)
+                val = (p->min <= 0 && p->max >= 0) ? 0
+                                                   : juce::jlimit(p->min, p->max, p->get_default_midi_val());
+            const bool changed = target->set_val(val, false, true);
+            if (changed || options.force)
+            {
+                if (options.reset_preset_val)
+                    target->stored_value = val;
+                if (!options.update_now)
+                    target->set_awaiting_update(true, false);
+                ++count;
+            }
+            else if (options.reset_preset_val)
+                target->stored_value = target->get_current_value();
+
+            if (Parameters::trace_name.isNotEmpty() && target->path == Parameters::trace_name &&
+                midi_processor)
+                midi_processor->monitor_text(
+                    "load_gui: i: " + juce::String(p->index) + ", cat: " + juce::String(kind) + "/" +
+                        juce::String(options.part) + ", offs: " + juce::String(p->sysex_offset) + ", name: " +
+                        p->path + ", curr_gui: " + juce::String(cur) + ", preset: " + juce::String(val) +
+                        ", param_val: " + juce::String(target->get_value()) +
+                        ", reset_preset_val: " + juce::String(options.reset_preset_val ? 1 : 0) +
+                        ", update_now: " + juce::String(options.update_now ? 1 : 0),
+                    false, false);
+        }
+
+        const bool can_see_controls = on_message_thread();
+        for (auto* p : parameters->get_parameter_list())
+        {
+            if (p == nullptr || (p->macro_dest_index == -1 && p->mod_dest_index == -1))
+                continue;
+            auto* control = can_see_controls ? p->get_control() : nullptr;
+            if (!can_see_controls || (control != nullptr && control->isVisible()))
+                p->repaint = true;
+        }
+        if (midi_processor != nullptr)
+            midi_processor->request_control_refresh(true);
+    }
+
+    if (options.listener != nullptr)
+        notify_listener(options.listener, kind, working_copy ? -1 : index.load(), get_name());
+
+    if (midi_processor != nullptr)
+        midi_processor->reset_sent_values(0);
+    return count;
+}
+
+void Preset::notify_listener(qvr_app::Preset_Interface::Listener* listener, int kind, int notify_index,
+                             const juce::String& notify_name)
+{
+    if (on_message_thread())
+    {
+        listener->preset_changed(kind, notify_index, notify_name, false, false);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(pending_mutex);
+        pending.push_back({listener, notify_name, notify_index, kind});
+    }
+    // One message per notification: the message queue keeps the order of loads across presets.
+    std::weak_ptr<int> token = alive;
+    juce::MessageManager::callAsync(
+        [this, token]
+        {
+            if (!token.expired())
+                deliver_one();
+        });
+}
+
+void Preset::deliver_one()
+{
+    PendingNotification next;
+    {
+        std::lock_guard<std::mutex> lock(pending_mutex);
+        if (pending.empty())
+            return;
+        next = std::move(pending.front());
+        pending.pop_front();
+    }
+    if (next.listener != nullptr)
+        next.listener->preset_changed(next.kind, next.index, next.name, false, false);
+}
+
+void Preset::handleAsyncUpdate()
+{
+    for (;;)
+    {
+        {
+            std::lock_guard<std::mutex> lock(pending_mutex);
+            if (pending.empty())
+                return;
+        }
+        deliver_one();
+    }
+}
+
+int Preset::store_from_parameters(int part, bool only_dirty, bool update_dirty)
+{
+    if (parameters == nullptr)
+        return -1;
+    save_vmacro_names();
+    const int kind = get_kind();
+    int count = 0;
+    for (auto* p : parameters->get_parameter_list())
+    {
+        if (p == nullptr || p->sysex_kind != kind || p->sysex_part != part)
+            continue;
+        if (only_dirty)
+        {
+            if (!p->is_dirty())
+                continue;
+            p->dirty = false;
+        }
+        auto* target = parameters->find(map_path(p->path, part));
+        if (target == nullptr)
+            continue;
+        if (p->type == 6)
+        {
+            const auto text = target->get_text();
+            set_name(text.isNotEmpty() ? text : juce::String("<Empty>"), false);
+            continue;
+        }
+        if (p->type == 19)
+        {
+            if (set_text_value(p->path, target->get_text(), true))
+                ++count;
+            continue;
+        }
+        const int v = target->get_current_value();
+        const int held = get_int_value(p->path, unset);
+        if (held != unset)
+        {
+            p->stored_value = held;
+            if (held == v)
+                continue;
+        }
+        else
+            p->stored_value = 0;
+        target->stored_value = v;
+        if (set_value(p->path, v, true))
+            ++count;
+    }
+    if (update_dirty)
+        parameters->update_dirty_state(true, nullptr);
+    return count;
+}
+
+} // namespace qvr_midi

@@ -1,0 +1,135 @@
+// Moving values between presets, and between a preset and the MIDI processor's D-Ozaras.
+#include "presets/Preset.h"
+
+#include "midi/MIDIProcessor.h"
+#include "params/Parameters.h"
+#include "presets/Presets.h"
+#include "sequencer/EditorData.h"
+#include "shell/AppState.h"
+
+namespace qvr_midi
+{
+
+void Preset::copy_from(const qvr_app::Preset_Interface& source, bool with_file_name)
+{
+    const auto* src = dynamic_cast<const Preset*>(&source);
+    if (src == nullptr || src == this)
+        return;
+    Values copied;
+    juce::String copied_name, copied_file;
+    {
+        auto lock = src->lock_values();
+        copied = src->values;
+        copied_name = src->name;
+        copied_file = src->file_name;
+    }
+    {
+        auto lock = lock_values();
+        values = std::move(copied);
+        name = copied_name;
+        if (with_file_name)
+            file_name = copied_file;
+    }
+    tell_names_changed();
+}
+
+void Preset::swap_with(qvr_app::Preset_Interface& other_interface)
+{
+    auto* other = dynamic_cast<Preset*>(&other_interface);
+    if (other == nullptr || other == this)
+        return;
+    {
+        std::scoped_lock both(value_mutex, other->value_mutex);
+        std::swap(values.ints, other->values.ints);
+        std::swap(values.texts, other->values.texts);
+        std::swap(name, other->name);
+    }
+    tell_names_changed();
+    other->tell_names_changed();
+}
+
+void Preset::copy_editor_data(const Preset& src)
+{
+    if (&src == this)
+        return;
+    {
+        const auto xy = [&src]
+        {
+            auto lock = src.lock_values();
+            return src.values.xy;
+        }();
+        auto lock = lock_values();
+        values.xy = xy;
+    }
+    if (motion != nullptr && src.motion != nullptr)
+        *motion = *src.motion;
+    if (synth_seq != nullptr && src.synth_seq != nullptr)
+        *synth_seq = *src.synth_seq;
+}
+
+void Preset::copy_part(Values& dst, const juce::String& prefix, const Values& src, bool clear_first,
+                       const juce::String& new_prefix)
+{
+    if (clear_first)
+        dst.erase_prefixed(prefix);
+
+    auto target_of = [&](const juce::String& key) -> juce::String
+    {
+        if (new_prefix.isEmpty())
+            return key;
+        if (prefix.isEmpty())
+            return new_prefix + key;
+        return key.replaceFirstOccurrenceOf(prefix, new_prefix);
+    };
+    for (const auto& [key, value] : src.ints)
+        if (prefix.isEmpty() || key.startsWith(prefix))
+            dst.ints[target_of(key)] = value;
+    for (const auto& [key, text] : src.texts)
+        if (prefix.isEmpty() || key.startsWith(prefix))
+            dst.texts[target_of(key)] = text;
+}
+
+void Preset::save_vmacro_names()
+{
+    if (midi_processor == nullptr || !app_flag("has_vmacro"))
+        return;
+    auto lock = lock_values();
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto* record = midi_processor->get_vmacro(i);
+        vmacro_names[(size_t)i] = record != nullptr && record->user_named ? record->name : juce::String();
+    }
+}
+
+void Preset::load_vmacros()
+{
+    if (midi_processor == nullptr || !app_flag("has_vmacro"))
+        return;
+    const auto& list = parameters != nullptr ? parameters->get_parameter_list() : std::vector<Parameter*>{};
+    static const char* letters[] = {"a", "b", "c", "d"};
+    for (int n = 1; n <= 8; ++n)
+    {
+        auto* record = midi_processor->get_vmacro(n - 1);
+        if (record == nullptr)
+            continue;
+        for (int s = 0; s < 4; ++s)
+        {
+            const auto base = "/vm" + juce::String(n) + "/dest" + letters[s];
+            auto& slot = record->slots[(size_t)s];
+            const int dest = get_value_or_zero(base + "/dest");
+            // A destination number outside the parameter list leaves the slot without a parameter.
+            if (dest < 1 || dest > (int)list.size())
+            {
+                slot.parameter = nullptr;
+                continue;
+            }
+            slot.parameter = list[(size_t)(dest - 1)];
+            slot.start = get_value_or_zero(base + "/start");
+            slot.end = get_value_or_zero(base + "/end");
+            slot.depth = get_value_or_zero(base + "/depth");
+        }
+        record->set_name(get_vmacro_names()[n - 1]); // empty: the automatic name
+    }
+}
+
+} // namespace qvr_midi

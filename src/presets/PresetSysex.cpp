@@ -1,0 +1,50 @@
+// Moving values between a preset and its SysEx image.
+#include "presets/Preset.h"
+
+#include "midi/MIDIProcessor.h"
+#include "midi/sysex/SysexPresets.h"
+#include "midi/sysex/Sysex_Processor.h"
+#include "presets/Presets.h"
+
+namespace qvr_midi
+{
+
+int Preset::read_sysex(bool take_name, bool, int kind)
+{
+    auto* processor = midi_processor != nullptr ? midi_processor->get_sysex_processor() : nullptr;
+    if (processor == nullptr)
+        return -1;
+    if (kind == -1)
+        kind = owner != nullptr ? owner->get_kind() : get_kind();
+
+    int result = 0;
+    juce::String image_name;
+    {
+        // Formats first, then the preset: the order every codec operation takes them in.
+        auto formats_lock = processor->lock_formats();
+        auto lock = lock_values();
+        values.ints.clear();
+        values.texts.clear();
+        if (sysex.get_data() == nullptr)
+            return 0;
+        result = processor->set_preset_from_sysex(*this, sysex.get_data(), kind, false);
+        image_name = sysex.get_name();
+    }
+    if (take_name && image_name.isNotEmpty())
+        set_name(image_name, false);
+    return result;
+}
+
+int Preset::write_sysex(bool, bool)
+{
+    auto* processor = midi_processor != nullptr ? midi_processor->get_sysex_processor() : nullptr;
+    if (processor == nullptr)
+        return -1;
+    auto formats_lock = processor->lock_formats();
+    auto lock = lock_values();
+    if (sysex.get_data() == nullptr)
+        return -1;
+    return encode_preset_image(*processor, *this, sysex.get_data(), get_kind());
+}
+
+} // namespace qvr_midi

@@ -1,0 +1,51 @@
+#include "TestSupport.h"
+
+#include "platform/SafeFile.h"
+
+#include <gtest/gtest.h>
+
+using qvr_platform::WriteFault;
+
+TEST(SafeFiles, AFailedWriteLeavesTheOldFileAndNoTemporaryBehind)
+{
+    tq_test::TempDataRoot root;
+    const auto target = root.root().getChildFile("data.xml");
+    target.replaceWithText("previous");
+    const juce::String next = "the new contents";
+
+    for (auto fault : {WriteFault::open, WriteFault::midway, WriteFault::rename})
+    {
+        qvr_platform::ScopedWriteFault failing(fault);
+        juce::String error;
+        EXPECT_FALSE(qvr_platform::replace_file_with_text(target, next, &error));
+        EXPECT_TRUE(error.contains("injected")) << error;
+        EXPECT_EQ(target.loadFileAsString(), "previous");
+        EXPECT_EQ(root.root().getNumberOfChildFiles(juce::File::findFiles, "*"), 1);
+    }
+
+    EXPECT_TRUE(qvr_platform::replace_file_with_text(target, next));
+    EXPECT_EQ(target.loadFileAsString(), next);
+    EXPECT_TRUE(qvr_platform::replace_file(root.root().getChildFile("new.bin"), "\x01\x02", 2));
+    EXPECT_EQ(root.root().getChildFile("new.bin").getSize(), 2);
+
+    juce::String error;
+    EXPECT_FALSE(
+        qvr_platform::replace_file_with_text(root.root().getChildFile("no/such/folder.xml"), "x", &error));
+    EXPECT_TRUE(error.contains("folder missing"));
+}
+
+TEST(SafeFiles, MovingAsideKeepsEveryEarlierCopy)
+{
+    tq_test::TempDataRoot root;
+    const auto file = root.root().getChildFile("Patch_1.xml");
+    file.replaceWithText("one");
+    const auto first = qvr_platform::move_aside(file);
+    EXPECT_EQ(first.getFileName(), "Patch_1.xml.bad");
+    file.replaceWithText("two");
+    const auto second = qvr_platform::move_aside(file);
+    EXPECT_EQ(second.getFileName(), "Patch_1.xml.bad2");
+    EXPECT_EQ(first.loadFileAsString(), "one");
+    EXPECT_EQ(second.loadFileAsString(), "two");
+    EXPECT_FALSE(file.exists());
+    EXPECT_EQ(qvr_platform::move_aside(file), juce::File());
+}
