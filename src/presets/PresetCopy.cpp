@@ -107,6 +107,15 @@ void Preset::load_vmacros()
         return;
     const auto& list = parameters != nullptr ? parameters->get_parameter_list() : std::vector<Parameter*>{};
     static const char* letters[] = {"a", "b", "c", "d"};
+    // Every key looked at is kept in the preset, with 0 when it was missing.
+    auto take = [this](const juce::String& key)
+    {
+        const int v = get_value(key);
+        if (v != unset)
+            return v;
+        set_value(key, 0, false);
+        return 0;
+    };
     for (int n = 1; n <= 8; ++n)
     {
         auto* record = midi_processor->get_vmacro(n - 1);
@@ -116,7 +125,7 @@ void Preset::load_vmacros()
         {
             const auto base = "/vm" + juce::String(n) + "/dest" + letters[s];
             auto& slot = record->slots[(size_t)s];
-            const int dest = get_value_or_zero(base + "/dest");
+            const int dest = take(base + "/dest");
             // A destination number outside the parameter list leaves the slot without a parameter.
             if (dest < 1 || dest > (int)list.size())
             {
@@ -124,9 +133,9 @@ void Preset::load_vmacros()
                 continue;
             }
             slot.parameter = list[(size_t)(dest - 1)];
-            slot.start = get_value_or_zero(base + "/start");
-            slot.end = get_value_or_zero(base + "/end");
-            slot.depth = get_value_or_zero(base + "/depth");
+            slot.start = take(base + "/start");
+            slot.end = take(base + "/end");
+            slot.depth = take(base + "/depth");
         }
         record->set_name(get_vmacro_names()[n - 1]); // empty: the automatic name
     }

@@ -227,6 +227,8 @@ TEST_F(PresetFixture, VMacrosTakeOnlyDestinationsInsideTheParameterList)
     EXPECT_EQ(first->slots[0].end, 90);
     EXPECT_EQ(first->slots[1].parameter, nullptr);
     EXPECT_EQ(midi->get_vmacro(1)->slots[0].parameter, nullptr);
+    EXPECT_EQ(preset->get_value("/vm5/destc/dest"), 0) << "a key looked at is kept with 0";
+    EXPECT_FALSE(preset->has_value("/vm2/desta/start")) << "no destination, no range looked at";
     EXPECT_TRUE(first->user_named);
     EXPECT_EQ(first->name, "Wobble");
 
