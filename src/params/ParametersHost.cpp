@@ -201,6 +201,9 @@ int Parameters::create_host_map(int reserved)
         if (p != nullptr && p->automatable)
             automatable.push_back(p);
     const int count = (int)automatable.size();
+    // Debug output only (no logger is installed, so this goes to the platform's debug stream).
+    juce::Logger::writeToLog("create_host_map: " + juce::String(count) + " entries, " +
+                             juce::String(host_map_calls));
 
     // Slots given as fixed host indices.
     std::vector<bool> marked((size_t)max_host_slots, false);
