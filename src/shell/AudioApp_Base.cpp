@@ -41,7 +41,9 @@ AudioApp_Base::~AudioApp_Base()
 {
     port_retry.stopTimer();
     stopTimer();
+    // An orderly close keeps the edits made since the edit buffer's last timed save.
     auto_save->stop_timer();
+    auto_save->save_edit_buffer_on_close();
     cancelPendingUpdate();
     update_checker.reset();
 

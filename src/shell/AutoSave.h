@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <memory>
+
 namespace qvr_midi
 {
 class Preset;
@@ -80,6 +82,10 @@ public:
         written because nothing changed, it is gated as save_auto_save, or the write failed. */
     bool save_edit_buffer(bool force);
 
+    /** What the application's destructor calls: save_edit_buffer(false), using nothing of the
+        edition (whose part of the object is already gone). */
+    bool save_edit_buffer_on_close();
+
     /** Reads "preset_auto_save.xml" into the patch store's edit buffer (working preset 0) and the
         parameter table, without sending anything. Answers whether it did. */
     bool restore_edit_buffer();
@@ -124,10 +130,16 @@ private:
     /** Reads the per-preset files of the patch store's folder (or lets the store read them
         lazily). */
     void read_preset_files(qvr_midi::Presets& store, const juce::File& folder);
-    /** The document text of the live edit buffer, or empty without a table or store. */
-    juce::String edit_buffer_text();
+    /** The document text of the live edit buffer, or empty without a table or store. The
+        preset it is built in is made on first use (by the edition); without `may_create` an
+        empty text is answered until then. */
+    juce::String edit_buffer_text(bool may_create = true);
 
     AudioApp_Base& app;
+    /** The preset the live values are gathered in. */
+    std::unique_ptr<qvr_midi::Preset> scratch;
+    /** Set once the application is being destroyed: nothing of the edition may be called. */
+    bool closing = false;
     /** What "preset_auto_save.xml" holds as far as this instance knows. */
     juce::String last_edit_buffer_text;
 };

@@ -11,27 +11,39 @@
 namespace qvr_audio_app
 {
 
-juce::String AutoSave::edit_buffer_text()
+juce::String AutoSave::edit_buffer_text(bool may_create)
 {
     auto* store = app.get_presets();
-    if (store == nullptr || app.get_parameters() == nullptr || app.get_midi_processor() == nullptr)
+    auto* mp = app.get_midi_processor();
+    if (store == nullptr || app.get_parameters() == nullptr || mp == nullptr)
         return {};
-    std::unique_ptr<qvr_midi::Preset> scratch(app.create_preset(-1, "Edit Buffer", false));
-    if (scratch == nullptr)
-        return {};
-    scratch->set_owner(store);
-    scratch->set_working_copy(true);
+    if (scratch == nullptr || scratch->get_midi_processor() != mp)
+    {
+        if (!may_create)
+            return {};
+        scratch.reset(app.create_preset(-1, "Edit Buffer", false));
+        if (scratch == nullptr)
+            return {};
+        scratch->set_owner(store);
+        scratch->set_working_copy(true);
+    }
     if (scratch->store_from_parameters(0, false, false) < 0)
         return {};
     const auto document = qvr_midi::FileIO::single_document(*scratch);
     return document != nullptr ? qvr_midi::FileIO::document_text(*document) : juce::String();
 }
 
+bool AutoSave::save_edit_buffer_on_close()
+{
+    closing = true;
+    return save_edit_buffer(false);
+}
+
 bool AutoSave::save_edit_buffer(bool force)
 {
     if (!is_started() || performance_locked() || app.get_user_folder() == juce::File())
         return false;
-    const auto text = edit_buffer_text();
+    const auto text = edit_buffer_text(!closing);
     if (text.isEmpty() || (!force && text == last_edit_buffer_text))
         return false;
     const auto folder = app.get_user_folder();

@@ -182,6 +182,12 @@ TEST_F(AutoSaveFixture, EditBufferIsWrittenOnlyWhenItChanged)
     EXPECT_EQ(next->get_parameters()->find("/voice/mode")->get_value(), 2);
     EXPECT_EQ(next->get_presets()->get_work_preset(0)->get_int_value("/voice/mode", -1), 2);
     EXPECT_TRUE(next->get_auto_save().is_timer_running());
+    next.reset();
+
+    // Closing the application saves what changed since the last tick.
+    param("/voice/mode").set_val(4, false, false);
+    app.reset();
+    EXPECT_EQ(restarted()->get_parameters()->find("/voice/mode")->get_value(), 4);
 }
 
 TEST_F(AutoSaveFixture, SequencersRoundTripAndNeedOneToWrite)
