@@ -22,6 +22,10 @@ void Presets::load_xml(const juce::XmlElement& node)
     const int per_bank = juce::jmax(1, get_per_bank());
     for (auto* child : store_element->getChildIterator())
     {
+        // Only preset elements: the element may hold others (the application's settings XML
+        // holds "General" and the window's elements beside the presets).
+        if (!child->hasTagName("Patch"))
+            continue;
         const int index = child->getStringAttribute("index").getIntValue();
         const int target = load_bank == -1 ? index : index % per_bank + per_bank * load_bank;
         // A negative index names no slot.

@@ -8,6 +8,7 @@
 #include "presets/PresetLoaderTask.h"
 #include "presets/Presets.h"
 #include "shell/AudioProcessor_Base.h"
+#include "shell/AutoSave.h"
 #include "shell/Layout.h"
 #include "shell/ProcessWide.h"
 #include "shell/Skins.h"
@@ -24,6 +25,7 @@ AudioApp_Base::AudioApp_Base(AudioProcessor_Base* proc, juce::String ver, qvr_mi
       patch_store(patches)
 {
     qvr_app::install_crash_handler_if_standalone();
+    auto_save = std::make_unique<AutoSave>(*this);
     current_store = patch_store.get();
     loader1 = std::make_unique<qvr_midi::PresetLoaderTask>(patch_store.get());
     loader2 = std::make_unique<qvr_midi::PresetLoaderTask>(multi_store.get());
@@ -39,6 +41,9 @@ AudioApp_Base::~AudioApp_Base()
 {
     port_retry.stopTimer();
     stopTimer();
+    // An orderly close keeps the edits made since the edit buffer's last timed save.
+    auto_save->stop_timer();
+    auto_save->save_edit_buffer_on_close();
     cancelPendingUpdate();
     update_checker.reset();
 
@@ -194,19 +199,29 @@ void AudioApp_Base::set_current_presets(qvr_midi::Presets* store)
     current_store = store != nullptr ? store : patch_store.get();
 }
 
-bool AudioApp_Base::save_auto_save(bool)
+bool AudioApp_Base::save_auto_save(bool settings_only)
 {
-    return false;
+    return auto_save->save_auto_save(settings_only);
 }
 
-bool AudioApp_Base::auto_save_presets(int, bool, bool, bool)
+bool AudioApp_Base::auto_save_presets(int index, bool classic, bool keep_settings_flag, bool force)
 {
-    return false;
+    return auto_save->auto_save_presets(index, classic, keep_settings_flag, force);
 }
 
-bool AudioApp_Base::save_seq_auto_save(bool)
+bool AudioApp_Base::save_seq_auto_save(bool gated)
 {
-    return false;
+    return auto_save->save_seq_auto_save(gated);
+}
+
+bool AudioApp_Base::restore_auto_save()
+{
+    return auto_save->restore_auto_save();
+}
+
+bool AudioApp_Base::write_store_files(qvr_midi::Presets& store)
+{
+    return auto_save->write_store_files(store);
 }
 
 int AudioApp_Base::get_current_program() const
@@ -280,7 +295,7 @@ void AudioApp_Base::init_data(bool)
             if (store != nullptr)
                 store->set_midi_processor(midi);
     if (user_folder == juce::File() || !user_folder.getChildFile("patches").isDirectory())
-        patch_store->write_store_files();
+        write_store_files(*patch_store);
 
     // Multis, when the table has parts.
     bool with_multis = false;
@@ -298,7 +313,7 @@ void AudioApp_Base::init_data(bool)
             multi_store->add(multi);
         }
         if (!multi_store->get_cache_folder().isDirectory())
-            multi_store->write_store_files();
+            write_store_files(*multi_store);
     }
 
     // Browser databases.
@@ -424,10 +439,13 @@ void AudioApp_Base::data_init_completed()
 {
     if (data_init_complete)
         return;
+    restore_auto_save();
+    auto_save->load_seq_auto_save();
     if (auto* mp = midi_processor.get(); mp != nullptr && app_state != nullptr)
         mp->clock_output_routing =
             static_cast<bool>(app_state->get_property_or("route_midi_clock_out", false));
     data_init_complete = true;
+    auto_save->start_timer();
 }
 
 void AudioApp_Base::init_data_once(bool force)

@@ -24,6 +24,7 @@ class UpdateChecker;
 namespace qvr_audio_app
 {
 class AudioProcessor_Base;
+class AutoSave;
 
 /** The application object of one plug-in instance: it owns everything the instance has besides
     the processor. Every other subsystem reaches it through qvr_app::AudioApp_Interface. */
@@ -127,9 +128,15 @@ public:
         return pattern_sequencer.get();
     }
     bool get_layout_flag() const override { return layout_flag; }
-    bool save_auto_save(bool keep_settings) override;
-    bool auto_save_presets(int index, bool keep_settings, bool force, bool notify) override;
-    bool save_seq_auto_save(bool keep_settings) override;
+    bool save_auto_save(bool settings_only) override;
+    bool auto_save_presets(int index, bool classic, bool keep_settings_flag, bool force) override;
+    bool save_seq_auto_save(bool gated) override;
+    /** Reads the auto-save back (data initialisation runs it once); whether anything was read. */
+    bool restore_auto_save();
+    /** Writes every preset of `store` into its folder in the user folder. */
+    bool write_store_files(qvr_midi::Presets& store);
+    /** The auto-save of this application. */
+    AutoSave& get_auto_save() noexcept { return *auto_save; }
     juce::File get_user_folder() const override { return user_folder; }
     int get_current_program() const override;
     void set_current_program(int program) override;
@@ -198,6 +205,7 @@ public:
 
 protected:
     friend void startup(AudioApp_Base* app, bool full);
+    friend class AutoSave;
 
     /** Sets the process-wide build flags from the wrapper type and the simulated-device
         settings; runs during construction. */
@@ -254,6 +262,7 @@ protected:
     juce::String startup_mode;
     std::unique_ptr<DisplayMode> display_mode;
     bool include_properties_write = false, include_properties_read = false;
+    std::unique_ptr<AutoSave> auto_save;
 
 private:
     /** Tries port 0's output again until it opens or the attempts are used up. */

@@ -2,6 +2,7 @@
 #include "shell/AudioApp_Base.h"
 
 #include "platform/HostInfo.h"
+#include "presets/Presets.h"
 #include "shell/LogFile.h"
 
 namespace qvr_audio_app
@@ -109,7 +110,8 @@ void AudioApp_Base::save_xml(juce::XmlElement& element)
             }
         }
     }
-    // The patch store adds its own element here once it persists itself as XML.
+    if (!external && patch_store != nullptr)
+        patch_store->save_xml(element);
     if (main_gui != nullptr)
         main_gui->save_xml(element);
 }
@@ -134,7 +136,8 @@ void AudioApp_Base::load_xml(const juce::XmlElement& element)
         if (stored > 0 && app_state != nullptr)
             app_state->save(true);
     }
-    // The patch store reads the whole element here once it persists itself as XML.
+    if (!external && patch_store != nullptr)
+        patch_store->load_xml(element);
     if (main_gui != nullptr)
         main_gui->load_xml(element);
 }

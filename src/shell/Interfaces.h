@@ -279,9 +279,13 @@ public:
     virtual bool get_layout_flag() const = 0;
     virtual AppState* get_app_state() const = 0;
 
-    virtual bool save_auto_save(bool keep_settings) = 0;
-    virtual bool auto_save_presets(int index, bool keep_settings, bool force, bool notify) = 0;
-    virtual bool save_seq_auto_save(bool keep_settings) = 0;
+    /** Saves the settings (`settings_only`) or the whole state; false when nothing was saved. */
+    virtual bool save_auto_save(bool settings_only) = 0;
+    /** Saves preset `index` (-1: all) of the current store as its own file, or, with `classic`
+        or without per-preset files, falls back to save_auto_save(classic). */
+    virtual bool auto_save_presets(int index, bool classic, bool keep_settings_flag, bool force) = 0;
+    /** Saves the sequencers' state; false when nothing was saved. */
+    virtual bool save_seq_auto_save(bool gated) = 0;
 
     virtual juce::File get_user_folder() const = 0;
     virtual int get_current_program() const = 0;

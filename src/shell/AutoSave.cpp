@@ -1,0 +1,232 @@
+// Auto-save of the settings, the whole state and the stores' preset files, and its restore.
+#include "shell/AutoSave.h"
+
+#include "midi/MIDIProcessor.h"
+#include "presets/FileIO.h"
+#include "presets/Presets.h"
+#include "shell/AudioApp_Base.h"
+#include "shell/LogFile.h"
+#include "shell/ProcessWide.h"
+
+namespace qvr_audio_app
+{
+
+AutoSave::AutoSave(AudioApp_Base& owner) : app(owner) {}
+
+AutoSave::~AutoSave()
+{
+    stopTimer();
+}
+
+bool AutoSave::is_started() const
+{
+    const auto* mp = app.get_midi_processor();
+    return mp != nullptr && mp->is_started();
+}
+
+bool AutoSave::performance_locked() const
+{
+    const auto* process_state = ProcessWide::get_app_state();
+    const auto* state = app.get_app_state();
+    return process_state != nullptr && state != nullptr &&
+           static_cast<bool>(process_state->get_property("tablet_perform")) &&
+           state->get_flag("has_performance_mode");
+}
+
+qvr_midi::Presets* AutoSave::auto_save_store() const
+{
+    // The multi store when the application has one and the second of the state's two boolean
+    // options is on.
+    if (auto* multis = app.get_multis())
+        if (const auto* state = dynamic_cast<const AppState*>(app.get_app_state());
+            state != nullptr && state->exclude_morph_mode)
+            return multis;
+    return app.get_presets();
+}
+
+juce::File AutoSave::preset_file(const qvr_midi::Presets& store, int index) const
+{
+    // The same names as the store's own preset files, so that it reads what was saved here.
+    return app.get_user_folder()
+        .getChildFile(store.auto_save_folder)
+        .getChildFile(store.get_cache_name() + "_" + juce::String(index) + ".xml");
+}
+
+bool AutoSave::save_auto_save(bool settings_only)
+{
+    if (!is_started())
+        return false;
+    if (performance_locked() && !settings_only)
+        return false;
+
+    if (settings_only)
+    {
+        auto& store = app.get_properties_store();
+        auto* file = store.is_open() ? store.get_user_settings() : nullptr;
+        if (file == nullptr)
+            return false;
+        if (auto* state = app.get_app_state())
+            app.get_midi_processor()->save_settings(*state);
+        if (auto* gui = app.get_main_gui())
+            gui->save_state(file);
+        if (!file->saveIfNeeded())
+        {
+            app.log("Auto-save: cannot write the settings to " + file->getFile().getFullPathName());
+            return false;
+        }
+        return true;
+    }
+
+    const auto folder = app.get_user_folder();
+    if (folder == juce::File() || !folder.createDirectory())
+        return false;
+    return write_state_file(app, folder.getChildFile(state_file_name), false);
+}
+
+bool AutoSave::auto_save_presets(int index, bool classic, bool keep_settings_flag, bool force)
+{
+    const auto* state = app.get_app_state();
+    if (classic || state == nullptr || !state->get_flag("new_auto_save"))
+        return save_auto_save(classic);
+
+    if (!is_started() || performance_locked())
+        return false;
+    if (keep_settings_flag && !force && !app.construction_complete)
+        return save_auto_save(classic);
+
+    auto* store = auto_save_store();
+    if (store == nullptr || app.get_user_folder() == juce::File())
+        return false;
+    const auto folder = app.get_user_folder().getChildFile(store->auto_save_folder);
+    if (!folder.isDirectory())
+        return write_store_files(*store);
+    if (index == -1)
+        return write_presets(*store, 0, store->size());
+    if (index < 0 || index >= store->size())
+        return false;
+    return write_presets(*store, index, index + 1);
+}
+
+bool AutoSave::save_seq_auto_save(bool gated)
+{
+    if (!is_started())
+        return false;
+    if (gated && !app.construction_complete)
+        return false;
+    const auto folder = app.get_user_folder();
+    if (folder == juce::File() || !folder.createDirectory())
+        return false;
+    return write_seq_file(folder.getChildFile(seq_file_name), app.get_clock_client(),
+                          app.get_pattern_sequencer());
+}
+
+bool AutoSave::write_store_files(qvr_midi::Presets& store)
+{
+    const auto folder = app.get_user_folder().getChildFile(store.auto_save_folder);
+    if (app.get_user_folder() == juce::File() || !folder.createDirectory())
+        return false;
+    return write_presets(store, 0, store.size());
+}
+
+bool AutoSave::write_presets(qvr_midi::Presets& store, int first, int end)
+{
+    bool all = true;
+    for (int i = first; i < end; ++i)
+    {
+        // Read from its own file first when it was not yet, so unread data is never replaced.
+        auto* preset = store.get_preset(i, false, true, false);
+        if (preset == nullptr)
+        {
+            all = false;
+            continue;
+        }
+        bool written = false;
+        qvr_midi::FileIO::save_single(preset_file(store, i).getFullPathName(), *preset, false,
+                                      [&written](bool ok) { written = ok; });
+        all = all && written;
+    }
+    if (!all)
+        app.log("Auto-save: not every " + store.get_item_name() + " file could be written");
+    return all;
+}
+
+bool AutoSave::restore_auto_save()
+{
+    if (const auto* process_state = ProcessWide::get_app_state();
+        process_state != nullptr && process_state->get_flag("startup_skip_load_auto_save"))
+    {
+        app.init_data(true);
+        return false;
+    }
+
+    bool restored = false;
+    const auto folder = app.get_user_folder();
+    auto* patches = app.get_presets();
+    const auto* state = app.get_app_state();
+    const auto preset_folder =
+        patches != nullptr ? folder.getChildFile(patches->auto_save_folder) : juce::File();
+    const auto state_file = folder.getChildFile(state_file_name);
+
+    if (folder != juce::File() && patches != nullptr && state != nullptr &&
+        state->get_flag("new_auto_save") && preset_folder.isDirectory())
+    {
+        read_preset_files(*patches, preset_folder);
+        restored = true;
+    }
+    else if (folder != juce::File() && state_file.existsAsFile())
+    {
+        if (auto* mp = app.get_midi_processor(); mp != nullptr && mp->get_sysex_processor() != nullptr)
+        {
+            mp->current_kind = 1;
+            mp->current_part = 0;
+        }
+        restored = read_state_file(app, state_file, false);
+    }
+    else
+    {
+        app.init_data(true);
+    }
+
+    const bool edit_buffer = restore_edit_buffer();
+    return restored || edit_buffer;
+}
+
+void AutoSave::read_preset_files(qvr_midi::Presets& store, const juce::File& folder)
+{
+    // A store that reads its presets from their own files when first asked only needs the folder.
+    if (store.get_cache_folder() != juce::File())
+    {
+        store.set_cache_folder(folder);
+        return;
+    }
+
+    const auto prefix = store.get_cache_name() + "_";
+    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*.xml", juce::File::findFiles))
+    {
+        const auto file = entry.getFile();
+        const auto name = file.getFileNameWithoutExtension();
+        if (!name.startsWith(prefix))
+            continue;
+        const auto number = name.substring(prefix.length());
+        if (number.isEmpty() || !number.containsOnly("0123456789") || number.length() > 9)
+            continue;
+        const int index = number.getIntValue();
+        if (index < 0 || index >= store.size())
+            continue;
+        if (auto* preset = store.get_preset(index))
+            qvr_midi::FileIO::read_single_xml(file, *preset, true);
+    }
+}
+
+bool AutoSave::load_seq_auto_save()
+{
+    auto* sequencer = app.get_clock_client();
+    auto* pattern = app.get_pattern_sequencer();
+    const auto file = app.get_user_folder().getChildFile(seq_file_name);
+    if ((sequencer == nullptr && pattern == nullptr) || app.get_user_folder() == juce::File() ||
+        !file.existsAsFile())
+        return false;
+    return read_seq_file(file, sequencer, pattern);
+}
+
+} // namespace qvr_audio_app

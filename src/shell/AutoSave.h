@@ -1,0 +1,147 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <memory>
+
+namespace qvr_midi
+{
+class Preset;
+class Presets;
+} // namespace qvr_midi
+
+namespace qvr_app
+{
+class Sequencer_Interface;
+class PatternSequencer_Interface;
+} // namespace qvr_app
+
+namespace qvr_audio_app
+{
+class AudioApp_Base;
+
+/** Keeps the user's working state between sessions without the host's help. All files lie in the
+    application's user folder:
+      - "auto_save.xml": the whole application state (settings XML with the patch store);
+      - "seq_auto_save.xml": the sequencers' state, when the application has sequencers;
+      - "preset_auto_save.xml": the edit buffer (the live parameter values as one preset);
+      - "<store folder>/<item name>_<index>.xml": one file per preset of a store.
+    Every file is replaced atomically (a temporary file renamed over the old one), so a crash or a
+    failed write leaves the previous file whole; every write answers whether it succeeded.
+
+    A timer saves the edit buffer whenever it changed. Message thread only; one per application
+    object, which it must not outlive. */
+class AutoSave : private juce::Timer
+{
+public:
+    /** The file names in the user folder. */
+    static constexpr const char* state_file_name = "auto_save.xml";
+    static constexpr const char* seq_file_name = "seq_auto_save.xml";
+    static constexpr const char* edit_buffer_file_name = "preset_auto_save.xml";
+    /** How often the timer looks for changes of the edit buffer. */
+    static constexpr int edit_buffer_interval_ms = 2000;
+
+    explicit AutoSave(AudioApp_Base& app);
+    ~AutoSave() override;
+
+    AutoSave(const AutoSave&) = delete;
+    AutoSave& operator=(const AutoSave&) = delete;
+
+    /** With `settings_only` the MIDI processor's settings and the main window's state go into the
+        ".properties" store, which is written when it changed; otherwise the whole application
+        state goes into "auto_save.xml". False when the MIDI processor has not started, when the
+        performance lock holds (whole state only) or when the write failed. */
+    bool save_auto_save(bool settings_only);
+
+    /** With the setting "new_auto_save" on and `classic` false: writes preset `index` (-1: every
+        preset) of the patch store (the multi store when selected) into the store's folder in the
+        user folder; a missing folder is created and then every preset written. Otherwise
+        save_auto_save(classic). False when gated or when a file could not be written. */
+    bool auto_save_presets(int index, bool classic, bool keep_settings_flag, bool force);
+
+    /** Writes the sequencers into "seq_auto_save.xml". False when the MIDI processor has not
+        started, when `gated` and construction has not completed, when there is no sequencer or
+        when the write failed. */
+    bool save_seq_auto_save(bool gated);
+
+    /** Reads the auto-save back during data initialisation: the per-preset files of the patch
+        store when "new_auto_save" is on and its folder exists, else "auto_save.xml", else the
+        default data; then the edit buffer. Answers whether anything was restored. With the
+        process-wide setting "startup_skip_load_auto_save" only the default data is set up. */
+    bool restore_auto_save();
+
+    /** Writes every preset of `store` into its folder in the user folder, creating the folder.
+        Answers whether every file was written. */
+    bool write_store_files(qvr_midi::Presets& store);
+
+    /** Loads "seq_auto_save.xml" into the sequencers when one exists and the file does. */
+    bool load_seq_auto_save();
+
+    /** Writes the live parameter values as the edit buffer into "preset_auto_save.xml" when they
+        differ from what was last written or read (always with `force`). False when nothing was
+        written because nothing changed, it is gated as save_auto_save, or the write failed. */
+    bool save_edit_buffer(bool force);
+
+    /** What the application's destructor calls: save_edit_buffer(false), using nothing of the
+        edition (whose part of the object is already gone). */
+    bool save_edit_buffer_on_close();
+
+    /** Reads "preset_auto_save.xml" into the patch store's edit buffer (working preset 0) and the
+        parameter table, without sending anything. Answers whether it did. */
+    bool restore_edit_buffer();
+
+    /** Starts or stops the timer that saves the edit buffer. */
+    void start_timer(int interval_ms = edit_buffer_interval_ms) { startTimer(interval_ms); }
+    void stop_timer() { stopTimer(); }
+    bool is_timer_running() const { return isTimerRunning(); }
+
+    /** One tick of the timer (tests call it directly). */
+    void timerCallback() override;
+
+    /** The file of preset `index` of `store` in the user folder. */
+    juce::File preset_file(const qvr_midi::Presets& store, int index) const;
+
+    // The file layer's whole-state and sequencer documents.
+
+    /** Writes the application state into `file` (root: the state's application name); the
+        settings block only `with_settings`. Leaves the MIDI processor's current kind and part as
+        they were. Answers whether the file was written. */
+    static bool write_state_file(AudioApp_Base& app, const juce::File& file, bool with_settings);
+    /** Reads a file written by write_state_file into the application; a file of another
+        application name (the other operation mode) is refused. Answers whether it was read. */
+    static bool read_state_file(AudioApp_Base& app, const juce::File& file, bool with_settings);
+    /** Writes root "Sequencer" with "Seq" and "PatternSeq" for the sequencers that exist; nothing
+        (false) when neither does. */
+    static bool write_seq_file(const juce::File& file, qvr_app::Sequencer_Interface* sequencer,
+                               qvr_app::PatternSequencer_Interface* pattern);
+    /** Reads a sequencer file into the sequencers that exist. */
+    static bool read_seq_file(const juce::File& file, qvr_app::Sequencer_Interface* sequencer,
+                              qvr_app::PatternSequencer_Interface* pattern);
+
+private:
+    /** Whether the MIDI processor has started (the main window finished its start-up). */
+    bool is_started() const;
+    /** "tablet_perform" of the process-wide state with the flag "has_performance_mode". */
+    bool performance_locked() const;
+    /** The store the per-preset auto-save writes. */
+    qvr_midi::Presets* auto_save_store() const;
+    /** Writes presets [first, end) of `store` to their files; answers whether all were written. */
+    bool write_presets(qvr_midi::Presets& store, int first, int end);
+    /** Reads the per-preset files of the patch store's folder (or lets the store read them
+        lazily). */
+    void read_preset_files(qvr_midi::Presets& store, const juce::File& folder);
+    /** The document text of the live edit buffer, or empty without a table or store. The
+        preset it is built in is made on first use (by the edition); without `may_create` an
+        empty text is answered until then. */
+    juce::String edit_buffer_text(bool may_create = true);
+
+    AudioApp_Base& app;
+    /** The preset the live values are gathered in. */
+    std::unique_ptr<qvr_midi::Preset> scratch;
+    /** Set once the application is being destroyed: nothing of the edition may be called. */
+    bool closing = false;
+    /** What "preset_auto_save.xml" holds as far as this instance knows. */
+    juce::String last_edit_buffer_text;
+};
+
+} // namespace qvr_audio_app

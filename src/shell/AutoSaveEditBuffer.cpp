@@ -1,0 +1,100 @@
+// The edit buffer's auto-save: the live parameter values as one preset in
+// "preset_auto_save.xml", written by a timer whenever they changed.
+#include "shell/AutoSave.h"
+
+#include "params/Parameters.h"
+#include "platform/SafeFile.h"
+#include "presets/FileIO.h"
+#include "presets/Presets.h"
+#include "shell/AudioApp_Base.h"
+
+namespace qvr_audio_app
+{
+
+juce::String AutoSave::edit_buffer_text(bool may_create)
+{
+    auto* store = app.get_presets();
+    auto* mp = app.get_midi_processor();
+    if (store == nullptr || app.get_parameters() == nullptr || mp == nullptr)
+        return {};
+    if (scratch == nullptr || scratch->get_midi_processor() != mp)
+    {
+        if (!may_create)
+            return {};
+        scratch.reset(app.create_preset(-1, "Edit Buffer", false));
+        if (scratch == nullptr)
+            return {};
+        scratch->set_owner(store);
+        scratch->set_working_copy(true);
+    }
+    if (scratch->store_from_parameters(0, false, false) < 0)
+        return {};
+    const auto document = qvr_midi::FileIO::single_document(*scratch);
+    return document != nullptr ? qvr_midi::FileIO::document_text(*document) : juce::String();
+}
+
+bool AutoSave::save_edit_buffer_on_close()
+{
+    closing = true;
+    return save_edit_buffer(false);
+}
+
+bool AutoSave::save_edit_buffer(bool force)
+{
+    if (!is_started() || performance_locked() || app.get_user_folder() == juce::File())
+        return false;
+    const auto text = edit_buffer_text(!closing);
+    if (text.isEmpty() || (!force && text == last_edit_buffer_text))
+        return false;
+    const auto folder = app.get_user_folder();
+    if (!folder.createDirectory())
+        return false;
+    const auto file = folder.getChildFile(edit_buffer_file_name);
+    juce::String error;
+    if (!qvr_platform::replace_file_with_text(file, text, &error))
+    {
+        app.log("Auto-save: cannot write " + file.getFullPathName() + ": " + error);
+        return false;
+    }
+    last_edit_buffer_text = text;
+    return true;
+}
+
+bool AutoSave::restore_edit_buffer()
+{
+    auto* store = app.get_presets();
+    const auto file = app.get_user_folder().getChildFile(edit_buffer_file_name);
+    if (store == nullptr || app.get_user_folder() == juce::File() || !file.existsAsFile())
+        return false;
+    auto* edit_buffer = store->get_work_preset(0);
+    if (edit_buffer == nullptr)
+        return false;
+
+    // Read into a copy first: a file that cannot be read leaves the edit buffer alone.
+    std::unique_ptr<qvr_midi::Preset> loaded(app.create_preset(-1, edit_buffer->get_name(), false));
+    if (loaded == nullptr)
+        return false;
+    loaded->set_owner(store);
+    loaded->set_working_copy(true);
+    if (!qvr_midi::FileIO::read_single_xml(file, *loaded, false))
+    {
+        app.log("Auto-save: cannot read " + file.getFullPathName());
+        return false;
+    }
+    edit_buffer->copy_from(*loaded, false);
+
+    qvr_midi::Preset::LoadOptions options;
+    options.part = 0;
+    options.update_now = true;
+    options.include_unpatched = true;
+    edit_buffer->load_gui(options);
+    last_edit_buffer_text = edit_buffer_text();
+    return true;
+}
+
+void AutoSave::timerCallback()
+{
+    save_edit_buffer(false);
+}
+
+} // namespace qvr_audio_app

@@ -1,0 +1,221 @@
+#include "AutoSaveFixture.h"
+
+#include "platform/SafeFile.h"
+
+using tq_test::AutoSaveFixture;
+
+namespace
+{
+/** A sequencer that keeps one attribute. */
+struct Test_Sequencer : public qvr_app::Sequencer_Interface
+{
+    void load_xml(const juce::XmlElement& e) override { tempo = e.getIntAttribute("tempo", -1); }
+    void save_xml(juce::XmlElement& e) override { e.setAttribute("tempo", tempo); }
+    void set_tempo(int bpm) override { tempo = bpm; }
+    bool is_running() const override { return false; }
+    void tick(unsigned, bool, unsigned, int, int) override {}
+    int tempo = 0;
+};
+
+struct Test_Pattern : public qvr_app::PatternSequencer_Interface
+{
+    void load_xml(const juce::XmlElement& e) override { steps = e.getIntAttribute("steps", -1); }
+    void save_xml(juce::XmlElement& e) override { e.setAttribute("steps", steps); }
+    int steps = 0;
+};
+} // namespace
+
+TEST_F(AutoSaveFixture, NothingIsSavedBeforeTheMainWindowStarted)
+{
+    filled_store(); // the MIDI processor has not started
+    const auto before = names_in(user_folder());
+    const auto patch_files = names_in(patches());
+    app->open_properties_store();
+
+    EXPECT_FALSE(app->save_auto_save(false));
+    EXPECT_FALSE(app->save_auto_save(true));
+    EXPECT_FALSE(app->auto_save_presets(-1, false, true, false));
+    EXPECT_FALSE(app->auto_save_presets(5, true, true, false));
+    EXPECT_FALSE(app->save_seq_auto_save(false));
+    EXPECT_FALSE(auto_save().save_edit_buffer(true));
+
+    EXPECT_EQ(names_in(user_folder()), before);
+    EXPECT_EQ(names_in(patches()), patch_files);
+}
+
+TEST_F(AutoSaveFixture, PerformanceLockKeepsTheStateButNotTheSettings)
+{
+    tq_test::ScopedProcessState process;
+    process.state->set_property("tablet_perform", true);
+    app->state().set_test_flag("has_performance_mode", true);
+    start();
+    app->open_properties_store();
+    app->get_midi_processor()->track_pc = true;
+
+    EXPECT_FALSE(app->save_auto_save(false));
+    EXPECT_FALSE(state_file().exists());
+    EXPECT_FALSE(app->auto_save_presets(5, false, true, false));
+
+    // The settings still go to the ".properties" file.
+    ASSERT_TRUE(app->save_auto_save(true));
+    const auto file = app->get_properties_store().get_user_settings()->getFile();
+    EXPECT_TRUE(file.existsAsFile());
+    EXPECT_TRUE(file.loadFileAsString().contains("track_pc")) << file.loadFileAsString();
+
+    // Without the flag the lock does not hold.
+    app->state().set_test_flag("has_performance_mode", false);
+    EXPECT_TRUE(app->save_auto_save(false));
+    EXPECT_TRUE(state_file().existsAsFile());
+}
+
+TEST_F(AutoSaveFixture, PresetFilesOneOrAllWhenTheFolderIsMissing)
+{
+    start();
+    auto& store = *app->get_presets();
+    store.get_preset(5, false, true, false)->set_value("/osc0/drift", 17, false);
+
+    // The folder exists: preset 5 only.
+    for (const auto& name : names_in(patches()))
+        patches().getChildFile(name).deleteFile();
+    ASSERT_TRUE(app->auto_save_presets(5, false, true, false));
+    EXPECT_EQ(names_in(patches()), juce::StringArray({"Patch_5.xml"}));
+
+    // An index outside the store writes nothing and says so.
+    EXPECT_FALSE(app->auto_save_presets(512, false, true, false));
+    EXPECT_FALSE(app->auto_save_presets(-2, false, true, false));
+    EXPECT_EQ(names_in(patches()), juce::StringArray({"Patch_5.xml"}));
+
+    // The folder is missing: it is made and every preset written, preset 5 with its edit.
+    ASSERT_TRUE(patches().deleteRecursively());
+    ASSERT_TRUE(app->auto_save_presets(5, false, true, false));
+    const auto names = names_in(patches());
+    EXPECT_EQ(names.size(), 512);
+    EXPECT_TRUE(names.contains("Patch_0.xml") && names.contains("Patch_511.xml"));
+
+    auto next = restarted();
+    EXPECT_EQ(value_of(*next->get_presets(), 5, "/osc0/drift"), 17);
+    EXPECT_EQ(value_of(*next->get_presets(), 6, "/osc0/drift"), 64);
+}
+
+TEST_F(AutoSaveFixture, ClassicOrWithoutPresetFilesTheWholeStateIsWritten)
+{
+    start();
+    struct Case
+    {
+        bool new_auto_save;
+        bool classic;
+        bool state_file_written;
+        bool preset_file_written;
+    };
+    for (const auto& c :
+         {Case{true, false, false, true}, Case{true, true, false, false}, Case{false, false, true, false}})
+    {
+        SCOPED_TRACE(juce::String(int(c.new_auto_save)) + juce::String(int(c.classic)));
+        state_file().deleteFile();
+        patches().getChildFile("Patch_7.xml").deleteFile();
+        app->state().set_test_flag("new_auto_save", c.new_auto_save);
+        app->open_properties_store();
+        // Classic asks for the settings only; they go into ".properties", never a file here.
+        EXPECT_TRUE(app->auto_save_presets(7, c.classic, true, false));
+        EXPECT_EQ(state_file().existsAsFile(), c.state_file_written);
+        if (c.new_auto_save)
+        {
+            EXPECT_EQ(patches().getChildFile("Patch_7.xml").existsAsFile(), c.preset_file_written);
+        }
+    }
+}
+
+TEST_F(AutoSaveFixture, FailedWritesAreReportedAndKeepThePreviousFile)
+{
+    start();
+    auto& store = *app->get_presets();
+    ASSERT_TRUE(app->save_auto_save(false));
+    ASSERT_TRUE(app->auto_save_presets(5, false, true, false));
+    ASSERT_TRUE(auto_save().save_edit_buffer(true));
+    const auto files = {state_file(), patches().getChildFile("Patch_5.xml"), edit_buffer_file()};
+    juce::StringArray before;
+    for (const auto& f : files)
+        before.add(f.loadFileAsString());
+    const auto names_before = names_in(user_folder());
+    const auto preset_names_before = names_in(patches());
+
+    store.get_preset(5, false, true, false)->set_value("/osc0/drift", 99, false);
+    param("/osc0/drift").set_val(99, false, false);
+
+    for (auto fault :
+         {qvr_platform::WriteFault::open, qvr_platform::WriteFault::midway, qvr_platform::WriteFault::rename})
+    {
+        SCOPED_TRACE(int(fault));
+        qvr_platform::ScopedWriteFault failing(fault);
+        EXPECT_FALSE(app->save_auto_save(false));
+        EXPECT_FALSE(app->auto_save_presets(5, false, true, false));
+        EXPECT_FALSE(app->auto_save_presets(-1, false, true, false));
+        EXPECT_FALSE(auto_save().save_edit_buffer(false));
+
+        int i = 0;
+        for (const auto& f : files)
+            EXPECT_EQ(f.loadFileAsString(), before[i++]) << f.getFileName();
+        EXPECT_EQ(names_in(user_folder()), names_before); // no temporary file is left
+        EXPECT_EQ(names_in(patches()), preset_names_before);
+    }
+
+    // Once writing works again the edits are saved; the edit buffer was not marked as saved.
+    EXPECT_TRUE(auto_save().save_edit_buffer(false));
+    EXPECT_TRUE(app->auto_save_presets(5, false, true, false));
+    auto next = restarted();
+    EXPECT_EQ(value_of(*next->get_presets(), 5, "/osc0/drift"), 99);
+    EXPECT_EQ(next->get_parameters()->find("/osc0/drift")->get_value(), 99);
+}
+
+TEST_F(AutoSaveFixture, EditBufferIsWrittenOnlyWhenItChanged)
+{
+    start();
+    param("/voice/mode").set_val(1, false, false);
+    EXPECT_TRUE(auto_save().save_edit_buffer(false));
+    const auto written = edit_buffer_file().getLastModificationTime();
+    EXPECT_FALSE(auto_save().save_edit_buffer(false)); // nothing changed
+    EXPECT_EQ(edit_buffer_file().getLastModificationTime(), written);
+
+    param("/voice/mode").set_val(2, false, false);
+    auto_save().timerCallback(); // the timer's tick saves the change
+    auto next = restarted();
+    EXPECT_EQ(next->get_parameters()->find("/voice/mode")->get_value(), 2);
+    EXPECT_EQ(next->get_presets()->get_work_preset(0)->get_int_value("/voice/mode", -1), 2);
+    EXPECT_TRUE(next->get_auto_save().is_timer_running());
+    next.reset();
+
+    // Closing the application saves what changed since the last tick.
+    param("/voice/mode").set_val(4, false, false);
+    app.reset();
+    EXPECT_EQ(restarted()->get_parameters()->find("/voice/mode")->get_value(), 4);
+}
+
+TEST_F(AutoSaveFixture, SequencersRoundTripAndNeedOneToWrite)
+{
+    start();
+    EXPECT_FALSE(app->save_seq_auto_save(false)); // no sequencer: nothing to write
+    EXPECT_FALSE(user_folder().getChildFile("seq_auto_save.xml").exists());
+
+    const auto file = user_folder().getChildFile("seq_auto_save.xml");
+    Test_Pattern pattern;
+    pattern.steps = 12;
+    ASSERT_TRUE(qvr_audio_app::AutoSave::write_seq_file(file, nullptr, &pattern));
+    auto root = juce::parseXML(file);
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(root->hasTagName("Sequencer"));
+    EXPECT_EQ(root->getNumChildElements(), 1);
+    EXPECT_NE(root->getChildByName("PatternSeq"), nullptr);
+
+    Test_Sequencer sequencer;
+    sequencer.tempo = 133;
+    ASSERT_TRUE(qvr_audio_app::AutoSave::write_seq_file(file, &sequencer, &pattern));
+    Test_Sequencer read_back;
+    Test_Pattern pattern_back;
+    ASSERT_TRUE(qvr_audio_app::AutoSave::read_seq_file(file, &read_back, &pattern_back));
+    EXPECT_EQ(read_back.tempo, 133);
+    EXPECT_EQ(pattern_back.steps, 12);
+    // A "Seq" without a sequencer is skipped.
+    Test_Pattern only;
+    EXPECT_TRUE(qvr_audio_app::AutoSave::read_seq_file(file, nullptr, &only));
+    EXPECT_EQ(only.steps, 12);
+}
