@@ -146,7 +146,9 @@ bool AudioApp_Base::load_plugin_state()
 
     // The parameters take the restored values; the patch image is built from them (the device's
     // own encoding, oscillator waves included) and travels as one dump.
-    preset->load_gui(qvr_midi::Preset::LoadOptions{});
+    qvr_midi::Preset::LoadOptions options;
+    options.include_unpatched = true; // the saved state carries them too
+    preset->load_gui(options);
     std::vector<juce::uint8> image;
     {
         auto lock = sysex->lock_formats();

@@ -35,7 +35,11 @@ Snapshot snapshot(Sim_Instance& s)
 {
     Snapshot out;
     for (auto* p : patch_parameters(s))
+    {
         out[p->get_name()] = p->type == 6 || p->type == 19 ? p->get_text() : juce::String(p->get_value());
+        if (auto* host = p->host_parameter) // what the host sees follows
+            out[p->get_name() + " (host)"] = juce::String(host->getValue(), 5);
+    }
     return out;
 }
 
