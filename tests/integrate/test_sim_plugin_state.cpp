@@ -31,16 +31,23 @@ std::vector<qvr_midi::Parameter*> patch_parameters(Sim_Instance& s)
 /** Values and texts of the patch parameters by path ("name" for the patch name). */
 using Snapshot = std::map<juce::String, juce::String>;
 
-Snapshot snapshot(Sim_Instance& s)
+Snapshot snapshot(Sim_Instance& s, bool with_host = true)
 {
     Snapshot out;
     for (auto* p : patch_parameters(s))
     {
         out[p->get_name()] = p->type == 6 || p->type == 19 ? p->get_text() : juce::String(p->get_value());
-        if (auto* host = p->host_parameter) // what the host sees follows
+        if (auto* host = p->host_parameter; host != nullptr && with_host) // what the host sees follows
             out[p->get_name() + " (host)"] = juce::String(host->getValue(), 5);
     }
     return out;
+}
+
+Snapshot without_host(Snapshot values)
+{
+    for (auto it = values.begin(); it != values.end();)
+        it = it->first.endsWith(" (host)") ? values.erase(it) : std::next(it);
+    return values;
 }
 
 /** Gives every patch parameter a random valid value, through an image as a fetched dump would. */
@@ -60,6 +67,7 @@ void randomise_patch(Sim_Instance& s, unsigned seed)
     std::vector<juce::uint8> image((size_t)Sysex_Processor::patch_length, 0);
     ASSERT_GT(s.sysex().build_outgoing_sysex(values, image.data(), 1, false), 0);
     s.sysex().load_params_of(1, 0, image.data(), false, false, false);
+    s.table().send_all_to_host(false, -1); // the host's view follows
     tq_test::pump_messages(20);
 }
 
@@ -77,7 +85,8 @@ void restore(Sim_Instance& s, const juce::MemoryBlock& state)
     tq_test::pump_messages(20);
 }
 
-/** Fetches the instrument's edit buffer into the parameters. */
+/** Fetches the instrument's edit buffer into the parameters (the host is not told of a fetched
+    patch, so comparisons after it leave the host's view out). */
 void fetch_back(Sim_Instance& s)
 {
     ASSERT_TRUE(s.midi().fetch(1, 0, -1));
@@ -142,7 +151,7 @@ TEST(SimPluginState, ASavedPatchComesBackInANewInstanceAndTheInstrumentGetsItOnc
     // What the instrument holds now is the saved patch: fetched back, it changes nothing.
     randomise_patch(*b, 8);
     fetch_back(*b);
-    EXPECT_EQ(differences(saved, snapshot(*b)), 0);
+    EXPECT_EQ(differences(without_host(saved), snapshot(*b, false)), 0);
 }
 
 TEST(SimPluginState, EveryRestoreOfTheSessionIsAppliedAndSent)
@@ -169,7 +178,7 @@ TEST(SimPluginState, EveryRestoreOfTheSessionIsAppliedAndSent)
         EXPECT_TRUE(b->app->take_pending_flag(false));
     }
     fetch_back(*b);
-    EXPECT_EQ(differences(states[0].second, snapshot(*b)), 0);
+    EXPECT_EQ(differences(without_host(states[0].second), snapshot(*b, false)), 0);
 }
 
 TEST(SimPluginState, ARestoreBeforeThePortOpensIsSentWhenItOpens)
@@ -199,7 +208,7 @@ TEST(SimPluginState, ARestoreBeforeThePortOpensIsSentWhenItOpens)
     EXPECT_EQ(b.sim->count_received(edit_buffer_dump), 1);
     EXPECT_TRUE(b.app->take_pending_flag(false));
     fetch_back(b);
-    EXPECT_EQ(differences(saved, snapshot(b)), 0);
+    EXPECT_EQ(differences(without_host(saved), snapshot(b, false)), 0);
 }
 
 TEST(SimPluginState, BrokenForeignOrSwitchedOffStatesChangeNoValue)
