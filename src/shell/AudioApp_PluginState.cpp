@@ -113,8 +113,8 @@ bool AudioApp_Base::restore_plugin_state(const juce::XmlElement& root, bool load
         {
             mp->notify_settings_changed();
             mp->log_text("restore_plugin_state: per_instance: " +
-                         juce::String(instance->getIntAttribute("plugin_instance", 0)) + ", midi_port_0: " +
-                         port_name + ", midi_ch_0: " + juce::String(channel));
+                         juce::String(instance->getIntAttribute("plugin_instance", 0)) +
+                         ", midi_port_0: " + port_name + ", midi_ch_0: " + juce::String(channel));
         }
     }
 

@@ -221,7 +221,8 @@ TEST(SimPluginState, BrokenForeignOrSwitchedOffStatesChangeNoValue)
         valid = save_state(a);
     }
     const auto text = valid.toString();
-    const auto block = [](const juce::String& t) { return juce::MemoryBlock(t.toRawUTF8(), t.getNumBytesAsUTF8()); };
+    const auto block = [](const juce::String& t)
+    { return juce::MemoryBlock(t.toRawUTF8(), t.getNumBytesAsUTF8()); };
 
     auto b = loading_instance();
     const auto before = snapshot(*b);
@@ -259,9 +260,9 @@ TEST(SimPluginState, OnlyAValidChannelReplacesPortZerosChannel)
     s.connect();
     auto& channel = s.midi().get_port(0)->channel;
     const std::pair<const char*, int> cases[] = {
-        {"<per_instance midi_ch_0=\"9\"/>", 9},   {"<per_instance midi_ch_0=\"0\"/>", 9},
-        {"<per_instance midi_ch_0=\"17\"/>", 9},  {"<per_instance/>", 9},
-        {"<per_instance midi_ch_0=\"-1\"/>", 9},  {"<per_instance midi_ch_0=\"16\"/>", 16},
+        {"<per_instance midi_ch_0=\"9\"/>", 9},  {"<per_instance midi_ch_0=\"0\"/>", 9},
+        {"<per_instance midi_ch_0=\"17\"/>", 9}, {"<per_instance/>", 9},
+        {"<per_instance midi_ch_0=\"-1\"/>", 9}, {"<per_instance midi_ch_0=\"16\"/>", 16},
         {"<per_instance midi_ch_0=\"x\"/>", 16},
     };
     for (const auto& [child, expected] : cases)
