@@ -195,15 +195,16 @@ TEST(SimPluginState, ARestoreBeforeThePortOpensIsSentWhenItOpens)
 
     Sim_Instance b(Mode::vire); // the instrument is plugged in after the start: no port is open
     b.app->get_app_state()->set_property("plugin_load_at_startup", true);
-    restore(b, state);
+    b.midi().get_port(0)->refresh_devices(true, false); // the port's list knows the instrument now
+    b.processor->setStateInformation(state.getData(), (int)state.getSize());
     EXPECT_EQ(differences(saved, snapshot(b)), 0) << "the editor shows the restored patch at once";
     EXPECT_FALSE(b.app->take_pending_flag(false));
     EXPECT_TRUE(b.monitor_texts().contains("load_plugin_state: Not sending MIDI as output port not open"));
     EXPECT_EQ(b.sim->count_received(edit_buffer_dump), 0);
 
-    // The delayed reopening finds the instrument and sends the kept patch.
-    b.midi().get_port(0)->refresh_devices(true, false);
-    b.processor->reopen_midi_ports();
+    // The delayed reopening finds the instrument and sends the kept patch, once.
+    EXPECT_TRUE(b.settle_until([&] { return b.sim->count_received(edit_buffer_dump) > 0; }));
+    tq_test::pump_messages(150);
     b.deliver();
     EXPECT_EQ(b.sim->count_received(edit_buffer_dump), 1);
     EXPECT_TRUE(b.app->take_pending_flag(false));
