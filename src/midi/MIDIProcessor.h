@@ -293,6 +293,8 @@ public:
     /** Adds a listener once and tells it settings_changed at once; null is ignored. */
     void add_listener(Listener* listener);
     void remove_listener(Listener* listener);
+    /** Tells every listener settings_changed on the message thread (the port settings changed). */
+    void notify_settings_changed();
 
     // Parameter model seam -------------------------------------------------------------------------
     /** Installs the parameter model's seam (owned); null disables every parameter operation. */

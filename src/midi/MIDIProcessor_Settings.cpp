@@ -134,6 +134,11 @@ void MIDIProcessor::load_settings(qvr_app::AppState& store)
     post([this] { listeners.call([this](Listener& l) { l.settings_changed(this); }); });
 }
 
+void MIDIProcessor::notify_settings_changed()
+{
+    call_listeners([this](Listener& l) { l.settings_changed(this); });
+}
+
 void MIDIProcessor::restore_learned_map(const juce::StringArray& items)
 {
     auto* port2 = get_port(2);

@@ -117,21 +117,6 @@ void AudioApp_Base::set_wrapper_flags()
     apply_simulated_device(ProcessWide::get_app_state());
 }
 
-void AudioApp_Base::store_plugin_state(juce::XmlElement& element)
-{
-    element.setAttribute("instance", instance_number);
-}
-
-bool AudioApp_Base::restore_plugin_state(const juce::XmlElement&, bool, bool)
-{
-    return true;
-}
-
-bool AudioApp_Base::load_plugin_state()
-{
-    return false;
-}
-
 qvr_midi::Preset* AudioApp_Base::create_multi_preset(int index, const juce::String& name, bool flag)
 {
     return create_preset(index, name, flag);

@@ -55,12 +55,26 @@ public:
     /** The look-and-feel, created on first use. */
     virtual juce::LookAndFeel* create_look_and_feel();
 
-    /** Writes the plug-in state into `element` (the host's saved state). */
-    virtual void store_plugin_state(juce::XmlElement& element);
-    /** Restores the plug-in state from `element`; answers whether it was applied. */
-    virtual bool restore_plugin_state(const juce::XmlElement& element, bool load, bool flag);
-    /** Applies a restored state once the synthesizer's ports are open. */
+    /** Writes the plug-in state into `element` (the host's saved state, root "Tonquill-Vire"):
+        "current_state" (the edit-buffer patch, refreshed from the running parameters first, with
+        "name", "current_preset" and "version"), "per_instance" ("plugin_instance", "midi_port_0",
+        "midi_ch_0") and "favourites" (favourites bank 2). False, writing nothing, without a
+        patch store or a MIDI processor. Message thread. */
+    virtual bool store_plugin_state(juce::XmlElement& element);
+    /** Restores the plug-in state from `element`. With `load`, the "current_state" child becomes
+        the kept state and is applied at once (load_plugin_state); every restore that carries one
+        is applied, not only the first. "per_instance" gives port 0's device name and channel (a
+        missing or invalid channel leaves the channel alone), "favourites" favourites bank 2.
+        `unused` has no effect. Answers the state-loaded flag. Message thread. */
+    virtual bool restore_plugin_state(const juce::XmlElement& element, bool load, bool unused);
+    /** Applies the kept state: the edit-buffer patch reads it, the parameters take its values,
+        the patch goes to the synthesizer's edit buffer when port 0's output is open, and every
+        host parameter is told its value. Does nothing once the kept state has been sent, without
+        a kept state, or before the SysEx processor has a patch format. Answers the state-loaded
+        flag: true exactly when the patch reached the synthesizer. Message thread. */
     virtual bool load_plugin_state();
+    /** The kept "current_state" element of the last restore (null before one). */
+    const juce::XmlElement* get_kept_state() const noexcept { return kept_state.get(); }
 
     /** The edition creates one preset object. */
     virtual qvr_midi::Preset* create_preset(int index, const juce::String& name, bool flag) = 0;

@@ -164,6 +164,12 @@ void AudioProcessor_Base::getStateInformation(juce::MemoryBlock& dest)
     if (ProcessWide::is_standalone || app == nullptr)
         return;
 
+    // Some wrappers call from the host's own thread (the VST2 wrapper on Linux runs its message
+    // loop on a thread of its own): the message thread is held while the state is read.
+    std::unique_ptr<juce::MessageManagerLock> lock;
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+        lock = std::make_unique<juce::MessageManagerLock>();
+
     juce::XmlElement element(app->get_app_state()->get_app_name());
     if (ProcessWide::is_plugin())
         app->store_plugin_state(element);
@@ -183,6 +189,11 @@ void AudioProcessor_Base::setStateInformation(const void* data, int size)
     auto element = qvr_app::parse_xml_strict(juce::String::fromUTF8(static_cast<const char*>(data), size));
     if (element == nullptr || element->getTagName() != app->get_app_state()->get_app_name())
         return;
+
+    // As for reading: a restore from another thread runs while the message thread is held.
+    std::unique_ptr<juce::MessageManagerLock> lock;
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+        lock = std::make_unique<juce::MessageManagerLock>();
 
     const bool load_now = static_cast<bool>(app->get_app_state()->get_property("plugin_load_at_startup"));
     if (ProcessWide::is_plugin())

@@ -1,0 +1,191 @@
+// The plug-in state the host saves with its project: the edit-buffer patch, port 0's device and
+// channel, and favourites bank 2; restoring keeps the patch and sends it to the synthesizer.
+#include "shell/AudioApp_Base.h"
+
+#include "midi/MIDIProcessor.h"
+#include "midi/sysex/Sysex_Processor.h"
+#include "params/Parameter.h"
+#include "params/Parameters.h"
+#include "presets/Preset.h"
+#include "presets/Presets.h"
+
+namespace qvr_audio_app
+{
+namespace
+{
+/** A channel that the state may give port 0: 1 to 16, or -1 for none. */
+bool is_valid_channel(int channel)
+{
+    return channel == -1 || (channel >= 1 && channel <= 16);
+}
+} // namespace
+
+bool AudioApp_Base::store_plugin_state(juce::XmlElement& root)
+{
+    auto* mp = midi_processor.get();
+    if (patch_store == nullptr || mp == nullptr)
+        return false;
+
+    if (auto* preset = patch_store->get_work_preset(0))
+    {
+        // The edit buffer is refreshed from the running parameters whether or not an editor is
+        // open: values moved by host automation or on the synthesizer while the editor was
+        // closed belong to the saved project too.
+        if (parameters != nullptr)
+        {
+            // Capturing also records the values as the patch's stored ones; saving must not
+            // change what the editor shows as edited, so those are put back afterwards.
+            const auto& list = parameters->get_parameter_list();
+            std::vector<int> stored;
+            stored.reserve(list.size());
+            for (auto* p : list)
+                stored.push_back(p != nullptr ? p->get_stored_value() : 0);
+            preset->reset_values({});
+            preset->capture_values(0, false, false);
+            for (size_t i = 0; i < list.size(); ++i)
+                if (list[i] != nullptr)
+                    list[i]->stored_value = stored[i];
+        }
+        if (main_gui != nullptr)
+            main_gui->store_gui_data(preset);
+
+        mp->log_text("store_plugin_state: preset: " + juce::String(get_current_program()) + ", " +
+                     preset->get_name());
+
+        auto* current = root.createNewChildElement("current_state");
+        preset->save_xml(*current);
+        current->setAttribute("name", preset->get_name());
+        current->setAttribute("current_preset", get_current_program());
+        current->setAttribute("version", patch_store->get_version());
+    }
+
+    auto* port0 = mp->get_port(0);
+    auto* instance = root.createNewChildElement("per_instance");
+    instance->setAttribute("plugin_instance", instance_number);
+    instance->setAttribute("midi_port_0", port0 != nullptr ? port0->selected_device_name : juce::String());
+    instance->setAttribute("midi_ch_0", port0 != nullptr ? port0->channel.load() : -1);
+
+    if (favourites2 != nullptr)
+        favourites2->save_xml(*root.createNewChildElement("favourites"));
+    return true;
+}
+
+bool AudioApp_Base::restore_plugin_state(const juce::XmlElement& root, bool load, bool)
+{
+    auto* mp = midi_processor.get();
+    if (mp != nullptr)
+        mp->log_text("Restore DAW state: " + juce::String(load ? 1 : 0));
+
+    if (load)
+        for (auto* current : root.getChildWithTagNameIterator("current_state"))
+        {
+            kept_state = std::make_unique<juce::XmlElement>(*current);
+            // Every restore carrying a patch is applied, not only the first of the session.
+            pending_flag = false;
+            load_plugin_state();
+        }
+
+    for (auto* instance : root.getChildWithTagNameIterator("per_instance"))
+    {
+        auto* port0 = mp != nullptr ? mp->get_port(0) : nullptr;
+        juce::String port_name;
+        if (instance->hasAttribute("midi_port_0") && app_state != nullptr)
+        {
+            port_name = instance->getStringAttribute("midi_port_0");
+            app_state->set_property("midi_port_0", port_name, true);
+        }
+        // A missing or invalid channel leaves port 0's channel alone: channel 0 would refuse
+        // every send that names no channel of its own.
+        int channel = port0 != nullptr ? port0->channel.load() : -1;
+        if (instance->hasAttribute("midi_ch_0"))
+        {
+            const int restored = instance->getIntAttribute("midi_ch_0");
+            if (is_valid_channel(restored))
+            {
+                channel = restored;
+                if (app_state != nullptr)
+                    app_state->set_property("midi_ch_0", restored, true);
+                if (restored != -1 && port0 != nullptr)
+                    port0->channel = restored;
+            }
+        }
+        if (mp != nullptr)
+        {
+            mp->notify_settings_changed();
+            mp->log_text("restore_plugin_state: per_instance: " +
+                         juce::String(instance->getIntAttribute("plugin_instance", 0)) +
+                         ", midi_port_0: " + port_name + ", midi_ch_0: " + juce::String(channel));
+        }
+    }
+
+    if (auto* favourites = root.getChildByName("favourites"); favourites != nullptr && favourites2 != nullptr)
+        favourites2->load_xml(*favourites);
+
+    return pending_flag;
+}
+
+bool AudioApp_Base::load_plugin_state()
+{
+    auto* mp = midi_processor.get();
+    auto* sysex = mp != nullptr ? mp->get_sysex_processor() : nullptr;
+    auto* preset = patch_store != nullptr ? patch_store->get_work_preset(0) : nullptr;
+    if (pending_flag || kept_state == nullptr || preset == nullptr || sysex == nullptr ||
+        !sysex->has_patch_format())
+        return pending_flag;
+
+    if (kept_state->hasAttribute("current_preset"))
+        set_current_program(kept_state->getIntAttribute("current_preset"));
+    mp->current_kind = 1;
+    mp->current_part = 0;
+
+    preset->load_xml(*kept_state);
+    const auto name = kept_state->getStringAttribute("name");
+    if (name.isNotEmpty())
+        preset->set_name(name);
+    mp->log_text("load_plugin_state: " + juce::String(get_current_program()) + ", " + preset->get_name());
+
+    // The parameters take the restored values; the patch image is built from them (the device's
+    // own encoding, oscillator waves included) and travels as one dump.
+    qvr_midi::Preset::LoadOptions options;
+    options.include_unpatched = true; // the saved state carries them too
+    preset->load_gui(options);
+    std::vector<juce::uint8> image;
+    {
+        auto lock = sysex->lock_formats();
+        const auto* format = sysex->find_format(1, 0);
+        image.assign(format != nullptr ? (size_t)format->length : 0u, 0);
+    }
+    if (image.empty() || sysex->store_live_values(image.data(), 1, 0, false) < 0)
+        image.clear();
+    else
+    {
+        auto lock = preset->lock_values();
+        auto& buffer = preset->get_sysex();
+        if (buffer.data.size() == image.size())
+            std::copy(image.begin(), image.end(), buffer.data.begin());
+    }
+
+    bool sent = false;
+    auto* port0 = mp->get_port(0);
+    if (port0 != nullptr && port0->holds_output())
+    {
+        mp->reset_sent_values(0);
+        sent = !image.empty() && sysex->send_current(1, 0, image.data());
+        if (!sent)
+            mp->log_text("load_plugin_state: Error sending MIDI", true, true);
+    }
+    else
+    {
+        mp->log_text("load_plugin_state: Not sending MIDI as output port not open", true, true);
+    }
+
+    if (parameters != nullptr)
+        parameters->send_all_to_host(false, -1);
+
+    pending_text = preset->get_name();
+    kept_state->setAttribute("name", pending_text);
+    pending_flag = sent;
+    return pending_flag;
+}
+
+} // namespace qvr_audio_app

@@ -1,0 +1,175 @@
+// The built plug-ins' instance lifecycle with a saved patch: values set by the host are saved, the
+// instance is deleted, a new one restored from that state holds every value again (its own saved
+// state, taken from its running parameters, equals the restored one) and shows them to the host,
+// and so do later restores in the same instance. The restored patch is offered to the
+// synthesizer: with no MIDI device on this machine the plug-in logs that it could not send it.
+#include "HostSupport.h"
+#include "Vst2Loader.h"
+
+#include <functional>
+
+namespace
+{
+
+/** Loading the saved patch is a user setting ("Load at startup"), off until set. */
+void switch_patch_loading_on()
+{
+    juce::StringPairArray settings;
+    settings.set("plugin_load_at_startup", "1");
+    settings.set("midi_sets_dirty", "0");
+    tq_test::preset_user_properties(settings, "Tonquill-Vire");
+}
+
+/** The patch parameters among the host parameters: no placeholder, no wrapper parameter, and
+    none of the remote controls ("Custom n", the XY pads), which drive other parameters and are
+    no part of a patch. */
+std::vector<int> patch_parameters(const std::function<juce::String(int)>& name_of, int count,
+                                  const std::function<bool(int)>& automatable)
+{
+    std::vector<int> out;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto name = name_of(i);
+        if (automatable(i) && !name.startsWith("Reserved") && !name.startsWith("MIDI CC ") &&
+            !name.startsWith("Custom ") && !name.startsWith("Xy"))
+            out.push_back(i);
+    }
+    return out;
+}
+
+/** A spread of normalised values: each parameter gets its own. */
+float probe(int i)
+{
+    return (float)((i * 37 + 11) % 101) / 100.0f;
+}
+
+/** The lines of the plug-in's log file under the data root ("" when there is none). */
+juce::String log_text(const juce::File& root)
+{
+    for (const auto& file : root.findChildFiles(juce::File::findFiles, true, "tonquill.txt"))
+        return file.loadFileAsString();
+    return {};
+}
+
+int count_of(const juce::String& text, const juce::String& line)
+{
+    int count = 0;
+    for (int at = text.indexOf(line); at >= 0; at = text.indexOf(at + 1, line))
+        ++count;
+    return count;
+}
+
+juce::String text_of(const std::vector<char>& chunk)
+{
+    return juce::String::fromUTF8(chunk.data(), (int)chunk.size());
+}
+
+const juce::String not_sent = "load_plugin_state: Not sending MIDI as output port not open";
+
+} // namespace
+
+TEST(Vst3StateLifecycle, HostValuesComeBackInANewInstanceAndOnEveryLaterRestore)
+{
+    tq_host::ScopedPluginDataRoot data;
+    switch_patch_loading_on();
+
+    std::vector<juce::MemoryBlock> states;
+    std::vector<std::vector<juce::String>> saved;
+    std::vector<int> indices;
+    {
+        auto first = tq_host::load_vst3();
+        ASSERT_NE(first, nullptr);
+        first->prepareToPlay(44100.0, 256);
+        auto& params = first->getParameters();
+        indices = patch_parameters([&](int i) { return params[i]->getName(100); }, params.size(),
+                                   [&](int i) { return params[i]->isAutomatable(); });
+        ASSERT_GT(indices.size(), 100u);
+        for (int round = 0; round < 2; ++round)
+        {
+            for (int i : indices)
+                params[i]->setValue(probe(i + round * 13));
+            juce::Random random(5);
+            ASSERT_TRUE(tq_host::process_noise_block<float>(*first, 256, random)); // the changes arrive
+            tq_test::pump_messages(50);
+            std::vector<juce::String> values; // as the plug-in shows them (it quantises)
+            for (int i : indices)
+                values.push_back(params[i]->getCurrentValueAsText());
+            saved.push_back(values);
+            states.emplace_back();
+            first->getStateInformation(states.back());
+        }
+        ASSERT_NE(saved[0], saved[1]);
+        first->releaseResources();
+    }
+
+    auto second = tq_host::load_vst3();
+    ASSERT_NE(second, nullptr);
+    auto& params = second->getParameters();
+    for (int round : {0, 1, 0})
+    {
+        const auto& state = states[(size_t)round];
+        second->setStateInformation(state.getData(), (int)state.getSize());
+        tq_test::pump_messages(50);
+        juce::MemoryBlock now;
+        second->getStateInformation(now);
+        EXPECT_EQ(tq_host::comparable_state(tq_host::component_state_text(now)),
+                  tq_host::comparable_state(tq_host::component_state_text(state)))
+            << "restore of state " << round;
+        int shown = 0;
+        for (size_t k = 0; k < indices.size(); ++k)
+            shown += params[indices[k]]->getCurrentValueAsText() == saved[(size_t)round][k] ? 1 : 0;
+        // Parameters outside the patch (no MIDI, no image byte) keep their own values.
+        EXPECT_GT(shown, (int)indices.size() * 9 / 10) << "restore of state " << round;
+        if (testing::Test::HasFailure())
+            break;
+    }
+    // Each restore tried to send the patch; without a device the log says why it could not.
+    EXPECT_GE(count_of(log_text(data.root()), not_sent), 3) << log_text(data.root());
+}
+
+TEST(Vst2StateLifecycle, HostValuesComeBackInANewInstanceAndOnEveryLaterRestore)
+{
+    tq_host::ScopedPluginDataRoot data;
+    switch_patch_loading_on();
+
+    std::vector<std::vector<char>> chunks;
+    std::vector<std::vector<juce::String>> saved;
+    std::vector<int> indices;
+    {
+        tq_test::Vst2Loader first(tq_host::vst2_library());
+        ASSERT_NE(first.effect(), nullptr) << first.error();
+        indices = patch_parameters([&](int i) { return juce::String(first.parameter_name(i)); },
+                                   first.num_parameters(), [&](int i) { return first.can_be_automated(i); });
+        ASSERT_GT(indices.size(), 100u);
+        for (int round = 0; round < 2; ++round)
+        {
+            for (int i : indices)
+                first.set_parameter(i, probe(i + round * 13));
+            tq_test::pump_messages(50);
+            std::vector<juce::String> values;
+            for (int i : indices)
+                values.push_back(first.parameter_display(i));
+            saved.push_back(values);
+            chunks.push_back(first.get_chunk());
+        }
+        ASSERT_NE(saved[0], saved[1]);
+    }
+
+    tq_test::Vst2Loader second(tq_host::vst2_library());
+    ASSERT_NE(second.effect(), nullptr) << second.error();
+    for (int round : {0, 1, 0})
+    {
+        second.set_chunk(chunks[(size_t)round]);
+        tq_test::pump_messages(50);
+        EXPECT_EQ(tq_host::comparable_state(text_of(second.get_chunk())),
+                  tq_host::comparable_state(text_of(chunks[(size_t)round])))
+            << "restore of chunk " << round;
+        int shown = 0;
+        for (size_t k = 0; k < indices.size(); ++k)
+            shown += juce::String(second.parameter_display(indices[k])) == saved[(size_t)round][k] ? 1 : 0;
+        EXPECT_GT(shown, (int)indices.size() * 9 / 10) << "restore of chunk " << round;
+        if (testing::Test::HasFailure())
+            break;
+    }
+    EXPECT_GE(count_of(log_text(data.root()), not_sent), 3) << log_text(data.root());
+}

@@ -1,0 +1,95 @@
+// The plug-in state document: its three parts and their attributes, saving leaves the editor's
+// edited marks alone, and a restore brings back the patch values, port 0's channel and
+// favourites bank 2.
+#include "BridgeRig.h"
+
+#include "presets/Preset.h"
+#include "presets/Presets.h"
+#include "shell/Xml.h"
+
+using tq_bridge::BridgeRig;
+
+namespace
+{
+
+std::unique_ptr<juce::XmlElement> saved_document(BridgeRig& rig)
+{
+    juce::MemoryBlock state;
+    rig.processor->getStateInformation(state);
+    return qvr_app::parse_xml_strict(state.toString());
+}
+
+} // namespace
+
+TEST(PluginState, TheDocumentHoldsThePatchThePortAndTheFavouritesInThatOrder)
+{
+    BridgeRig rig;
+    rig.connect();
+    rig.param("/osc0/drift").set_val(5);
+    rig.app->get_favourites2()->get_preset(3)->set_name("Fav Lead");
+
+    auto document = saved_document(rig);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->getTagName(), "Tonquill-Vire");
+    ASSERT_EQ(document->getNumChildElements(), 3);
+
+    const auto* current = document->getChildElement(0);
+    EXPECT_EQ(current->getTagName(), "current_state");
+    for (auto* attribute : {"name", "current_preset", "version"})
+        EXPECT_TRUE(current->hasAttribute(attribute)) << attribute;
+    EXPECT_EQ(current->getIntAttribute("version"), rig.app->get_presets()->get_version());
+    ASSERT_NE(current->getChildByName("Parameters"), nullptr);
+    EXPECT_TRUE(current->getChildByName("Parameters")->toString().contains("=\"5\"")) << "the running value";
+
+    const auto* instance = document->getChildElement(1);
+    EXPECT_EQ(instance->getTagName(), "per_instance");
+    EXPECT_EQ(instance->getIntAttribute("plugin_instance", -99), rig.app->get_instance_number());
+    EXPECT_EQ(instance->getIntAttribute("midi_ch_0"), rig.midi().get_port(0)->channel.load());
+    EXPECT_TRUE(instance->hasAttribute("midi_port_0"));
+
+    EXPECT_EQ(document->getChildElement(2)->getTagName(), "favourites");
+    EXPECT_TRUE(document->getChildElement(2)->toString().contains("Fav Lead"));
+}
+
+TEST(PluginState, SavingLeavesTheEditedMarksAlone)
+{
+    BridgeRig rig;
+    rig.connect();
+    auto& drift = rig.param("/osc0/drift");
+    const int stored = drift.get_stored_value();
+    drift.set_val(stored == 5 ? 6 : 5);
+    ASSERT_TRUE(drift.is_dirty());
+
+    saved_document(rig);
+    saved_document(rig);
+    EXPECT_TRUE(drift.is_dirty()) << "a host saving its project is no store of the patch";
+    EXPECT_EQ(drift.get_stored_value(), stored);
+}
+
+TEST(PluginState, ARestoreBringsBackThePatchThePortChannelAndTheFavourites)
+{
+    juce::MemoryBlock state;
+    {
+        BridgeRig a;
+        a.connect();
+        a.param("/osc0/drift").set_val(9);
+        a.param("/filter/cutoff").set_val(33);
+        a.midi().get_port(0)->channel = 7;
+        a.app->get_favourites2()->get_preset(2)->set_name("Fav Pad");
+        a.processor->getStateInformation(state);
+    }
+
+    BridgeRig b;
+    b.connect();
+    b.app->get_app_state()->set_property("plugin_load_at_startup", true);
+    b.processor->setStateInformation(state.getData(), (int)state.getSize());
+
+    EXPECT_EQ(b.param("/osc0/drift").get_value(), 9);
+    EXPECT_EQ(b.param("/filter/cutoff").get_value(), 33);
+    EXPECT_NEAR(b.host_of("/osc0/drift").getValue(), 9.0f / 127.0f, 1.0e-6f) << "the host is told";
+    EXPECT_EQ(b.midi().get_port(0)->channel.load(), 7);
+    EXPECT_EQ(b.app->get_favourites2()->get_preset(2)->get_name(), "Fav Pad");
+    const auto sent = b.sent();
+    EXPECT_EQ(sent.size(), 1) << "the patch goes as one dump: " << sent.joinIntoString(", ");
+    EXPECT_TRUE(sent[0].startsWith("f0")) << sent[0];
+}
