@@ -43,9 +43,21 @@ bool write_all(int fd, const char* bytes, size_t size)
     return true;
 }
 
+/** Whether writes are flushed to the disk before and after the rename. The environment
+    variable TONQUILL_FAST_WRITES=1 turns the flushes off (the test suite does, since thousands of
+    flushes dominate its run time); the swap stays atomic against a crashed process, only the
+    guarantee against a power cut goes. */
+bool flush_to_disk()
+{
+    static const bool flush = juce::SystemStats::getEnvironmentVariable("TONQUILL_FAST_WRITES", {}) != "1";
+    return flush;
+}
+
 /** Flushes a folder's entries, so that a rename inside it survives a power cut (best effort). */
 void sync_folder(const juce::File& folder)
 {
+    if (!flush_to_disk())
+        return;
     const int fd = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0)
     {
@@ -88,7 +100,7 @@ bool replace_file(const juce::File& target, const void* data, size_t size, juce:
         ok = false;
         reason = errno_text("write");
     }
-    if (ok && ::fsync(fd) != 0)
+    if (ok && flush_to_disk() && ::fsync(fd) != 0)
     {
         ok = false;
         reason = errno_text("sync");

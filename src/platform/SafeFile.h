@@ -9,7 +9,8 @@ namespace qvr_platform
     the bytes go to a temporary file next to the target, are flushed to disk and only then renamed
     over the target in one step. On failure the temporary file is removed, the target is left as
     it was and, when `error` is given, it receives a short reason. The target's folder must
-    exist. Any thread. */
+    exist. Any thread. With TONQUILL_FAST_WRITES=1 in the environment nothing is flushed to disk
+    (tests). */
 bool replace_file(const juce::File& target, const void* data, size_t size, juce::String* error = nullptr);
 
 /** replace_file with the UTF-8 bytes of `text`. */

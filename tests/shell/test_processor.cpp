@@ -70,6 +70,7 @@ struct ProcessorFixture : public ::testing::Test
         app->get_app_state()->set_property("show_midi_monitor", true);
         midi = new RecordingMidi(app);
         app->publish_midi_processor();
+        app->init_data_once(true); // the stores' presets belong to the engine that replaced the first
         processor->prepareToPlay(48000.0, 256);
     }
 
@@ -299,7 +300,11 @@ TEST_F(ProcessorFixture, StateHasTheApplicationNameAsRootAndRestoresInANewInstan
     second.post_create();
     second.add_listener(&listener);
     second.setStateInformation(state.getData(), (int) state.getSize());
-    EXPECT_EQ(listener.results, (std::vector<bool>{true}));
+    EXPECT_EQ(second.get_app()->get_kept_state(), nullptr) << "the patch is kept only when asked to load";
+    second.get_app()->get_app_state()->set_property("plugin_load_at_startup", true);
+    second.setStateInformation(state.getData(), (int) state.getSize());
+    EXPECT_NE(second.get_app()->get_kept_state(), nullptr);
+    EXPECT_EQ(listener.results, (std::vector<bool>{false, false})) << "no output port: the patch waits for it";
     second.remove_listener(&listener);
 }
 
