@@ -153,8 +153,8 @@ void JuceDialogs::choose_file_to_load(const juce::String& title, const juce::Fil
                    std::move(on_chosen));
 }
 
-void JuceDialogs::choose_folder(const juce::String& title, const juce::File& start, const juce::String& pattern,
-                                FileChosen on_chosen)
+void JuceDialogs::choose_folder(const juce::String& title, const juce::File& start,
+                                const juce::String& pattern, FileChosen on_chosen)
 {
     launch_chooser(title, start, pattern,
                    juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,

@@ -78,7 +78,8 @@ void FileIO::show_box(const juce::String& title, const juce::String& message)
 void FileIO::show_warning(const juce::String& title, const juce::String& message)
 {
     on_message_thread_do(
-        [title, message] {
+        [title, message]
+        {
             qvr_platform::dialogs().show_message(juce::MessageBoxIconType::WarningIcon, title, message, "OK",
                                                  nullptr);
         });
@@ -86,8 +87,8 @@ void FileIO::show_warning(const juce::String& title, const juce::String& message
 
 void FileIO::ask(const juce::String& title, const juce::String& message, std::function<void(bool)> answer)
 {
-    qvr_platform::dialogs().ask_ok_cancel(juce::MessageBoxIconType::QuestionIcon, title, message, "Ok", "Cancel",
-                                          std::move(answer));
+    qvr_platform::dialogs().ask_ok_cancel(juce::MessageBoxIconType::QuestionIcon, title, message, "Ok",
+                                          "Cancel", std::move(answer));
 }
 
 FileIO::Bytes FileIO::read_all(juce::InputStream& stream, juce::int64 limit)

@@ -135,13 +135,15 @@ public:
         files ("<slot + 1> - <name>.xml") or as one XML bank file. `ask` shows a chooser (else the
         first argument is the folder's or file's full path); `report` tells a bank file's success
         in a box. `done` gets false when any file could not be written. */
-    static void save_bank(const juce::String& pattern_or_path, qvr_app::AudioApp_Interface* app, Presets* store,
-                          bool as_folder, bool ask, int first, int count, Completion done, bool report);
+    static void save_bank(const juce::String& pattern_or_path, qvr_app::AudioApp_Interface* app,
+                          Presets* store, bool as_folder, bool ask, int first, int count, Completion done,
+                          bool report);
     /** Loads a folder of single preset files (by their leading numbers) or an XML bank file into
         the store; `target_bank` (-1: none) moves a bank file's presets into that bank; `confirm`
         asks before a bank file is applied and tells its success. */
-    static void load_bank(const juce::String& pattern_or_path, qvr_app::AudioApp_Interface* app, Presets* store,
-                          bool as_folder, bool ask, int target_bank, Completion done, bool confirm);
+    static void load_bank(const juce::String& pattern_or_path, qvr_app::AudioApp_Interface* app,
+                          Presets* store, bool as_folder, bool ask, int target_bank, Completion done,
+                          bool confirm);
 
     /** The file name of a slot in a bank folder: "<index + 1> - <name>.<extension>", the name
         made a legal file name of the folder (it can name no other folder); a change is logged. */
@@ -271,7 +273,8 @@ private:
                                       MIDIProcessor* processor);
     static void load_sysex_folder(const juce::String& folder, Presets* store, Int_Completion done);
     static void read_sysex_bank_file(juce::InputStream* stream, const juce::String& name, Int_Completion done,
-                                     Presets* store, int dump_size, int target_bank, MIDIProcessor* processor);
+                                     Presets* store, int dump_size, int target_bank,
+                                     MIDIProcessor* processor);
     /** The dump of a store slot for a file (its values encoded first); empty when none. */
     static std::vector<juce::uint8> slot_dump(Preset& preset, MIDIProcessor* processor, int& status);
     /** A box with a question; `answer` gets true for "Ok". */

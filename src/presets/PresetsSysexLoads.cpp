@@ -3,6 +3,7 @@
 #include "presets/Presets.h"
 
 #include "midi/MIDIProcessor.h"
+#include "midi/sysex/Sysex_Processor.h"
 #include "presets/FileIO.h"
 #include "shell/LogFile.h"
 
@@ -35,7 +36,16 @@ void Presets::load_single_sysex(int part, qvr_app::Preset_Interface::Listener* l
                                   target->write_sysex(false, false);
                                   if (auto* processor = get_midi_processor())
                                   {
-                                      if (!processor->send_current(target, get_kind(), 0))
+                                      // The working preset's own image goes to the edit buffer.
+                                      std::vector<juce::uint8> image;
+                                      {
+                                          auto lock = target->lock_values();
+                                          if (const auto* data = target->get_sysex().get_data())
+                                              image.assign(data, data + target->get_sysex().length);
+                                      }
+                                      auto* sysex = processor->get_sysex_processor();
+                                      if (image.empty() || sysex == nullptr ||
+                                          !sysex->send_current(target->get_kind(), 0, image.data()))
                                           qvr_app::LogFile::write("Load sysex: " + target->get_name() +
                                                                   " was not sent to the synthesizer");
                                       if (auto* app = processor->get_app())
@@ -51,7 +61,10 @@ void Presets::load_single_sysex(int part, qvr_app::Preset_Interface::Listener* l
 void Presets::load_sysex_bank(bool from_folder, int part, qvr_app::Preset_Interface::Listener* listener,
                               int target_bank, std::function<void(int)> done)
 {
-    FileIO::load_sysex_bank("syx", this, from_folder, get_midi_processor(), false, target_bank,
+    auto* processor = get_midi_processor();
+    if (processor == nullptr && size() > 0)
+        processor = get(0, false, false, false).get_midi_processor();
+    FileIO::load_sysex_bank("syx", this, from_folder, processor, false, target_bank,
                             [this, part, listener, done = std::move(done)](int result)
                             {
                                 if (result != 0)

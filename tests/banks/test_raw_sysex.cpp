@@ -4,6 +4,7 @@
 
 #include "platform/ScriptedDialogs.h"
 #include "presets/FileIO.h"
+#include "presets/Presets.h"
 #include "presets/RestoreBackup.h"
 #include "shell/AppState.h"
 
@@ -176,4 +177,104 @@ TEST_F(RawSysex, RestoreToADisconnectedSynthesizerFailsAndSaysSo)
     EXPECT_EQ(shown(qvr_platform::ScriptedDialogs::Kind::message).joinIntoString("\n"),
               "Restore Backup|Failed to complete sysex dump to Vire");
     EXPECT_EQ(memory_dumps_received(), 0);
+}
+
+TEST_F(RawSysex, StoreLoadsOneDumpIntoTheEditorAndSendsIt)
+{
+    s.connect();
+    auto image = qvr_tq::Vire::Sysex_Processor::init_patch(false);
+    const juce::String text = "Loaded One      ";
+    for (int i = 0; i < 16; ++i)
+        image[(size_t)i] = (juce::uint8)text[i];
+    image[42] = 77; // /osc0/drift
+    const auto dump = s.sysex().build_dump(image.data(), -1, 1);
+    ASSERT_EQ(dump.status, 0);
+    const auto file = write(dump.bytes);
+    s.sim->clear_received();
+
+    // A refused file changes nothing and sends nothing.
+    auto cut = dump.bytes;
+    cut.pop_back();
+    dialogs.queue_file(write(cut));
+    int calls = 0;
+    bool ok = true;
+    juce::String name;
+    auto* store = s.app->get_presets();
+    const auto before = store->get_work_preset(0)->get_name();
+    store->load_single_sysex(0, nullptr,
+                             [&](bool result, const juce::String& loaded)
+                             {
+                                 ++calls;
+                                 ok = result;
+                                 name = loaded;
+                             });
+    tq_test::pump_messages_until([&] { return calls == 1; });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(store->get_work_preset(0)->get_name(), before);
+    EXPECT_EQ(s.sim->count_received(0x00), 0);
+
+    dialogs.queue_file(write(dump.bytes));
+    store->load_single_sysex(0, nullptr,
+                             [&](bool result, const juce::String& loaded)
+                             {
+                                 ++calls;
+                                 ok = result;
+                                 name = loaded;
+                             });
+    tq_test::pump_messages_until([&] { return calls == 2; });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(name, "Loaded One");
+    ASSERT_TRUE(s.settle_until([&] { return s.sim->count_received(0x00) == 1; }));
+    // The image rebuilt from the loaded values is what the instrument received.
+    const auto received = s.sim->edit_patch();
+    ASSERT_EQ(received.size(), image.size());
+    EXPECT_TRUE(std::equal(image.begin(), image.begin() + 16, received.begin()));
+    EXPECT_EQ(received[42], 77);
+    // Applied with the stored values reset: the editor is not dirty.
+    auto& drift = s.param("/osc0/drift");
+    EXPECT_EQ(drift.get_value(), 77);
+    EXPECT_FALSE(drift.is_dirty());
+}
+
+TEST(RawSysexZurezu, MultiBanksLoadBackIntoTheirSlots)
+{
+    Sim_Instance s(Mode::zurezu);
+    qvr_platform::ScriptedDialogs dialogs;
+    qvr_platform::ScopedDialogs scoped(dialogs);
+    FileIO::reset_state();
+    auto* multis = s.app->get_multis();
+    ASSERT_NE(multis, nullptr);
+    ASSERT_GT(multis->size(), 130);
+    multis->set_cache_folder({});
+    EXPECT_EQ(FileIO::dump_size_of(*multis), 1039);
+    multis->get(130, false, true, false).set_name("Multi 130", true);
+    multis->get(130, false, true, false).write_sysex(false, false);
+
+    const auto file = s.data_root.root().getChildFile("multis.syx");
+    dialogs.queue_file(file);
+    int done = 0, result = -1;
+    FileIO::save_sysex_bank("syx", multis, false, s.app->get_midi_processor(), false, 128, 4,
+                            [&](bool ok)
+                            {
+                                ++done;
+                                result = ok;
+                            });
+    tq_test::pump_messages_until([&] { return done == 1; });
+    ASSERT_EQ(result, 1);
+    EXPECT_EQ(file.getSize(), 4 * 1039);
+
+    multis->get(130, false, true, false).set_name("Other", true);
+    dialogs.queue_file(file);
+    FileIO::load_sysex_bank("syx", multis, false, s.app->get_midi_processor(), false, -1,
+                            [&](int r)
+                            {
+                                ++done;
+                                result = r;
+                            });
+    tq_test::pump_messages_until([&] { return done == 2; });
+    tq_test::pump_messages(30);
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(multis->get(130, false, true, false).get_name(), "Multi 130");
+    FileIO::reset_state();
 }
