@@ -118,6 +118,9 @@ public:
     /** The dump message of an image (null: the live values) for memory index `index`, or for the
         edit buffer when `index` is -1; a patch dump of the image's first 510 bytes for kind 1. */
     Dump_Message build_dump(const juce::uint8* image, int index, int kind = 1);
+    /** A backup message must also be a patch, multi or wavetable message of the current
+        operation mode with its exact length. */
+    juce::String check_raw_message(const juce::uint8* bytes, int length) const override;
 
     /** The dump message of stored patch `index` (-1: the current one). */
     Dump_Message dump_message_for_index(int index) override;

@@ -107,6 +107,16 @@ void Dialogs::choose_file_to_load(const juce::String&, const juce::File&, const 
         });
 }
 
+void Dialogs::choose_folder(const juce::String&, const juce::File&, const juce::String&, FileChosen on_chosen)
+{
+    juce::MessageManager::callAsync(
+        [on_chosen = std::move(on_chosen)]
+        {
+            if (on_chosen)
+                on_chosen({});
+        });
+}
+
 namespace
 {
 /** Shows a native chooser; the chooser object lives until its callback has run. */
@@ -140,6 +150,14 @@ void JuceDialogs::choose_file_to_load(const juce::String& title, const juce::Fil
 {
     launch_chooser(title, start, pattern,
                    juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                   std::move(on_chosen));
+}
+
+void JuceDialogs::choose_folder(const juce::String& title, const juce::File& start,
+                                const juce::String& pattern, FileChosen on_chosen)
+{
+    launch_chooser(title, start, pattern,
+                   juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
                    std::move(on_chosen));
 }
 

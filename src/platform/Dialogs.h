@@ -73,6 +73,10 @@ public:
     /** Asks for an existing file to read, as choose_file_to_save. */
     virtual void choose_file_to_load(const juce::String& title, const juce::File& start,
                                      const juce::String& pattern, FileChosen on_chosen);
+
+    /** Asks for an existing folder (folders selectable, files not), as choose_file_to_save. */
+    virtual void choose_folder(const juce::String& title, const juce::File& start, const juce::String& pattern,
+                               FileChosen on_chosen);
 };
 
 /** The dialogs in use: the installed ones, or JUCE's. */
@@ -106,6 +110,8 @@ public:
                              FileChosen on_chosen) override;
     void choose_file_to_load(const juce::String& title, const juce::File& start, const juce::String& pattern,
                              FileChosen on_chosen) override;
+    void choose_folder(const juce::String& title, const juce::File& start, const juce::String& pattern,
+                       FileChosen on_chosen) override;
 };
 
 } // namespace qvr_platform

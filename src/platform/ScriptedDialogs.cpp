@@ -171,6 +171,12 @@ void ScriptedDialogs::choose_file_to_load(const juce::String& title, const juce:
     answer_chooser(Kind::load_chooser, title, start, pattern, std::move(on_chosen));
 }
 
+void ScriptedDialogs::choose_folder(const juce::String& title, const juce::File& start,
+                                    const juce::String& pattern, FileChosen on_chosen)
+{
+    answer_chooser(Kind::folder_chooser, title, start, pattern, std::move(on_chosen));
+}
+
 void ScriptedDialogs::answer_chooser(Kind kind, const juce::String& title, const juce::File& start,
                                      const juce::String& pattern, FileChosen on_chosen)
 {

@@ -23,7 +23,8 @@ public:
         question,
         progress,
         save_chooser,
-        load_chooser
+        load_chooser,
+        folder_chooser
     };
 
     /** One dialog that was shown. A chooser's message is the full path of its start file and its
@@ -80,6 +81,8 @@ public:
                              FileChosen on_chosen) override;
     void choose_file_to_load(const juce::String& title, const juce::File& start, const juce::String& pattern,
                              FileChosen on_chosen) override;
+    void choose_folder(const juce::String& title, const juce::File& start, const juce::String& pattern,
+                       FileChosen on_chosen) override;
 
 private:
     void answer_chooser(Kind kind, const juce::String& title, const juce::File& start,

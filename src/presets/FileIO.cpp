@@ -75,6 +75,33 @@ void FileIO::show_box(const juce::String& title, const juce::String& message)
         });
 }
 
+void FileIO::show_warning(const juce::String& title, const juce::String& message)
+{
+    on_message_thread_do(
+        [title, message]
+        {
+            qvr_platform::dialogs().show_message(juce::MessageBoxIconType::WarningIcon, title, message, "OK",
+                                                 nullptr);
+        });
+}
+
+void FileIO::ask(const juce::String& title, const juce::String& message, std::function<void(bool)> answer)
+{
+    qvr_platform::dialogs().ask_ok_cancel(juce::MessageBoxIconType::QuestionIcon, title, message, "Ok",
+                                          "Cancel", std::move(answer));
+}
+
+FileIO::Bytes FileIO::read_all(juce::InputStream& stream, juce::int64 limit)
+{
+    const auto total = stream.getTotalLength();
+    if (total < 0 || total > limit)
+        return std::nullopt;
+    std::vector<juce::uint8> bytes(static_cast<size_t>(total));
+    if (total > 0 && stream.read(bytes.data(), (int)total) != (int)total)
+        return std::nullopt;
+    return bytes;
+}
+
 void FileIO::show_alert(const juce::String& title, const juce::String& message)
 {
     on_message_thread_do(

@@ -8,10 +8,19 @@
 #include <optional>
 #include <vector>
 
+namespace qvr_app
+{
+class AudioApp_Interface;
+class Sequencer_Interface;
+class PatternSequencer_Interface;
+} // namespace qvr_app
+
 namespace qvr_midi
 {
 class MIDIProcessor;
 class Preset;
+class Presets;
+class Sysex_Processor;
 
 /** The gateway between the user's files and the model: every load and save of a single preset
     (as preset XML or as one SysEx dump) goes through here. Operations take a chooser title, one
@@ -38,6 +47,12 @@ public:
     using Element_Reader = std::function<void(juce::XmlElement* element)>;
     /** Bytes read from a file, or nothing. */
     using Bytes = std::optional<std::vector<juce::uint8>>;
+    /** Told 1 when a SysEx bank or folder was loaded, 0 when not; called at most once. */
+    using Int_Completion = std::function<void(int result)>;
+    /** Receives the whole content of a raw SysEx file (empty when nothing was read). */
+    using Raw_Completion = std::function<void(std::vector<juce::uint8> bytes)>;
+    /** Receives the full path of a chosen folder, or "" when the user cancelled. */
+    using Folder_Chosen = std::function<void(const juce::String& path)>;
 
     /** The largest preset XML file read (larger ones are refused). */
     static constexpr juce::int64 max_xml_bytes = 16 * 1024 * 1024;
@@ -111,6 +126,114 @@ public:
                             const Sysex_Decoder& decoder);
 
     //==============================================================================================
+    // Bank folders and XML bank files (a range of a store's slots in one action)
+
+    /** An asynchronous folder chooser; `chosen` gets the folder's full path, or "" on cancel. */
+    static void choose_dir(const juce::String& title, const juce::String& pattern, Folder_Chosen chosen);
+
+    /** Saves slots [first, first + count) of the store (-1, -1: all) as a folder of single preset
+        files ("<slot + 1> - <name>.xml") or as one XML bank file. `ask` shows a chooser (else the
+        first argument is the folder's or file's full path); `report` tells a bank file's success
+        in a box. `done` gets false when any file could not be written. */
+    static void save_bank(const juce::String& pattern_or_path, qvr_app::AudioApp_Interface* app,
+                          Presets* store, bool as_folder, bool ask, int first, int count, Completion done,
+                          bool report);
+    /** Loads a folder of single preset files (by their leading numbers) or an XML bank file into
+        the store; `target_bank` (-1: none) moves a bank file's presets into that bank; `confirm`
+        asks before a bank file is applied and tells its success. */
+    static void load_bank(const juce::String& pattern_or_path, qvr_app::AudioApp_Interface* app,
+                          Presets* store, bool as_folder, bool ask, int target_bank, Completion done,
+                          bool confirm);
+
+    /** The file name of a slot in a bank folder: "<index + 1> - <name>.<extension>", the name
+        made a legal file name of the folder (it can name no other folder); a change is logged. */
+    static juce::String slot_file_name(int index, const juce::String& name, const juce::String& extension);
+    /** The leading decimal number of a file name (white space, sign, digits); 0 without one. */
+    static int leading_number(const juce::String& file_name);
+    /** The text after the last path separator ("/" or "\\"), cut before its last "." unless that
+        is its first character. */
+    static juce::String base_name(const juce::String& path);
+    /** The files (not folders) directly in `folder` matching `pattern`, sorted by name. */
+    static juce::Array<juce::File> list_folder(const juce::File& folder, const juce::String& pattern);
+
+    //==============================================================================================
+    // SysEx banks, SysEx folders and raw SysEx files
+
+    /** Saves slots [first, first + count) (-1, -1: all) as a folder of dumps ("<slot + 1> -
+        <name>.syx") or as one SysEx bank file (the dumps back to back). `done` is called once:
+        false when any dump could not be built or written. */
+    static void save_sysex_bank(const juce::String& pattern, Presets* store, bool as_folder,
+                                MIDIProcessor* processor, bool unused, int first, int count, Completion done);
+    /** Loads a folder of dumps or a SysEx bank file into the store; each dump goes to the slot
+        its own bank and slot bytes name, or into `target_bank` (-1: none). A bank file is
+        checked whole (a whole number of dumps, each with the format's header and its F7) and
+        the user is asked before it is applied. `done` is called once. */
+    static void load_sysex_bank(const juce::String& pattern, Presets* store, bool as_folder,
+                                MIDIProcessor* processor, bool unused, int target_bank, Int_Completion done);
+    /** Lets the user pick a file of SysEx messages (a backup) and hands over its whole content
+        once every message in it has passed the SysEx processor's check (framing, 7-bit data,
+        the synthesizer's header and commands); otherwise "Not a valid sysex file" and nothing. */
+    static void load_sysex_file(const juce::String& pattern, MIDIProcessor* processor, bool unused,
+                                Raw_Completion done);
+
+    /** The length of one dump of the store's kind (header + data + F7); 0 without a format. */
+    static int dump_size_of(Presets& store);
+    /** Why bytes are not a SysEx bank of `dump_size` dumps matching `pattern` ("" when they
+        are): a whole, non-zero number of dumps, each starting like the pattern, holding only
+        data bytes and ending with F7. */
+    static juce::String check_sysex_bank(const std::vector<juce::uint8>& bytes, int dump_size,
+                                         const std::vector<juce::uint8>& pattern);
+    /** Stores a SysEx bank's dumps into the store's slots; answers false when a dump could not be
+        decoded (those stored before stay). With a target bank at most one bank is loaded. */
+    static bool store_sysex_bank(MIDIProcessor* processor, Presets& store, int target_bank,
+                                 const juce::uint8* bytes, int length, int dump_size);
+
+    /** The messages of a raw SysEx stream as (offset, length) pairs, or why it cannot be sent:
+        every byte must belong to an F0 ... F7 message that `rules` accepts (any framed message
+        when `rules` is null). An empty stream holds no message and is refused. */
+    struct Raw_Messages
+    {
+        std::vector<std::pair<size_t, size_t>> messages;
+        juce::String error; ///< "" when every message passed
+    };
+    static Raw_Messages split_sysex_messages(const juce::uint8* bytes, size_t length,
+                                             const Sysex_Processor* rules);
+
+    //==============================================================================================
+    // Whole stores, the whole state, sequencers, motion and step-sequence files
+
+    /** Writes the store under a root named `store_word` ("Favourites", "Wavetables"). */
+    static void save_presets(const juce::String& path_or_extension, const juce::String& store_word,
+                             Presets* store, bool use_chooser, Completion completion);
+    /** Reads a store file whose root is exactly `store_word` into the store; another root gives
+        "Cannot Load". */
+    static void load_presets(const juce::String& path_or_extension, const juce::String& store_word,
+                             Presets* store, bool use_chooser, Completion completion);
+    /** Writes the application's state under its application name; the settings block only with
+        `with_settings` (for this one save). */
+    static void save_all(const juce::String& path_or_extension, qvr_app::AudioApp_Interface* app,
+                         bool with_settings, bool use_chooser, Completion completion);
+    /** Reads a whole-state file of the current application name; the settings block only with
+        `with_settings` (for this one load). The MIDI processor's current kind and part stay. */
+    static void load_all(const juce::String& path_or_extension, qvr_app::AudioApp_Interface* app,
+                         bool with_settings, bool use_chooser, Completion completion);
+    /** Writes "Sequencer" with "Seq" and "PatternSeq" for the sequencers present (nothing at all
+        when neither is). */
+    static void save_seq(const juce::String& path, qvr_app::Sequencer_Interface* sequencer,
+                         qvr_app::PatternSequencer_Interface* pattern_sequencer, Completion completion);
+    /** Reads a "Sequencer" file into the sequencers present. */
+    static void load_seq(const juce::String& path, qvr_app::Sequencer_Interface* sequencer,
+                         qvr_app::PatternSequencer_Interface* pattern_sequencer, Completion completion);
+    /** The preset's motion data (or step-sequence data) in a file of its own. */
+    static void save_single_motion(const juce::String& extension, Preset& preset, Completion completion);
+    static void save_single_synth_seq(const juce::String& extension, Preset& preset, Completion completion);
+    static void load_single_motion(const juce::String& extension, Preset& preset, Completion completion);
+    static void load_single_synth_seq(const juce::String& extension, Preset& preset, Completion completion);
+    /** The file name offered for a preset's motion or sequence file: index + 1, "-", the name
+        and `suffix` ("_motion", "_seq"), made a legal file name. */
+    static juce::String editor_data_file_name(const Preset& preset, const juce::String& suffix);
+
+    //==============================================================================================
     // Shared state
 
     /** The folder save choosers start in: Documents at first, then the last folder saved to. */
@@ -136,10 +259,35 @@ public:
                                 const juce::String& child_name, Element_Reader reader);
 
 private:
+    static void save_bank_folder(const juce::String& folder, Presets* store, int first, int count,
+                                 Completion done);
+    static bool write_bank_file(const juce::File& file, Presets* store, int first, int count, bool report);
+    static void load_bank_folder(const juce::String& folder, Presets* store, Completion done);
+    static void read_bank_file(juce::InputStream* stream, const juce::String& name, Completion done,
+                               int target_bank, Presets* store, bool confirm);
+    static void apply_bank_file(bool ok, const juce::String& text, const juce::String& name, Completion done,
+                                int target_bank, Presets* store, bool confirm);
+    static void save_sysex_folder(const juce::String& folder, Presets* store, MIDIProcessor* processor,
+                                  int first, int count, Completion done);
+    static bool write_sysex_bank_file(const juce::File& file, int first, int count, Presets* store,
+                                      MIDIProcessor* processor);
+    static void load_sysex_folder(const juce::String& folder, Presets* store, Int_Completion done);
+    static void read_sysex_bank_file(juce::InputStream* stream, const juce::String& name, Int_Completion done,
+                                     Presets* store, int dump_size, int target_bank,
+                                     MIDIProcessor* processor);
+    /** The dump of a store slot for a file (its values encoded first); empty when none. */
+    static std::vector<juce::uint8> slot_dump(Preset& preset, MIDIProcessor* processor, int& status);
+    /** A box with a question; `answer` gets true for "Ok". */
+    static void ask(const juce::String& title, const juce::String& message, std::function<void(bool)> answer);
+    /** Reads a whole stream (at most `limit` bytes); nothing when it is longer or fails. */
+    static Bytes read_all(juce::InputStream& stream, juce::int64 limit);
+
     /** An information box, unless one this opened is still showing. */
     static void show_alert(const juce::String& title, const juce::String& message);
     /** An information box. */
     static void show_box(const juce::String& title, const juce::String& message);
+    /** A warning box. */
+    static void show_warning(const juce::String& title, const juce::String& message);
     /** "*.ext" from "ext" or "*.ext". */
     static juce::String pattern_of(const juce::String& extension);
 };

@@ -159,6 +159,21 @@ public:
     void save_range_xml(juce::XmlElement& node, int first, int count);
 
     //==============================================================================================
+    // SysEx loads (message thread)
+
+    /** Told whether a single SysEx load succeeded, with the loaded preset's name. */
+    using Sysex_Loaded = std::function<void(bool ok, const juce::String& name)>;
+    /** Lets the user pick a single SysEx file, reads it into working preset 0, applies it to the
+        editor (part `part`, `listener` told), sends it to the synthesizer's edit buffer and
+        refreshes the editor; a failed or cancelled load changes nothing. */
+    void load_single_sysex(int part, qvr_app::Preset_Interface::Listener* listener, Sysex_Loaded loaded = {});
+    /** Lets the user pick a folder of dumps or a SysEx bank file and loads it into the slots
+        (into `target_bank` when not -1); once loaded, the current preset is applied to the editor.
+        `done` gets 1 when something was loaded. */
+    void load_sysex_bank(bool from_folder, int part, qvr_app::Preset_Interface::Listener* listener,
+                         int target_bank, std::function<void(int)> done = {});
+
+    //==============================================================================================
     // Attributes by name
 
     void set_category_by_name(const juce::String& name, int value, bool to_parameters, bool save);

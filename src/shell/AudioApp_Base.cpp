@@ -5,6 +5,7 @@
 #include "params/Parameters.h"
 #include "platform/Folders.h"
 #include "presets/BrowserDB.h"
+#include "presets/FileIO.h"
 #include "presets/PresetLoaderTask.h"
 #include "presets/Presets.h"
 #include "shell/AudioProcessor_Base.h"
@@ -447,8 +448,8 @@ void AudioApp_Base::init_data_once(bool force)
     // The favourites file fills bank 1 (a missing file leaves it as init_data made it).
     const auto favourites_file = user_folder.getChildFile("favourites.xml");
     if (favourites1 != nullptr && favourites_file.existsAsFile())
-        if (auto xml = qvr_app::parse_xml_strict(favourites_file.loadFileAsString()))
-            favourites1->load_xml(*xml);
+        qvr_midi::FileIO::load_presets(favourites_file.getFullPathName(), "Favourites", favourites1.get(), false,
+                                       {});
 
     trigger_processor_async_update();
     if (!external && midi_processor != nullptr)

@@ -213,6 +213,23 @@ public:
         include_properties_read = for_reading;
     }
 
+    // File commands, for the menus of the main window and the presets bar (message thread)
+
+    /** "Save All": the whole state with its settings into a file the user picks. */
+    void save_all_command();
+    /** "Load All": the whole state with its settings from a file the user picks. */
+    void load_all_command();
+    /** "Restore Backup": a checked file of SysEx messages sent back to the synthesizer. */
+    void restore_backup_command();
+    /** Saves a whole store (null: the current one) as one SysEx bank file the user picks. */
+    void save_sysex_store(qvr_midi::Presets* store);
+    /** Saves slots [first, first + count) (-1, -1: all) of a store (null: the current one) as a
+        folder or a bank file, as XML or as SysEx, through a chooser. */
+    void save_bank_command(qvr_midi::Presets* store, bool as_folder, bool as_sysex, int first, int count);
+    /** Loads a folder or a bank file, XML or SysEx, into a store (null: the current one), into
+        `target_bank` when not -1; the current preset is applied afterwards. */
+    void load_bank_command(qvr_midi::Presets* store, bool as_folder, bool as_sysex, int target_bank);
+
     /** The tempo clock (standalone builds only). */
     void hiResTimerCallback() override;
     void handleAsyncUpdate() override {}

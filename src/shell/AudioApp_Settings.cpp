@@ -1,6 +1,7 @@
 // The application's property stores, its settings XML and the start of its log.
 #include "shell/AudioApp_Base.h"
 
+#include "midi/MIDIProcessor.h"
 #include "platform/HostInfo.h"
 #include "presets/Presets.h"
 #include "shell/LogFile.h"
@@ -95,7 +96,8 @@ void AudioApp_Base::set_startup_property(const juce::String& key, int value)
 void AudioApp_Base::save_xml(juce::XmlElement& element)
 {
     auto* general = element.createNewChildElement("General");
-    if (include_properties_write)
+    // The settings block: for the configuration export, or for a whole-state save that asks for it.
+    if (include_properties_write || (midi_processor != nullptr && midi_processor->save_with_settings.load()))
     {
         auto* properties = general->createNewChildElement("Properties");
         if (auto* file = properties_store.get_user_settings())
@@ -119,7 +121,8 @@ void AudioApp_Base::save_xml(juce::XmlElement& element)
 void AudioApp_Base::load_xml(const juce::XmlElement& element)
 {
     if (const auto* general = element.getChildByName("General");
-        general != nullptr && include_properties_read)
+        general != nullptr &&
+        (include_properties_read || (midi_processor != nullptr && midi_processor->load_with_settings.load())))
     {
         int stored = 0;
         if (const auto* properties = general->getChildByName("Properties"))

@@ -186,6 +186,11 @@ public:
         return build_message(body.copy(), with_f0, terminate);
     }
 
+    /** Why one complete message taken from a file (a backup) may not be sent to the synthesizer,
+        "" when it may: F0, data bytes below 0x80 and F7, starting with the device header. A
+        device adds the commands it accepts with their lengths. */
+    virtual juce::String check_raw_message(const juce::uint8* bytes, int length) const;
+
     /** Sends one complete SysEx message unchanged on port 0 (no resend interval); refuses bytes
         that are not F0, data bytes below 0x80 and F7. */
     virtual bool send_message(const juce::uint8* bytes, int length);
