@@ -10,26 +10,29 @@
 namespace qvr_gui
 {
 
-BulkPresetJob::BulkPresetJob(qvr_app::AudioApp_Interface* application, qvr_midi::MIDIProcessor* midi_processor,
-                             qvr_midi::Presets* preset_store, Cmd cmd, int item_count, int item_kind,
-                             int source, int target)
-    : app(application), midi(midi_processor), store(preset_store), command(cmd), count(std::max(0, item_count)),
-      kind(item_kind), source_bank(source), target_bank(target), reply(std::make_shared<Reply>())
+BulkPresetJob::BulkPresetJob(qvr_app::AudioApp_Interface* application,
+                             qvr_midi::MIDIProcessor* midi_processor, qvr_midi::Presets* preset_store,
+                             Cmd cmd, int item_count, int item_kind, int source, int target)
+    : app(application), midi(midi_processor), store(preset_store), command(cmd),
+      count(std::max(0, item_count)), kind(item_kind), source_bank(source), target_bank(target),
+      reply(std::make_shared<Reply>())
 {
     start = source_bank != -1 ? source_bank * count : 0;
     offset = target_bank != -1 ? (target_bank - source_bank) * count : 0;
 }
 
-BulkPresetJob::BulkPresetJob(qvr_app::AudioApp_Interface* application, qvr_midi::MIDIProcessor* midi_processor,
-                             qvr_midi::Presets* preset_store, Cmd cmd, int item_kind, std::vector<int> list)
+BulkPresetJob::BulkPresetJob(qvr_app::AudioApp_Interface* application,
+                             qvr_midi::MIDIProcessor* midi_processor, qvr_midi::Presets* preset_store,
+                             Cmd cmd, int item_kind, std::vector<int> list)
     : app(application), midi(midi_processor), store(preset_store), command(cmd),
       count(static_cast<int>(list.size())), kind(item_kind), indices(std::move(list)),
       reply(std::make_shared<Reply>())
 {
 }
 
-BulkPresetJob::BulkPresetJob(qvr_app::AudioApp_Interface* application, qvr_midi::MIDIProcessor* midi_processor,
-                             const juce::uint8* data, juce::int64 length)
+BulkPresetJob::BulkPresetJob(qvr_app::AudioApp_Interface* application,
+                             qvr_midi::MIDIProcessor* midi_processor, const juce::uint8* data,
+                             juce::int64 length)
     : app(application), midi(midi_processor), store(nullptr), command(Cmd::send_sysex_stream),
       count(count_stream_messages(data, length)), kind(0), reply(std::make_shared<Reply>())
 {
@@ -126,18 +129,26 @@ juce::String BulkPresetJob::verb() const
 {
     switch (command)
     {
-    case Cmd::init: return "Initialising";
+    case Cmd::init:
+        return "Initialising";
     case Cmd::fetch:
     case Cmd::fetch_selected:
-    case Cmd::fetch_with_progress: return "Fetching";
+    case Cmd::fetch_with_progress:
+        return "Fetching";
     case Cmd::upload:
     case Cmd::upload_secondary:
-    case Cmd::upload_burn: return "Uploading";
-    case Cmd::send_programs: return "Sending program";
-    case Cmd::send_sysex_stream: return "Sending message";
-    case Cmd::fetch_tuning: return "Fetching tuning";
-    case Cmd::send_tuning: return "Sending tuning";
-    case Cmd::auto_save: return "Saving";
+    case Cmd::upload_burn:
+        return "Uploading";
+    case Cmd::send_programs:
+        return "Sending program";
+    case Cmd::send_sysex_stream:
+        return "Sending message";
+    case Cmd::fetch_tuning:
+        return "Fetching tuning";
+    case Cmd::send_tuning:
+        return "Sending tuning";
+    case Cmd::auto_save:
+        return "Saving";
     }
     return {};
 }
@@ -146,18 +157,23 @@ juce::String BulkPresetJob::past_tense() const
 {
     switch (command)
     {
-    case Cmd::init: return "Initialised";
+    case Cmd::init:
+        return "Initialised";
     case Cmd::fetch:
     case Cmd::fetch_selected:
     case Cmd::fetch_with_progress:
-    case Cmd::fetch_tuning: return "Fetched";
+    case Cmd::fetch_tuning:
+        return "Fetched";
     case Cmd::upload:
     case Cmd::upload_secondary:
-    case Cmd::upload_burn: return "Uploaded";
-    case Cmd::auto_save: return "Saved";
+    case Cmd::upload_burn:
+        return "Uploaded";
+    case Cmd::auto_save:
+        return "Saved";
     case Cmd::send_programs:
     case Cmd::send_sysex_stream:
-    case Cmd::send_tuning: return "Sent";
+    case Cmd::send_tuning:
+        return "Sent";
     }
     return {};
 }

@@ -33,10 +33,10 @@ namespace qvr_gui
     fraction done and a status line. */
 struct Bulk_Progress
 {
-    int position = 0;     ///< the item in progress (items done when finished)
-    int count = 0;        ///< number of items
-    double fraction = 0;  ///< 0 to 1
-    juce::String status;  ///< "Fetching 3 of 128", or the final message
+    int position = 0;    ///< the item in progress (items done when finished)
+    int count = 0;       ///< number of items
+    double fraction = 0; ///< 0 to 1
+    juce::String status; ///< "Fetching 3 of 128", or the final message
 };
 
 /** One operation over many presets, run item by item on a thread of its own: initialising,
@@ -147,8 +147,8 @@ public:
         data bytes below 0x80, nothing between messages, and, when `header` is not empty, each
         message beginning with it. Answers the number of messages, or -1 with the reason in
         `error`. */
-    static int check_stream(const juce::uint8* data, juce::int64 length, const std::vector<juce::uint8>& header,
-                            juce::String& error);
+    static int check_stream(const juce::uint8* data, juce::int64 length,
+                            const std::vector<juce::uint8>& header, juce::String& error);
 
     /** The text of a memory slot for messages: "A001" for index 0, "B128" for index 255. */
     static juce::String slot_text(int index);

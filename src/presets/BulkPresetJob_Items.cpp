@@ -43,21 +43,31 @@ bool BulkPresetJob::run_item(Runner& runner, int i, int w)
 {
     switch (command)
     {
-    case Cmd::init: return do_init(w, i);
+    case Cmd::init:
+        return do_init(w, i);
     case Cmd::fetch:
-    case Cmd::fetch_selected: return do_fetch(runner, w);
-    case Cmd::upload: return do_upload(runner, w, false);
-    case Cmd::upload_burn: return do_upload(runner, w, true);
-    case Cmd::upload_secondary: return do_upload_secondary(runner, i);
-    case Cmd::send_programs: return do_send_programs(runner, w);
-    case Cmd::send_sysex_stream: return do_send_stream(runner);
-    case Cmd::fetch_tuning: return do_fetch_tuning(runner, w);
-    case Cmd::send_tuning: return do_send_tuning(runner, w);
+    case Cmd::fetch_selected:
+        return do_fetch(runner, w);
+    case Cmd::upload:
+        return do_upload(runner, w, false);
+    case Cmd::upload_burn:
+        return do_upload(runner, w, true);
+    case Cmd::upload_secondary:
+        return do_upload_secondary(runner, i);
+    case Cmd::send_programs:
+        return do_send_programs(runner, w);
+    case Cmd::send_sysex_stream:
+        return do_send_stream(runner);
+    case Cmd::fetch_tuning:
+        return do_fetch_tuning(runner, w);
+    case Cmd::send_tuning:
+        return do_send_tuning(runner, w);
     case Cmd::auto_save:
         if (app != nullptr)
             app->auto_save_presets(w, false, true, false);
         return true;
-    case Cmd::fetch_with_progress: break;
+    case Cmd::fetch_with_progress:
+        break;
     }
     return true;
 }
@@ -80,9 +90,11 @@ bool BulkPresetJob::await(Runner& runner, const juce::String& what)
         fail("The request for " + what + " could not be sent: the synthesizer is not connected");
     else if (outcome == static_cast<int>(Reply::Outcome::not_stored))
         fail("The reply for " + what + " could not be stored");
+    else if (outcome == static_cast<int>(Reply::Outcome::cancelled))
+        fail("The request for " + what + " was withdrawn before its reply came");
     else
-        fail("No reply from the synthesizer for " + what + " within " + juce::String(reply_timeout_ms / 1000) +
-             " seconds");
+        fail("No reply from the synthesizer for " + what + " within " +
+             juce::String(reply_timeout_ms / 1000) + " seconds");
     return false;
 }
 

@@ -14,8 +14,9 @@ bool AudioApp_Base::start_bulk_task(qvr_gui::BulkPresetJob::Cmd command, int cou
         store = get_current_presets();
     if (get_midi_processor() == nullptr || store == nullptr)
         return false;
-    qvr_gui::launch_bulk_job(std::make_unique<qvr_gui::BulkPresetJob>(this, get_midi_processor(), store, command,
-                                                                      count, kind, source_bank, target_bank),
+    qvr_gui::launch_bulk_job(std::make_unique<qvr_gui::BulkPresetJob>(this, get_midi_processor(), store,
+                                                                      command, count, kind, source_bank,
+                                                                      target_bank),
                              title, owner, std::move(completion));
     return true;
 }

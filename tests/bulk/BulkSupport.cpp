@@ -36,8 +36,8 @@ std::vector<juce::uint8> Bulk_Fixture::image_of(int index) const
 std::unique_ptr<qvr_gui::BulkPresetJob> Bulk_Fixture::job(qvr_gui::BulkPresetJob::Cmd command, int count,
                                                           int source_bank, int target_bank) const
 {
-    return std::make_unique<qvr_gui::BulkPresetJob>(s.app, s.app->get_midi_processor(), &store(), command, count,
-                                                    1, source_bank, target_bank);
+    return std::make_unique<qvr_gui::BulkPresetJob>(s.app, s.app->get_midi_processor(), &store(), command,
+                                                    count, 1, source_bank, target_bank);
 }
 
 } // namespace tq_test

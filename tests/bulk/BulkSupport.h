@@ -41,8 +41,8 @@ struct Bulk_Fixture
     /** The preset's image bytes. */
     std::vector<juce::uint8> image_of(int index) const;
     /** A job of the range form over the patch store. */
-    std::unique_ptr<qvr_gui::BulkPresetJob> job(qvr_gui::BulkPresetJob::Cmd command, int count, int source_bank,
-                                                int target_bank) const;
+    std::unique_ptr<qvr_gui::BulkPresetJob> job(qvr_gui::BulkPresetJob::Cmd command, int count,
+                                                int source_bank, int target_bank) const;
 
     Sim_Instance s{qvr_tq::Vire::Mode::vire};
 };

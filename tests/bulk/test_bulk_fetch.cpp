@@ -55,8 +55,8 @@ TEST(BulkFetch, CancelStopsInTheWaitingItemAndKeepsWhatArrived)
 
     EXPECT_TRUE(job->was_cancelled());
     EXPECT_EQ(job->get_message(), "Cancelled after 10 of 128 patches");
-    EXPECT_EQ(runner.waits, 11);           // no wait after the cancel
-    EXPECT_EQ(runner.timed_out_ms, 0);     // and none ran its time out
+    EXPECT_EQ(runner.waits, 11);       // no wait after the cancel
+    EXPECT_EQ(runner.timed_out_ms, 0); // and none ran its time out
     EXPECT_EQ(f.s.sim->count_received(0x41), 11);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(f.preset(i).get_name(), "P" + juce::String(i));

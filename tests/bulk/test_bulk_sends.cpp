@@ -12,7 +12,8 @@ TEST(BulkSends, InitNamesThePresetsAfterTheStoresItem)
     f.preset(129).set_name("Keep", true);
     f.preset(130).set_name("Change", true);
     Drain_Runner runner(f.s);
-    BulkPresetJob job(f.s.app, f.s.app->get_midi_processor(), &f.store(), Cmd::init, 1, std::vector<int>{130, 5});
+    BulkPresetJob job(f.s.app, f.s.app->get_midi_processor(), &f.store(), Cmd::init, 1,
+                      std::vector<int>{130, 5});
     ASSERT_TRUE(job.run(runner));
     EXPECT_EQ(f.preset(130).get_name(), "Init Patch");
     EXPECT_EQ(f.preset(5).get_name(), "Init Patch");
@@ -45,7 +46,8 @@ TEST(BulkSends, AStreamSendsEachMessageUpToItsF7ApartAndNothingAfterTheLast)
 {
     Bulk_Fixture f;
     f.s.sim->clear_received();
-    const std::vector<juce::uint8> stream{0xF0, 0x7E, 0x00, 0x01, 0xF7, 0xF0, 0x7E, 0x00, 0x02, 0xF7, 0xF0, 0x7E};
+    const std::vector<juce::uint8> stream{0xF0, 0x7E, 0x00, 0x01, 0xF7, 0xF0,
+                                          0x7E, 0x00, 0x02, 0xF7, 0xF0, 0x7E};
     BulkPresetJob job(f.s.app, f.s.app->get_midi_processor(), stream.data(), (juce::int64)stream.size());
     EXPECT_EQ(job.get_count(), 2);
     Drain_Runner runner(f.s);

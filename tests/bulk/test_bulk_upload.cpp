@@ -23,8 +23,8 @@ TEST(BulkUpload, EveryPatchIsStoredInTheInstrumentsMemory)
     {
         int source_bank, target_bank, count;
         bool sync;
-        int first_target;    // slot of item 0 on the instrument
-        bool store_follows;  // the store's target entries become copies
+        int first_target;   // slot of item 0 on the instrument
+        bool store_follows; // the store's target entries become copies
     };
     const Case cases[] = {
         {-1, -1, 8, true, 0, false},   // no banks: offset 0, nothing copied whatever the setting

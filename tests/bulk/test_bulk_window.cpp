@@ -39,7 +39,8 @@ juce::AlertWindow* modal_alert()
 juce::Button* cancel_button(juce::Component& window)
 {
     for (auto* child : window.getChildren())
-        if (auto* button = dynamic_cast<juce::Button*>(child); button != nullptr && button->getButtonText() == "Cancel")
+        if (auto* button = dynamic_cast<juce::Button*>(child);
+            button != nullptr && button->getButtonText() == "Cancel")
             return button;
     return nullptr;
 }

@@ -4,7 +4,8 @@
 namespace qvr_gui
 {
 
-BulkPresetTask::BulkPresetTask(std::unique_ptr<BulkPresetJob> j, const juce::String& title, juce::Component* o)
+BulkPresetTask::BulkPresetTask(std::unique_ptr<BulkPresetJob> j, const juce::String& title,
+                               juce::Component* o)
     : juce::ThreadWithProgressWindow(title, true, true, 10000, "Cancel", o), job(std::move(j)), owner(o)
 {
 }
