@@ -1,6 +1,7 @@
 #include "device/VireMIDIProcessor.h"
 
 #include "device/VireAppState.h"
+#include "device/VireStoreDumps.h"
 #include "device/VireSysexProcessor.h"
 #include "params/Parameters.h"
 #include "presets/Preset.h"
@@ -46,9 +47,12 @@ MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::
     init_tuning_tables(settings != nullptr && settings->num_tuning_tables > 0 ? settings->num_tuning_tables
                                                                               : 16);
 
-    // Fetched dumps go into the format's own data; the parameters take them from there.
+    // Fetched edit-buffer dumps go into the format's own data; the parameters take them from there.
     auto hooks = get_vire_sysex().get_hooks();
     hooks.fetch_complete = [this](qvr_midi::Preset*, int kind, const juce::String&) { apply_fetched(kind); };
+    // Memory dumps go into the entries of the stores.
+    hooks.store_dump = [this](int kind, int index, const juce::uint8* image, int length)
+    { return store_received_dump(get_app(), get_vire_sysex(), kind, index, image, length); };
     hooks.store_live_image = [this](int kind, juce::uint8* image, int length)
     {
         auto& sysex = get_vire_sysex();

@@ -1,5 +1,6 @@
 #include "device/VireAudioProcessor.h"
 #include "editor/VireMainGUI.h"
+#include "presets/gui/BulkPresetTask.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
 
 // The plug-in entry point: JUCE's format wrappers call this to create the processor. The
@@ -7,6 +8,7 @@
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     qvr_tq::Vire::register_main_gui();
+    qvr_gui::register_bulk_task_window();
     auto* processor = new qvr_tq::Vire::AudioProcessor(&qvr_audio_app::create_editor_for);
     processor->post_create();
     return processor;

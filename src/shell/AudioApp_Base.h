@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presets/BulkPresetJob.h"
 #include "shell/App_Base.h"
 #include "shell/AppState.h"
 #include "shell/DisplayMode.h"
@@ -180,6 +181,15 @@ public:
     void load_presets_in_bg(bool notify) override;
     /** What a loader calls when it has read its store: with `notify` the main window is told. */
     std::function<void()> loader_completion(bool notify);
+
+    /** Starts a bulk task of the range form over `store` (null: the current store) with this
+        application's MIDI processor, behind its progress window; `completion` is called once on
+        the message thread and `owner` (may be null) gets the command message 0 after an
+        initialise or a fetch. Answers false, starting nothing, without a MIDI processor or store.
+        Message thread. */
+    bool start_bulk_task(qvr_gui::BulkPresetJob::Cmd command, int count, const juce::String& title, int kind,
+                         int source_bank, int target_bank, qvr_gui::BulkPresetJob::Completion completion,
+                         qvr_midi::Presets* store = nullptr, juce::Component* owner = nullptr);
 
     /** The processor that created the application (not owned). */
     AudioProcessor_Base* get_processor() const noexcept { return processor; }

@@ -73,6 +73,15 @@ Sysex_Processor::Claimed_Request Sysex_Processor::claim_request(int kind, int in
     return claim;
 }
 
+bool Sysex_Processor::withdraw_request(int kind, int index, int block)
+{
+    auto claim = claim_request(kind, index, block);
+    if (!claim.valid)
+        return false;
+    tell(claim.callback, Request_Outcome::cancelled);
+    return true;
+}
+
 void Sysex_Processor::finish_request(Claimed_Request& claim, bool stored)
 {
     if (!claim.valid)

@@ -266,6 +266,11 @@ public:
         own timer on the message thread; callable directly. */
     void check_timeouts();
 
+    /** Takes back the oldest outstanding request of (kind, index, block) without waiting for its
+        reply (its callback is told `cancelled`), so that a later reply is not taken as its
+        answer. Answers whether one was waiting. */
+    bool withdraw_request(int kind, int index, int block = -1);
+
     /** Requests waiting for a reply (kind 0: all). */
     int outstanding_requests(int kind = 0) const;
 

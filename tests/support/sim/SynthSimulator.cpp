@@ -331,6 +331,14 @@ void Synth_Simulator::reply(std::vector<juce::uint8> bytes)
     endpoint->send(juce::MidiMessage(bytes.data(), static_cast<int>(bytes.size())));
 }
 
+void Synth_Simulator::send_patch_dump(int index)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    const auto bytes = index < 0 ? dump(0x00, 0, 0, edit)
+                                 : dump(0x01, index / 128 + 1, index % 128, patches[static_cast<size_t>(index)]);
+    endpoint->send(juce::MidiMessage(bytes.data(), static_cast<int>(bytes.size())));
+}
+
 // --- Receiving ---------------------------------------------------------------------------------
 
 void Synth_Simulator::on_message(const juce::MidiMessage& message)

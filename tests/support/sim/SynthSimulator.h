@@ -133,6 +133,9 @@ public:
     /** Selects memory `index` on the instrument: loaded into the edit buffer; CC 32 and the
         program change are sent. */
     void select_program(int index, int channel = 1);
+    /** Sends memory patch `index` (-1: the edit buffer) unasked, as the instrument's own dump
+        function does (cmd 01 with its bank and slot bytes, or cmd 00). */
+    void send_patch_dump(int index);
 
     // --- Observation ----------------------------------------------------------------------
 
