@@ -61,12 +61,16 @@ bool AutoSave::write_state_file(AudioApp_Base& app, const juce::File& file, bool
     KeepLoadTarget keep(mp);
 
     juce::XmlElement root(state->get_app_name());
+    // The settings switches last this one write: a later host save must not carry settings.
+    const bool previous_switch = mp != nullptr && mp->save_with_settings;
     if (mp != nullptr)
         mp->save_with_settings = with_settings;
     const bool previous = app.include_properties_write;
     app.include_properties_write = with_settings;
     app.save_xml(root);
     app.include_properties_write = previous;
+    if (mp != nullptr)
+        mp->save_with_settings = previous_switch;
     return qvr_midi::FileIO::write_xml(file, root);
 }
 
@@ -87,12 +91,15 @@ bool AutoSave::read_state_file(AudioApp_Base& app, const juce::File& file, bool 
 
     auto* mp = app.get_midi_processor();
     KeepLoadTarget keep(mp);
+    const bool previous_switch = mp != nullptr && mp->load_with_settings;
     if (mp != nullptr)
         mp->load_with_settings = with_settings;
     const bool previous = app.include_properties_read;
     app.include_properties_read = with_settings;
     app.load_xml(*root);
     app.include_properties_read = previous;
+    if (mp != nullptr)
+        mp->load_with_settings = previous_switch;
     return true;
 }
 
