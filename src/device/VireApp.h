@@ -108,7 +108,8 @@ public:
     // --- Wave browser -----------------------------------------------------------------------
 
     /** The scan hook: indexes a ".syx" wavetable file of exactly 2678 bytes. */
-    std::pair<bool, int> scan_wave_file(const juce::File& file, qvr_app::Preset_Interface* scratch, int folder);
+    std::pair<bool, int> scan_wave_file(const juce::File& file, qvr_app::Preset_Interface* scratch,
+                                        int folder);
     /** Reads the entry's file into the wave cache unless it is there; false when the cache does
         not hold a valid wavetable file of the entry afterwards. */
     bool load_wave_entry(const qvr_audio_app::BrowserDB::Entry* entry);
@@ -156,7 +157,10 @@ public:
 
 protected:
     /** The patch database keeps genres but not categories, in force before its file is read. */
-    void prepare_patch_browser_db(qvr_audio_app::BrowserDB& db) override { db.set_keeps_attributes(false, true); }
+    void prepare_patch_browser_db(qvr_audio_app::BrowserDB& db) override
+    {
+        db.set_keeps_attributes(false, true);
+    }
 
 private:
     void register_formats(bool zurezu);

@@ -77,7 +77,8 @@ void App::init_data(bool notify)
     temp->set_owner(wavetable_store.get());
     for (int i = 1; i <= wavetable_store->get_size(); ++i)
     {
-        auto* wave = new qvr_midi::Preset(get_midi_processor(), i - 1, "User " + juce::String(i), "Wavetable");
+        auto* wave =
+            new qvr_midi::Preset(get_midi_processor(), i - 1, "User " + juce::String(i), "Wavetable");
         wave->install_format(4);
         wave->set_owner(wavetable_store.get());
         wave->init({}, false, false, false, -1, -1);
@@ -118,22 +119,22 @@ void App::data_init_completed()
     {
         multi_store->load_attributes(get_user_folder());
         if (browser_db1 != nullptr)
-            browser_db1->set_menu_hooks(
-                [this](const juce::String& n, int i, const juce::String& t, const qvr_audio_app::BrowserDB::Entry* e,
-                       juce::PopupMenu& m) { build_patch_menu(n, i, t, e, m); },
-                [this](int id) { handle_patch_menu(id); });
+            browser_db1->set_menu_hooks([this](const juce::String& n, int i, const juce::String& t,
+                                               const qvr_audio_app::BrowserDB::Entry* e, juce::PopupMenu& m)
+                                        { build_patch_menu(n, i, t, e, m); },
+                                        [this](int id) { handle_patch_menu(id); });
         multi_db = std::make_unique<qvr_audio_app::BrowserDB>(multi_store->get_work_preset(0), "multi_db",
-                                                               "multi_browserdb");
-        multi_db->set_menu_hooks(
-            [this](const juce::String& n, int i, const juce::String& t, const qvr_audio_app::BrowserDB::Entry* e,
-                   juce::PopupMenu& m) { build_multi_menu(n, i, t, e, m); },
-            [this](int id) { handle_multi_menu(id); });
+                                                              "multi_browserdb");
+        multi_db->set_menu_hooks([this](const juce::String& n, int i, const juce::String& t,
+                                        const qvr_audio_app::BrowserDB::Entry* e, juce::PopupMenu& m)
+                                 { build_multi_menu(n, i, t, e, m); },
+                                 [this](int id) { handle_multi_menu(id); });
     }
     const bool wave_browse = state != nullptr && state->get_flag("has_wave_browse");
     if (wave_browse && wavetable_store != nullptr)
     {
         wave_db = std::make_unique<qvr_audio_app::BrowserDB>(wavetable_store->get_work_preset(0), "wave_db",
-                                                              "wave_browserdb");
+                                                             "wave_browserdb");
         wave_db->set_scan_hook([this](const juce::File& file, qvr_app::Preset_Interface* scratch, int folder)
                                { return scan_wave_file(file, scratch, folder); },
                                "*.syx");
@@ -169,8 +170,8 @@ void App::data_init_completed()
     }
     if (is_zurezu() && multi_db != nullptr)
     {
-        multi_db->set_locations({"Internal Multi", "Storage Multi", "Internal Single", "Storage Single", "Waves"},
-                                {});
+        multi_db->set_locations(
+            {"Internal Multi", "Storage Multi", "Internal Single", "Storage Single", "Waves"}, {});
         multi_db->load();
     }
     if (wave_db != nullptr)

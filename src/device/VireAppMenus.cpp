@@ -111,10 +111,18 @@ void App::handle_patch_menu(int id)
         return;
     switch (id)
     {
-    case -1: copy_patch_to_part(*source, false, true); break;
-    case -2: copy_patch_to_part(*source, true, true); break;
-    case -4: copy_patch_to_part(*source, true, false); break;
-    default: copy_patch_to_part(*source, false, false); break;
+    case -1:
+        copy_patch_to_part(*source, false, true);
+        break;
+    case -2:
+        copy_patch_to_part(*source, true, true);
+        break;
+    case -4:
+        copy_patch_to_part(*source, true, false);
+        break;
+    default:
+        copy_patch_to_part(*source, false, false);
+        break;
     }
 }
 
@@ -156,7 +164,8 @@ void App::handle_multi_menu(int id)
     if (id < -8 || id > -1 || multi_store == nullptr || multi_store->size() == 0)
         return;
     auto* edited = edited_multi();
-    auto* source = menu_entry != nullptr ? edited : multi_store->get_preset(menu_entry_index, false, true, true);
+    auto* source =
+        menu_entry != nullptr ? edited : multi_store->get_preset(menu_entry_index, false, true, true);
     if (edited == nullptr || source == nullptr)
         return;
     auto& selected = multi_store->get_current(false);

@@ -130,7 +130,8 @@ juce::PopupMenu App::build_wave_menu(const qvr_audio_app::BrowserDB::Entry*)
     for (int i = 1; i <= 10; ++i)
     {
         auto* wave = wavetable_store != nullptr ? wavetable_store->get_preset(i - 1) : nullptr;
-        menu.addItem(i, "Send to Wave " + juce::String(i) + ": " + (wave != nullptr ? wave->get_name() : juce::String()));
+        menu.addItem(i, "Send to Wave " + juce::String(i) + ": " +
+                            (wave != nullptr ? wave->get_name() : juce::String()));
     }
     menu.addSeparator();
 

@@ -98,7 +98,8 @@ int Preset::convert_value(const qvr_midi::Parameter& p, int version, int value) 
 
 juce::String Preset::map_xml_name(const juce::String& attribute) const
 {
-    auto lettered = [](const juce::String& text, const juce::String& head) {
+    auto lettered = [](const juce::String& text, const juce::String& head)
+    {
         const int at = head.length();
         if (!text.startsWith(head) || text.length() <= at)
             return text;

@@ -50,7 +50,8 @@ public:
     /** Multis are created with index 512 and up; their own index is the creation index mod 512.
         With `notify` the MIDI processor's current kind and part follow the preset and the table
         returns to its defaults. */
-    Preset(qvr_midi::MIDIProcessor* processor, int index, const juce::String& name, bool ignored, bool notify);
+    Preset(qvr_midi::MIDIProcessor* processor, int index, const juce::String& name, bool ignored,
+           bool notify);
     ~Preset() override;
 
     /** Bank letter and slot ("B002") with `flag`, else the slot alone ("002"). */

@@ -71,7 +71,8 @@ int Preset::load_gui(const LoadOptions& options)
             auto* id_parameter = parameters->find(osc_path(part, n, "fixedwaveid"));
             if (has_wavetable(part, n))
             {
-                const auto* entry = waves != nullptr ? waves->find_entry(-1, stored_wave_id(part, n)) : nullptr;
+                const auto* entry =
+                    waves != nullptr ? waves->find_entry(-1, stored_wave_id(part, n)) : nullptr;
                 if (entry == nullptr)
                     continue; // an unknown id leaves the names shown as they are
                 if (name_parameter != nullptr)

@@ -27,18 +27,18 @@ public:
     /** One indexed preset. */
     struct Entry
     {
-        int index = 0;            ///< position of the scanned folder in the folder list
-        int type = 0;             ///< 1: one item of a bank file at `offset`; 0: a whole file
-        juce::String id;          ///< lower-case hexadecimal SHA-256 of the patch's SysEx bytes
-        juce::String path;        ///< full path of the file
-        juce::String name;        ///< display name
-        int offset = -1;          ///< dump offset or child index in a bank file; -1 a whole file
-        juce::String pack;        ///< cached pack name
-        int patch_category = -1;  ///< category read from the patch
-        int patch_genre = -1;     ///< genre read from the patch
-        int category = 0;         ///< category kept by the database
-        int genre = 0;            ///< genre kept by the database
-        int rating = -1;          ///< -1 unrated, 0 to 4
+        int index = 0;           ///< position of the scanned folder in the folder list
+        int type = 0;            ///< 1: one item of a bank file at `offset`; 0: a whole file
+        juce::String id;         ///< lower-case hexadecimal SHA-256 of the patch's SysEx bytes
+        juce::String path;       ///< full path of the file
+        juce::String name;       ///< display name
+        int offset = -1;         ///< dump offset or child index in a bank file; -1 a whole file
+        juce::String pack;       ///< cached pack name
+        int patch_category = -1; ///< category read from the patch
+        int patch_genre = -1;    ///< genre read from the patch
+        int category = 0;        ///< category kept by the database
+        int genre = 0;           ///< genre kept by the database
+        int rating = -1;         ///< -1 unrated, 0 to 4
         std::array<int, 16> user_values{};
         std::array<bool, 16> user_set{};
 
@@ -47,10 +47,11 @@ public:
     };
 
     /** Called for every scanned file before the database's own handling: (handled, entries added). */
-    using Scan_Hook = std::function<std::pair<bool, int>(const juce::File& file, qvr_app::Preset_Interface* scratch,
-                                                         int folder_index)>;
+    using Scan_Hook = std::function<std::pair<bool, int>(
+        const juce::File& file, qvr_app::Preset_Interface* scratch, int folder_index)>;
     /** Called by load_entry first: true when it loaded the entry itself. */
-    using Entry_Loader = std::function<bool(const Entry* entry, qvr_app::Preset_Interface* scratch, int offset)>;
+    using Entry_Loader =
+        std::function<bool(const Entry* entry, qvr_app::Preset_Interface* scratch, int offset)>;
     /** The browser shows it for an entry (index, name, entry). */
     using Entry_Menu = std::function<void(int index, const juce::String& name, const Entry* entry)>;
     /** The browser calls it to add items to an entry's menu (name, index, text, entry, menu). */

@@ -29,7 +29,7 @@ juce::File write_wave_file(const juce::File& file, int seed, int length)
             bytes[start + 15] = (juce::uint8)block;
         else
             for (int i = 0; i < 7; ++i)
-                bytes[start + 15 + (size_t)i] = (juce::uint8)"Wavy123"[i];
+                bytes[start + 15 + (size_t)i] = (juce::uint8) "Wavy123"[i];
     };
     message(0x07, 23, -1);
     for (int k = 0; k < 5; ++k)

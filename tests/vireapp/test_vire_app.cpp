@@ -54,12 +54,15 @@ TEST(VireApp, EachModeCreatesItsStoresTableAndProcessor)
 TEST(VireApp, TheStoredModeNamesAndSelectsByOneRule)
 {
     // One case-insensitive rule everywhere: "vire" names the Vire application as it selects it.
-    const std::pair<const char*, const char*> cases[] = {
-        {"", "Tonquill-Vire"}, {"Vire", "Tonquill-Vire"}, {"vire", "Tonquill-Vire"}, {"zurezu", "Tonquill-Zurezu"}};
+    const std::pair<const char*, const char*> cases[] = {{"", "Tonquill-Vire"},
+                                                         {"Vire", "Tonquill-Vire"},
+                                                         {"vire", "Tonquill-Vire"},
+                                                         {"zurezu", "Tonquill-Zurezu"}};
     for (const auto& [stored, name] : cases)
     {
         tq_test::TempDataRoot root;
-        const auto file = qvr_platform::Folders::app_data().getChildFile("Tonquill-Vire/Tonquill-Vire.startup");
+        const auto file =
+            qvr_platform::Folders::app_data().getChildFile("Tonquill-Vire/Tonquill-Vire.startup");
         file.getParentDirectory().createDirectory();
         file.replaceWithText(juce::String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n") +
                              "  <VALUE name=\"startup\" val=\"" + stored + "\"/>\n</PROPERTIES>\n");
@@ -70,8 +73,10 @@ TEST(VireApp, TheStoredModeNamesAndSelectsByOneRule)
         EXPECT_EQ(app.get_app_name(false), "Tonquill-Vire") << "no start-up value read yet";
         processor->post_create();
         EXPECT_EQ(app.get_app_name(false), name) << stored;
-        EXPECT_EQ(app.get_vire_state()->zurezu_mode.load(), juce::String(name) == "Tonquill-Zurezu") << stored;
-        EXPECT_EQ(app.get_properties_store().get_user_settings()->getFile().getFileNameWithoutExtension(), name);
+        EXPECT_EQ(app.get_vire_state()->zurezu_mode.load(), juce::String(name) == "Tonquill-Zurezu")
+            << stored;
+        EXPECT_EQ(app.get_properties_store().get_user_settings()->getFile().getFileNameWithoutExtension(),
+                  name);
     }
 }
 

@@ -95,8 +95,8 @@ TEST(VireDataInit, TheDatabasesGetTheirHooksAndLocations)
 
     auto* multi_db = app.get_multi_db();
     ASSERT_NE(multi_db, nullptr);
-    EXPECT_EQ(multi_db->get_locations(),
-              (juce::StringArray{"Internal Multi", "Storage Multi", "Internal Single", "Storage Single", "Waves"}));
+    EXPECT_EQ(multi_db->get_locations(), (juce::StringArray{"Internal Multi", "Storage Multi",
+                                                            "Internal Single", "Storage Single", "Waves"}));
     EXPECT_EQ(multi_db->get_location(), "Internal Multi");
     EXPECT_EQ(multi_db->get_scratch_preset(), s.multis().get_work_preset(0));
     EXPECT_TRUE((bool)multi_db->get_menu_builder());

@@ -198,8 +198,8 @@ TEST(VireMenus, AWaveGoesToItsSlotWithTheCurrentHeader)
     ASSERT_EQ(app.scan_wave_file(other, nullptr, 0).second, 1);
     juce::MemoryBlock other_bytes;
     other.loadFileAsData(other_bytes);
-    const auto* other_entry =
-        app.get_wave_db()->find_entry(-1, juce::SHA256((const juce::uint8*)other_bytes.getData() + 8, 2669).toHexString());
+    const auto* other_entry = app.get_wave_db()->find_entry(
+        -1, juce::SHA256((const juce::uint8*)other_bytes.getData() + 8, 2669).toHexString());
     ASSERT_NE(other_entry, nullptr);
     other.deleteFile();
     app.wave_menu_result(1, other_entry, "Other");

@@ -27,7 +27,11 @@ TEST(VirePreset, NumbersCarryTheBankLetter)
         int index;
         bool flag;
         const char* text;
-    } cases[] = {{130, true, "B002"}, {130, false, "002"}, {0, true, "A000"}, {511, true, "D127"}, {127, false, "127"}};
+    } cases[] = {{130, true, "B002"},
+                 {130, false, "002"},
+                 {0, true, "A000"},
+                 {511, true, "D127"},
+                 {127, false, "127"}};
     for (const auto& c : cases)
         EXPECT_EQ(patch->get_number_text(c.index, c.flag), c.text) << c.index;
     EXPECT_EQ(patch->get_number_label(0), "A000");
@@ -58,10 +62,15 @@ TEST(VirePreset, OldLetteredAttributeNamesBecomeNumbers)
 {
     Vire_App_Instance s(Mode::vire);
     auto patch = make(s, 0);
-    const std::pair<const char*, const char*> cases[] = {
-        {"Modb_depth", "Mod2_depth"},       {"Fxmodc_amount", "Fxmod3_amount"}, {"ModA", "ModA"},
-        {"Mod1x", "Mod1x"},                 {"Fxmod1", "Fxmod1"},               {"Moda", "Mod1"},
-        {"Modz_x", "Mod26_x"},              {"Mod", "Mod"},                     {"Osc1_Wave", "Osc1_Wave"}};
+    const std::pair<const char*, const char*> cases[] = {{"Modb_depth", "Mod2_depth"},
+                                                         {"Fxmodc_amount", "Fxmod3_amount"},
+                                                         {"ModA", "ModA"},
+                                                         {"Mod1x", "Mod1x"},
+                                                         {"Fxmod1", "Fxmod1"},
+                                                         {"Moda", "Mod1"},
+                                                         {"Modz_x", "Mod26_x"},
+                                                         {"Mod", "Mod"},
+                                                         {"Osc1_Wave", "Osc1_Wave"}};
     for (const auto& [in, out] : cases)
         EXPECT_EQ(patch->map_xml_name(in), out) << in;
 }
@@ -79,10 +88,10 @@ TEST(VirePreset, VersionOneDefaultsAndConversions)
         {
             const char* path;
             int v1; // -1: the record's own default
-        } cases[] = {{"/osc1/wave", 0},      {"/osc2/wave", -1},      {"/osc3/wave", 0},
-                     {"/env1/hold", 2},      {"/env2/decay", 90},     {"/env3/sustain", 127},
-                     {"/env2/release", 40},  {"/env3/trigger", 0},    {"/env2/repeats", zurezu ? 0 : -1},
-                     {"/lfo3/sync_rate", 16}, {"/lfo4/rate", 0},      {"/env1/decay", -1}};
+        } cases[] = {{"/osc1/wave", 0},       {"/osc2/wave", -1},   {"/osc3/wave", 0},
+                     {"/env1/hold", 2},       {"/env2/decay", 90},  {"/env3/sustain", 127},
+                     {"/env2/release", 40},   {"/env3/trigger", 0}, {"/env2/repeats", zurezu ? 0 : -1},
+                     {"/lfo3/sync_rate", 16}, {"/lfo4/rate", 0},    {"/env1/decay", -1}};
         for (const auto& c : cases)
         {
             auto* p = table.find(prefix + c.path);
@@ -185,7 +194,11 @@ TEST(VirePreset, FixedWavetablesAreKeptByIdAndShownByName)
     EXPECT_TRUE(patch.has_wavetable(-1, 0));
     EXPECT_FALSE(patch.has_wavetable(-1, 1));
     EXPECT_EQ(patch.get_wavetable_name(0), "Glass");
-    EXPECT_TRUE(s.vire().get_user_folder().getChildFile("VirePatches_custom.xml").loadFileAsString().contains(entry_id));
+    EXPECT_TRUE(s.vire()
+                    .get_user_folder()
+                    .getChildFile("VirePatches_custom.xml")
+                    .loadFileAsString()
+                    .contains(entry_id));
 
     // Loading the patch shows the names; an id the database does not know leaves them.
     s.param("/osc1/fixedwave").set_val(juce::String("stale"), false, true);
