@@ -231,3 +231,46 @@ TEST(VireApp, LoadersNotifyTheWindowByMode)
         EXPECT_EQ(window->completions.load(), c.completions) << (int)c.mode << c.notify;
     }
 }
+
+namespace
+{
+/** A main window that records the command messages posted to it. */
+struct Recording_Window : public Counting_Window
+{
+    struct Recorder : public juce::Component
+    {
+        std::vector<int> commands;
+        void handleCommandMessage(int id) override
+        {
+            if (id == 10 || id == 11)
+                commands.push_back(id);
+        }
+    } recorder;
+    juce::Component* get_component() override { return &recorder; }
+};
+} // namespace
+
+TEST(VireApp, TheSynthMenuChoiceIsPostedToTheWindowInZurezuMode)
+{
+    for (auto mode : {Mode::vire, Mode::zurezu})
+    {
+        Vire_App_Instance s(mode);
+        auto* window = new Recording_Window();
+        qvr_tq::Vire::App::set_gui_factory(
+            [window](qvr_tq::Vire::App& app)
+            {
+                app.set_main_gui(window);
+                return window;
+            });
+        s.vire().create_gui(true);
+        qvr_tq::Vire::App::set_gui_factory(nullptr);
+        auto* menu = s.table().find("/synth/menu");
+        ASSERT_EQ(menu != nullptr, mode == Mode::zurezu);
+        if (menu == nullptr)
+            continue;
+        menu->set_val(1, true, true);
+        menu->set_val(0, true, true);
+        tq_test::pump_messages_until([&] { return window->recorder.commands.size() >= 2; });
+        EXPECT_EQ(window->recorder.commands, (std::vector<int>{11, 10}));
+    }
+}
