@@ -1,5 +1,6 @@
 #include "device/VireApp.h"
 
+#include "controls/TonquillLookAndFeel.h"
 #include "device/VireAppState.h"
 #include "device/VireMIDIProcessor.h"
 #include "device/VireParameters.h"
@@ -7,6 +8,7 @@
 #include "params/Parameters.h"
 #include "presets/PresetLoaderTask.h"
 #include "presets/Presets.h"
+#include "shell/Layout.h"
 #include "shell/StartupMode.h"
 
 #include <mutex>
@@ -47,29 +49,59 @@ App::App(qvr_audio_app::AudioProcessor_Base* processor, const juce::String& ver)
                                    new qvr_midi::Presets("VirePatches", "Patch", "Patches", 512, 1, 4, -1),
                                    new AppState(processor))
 {
-    settings.tuning_on = true;
-    settings.num_tuning_tables = 16;
-    settings.highest_fine_tuning = 255;
+    // The motion options of the desktop layout.
+    if (!qvr_audio_app::is_mobile_layout())
+    {
+        settings.tuning_on = true;
+        settings.num_tuning_tables = 16;
+        settings.tuning_base_value = -2;
+        settings.lowest_fine_tuning = 0;
+        settings.highest_fine_tuning = 255;
+    }
     settings.seq_flag = true;
 
-    // The patch store writes its values at format version 2.
-    patch_store->set_version(2);
     wavetable_store =
         std::make_unique<qvr_midi::Presets>("Wavetables", "Wavetable", "Wavetables", 10, 4, 1, -1);
     multi_store = std::make_unique<qvr_midi::Presets>("Multis", "Multi", "Multis", 512, 2, 4, -1);
     multi_store->set_cache_name("Multis");
     loader2->set_store(multi_store.get());
-    loader3 = std::make_unique<qvr_midi::PresetLoaderTask>(wavetable_store.get());
+
+    // The patch store writes its values at format version 2.
+    patch_store->set_version(2);
 }
 
 App::~App()
 {
     if (auto* midi = get_midi_processor())
         midi->all_notes_off();
-    if (loader3)
-        loader3->stop();
-    loader3.reset();
+    if (loader2)
+        loader2->stop();
+    wave_cache_key = {};
+    wave_cache.reset();
+    menu_entry = nullptr;
+    wave_db.reset();
+    multi_db.reset();
+    if (loader2)
+        loader2->set_store(nullptr);
+    multi_store.reset();
     wavetable_store.reset();
+}
+
+AppState* App::get_vire_state() const
+{
+    return dynamic_cast<AppState*>(get_app_state());
+}
+
+bool App::is_zurezu() const
+{
+    const auto* state = get_vire_state();
+    return state != nullptr && state->zurezu_mode;
+}
+
+bool App::is_multi_view() const
+{
+    const auto* state = get_vire_state();
+    return state != nullptr && state->multi_view;
 }
 
 void App::setup(bool)
@@ -144,12 +176,12 @@ void App::set_zurezu()
 
 void App::load_presets_in_bg(bool notify)
 {
-    qvr_audio_app::AudioApp_Base::load_presets_in_bg(notify);
-    auto* state = dynamic_cast<AppState*>(get_app_state());
-    if (state != nullptr && state->zurezu_mode && loader2 != nullptr)
+    // The patch loader tells the window in Vire mode; in Zurezu mode the multi loader does.
+    const bool zurezu = is_zurezu();
+    if (patch_store != nullptr && loader1 != nullptr)
+        loader1->start(loader_completion(!zurezu));
+    if (zurezu && multi_store != nullptr && loader2 != nullptr)
         loader2->start(loader_completion(notify));
-    if (loader3 != nullptr)
-        loader3->start(loader_completion(false));
 }
 
 void App::create_gui(bool first)
@@ -167,21 +199,39 @@ void App::create_gui(bool first)
     }
     if (make_gui && get_main_gui() == nullptr)
         make_gui(*this); // the window registers itself as the application's main window
+    if (get_main_gui() == nullptr)
+        return;
+
+    // In Zurezu mode the window follows the synth-menu choice (patch or multi): 10 and 11.
+    if (is_zurezu() && parameters != nullptr)
+        if (auto* menu = parameters->find("/synth/menu"))
+        {
+            std::weak_ptr<int> alive = gui_token;
+            menu->add_value_listener(
+                [this, alive](int value)
+                {
+                    if (!alive.expired() && value < 2)
+                        post_to_main_gui(value == 0 ? 10 : 11);
+                    return false;
+                });
+        }
+}
+
+void App::post_to_main_gui(int command)
+{
+    if (auto* gui = get_main_gui())
+        if (auto* component = gui->get_component())
+            component->postCommandMessage(command);
 }
 
 juce::LookAndFeel* App::new_look_and_feel()
 {
-    return new juce::LookAndFeel_V4();
+    return new qvr_gui::TonquillLookAndFeel();
 }
 
-qvr_midi::Preset* App::create_preset(int index, const juce::String& name, bool)
+qvr_midi::Preset* App::create_preset(int index, const juce::String& name, bool notify)
 {
-    // An index of 512 or more makes a multi whose own index is 512 less.
-    const bool multi = index >= 512;
-    auto* preset = new qvr_midi::Preset(get_midi_processor(), multi ? index - 512 : index, name,
-                                        multi ? "Zurezu Multi" : "Vire Patch");
-    preset->install_format(multi ? 2 : 1);
-    return preset;
+    return new Preset(get_midi_processor(), index, name, false, notify);
 }
 
 qvr_midi::Preset* App::create_multi_preset(int index, const juce::String& name, bool flag)

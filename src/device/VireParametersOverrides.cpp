@@ -1,6 +1,7 @@
 // The Vire table's destination lists and its versions of the editing operations, colours and
 // route names.
 #include "device/VireParameters.h"
+#include "device/VirePreset.h"
 
 #include "device/VireAppState.h"
 #include "device/tables/DestinationLists.h"
@@ -109,6 +110,9 @@ void Parameters::load_from_preset(qvr_midi::Preset* preset, int part, int flag, 
 {
     if (!send)
         return;
+    // The preset's fixed wavetables go to their user slots before the patch itself.
+    if (auto* vire = dynamic_cast<Preset*>(preset))
+        vire->send_fixed_waves(vire->get_midi_processor());
     qvr_midi::Parameters::load_from_preset(preset, part, flag, send);
 }
 

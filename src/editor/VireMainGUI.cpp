@@ -20,6 +20,19 @@ bool MainGUI::is_zurezu() const
     return state != nullptr && state->zurezu_mode;
 }
 
+void MainGUI::handleCommandMessage(int command_id)
+{
+    if (command_id == 10 || command_id == 11)
+    {
+        if (auto* state =
+                get_app() != nullptr ? dynamic_cast<AppState*>(get_app()->get_app_state()) : nullptr)
+            state->multi_view = command_id == 11;
+        repaint();
+        return;
+    }
+    qvr_gui::MainGUI_Base::handleCommandMessage(command_id);
+}
+
 int MainGUI::content_width() const
 {
     return is_zurezu() ? 1750 : 1700;

@@ -19,6 +19,10 @@ public:
 
     /** Whether the application runs in Zurezu mode. */
     bool is_zurezu() const;
+
+    /** 10 and 11: the synth menu switched to the patch or the multi, which the multi view
+        follows; every other command goes to the framework window. */
+    void handleCommandMessage(int command_id) override;
 };
 
 /** Builds the edition's main window for `app` (the application's window factory). */

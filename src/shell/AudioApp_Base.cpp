@@ -283,36 +283,13 @@ void AudioApp_Base::init_data(bool)
     if (user_folder == juce::File() || !user_folder.getChildFile("patches").isDirectory())
         write_store_files(*patch_store);
 
-    // Multis, when the table has parts.
-    bool with_multis = false;
-    if (multi_store != nullptr && has_parts())
-    {
-        with_multis = true;
-        multi_store->set_cache_folder(user_folder.getChildFile("multis"));
-        multi_store->clear();
-        multi_store->set_work_preset(create_multi_preset(-1, "Temp Multi", false), 0);
-        for (int n = 1; n <= multi_store->get_size(); ++n)
-        {
-            auto* multi = create_multi_preset(n - 1, "Init M" + juce::String(n), false);
-            multi->set_text_value("/t1/patch/name", "Init", false);
-            multi->set_text_value("/t2/patch/name", "Init", false);
-            multi_store->add(multi);
-        }
-        if (!multi_store->get_cache_folder().isDirectory())
-            write_store_files(*multi_store);
-    }
-
-    // Browser databases.
+    // The patch browser database; its scratch preset is the store's first working preset. The
+    // edition prepares it (its kept attributes) before the file is read.
     if (app_state != nullptr && app_state->get_flag("has_patch_browse") && browser_db1 == nullptr)
     {
-        browser_db1 = std::make_unique<BrowserDB>(patch_store->get_preset(0), "db", "browserdb");
+        browser_db1 = std::make_unique<BrowserDB>(patch_store->get_work_preset(0), "db", "browserdb");
+        prepare_patch_browser_db(*browser_db1);
         browser_db1->load();
-    }
-    if (with_multis && app_state != nullptr && app_state->get_flag("has_patch_browse") &&
-        browser_db2 == nullptr)
-    {
-        browser_db2 = std::make_unique<BrowserDB>(multi_store->get_preset(0), "multi_db", "multi_browserdb");
-        browser_db2->load();
     }
 
     // Favourites: every slot empty.

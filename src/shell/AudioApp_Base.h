@@ -257,6 +257,10 @@ protected:
         until then this only marks the table as built when `build` is set. */
     virtual void rebuild_parameter_table(bool build);
 
+    /** Called with the new patch browser database before its file is read: the edition sets what
+        the database keeps. */
+    virtual void prepare_patch_browser_db(BrowserDB& db) {}
+
     /** The user folder: Documents/"Quorlane"/get_app_name(false). */
     void init_user_folder();
 
