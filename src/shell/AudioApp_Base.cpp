@@ -301,16 +301,26 @@ void AudioApp_Base::init_data(bool)
             multi_store->write_store_files();
     }
 
-    // Browser databases.
-    if (app_state != nullptr && app_state->get_flag("has_patch_browse") && browser_db1 == nullptr)
+    // Browser databases. Each reads every file through its store's first working preset, which
+    // the lines above have just replaced: a database that stays follows the new one.
+    if (app_state != nullptr && app_state->get_flag("has_patch_browse"))
     {
-        browser_db1 = std::make_unique<BrowserDB>(patch_store->get_preset(0), "db", "browserdb");
-        browser_db1->load();
+        if (browser_db1 == nullptr)
+        {
+            browser_db1 =
+                std::make_unique<BrowserDB>(this, patch_store->get_work_preset(0), "browserdb", "db");
+            browser_db1->load();
+        }
+        else
+        {
+            browser_db1->set_scratch_preset(patch_store->get_work_preset(0));
+        }
     }
-    if (with_multis && app_state != nullptr && app_state->get_flag("has_patch_browse") &&
-        browser_db2 == nullptr)
+    if (with_multis)
     {
-        browser_db2 = std::make_unique<BrowserDB>(multi_store->get_preset(0), "multi_db", "multi_browserdb");
+        browser_db2.reset();
+        browser_db2 =
+            std::make_unique<BrowserDB>(this, multi_store->get_work_preset(0), "multi_browserdb", "multi_db");
         browser_db2->load();
     }
 
