@@ -60,11 +60,30 @@ BrowserDB::BrowserDB(qvr_app::AudioApp_Interface* app, qvr_midi::Preset* scratch
 {
 }
 
-BrowserDB::BrowserDB(qvr_midi::Preset* scratch, juce::String key_prefix, juce::String db_name)
+namespace
+{
+/** The database name and key prefix from two texts given in either order: the name is the one
+    holding "browserdb" (a trailing ".xml" dropped); a prefix that is not given is the name with
+    "browserdb" replaced by "db" ("wave_browserdb" -> "wave_db"). */
+std::pair<juce::String, juce::String> name_and_prefix(juce::String a, juce::String b)
+{
+    for (auto* text : {&a, &b})
+        if (text->endsWith(".xml"))
+            *text = text->dropLastCharacters(4);
+    const bool a_names = a.contains("browserdb"), b_names = b.contains("browserdb");
+    if (b_names && !a_names)
+        return {b, a};
+    if (a_names && !b_names)
+        return {a, b};
+    return {a, a.replace("browserdb", "db")};
+}
+} // namespace
+
+BrowserDB::BrowserDB(qvr_midi::Preset* scratch, juce::String first, juce::String second)
     : BrowserDB(scratch != nullptr && scratch->get_midi_processor() != nullptr
                     ? scratch->get_midi_processor()->get_app()
                     : nullptr,
-                scratch, std::move(db_name), std::move(key_prefix))
+                scratch, name_and_prefix(first, second).first, name_and_prefix(first, second).second)
 {
 }
 

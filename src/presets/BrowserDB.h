@@ -35,9 +35,11 @@ public:
     /** A database for `application` with its scratch preset, its name and its key prefix. */
     BrowserDB(qvr_app::AudioApp_Interface* application, qvr_midi::Preset* scratch, juce::String name,
               juce::String key_prefix);
-    /** The same, the application reached through the scratch preset's MIDI processor; the
-        arguments are the key prefix ("db") and the database name ("browserdb"). */
-    BrowserDB(qvr_midi::Preset* scratch, juce::String key_prefix, juce::String name);
+    /** The same, the application reached through the scratch preset's MIDI processor. The two
+        texts are the key prefix and the database name in either order ("db", "browserdb"); the
+        name may carry ".xml", and without a prefix the name gives it ("wave_browserdb" ->
+        "wave_db"). */
+    BrowserDB(qvr_midi::Preset* scratch, juce::String first, juce::String second);
     ~BrowserDB() override;
 
     BrowserDB(const BrowserDB&) = delete;

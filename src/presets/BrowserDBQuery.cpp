@@ -2,6 +2,7 @@
 #include "presets/BrowserDB.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 namespace qvr_audio_app
@@ -84,14 +85,17 @@ BrowserDB::Query_Result BrowserDB::query(int, int category, int genre, int ratin
     {
         juce::String name;
         const Entry* entry;
+        int description;
     };
     std::vector<Listed> listed;
     std::unordered_set<juce::String> taken;
 
+    std::vector<juce::String> descriptions; // the pack's text, shared by its entries
     for (const auto& [pack_name, entries] : packs)
     {
         if (!pack_exists || (!all_packs && pack_name != only_pack))
             continue;
+        const auto pack_description = "Pack: " + pack_name;
         for (const auto& [id, e] : entries)
         {
             const int counted_category = keep_categories ? e.category : e.patch_category;
@@ -123,11 +127,16 @@ BrowserDB::Query_Result BrowserDB::query(int, int category, int genre, int ratin
             for (int n = 1; taken.count(display) != 0; ++n)
                 display = (n == 1 ? juce::String("[DUPL] ") : "[DUPL " + juce::String(n) + "] ") + e.name;
             taken.insert(display);
-            listed.push_back({display, &e});
+            const auto extra = describe_entry(&e);
+            listed.push_back({display, &e, (int)descriptions.size()});
+            descriptions.push_back(extra.isEmpty() ? pack_description : pack_description + "; " + extra);
         }
     }
 
-    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.name < b.name; });
+    // UTF-8 bytes compare in code-point order, so this is the names' case-sensitive order.
+    std::sort(listed.begin(), listed.end(),
+              [](const Listed& a, const Listed& b)
+              { return std::strcmp(a.name.toRawUTF8(), b.name.toRawUTF8()) < 0; });
     result.ids.ensureStorageAllocated((int)listed.size());
     result.names.ensureStorageAllocated((int)listed.size());
     result.descriptions.ensureStorageAllocated((int)listed.size());
@@ -135,11 +144,7 @@ BrowserDB::Query_Result BrowserDB::query(int, int category, int genre, int ratin
     {
         result.ids.add(l.entry->id);
         result.names.add(l.name);
-        auto description = "Pack: " + l.entry->pack;
-        const auto extra = describe_entry(l.entry);
-        if (extra.isNotEmpty())
-            description << "; " << extra;
-        result.descriptions.add(description);
+        result.descriptions.add(descriptions[(size_t)l.description]);
     }
     return result;
 }

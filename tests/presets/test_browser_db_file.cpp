@@ -248,3 +248,21 @@ TEST_F(BrowserDBFile, LocationsFiltersAndHooksAreKeptAsGiven)
     db->get_menu_handler()(5);
     EXPECT_EQ(chosen, 5);
 }
+
+TEST_F(BrowserDBFile, TheShortConstructorTakesNameAndPrefixInEitherOrder)
+{
+    struct Case
+    {
+        const char *first, *second, *name, *key;
+    };
+    for (const auto& c :
+         {Case{"db", "browserdb", "browserdb", "db_paths"}, Case{"browserdb", "db", "browserdb", "db_paths"},
+          Case{"multi_db", "multi_browserdb", "multi_browserdb", "multi_db_paths"},
+          Case{"wave_browserdb", "wave_browserdb.xml", "wave_browserdb", "wave_db_paths"}})
+    {
+        qvr_audio_app::BrowserDB db(app->get_presets()->get_work_preset(0), c.first, c.second);
+        EXPECT_EQ(db.get_name(), c.name) << c.first << " " << c.second;
+        EXPECT_EQ(db.get_paths_key(), c.key) << c.first << " " << c.second;
+        EXPECT_EQ(db.get_file(), app->get_user_folder().getChildFile(juce::String(c.name) + ".xml"));
+    }
+}
