@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace qvr_audio_app
@@ -89,6 +90,7 @@ BrowserDB::Query_Result BrowserDB::query(int, int category, int genre, int ratin
     };
     std::vector<Listed> listed;
     std::unordered_set<juce::String> taken;
+    std::unordered_map<juce::String, int> next_mark;
 
     std::vector<juce::String> descriptions; // the pack's text, shared by its entries
     for (const auto& [pack_name, entries] : packs)
@@ -124,9 +126,15 @@ BrowserDB::Query_Result BrowserDB::query(int, int category, int genre, int ratin
             // Every passing entry is listed: a name already listed becomes "[DUPL] " + name, then
             // "[DUPL 2] " + name and so on.
             auto display = e.name;
-            for (int n = 1; taken.count(display) != 0; ++n)
-                display = (n == 1 ? juce::String("[DUPL] ") : "[DUPL " + juce::String(n) + "] ") + e.name;
-            taken.insert(display);
+            if (!taken.insert(display).second)
+            {
+                auto& n = next_mark[e.name]; // marks below n are taken already
+                do
+                {
+                    ++n;
+                    display = (n == 1 ? juce::String("[DUPL] ") : "[DUPL " + juce::String(n) + "] ") + e.name;
+                } while (!taken.insert(display).second);
+            }
             const auto extra = describe_entry(&e);
             listed.push_back({display, &e, (int)descriptions.size()});
             descriptions.push_back(extra.isEmpty() ? pack_description : pack_description + "; " + extra);
