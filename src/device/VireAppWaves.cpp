@@ -146,7 +146,7 @@ juce::PopupMenu App::build_wave_menu(const qvr_audio_app::BrowserDB::Entry*)
             const int part = multi ? p : -1;
             if (target != nullptr && wave_db != nullptr && target->has_attribute(wave_key(multi, part, n)))
                 if (const auto* assigned =
-                        wave_db->find_entry(-1, target->get_attribute(wave_key(multi, part, n), {})))
+                        wave_db->find_entry(0, target->get_attribute(wave_key(multi, part, n), {})))
                     text += ": " + assigned->name;
             menu.addItem(20 + 3 * p + n, text);
         }

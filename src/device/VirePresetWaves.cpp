@@ -53,7 +53,7 @@ juce::String Preset::get_wavetable_name(int n) const
     auto* waves = host != nullptr ? host->get_wave_db() : nullptr;
     if (waves == nullptr || !has_wavetable(-1, n))
         return "[None]";
-    const auto* entry = waves->find_entry(-1, stored_wave_id(-1, n));
+    const auto* entry = waves->find_entry(0, stored_wave_id(-1, n));
     return entry != nullptr ? entry->name : juce::String("[None]");
 }
 
@@ -72,7 +72,7 @@ int Preset::load_gui(const LoadOptions& options)
             if (has_wavetable(part, n))
             {
                 const auto* entry =
-                    waves != nullptr ? waves->find_entry(-1, stored_wave_id(part, n)) : nullptr;
+                    waves != nullptr ? waves->find_entry(0, stored_wave_id(part, n)) : nullptr;
                 if (entry == nullptr)
                     continue; // an unknown id leaves the names shown as they are
                 if (name_parameter != nullptr)
@@ -102,7 +102,7 @@ void Preset::send_fixed_waves(qvr_midi::MIDIProcessor*)
     for (int part : wave_parts())
         for (int n = 0; n < 3; ++n)
             if (has_wavetable(part, n))
-                if (const auto* entry = waves->find_entry(-1, stored_wave_id(part, n)))
+                if (const auto* entry = waves->find_entry(0, stored_wave_id(part, n)))
                     host->send_wave_entry(*entry, user_wave_slot(part, n));
     host->post_to_main_gui(-103);
 }

@@ -204,6 +204,9 @@ public:
     /** Stores a text, or removes the key for an empty text; with `report` answers whether the
         key was new or the text differed. */
     bool set_text_value(const juce::String& path, const juce::String& text, bool report);
+    /** Sets the category and genre values from the image (the patch format's bytes of the
+        store's category and genre parameters), as the browser database reads them. */
+    void apply_browser_attributes();
     /** A copy of the values. */
     Values get_values() const;
     /** Replaces the values. */

@@ -283,13 +283,22 @@ void AudioApp_Base::init_data(bool)
     if (user_folder == juce::File() || !user_folder.getChildFile("patches").isDirectory())
         write_store_files(*patch_store);
 
-    // The patch browser database; its scratch preset is the store's first working preset. The
-    // edition prepares it (its kept attributes) before the file is read.
-    if (app_state != nullptr && app_state->get_flag("has_patch_browse") && browser_db1 == nullptr)
+    // The patch browser database; its scratch preset is the store's first working preset, which
+    // the lines above have just replaced: a database that stays follows the new one. The edition
+    // prepares it (its kept attributes) before the file is read.
+    if (app_state != nullptr && app_state->get_flag("has_patch_browse"))
     {
-        browser_db1 = std::make_unique<BrowserDB>(patch_store->get_work_preset(0), "db", "browserdb");
-        prepare_patch_browser_db(*browser_db1);
-        browser_db1->load();
+        if (browser_db1 == nullptr)
+        {
+            browser_db1 =
+                std::make_unique<BrowserDB>(this, patch_store->get_work_preset(0), "browserdb", "db");
+            prepare_patch_browser_db(*browser_db1);
+            browser_db1->load();
+        }
+        else
+        {
+            browser_db1->set_scratch_preset(patch_store->get_work_preset(0));
+        }
     }
 
     // Favourites: every slot empty.

@@ -152,7 +152,7 @@ TEST(VireMenus, AWaveGoesToItsSlotWithTheCurrentHeader)
     juce::MemoryBlock bytes;
     file.loadFileAsData(bytes);
     const auto id = juce::SHA256((const juce::uint8*)bytes.getData() + 8, 2669).toHexString();
-    const auto* entry = app.get_wave_db()->find_entry(-1, id);
+    const auto* entry = app.get_wave_db()->find_entry(0, id);
     ASSERT_NE(entry, nullptr);
 
     auto sent = [&]
@@ -199,7 +199,7 @@ TEST(VireMenus, AWaveGoesToItsSlotWithTheCurrentHeader)
     juce::MemoryBlock other_bytes;
     other.loadFileAsData(other_bytes);
     const auto* other_entry = app.get_wave_db()->find_entry(
-        -1, juce::SHA256((const juce::uint8*)other_bytes.getData() + 8, 2669).toHexString());
+        0, juce::SHA256((const juce::uint8*)other_bytes.getData() + 8, 2669).toHexString());
     ASSERT_NE(other_entry, nullptr);
     other.deleteFile();
     app.wave_menu_result(1, other_entry, "Other");

@@ -180,7 +180,7 @@ TEST(VirePreset, FixedWavetablesAreKeptByIdAndShownByName)
         file.loadFileAsData(bytes);
         entry_id = juce::SHA256((const juce::uint8*)bytes.getData() + 8, 2669).toHexString();
     }
-    const auto* entry = waves->find_entry(-1, entry_id);
+    const auto* entry = waves->find_entry(0, entry_id);
     ASSERT_NE(entry, nullptr) << "the id is the SHA-256 of the 2669 image bytes";
     EXPECT_EQ(entry->name, "Glass");
 
