@@ -65,9 +65,6 @@ public:
     /** Timer 1: the refresh after a program change from the synthesizer. */
     void timerCallback(int id) override;
 
-    /** The engine's settings load, then every listener's settings_changed. */
-    void load_settings(qvr_app::AppState& store) override;
-
     /** The refresh delay after a program change from the synthesizer. */
     static constexpr int pc_refresh_timer = 1;
     static constexpr int pc_refresh_ms = 200;

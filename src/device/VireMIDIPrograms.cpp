@@ -42,7 +42,8 @@ void MIDIProcessor::fetch_current(bool skip)
     }
     if (skip)
         return;
-    if (auto* store = app != nullptr ? app->get_current_presets() : nullptr; store != nullptr && store->size() > 0)
+    if (auto* store = app != nullptr ? app->get_current_presets() : nullptr;
+        store != nullptr && store->size() > 0)
     {
         qvr_midi::Preset::LoadOptions options;
         options.part = 0;
@@ -84,8 +85,8 @@ void MIDIProcessor::on_program_change(const juce::MidiMessage& message, bool act
         const int banks = store != nullptr ? store->get_num_banks() : 0;
         if (bank < 0 || bank >= banks)
         {
-            log_text("Bank select " + juce::String(message.getControllerValue()) + " ignored: the store has " +
-                         juce::String(banks) + " banks",
+            log_text("Bank select " + juce::String(message.getControllerValue()) +
+                         " ignored: the store has " + juce::String(banks) + " banks",
                      true);
             return;
         }
@@ -162,12 +163,6 @@ bool MIDIProcessor::select_program(int channel, int program, int, bool send)
     if (send && !pc_just_received(channel, program))
         send_program_change(bank + 1, program, channel, false);
     return true;
-}
-
-void MIDIProcessor::load_settings(qvr_app::AppState& store)
-{
-    qvr_midi::MIDIProcessor::load_settings(store);
-    call_listeners([this](Listener& l) { l.settings_changed(this); });
 }
 
 // --- Received dumps --------------------------------------------------------------------------------

@@ -115,7 +115,8 @@ bool Sysex_Processor::fetch(int kind, int value, bool from_memory, int index, Ev
             generation = wave_generation;
         }
         std::weak_ptr<int> token = wave_token;
-        callback = [this, token, generation, index, value, block, next = std::move(callback)](Request_Outcome outcome)
+        callback = [this, token, generation, index, value, block,
+                    next = std::move(callback)](Request_Outcome outcome)
         {
             if (next)
                 next(outcome);

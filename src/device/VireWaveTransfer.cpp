@@ -60,7 +60,8 @@ bool Sysex_Processor::request_wave(int slot, int block)
     return fetch(4, std::max(block, 0), false, slot);
 }
 
-void Sysex_Processor::wave_request_failed(juce::uint32 generation, int slot, int block, Request_Outcome outcome)
+void Sysex_Processor::wave_request_failed(juce::uint32 generation, int slot, int block,
+                                          Request_Outcome outcome)
 {
     if (outcome != Request_Outcome::timed_out && outcome != Request_Outcome::send_failed)
         return;
@@ -211,7 +212,8 @@ void Sysex_Processor::finish_wavetable(int slot, const std::vector<juce::uint8>&
 {
     if (!Wavetable::is_wavetable_file(file.data(), file.size()))
     {
-        log_text("Wavetable " + juce::String(slot) + ": the received messages do not form a wavetable file", true);
+        log_text("Wavetable " + juce::String(slot) + ": the received messages do not form a wavetable file",
+                 true);
         return;
     }
     const auto* image = file.data() + 8;
@@ -250,7 +252,8 @@ bool Sysex_Processor::send_wave(int slot, const juce::MemoryBlock& file)
     juce::String name;
     for (int i = 15; i < 15 + Wavetable::name_length; ++i)
         name += static_cast<juce::juce_wchar>(bytes[i]);
-    bool sent = send_one(0, Wavetable::header_message, "Send wave: " + juce::String(slot) + ": name: " + name);
+    bool sent =
+        send_one(0, Wavetable::header_message, "Send wave: " + juce::String(slot) + ": name: " + name);
     for (int k = 0; k < Wavetable::blocks && sent; ++k)
         sent = send_one(Wavetable::header_message + Wavetable::block_message * k, Wavetable::block_message,
                         "Send wave: " + juce::String(slot) + ": part " + juce::String(k + 1));

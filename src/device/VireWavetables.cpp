@@ -124,7 +124,8 @@ bool Wavetable::load_wavetable_syx(juce::InputStream& stream)
 
 // --- Wavetables -------------------------------------------------------------------------------
 
-Wavetables::Wavetables() : qvr_midi::Presets("Wavetables", "Wavetable", "Wavetables", slots, wavetable_kind, 1, -1)
+Wavetables::Wavetables()
+    : qvr_midi::Presets("Wavetables", "Wavetable", "Wavetables", slots, wavetable_kind, 1, -1)
 {
 }
 

@@ -23,13 +23,13 @@ namespace qvr_tq::Vire
 class Wavetable : public qvr_midi::Preset
 {
 public:
-    static constexpr int file_length = 2678;   ///< header message and five blocks
-    static constexpr int image_length = 2669;  ///< file bytes 8 to 2676
-    static constexpr int header_message = 23;  ///< bytes of the header message
-    static constexpr int block_message = 531;  ///< bytes of one block message
-    static constexpr int blocks = 5;           ///< block messages per wavetable
-    static constexpr int block_data = 514;     ///< data bytes of a block
-    static constexpr int name_length = 7;      ///< characters of the name in the header
+    static constexpr int file_length = 2678;  ///< header message and five blocks
+    static constexpr int image_length = 2669; ///< file bytes 8 to 2676
+    static constexpr int header_message = 23; ///< bytes of the header message
+    static constexpr int block_message = 531; ///< bytes of one block message
+    static constexpr int blocks = 5;          ///< block messages per wavetable
+    static constexpr int block_data = 514;    ///< data bytes of a block
+    static constexpr int name_length = 7;     ///< characters of the name in the header
 
     /** A wavetable of `midi` at store index `index`; its image takes the wavetable format. */
     Wavetable(qvr_midi::MIDIProcessor* midi, int index, const juce::String& name);

@@ -10,7 +10,8 @@ qvr_tq::Vire::AppState& vire_state(Sim_Instance& s)
 
 qvr_tq::Vire::Wavetables& wave_store(Sim_Instance& s)
 {
-    return dynamic_cast<qvr_tq::Vire::Wavetables&>(*dynamic_cast<qvr_tq::Vire::App&>(*s.app).get_wavetables());
+    return dynamic_cast<qvr_tq::Vire::Wavetables&>(
+        *dynamic_cast<qvr_tq::Vire::App&>(*s.app).get_wavetables());
 }
 
 Fake_Window& install_window(Sim_Instance& s)

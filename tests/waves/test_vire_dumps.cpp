@@ -46,7 +46,8 @@ TEST(VireDumps, MemoryFetchesLandInTheirEntriesAndLaterUnaskedDumpsAreIgnored)
         EXPECT_EQ(s.sysex().outstanding_requests(), 0);
         EXPECT_EQ(s.sysex().pending_requests.load(), 0);
         for (int i : slots)
-            EXPECT_EQ(store->get_preset(i)->get_name(), (kind == 1 ? "Bulk " : "Multi ") + juce::String(i)) << i;
+            EXPECT_EQ(store->get_preset(i)->get_name(), (kind == 1 ? "Bulk " : "Multi ") + juce::String(i))
+                << i;
 
         // Nothing asked for: neither a memory dump nor an edit-buffer dump is taken.
         const int length = kind == 1 ? 510 : 1022;

@@ -22,7 +22,10 @@ struct Program_Rig
     }
     ~Program_Rig() { s.midi().remove_listener(&selections); }
 
-    void instrument_sends(std::initializer_list<juce::uint8> bytes) { s.sim->send_raw(std::vector<juce::uint8>(bytes)); }
+    void instrument_sends(std::initializer_list<juce::uint8> bytes)
+    {
+        s.sim->send_raw(std::vector<juce::uint8>(bytes));
+    }
 
     Sim_Instance s;
     tq_test::Selections selections;
@@ -100,8 +103,8 @@ TEST(VirePrograms, HostProgramChangesSelectOwnBanksOrGoToTheInstrument)
         const char* what;
         int msb, lsb;
         bool synth_just_sent;
-        int selected;    // -1: nothing selected
-        int sent_bank;   // CC 32 sent to the instrument; -1 nothing sent
+        int selected;  // -1: nothing selected
+        int sent_bank; // CC 32 sent to the instrument; -1 nothing sent
     };
     const Case cases[] = {
         {"bank 17 is bank B of the store", 17, 0, false, 7 + 128, -1},

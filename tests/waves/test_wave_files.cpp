@@ -62,9 +62,9 @@ TEST(WaveFiles, SendingAFileToASlotRewritesTheSlotAndTheHeaderOnly)
         // A file made by the other synthesizer goes out in this mode's dialect.
         auto file = tq_test::wave_file_of(*s.sim, 4);
         const auto own_header = tq_sim::Synth_Simulator::header_of(mode == Mode::vire ? tq_sim::Mode::vire
-                                                                                       : tq_sim::Mode::zurezu);
+                                                                                      : tq_sim::Mode::zurezu);
         const auto other_header = tq_sim::Synth_Simulator::header_of(mode == Mode::vire ? tq_sim::Mode::zurezu
-                                                                                         : tq_sim::Mode::vire);
+                                                                                        : tq_sim::Mode::vire);
         for (int start : {0, 23, 23 + 531, 23 + 2 * 531, 23 + 3 * 531, 23 + 4 * 531})
             std::copy(other_header.begin(), other_header.end(), file.begin() + start);
         s.sim->clear_received();

@@ -85,7 +85,8 @@ TEST(WaveReadback, InZurezuModeTheMultiBeingEditedIsFetchedWithBothParts)
     s.sim->set_edit_multi(image);
 
     s.open_port();
-    ASSERT_TRUE(s.settle_until([&] { return s.sim->count_received(0x42) == 1 && s.sysex().outstanding_requests() == 0; }));
+    ASSERT_TRUE(s.settle_until(
+        [&] { return s.sim->count_received(0x42) == 1 && s.sysex().outstanding_requests() == 0; }));
     tq_test::pump_messages(30);
     EXPECT_EQ(s.sim->count_received(0x40), 0);
     EXPECT_EQ(s.sim->count_received(0x47), 10);

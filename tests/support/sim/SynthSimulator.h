@@ -122,7 +122,10 @@ public:
     /** The header message (23 bytes) and block k (531 bytes) the instrument sends for a
         wavetable. */
     std::vector<juce::uint8> wave_header_of(int slot) const { return wave_header_message(slot); }
-    std::vector<juce::uint8> wave_block_of(int slot, int block) const { return wave_block_message(slot, block); }
+    std::vector<juce::uint8> wave_block_of(int slot, int block) const
+    {
+        return wave_block_message(slot, block);
+    }
     /** A dump message of the instrument: command, bank and slot bytes, image. */
     std::vector<juce::uint8> dump_of(juce::uint8 command, int bank_byte, int slot_byte,
                                      const std::vector<juce::uint8>& image) const
