@@ -5,6 +5,7 @@
 #include "device/VireMIDIProcessor.h"
 #include "device/VireParameters.h"
 #include "device/VireSysexProcessor.h"
+#include "device/VireWavetables.h"
 #include "params/Parameters.h"
 #include "presets/PresetLoaderTask.h"
 #include "presets/Presets.h"
@@ -60,14 +61,12 @@ App::App(qvr_audio_app::AudioProcessor_Base* processor, const juce::String& ver)
     }
     settings.seq_flag = true;
 
-    wavetable_store =
-        std::make_unique<qvr_midi::Presets>("Wavetables", "Wavetable", "Wavetables", 10, 4, 1, -1);
+    // The patch store writes its values at format version 2.
+    patch_store->set_version(2);
+    wavetable_store = std::make_unique<Wavetables>();
     multi_store = std::make_unique<qvr_midi::Presets>("Multis", "Multi", "Multis", 512, 2, 4, -1);
     multi_store->set_cache_name("Multis");
     loader2->set_store(multi_store.get());
-
-    // The patch store writes its values at format version 2.
-    patch_store->set_version(2);
 }
 
 App::~App()
@@ -120,6 +119,7 @@ void App::setup(bool)
         set_vire();
     else
         set_zurezu();
+    static_cast<Wavetables*>(wavetable_store.get())->init_entries(get_midi_processor());
     if (!open_midi_ports(false, false, true))
         init_data_once(true);
 }

@@ -1,6 +1,7 @@
 // The Vire application's data: initialisation of the multi and wavetable stores, multi files, the
 // browser databases, the plug-in state's multis and the routing of browser and randomiser.
 #include "device/VireApp.h"
+#include "device/VireWavetables.h"
 
 #include "device/VireAppState.h"
 #include "device/VireSysexProcessor.h"
@@ -69,21 +70,7 @@ void App::init_data(bool notify)
 
     if (wavetable_store == nullptr)
         return;
-    wavetable_store->clear();
-    auto* temp = new qvr_midi::Preset(get_midi_processor(), 0, "Temp Wavetable", "Wavetable");
-    temp->install_format(4);
-    wavetable_store->set_work_preset(temp, 0);
-    temp->set_working_copy(true);
-    temp->set_owner(wavetable_store.get());
-    for (int i = 1; i <= wavetable_store->get_size(); ++i)
-    {
-        auto* wave =
-            new qvr_midi::Preset(get_midi_processor(), i - 1, "User " + juce::String(i), "Wavetable");
-        wave->install_format(4);
-        wave->set_owner(wavetable_store.get());
-        wave->init({}, false, false, false, -1, -1);
-        wavetable_store->add(wave);
-    }
+    static_cast<Wavetables*>(wavetable_store.get())->init_entries(get_midi_processor());
 }
 
 bool App::save_preset_auto_save(int index, bool flag, bool c, bool d)

@@ -1,6 +1,7 @@
 // The wave browser: indexing wavetable files, the wave data cache, the entry menu and sending a
 // wavetable file to a user slot of the synthesizer.
 #include "device/VireApp.h"
+#include "device/VireWavetables.h"
 
 #include "device/VireAppState.h"
 #include "device/VireSysexProcessor.h"
@@ -15,31 +16,11 @@ namespace qvr_tq::Vire
 namespace
 {
 constexpr int wave_file_length = 2678;
-constexpr int wave_header_message = 23;
-constexpr int wave_block_message = 531;
-constexpr int wave_blocks = 5;
-
-/** Whether a message starts like a wavetable message of either mode with the command byte. */
-bool starts_like(const juce::uint8* m, juce::uint8 command)
-{
-    return m[0] == 0xF0 && m[1] == 0x00 && m[2] == 0x20 && m[3] == 0x29 && m[4] == 0x01 && m[8] == command;
-}
 } // namespace
 
 bool App::is_wavetable_file(const juce::MemoryBlock& bytes)
 {
-    if ((int)bytes.getSize() != wave_file_length)
-        return false;
-    const auto* data = static_cast<const juce::uint8*>(bytes.getData());
-    if (!starts_like(data, 0x07) || data[wave_header_message - 1] != 0xF7)
-        return false;
-    for (int k = 0; k < wave_blocks; ++k)
-    {
-        const auto* block = data + wave_header_message + wave_block_message * k;
-        if (!starts_like(block, 0x06) || block[15] != k || block[wave_block_message - 1] != 0xF7)
-            return false;
-    }
-    return true;
+    return Wavetable::is_wavetable_file(static_cast<const juce::uint8*>(bytes.getData()), bytes.getSize());
 }
 
 std::pair<bool, int> App::scan_wave_file(const juce::File& file, qvr_app::Preset_Interface*, int folder)
@@ -87,27 +68,7 @@ bool App::send_wave_file(int slot, const juce::MemoryBlock& file)
 {
     auto* midi = get_midi_processor();
     auto* sysex = midi != nullptr ? dynamic_cast<Sysex_Processor*>(midi->get_sysex_processor()) : nullptr;
-    if (sysex == nullptr || slot < 0 || slot > 9 || !is_wavetable_file(file))
-        return false;
-    // Every message goes out with the header of the current mode and the slot in byte 14.
-    const auto header = sysex->make_header(true);
-    std::vector<juce::uint8> bytes((const juce::uint8*)file.getData(),
-                                   (const juce::uint8*)file.getData() + file.getSize());
-    const auto name = juce::String::fromUTF8((const char*)bytes.data() + 15, 7);
-    bool sent = true;
-    int start = 0;
-    for (int m = 0; m <= wave_blocks; ++m)
-    {
-        const int length = m == 0 ? wave_header_message : wave_block_message;
-        auto* message = bytes.data() + start;
-        std::copy(header.begin(), header.begin() + juce::jmin((int)header.size(), 8), message);
-        message[14] = (juce::uint8)slot;
-        midi->log_text(m == 0 ? "Send wave: " + juce::String(slot) + ": name: " + name
-                              : "Send wave: " + juce::String(slot) + ": part " + juce::String(m));
-        sent = sysex->send_message(message, length) && sent;
-        start += length;
-    }
-    return sent;
+    return sysex != nullptr && sysex->send_wave(slot, file);
 }
 
 bool App::send_wave_entry(const qvr_audio_app::BrowserDB::Entry& entry, int slot)

@@ -1,8 +1,9 @@
 #include "device/VireMIDIProcessor.h"
 
+#include "device/VireApp.h"
 #include "device/VireAppState.h"
-#include "device/VireStoreDumps.h"
 #include "device/VireSysexProcessor.h"
+#include "device/VireWavetables.h"
 #include "params/Parameters.h"
 #include "presets/Preset.h"
 #include "shell/AppState.h"
@@ -50,9 +51,6 @@ MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::
     // Fetched edit-buffer dumps go into the format's own data; the parameters take them from there.
     auto hooks = get_vire_sysex().get_hooks();
     hooks.fetch_complete = [this](qvr_midi::Preset*, int kind, const juce::String&) { apply_fetched(kind); };
-    // Memory dumps go into the entries of the stores.
-    hooks.store_dump = [this](int kind, int index, const juce::uint8* image, int length)
-    { return store_received_dump(get_app(), get_vire_sysex(), kind, index, image, length); };
     hooks.store_live_image = [this](int kind, juce::uint8* image, int length)
     {
         auto& sysex = get_vire_sysex();
@@ -62,7 +60,15 @@ MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::
             return false;
         return sysex.store_live_values(image, kind, 0, false) >= 0;
     };
+    // Memory dumps go into the entries of the stores, edit-buffer dumps into the format's data.
+    hooks.store_dump = [this](int kind, int index, const juce::uint8* image, int length)
+    { return store_received_dump(kind, index, image, length); };
     get_vire_sysex().set_hooks(std::move(hooks));
+
+    // The read-back fills the application's wavetable store and ends with the first patch fetch.
+    if (auto* vire_app = dynamic_cast<App*>(application))
+        get_vire_sysex().set_wavetables(dynamic_cast<Wavetables*>(vire_app->get_wavetables()));
+    get_vire_sysex().on_wave_readback_end = [this](bool complete) { wave_readback_ended(complete); };
 }
 
 MIDIProcessor::~MIDIProcessor()
@@ -136,13 +142,6 @@ void MIDIProcessor::set_zurezu()
 }
 
 // --- Fetches, sends and uploads ----------------------------------------------------------------
-
-void MIDIProcessor::fetch_current(bool)
-{
-    const auto* state = dynamic_cast<const AppState*>(get_app_state());
-    const bool multi = is_zurezu_mode() && state != nullptr && state->multi_view.load();
-    get_vire_sysex().fetch(multi ? 2 : 1, 0, false, -1);
-}
 
 bool MIDIProcessor::fetch(int kind, int bank, int number)
 {

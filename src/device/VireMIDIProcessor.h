@@ -38,8 +38,45 @@ public:
     /** The first fetch follows the handshake. */
     bool start_after_handshake() override { return true; }
 
-    /** Requests the current patch (the current multi while the main window edits a multi). */
+    /** The first call after start-up reads the ten user wavetables back (the current patch is
+        requested when that ends, complete or abandoned). Later calls, unless `skip`, apply entry
+        0 of the current store and request the current patch (the current multi while the main
+        window edits a Zurezu multi). */
     void fetch_current(bool skip) override;
+
+    /** Requests the synthesizer's edit buffer: the multi while the main window edits a Zurezu
+        multi, else the patch. */
+    bool fetch_edit_buffer();
+
+    /** A program change from the host: selects a program of the plug-in's own banks (bank 16 +
+        b: bank b of the patch store; 32 and 33: the favourites) when the bank-select LSB is 0;
+        otherwise, with `send`, forwards bank (as bank + 1 on CC 32) and program to the
+        synthesizer unless it sent that program within the last 500 ms. Answers true. */
+    bool select_program(int channel, int program, int extra, bool send);
+    bool on_pc(int channel, int program, bool skip_echo, bool echo) override;
+
+    /** CC 32 and program changes from the synthesizer: the bank (CC 32 = bank + 1; values outside
+        the patch store's banks are ignored), then, with `act` and a main window, the preset
+        bank x 128 + program selected at once, or after a refresh of the edit buffer 200 ms
+        later with "track_pc_refresh". A change on a part's channel selects nothing while a
+        Zurezu multi is edited. */
+    void on_program_change(const juce::MidiMessage& message, bool act) override;
+
+    /** Timer 1: the refresh after a program change from the synthesizer. */
+    void timerCallback(int id) override;
+
+    /** The refresh delay after a program change from the synthesizer. */
+    static constexpr int pc_refresh_timer = 1;
+    static constexpr int pc_refresh_ms = 200;
+
+    /** Bank (0-based) of the last valid CC 32 from the synthesizer. */
+    std::atomic<int> pc_bank{0};
+    /** Program kept for the refresh after a program change. */
+    std::atomic<int> pc_program{0};
+    /** The next fetch_current starts the wavetable read-back. */
+    std::atomic<bool> wave_fetch_pending{true};
+    /** The last program change from the synthesizer came on the channel of part 1 or 2. */
+    std::atomic<bool> pc_on_part_channel{false};
 
     /** Fetches a patch (kind 1) or multi (kind 2): memory bank x 128 + number, or the edit buffer
         when number is -1. */
@@ -67,6 +104,16 @@ private:
     void set_zurezu();
     /** Applies a fetched dump to the parameters and refreshes their controls. */
     void apply_fetched(int kind);
+    /** Lands a received dump: the edit buffer (index -1) of the current store (the multi store
+        for kind 2), or entry `index` of that store. MIDI input thread. */
+    bool store_received_dump(int kind, int index, const juce::uint8* image, int length);
+    /** The end of the wavetable read-back: command -103 to the main window, then the edit
+        buffer is requested unless a plug-in already sent the patch its host restored. */
+    void wave_readback_ended(bool complete);
+    /** Selects preset `index` of the patch store in the presets bar (message thread); an index
+        outside the store selects nothing. */
+    void select_in_presets_bar(int index);
+    bool multi_view() const;
     bool image_of(qvr_midi::Preset* preset, int kind, std::vector<juce::uint8>& image) const;
 
     std::atomic<bool> zurezu_mode{false};

@@ -13,13 +13,14 @@ void ignored(qvr_midi::Scan_Result& result)
     result.processed = false;
 }
 
-void dropped(qvr_midi::Scan_Result& result)
-{
-    result.log = false;
-    result.complete = true;
-    result.processed = false;
-}
 } // namespace
+
+void Sysex_Processor::refuse(qvr_midi::Scan_Result& result, const juce::String& reason)
+{
+    ignored(result);
+    result.text = "Refused: " + reason;
+    log_text("Refused SysEx: " + reason, true);
+}
 
 void Sysex_Processor::process_sysex(qvr_midi::Scan_Result& result, int port, const juce::uint8* data,
                                     int length, bool flag)
@@ -31,6 +32,7 @@ void Sysex_Processor::process_sysex(qvr_midi::Scan_Result& result, int port, con
         return;
     }
 
+    // Bytes 1-8: the current mode's header without F0, and the command.
     const auto header = make_header(false);
     const int header_bytes = static_cast<int>(header.size());
     if (data == nullptr || length <= header_bytes || !std::equal(header.begin(), header.end(), data))
@@ -50,46 +52,11 @@ void Sysex_Processor::process_sysex(qvr_midi::Scan_Result& result, int port, con
         take_dump(result, 2, data[header_bytes] == 0x03, data, length, flag);
         return;
     case 0x07:
-    {
-        // Header of wavetable n: message byte 14 holds n + 64.
-        if (length != wave_header_length - 2 || data[13] < 64 || data[13] > 64 + 9)
-        {
-            dropped(result);
-            return;
-        }
-        auto claim = claim_request(4, data[13] - 64, -1);
-        if (!claim.valid)
-        {
-            ignored(result);
-            return;
-        }
-        wave_header_received = true;
-        finish_request(claim, true);
-        dropped(result);
-        result.processed = true;
+        take_wave_header(result, data, length);
         return;
-    }
     case 0x06:
-    {
-        // Block k of wavetable w: message bytes 14 and 15.
-        if (length != wave_block_length - 2 || data[13] > 9 || data[14] > 4)
-        {
-            dropped(result);
-            return;
-        }
-        auto claim = claim_request(4, data[13], data[14]);
-        if (!claim.valid)
-        {
-            ignored(result);
-            return;
-        }
-        if (data[14] == 4)
-            wave_header_received = false;
-        finish_request(claim, true);
-        dropped(result);
-        result.processed = true;
+        take_wave_block(result, data, length);
         return;
-    }
     default:
         ignored(result);
         return;
@@ -102,7 +69,11 @@ bool Sysex_Processor::take_dump(qvr_midi::Scan_Result& result, int kind, bool me
     ignored(result);
     const int image_length = kind == 2 ? multi_length : patch_length;
     if (length != header_length + image_length - 1)
+    {
+        refuse(result, juce::String(kind == 2 ? "multi" : "patch") + " dump of " + juce::String(length + 2) +
+                           " bytes (a dump has " + juce::String(header_length + image_length + 1) + ")");
         return false;
+    }
 
     qvr_midi::Sysex_Buffer shape(nullptr, {});
     {

@@ -94,12 +94,36 @@ std::vector<juce::uint8> Sysex_Processor::make_dump(int kind, int index, const j
 bool Sysex_Processor::fetch(int kind, int value, bool from_memory, int index, Event_Ptr event,
                             Request_Callback callback)
 {
-    awaiting_reply = from_memory;
-    set_reply_event(event); // before sending: a fast reply must find it
+    if (kind != 4)
+    {
+        awaiting_reply = from_memory;
+        set_reply_event(event); // before sending: a fast reply must find it
+    }
     if (kind == 0)
         return true;
 
     const bool block = kind == 4 && wave_header_received;
+    if (kind == 4)
+    {
+        // The read-back expects the answer to this request next; a request that stays unanswered
+        // after its retries ends the read-back.
+        juce::uint32 generation = 0;
+        {
+            std::lock_guard<std::mutex> lock(wave_mutex);
+            wave_slot = index;
+            wave_next_block = block ? value : -1;
+            generation = wave_generation;
+        }
+        std::weak_ptr<int> token = wave_token;
+        callback = [this, token, generation, index, value, block,
+                    next = std::move(callback)](Request_Outcome outcome)
+        {
+            if (next)
+                next(outcome);
+            if (!token.expired())
+                wave_request_failed(generation, index, block ? value : -1, outcome);
+        };
+    }
     auto message = make_request(kind, value, from_memory, index);
     juce::String label;
     if (kind == 1)

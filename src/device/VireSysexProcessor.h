@@ -4,9 +4,13 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
 
 namespace qvr_tq::Vire
 {
+class Wavetables;
 
 /** The SysEx dialect of the Vire and the Zurezu: the header of each operation mode, the requests
     for patches, multis and wavetables, the dumps that send and store them, the formats of each
@@ -176,12 +180,56 @@ public:
     std::atomic<bool> wave_fetch_active{false};
     std::atomic<bool> wave_header_received{false};
 
+    // --- Wavetables -------------------------------------------------------------------------
+
+    /** The store the read-back fills (null: the wavetables are read and dropped). Set before
+        any traffic; the store must outlive the traffic. */
+    void set_wavetables(Wavetables* store) noexcept { wavetables = store; }
+    Wavetables* get_wavetables() const noexcept { return wavetables.load(); }
+
+    /** Told once when a read-back ends: `complete` after wavetable 9 (on the MIDI input
+        thread), false when it was abandoned (on the message thread). Set before any traffic. */
+    std::function<void(bool complete)> on_wave_readback_end;
+
+    /** Starts reading the ten user wavetables back: requests the header of wavetable 0. Each
+        answer requests the next message; a request left unanswered after its retries abandons
+        the read-back with a monitor line. Answers false when nothing could be sent (the
+        read-back then counts as abandoned). */
+    bool start_wave_readback();
+
+    /** The reassembled messages of the wavetable being read (a copy). */
+    std::vector<juce::uint8> get_wave_buffer() const;
+
+    /** Sends a wavetable file to user slot `slot` (0-9): the header message, then the five
+        blocks, each with byte 14 set to the slot and the current mode's header; monitor labels
+        "Send wave: s: name: n" and "Send wave: s: part k". Refuses (false) a slot outside 0-9
+        and anything that is not a well-formed 2678-byte wavetable file. */
+    bool send_wave(int slot, const juce::MemoryBlock& file);
+
 private:
     bool take_dump(qvr_midi::Scan_Result& result, int kind, bool memory, const juce::uint8* data, int length,
                    bool replay);
+    void take_wave_header(qvr_midi::Scan_Result& result, const juce::uint8* data, int length);
+    void take_wave_block(qvr_midi::Scan_Result& result, const juce::uint8* data, int length);
+    void finish_wavetable(int slot, const std::vector<juce::uint8>& file);
+    bool request_wave(int slot, int block);
+    void wave_request_failed(juce::uint32 generation, int slot, int block, Request_Outcome outcome);
+    void end_wave_readback(bool complete);
+    void refuse(qvr_midi::Scan_Result& result, const juce::String& reason);
     void write_sent_file(int kind, const std::vector<juce::uint8>& message);
 
     std::atomic<bool> zurezu_mode{false};
+    std::atomic<Wavetables*> wavetables{nullptr};
+
+    /** The read-back in progress (guarded by wave_mutex): its generation, the wavetable whose
+        messages arrive, the next block expected, and the messages so far. */
+    mutable std::mutex wave_mutex;
+    juce::uint32 wave_generation = 0;
+    int wave_slot = -1;
+    int wave_next_block = 0;
+    std::vector<juce::uint8> wave_buffer;
+    /** Expires with the processor: a request's callback told later does nothing. */
+    std::shared_ptr<int> wave_token = std::make_shared<int>(0);
 };
 
 } // namespace qvr_tq::Vire

@@ -442,6 +442,9 @@ public:
     SynthControllerRing recent_synth_controllers;
 
 protected:
+    /** Calls every listener on the message thread. */
+    void call_listeners(std::function<void(Listener&)> call);
+
     // MIDIProcessor_Links hooks
     bool link_midi_sets_dirty() const override { return midi_sets_dirty.load(); }
     void link_log_text(const juce::String& text) override { log_text(text); }
@@ -478,7 +481,6 @@ private:
     void apply_value(int n, DecodedController& decoded, int value);
     int channel_of_part(int port, int part) const;
     void post(std::function<void()> call);
-    void call_listeners(std::function<void(Listener&)> call);
     void show_export_notice(const juce::String& title, const juce::String& message);
     TuningDumps::Seams make_tuning_seams();
 

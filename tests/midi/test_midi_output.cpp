@@ -189,26 +189,27 @@ TEST_F(OutputFixture, NotesProgramChangesAndAllNotesOff)
 
 TEST_F(OutputFixture, HostProgramChangeSendsTheHostBankLsbOnCC32)
 {
+    // The framework engine's own selection (the Vire engine's is tested with the simulator).
     auto& m = rig.midi();
     m.host_bank_msb = 5; // CC 0 from the host
     m.host_bank = 3;     // CC 32 from the host
-    EXPECT_FALSE(m.on_pc(1, 9, false, true));
+    EXPECT_FALSE(m.qvr_midi::MIDIProcessor::on_pc(1, 9, false, true));
     EXPECT_EQ(rig.sent(), juce::StringArray({"b0 20 03", "c0 09"}));
 
-    m.on_pc(1, 9, true, true);
-    m.on_pc(1, 9, false, false);
+    m.qvr_midi::MIDIProcessor::on_pc(1, 9, true, true);
+    m.qvr_midi::MIDIProcessor::on_pc(1, 9, false, false);
     EXPECT_TRUE(rig.sent().isEmpty()) << "skip_echo or no echo: nothing sent";
 
     // A program change the synthesizer just sent is not echoed back.
     rig.synth_in->send(juce::MidiMessage::programChange(1, 4));
     rig.deliver();
-    m.on_pc(1, 4, false, true);
+    m.qvr_midi::MIDIProcessor::on_pc(1, 4, false, true);
     EXPECT_TRUE(rig.sent().isEmpty());
 
     // Bank MSB 32 with LSB 0 selects favourites instead of sending.
     m.host_bank = 0;
     m.host_bank_msb = 32;
-    EXPECT_TRUE(m.on_pc(2, 7, false, true));
+    EXPECT_TRUE(m.qvr_midi::MIDIProcessor::on_pc(2, 7, false, true));
     EXPECT_TRUE(rig.sent().isEmpty());
 }
 

@@ -274,24 +274,22 @@ TEST(SysexTransfers, UploadsAndEditBufferSendsReachTheInstrument)
 
 TEST(SysexTransfers, WavetableHeaderAndBlockRequestsAreAnswered)
 {
+    // One header request starts the chain: each answer requests the next block, block 4 the next
+    // wavetable's header, up to wavetable 9.
     Transfer_Fixture f;
     std::vector<Outcome> outcomes;
     auto record = [&](Outcome o) { outcomes.push_back(o); };
     ASSERT_TRUE(f.processor.fetch(4, 0, false, 3, nullptr, record));
     EXPECT_TRUE(f.processor.wave_fetch_active.load());
+    EXPECT_FALSE(f.processor.wave_header_received.load());
     f.sim.drain();
-    EXPECT_TRUE(f.processor.wave_header_received.load());
-    for (int block = 0; block < 5; ++block)
-    {
-        ASSERT_TRUE(f.processor.fetch(4, block, false, 3, nullptr, record));
-        f.sim.drain();
-    }
-    EXPECT_FALSE(f.processor.wave_header_received.load()) << "block 4 ends the wavetable";
+    EXPECT_FALSE(f.processor.wave_header_received.load()) << "block 4 of wavetable 9 ends the chain";
+    EXPECT_FALSE(f.processor.wave_fetch_active.load());
     EXPECT_EQ(f.processor.outstanding_requests(), 0);
-    EXPECT_TRUE(tq_test::pump_messages_until([&] { return outcomes.size() == 6; }));
-    EXPECT_EQ(outcomes, std::vector<Outcome>(6, Outcome::replied));
-    EXPECT_EQ(f.sim.count_received(0x47), 1);
-    EXPECT_EQ(f.sim.count_received(0x46), 5);
+    EXPECT_TRUE(tq_test::pump_messages_until([&] { return outcomes.size() == 1; }));
+    EXPECT_EQ(outcomes, std::vector<Outcome>{Outcome::replied});
+    EXPECT_EQ(f.sim.count_received(0x47), 7);     // wavetables 3 to 9
+    EXPECT_EQ(f.sim.count_received(0x46), 7 * 5); // five blocks each
 }
 
 TEST(SysexTransfers, TuningDumpRequestedWithAndWithoutAWaiter)

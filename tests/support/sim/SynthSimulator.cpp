@@ -334,8 +334,9 @@ void Synth_Simulator::reply(std::vector<juce::uint8> bytes)
 void Synth_Simulator::send_patch_dump(int index)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    const auto bytes = index < 0 ? dump(0x00, 0, 0, edit)
-                                 : dump(0x01, index / 128 + 1, index % 128, patches[static_cast<size_t>(index)]);
+    const auto bytes = index < 0
+                           ? dump(0x00, 0, 0, edit)
+                           : dump(0x01, index / 128 + 1, index % 128, patches[static_cast<size_t>(index)]);
     endpoint->send(juce::MidiMessage(bytes.data(), static_cast<int>(bytes.size())));
 }
 
@@ -449,6 +450,14 @@ void Synth_Simulator::on_dialect(const std::vector<juce::uint8>& b)
     const bool zurezu = mode == Mode::zurezu;
     auto index_of = [&](size_t bank_at) { return (b[bank_at] - 1) * 128 + b[bank_at + 1]; };
     std::lock_guard<std::recursive_mutex> lock(mutex);
+    if (b[8] >= 0x40 && b[8] <= 0x47)
+        if (auto it = drop_windows.find(b[8]); it != drop_windows.end())
+        {
+            auto& w = it->second;
+            ++w.seen;
+            if (w.seen >= w.first && w.seen < w.first + w.count)
+                return;
+        }
     switch (b[8])
     {
     case 0x40:
@@ -584,6 +593,18 @@ void Synth_Simulator::on_controller(int channel, int cc, int value)
         apply(channel, c->offset, v);
     else if (const auto* p = find_pair_lsb(cc))
         apply(channel, p->offset + 1, v);
+}
+
+void Synth_Simulator::drop_replies_to(juce::uint8 command, int first, int count)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    drop_windows[command] = {0, first, count};
+}
+
+void Synth_Simulator::send_raw(const std::vector<juce::uint8>& bytes)
+{
+    if (!bytes.empty())
+        endpoint->send(juce::MidiMessage(bytes.data(), static_cast<int>(bytes.size())));
 }
 
 void Synth_Simulator::turn_controller(int channel, int cc, int value)

@@ -112,6 +112,27 @@ public:
     void drop_next_replies(int n);
     /** Cuts the next `n` replies to their first `keep` bytes plus F7. */
     void truncate_next_replies(int n, int keep);
+    /** Leaves unanswered the requests with this command byte (40-47) numbered `first` to
+        `first` + `count` - 1, counting from 1 every such request received from now on (resends
+        included). */
+    void drop_replies_to(juce::uint8 command, int first, int count);
+    /** Sends any bytes to the plug-in as the instrument's own message (unasked dumps, foreign or
+        malformed messages). */
+    void send_raw(const std::vector<juce::uint8>& bytes);
+    /** The header message (23 bytes) and block k (531 bytes) the instrument sends for a
+        wavetable. */
+    std::vector<juce::uint8> wave_header_of(int slot) const { return wave_header_message(slot); }
+    std::vector<juce::uint8> wave_block_of(int slot, int block) const
+    {
+        return wave_block_message(slot, block);
+    }
+    /** A dump message of the instrument: command, bank and slot bytes, image. */
+    std::vector<juce::uint8> dump_of(juce::uint8 command, int bank_byte, int slot_byte,
+                                     const std::vector<juce::uint8>& image) const
+    {
+        return dump(command, bank_byte, slot_byte, image);
+    }
+
     /** Chooses the identity reply. */
     void set_identity(Identity identity);
     /** Echoes every received controller back. */
@@ -183,6 +204,11 @@ private:
     std::vector<Wavetable> waves;
     std::vector<Tuning> tunings;
     std::map<int, int> nrpn_msb, nrpn_lsb, bank;
+    struct Drop_Window
+    {
+        int seen = 0, first = 0, count = 0;
+    };
+    std::map<int, Drop_Window> drop_windows;
     int upload_wave_slot = -1;
 
     bool silent = false, echo = false;
