@@ -119,9 +119,12 @@ void Parameters::refresh_controls(bool updated_only)
     {
         if (p->index == -1)
             continue;
+        // The mark is taken before the value is read: a value set meanwhile on another thread
+        // marks the parameter again and is shown by the next refresh, never lost.
+        const bool marked = p->sent.exchange(false);
         if (auto* control = p->get_control())
         {
-            if (!updated_only || p->sent.load())
+            if (!updated_only || marked)
             {
                 const int current = p->get_current_value();
                 if (update_ui(p, current))
@@ -134,7 +137,6 @@ void Parameters::refresh_controls(bool updated_only)
                 p->repaint = false;
             }
         }
-        p->sent = false;
     }
 }
 
