@@ -156,39 +156,62 @@ int encode_preset_image(Sysex_Processor& processor, const Preset& preset, juce::
     if (format == nullptr)
         return -1;
     std::fill(data, data + format->length, juce::uint8(0));
-    auto parameters = processor.format_parameters(*format, kind, 0);
-    if (preset.all_parts)
-        for (int part = 1; part < 16; ++part)
-            for (auto* p : processor.format_parameters(*format, kind, part))
-                parameters.push_back(p);
-    if (parameters.empty())
-        return -1;
 
     int count = 0;
-    for (auto* p : parameters)
+    auto encode = [&](const Parameter* p, const Sysex_Field* field)
     {
         if (p->type == value_types::name)
         {
             format->write_name(preset.get_name(), data, static_cast<juce::uint8>(processor.name_pad));
-            continue;
+            return;
         }
         if (p->type == value_types::text)
         {
             if (!text_fits(*format, p->sysex_offset, p->text_length))
-                continue;
+                return;
             const auto text = preset.has_value(p->path) ? preset.get_string_value(p->path) : juce::String();
             write_sysex_text(text, data + p->sysex_offset, p->text_length, 0);
             ++count;
-            continue;
+            return;
         }
         const int value = preset.get_value(p->path);
         if (value == unset_value)
-            continue;
+            return;
         const int out = (value < p->min || value > p->max) ? 0 : p->get_midi_val(value, true, true);
-        const bool written = p->sysex_encoder ? p->sysex_encoder(data, out)
-                                              : processor.write_param_value(field_of(*p), out, data);
+        const bool written = p->sysex_encoder   ? p->sysex_encoder(data, out)
+                             : field != nullptr ? processor.write_param_value(*field, out, data)
+                                                : processor.write_param_value(field_of(*p), out, data);
         if (written)
             ++count;
+    };
+
+    // The usual case, part 0 of a format with its parameter map: the processor's cached fields
+    // (the same parameters in the same order as format_parameters gives them).
+    if (!preset.all_parts && !format->param_keys.empty())
+    {
+        bool any = false;
+        for (const auto& coded : processor.coded_parameters(format->key))
+        {
+            const auto* p = coded.parameter;
+            if (p->type == 8 || p->type == 9 || p->sysex_kind != kind || p->sysex_part != 0)
+                continue;
+            any = true;
+            encode(p, &coded.field);
+        }
+        if (!any)
+            return -1;
+    }
+    else
+    {
+        auto parameters = processor.format_parameters(*format, kind, 0);
+        if (preset.all_parts)
+            for (int part = 1; part < 16; ++part)
+                for (auto* p : processor.format_parameters(*format, kind, part))
+                    parameters.push_back(p);
+        if (parameters.empty())
+            return -1;
+        for (auto* p : parameters)
+            encode(p, nullptr);
     }
     const auto preserved = ranges_of(preset.get_raw_chunks());
     processor.apply_raw_ranges(data, *format, &preserved);
