@@ -51,6 +51,18 @@ MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::
     // Fetched edit-buffer dumps go into the format's own data; the parameters take them from there.
     auto hooks = get_vire_sysex().get_hooks();
     hooks.fetch_complete = [this](qvr_midi::Preset*, int kind, const juce::String&) { apply_fetched(kind); };
+    // The image of a store entry (index −1: the store's current preset).
+    hooks.preset_image = [this](int kind, int index, std::vector<juce::uint8>& image)
+    {
+        auto* application = get_app();
+        if (application == nullptr)
+            return false;
+        auto* store = kind == 2 ? application->get_multis() : application->get_presets();
+        if (store == nullptr)
+            return false;
+        auto* preset = index == -1 ? &store->get_current(false) : store->get_preset(index);
+        return image_of(preset, kind, image);
+    };
     hooks.store_live_image = [this](int kind, juce::uint8* image, int length)
     {
         auto& sysex = get_vire_sysex();
@@ -152,8 +164,16 @@ bool MIDIProcessor::fetch(int kind, int bank, int number)
 
 bool MIDIProcessor::image_of(qvr_midi::Preset* preset, int kind, std::vector<juce::uint8>& image) const
 {
-    const auto& hooks = get_vire_sysex().get_hooks();
-    return preset != nullptr && hooks.preset_image && hooks.preset_image(kind, preset->get_index(), image);
+    // The preset's own image, rebuilt from its values: a working preset has no store index, so
+    // looking it up by index would find another preset.
+    if (preset == nullptr || preset->write_sysex(false, false) < 0)
+        return false;
+    auto lock = preset->lock_values();
+    const auto& buffer = preset->get_sysex();
+    if (buffer.get_data() == nullptr || (kind != -1 && buffer.kind != kind))
+        return false;
+    image.assign(buffer.data.begin(), buffer.data.end());
+    return !image.empty();
 }
 
 bool MIDIProcessor::send_current(qvr_midi::Preset* preset, int kind, int part)

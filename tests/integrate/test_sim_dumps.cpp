@@ -4,6 +4,7 @@
 #include "IntegrationSupport.h"
 
 #include "params/Parameter.h"
+#include "presets/Presets.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -280,3 +281,25 @@ TEST(SimDumps, InitTemplatesDecodeToTheDefaultsButForTheKnownBytes)
 }
 
 } // namespace
+
+TEST(SimDumps, APresetSendsItsOwnImageWhateverItsIndex)
+{
+    Sim_Instance s(Mode::vire);
+    s.connect();
+    auto& store = *s.app->get_presets();
+    auto* working = store.get_work_preset(0); // a working preset: no store index of its own
+    auto& entry = store.get(3, false, false, false);
+    ASSERT_NE(working, nullptr);
+    struct Case
+    {
+        qvr_midi::Preset* preset;
+        int drift;
+    };
+    for (const auto& c : {Case{working, 55}, Case{&entry, 66}})
+    {
+        c.preset->init({}, false, false, false, -1, -1);
+        c.preset->set_value("/osc0/drift", c.drift, false);
+        ASSERT_TRUE(s.midi().send_current(c.preset, 1, 0));
+        ASSERT_TRUE(s.settle_until([&] { return s.sim->edit_patch()[42] == c.drift; })) << c.drift;
+    }
+}
