@@ -107,6 +107,9 @@ private:
     /** Lands a received dump: the edit buffer (index -1) of the current store (the multi store
         for kind 2), or entry `index` of that store. MIDI input thread. */
     bool store_received_dump(int kind, int index, const juce::uint8* image, int length);
+    /** Names the read-back wavetables after the wave browser database's entries with the same
+        digest (message thread). */
+    void name_wavetables_from_database();
     /** The end of the wavetable read-back: command -103 to the main window, then the edit
         buffer is requested unless a plug-in already sent the patch its host restored. */
     void wave_readback_ended(bool complete);

@@ -4,6 +4,9 @@
 #include "device/VireMIDIProcessor.h"
 
 #include "device/VireAppState.h"
+#include "presets/BrowserDB.h"
+#include "device/VireWavetables.h"
+#include "device/VireApp.h"
 #include "device/VireSysexProcessor.h"
 #include "params/NamedItemState.h"
 #include "presets/Preset.h"
@@ -64,6 +67,7 @@ void MIDIProcessor::wave_readback_ended(bool)
         {
             if (token.expired())
                 return;
+            name_wavetables_from_database();
             if (auto* gui = app != nullptr ? app->get_main_gui() : nullptr)
                 if (auto* window = gui->get_component())
                     window->postCommandMessage(wavetables_read_command);
@@ -72,6 +76,29 @@ void MIDIProcessor::wave_readback_ended(bool)
             if (!restored_sent)
                 fetch_edit_buffer();
         });
+}
+
+void MIDIProcessor::name_wavetables_from_database()
+{
+    // Message thread: the wave browser database is only read here.
+    auto* vire_app = dynamic_cast<App*>(app);
+    auto* database = vire_app != nullptr ? vire_app->get_wave_db() : nullptr;
+    auto* store = vire_app != nullptr ? dynamic_cast<Wavetables*>(vire_app->get_wavetables()) : nullptr;
+    if (database == nullptr || store == nullptr)
+        return;
+    for (int slot = 0; slot < store->size(); ++slot)
+    {
+        auto* wave = store->get_wavetable(slot);
+        if (wave == nullptr || !wave->has_data.load())
+            continue;
+        const auto image = wave->get_image();
+        if ((int)image.size() != Wavetable::image_length)
+            continue;
+        if (const auto* entry =
+                database->find_entry(0, Wavetables::digest_of(image.data(), Wavetable::image_length)))
+            wave->set_name(entry->name, false);
+    }
+    store->names_changed(false);
 }
 
 // --- Program changes -----------------------------------------------------------------------------

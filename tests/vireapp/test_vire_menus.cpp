@@ -207,3 +207,28 @@ TEST(VireMenus, AWaveGoesToItsSlotWithTheCurrentHeader)
     EXPECT_TRUE(sent().empty());
     EXPECT_EQ(s.waves().get_preset(0)->get_name(), name_before);
 }
+
+TEST(VireMenus, ReadBackWavetablesTakeTheNamesOfTheWaveDatabase)
+{
+    Connected s(Mode::vire);
+    auto& app = s.vire();
+    // A file holding what the instrument has in user slot 4 (a file names no slot), known to
+    // the wave browser.
+    auto bytes = s.sim->wave_header_of(4);
+    bytes[14] = 0;
+    for (int block = 0; block < 5; ++block)
+    {
+        auto message = s.sim->wave_block_of(4, block);
+        message[14] = 0;
+        bytes.insert(bytes.end(), message.begin(), message.end());
+    }
+    ASSERT_EQ(bytes.size(), 2678u);
+    const auto file = s.data_root.root().getChildFile("Waves/Night Choir.syx");
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE(file.replaceWithData(bytes.data(), bytes.size()));
+    ASSERT_EQ(app.scan_wave_file(file, nullptr, 0).second, 1);
+
+    ASSERT_TRUE(s.sysex().start_wave_readback());
+    ASSERT_TRUE(s.settle_until([&] { return s.waves().get_preset(4)->get_name() == "Night Choir"; }));
+    EXPECT_NE(s.waves().get_preset(3)->get_name(), "Night Choir");
+}
