@@ -262,6 +262,9 @@ void MIDIProcessor::apply_value(int n, DecodedController& decoded, int value)
     if (info.host_index == -1 || !ProcessWide::is_plugin())
     {
         const bool changed = s.set_val(parameter, value, midi_sets_dirty.load(), true);
+        // Marked again now that the value is stored: a control refresh that took the first
+        // mark in between read the value before this one.
+        s.set_awaiting_update(parameter, true, true);
         if (n == 0)
             remember_param_value(&parameter, s.get_value(parameter));
         else
@@ -274,7 +277,10 @@ void MIDIProcessor::apply_value(int n, DecodedController& decoded, int value)
         s.set_mark(parameter, ParameterSeam::Mark::from_midi, true);
         auto* mm = juce::MessageManager::getInstanceWithoutCreating();
         if (mm != nullptr && mm->isThisTheMessageThread())
+        {
             s.update_host_with_echo(parameter, value, false);
+            s.set_awaiting_update(parameter, true, true);
+        }
         else
         {
             {

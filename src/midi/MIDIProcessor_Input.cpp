@@ -291,7 +291,12 @@ void MIDIProcessor::handleAsyncUpdate()
             host_values.pop_front();
         }
         if (seam != nullptr)
+        {
             seam->update_host_with_echo(*entry.parameter, entry.value, entry.force);
+            // The value arrived through the host just now: its control shows it at the next
+            // refresh, even when a refresh took the earlier mark before the value was there.
+            seam->set_awaiting_update(*entry.parameter, true, true);
+        }
     }
 }
 

@@ -39,10 +39,16 @@ TEST(SimThreads, ControllersDumpsAndControlMovesRunTogether)
         }
         ASSERT_TRUE(
             s.settle_until([&] { return s.sysex().outstanding_requests() == 0 && res.get_value() == 39; }));
-        tq_test::pump_messages(30);
-        s.table().refresh_controls(true);
+        // The knob follows through the marks the MIDI thread leaves and the refreshes that
+        // take them; a lost update would leave it behind for good.
+        EXPECT_TRUE(s.settle_until(
+            [&]
+            {
+                s.table().refresh_controls(true);
+                return (int)knob.getValue() == 39;
+            }))
+            << (int)knob.getValue();
         EXPECT_EQ(drift.get_value(), 42);
-        EXPECT_EQ((int)knob.getValue(), 39);
         EXPECT_EQ(s.param("/mixer/osc1").get_value(), (39 * 5) % 256);
         res.set_control(nullptr);
     }
