@@ -211,6 +211,8 @@ void MIDIProcessor::apply_fetched(int kind)
                 return;
             parameters->refresh_controls(true);
             parameters->update_dirty_state(true, nullptr);
+            // The host sees the received patch too (nothing happens in a standalone build).
+            parameters->send_all_to_host(true, -1);
         });
 }
 

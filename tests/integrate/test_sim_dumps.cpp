@@ -303,3 +303,21 @@ TEST(SimDumps, APresetSendsItsOwnImageWhateverItsIndex)
         ASSERT_TRUE(s.settle_until([&] { return s.sim->edit_patch()[42] == c.drift; })) << c.drift;
     }
 }
+
+TEST(SimDumps, AFetchedPatchReachesTheHost)
+{
+    Sim_Instance s(Mode::vire);
+    s.connect();
+    auto& drift = s.param("/osc0/drift");
+    ASSERT_NE(drift.host_parameter, nullptr);
+    auto image = s.sim->edit_patch();
+    put(image, 42, {77}); // /osc0/drift
+    s.sim->set_edit_patch(image);
+
+    fetch_and_apply(s, 1);
+    ASSERT_EQ(drift.get_value(), 77);
+    const float expected = (float)(77 - drift.min) / (float)(drift.max - drift.min);
+    EXPECT_TRUE(
+        s.settle_until([&] { return std::abs(drift.host_parameter->getValue() - expected) < 1.0e-4f; }))
+        << drift.host_parameter->getValue();
+}
