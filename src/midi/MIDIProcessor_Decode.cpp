@@ -255,15 +255,14 @@ void MIDIProcessor::apply_value(int n, DecodedController& decoded, int value)
 {
     auto& s = *seam;
     auto& parameter = *decoded.parameter;
-    s.set_awaiting_update(parameter, true, true);
     const auto info = s.get_midi_info(parameter);
     using qvr_audio_app::ProcessWide;
 
+    // The parameter is marked for the control refresh once its value is stored: a refresh
+    // that took an earlier mark would show the value before this one and never come back.
     if (info.host_index == -1 || !ProcessWide::is_plugin())
     {
         const bool changed = s.set_val(parameter, value, midi_sets_dirty.load(), true);
-        // Marked again now that the value is stored: a control refresh that took the first
-        // mark in between read the value before this one.
         s.set_awaiting_update(parameter, true, true);
         if (n == 0)
             remember_param_value(&parameter, s.get_value(parameter));
@@ -274,6 +273,7 @@ void MIDIProcessor::apply_value(int n, DecodedController& decoded, int value)
     }
     else
     {
+        // Through the host: the value is stored when the host calls back.
         s.set_mark(parameter, ParameterSeam::Mark::from_midi, true);
         auto* mm = juce::MessageManager::getInstanceWithoutCreating();
         if (mm != nullptr && mm->isThisTheMessageThread())
@@ -283,6 +283,8 @@ void MIDIProcessor::apply_value(int n, DecodedController& decoded, int value)
         }
         else
         {
+            // Awaiting from now on; marked again by handleAsyncUpdate once the value is stored.
+            s.set_awaiting_update(parameter, true, true);
             {
                 std::lock_guard<std::mutex> lock(host_values_mutex);
                 host_values.push_back({&parameter, value, false});

@@ -152,11 +152,7 @@ int Sysex_Processor::load_params_from_sysex(const juce::uint8* buffer, bool with
 int Sysex_Processor::load_params_of(int kind, int part, const juce::uint8* buffer, bool with_header,
                                     bool only_changed, bool force)
 {
-    auto* l = link.load();
-    if (kind == -1)
-        kind = l != nullptr ? l->current_kind() : 1;
-    if (part == -1)
-        part = l != nullptr ? l->current_part() : 0;
+    resolve_current(kind, part);
 
     auto lock = lock_formats();
     auto* format = find_format(kind, part);
@@ -281,11 +277,7 @@ int Sysex_Processor::build_outgoing_sysex(Sysex_Value_Store& preset, juce::uint8
 
 int Sysex_Processor::store_live_values(juce::uint8* buffer, int kind, int part, bool with_header)
 {
-    auto* l = link.load();
-    if (kind == -1)
-        kind = l != nullptr ? l->current_kind() : 1;
-    if (part == -1)
-        part = l != nullptr ? l->current_part() : 0;
+    resolve_current(kind, part);
 
     auto lock = lock_formats();
     auto* format = find_format(kind, part);

@@ -14,31 +14,6 @@ namespace qvr_midi
 {
 namespace
 {
-/** The codec's view of a parameter. */
-Sysex_Field field_of(const Parameter& p)
-{
-    Sysex_Field f;
-    f.path = p.path;
-    f.sysex_kind = p.sysex_kind;
-    f.sysex_part = p.sysex_part;
-    f.sysex_offset = p.sysex_offset;
-    f.type = p.type;
-    f.bit_low = p.bit_low;
-    f.bit_high = p.bit_high;
-    f.second_offset = p.second_offset;
-    f.second_bit_low = p.second_bit_low;
-    f.second_bit_high = p.second_bit_high;
-    f.text_length = std::max(0, p.text_length);
-    f.min = p.min;
-    f.max = p.max;
-    f.sysex_min = p.sysex_min;
-    f.sysex_max = p.sysex_max;
-    f.midi_table = p.midi_table;
-    f.sysex_table = p.sysex_table;
-    f.section_flag = p.section_flag;
-    return f;
-}
-
 /** Whether a text of `length` characters at `offset` lies inside the format's data. */
 bool text_fits(const Sysex_Buffer& format, int offset, int length)
 {
@@ -180,7 +155,7 @@ int encode_preset_image(Sysex_Processor& processor, const Preset& preset, juce::
         const int out = (value < p->min || value > p->max) ? 0 : p->get_midi_val(value, true, true);
         const bool written = p->sysex_encoder   ? p->sysex_encoder(data, out)
                              : field != nullptr ? processor.write_param_value(*field, out, data)
-                                                : processor.write_param_value(field_of(*p), out, data);
+                                                : processor.write_param_value(*p, out, data);
         if (written)
             ++count;
     };

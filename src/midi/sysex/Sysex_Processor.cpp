@@ -130,13 +130,18 @@ bool Sysex_Processor::has_patch_format() const
     return formats.has_patch_format();
 }
 
-Sysex_Buffer* Sysex_Processor::find_format(int kind, int part)
+void Sysex_Processor::resolve_current(int& kind, int& part) const
 {
     auto* l = link.load();
     if (kind == -1)
         kind = l != nullptr ? l->current_kind() : 1;
     if (part == -1)
         part = l != nullptr ? l->current_part() : 0;
+}
+
+Sysex_Buffer* Sysex_Processor::find_format(int kind, int part)
+{
+    resolve_current(kind, part);
     auto lock = lock_formats();
     auto* format = formats.get_sysex_format(kind, part);
     if (format == nullptr)

@@ -161,6 +161,9 @@ public:
         being edited; null (with a monitor line "invalid map<K, T> key") when none is
         registered. */
     Sysex_Buffer* find_format(int kind, int part);
+    /** Replaces a kind or part of −1 by the engine's current one (kind 1, part 0 without an
+        engine). */
+    void resolve_current(int& kind, int& part) const;
 
     /** Ranges of bytes that apply to every format (change them under lock_formats). */
     std::vector<RawRange> raw_ranges;
