@@ -27,8 +27,8 @@ MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::
         sysex_processor->set_link(this);
         // Received tuning dumps go into the tuning store.
         auto hooks = sysex_processor->get_hooks();
-        hooks.store_tuning_dump = [this](int index, const juce::uint8* data, int length, bool)
-        { return store_tuning_dump(index, data, length); };
+        hooks.store_tuning_dump = [this](int index, const juce::uint8* data, int length, bool save)
+        { return store_tuning_dump(index, data, length, save); };
         sysex_processor->set_hooks(std::move(hooks));
     }
 

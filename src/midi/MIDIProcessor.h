@@ -363,10 +363,22 @@ public:
     /** Replaces stored table `index` (ignored outside the store). */
     void set_tuning_table(int index, const TuningData::TuningTable& table);
     /** Fills stored table `index` from a received bulk dump (data after F0, 406 bytes); false
-        when there is no such table or the dump is malformed. Any thread. */
-    bool store_tuning_dump(int index, const juce::uint8* data, int length);
+        when there is no such table or the dump is malformed or fails its checksum. With `save`
+        (a dump that a fetch waits for) the table is written to the property store; otherwise it
+        is only marked modified. The table's preset takes the dump's name on the message thread,
+        without storing it. Any thread. */
+    bool store_tuning_dump(int index, const juce::uint8* data, int length, bool save = false);
+    /** Gives stored table `index` a new name and stores it, when the name differs. */
+    void rename_tuning_table(int index, const juce::String& name);
+    /** Stored table `index` takes the live table's entries (its name stays) and is stored; with
+        `clear_modified` the live table's modified flag is cleared. */
+    void store_live_tuning(int index, bool clear_modified);
+    /** Writes stored table `index` to the property store. */
+    void save_tuning_table(int index);
     /** A copy of the live table that working sends use. */
     TuningData::TuningTable get_live_tuning() const;
+    /** Replaces the live table as a whole (a table applied from the store or a file). */
+    void set_live_tuning(const TuningData::TuningTable& table);
     /** One note of the live table changed (the tuning page retunes it). */
     void tuning_changed(int note, int target, int offset) override;
     /** The tuning senders, their seams pointed at this engine's store, live table, SysEx output and

@@ -175,17 +175,28 @@ Presets* MIDIProcessor::init_tuning_tables(int count)
     if (tuning_tables != nullptr)
         return tuning_tables.get();
     count = juce::jmax(0, count);
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+
+    // The tables' notes, each read from its property key when it has one.
+    {
+        std::lock_guard<std::mutex> lock(tuning_mutex);
+        tuning_store.clear();
+        for (int i = 0; i < count; ++i)
+        {
+            TuningData::TuningTable table(state, i);
+            table.set_name("Init Table " + juce::String(i + 1));
+            table.load();
+            tuning_store.push_back(table);
+        }
+    }
+
     tuning_tables = std::make_unique<Presets>("TuningTables", "Tuning", "Tunings", count, 1, 1, -1);
     tuning_tables->bank_word = "All Tables (.xml)";
-    tuning_tables->set_work_preset(new Tuning(this, -1, "Temp Tuning"), 0);
+    auto* work = new Tuning(this, -1, "Temp Tuning");
+    work->set_working_copy(true);
+    tuning_tables->set_work_preset(work, 0);
     for (int n = 1; n <= count; ++n)
         tuning_tables->add(new Tuning(this, n - 1, "Init Table " + juce::String(n)));
-
-    // The tables' notes: one identity table per preset of the store.
-    std::lock_guard<std::mutex> lock(tuning_mutex);
-    tuning_store.resize((size_t)count);
-    for (int i = 0; i < count; ++i)
-        tuning_store[(size_t)i].set_name("Init Table " + juce::String(i + 1));
     return tuning_tables.get();
 }
 
@@ -206,20 +217,81 @@ TuningData::TuningTable MIDIProcessor::get_tuning_table(int index) const
 void MIDIProcessor::set_tuning_table(int index, const TuningData::TuningTable& table)
 {
     std::lock_guard<std::mutex> lock(tuning_mutex);
-    if (index >= 0 && index < (int)tuning_store.size())
-        tuning_store[(size_t)index] = table;
+    if (index < 0 || index >= (int)tuning_store.size())
+        return;
+    auto& slot = tuning_store[(size_t)index];
+    auto* state = slot.get_store();
+    slot = table;
+    slot.set_store(state, index); // the slot stays where it is kept
 }
 
-bool MIDIProcessor::store_tuning_dump(int index, const juce::uint8* data, int length)
+bool MIDIProcessor::store_tuning_dump(int index, const juce::uint8* data, int length, bool save)
+{
+    // A dump whose bytes were changed on the way would be applied (and, when awaited, stored).
+    if (!mts_checksum_ok(data, length))
+        return false;
+    juce::String name;
+    {
+        std::lock_guard<std::mutex> lock(tuning_mutex);
+        if (index < 0 || index >= (int)tuning_store.size())
+            return false;
+        auto& table = tuning_store[(size_t)index];
+        if (!table.set_from_mts(data, length))
+            return false;
+        if (save)
+            table.save();
+        else
+            table.set_modified(true);
+        name = table.get_name();
+    }
+    // The preset shows the table's name; the rename itself stores nothing.
+    std::weak_ptr<int> token = alive;
+    juce::MessageManager::callAsync(
+        [this, token, index, name]
+        {
+            if (token.expired() || tuning_tables == nullptr)
+                return;
+            if (auto* preset = tuning_tables->get_preset(index); preset != nullptr && name.isNotEmpty())
+                preset->Preset::set_name(name, false);
+        });
+    return true;
+}
+
+void MIDIProcessor::rename_tuning_table(int index, const juce::String& name)
 {
     std::lock_guard<std::mutex> lock(tuning_mutex);
     if (index < 0 || index >= (int)tuning_store.size())
-        return false;
+        return;
     auto& table = tuning_store[(size_t)index];
-    if (!table.set_from_mts(data, length))
-        return false;
-    table.set_changed(true);
-    return true;
+    if (table.get_name() == name)
+        return;
+    table.set_name(name);
+    table.save();
+}
+
+void MIDIProcessor::store_live_tuning(int index, bool clear_modified)
+{
+    std::lock_guard<std::mutex> lock(tuning_mutex);
+    if (clear_modified)
+        live_tuning.set_modified(false);
+    if (index < 0 || index >= (int)tuning_store.size())
+        return;
+    auto& table = tuning_store[(size_t)index];
+    table.copy_entries_from(live_tuning);
+    table.save();
+}
+
+void MIDIProcessor::save_tuning_table(int index)
+{
+    std::lock_guard<std::mutex> lock(tuning_mutex);
+    if (index >= 0 && index < (int)tuning_store.size())
+        tuning_store[(size_t)index].save();
+}
+
+void MIDIProcessor::set_live_tuning(const TuningData::TuningTable& table)
+{
+    std::lock_guard<std::mutex> lock(tuning_mutex);
+    live_tuning = table;
 }
 
 TuningData::TuningTable MIDIProcessor::get_live_tuning() const
@@ -232,7 +304,7 @@ void MIDIProcessor::tuning_changed(int note, int target, int offset)
 {
     std::lock_guard<std::mutex> lock(tuning_mutex);
     live_tuning.set_entry(note, target, offset);
-    live_tuning.set_changed(true);
+    live_tuning.set_modified(true);
 }
 
 } // namespace qvr_midi

@@ -49,6 +49,16 @@ bool is_mts_bulk_dump(const juce::uint8* data, int length) noexcept
     return true;
 }
 
+bool mts_checksum_ok(const juce::uint8* data, int length) noexcept
+{
+    if (data == nullptr || length < 2)
+        return false;
+    juce::uint8 checksum = 0;
+    for (int i = 0; i < length - 1; ++i)
+        checksum ^= data[i];
+    return (checksum & 0x7F) == data[length - 1];
+}
+
 int mts_dump_table_index(const juce::uint8* data, int length, int num_tables) noexcept
 {
     if (!is_mts_bulk_dump(data, length))

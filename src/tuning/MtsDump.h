@@ -49,6 +49,10 @@ std::vector<juce::uint8> make_tuning_dump_request(int index);
     and hold only 7-bit bytes. */
 bool is_mts_bulk_dump(const juce::uint8* data, int length) noexcept;
 
+/** Whether a received bulk dump (data after F0, `length` bytes up to the F7) carries the right
+    checksum: the exclusive OR of every byte before it, AND 7F. */
+bool mts_checksum_ok(const juce::uint8* data, int length) noexcept;
+
 /** The table index a received bulk dump is for (its program number minus 1), or -1 when the
     message is no complete bulk dump or the index is not below `num_tables`. */
 int mts_dump_table_index(const juce::uint8* data, int length, int num_tables) noexcept;
