@@ -38,14 +38,13 @@ AppState::AppState(AudioProcessor_Base* owner, juce::String app, juce::String se
 
 AppState::~AppState()
 {
-    CustomScales::delete_instance();
+    CustomScales::detach(this);
 }
 
 bool AppState::attach_properties(juce::PropertiesFile* store)
 {
     const bool result = qvr_app::AppState::attach_properties(store);
-    if (!CustomScales::has_instance())
-        CustomScales::get_instance(this);
+    CustomScales::attach(this);
     return result;
 }
 

@@ -2,6 +2,9 @@
 
 #include "shell/AppState.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace qvr_audio_app
 {
 namespace
@@ -10,6 +13,13 @@ std::unique_ptr<CustomScales>& instance()
 {
     static std::unique_ptr<CustomScales> scales;
     return scales;
+}
+
+/** The application states using the store. */
+std::vector<qvr_app::AppState*>& users()
+{
+    static std::vector<qvr_app::AppState*> states;
+    return states;
 }
 
 juce::String scale_key(int index)
@@ -39,9 +49,61 @@ bool CustomScales::has_instance() noexcept
     return instance() != nullptr;
 }
 
+void CustomScales::attach(qvr_app::AppState* state)
+{
+    auto& states = users();
+    if (state != nullptr && std::find(states.begin(), states.end(), state) == states.end())
+        states.push_back(state);
+    auto* scales = get_instance(state);
+    if (scales->store == nullptr)
+        scales->store = state;
+}
+
+void CustomScales::detach(qvr_app::AppState* state)
+{
+    auto& states = users();
+    states.erase(std::remove(states.begin(), states.end(), state), states.end());
+    auto& scales = instance();
+    if (scales == nullptr)
+        return;
+    if (states.empty())
+        scales.reset();
+    else if (scales->store == state)
+        scales->store = states.front();
+}
+
 void CustomScales::delete_instance()
 {
     instance().reset();
+    users().clear();
+}
+
+juce::String CustomScales::storable_name(const juce::String& name)
+{
+    return name.replaceCharacter(':', '-');
+}
+
+int CustomScales::add(const Scale& scale)
+{
+    if (is_full())
+        return -1;
+    scales.add({storable_name(scale.name), scale.intervals});
+    save();
+    return scales.size() - 1;
+}
+
+void CustomScales::remove(int index)
+{
+    if (index < 0 || index >= scales.size())
+        return;
+    const int old_count = scales.size();
+    scales.remove(index);
+    if (store != nullptr)
+    {
+        store->remove_property(scale_key(old_count - 1));
+        store->save(true);
+    }
+    save();
 }
 
 CustomScales::CustomScales(qvr_app::AppState* state) : store(state) {}
@@ -50,7 +112,7 @@ CustomScales::~CustomScales() = default;
 
 juce::String CustomScales::to_text(const Scale& scale)
 {
-    juce::String text = scale.name + ":";
+    juce::String text = storable_name(scale.name) + ":";
     for (int interval : scale.intervals)
         text << interval << ":";
     return text;

@@ -37,7 +37,16 @@ public:
     /** Whether the process-wide instance exists. */
     static bool has_instance() noexcept;
 
-    /** Deletes the process-wide instance; the next get_instance creates a new one. */
+    /** An application state that has loaded its settings starts using the store (creating it
+        over itself when there is none). */
+    static void attach(qvr_app::AppState* state);
+
+    /** An application state goes away: the store moves to another attached state when it was
+        kept in this one, and is deleted once no attached state is left. Other plug-in instances
+        of the process keep using it meanwhile. */
+    static void detach(qvr_app::AppState* state);
+
+    /** Deletes the process-wide instance and forgets the attached states (tests). */
     static void delete_instance();
 
     CustomScales(const CustomScales&) = delete;
@@ -59,7 +68,21 @@ public:
     /** The list; the scale editor changes it directly and calls save. */
     juce::Array<Scale>& get_scales() noexcept { return scales; }
 
-    /** The stored text of one scale. */
+    /** Whether the list holds as many scales as can be read back. */
+    bool is_full() const noexcept { return scales.size() >= max_scales; }
+
+    /** Appends a scale (its name made storable) and saves; answers its index, or -1 when the list
+        is full: a 65th scale would be stored but never read back. */
+    int add(const Scale& scale);
+
+    /** Removes scale `index` (nothing outside the list): the later scales move down, the highest
+        stored key is deleted and the rest stored again. */
+    void remove(int index);
+
+    /** A name as it can be stored: ":" ends the name in the stored text, so it becomes "-". */
+    static juce::String storable_name(const juce::String& name);
+
+    /** The stored text of one scale (the name made storable). */
     static juce::String to_text(const Scale& scale);
 
     /** The scale a stored text describes (only the pieces before the last ":" are read). */
