@@ -248,6 +248,7 @@ void Hardware_Skin::draw_cap(juce::Graphics& g, juce::Point<float> centre, float
     if (found == cap_cache.end())
         found = cap_cache.emplace(n, make_cap_image(n, style)).first;
     const auto square = juce::Rectangle<float>(2.0f * r, 2.0f * r).withCentre(centre);
+    g.setOpacity(1.0f); // images take the context's alpha: the ticks' faint white must not carry over
     g.drawImage(found->second, square, juce::RectanglePlacement::stretchToFit);
     g.setColour(juce::Colours::black.withAlpha((juce::uint8)0x99));
     g.drawEllipse(square, juce::jmax(0.008f * size, 1.0f));
