@@ -333,6 +333,39 @@ TEST_F(StartupTest, DataInitialisationLoadsSectionsAndSkins)
     qvr_app::set_skin_builder({});
 }
 
+TEST_F(StartupTest, InstancesShareTheSkinListAndClosingOneKeepsTheOthersSkin)
+{
+    int builds = 0;
+    auto owner = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = owner;
+    qvr_app::set_skin_builder(
+        [&](juce::Array<qvr_app::Skin>& list, bool, int corner)
+        {
+            ++builds;
+            for (int index : {0, 4})
+                list.add({index, corner, {owner, reinterpret_cast<qvr_app::Skin_Renderer*>(owner.get())}});
+        });
+    {
+        auto first = start_processor();
+        qvr_app::set_current_skin(qvr_app::find_skin(4));
+        {
+            auto second = start_processor();
+            EXPECT_EQ(builds, 1) << "one list per process";
+            EXPECT_EQ(qvr_app::get_num_skins(), 2);
+            EXPECT_EQ(qvr_app::get_current_skin().index, 4) << "a new instance keeps the chosen skin";
+        }
+        // The first instance still draws with its skin.
+        EXPECT_EQ(qvr_app::get_num_skins(), 2);
+        EXPECT_EQ(qvr_app::get_current_skin().index, 4);
+    }
+    // The last instance to go releases the list and the current skin.
+    EXPECT_EQ(qvr_app::get_num_skins(), 0);
+    EXPECT_EQ(qvr_app::get_current_skin().index, -1);
+    qvr_app::set_skin_builder({});
+    owner.reset();
+    EXPECT_TRUE(watch.expired());
+}
+
 TEST_F(StartupTest, VersionStringCarriesTheProcessWidePreReleaseTag)
 {
     auto processor = start_processor();

@@ -16,4 +16,7 @@ qvr_app::Skin_Renderer& shared_orig_skin();
     answer is ignored). Returns true when the current skin itself painted. */
 bool paint_with_skin(const std::function<bool(qvr_app::Skin_Renderer&)>& paint);
 
+/** Hands the look-and-feel's slider drawing to the skins (done by register_skin_builder). */
+void install_skin_slider_drawing();
+
 } // namespace qvr_gui

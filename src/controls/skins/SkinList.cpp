@@ -1,6 +1,7 @@
 #include "controls/skins/Classic_Skin.h"
 #include "controls/skins/Hardware_Skin.h"
 #include "controls/skins/Image_Skin.h"
+#include "controls/skins/SkinDispatch.h"
 
 namespace qvr_app
 {
@@ -42,6 +43,7 @@ void build_skin_list(juce::Array<Skin>& list, bool is_plugin, int corner_size)
 
 bool register_skin_builder()
 {
+    qvr_gui::install_skin_slider_drawing();
     set_skin_builder(&build_skin_list);
     return true;
 }

@@ -87,8 +87,8 @@ public:
     virtual std::optional<juce::Colour> get_button_text_colour(bool on, bool plain_style, juce::Colour colour) = 0;
 };
 
-/** Stores build_skin_list as the skin-list builder and answers true (also done once when the
-    library loads). */
+/** Stores build_skin_list as the skin-list builder, hands the look-and-feel's slider drawing to
+    the skins, and answers true (also done once when the library loads). */
 bool register_skin_builder();
 
 /** Appends the seven skins 0 to 6 to `list`, each with `corner_size`. */
