@@ -287,3 +287,20 @@ TEST(ImageSkin, GeneratedArtworkHasTheFixedLayoutAndIsDrawn)
         EXPECT_TRUE(line.startsWith("Loading asset: ")) << line;
     EXPECT_EQ(image.getPixelAt(24, 24).getAlpha(), 255) << "the knob body";
 }
+
+TEST(ImageSkin, AssetRootIsInsideTheBundleOrBesideTheBinary)
+{
+    Temp_Folder temp;
+    const auto bundle = temp.folder.getChildFile("Tonquill-Vire.vst3/Contents");
+    const auto library = bundle.getChildFile("x86_64-linux/Tonquill-Vire.so");
+    bundle.getChildFile("Resources/assets").createDirectory();
+    EXPECT_EQ(qvr_gui::Image_Skin::asset_root_for_binary(library), bundle.getChildFile("Resources/assets"));
+    const auto program = temp.folder.getChildFile("Standalone/Tonquill-Vire");
+    EXPECT_EQ(qvr_gui::Image_Skin::asset_root_for_binary(program), temp.folder.getChildFile("Standalone/assets"));
+
+    // An injected root wins until it is cleared.
+    qvr_gui::Image_Skin::set_asset_root(temp.folder);
+    EXPECT_EQ(qvr_gui::Image_Skin::default_asset_root(), temp.folder);
+    qvr_gui::Image_Skin::set_asset_root({});
+    EXPECT_NE(qvr_gui::Image_Skin::default_asset_root(), temp.folder);
+}

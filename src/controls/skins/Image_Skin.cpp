@@ -40,7 +40,7 @@ Image_Skin::Image_Skin(bool is_plugin, juce::String folder, juce::File asset_roo
 void Image_Skin::set_asset_root(const juce::File& root)
 {
     std::lock_guard<std::mutex> lock(root_mutex);
-    root_override = root.isRoot() || juce::File::isAbsolutePath(root.getFullPathName()) ? root : juce::File();
+    root_override = root;
 }
 
 juce::File Image_Skin::default_asset_root()
@@ -54,15 +54,18 @@ juce::File Image_Skin::default_asset_root()
     return qvr_platform::Folders::program_files().getChildFile("Common Files").getChildFile("Quorlane").getChildFile(
         "assets");
 #else
-    // The binary that holds this code: the plug-in library or the standalone program. A VST3
-    // bundle keeps its pictures in Contents/Resources; other builds keep them beside the binary.
-    const auto binary_folder =
-        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
+    // The binary that holds this code: the plug-in library or the standalone program.
+    return asset_root_for_binary(juce::File::getSpecialLocation(juce::File::currentExecutableFile));
+#endif
+}
+
+juce::File Image_Skin::asset_root_for_binary(const juce::File& binary)
+{
+    const auto binary_folder = binary.getParentDirectory();
     const auto in_bundle = binary_folder.getSiblingFile("Resources").getChildFile("assets");
     if (in_bundle.isDirectory())
         return in_bundle;
     return binary_folder.getChildFile("assets");
-#endif
 }
 
 int Image_Skin::frame_for(const juce::Slider& slider, bool bipolar)

@@ -54,8 +54,12 @@ public:
         beside the plug-in or program binary, or in the bundle's Resources folder). */
     static juce::File default_asset_root();
 
+    /** The asset root of a plug-in or program binary on Linux: a VST3 bundle's
+        Contents/Resources/assets when the binary sits in such a bundle, else "assets" beside it. */
+    static juce::File asset_root_for_binary(const juce::File& binary);
+
     /** Replaces the asset root for skins built afterwards (tests, tools); an empty File restores
-        the installed one. Only absolute folders are taken. */
+        the installed one. */
     static void set_asset_root(const juce::File& root);
 
 private:
