@@ -146,6 +146,15 @@ TEST(ImageSkin, SmallKnobsAreResampledOncePerSizeAndFrame)
     knob(fixture.skin, bipolar, 30);
     EXPECT_EQ(fixture.skin->get_cached_keys(true), std::vector<int>{30 * 128 + 64});
 
+    // On a 2x display the frame is resampled to the device pixels it covers.
+    {
+        Current_Skin current(fixture.skin, 4);
+        Test_Slider doubled(juce::Slider::RotaryHorizontalVerticalDrag, -64, 63, 0, true);
+        const auto image = paint(doubled, 40, 80, 2.0f);
+        EXPECT_EQ(image.getPixelAt(40, 80).getRed(), 64);
+    }
+    EXPECT_EQ(fixture.skin->get_cached_keys(true), (std::vector<int>{30 * 128 + 64, 80 * 128 + 64}));
+
     // The cache keeps a bounded number of sizes, dropping the least recently painted.
     for (int size = 10; size < 20; ++size)
         knob(fixture.skin, slider, size);

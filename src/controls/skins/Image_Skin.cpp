@@ -96,8 +96,8 @@ void Image_Skin::apply_mapping_colour(juce::Graphics& g, const juce::Slider& sli
     g.setColour(colour.value_or(juce::Colours::black));
 }
 
-const juce::Image& Image_Skin::cached_frame(Frame_Cache& cache, const juce::Image& strip, int size, int frame,
-                                            int frame_height)
+const juce::Image& Image_Skin::cached_frame(Frame_Cache& cache, const juce::Image& strip, int size, int height,
+                                            int frame, int frame_height)
 {
     cache.last_use[size] = ++cache.clock;
     const int key = size * 128 + frame;
@@ -117,7 +117,7 @@ const juce::Image& Image_Skin::cached_frame(Frame_Cache& cache, const juce::Imag
         cache.frames.erase(cache.frames.lower_bound(old_size * 128), cache.frames.lower_bound(old_size * 128 + 128));
     }
     const auto source = strip.getClippedImage({0, frame * frame_height, strip.getWidth(), frame_height});
-    return cache.frames[key] = resize_image(source, size, size);
+    return cache.frames[key] = resize_image(source, size, height);
 }
 
 const juce::Image& Image_Skin::vu_image(int width, int height)
@@ -157,11 +157,15 @@ bool Image_Skin::draw_rotary_slider(juce::Graphics& g, int x, int y, int width, 
 
     if (s < direct_size)
     {
-        const auto& cached = cached_frame(use_bipolar ? bipolar_knob_cache : knob_cache, strip, s, frame, frame_height);
-        if (enabled)
-            g.drawImage(cached, dx, dy, s, dh, 0, 0, s, s);
-        else
-            g.drawImage(multiply_alpha(cached, 0.75f), dx, dy, s, dh, 0, 0, s, s);
+        // The frame is resampled once to the device pixels it covers (s x s * scale at 1x, twice
+        // that on a 2x display), so later paints copy it without resampling.
+        const float pixel_scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const int device_size = juce::jmax(1, juce::roundToInt((float)s * pixel_scale));
+        const int device_height = juce::jmax(1, juce::roundToInt((float)dh * pixel_scale));
+        const auto& cached = cached_frame(use_bipolar ? bipolar_knob_cache : knob_cache, strip, device_size,
+                                          device_height, frame, frame_height);
+        const juce::Rectangle<float> target((float)dx, (float)dy, (float)s, (float)dh);
+        g.drawImage(enabled ? cached : multiply_alpha(cached, 0.75f), target, juce::RectanglePlacement::stretchToFit);
     }
     else
     {

@@ -10,8 +10,8 @@ namespace qvr_gui
 
 /** Skin 4, the default skin: knobs from film strips of 128 frames and faders from background,
     slot, fill and cap pictures with a VU scale, loaded from PNG files of the skin's asset folder.
-    Knobs below 96 px are resampled once per size and frame and cached; pieces whose pictures are
-    missing are left to the fallback painter. */
+    Knobs below 96 px are resampled once per size (in device pixels) and frame and cached; pieces
+    whose pictures are missing are left to the fallback painter. */
 class Image_Skin : public Base_Skin
 {
 public:
@@ -46,7 +46,8 @@ public:
         place in the range scaled to 0..127 (clamped). */
     static int frame_for(const juce::Slider& slider, bool bipolar);
 
-    /** The keys (size * 128 + frame) of the resampled frames held for unipolar or bipolar knobs. */
+    /** The keys (size in device pixels * 128 + frame) of the resampled frames held for unipolar
+        or bipolar knobs. */
     std::vector<int> get_cached_keys(bool bipolar) const;
 
     /** The folder that holds the skins' asset sub-folders: the one set by set_asset_root, else
@@ -70,7 +71,7 @@ private:
         juce::uint64 clock = 0;
     };
 
-    const juce::Image& cached_frame(Frame_Cache& cache, const juce::Image& strip, int size, int frame,
+    const juce::Image& cached_frame(Frame_Cache& cache, const juce::Image& strip, int size, int height, int frame,
                                     int frame_height);
     const juce::Image& vu_image(int width, int height);
     void apply_mapping_colour(juce::Graphics& g, const juce::Slider& slider) const;
