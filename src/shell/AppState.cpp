@@ -20,7 +20,10 @@ AppState::AppState(juce::String app, juce::String second, juce::String synth)
 
 AppState::~AppState()
 {
-    set_current_skin({});
+    // The current skin is process-wide: only a state outliving every application resets it (the
+    // last application to go releases the skin list and the current skin itself).
+    if (get_skin_list_users() == 0)
+        set_current_skin({});
 }
 
 bool AppState::attach_properties(juce::PropertiesFile* store)

@@ -52,14 +52,14 @@ void App_Base::log_if(const juce::String& setting, const juce::String& text)
         log(text);
 }
 
-void App_Base::add_skin(const SkinEntry& skin)
+void App_Base::add_skin(const Skin& skin)
 {
     qvr_app::add_skin(skin);
 }
 
-SkinEntry App_Base::find_skin(int identifier) const
+Skin App_Base::find_skin(int index) const
 {
-    return qvr_app::find_skin(identifier);
+    return qvr_app::find_skin(index);
 }
 
 juce::String App_Base::get_text_property(const juce::String& key, const juce::String& def) const

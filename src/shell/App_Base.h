@@ -41,10 +41,10 @@ public:
     void log_if(const juce::String& setting, const juce::String& text);
 
     /** Appends a skin entry to the process-wide skin list. */
-    virtual void add_skin(const SkinEntry& skin);
+    virtual void add_skin(const Skin& skin);
 
-    /** The first skin entry with `identifier`, or the empty entry { -1, 7, no renderer }. */
-    virtual SkinEntry find_skin(int identifier) const;
+    /** The first skin entry with `index`, or the empty entry { -1, 7, no renderer }. */
+    virtual Skin find_skin(int index) const;
 
     /** The instance's application state. */
     virtual AppState* get_app_state() const = 0;

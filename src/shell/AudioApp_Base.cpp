@@ -79,7 +79,8 @@ AudioApp_Base::~AudioApp_Base()
     current_store = nullptr;
     app_state.reset();
 
-    qvr_app::clear_skin_list();
+    if (holds_skin_list)
+        qvr_app::release_skin_list();
 
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     look_and_feel.reset();
@@ -369,16 +370,24 @@ void AudioApp_Base::init_user_folder()
 
 void AudioApp_Base::init_skins()
 {
+    if (!holds_skin_list)
+    {
+        qvr_app::acquire_skin_list();
+        holds_skin_list = true;
+    }
     if (qvr_app::get_num_skins() > 0)
         return;
-    const auto builder = qvr_app::get_skin_builder();
-    if (!builder)
-        return;
-    const int corner = app_state != nullptr
-                           ? app_state->get_property_or("button_corner_size", 0).toString().getIntValue()
-                           : 0;
-    const bool plugin = ProcessWide::is_plugin();
-    qvr_app::fill_skin_list([&](juce::Array<qvr_app::SkinEntry>& list) { builder(list, corner, plugin); });
+    if (const auto builder = qvr_app::get_skin_builder())
+    {
+        const int corner =
+            app_state != nullptr ? app_state->get_property_or("button_corner_size", 0).toString().getIntValue()
+                                 : 0;
+        const bool plugin = ProcessWide::is_plugin();
+        qvr_app::fill_skin_list([&](juce::Array<qvr_app::Skin>& list) { builder(list, plugin, corner); });
+    }
+    // Only the set-up that builds the list chooses the first entry; a later instance keeps the
+    // skin the others show.
+    qvr_app::set_current_skin(qvr_app::get_first_skin());
 }
 
 void AudioApp_Base::rebuild_parameter_table(bool build)

@@ -274,6 +274,7 @@ protected:
     int instance_number = -1;
     bool layout_flag = false;
     std::unique_ptr<juce::LookAndFeel> look_and_feel;
+    bool holds_skin_list = false; ///< this application counts among the skin list's users
     bool channel_sets_loaded = false, data_initialised = false, data_init_complete = false;
     std::recursive_mutex data_init_mutex;
     AudioProcessor_Base* processor;

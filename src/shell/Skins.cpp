@@ -8,16 +8,22 @@ namespace
 {
 std::recursive_mutex skin_mutex;
 
-juce::Array<SkinEntry>& skin_list()
+juce::Array<Skin>& skin_list()
 {
-    static juce::Array<SkinEntry> list;
+    static juce::Array<Skin> list;
     return list;
 }
 
-SkinEntry& current_skin()
+Skin& current_skin()
 {
-    static SkinEntry entry;
+    static Skin entry;
     return entry;
+}
+
+int& users()
+{
+    static int count = 0;
+    return count;
 }
 
 SkinBuilder& builder()
@@ -39,22 +45,22 @@ SkinBuilder get_skin_builder()
     return builder();
 }
 
-void add_skin(const SkinEntry& entry)
+void add_skin(const Skin& entry)
 {
     std::lock_guard<std::recursive_mutex> lock(skin_mutex);
     skin_list().add(entry);
 }
 
-SkinEntry find_skin(int identifier)
+Skin find_skin(int index)
 {
     std::lock_guard<std::recursive_mutex> lock(skin_mutex);
     for (const auto& entry : skin_list())
-        if (entry.identifier == identifier)
+        if (entry.index == index)
             return entry;
     return {};
 }
 
-SkinEntry get_first_skin()
+Skin get_first_skin()
 {
     std::lock_guard<std::recursive_mutex> lock(skin_mutex);
     if (skin_list().isEmpty())
@@ -68,7 +74,7 @@ int get_num_skins()
     return skin_list().size();
 }
 
-void fill_skin_list(const std::function<void(juce::Array<SkinEntry>&)>& fill)
+void fill_skin_list(const std::function<void(juce::Array<Skin>&)>& fill)
 {
     std::lock_guard<std::recursive_mutex> lock(skin_mutex);
     if (fill)
@@ -82,13 +88,34 @@ void clear_skin_list()
     skin_list().minimiseStorageOverheads();
 }
 
-void set_current_skin(const SkinEntry& entry)
+void acquire_skin_list()
+{
+    std::lock_guard<std::recursive_mutex> lock(skin_mutex);
+    ++users();
+}
+
+void release_skin_list()
+{
+    std::lock_guard<std::recursive_mutex> lock(skin_mutex);
+    if (users() > 0 && --users() > 0)
+        return;
+    clear_skin_list();
+    current_skin() = {};
+}
+
+int get_skin_list_users()
+{
+    std::lock_guard<std::recursive_mutex> lock(skin_mutex);
+    return users();
+}
+
+void set_current_skin(const Skin& entry)
 {
     std::lock_guard<std::recursive_mutex> lock(skin_mutex);
     current_skin() = entry;
 }
 
-SkinEntry get_current_skin()
+Skin get_current_skin()
 {
     std::lock_guard<std::recursive_mutex> lock(skin_mutex);
     return current_skin();

@@ -112,6 +112,21 @@ TEST(Vst3Binary, EditorCanBeCreatedAndDestroyedAndThePluginUnloads)
     }
 }
 
+TEST(PluginBinaries, CarryTheImageSkinPictures)
+{
+    // The VST3 bundle holds them in Contents/Resources, the VST2 library and the standalone
+    // program beside themselves: where the image skin looks on this platform.
+    const juce::File vst2(tq_host::vst2_library());
+    const juce::File roots[] = {tq_host::vst3_bundle().getChildFile("Contents/Resources/assets"),
+                                vst2.getSiblingFile("assets")};
+    for (const auto& root : roots)
+        for (auto* name : {"knob_big.png", "knob_big_bipolar.png", "fader_back.png", "fader_slot.png",
+                           "fader_fill.png", "fader.png", "vu_scale.png", "fader_back_h.png", "fader_slot_h.png",
+                           "fader_fill_h.png", "fader_h.png"})
+            EXPECT_TRUE(root.getChildFile("Veravorad").getChildFile(name).existsAsFile())
+                << root.getFullPathName() << " " << name;
+}
+
 TEST(Vst2Binary, LoadsAsAStereoSynthWithMidi)
 {
     ScopedPluginDataRoot data;

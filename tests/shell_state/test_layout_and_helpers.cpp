@@ -222,26 +222,37 @@ TEST(Helpers, PluginFormatName)
     ProcessWide::is_standalone = saved[3];
 }
 
+namespace
+{
+// The renderer interface belongs to the GUI layer; the list only shares renderers, so an opaque
+// token that owns an int stands in for one here.
+std::shared_ptr<qvr_app::Skin_Renderer> token_renderer()
+{
+    auto owner = std::make_shared<int>(0);
+    return {owner, reinterpret_cast<qvr_app::Skin_Renderer*>(owner.get())};
+}
+} // namespace
+
 TEST(Skins, ListCurrentSkinAndSharedRenderers)
 {
     qvr_app::clear_skin_list();
     auto empty = qvr_app::get_first_skin();
-    EXPECT_EQ(empty.identifier, -1);
-    EXPECT_EQ(empty.kind, 7);
+    EXPECT_EQ(empty.index, -1);
+    EXPECT_EQ(empty.corner_size, 7);
     EXPECT_EQ(empty.renderer, nullptr);
 
-    auto renderer = std::make_shared<qvr_app::SkinRenderer>();
-    std::weak_ptr<qvr_app::SkinRenderer> watch = renderer;
+    auto renderer = token_renderer();
+    std::weak_ptr<qvr_app::Skin_Renderer> watch = renderer;
     qvr_app::add_skin({3, 1, renderer});
-    qvr_app::add_skin({5, 2, std::make_shared<qvr_app::SkinRenderer>()});
+    qvr_app::add_skin({5, 2, token_renderer()});
     qvr_app::add_skin({3, 9, nullptr});
     renderer.reset();
 
-    EXPECT_EQ(qvr_app::get_first_skin().identifier, 3);
-    EXPECT_EQ(qvr_app::find_skin(3).kind, 1);
-    EXPECT_EQ(qvr_app::find_skin(5).kind, 2);
-    EXPECT_EQ(qvr_app::find_skin(42).identifier, -1);
-    EXPECT_EQ(qvr_app::find_skin(42).kind, 7);
+    EXPECT_EQ(qvr_app::get_first_skin().index, 3);
+    EXPECT_EQ(qvr_app::find_skin(3).corner_size, 1);
+    EXPECT_EQ(qvr_app::find_skin(5).corner_size, 2);
+    EXPECT_EQ(qvr_app::find_skin(42).index, -1);
+    EXPECT_EQ(qvr_app::find_skin(42).corner_size, 7);
 
     // The current skin shares the renderer; clearing the list leaves it alive until the
     // current skin lets go (as a state's destructor does).
@@ -253,5 +264,5 @@ TEST(Skins, ListCurrentSkinAndSharedRenderers)
         qvr_app::AppState state("Tonquill-Test", "Test", "Test");
     }
     EXPECT_TRUE(watch.expired());
-    EXPECT_EQ(qvr_app::get_current_skin().identifier, -1);
+    EXPECT_EQ(qvr_app::get_current_skin().index, -1);
 }

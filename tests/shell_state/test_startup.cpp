@@ -307,11 +307,12 @@ TEST_F(StartupTest, DataInitialisationLoadsSectionsAndSkins)
     int built_with_corner = -1;
     bool built_for_plugin = false;
     qvr_app::set_skin_builder(
-        [&](juce::Array<qvr_app::SkinEntry>& list, int corner, bool plugin)
+        [&](juce::Array<qvr_app::Skin>& list, bool plugin, int corner)
         {
             built_with_corner = corner;
             built_for_plugin = plugin;
-            list.add({11, 0, std::make_shared<qvr_app::SkinRenderer>()});
+            auto owner = std::make_shared<int>(0);
+            list.add({11, 0, {owner, reinterpret_cast<qvr_app::Skin_Renderer*>(owner.get())}});
         });
     {
         auto processor = start_processor();
@@ -320,7 +321,8 @@ TEST_F(StartupTest, DataInitialisationLoadsSectionsAndSkins)
         EXPECT_EQ(state->get_section_values(3, 1).at("cutoff"), 64);
         EXPECT_EQ(built_with_corner, 6);
         EXPECT_TRUE(built_for_plugin);
-        EXPECT_EQ(qvr_app::get_first_skin().identifier, 11);
+        EXPECT_EQ(qvr_app::get_first_skin().index, 11);
+        EXPECT_EQ(qvr_app::get_current_skin().index, 11) << "the first entry is made current";
 
         // The four display defaults were added to the existing store.
         EXPECT_EQ(state->get_property("show_env").toString(), "1");
@@ -329,6 +331,39 @@ TEST_F(StartupTest, DataInitialisationLoadsSectionsAndSkins)
     // Shutdown empties the skin list.
     EXPECT_EQ(qvr_app::get_num_skins(), 0);
     qvr_app::set_skin_builder({});
+}
+
+TEST_F(StartupTest, InstancesShareTheSkinListAndClosingOneKeepsTheOthersSkin)
+{
+    int builds = 0;
+    auto owner = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = owner;
+    qvr_app::set_skin_builder(
+        [&](juce::Array<qvr_app::Skin>& list, bool, int corner)
+        {
+            ++builds;
+            for (int index : {0, 4})
+                list.add({index, corner, {owner, reinterpret_cast<qvr_app::Skin_Renderer*>(owner.get())}});
+        });
+    {
+        auto first = start_processor();
+        qvr_app::set_current_skin(qvr_app::find_skin(4));
+        {
+            auto second = start_processor();
+            EXPECT_EQ(builds, 1) << "one list per process";
+            EXPECT_EQ(qvr_app::get_num_skins(), 2);
+            EXPECT_EQ(qvr_app::get_current_skin().index, 4) << "a new instance keeps the chosen skin";
+        }
+        // The first instance still draws with its skin.
+        EXPECT_EQ(qvr_app::get_num_skins(), 2);
+        EXPECT_EQ(qvr_app::get_current_skin().index, 4);
+    }
+    // The last instance to go releases the list and the current skin.
+    EXPECT_EQ(qvr_app::get_num_skins(), 0);
+    EXPECT_EQ(qvr_app::get_current_skin().index, -1);
+    qvr_app::set_skin_builder({});
+    owner.reset();
+    EXPECT_TRUE(watch.expired());
 }
 
 TEST_F(StartupTest, VersionStringCarriesTheProcessWidePreReleaseTag)

@@ -1,0 +1,152 @@
+#include "controls/skins/Classic_Skin.h"
+
+#include "controls/skins/Skinned_Slider.h"
+
+#include <SkinData.h>
+
+namespace qvr_gui
+{
+
+std::unique_ptr<juce::Drawable> Real_Skin::parse_picture(const juce::String& svg_text)
+{
+    const auto xml = juce::parseXML(svg_text);
+    if (xml == nullptr || !xml->hasTagName("svg"))
+        return nullptr;
+    return juce::Drawable::createFromSVG(*xml);
+}
+
+Real_Skin::Real_Skin()
+    : picture(parse_picture(juce::String::fromUTF8(tq_skin_data::knob_svg, tq_skin_data::knob_svgSize)))
+{
+}
+
+bool Real_Skin::draw_rotary_slider(juce::Graphics& g, int x, int y, int width, int height, float slider_pos,
+                                   float rotary_start_angle, float rotary_end_angle, juce::Slider& slider)
+{
+    const int m = juce::jmin(width, height);
+    // Below 15 px the picture's scale would be zero or negative: leave such knobs to the fallback.
+    if (picture == nullptr || m < 15)
+        return false;
+    const bool bipolar = is_bipolar(slider);
+    float skin_start = 0.0f, skin_end = 0.0f;
+    get_rotary_angles(bipolar, skin_start, skin_end);
+
+    const int r = m / 2 - 2;
+    Knob knob{g, slider};
+    knob.radius = (float)r;
+    knob.centre_x = (float)x + (float)width * 0.5f;
+    knob.centre_y = (float)y + (float)height * 0.5f;
+    knob.x = knob.centre_x - knob.radius;
+    knob.y = knob.centre_y - knob.radius;
+    knob.diameter = 2.0f * knob.radius;
+    knob.slider_pos = slider_pos;
+    knob.start_angle = rotary_start_angle;
+    knob.end_angle = rotary_end_angle;
+    knob.skin_start = skin_start;
+    knob.skin_end = skin_end;
+    knob.value_angle = skin_start + slider_pos * (skin_end - skin_start);
+    knob.bipolar = bipolar;
+
+    const auto size = picture->getDrawableBounds();
+    knob.picture_transform =
+        juce::AffineTransform::translation(-size.getX(), -size.getY())
+            .scaled((float)(m - 14) / size.getWidth(), (float)(m - 14) / size.getHeight())
+            .translated((float)(width - m) * 0.5f + (float)x + 7.0f, (float)(height - m) * 0.5f + (float)y + 7.0f);
+    draw_knob(knob);
+    return true;
+}
+
+void Real1_Skin::get_rotary_angles(bool bipolar, float& start, float& end) const
+{
+    if (bipolar)
+    {
+        start = juce::MathConstants<float>::pi * 1.2f;
+        end = juce::MathConstants<float>::pi * 2.8f;
+        return;
+    }
+    start = 4.04697f;
+    end = 8.51941f;
+}
+
+void Real2_Skin::get_rotary_angles(bool, float& start, float& end) const
+{
+    start = 4.04697f;
+    end = 8.51941f;
+}
+
+void Real1_Skin::draw_knob(const Knob& knob)
+{
+    auto& g = knob.g;
+    const bool enabled = is_enabled_in_tree(knob.slider);
+    const auto fill = fill_colour(knob.slider);
+    g.setColour(enabled ? fill : juce::Colour(0x80606060));
+
+    float from = knob.start_angle + 0.2f;
+    bool draw_arc = true;
+    if (knob.bipolar)
+        draw_arc = bipolar_arc(knob, from);
+    if (draw_arc)
+    {
+        juce::Path arc;
+        arc.addPieSegment(knob.x, knob.y, knob.diameter, knob.diameter, from, knob.value_angle, 0.97f);
+        g.fillPath(arc);
+    }
+
+    auto pointer_colour = juce::Colour(0x80606060);
+    if (enabled)
+        pointer_colour = is_hovered(knob.slider)
+                             ? juce::Colour::fromFloatRGBA(fill.getFloatRed() / 1.2f, fill.getFloatGreen() / 1.2f,
+                                                           fill.getFloatBlue() / 1.2f, fill.getFloatAlpha())
+                             : fill;
+    const float r = knob.radius;
+    juce::Path pointer;
+    pointer.startNewSubPath(-0.5f * r, 0.0f);
+    pointer.lineTo(0.0f, -1.15f * r);
+    pointer.lineTo(0.5f * r, 0.0f);
+    pointer.closeSubPath();
+    pointer.applyTransform(
+        juce::AffineTransform::rotation(knob.value_angle).translated(knob.centre_x, knob.centre_y));
+    g.setColour(pointer_colour);
+    g.fillPath(pointer);
+
+    if (picture != nullptr)
+        picture->draw(g, 1.0f, knob.picture_transform);
+}
+
+void Real2_Skin::draw_knob(const Knob& knob)
+{
+    auto& g = knob.g;
+    juce::Path track;
+    track.addPieSegment(knob.x, knob.y, knob.diameter, knob.diameter, knob.start_angle + 0.2f,
+                        knob.end_angle - 0.25f, 0.8f);
+    g.setColour(juce::Colours::black);
+    g.fillPath(track);
+
+    g.setColour(is_enabled_in_tree(knob.slider) ? fill_colour(knob.slider) : juce::Colour(0x80606060));
+    float from = knob.start_angle + 0.2f;
+    bool draw_arc = knob.slider_pos != 0.0f;
+    if (knob.bipolar)
+        draw_arc = bipolar_arc(knob, from);
+    if (draw_arc)
+    {
+        juce::Path arc;
+        arc.addPieSegment(knob.x + 2.2f, knob.y + 2.2f, knob.diameter - 4.4f, knob.diameter - 4.4f, from,
+                          knob.value_angle, 0.92f);
+        g.fillPath(arc);
+    }
+}
+
+bool Real2_Skin::paint_background(juce::Graphics& g, juce::Rectangle<int> bounds, juce::Rectangle<int> content,
+                                  bool is_section)
+{
+    if (is_section)
+        g.setGradientFill(juce::ColourGradient(juce::Colour(0xff202020), (float)bounds.getCentreX(),
+                                               (float)bounds.getY(), juce::Colour(0xff101010),
+                                               (float)bounds.getCentreX(), (float)bounds.getBottom(), false));
+    else
+        g.setColour(juce::Colour(0xff202020));
+    g.fillRect(content);
+    return true;
+}
+
+} // namespace qvr_gui

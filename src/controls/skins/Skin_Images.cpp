@@ -1,0 +1,91 @@
+#include "controls/skins/Skin_Images.h"
+
+namespace qvr_gui
+{
+
+juce::Image multiply_alpha(const juce::Image& source, float factor)
+{
+    if (!source.isValid())
+        return {};
+    auto copy = source.createCopy();
+    copy.multiplyAllAlphas(factor);
+    return copy;
+}
+
+Skin_Images::Skin_Images(bool plugin, juce::String folder_name, juce::File root)
+    : is_plugin(plugin), folder(std::move(folder_name)), asset_root(std::move(root))
+{
+}
+
+void Skin_Images::add_knob(const juce::String& name, const juce::String& bipolar_name, float scale)
+{
+    KnobImages knob;
+    knob.normal_name = name;
+    knob.bipolar_name = bipolar_name.isEmpty() ? name : bipolar_name;
+    knob.scale = scale;
+    knobs.add(knob);
+}
+
+void Skin_Images::add_faders(const juce::String& back_name, const juce::String& slot_name,
+                             const juce::String& fill_name, const juce::String& cap_name,
+                             const juce::String& vu_name, const juce::String& back_h_name,
+                             const juce::String& slot_h_name, const juce::String& fill_h_name,
+                             const juce::String& cap_h_name)
+{
+    FaderImages set;
+    auto& i = set.images;
+    i[back] = load_asset(back_name);
+    i[slot] = load_asset(slot_name);
+    i[fill] = load_asset(fill_name);
+    i[fill_disabled] = multiply_alpha(i[fill], 0.6f);
+    i[cap] = load_asset(cap_name);
+    i[cap_disabled] = multiply_alpha(i[cap], 0.8f);
+    i[vu] = load_asset(vu_name);
+    i[back_h] = load_asset(back_h_name);
+    i[slot_h] = load_asset(slot_h_name);
+    i[fill_h] = load_asset(fill_h_name);
+    i[fill_h_disabled] = multiply_alpha(i[fill_h], 0.6f);
+    i[cap_h] = load_asset(cap_h_name);
+    i[cap_h_disabled] = multiply_alpha(i[cap_h], 0.8f);
+    faders.add(set);
+}
+
+void Skin_Images::load_knob_images()
+{
+    if (knobs.isEmpty())
+        return;
+    auto& knob = knobs.getReference(0);
+    if (knob.loaded)
+        return;
+    knob.loaded = true;
+    knob.normal = load_asset(knob.normal_name);
+    knob.bipolar = load_asset(knob.bipolar_name);
+}
+
+juce::File Skin_Images::asset_file(const juce::String& name) const
+{
+    if (asset_root == juce::File())
+        return {};
+    return asset_root.getChildFile(folder).getChildFile(name);
+}
+
+juce::Image Skin_Images::load_asset(const juce::String& name)
+{
+    if (name.isEmpty())
+        return {};
+    const auto file = asset_file(name);
+    const auto path = file.getFullPathName();
+    if (path.isNotEmpty() && file.existsAsFile())
+    {
+        juce::Logger::writeToLog("Loading asset: " + path);
+        auto image = juce::ImageCache::getFromFile(file);
+        if (!image.isValid())
+            juce::Logger::writeToLog("*** Cannot load asset: " + name + ", " + folder + ", " + path);
+        return image;
+    }
+    juce::Logger::writeToLog("*** Cannot load asset: " + name + ", " + folder + ", " + path +
+                             ", plugin: " + (is_plugin ? "1" : "0"));
+    return {};
+}
+
+} // namespace qvr_gui

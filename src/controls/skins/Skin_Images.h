@@ -1,0 +1,92 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace qvr_gui
+{
+
+/** A button picture of an image skin: image, image while on, text colour. */
+struct Skin_Button_Image
+{
+    juce::Image image;
+    juce::Image on_image;
+    juce::Colour text_colour;
+};
+
+/** The picture set of an image skin (Image_Skin::Images): knob film strips, fader pieces and
+    button pictures, loaded from PNG files in the skin's asset folder. */
+struct Skin_Images
+{
+    /** A knob film strip of 128 vertically stacked frames, unipolar and bipolar. */
+    struct KnobImages
+    {
+        juce::Image normal;
+        juce::Image bipolar;
+        juce::String normal_name;
+        juce::String bipolar_name;
+        bool loaded = false;
+        float scale = 1.0f; ///< frame height / frame width: the frame is drawn that much taller
+    };
+
+    /** The slots of a fader set. */
+    enum FaderSlot
+    {
+        back = 2,
+        slot = 3,
+        fill = 4,
+        cap = 5,
+        fill_disabled = 6,
+        cap_disabled = 7,
+        vu = 8,
+        back_h = 9,
+        slot_h = 10,
+        fill_h = 11,
+        cap_h = 12,
+        fill_h_disabled = 13,
+        cap_h_disabled = 14,
+        num_fader_slots = 15
+    };
+
+    /** Fifteen shared image slots (see FaderSlot; 0 and 1 stay empty). */
+    struct FaderImages
+    {
+        juce::Image images[num_fader_slots];
+
+        /** The image in `which`. */
+        const juce::Image& operator[](int which) const { return images[which]; }
+    };
+
+    using ButtonImage = Skin_Button_Image;
+
+    Skin_Images(bool is_plugin, juce::String folder, juce::File asset_root);
+
+    /** Appends a knob entry with no images; an empty bipolar name means the normal name. */
+    void add_knob(const juce::String& name, const juce::String& bipolar_name, float scale);
+
+    /** Loads a fader set in slot order and appends it, with the disabled copies made at once. */
+    void add_faders(const juce::String& back_name, const juce::String& slot_name, const juce::String& fill_name,
+                    const juce::String& cap_name, const juce::String& vu_name, const juce::String& back_h_name,
+                    const juce::String& slot_h_name, const juce::String& fill_h_name,
+                    const juce::String& cap_h_name);
+
+    /** Loads the first knob entry's strips once. */
+    void load_knob_images();
+
+    /** The image file `name` of this skin's folder, or an empty image (each outcome logged). */
+    juce::Image load_asset(const juce::String& name);
+
+    /** The full path of asset `name` (empty when there is no asset root). */
+    juce::File asset_file(const juce::String& name) const;
+
+    bool is_plugin = false;
+    juce::String folder;   ///< asset sub-folder of this skin, "Veravorad/"
+    juce::File asset_root; ///< the folder that holds the skins' sub-folders
+    juce::Array<KnobImages> knobs;
+    juce::Array<FaderImages> faders;
+    juce::Array<ButtonImage> buttons;
+};
+
+/** `source` with every alpha multiplied by `factor` (an empty image stays empty). */
+juce::Image multiply_alpha(const juce::Image& source, float factor);
+
+} // namespace qvr_gui

@@ -1,0 +1,61 @@
+#include "SkinTestSupport.h"
+
+namespace tq_skin_test
+{
+
+qvr_gui::TonquillLookAndFeel& look_and_feel()
+{
+    static qvr_gui::TonquillLookAndFeel laf;
+    return laf;
+}
+
+juce::Image paint(juce::Component& component, int w, int h, float scale, bool opaque_background)
+{
+    component.setLookAndFeel(&look_and_feel());
+    component.setBounds(0, 0, w, h);
+    juce::Image image(juce::Image::ARGB, juce::roundToInt((float)w * scale), juce::roundToInt((float)h * scale), true);
+    juce::Graphics g(image);
+    if (opaque_background)
+        g.fillAll(juce::Colours::white);
+    g.addTransform(juce::AffineTransform::scale(scale));
+    component.paintEntireComponent(g, true);
+    component.setLookAndFeel(nullptr);
+    return image;
+}
+
+juce::uint32 argb(const juce::Image& image, int x, int y)
+{
+    return image.getPixelAt(x, y).getARGB();
+}
+
+bool near(juce::uint32 a, juce::uint32 b, int tolerance)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        if (std::abs((int)((a >> shift) & 0xff) - (int)((b >> shift) & 0xff)) > tolerance)
+            return false;
+    return true;
+}
+
+Temp_Folder::Temp_Folder()
+    : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                 .getNonexistentChildFile("tq_skins", "", false))
+{
+    folder.createDirectory();
+}
+
+Temp_Folder::~Temp_Folder()
+{
+    folder.deleteRecursively();
+}
+
+Log_Capture::Log_Capture() : previous(juce::Logger::getCurrentLogger())
+{
+    juce::Logger::setCurrentLogger(this);
+}
+
+Log_Capture::~Log_Capture()
+{
+    juce::Logger::setCurrentLogger(previous);
+}
+
+} // namespace tq_skin_test

@@ -1,0 +1,315 @@
+#include "SkinTestSupport.h"
+
+#include "controls/skins/Classic_Skin.h"
+#include "controls/skins/Image_Skin.h"
+
+#include <set>
+
+using namespace tq_skin_test;
+
+namespace
+{
+constexpr int fw = 10, fh = 12; // fixture frames: 1.2 times taller than wide
+
+/** A strip whose frame i is one colour that names it: red = i, and green (unipolar) or blue
+    (bipolar) = 255 - i. */
+juce::Image coded_strip(bool bipolar, int frames = 128)
+{
+    juce::Image strip(juce::Image::ARGB, fw, fh * frames, true);
+    juce::Graphics g(strip);
+    for (int i = 0; i < frames; ++i)
+    {
+        g.setColour(juce::Colour((juce::uint8)i, (juce::uint8)(bipolar ? 0 : 255 - i),
+                                 (juce::uint8)(bipolar ? 255 - i : 0)));
+        g.fillRect(0, i * fh, fw, fh);
+    }
+    return strip;
+}
+
+juce::Image solid(int w, int h, juce::uint32 colour)
+{
+    juce::Image image(juce::Image::ARGB, w, h, true);
+    image.clear(image.getBounds(), juce::Colour(colour));
+    return image;
+}
+
+void write(const juce::File& folder, const juce::String& name, const juce::Image& image)
+{
+    folder.getChildFile("Veravorad").createDirectory();
+    const auto file = folder.getChildFile("Veravorad").getChildFile(name);
+    juce::FileOutputStream out(file);
+    ASSERT_TRUE(out.openedOk());
+    juce::PNGImageFormat().writeImageToStream(image, out);
+}
+
+/** A fixture asset root: coded knob strips and flat-coloured fader pieces (no slot picture). */
+struct Fixture
+{
+    explicit Fixture(bool with_bipolar = true, int frames = 128)
+    {
+        write(temp.folder, "knob_big.png", coded_strip(false, frames));
+        if (with_bipolar)
+            write(temp.folder, "knob_big_bipolar.png", coded_strip(true, frames));
+        write(temp.folder, "fader_back.png", solid(8, 64, 0xff303030));
+        write(temp.folder, "fader_fill.png", solid(8, 64, 0xffff0000));
+        write(temp.folder, "fader.png", solid(16, 8, 0xff0000ff));
+        write(temp.folder, "vu_scale.png", solid(16, 64, 0xffffff00));
+        write(temp.folder, "fader_back_h.png", solid(64, 8, 0xff303030));
+        write(temp.folder, "fader_fill_h.png", solid(64, 8, 0xffff0000));
+        write(temp.folder, "fader_h.png", solid(8, 16, 0xff0000ff));
+        juce::ImageCache::releaseUnusedImages();
+        skin = make_skin(temp.folder);
+    }
+
+    static std::shared_ptr<qvr_gui::Image_Skin> make_skin(const juce::File& root, bool plugin = false)
+    {
+        auto made = std::make_shared<qvr_gui::Image_Skin>(plugin, "Veravorad/", root);
+        made->get_images()->add_knob("knob_big.png", "knob_big_bipolar.png", 1.2f);
+        made->get_images()->add_faders("fader_back.png", "fader_slot.png", "fader_fill.png", "fader.png",
+                                       "vu_scale.png", "fader_back_h.png", "fader_slot_h.png", "fader_fill_h.png",
+                                       "fader_h.png");
+        return made;
+    }
+
+    Temp_Folder temp;
+    std::shared_ptr<qvr_gui::Image_Skin> skin;
+};
+
+/** Paints a knob of `size` px through the look-and-feel with `skin` current. */
+juce::Image knob(std::shared_ptr<qvr_app::Skin_Renderer> skin, Test_Slider& slider, int size)
+{
+    Current_Skin current(std::move(skin), 4);
+    // Tall enough for the frame's extra 0.2 below the (vertically centred) knob square.
+    const int height = 2 * size;
+    auto image = paint(slider, size, height);
+    return image;
+}
+
+/** The pixel at the middle of a painted knob of `size` px. */
+juce::Colour centre_pixel(const juce::Image& image, int size)
+{
+    return image.getPixelAt(size / 2, (image.getHeight() - size) / 2 + size / 2);
+}
+
+/** The frame number coded in the red channel at the middle of a painted knob. */
+int frame_at_centre(const juce::Image& image, int size)
+{
+    return (int)centre_pixel(image, size).getRed();
+}
+} // namespace
+
+TEST(ImageSkin, DrawsTheFrameOfTheValueAtEverySize)
+{
+    Fixture fixture;
+    struct Case
+    {
+        double minimum, maximum, value;
+        bool bipolar;
+        int frame;
+    };
+    const Case cases[] = {
+        {-64, 63, 0, true, 64}, // bipolar zero
+        {-64, 63, 63, true, 127},
+        {-64, 63, -64, true, 0},
+        {0, 127, 127, false, 127},
+        {0, 127, 0, false, 0},
+        {0, 127, 64, false, 64},
+        {0, 100, 50, false, 63}, // integer part of 0.5 x 127
+    };
+    for (int size : {40, 95, 96, 120})
+        for (const auto& c : cases)
+        {
+            Test_Slider slider(juce::Slider::RotaryHorizontalVerticalDrag, c.minimum, c.maximum, c.value, c.bipolar);
+            const auto image = knob(fixture.skin, slider, size);
+            const int top = (image.getHeight() - size) / 2; // the knob square is centred
+            const auto pixel = image.getPixelAt(size / 2, top + size / 2);
+            EXPECT_EQ(pixel.getRed(), c.frame) << size << " px, value " << c.value;
+            EXPECT_EQ(c.bipolar ? pixel.getBlue() : pixel.getGreen(), 255 - c.frame) << "from the right strip";
+            EXPECT_EQ(pixel.getAlpha(), 255);
+            // The frame is drawn 1.2 times taller than wide.
+            EXPECT_GT(image.getPixelAt(size / 2, top + (int)(size * 1.15f)).getAlpha(), 0);
+            EXPECT_EQ(image.getPixelAt(size / 2, top + (int)(size * 1.2f) + 1).getAlpha(), 0);
+        }
+}
+
+TEST(ImageSkin, SmallKnobsAreResampledOncePerSizeAndFrame)
+{
+    Fixture fixture;
+    Test_Slider slider(juce::Slider::RotaryHorizontalVerticalDrag, 0, 127, 100);
+    knob(fixture.skin, slider, 95);
+    EXPECT_EQ(fixture.skin->get_cached_keys(false), std::vector<int>{95 * 128 + 100});
+    knob(fixture.skin, slider, 95);
+    knob(fixture.skin, slider, 96);
+    EXPECT_EQ(fixture.skin->get_cached_keys(false), std::vector<int>{95 * 128 + 100})
+        << "a repeated paint adds nothing and 96 px is drawn from the strip";
+    Test_Slider bipolar(juce::Slider::RotaryHorizontalVerticalDrag, -64, 63, 0, true);
+    knob(fixture.skin, bipolar, 30);
+    EXPECT_EQ(fixture.skin->get_cached_keys(true), std::vector<int>{30 * 128 + 64});
+
+    // On a 2x display the frame is resampled to the device pixels it covers.
+    {
+        Current_Skin current(fixture.skin, 4);
+        Test_Slider doubled(juce::Slider::RotaryHorizontalVerticalDrag, -64, 63, 0, true);
+        const auto image = paint(doubled, 40, 80, 2.0f);
+        EXPECT_EQ(image.getPixelAt(40, 80).getRed(), 64);
+    }
+    EXPECT_EQ(fixture.skin->get_cached_keys(true), (std::vector<int>{30 * 128 + 64, 80 * 128 + 64}));
+
+    // The cache keeps a bounded number of sizes, dropping the least recently painted.
+    for (int size = 10; size < 20; ++size)
+        knob(fixture.skin, slider, size);
+    std::set<int> sizes;
+    for (int key : fixture.skin->get_cached_keys(false))
+        sizes.insert(key / 128);
+    EXPECT_EQ((int)sizes.size(), qvr_gui::Image_Skin::max_cached_sizes);
+    EXPECT_EQ(sizes.count(95), 0u);
+    EXPECT_EQ(sizes.count(19), 1u);
+}
+
+TEST(ImageSkin, DisabledMappedAndPlainKnobOpacity)
+{
+    Fixture fixture;
+    Test_Slider slider(juce::Slider::RotaryHorizontalVerticalDrag, 0, 127, 10);
+    slider.setEnabled(false);
+    EXPECT_NEAR(centre_pixel(knob(fixture.skin, slider, 40), 40).getAlpha(), 191, 1) << "small: alpha x 0.75";
+    EXPECT_NEAR(centre_pixel(knob(fixture.skin, slider, 120), 120).getAlpha(), 153, 1) << "large: opacity 0.6";
+    slider.setEnabled(true);
+    slider.mapping = juce::Colour(0x80a0a0ff);
+    EXPECT_NEAR(centre_pixel(knob(fixture.skin, slider, 40), 40).getAlpha(), 128, 1) << "mapped: its alpha";
+    slider.mapping.reset();
+
+    // An unmapped knob is opaque whatever colour the context was left with.
+    juce::Image image(juce::Image::ARGB, 40, 50, true);
+    juce::Graphics g(image);
+    g.setColour(juce::Colours::white.withAlpha(0.2f));
+    slider.setBounds(0, 0, 40, 50);
+    ASSERT_TRUE(fixture.skin->draw_rotary_slider(g, 0, 0, 40, 40, 0.0f, 0.0f, 1.0f, slider));
+    EXPECT_EQ(image.getPixelAt(20, 20).getAlpha(), 255);
+}
+
+TEST(ImageSkin, BipolarKnobWithoutItsStripShowsTheUnipolarStrip)
+{
+    Fixture fixture(false);
+    Test_Slider slider(juce::Slider::RotaryHorizontalVerticalDrag, -64, 63, 0, true);
+    const auto image = knob(fixture.skin, slider, 40);
+    EXPECT_EQ(frame_at_centre(image, 40), 64);
+    EXPECT_EQ(centre_pixel(image, 40).getGreen(), 255 - 64);
+}
+
+TEST(ImageSkin, ShortStripIsLeftToTheFallback)
+{
+    Fixture fixture(true, 100); // 1200 px: fewer rows than frames would cut outside
+    Test_Slider slider(juce::Slider::RotaryHorizontalVerticalDrag, 0, 127, 127);
+    juce::Image image(juce::Image::ARGB, 40, 40, true);
+    juce::Graphics g(image);
+    EXPECT_TRUE(fixture.skin->draw_rotary_slider(g, 0, 0, 40, 40, 1.0f, 0.0f, 1.0f, slider))
+        << "12 px frames of a 100-frame strip still give 9 px per frame";
+    Fixture tiny(true, 10); // 120 px: less than one row per frame
+    EXPECT_FALSE(tiny.skin->draw_rotary_slider(g, 0, 0, 40, 40, 1.0f, 0.0f, 1.0f, slider));
+}
+
+TEST(ImageSkin, VerticalFaderFillVuScaleAndCap)
+{
+    Fixture fixture;
+    auto& laf = look_and_feel();
+    auto fader = [&](bool vu, double value)
+    {
+        Test_Slider slider(juce::Slider::LinearVertical, 0, 127, value);
+        slider.vu = vu;
+        slider.setBounds(0, 0, 40, 200);
+        juce::Image image(juce::Image::ARGB, 40, 200, true);
+        juce::Graphics g(image);
+        EXPECT_TRUE(fixture.skin->draw_linear_slider_background(laf, g, 0, 0, 40, 200, 100.0f, 0.0f, 0.0f,
+                                                                juce::Slider::LinearVertical, slider));
+        EXPECT_TRUE(fixture.skin->draw_linear_slider_thumb(laf, g, 0, 0, 40, 200, 100.0f, 0.0f, 0.0f,
+                                                           juce::Slider::LinearVertical, slider));
+        return image;
+    };
+    // Travel: m = 40, top = 10, length = 190; track x 16.5 .. 23.5 (l = 7).
+    const auto plain = fader(false, 127);
+    EXPECT_TRUE(near(argb(plain, 20, 197), 0xffff0000, 0)) << "the fill reaches the bottom";
+    EXPECT_EQ(plain.getPixelAt(8, 100).getAlpha(), 0) << "no VU scale";
+    const auto with_vu = fader(true, 127);
+    EXPECT_TRUE(near(argb(with_vu, 20, 190), 0xffff0000, 0));
+    EXPECT_TRUE(near(argb(with_vu, 20, 195), 0xff303030, 0)) << "the fill stops 8 px higher";
+    EXPECT_TRUE(near(argb(with_vu, 8, 100), 0xffffff00, 0)) << "VU scale beside the track";
+
+    // The cap sits where the value is: at 64 of 0..127 about half-way down the travel
+    // (y = 63 / 127 x 175 = 86.8, height 40), not at one end.
+    const auto half = fader(false, 64);
+    EXPECT_TRUE(near(argb(half, 20, 105), 0xff0000ff, 0));
+    EXPECT_FALSE(near(argb(half, 20, 30), 0xff0000ff, 0));
+    EXPECT_FALSE(near(argb(half, 20, 150), 0xff0000ff, 0));
+}
+
+TEST(ImageSkin, MissingFolderLogsEveryAssetAndFallsBack)
+{
+    Temp_Folder empty;
+    Log_Capture log;
+    auto skin = Fixture::make_skin(empty.folder.getChildFile("nowhere"), true);
+    EXPECT_EQ(log.lines.size(), 9) << "fader pieces at construction";
+    Test_Slider slider(juce::Slider::RotaryHorizontalVerticalDrag, 0, 127, 90);
+    const auto by_image_skin = knob(skin, slider, 60);
+    ASSERT_EQ(log.lines.size(), 11) << "the two strips on the first knob paint";
+    for (const auto& line : log.lines)
+    {
+        EXPECT_TRUE(line.startsWith("*** Cannot load asset: ")) << line;
+        EXPECT_TRUE(line.endsWith(", plugin: 1")) << line;
+        EXPECT_TRUE(line.contains(", Veravorad/, ")) << line;
+    }
+    knob(skin, slider, 60);
+    EXPECT_EQ(log.lines.size(), 11) << "strips are looked for once";
+
+    const auto by_orig = knob(std::make_shared<qvr_gui::Orig_Skin>(), slider, 60);
+    for (int y = 0; y < by_orig.getHeight(); ++y)
+        for (int x = 0; x < by_orig.getWidth(); ++x)
+            ASSERT_EQ(by_orig.getPixelAt(x, y), by_image_skin.getPixelAt(x, y)) << "drawn by the fallback";
+
+    juce::Image image(juce::Image::ARGB, 40, 200, true);
+    juce::Graphics g(image);
+    Test_Slider fader(juce::Slider::LinearVertical, 0, 127, 64);
+    EXPECT_FALSE(skin->draw_linear_slider_background(look_and_feel(), g, 0, 0, 40, 200, 100.0f, 0.0f, 0.0f,
+                                                     juce::Slider::LinearVertical, fader));
+    EXPECT_FALSE(skin->draw_linear_slider_thumb(look_and_feel(), g, 0, 0, 40, 200, 100.0f, 0.0f, 0.0f,
+                                                juce::Slider::LinearVertical, fader));
+}
+
+TEST(ImageSkin, GeneratedArtworkHasTheFixedLayoutAndIsDrawn)
+{
+    const auto folder = juce::File(TQ_SKIN_ASSET_ROOT).getChildFile("Veravorad");
+    for (auto* name : {"knob_big.png", "knob_big_bipolar.png"})
+    {
+        const auto strip = juce::ImageFileFormat::loadFrom(folder.getChildFile(name));
+        ASSERT_TRUE(strip.isValid()) << name;
+        EXPECT_EQ(strip.getHeight() % 128, 0);
+        const int frame_height = strip.getHeight() / 128;
+        EXPECT_NEAR((double)frame_height / strip.getWidth(), 1.2, 0.01) << name;
+    }
+    Log_Capture log;
+    auto skin = Fixture::make_skin(juce::File(TQ_SKIN_ASSET_ROOT));
+    Test_Slider slider(juce::Slider::RotaryHorizontalVerticalDrag, -64, 63, 20, true);
+    juce::Image image(juce::Image::ARGB, 48, 60, true);
+    juce::Graphics g(image);
+    ASSERT_TRUE(skin->draw_rotary_slider(g, 0, 0, 48, 48, 0.6f, 0.0f, 1.0f, slider));
+    EXPECT_EQ(log.lines.size(), 11);
+    for (const auto& line : log.lines)
+        EXPECT_TRUE(line.startsWith("Loading asset: ")) << line;
+    EXPECT_EQ(image.getPixelAt(24, 24).getAlpha(), 255) << "the knob body";
+}
+
+TEST(ImageSkin, AssetRootIsInsideTheBundleOrBesideTheBinary)
+{
+    Temp_Folder temp;
+    const auto bundle = temp.folder.getChildFile("Tonquill-Vire.vst3/Contents");
+    const auto library = bundle.getChildFile("x86_64-linux/Tonquill-Vire.so");
+    bundle.getChildFile("Resources/assets").createDirectory();
+    EXPECT_EQ(qvr_gui::Image_Skin::asset_root_for_binary(library), bundle.getChildFile("Resources/assets"));
+    const auto program = temp.folder.getChildFile("Standalone/Tonquill-Vire");
+    EXPECT_EQ(qvr_gui::Image_Skin::asset_root_for_binary(program), temp.folder.getChildFile("Standalone/assets"));
+
+    // An injected root wins until it is cleared.
+    qvr_gui::Image_Skin::set_asset_root(temp.folder);
+    EXPECT_EQ(qvr_gui::Image_Skin::default_asset_root(), temp.folder);
+    qvr_gui::Image_Skin::set_asset_root({});
+    EXPECT_NE(qvr_gui::Image_Skin::default_asset_root(), temp.folder);
+}
