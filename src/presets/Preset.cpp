@@ -30,7 +30,7 @@ Preset::Preset(MIDIProcessor* processor, int i, const juce::String& n, const juc
         if (auto* options = app->get_settings_record())
         {
             if (options->tuning_on)
-                motion = std::make_unique<MotionData>();
+                motion = std::make_unique<MotionData>(MotionConfig::from_record(*options));
             if (options->seq_flag)
                 synth_seq = std::make_unique<SynthSeqData>();
         }

@@ -236,10 +236,18 @@ void Preset::load_xml(const juce::XmlElement& element)
         set_raw_chunks(std::move(chunks));
     }
 
+    // A preset replaces the motion and the sequence (its settings included): one without them
+    // must not keep, and save again, those of the preset read before it.
     if (motion != nullptr)
+    {
+        motion->reset();
         motion->load_xml(element);
+    }
     if (synth_seq != nullptr)
+    {
+        *synth_seq = SynthSeqData();
         synth_seq->load_xml(element);
+    }
 
     if (auto* xy = element.getChildByName("XY"))
     {

@@ -1,60 +1,86 @@
-#include "sequencer/EditorData.h"
+#include "sequencer/SeqText.h"
 
-namespace qvr_midi
+#include <limits>
+
+namespace qvr_midi::seq_text
 {
-namespace
+
+int read_int(juce::StringRef text)
 {
-std::unique_ptr<juce::XmlElement> copy_of(const std::unique_ptr<juce::XmlElement>& element)
-{
-    return element != nullptr ? std::make_unique<juce::XmlElement>(*element) : nullptr;
+    auto p = text.text;
+    while (!p.isEmpty() && p.isWhitespace())
+        ++p;
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+    {
+        negative = *p == '-';
+        ++p;
+    }
+    constexpr long long limit = std::numeric_limits<int>::max();
+    long long value = 0;
+    for (; !p.isEmpty() && p.isDigit(); ++p)
+        if (value <= limit)
+            value = value * 10 + (long long)(*p - '0');
+    if (value > limit)
+        value = negative ? limit + 1 : limit;
+    return (int)(negative ? -value : value);
 }
 
-std::unique_ptr<juce::XmlElement> take(const juce::XmlElement& element, const char* tag)
+std::vector<bool> read_bits(const juce::String& text, size_t count)
 {
-    if (auto* child = element.getChildByName(tag))
-        return std::make_unique<juce::XmlElement>(*child);
-    if (element.hasTagName(tag))
-        return std::make_unique<juce::XmlElement>(element);
+    std::vector<bool> bits(count, false);
+    auto p = text.getCharPointer();
+    for (size_t i = 0; i < count && !p.isEmpty(); ++i, ++p)
+        bits[i] = *p == '1';
+    return bits;
+}
+
+juce::String bits_text(const std::vector<bool>& bits, size_t count)
+{
+    juce::String text;
+    text.preallocateBytes(count + 1);
+    for (size_t i = 0; i < count; ++i)
+        text << (i < bits.size() && bits[i] ? "1" : "0");
+    return text;
+}
+
+std::vector<int> read_values(const juce::String& text, size_t count)
+{
+    std::vector<int> values(count, 0);
+    auto p = text.getCharPointer();
+    for (size_t i = 0; i < count && !p.isEmpty(); ++i)
+    {
+        auto end = p;
+        while (!end.isEmpty() && *end != ':')
+            ++end;
+        values[i] = read_int(juce::String(p, end));
+        p = end;
+        if (!p.isEmpty())
+            ++p;
+    }
+    return values;
+}
+
+void append_value(juce::String& text, int value)
+{
+    text << juce::String(value) << ":";
+}
+
+const juce::XmlElement* child_tagged(const juce::XmlElement& parent, const juce::String& tag)
+{
+    for (auto* child : parent.getChildIterator())
+        if (child->getTagName() == tag)
+            return child;
     return nullptr;
 }
-} // namespace
 
-MotionData& MotionData::operator=(const MotionData& other)
+std::vector<const juce::XmlElement*> children_tagged(const juce::XmlElement& parent, const juce::String& tag)
 {
-    if (this != &other)
-        kept = copy_of(other.kept);
-    return *this;
+    std::vector<const juce::XmlElement*> found;
+    for (auto* child : parent.getChildIterator())
+        if (child->getTagName() == tag)
+            found.push_back(child);
+    return found;
 }
 
-void MotionData::load_xml(const juce::XmlElement& element)
-{
-    if (auto found = take(element, "Motion"))
-        kept = std::move(found);
-}
-
-void MotionData::save_xml(juce::XmlElement& element)
-{
-    if (kept != nullptr)
-        element.addChildElement(new juce::XmlElement(*kept));
-}
-
-SynthSeqData& SynthSeqData::operator=(const SynthSeqData& other)
-{
-    if (this != &other)
-        kept = copy_of(other.kept);
-    return *this;
-}
-
-void SynthSeqData::load_xml(const juce::XmlElement& element)
-{
-    if (auto found = take(element, "Seq"))
-        kept = std::move(found);
-}
-
-void SynthSeqData::save_xml(juce::XmlElement& element)
-{
-    if (kept != nullptr)
-        element.addChildElement(new juce::XmlElement(*kept));
-}
-
-} // namespace qvr_midi
+} // namespace qvr_midi::seq_text

@@ -126,7 +126,9 @@ TEST_F(WholeFiles, MotionFilesAreNamedSafelyAndBelongToTheirStore)
     auto lead = made(3, "../Lead", &store());
     auto& preset = *lead;
     juce::XmlElement holder("Patch");
-    holder.createNewChildElement("Motion")->setAttribute("steps", "16");
+    auto* slot_element = holder.createNewChildElement("Motion")->createNewChildElement("Slot");
+    slot_element->setAttribute("index", 0);
+    slot_element->setAttribute("param", 3);
     ASSERT_NE(preset.get_motion(), nullptr);
     preset.get_motion()->load_xml(holder);
 
@@ -154,5 +156,5 @@ TEST_F(WholeFiles, MotionFilesAreNamedSafelyAndBelongToTheirStore)
     run([&] { FileIO::load_single_motion("xml", other, completion); }, [&] { return completions == 3; });
     EXPECT_EQ(last_result, 1);
     ASSERT_NE(other.get_motion(), nullptr);
-    EXPECT_TRUE(other.get_motion()->has_data());
+    EXPECT_EQ(other.get_motion()->slots[0].param, 3);
 }

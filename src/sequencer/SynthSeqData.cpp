@@ -1,0 +1,147 @@
+#include "sequencer/SynthSeqData.h"
+
+#include "sequencer/SeqText.h"
+#include "shell/Interfaces.h"
+
+#include <cmath>
+
+namespace qvr_midi
+{
+namespace
+{
+constexpr auto steps_n = (size_t)SynthSeqData::num_steps;
+
+/** Upper ends of what a stored sequence may hold. */
+constexpr int max_midi = 127, max_percent = 100, max_res = 127;
+constexpr double max_bpm = 999.0;
+} // namespace
+
+SynthSeqConfig SynthSeqConfig::from_record(const qvr_app::SettingsRecord& record)
+{
+    SynthSeqConfig config;
+    config.tracks = record.synth_sequence_setting;
+    config.steps = record.further_seq_ints[0];
+    config.note_min = record.further_seq_ints[1];
+    config.note_max = record.further_seq_ints[2];
+    config.note_base = record.further_seq_ints[3];
+    config.bpm_min = record.further_seq_ints[4];
+    config.bpm_max = record.further_seq_ints[5];
+    config.bpm_interval = record.seq_factor;
+    config.swing_min = record.last_seq_ints[0];
+    config.swing_max = record.last_seq_ints[1];
+    config.res_names = record.second_list;
+    return config;
+}
+
+SynthSeqData::SynthSeqData()
+{
+    for (int i = 0; i < num_tracks; ++i)
+        tracks.push_back({i, std::vector<Step>(steps_n)});
+    reset();
+}
+
+void SynthSeqData::reset()
+{
+    for (auto& track : tracks)
+        track.steps.assign(steps_n, Step{});
+    on.assign((size_t)steps, true);
+    active.assign((size_t)steps, true);
+}
+
+void SynthSeqData::save_xml(juce::XmlElement& element)
+{
+    auto* seq = element.createNewChildElement("Seq");
+    seq->setAttribute("on", seq_text::bits_text(on, on.size()));
+    seq->setAttribute("active", seq_text::bits_text(active, on.size()));
+    seq->setAttribute("len", steps);
+    seq->setAttribute("gate", gate);
+    seq->setAttribute("bpm", (double)bpm);
+    seq->setAttribute("swing", swing);
+    seq->setAttribute("res", res);
+    // The user's length is kept only where it differs from the step count, so that sequences of
+    // full length keep their long-standing form.
+    if (length != steps)
+        seq->setAttribute("length", length);
+
+    for (const auto& track : tracks)
+    {
+        juce::String notes, vels, gates, trigs, flags;
+        bool used[5] = {};
+        for (const auto& step : track.steps)
+        {
+            seq_text::append_value(notes, step.note);
+            seq_text::append_value(vels, step.velocity);
+            seq_text::append_value(gates, step.gate);
+            trigs << (step.trig ? "1" : "0");
+            flags << (step.flag ? "1" : "0");
+            used[0] |= step.note != 0;
+            used[1] |= step.velocity != 0;
+            used[2] |= step.gate != 0;
+            used[3] |= step.trig;
+            used[4] |= step.flag;
+        }
+        if (!(used[0] || used[1] || used[2] || used[3] || used[4]))
+            continue;
+        auto* t = seq->createNewChildElement("Track");
+        t->setAttribute("index", track.index);
+        if (used[0])
+            t->setAttribute("notes", notes);
+        if (used[1])
+            t->setAttribute("vels", vels);
+        if (used[2])
+            t->setAttribute("gates", gates);
+        if (used[3])
+            t->setAttribute("trigs", trigs);
+        if (used[4])
+            t->setAttribute("flags", flags);
+    }
+}
+
+void SynthSeqData::load_xml(const juce::XmlElement& element)
+{
+    const auto* seq = seq_text::child_tagged(element, "Seq");
+    if (seq == nullptr && element.getTagName() == "Seq")
+        seq = &element;
+    if (seq == nullptr)
+        return;
+
+    on = seq_text::read_bits(seq->getStringAttribute("on"), (size_t)steps);
+    active = seq_text::read_bits(seq->getStringAttribute("active"), (size_t)steps);
+    gate = juce::jlimit(0, max_percent, seq_text::read_int(seq->getStringAttribute("gate")));
+    swing = juce::jlimit(0, max_percent, seq_text::read_int(seq->getStringAttribute("swing")));
+    res = juce::jlimit(0, max_res, seq_text::read_int(seq->getStringAttribute("res")));
+    const double read_bpm = seq->getDoubleAttribute("bpm", 0.0);
+    bpm = std::isfinite(read_bpm) ? (float)juce::jlimit(0.0, max_bpm, read_bpm) : 0.0f;
+    if (seq->hasAttribute("length"))
+        length = juce::jlimit(0, steps, seq_text::read_int(seq->getStringAttribute("length")));
+
+    for (auto* child : seq_text::children_tagged(*seq, "Track"))
+        read_track(*child);
+}
+
+void SynthSeqData::read_track(const juce::XmlElement& t)
+{
+    const int index = seq_text::read_int(t.getStringAttribute("index"));
+    if (index < 0 || index >= (int)tracks.size())
+        return;
+    const auto notes = seq_text::read_values(t.getStringAttribute("notes"), steps_n);
+    const auto vels = seq_text::read_values(t.getStringAttribute("vels"), steps_n);
+    const auto gates = seq_text::read_values(t.getStringAttribute("gates"), steps_n);
+    const auto trigs = seq_text::read_bits(t.getStringAttribute("trigs"), steps_n);
+    const bool has_flags = t.hasAttribute("flags");
+    const auto flags = seq_text::read_bits(t.getStringAttribute("flags"), steps_n);
+    auto& track = tracks[(size_t)index];
+    track.steps.resize(steps_n);
+    for (size_t p = 0; p < steps_n; ++p)
+    {
+        auto& step = track.steps[p];
+        step.note = juce::jlimit(0, max_midi, notes[p]);
+        step.velocity = juce::jlimit(0, max_midi, vels[p]);
+        step.gate = juce::jlimit(0, max_midi, gates[p]);
+        step.trig = trigs[p];
+        if (has_flags)
+            step.flag = flags[p];
+    }
+}
+
+} // namespace qvr_midi
