@@ -33,7 +33,8 @@ TEST(WindowMappings, MenuEntriesChangeTheTablesRoutesAndTheWindowKeepsItsPages)
     auto& t = s.table();
     qvr_midi::Parameter* p = nullptr;
     for (auto* candidate : t.get_parameter_list())
-        if (candidate->mod_dest_index > 0 && candidate->route_kind == 0 && candidate->mod_dest_part == candidate->part_offset)
+        if (candidate->mod_dest_index > 0 && candidate->route_kind == 0 &&
+            candidate->mod_dest_part == candidate->part_offset)
         {
             p = candidate;
             break;
@@ -58,8 +59,10 @@ TEST(WindowMappings, MenuEntriesChangeTheTablesRoutesAndTheWindowKeepsItsPages)
         slider.setBounds(0, 0, 60, 60);
         ASSERT_TRUE(page.add_control(&slider, p->index));
         slider.UIControl::listener = window;
-        const auto right_click = [&slider]
-        { slider.mouseDown(tq_controls::mouse_event(slider, {30, 30}, juce::ModifierKeys::rightButtonModifier)); };
+        const auto right_click = [&slider] {
+            slider.mouseDown(
+                tq_controls::mouse_event(slider, {30, 30}, juce::ModifierKeys::rightButtonModifier));
+        };
 
         // "Map to Mod" route 2: the slot's destination now names the parameter.
         {
@@ -77,8 +80,8 @@ TEST(WindowMappings, MenuEntriesChangeTheTablesRoutesAndTheWindowKeepsItsPages)
         {
             tq_controls::Menu_Capture capture(qvr_gui::MapMenu::unmap_mod + 2);
             right_click();
-            EXPECT_TRUE(tq_controls::lines_of(capture.menus[0]).contains("Unmap/4098 Unmap from " +
-                                                                         t.get_mod_name(0, 2)));
+            EXPECT_TRUE(tq_controls::lines_of(capture.menus[0])
+                            .contains("Unmap/4098 Unmap from " + t.get_mod_name(0, 2)));
         }
         EXPECT_EQ(dest->get_current_value(), 0);
         EXPECT_EQ(depth->get_current_value(), 0);
