@@ -544,6 +544,26 @@ void MIDIPort::clear_bindings()
     control_keys.clear();
 }
 
+void MIDIPort::unbind_control(juce::Component* control)
+{
+    if (control == nullptr)
+        return;
+    std::vector<int> keys;
+    const auto collect = [&keys, control](int key, juce::Component* c)
+    {
+        if (c == control)
+            keys.push_back(key);
+    };
+    controls.for_each_set(collect);
+    for (int key : keys)
+        controls.set(key, nullptr);
+    keys.clear();
+    omni_controls.for_each_set(collect);
+    for (int key : keys)
+        omni_controls.set(key, nullptr);
+    control_keys.erase(control);
+}
+
 std::vector<std::pair<int, Parameter*>> MIDIPort::get_bound_parameters() const
 {
     std::vector<std::pair<int, Parameter*>> out;

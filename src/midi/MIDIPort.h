@@ -190,6 +190,9 @@ public:
     /** Unbinds every control and parameter of the four key tables (before the parameter table
         is rebuilt: its records go). Message thread, with the input path held. */
     void clear_bindings();
+    /** Removes `control` from both control tables (every key it holds) and from the reverse
+        lookup; the parameters stay. Message thread, before the control is deleted. */
+    void unbind_control(juce::Component* control);
     /** Every (key, parameter) of the per-channel parameter table, in key order. */
     std::vector<std::pair<int, Parameter*>> get_bound_parameters() const;
     /** The key a control is bound to, or -1. */

@@ -68,7 +68,11 @@ bool Parameters::update_ui(Parameter* p, int value)
                              ", val: " + juce::String(value) + ", notify: " + juce::String(notify ? 1 : 0));
         if (!notify)
             read_control_value(*p, slider, value);
-        slider->setValue(value, notification(notify));
+        // The editor's own sliders show the value themselves (a value combo follows them).
+        if (auto* ci = dynamic_cast<Parameter::Control_Interface*>(control))
+            ci->set_value(value, notify);
+        else
+            slider->setValue(value, notification(notify));
         if (p->control_kind == 4 || p->control_kind == 6)
             slider->valueChanged();
         if (p->refresh_control)

@@ -354,6 +354,11 @@ public:
     juce::String long_name;                       ///< set_long_name, else long_display_name
     juce::String title;                           ///< display name, else the capitalised member name
     juce::String base_name;                       ///< the capitalised member name
+    int colour_index = -1;                        ///< entry of the colour table for its control; -1 white
+    bool percent = false;                         ///< value texts end in "%"
+    juce::String unit_text;                       ///< appended to value texts when not empty
+    CopyableAtomic<bool> user_touching{false};    ///< a control of the editor is being touched
+    CopyableAtomic<bool> user_release_pending{false}; ///< that touch ended; the next send closes it
     CopyableAtomic<bool> performance_move{false}; ///< a move of the XY and performance controls
     CopyableAtomic<bool> ignore_host_callback{false}; ///< the host's next callback is ignored once
     CopyableAtomic<bool> host_write_guard{false};     ///< the host bridge is writing this record

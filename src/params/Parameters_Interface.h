@@ -16,6 +16,16 @@ public:
     /** Kind 1 switches the randomise inclusion, kind 2 the morph inclusion of the parameter bound
         to `control` (or to its parent) to (state == 1). Answers false. */
     virtual bool set_mappable(juce::Component* control, int kind, int state) = 0;
+
+    /** A click on `control` while a mapping mode runs, or on a label that carries an operation
+        (mode = the label's operation, state = its operation value, modifiers = the modifier
+        flags). The table switches the inclusion of kinds 1 and 2 (set_mappable); pages answer
+        for their own operations. A label stops its pending long press when the answer is true. */
+    virtual bool control_selected(juce::Component* control, int mode, int state, int modifiers)
+    {
+        juce::ignoreUnused(modifiers);
+        return set_mappable(control, mode, state);
+    }
 };
 
 /** The abstract face of a parameter table; also a listener of the host processor. */

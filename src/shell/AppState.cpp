@@ -57,6 +57,17 @@ bool AppState::get_flag(const juce::String& name) const
     return false;
 }
 
+int AppState::get_int_setting(const juce::String& name) const
+{
+    const auto found = int_settings.find(name);
+    return found != int_settings.end() ? found->second : -1;
+}
+
+void AppState::set_int_setting(const juce::String& name, int value)
+{
+    int_settings[name] = value;
+}
+
 juce::PropertySet& AppState::active_set() const
 {
     if (properties != nullptr)

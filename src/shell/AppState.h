@@ -80,6 +80,14 @@ public:
     /** The attached store, or null. */
     juce::PropertiesFile* get_properties() const noexcept { return properties; }
 
+    // Integer settings -----------------------------------------------------------------------
+
+    /** An integer setting (kept apart from flags and properties); -1 when missing. */
+    int get_int_setting(const juce::String& name) const;
+
+    /** Sets an integer setting. */
+    void set_int_setting(const juce::String& name, int value);
+
     // Colours, names, version --------------------------------------------------------------
 
     /** Appends `defaults` to the colour table, then replaces entry i by the setting "colour_" i
@@ -88,6 +96,9 @@ public:
 
     /** The colour table (ARGB). */
     const juce::Array<juce::uint32>& get_colours() const noexcept { return colours; }
+
+    /** Sets colour-table entry `index` (an index at or past the end appends). */
+    void set_colour(int index, juce::uint32 argb) { colours.set(index, argb); }
 
     /** Stores the pre-release tag; "b" + n sets the process-wide pre-release number to n,
         "rc" + n to 100 + n; any other tag leaves the number alone. */
@@ -161,6 +172,7 @@ private:
     juce::Array<juce::uint32> colours;
     juce::String app_name, second_name, synth_name;
     juce::StringArray auto_keys;
+    std::map<juce::String, int> int_settings;
 };
 
 } // namespace qvr_app

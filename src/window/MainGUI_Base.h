@@ -1,15 +1,19 @@
 #pragma once
 
+#include "controls/UIControl.h"
 #include "shell/AudioProcessor_Base.h"
 #include "shell/Interfaces.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 
 namespace qvr_gui
 {
+class MyLabel;
+class UIComponent_Base;
 
 /** The framework's main window: one component that the application creates the first time an
     editor needs it and keeps until it is destroyed; editors only attach and detach it. This is
@@ -23,6 +27,7 @@ namespace qvr_gui
     runs on the message thread except loader_completed, which a loader thread calls. */
 class MainGUI_Base : public juce::Component,
                      public qvr_app::MainGUI_Interface,
+                     public UIControl::Listener,
                      public qvr_audio_app::AudioProcessor_Base::Listener,
                      private juce::Timer
 {
@@ -111,6 +116,27 @@ public:
     void paint(juce::Graphics& g) override;
     void handleCommandMessage(int command_id) override;
 
+    // Mapping services of the controls (UIControl::Listener) ------------------------------------
+    /** Assigns or clears an axis of the global or the patch XY set (kept here until the XY
+        panel holds them); with save and global writes the auto-save. */
+    void map_xy(qvr_midi::Parameter* parameter, bool global, int pad, int axis, bool save) override;
+    /** Assigns or clears one of the sixteen custom controls; with save writes the auto-save. */
+    void map_custom(qvr_midi::Parameter* parameter, int index, bool save) override;
+    /** Adds or removes the parameter as destination of a macro route of the table. */
+    void map_macro(qvr_midi::Parameter* parameter, int route, bool unmap) override;
+    /** Adds or removes the parameter as destination of a modulation route of the table. */
+    void map_mod(qvr_midi::Parameter* parameter, int route, bool unmap) override;
+    /** The macro and modulation pages open at a route once they exist; nothing until then. */
+    void show_macro(int) override {}
+    void show_mod(int, int) override {}
+    /** The XY, custom and route assignments as seen from `parameter`. */
+    Mappings get_mappings(qvr_midi::Parameter* parameter) override;
+
+    /** Every live page built with an application link (pages add and remove themselves). */
+    juce::Array<UIComponent_Base*> pages;
+    /** The randomise labels of all pages. */
+    juce::Array<MyLabel*> rand_labels;
+
 protected:
     /** The start-up sequence (command -100). */
     virtual void start_up();
@@ -123,6 +149,8 @@ private:
     qvr_audio_app::AudioProcessor_Base* get_processor() const;
 
     qvr_app::AudioApp_Interface* app;
+    std::array<qvr_midi::Parameter*, 8> global_xy{}, patch_xy{};
+    std::array<qvr_midi::Parameter*, 16> custom_controls{};
     SafePointer<juce::Component> self; // created here, so other threads may post to the window
     float zoom = 1.0f, scale = 1.0f;
     bool changing_scale = false;

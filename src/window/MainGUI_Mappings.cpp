@@ -1,0 +1,70 @@
+// The main window's mapping services for the controls' right-hand menus: XY and custom
+// assignments (held here until the XY panel and the performance controls exist) and the macro
+// and modulation routes of the parameter table.
+#include "midi/MIDIProcessor.h"
+#include "params/Parameter.h"
+#include "params/Parameters.h"
+#include "window/MainGUI_Base.h"
+
+namespace qvr_gui
+{
+
+namespace
+{
+Mappings::Routes routes_of(const qvr_midi::Parameters::Routes& r)
+{
+    Mappings::Routes out;
+    out.names = r.names;
+    out.texts = r.labels;
+    out.targets = r.targets;
+    out.unused = r.dest_parameters;
+    out.ticks = r.is_target;
+    return out;
+}
+} // namespace
+
+void MainGUI_Base::map_xy(qvr_midi::Parameter* parameter, bool global, int pad, int axis, bool save)
+{
+    if (pad < 0 || pad > 3 || axis < 0 || axis > 1)
+        return;
+    (global ? global_xy : patch_xy)[(size_t)(pad * 2 + axis)] = parameter;
+    if (save && global && app != nullptr)
+        app->save_auto_save(true);
+}
+
+void MainGUI_Base::map_custom(qvr_midi::Parameter* parameter, int index, bool save)
+{
+    if (index < 0 || index >= (int)custom_controls.size())
+        return;
+    custom_controls[(size_t)index] = parameter;
+    if (save && app != nullptr)
+        app->save_auto_save(true);
+}
+
+void MainGUI_Base::map_macro(qvr_midi::Parameter* parameter, int route, bool unmap)
+{
+    if (parameter != nullptr && parameter->owner != nullptr)
+        parameter->owner->set_macro_route(route, parameter, unmap);
+}
+
+void MainGUI_Base::map_mod(qvr_midi::Parameter* parameter, int route, bool unmap)
+{
+    if (parameter != nullptr && parameter->owner != nullptr)
+        parameter->owner->set_mod_route(route, parameter, unmap);
+}
+
+Mappings MainGUI_Base::get_mappings(qvr_midi::Parameter* parameter)
+{
+    Mappings m;
+    m.global_xy = global_xy;
+    m.patch_xy = patch_xy;
+    m.custom = custom_controls;
+    if (parameter != nullptr && parameter->owner != nullptr)
+    {
+        m.macro = routes_of(parameter->owner->get_macro_routes(*parameter));
+        m.modulation = routes_of(parameter->owner->get_mod_routes(*parameter));
+    }
+    return m;
+}
+
+} // namespace qvr_gui
