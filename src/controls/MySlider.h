@@ -3,6 +3,7 @@
 #include "controls/MyLabel.h"
 #include "controls/Touch_Base.h"
 #include "controls/UIControl.h"
+#include "controls/skins/Skinned_Slider.h"
 #include "params/Parameter.h"
 
 #include <memory>
@@ -30,7 +31,8 @@ class MySlider : public juce::Slider,
                  public XYSource_Interface,
                  public juce::ComboBox::Listener,
                  public Touch_Base,
-                 public qvr_midi::Parameter::Control_Interface
+                 public qvr_midi::Parameter::Control_Interface,
+                 public Skinned_Slider
 {
 public:
     /** A slider with that component name; no parameter. */
@@ -68,6 +70,16 @@ public:
         mapping target); zero ends it. */
     void set_mapping(juce::int64 target, int mode, bool state) override;
     void set_double_click_value(bool enabled, double value) override;
+
+    // Skinned_Slider
+    bool is_bipolar() const override { return bipolar; }
+    /** The mapping overlay colour while a mapping mode marks the slider. */
+    std::optional<juce::Colour> get_skin_mapping_colour() const override
+    {
+        return mapping_colour(mapping_target != nullptr, mapping_mode, map_state ? 1 : 0, map_on_colour);
+    }
+    /** The parameter's display flag. */
+    bool shows_vu_scale() const override { return parameter != nullptr && parameter->control_flag; }
 
     // juce::Slider / juce::Component
     juce::String getTextFromValue(double value) override;
