@@ -7,6 +7,7 @@
 #include "platform/Folders.h"
 #include "platform/midi/InMemoryMidiDevices.h"
 #include "shell/AudioApp_Base.h"
+#include "shell/HostMidiQueue.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,7 +112,30 @@ void BM_NrpnSend_InMemoryDevice(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+/** Appends to the host MIDI queue holding `range(0)` messages, then drains it: the cost of one
+    append must not grow with the number already queued. Items are appended messages. */
+void BM_HostMidiQueue_AppendWhileFull(benchmark::State& state)
+{
+    const auto waiting = (size_t)state.range(0);
+    qvr_audio_app::HostMidiQueue queue(waiting + 64);
+    juce::MidiBuffer buffer;
+    const auto message = juce::MidiMessage::controllerEvent(1, 7, 64);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        buffer.clear();
+        queue.drain_into(buffer);
+        for (size_t i = 0; i < waiting; ++i)
+            queue.append(message);
+        state.ResumeTiming();
+        for (int i = 0; i < 64; ++i)
+            queue.append(message);
+    }
+    state.SetItemsProcessed(state.iterations() * 64);
+}
+
 } // namespace
 
+BENCHMARK(BM_HostMidiQueue_AppendWhileFull)->Arg(16)->Arg(4000);
 BENCHMARK(BM_IncomingCC_ToTarget);
 BENCHMARK(BM_NrpnSend_InMemoryDevice);
