@@ -7,6 +7,7 @@
 #include "platform/Folders.h"
 #include "platform/midi/InMemoryMidiDevices.h"
 #include "shell/AudioApp_Base.h"
+#include "shell/HostMidiQueue.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,7 +112,42 @@ void BM_NrpnSend_InMemoryDevice(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+/** One append to the host MIDI queue while `range(0)` messages already wait, each going before
+    all of them (the worst order). Items are appends: the cost must not grow with the number
+    waiting. The drain (JUCE's MidiBuffer inserts each event by a scan) is not timed. */
+void BM_HostMidiQueue_Append(benchmark::State& state)
+{
+    const auto waiting = (size_t)state.range(0);
+    constexpr size_t batch = 1024;
+    qvr_audio_app::HostMidiQueue queue(waiting + batch);
+    auto message = juce::MidiMessage::controllerEvent(1, 7, 64);
+    double time = 1.0e9;
+    auto refill = [&]
+    {
+        juce::MidiBuffer buffer;
+        queue.drain_into(buffer);
+        for (size_t i = 0; i < waiting; ++i)
+        {
+            message.setTimeStamp(time--);
+            queue.append(message);
+        }
+    };
+    refill();
+    for (auto _ : state)
+    {
+        message.setTimeStamp(time--);
+        if (!queue.append(message))
+        {
+            state.PauseTiming();
+            refill();
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 } // namespace
 
+BENCHMARK(BM_HostMidiQueue_Append)->Arg(16)->Arg(4096)->Iterations(50000);
 BENCHMARK(BM_IncomingCC_ToTarget);
 BENCHMARK(BM_NrpnSend_InMemoryDevice);

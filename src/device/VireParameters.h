@@ -68,7 +68,7 @@ public:
     void set_dest_names(int part) override;
 
     /** The section flags of randomise (46, the first 24 on) and morph (46, all on). */
-    const SectionMask& get_rand_sections() const noexcept { return rand_sections; }
+    const SectionMask& get_rand_sections() const noexcept { return randomise_sections; }
     const SectionMask& get_morph_sections() const noexcept { return morph_sections; }
 
     /** The four text lists that group the parameter picker's menu. */
@@ -102,7 +102,6 @@ private:
     bool mode_forced = false;
     Mode forced_mode = Mode::vire;
     bool forced_os21 = true;
-    SectionMask rand_sections, morph_sections;
     std::array<juce::StringArray, 4> picker_lists;
 };
 

@@ -211,9 +211,10 @@ void Parameters::build_part(bool zurezu)
         p->owner = this;
     copy_wave_host_indices(zurezu);
 
-    rand_sections.assign(section_selection_count, false);
+    // The table's own masks: randomise and morph read these.
+    randomise_sections.assign(section_selection_count, false);
     for (int i = 0; i < randomise_sections_on; ++i)
-        rand_sections[(size_t)i] = true;
+        randomise_sections[(size_t)i] = true;
     morph_sections.assign(section_selection_count, true);
     macro_count = 0;
     slots_per_macro = 0;

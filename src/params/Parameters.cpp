@@ -35,6 +35,8 @@ void Parameters::clear_parameters()
         pending_updates.clear();
     }
     section_groups.clear();
+    mod_candidates.clear();
+    macro_candidates.clear();
     section_map.clear();
     key_map.clear();
     path_map.clear();
@@ -45,11 +47,22 @@ void Parameters::clear_parameters()
     parameter_list.clear();
     next_index = 0;
     dirty_flag = false;
+    // Nothing may point into the records that are going.
+    dirty_notify_changed = nullptr;
+    morph_list.clear();
+    morph_pair[0] = morph_pair[1] = nullptr;
+    morph_list_built = false;
 }
 
 qvr_app::AppState* Parameters::get_app_state() const
 {
     return engine != nullptr ? engine->get_app_state() : nullptr;
+}
+
+int Parameters::get_send_channel(const Parameter& p) const
+{
+    const int entry = engine != nullptr ? engine->get_part_channel(p.aux_number, p.part) : -1;
+    return entry >= 0 && entry <= 15 ? entry + 1 : -1;
 }
 
 bool Parameters::get_bool_setting(const juce::String& key) const

@@ -110,6 +110,9 @@ public:
     qvr_app::AppState* get_app_state() const;
     /** A boolean setting of the application state (false when absent or without state). */
     bool get_bool_setting(const juce::String& key) const;
+    /** The MIDI channel (1 to 16) the parameter's part sends on, from the engine's channel entry
+        of the part on the parameter's port; -1 (the port's own channel) when the part has none. */
+    int get_send_channel(const Parameter& parameter) const;
 
     //==============================================================================================
     // Host processor listener (the host bridge handles host automation)
@@ -242,9 +245,16 @@ public:
     // Rebuilding and the MIDI processor
 
     /** Empties the table and, with `build`, builds it again (build_table), telling the engine
-        (table_built). Answers the controls that were bound, by path, for the caller to bind again
-        to the new records. Message thread; the caller holds the process-wide parameter mutex. */
+        (table_built); then loads the saved randomise and morph exclusions and section masks
+        (load_section_exclusions) and fills the route-candidate lists. Answers the controls that
+        were bound, by path, for the caller to bind again to the new records. Message thread; the
+        caller holds the process-wide parameter mutex. */
     std::map<juce::String, juce::Component*> rebuild_table(bool build);
+    /** The route candidates, in parameter-list order: the listable records that are neither
+        remote-only nor underscore-named, with option_a (modulation destinations) or option_b
+        (macro destinations). Filled by rebuild_table. */
+    const std::vector<Parameter*>& get_mod_candidates() const noexcept { return mod_candidates; }
+    const std::vector<Parameter*>& get_macro_candidates() const noexcept { return macro_candidates; }
     /** The MIDI processor that adopted the table (set by MIDIProcessor::set_parameters). */
     MIDIProcessor* get_midi_processor() const noexcept { return midi_processor; }
     void set_midi_processor(MIDIProcessor* processor) noexcept { midi_processor = processor; }
@@ -261,6 +271,10 @@ public:
     void fill_sysex_format_maps();
     /** Running index -> parameter, every registered parameter. */
     std::map<int, Parameter*> get_params_by_index() const;
+    /** The registered format of a parameter's image: the entry of the format registry under the
+        parameter's SysEx kind and part (key kind * 16 - 16 + part). Throws std::out_of_range
+        ("invalid map<K, T> key") when none is registered. */
+    Sysex_Buffer& get_parameter_format(const Parameter& parameter);
 
     //==============================================================================================
     // Editing operations (ParametersEditing.cpp; set_defaults above)
@@ -619,6 +633,7 @@ private:
     bool visits(const Parameter& parameter) const;
     bool is_part_path(const juce::String& path) const;
     void file_in_format_maps(Parameter& record);
+    void fill_route_candidates();
 
     juce::String table_name;
     bool show_vals = false, show_val = false, show_vals_above = false;
@@ -626,6 +641,7 @@ private:
     std::vector<std::unique_ptr<Parameter>> parameter_list;
     std::vector<Parameter*> parameter_view;
     std::vector<std::vector<Parameter*>> section_groups;
+    std::vector<Parameter*> mod_candidates, macro_candidates;
     std::map<juce::String, std::vector<Parameter*>> section_map;
 
     mutable juce::CriticalSection pending_lock;

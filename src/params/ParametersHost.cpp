@@ -49,7 +49,8 @@ struct HostShape
         none,
         integer,
         choice,
-        boolean
+        boolean,
+        placeholder
     };
     Kind kind = Kind::none;
     int min = 0, max = 1, default_value = 0;
@@ -94,8 +95,11 @@ bool fits(juce::AudioProcessorParameter* existing, const HostShape& shape)
 {
     switch (shape.kind)
     {
+    case HostShape::Kind::placeholder:
+        return dynamic_cast<TonquillHostPlaceholder*>(existing) != nullptr;
     case HostShape::Kind::integer:
-        if (auto* hp = dynamic_cast<TonquillHostInt*>(existing))
+        if (auto* hp = dynamic_cast<TonquillHostInt*>(existing);
+            hp != nullptr && dynamic_cast<TonquillHostPlaceholder*>(existing) == nullptr)
         {
             const auto& r = hp->getNormalisableRange();
             return r.start == (float)shape.min && r.end == (float)shape.max;
@@ -124,6 +128,8 @@ juce::AudioProcessorParameter* make_host_parameter(Parameter* record, const Host
         return new TonquillHostChoice(record, id, name, shape.names, shape.default_value, {});
     case HostShape::Kind::boolean:
         return new TonquillHostBool(record, id, name, shape.default_value == 1, {});
+    case HostShape::Kind::placeholder:
+        return new TonquillHostPlaceholder(record, id, name);
     case HostShape::Kind::none:
         break;
     }
@@ -278,7 +284,7 @@ int Parameters::create_host_map(int reserved)
         record->default_value = 0;
         record->owner = this;
         HostShape shape;
-        shape.kind = HostShape::Kind::integer;
+        shape.kind = HostShape::Kind::placeholder;
         if (install(s, record.get(), shape, unique_id(name, used_ids), name))
         {
             map.placeholder[(size_t)s] = true;

@@ -59,9 +59,9 @@ int Parameters::read_image_value(const PresetValues& preset, const Parameter& p)
 void Parameters::build_morph_list(PresetValues* p1, PresetValues* p2)
 {
     if (p1 != nullptr)
-        p1->encode_sysex(0, 0);
+        p1->encode_image();
     if (p2 != nullptr)
-        p2->encode_sysex(0, 0);
+        p2->encode_image();
     morph_list.clear();
     morph_pair[0] = p1;
     morph_pair[1] = p2;
@@ -136,9 +136,7 @@ void Parameters::morph(PresetValues* p1, PresetValues* p2, float position, int n
             // The engine stores the value and sends its transmitted number.
             if (engine != nullptr)
             {
-                const int entry_channel = engine->get_part_channel(p->aux_number, p->part);
-                const int channel = entry_channel >= 0 ? entry_channel + 1 : -1;
-                if (engine->set_param_and_send(p->index, t, p->aux_number, channel))
+                if (engine->set_param_and_send(p->index, t, p->aux_number, get_send_channel(*p)))
                 {
                     p->set_awaiting_update(true, false);
                     wait_inter_message_delay(*engine);
@@ -159,7 +157,7 @@ void Parameters::morph(PresetValues* p1, PresetValues* p2, float position, int n
     {
         update_dirty_state(true, nullptr);
         if (engine != nullptr)
-            engine->set_controller_applied(true);
+            engine->set_external_change();
     }
 }
 

@@ -10,9 +10,6 @@
 //            in percent, d source 0 current store / 1 browser database / 2 either
 #include "params/Parameters.h"
 
-#include "presets/BrowserDB.h"
-#include "presets/Presets.h"
-#include "shell/Interfaces.h"
 #include "shell/ProcessWide.h"
 
 #include <cstdlib>
@@ -43,29 +40,6 @@ bool is_dial(int control_kind)
     return control_kind == 1 || control_kind == 2 || control_kind == 4 || control_kind == 6 ||
            control_kind == 8;
 }
-
-/** The application's current store and patch browser database as a preset source. A preset
-    takes part once it implements PresetValues. */
-class AppPresetSource : public PresetSource
-{
-public:
-    explicit AppPresetSource(qvr_app::AudioApp_Interface* application) : app(application) {}
-
-    PresetValues* get_preset(int position) override
-    {
-        auto* store = app != nullptr ? app->get_current_presets() : nullptr;
-        return store != nullptr ? dynamic_cast<PresetValues*>(store->get_preset(position)) : nullptr;
-    }
-
-    int get_browser_count() override
-    {
-        auto* db = app != nullptr ? app->get_browser_db() : nullptr;
-        return db != nullptr ? db->get_count() : 0;
-    }
-
-private:
-    qvr_app::AudioApp_Interface* app;
-};
 
 /** Restores the suppress-dirty flag when a randomise ends, and recomputes the dirty state when
     the flag was clear before. */
@@ -119,7 +93,8 @@ void Parameters::write_values_to_host()
     {
         if (p->host_parameter == nullptr || (p->part_ten && remote_mode != 2))
             continue;
-        update_host_with_echo(*p, p->get_current_value(), false, 0, true);
+        // Not the user's edit of one control: no change gesture.
+        update_host_with_echo(*p, p->get_current_value(), false, 0, false);
     }
 }
 
@@ -142,14 +117,11 @@ void Parameters::randomise(int type, int b, int c, int value, int d, bool dials_
         return; // nothing to repeat yet
 
     const DirtySuppression suppression(*this);
-    AppPresetSource app_source(engine != nullptr ? engine->get_app() : nullptr);
-    PresetSource& source = preset_source != nullptr ? *preset_source : app_source;
-
     PresetValues *p1 = nullptr, *p2 = nullptr;
-    if (type == type_preset)
+    if (type == type_preset && preset_source != nullptr)
     {
-        p1 = source.get_preset(b);
-        p2 = source.get_preset(c);
+        p1 = preset_source->get_preset(b);
+        p2 = preset_source->get_preset(c);
     }
 
     std::vector<Parameter*> candidates;
@@ -191,6 +163,9 @@ void Parameters::randomise(int type, int b, int c, int value, int d, bool dials_
     PresetValues* combi_source = nullptr;
     if (type == type_combi)
     {
+        if (preset_source == nullptr)
+            return;
+        auto& source = *preset_source;
         const int count = source.get_browser_count();
         if (d == 1 && count != 0)
             combi_source = source.load_random_preset();

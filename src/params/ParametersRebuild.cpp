@@ -1,6 +1,8 @@
 // Rebuilding the table, and the SysEx format registry the table owns.
 #include "params/Parameters.h"
 
+#include <stdexcept>
+
 namespace qvr_midi
 {
 
@@ -20,7 +22,26 @@ std::map<juce::String, juce::Component*> Parameters::rebuild_table(bool build)
         if (engine != nullptr)
             engine->table_built();
     }
+
+    // The user's saved randomise and morph exclusions and section masks apply to the new records.
+    load_section_exclusions();
+    fill_route_candidates();
     return bound;
+}
+
+void Parameters::fill_route_candidates()
+{
+    mod_candidates.clear();
+    macro_candidates.clear();
+    for (auto* p : parameter_view)
+    {
+        if (p == nullptr || p->part_ten || p->name_flag_a || p->name_flag_b || !p->listable)
+            continue;
+        if (p->option_a)
+            mod_candidates.push_back(p);
+        if (p->option_b)
+            macro_candidates.push_back(p);
+    }
 }
 
 void Parameters::fill_sysex_format_maps()
@@ -43,6 +64,14 @@ void Parameters::fill_sysex_format_maps()
             for (const auto& [name, p] : registration.by_name)
                 format.params_by_name[name] = p;
         });
+}
+
+Sysex_Buffer& Parameters::get_parameter_format(const Parameter& p)
+{
+    auto* format = sysex_formats.get_sysex_format(p.sysex_kind, p.sysex_part);
+    if (format == nullptr)
+        throw std::out_of_range(SysexFormats::invalid_key_text);
+    return *format;
 }
 
 std::map<int, Parameter*> Parameters::get_params_by_index() const

@@ -98,8 +98,7 @@ int Parameters::for_each_parameter(const juce::String&, const Visitor& visitor, 
             ++count;
             if (send && engine != nullptr)
             {
-                const int channel = engine->get_part_channel(p->aux_number, p->part) + 1;
-                engine->set_param_and_send(p->index, result.value, p->aux_number, channel);
+                engine->set_param_and_send(p->index, result.value, p->aux_number, get_send_channel(*p));
                 const int delay = engine->get_inter_message_delay();
                 if (delay > 0)
                 {

@@ -29,11 +29,14 @@ void Parameters::load_xml(const juce::XmlElement& parent)
     // Every parameter starts at its default, also those without a bound control, and nothing is
     // sent yet: the loaded values go to the synthesizer as one patch image, and the controls are
     // refreshed once at the end.
-    set_defaults(false, false, juce::dontSendNotification, -1, {});
+    const int reset = set_defaults(false, false, juce::dontSendNotification, -1, {});
 
-    bool loaded = false;
+    // A saved patch that equals the defaults has an empty element: the synthesizer must still
+    // take the defaults, so any element (or any reset value) sends the patch.
+    bool loaded = reset > 0;
     if (auto* element = parent.getChildByName("Parameters"))
     {
+        loaded = true;
         const int device = engine != nullptr ? engine->get_current_device() : -1;
         const juce::String device_prefix = device == 1 ? "Synth_" : (device == 2 ? "Session_" : "Mono_");
         for (int i = 0; i < element->getNumAttributes(); ++i)
@@ -46,7 +49,6 @@ void Parameters::load_xml(const juce::XmlElement& parent)
                 continue;
             p->set_from_midi(element->getAttributeValue(i).getIntValue(), false, false);
             p->dirty = false;
-            loaded = true;
         }
     }
 

@@ -8,7 +8,8 @@ namespace qvr_midi
 {
 
 /** What morph and randomise read of a preset: its values by parameter path and its SysEx image.
-    The preset class implements it; tests use small fakes. Message thread. */
+    qvr_midi::Preset implements it, so the application's presets (store entries, the browser
+    database's scratch preset) take part as they are. Message thread. */
 class PresetValues
 {
 public:
@@ -25,7 +26,7 @@ public:
     virtual int get_device() const = 0;
 
     /** Encodes the preset's values into its own SysEx image. */
-    virtual void encode_sysex(int option_a, int option_b) {}
+    virtual void encode_image() {}
 
     /** The data bytes of the preset's SysEx image (offset 0 is a parameter's sysex_offset 0), or
         null when it has none; `size` receives the number of bytes. */
@@ -37,7 +38,8 @@ public:
 };
 
 /** Where randomise finds its source presets: the current preset store and the patch browser's
-    database. The application's stores implement it; tests use fakes. Message thread. */
+    database. The application hands the table one over its real stores (set_preset_source); tests
+    may use fakes. Message thread. */
 class PresetSource
 {
 public:

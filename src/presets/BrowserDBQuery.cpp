@@ -24,9 +24,11 @@ bool rating_passes(int wanted, int rating)
     }
 }
 
-void count_at(std::vector<int>& counts, int index)
+/** Counts `index` when it is one of the `known` values 0 .. known - 1: a value read from a file
+    beyond the names the browser knows is not counted (and cannot grow the vector). */
+void count_at(std::vector<int>& counts, int index, int known)
 {
-    if (index < 0)
+    if (index < 0 || index >= known)
         return;
     if ((int)counts.size() <= index)
         counts.resize((size_t)index + 1, 0);
@@ -103,8 +105,8 @@ BrowserDB::Query_Result BrowserDB::query(int, int category, int genre, int ratin
             const int counted_category = keep_categories ? e.category : e.patch_category;
             const int counted_genre = keep_genres ? e.genre : e.patch_genre;
 
-            count_at(result.category_counts, counted_category);
-            count_at(result.genre_counts, counted_genre);
+            count_at(result.category_counts, counted_category, category_names.size());
+            count_at(result.genre_counts, counted_genre, genre_names.size());
             if (e.rating >= -1 && e.rating <= 4)
                 ++result.rating_counts[(size_t)e.rating + 1];
             for (size_t f = 0; f < user_filters.size(); ++f)

@@ -167,6 +167,13 @@ int Preset::get_int_value(const juce::String& path, int def) const
     return it != values.ints.end() ? it->second : def;
 }
 
+const juce::uint8* Preset::get_sysex_data(int& size) const
+{
+    const auto* data = sysex.get_data();
+    size = data != nullptr ? sysex.length : 0;
+    return data;
+}
+
 bool Preset::has_value(const juce::String& path) const
 {
     auto lock = lock_values();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "midi/sysex/SysexBuffer.h"
+#include "params/PresetValues.h"
 #include "presets/PathMap.h"
 #include "shell/Interfaces.h"
 
@@ -35,7 +36,10 @@ class SynthSeqData;
     race; whole-preset operations (copy, swap, load) hold it for their duration. Listener
     notifications reach the message thread only: from other threads they are queued and delivered
     in order by the asynchronous update. Everything else runs on the message thread. */
-class Preset : public qvr_app::Preset_Interface, public qvr_app::Storage_Base, public juce::AsyncUpdater
+class Preset : public qvr_app::Preset_Interface,
+               public PresetValues,
+               public qvr_app::Storage_Base,
+               public juce::AsyncUpdater
 {
 public:
     /** The unset value: presets never store it and return it for a missing integer. */
@@ -146,6 +150,16 @@ public:
     bool has_attribute(const juce::String& key) const override;
 
     //==============================================================================================
+    // PresetValues (what morph and randomise read)
+
+    /** The image's kind (1 patch, 2 multi). */
+    int get_device() const override { return get_kind(); }
+    /** write_sysex(false, false). */
+    void encode_image() override { write_sysex(false, false); }
+    /** The image's data bytes (header excluded), or null when it has none. */
+    const juce::uint8* get_sysex_data(int& size) const override;
+
+    //==============================================================================================
     // The class's own virtual operations (the device layer overrides some)
 
     /** index + 1 in decimal. */
@@ -196,7 +210,7 @@ public:
     //==============================================================================================
     // Values
 
-    bool has_value(const juce::String& path) const;
+    bool has_value(const juce::String& path) const override;
     /** The text under the path, or "<not found>". */
     juce::String get_string_value(const juce::String& path) const;
     /** Stores an integer; with `report` answers whether the key was new or its value differed. */
@@ -241,6 +255,11 @@ public:
     {
         return store_from_parameters(part, only_dirty, update_dirty);
     }
+    /** Takes the live values of a part as a copy (auto-save, plug-in state, editor close): unlike
+        store_from_parameters, the parameters' stored values stay as they are, so what the editor
+        shows as edited and the table's dirty state survive. Answers the number changed, -1
+        without a parameter table. */
+    int capture_live_values(int part);
     /** load_gui for a part with a listener. */
     int load_gui(int part, qvr_app::Preset_Interface::Listener* listener, LoadOptions options);
     /** Empties both value maps and sets the name. */

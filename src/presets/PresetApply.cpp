@@ -404,4 +404,20 @@ int Preset::store_from_parameters(int part, bool only_dirty, bool update_dirty)
     return count;
 }
 
+int Preset::capture_live_values(int part)
+{
+    if (parameters == nullptr)
+        return -1;
+    const auto& list = parameters->get_parameter_list();
+    std::vector<int> stored;
+    stored.reserve(list.size());
+    for (auto* p : list)
+        stored.push_back(p != nullptr ? p->get_stored_value() : 0);
+    const int count = store_from_parameters(part, false, false);
+    for (size_t i = 0; i < list.size() && i < stored.size(); ++i)
+        if (list[i] != nullptr)
+            list[i]->stored_value = stored[i];
+    return count;
+}
+
 } // namespace qvr_midi

@@ -47,16 +47,23 @@ Preset* Presets::get_extra_work_preset() const
 
 Preset& Presets::get(int index, bool select, bool with_lock, bool alert)
 {
-    if (select)
-        current_index = index;
     std::unique_lock<std::recursive_mutex> guard(lock, std::defer_lock);
     if (with_lock)
         guard.lock();
     if (index < 0 || index >= (int)presets.size())
     {
-        jassertfalse;
-        throw std::out_of_range("preset index " + std::to_string(index));
+        // Callers hold a reference, not a pointer they could test: an index outside the store
+        // (an empty store, a stale current index) answers a blank stand-in that belongs to no
+        // slot and is emptied on every such call, and selects nothing.
+        const std::lock_guard<std::recursive_mutex> stand_in_guard(lock);
+        if (stand_in == nullptr)
+            stand_in = std::make_unique<Preset>(midi_processor, -1, "<Empty>", juce::String());
+        else
+            stand_in->reset_values("<Empty>");
+        return *stand_in;
     }
+    if (select)
+        current_index = index;
     auto& preset = *presets[(size_t)index];
     if (with_lock)
         cache_step(preset, index, alert);

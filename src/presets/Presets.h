@@ -42,6 +42,9 @@ struct Preset_Query_Source
     bool categories_from_attributes = false; ///< else from the preset's "/patch/category" value
     bool genres_from_attributes = false;     ///< else from the preset's "/patch/genre" value
     std::vector<Preset_Pack> packs;
+    /** The known categories and genres (the browser database's name lists; -1: its default
+        lists): only values 0 .. count - 1 are counted. */
+    int num_categories = -1, num_genres = -1;
 };
 
 /** The filtered listing of a store with its counts (vectors in store order). */
@@ -266,6 +269,7 @@ private:
     juce::StringArray name_cache;
     std::unique_ptr<AttributesDB> attributes;
     std::vector<std::unique_ptr<Preset>> presets;
+    std::unique_ptr<Preset> stand_in; // what get answers for an index outside the store
     mutable std::mutex defaults_mutex;
     std::shared_ptr<const Preset::Defaults> defaults;
 };

@@ -2,6 +2,8 @@
 // counts per category, genre, rating and pack value.
 #include "presets/Presets.h"
 
+#include "presets/BrowserDB.h"
+
 #include <unordered_map>
 
 namespace qvr_midi
@@ -95,9 +97,16 @@ Preset_Listing Presets::get_duplicate_info(const Preset_Query_Source& source, in
     const int first = bank == -1 ? 0 : bank * per_bank;
     const int end = bank == -1 ? held : first + per_bank;
 
-    auto count_into = [](std::vector<int>& counts, int value)
+    // Only the known categories and genres are counted: a value beyond them (from a file or the
+    // attributes database) neither counts nor grows the vector.
+    const int known_categories = source.num_categories >= 0
+                                     ? source.num_categories
+                                     : qvr_audio_app::BrowserDB::default_category_names().size();
+    const int known_genres = source.num_genres >= 0 ? source.num_genres
+                                                    : qvr_audio_app::BrowserDB::default_genre_names().size();
+    auto count_into = [](std::vector<int>& counts, int value, int known)
     {
-        if (value < 0)
+        if (value < 0 || value >= known)
             return;
         if ((int)counts.size() <= value)
             counts.resize((size_t)value + 1, 0);
@@ -111,8 +120,8 @@ Preset_Listing Presets::get_duplicate_info(const Preset_Query_Source& source, in
         const int g = preset.get_genre(!source.genres_from_attributes);
         const int r = preset.get_rating();
 
-        count_into(result.category_counts, c);
-        count_into(result.genre_counts, g);
+        count_into(result.category_counts, c, known_categories);
+        count_into(result.genre_counts, g, known_genres);
         if (r >= -1 && r <= 4)
             ++result.rating_counts[(size_t)(r + 1)];
         for (size_t k = 0; k < source.packs.size(); ++k)

@@ -48,10 +48,9 @@ void Presets::load_single_sysex(int part, qvr_app::Preset_Interface::Listener* l
                                           !sysex->send_current(target->get_kind(), 0, image.data()))
                                           qvr_app::LogFile::write("Load sysex: " + target->get_name() +
                                                                   " was not sent to the synthesizer");
+                                      // The editor's pages re-read the edit buffer.
                                       if (auto* app = processor->get_app())
-                                          if (auto* gui = app->get_main_gui())
-                                              gui->refresh_panels(
-                                                  true); // the editor re-reads the edit buffer
+                                          app->refresh_after_preset_load(0, true);
                                   }
                                   if (loaded)
                                       loaded(true, target->get_name());

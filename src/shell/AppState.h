@@ -260,6 +260,13 @@ public:
 
     /** Index of the product identifier among `texts`. */
     static constexpr int product_id_text = 3;
+    /** The product identifier the update check sends: the text at product_id_text, or the
+        synthesizer name while the edition leaves that text empty. */
+    juce::String get_product_id() const
+    {
+        const auto& text = texts[(size_t)product_id_text];
+        return text.isNotEmpty() ? text : get_synth_name();
+    }
 
 private:
     bool slot_exists(int n, int j) const;

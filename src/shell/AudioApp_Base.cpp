@@ -8,6 +8,7 @@
 #include "presets/FileIO.h"
 #include "presets/PresetLoaderTask.h"
 #include "presets/Presets.h"
+#include "shell/AppPresetSource.h"
 #include "shell/AudioProcessor_Base.h"
 #include "shell/AutoSave.h"
 #include "shell/Layout.h"
@@ -70,6 +71,9 @@ AudioApp_Base::~AudioApp_Base()
     pattern_sequencer.reset();
     if (processor != nullptr)
         processor->set_midi_engine(nullptr);
+    if (parameters != nullptr)
+        parameters->set_preset_source(nullptr);
+    preset_source.reset();
     midi_processor.reset();
     parameters.reset();
     patch_store.reset();
@@ -397,6 +401,10 @@ void AudioApp_Base::rebuild_parameter_table(bool build)
         ProcessWide::table_built = true;
     if (parameters == nullptr)
         return;
+    // Randomise draws from the application's own stores and patch browser database.
+    if (preset_source == nullptr)
+        preset_source = std::make_unique<AppPresetSource>(*this);
+    parameters->set_preset_source(preset_source.get());
     // The table tells the MIDI processor, which takes its formats and parameter map again.
     if (midi_processor == nullptr)
     {

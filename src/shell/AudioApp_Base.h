@@ -26,6 +26,7 @@ namespace qvr_audio_app
 {
 class AudioProcessor_Base;
 class AutoSave;
+class AppPresetSource;
 
 /** The application object of one plug-in instance: it owns everything the instance has besides
     the processor. Every other subsystem reaches it through qvr_app::AudioApp_Interface. */
@@ -130,6 +131,12 @@ public:
     int get_instance_number() const override { return instance_number; }
     qvr_midi::MIDIProcessor* get_midi_processor() const override { return midi_processor.get(); }
     qvr_app::MainGUI_Interface* get_main_gui() const override { return main_gui.get(); }
+    /** Forwards to the main window's refresh_from_edit_buffer when there is a window. */
+    void refresh_after_preset_load(int part, bool all) override
+    {
+        if (main_gui != nullptr)
+            main_gui->refresh_from_edit_buffer(part, all);
+    }
     qvr_midi::Presets* get_presets() const override { return patch_store.get(); }
     qvr_midi::Presets* get_multis() const override { return multi_store.get(); }
     qvr_midi::Presets* get_current_presets() const override { return current_store; }
@@ -309,6 +316,7 @@ protected:
     std::unique_ptr<DisplayMode> display_mode;
     bool include_properties_write = false, include_properties_read = false;
     std::unique_ptr<AutoSave> auto_save;
+    std::unique_ptr<AppPresetSource> preset_source;
 
 private:
     /** Tries port 0's output again until it opens or the attempts are used up. */

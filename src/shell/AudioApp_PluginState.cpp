@@ -33,18 +33,9 @@ bool AudioApp_Base::store_plugin_state(juce::XmlElement& root)
         // closed belong to the saved project too.
         if (parameters != nullptr)
         {
-            // Capturing also records the values as the patch's stored ones; saving must not
-            // change what the editor shows as edited, so those are put back afterwards.
-            const auto& list = parameters->get_parameter_list();
-            std::vector<int> stored;
-            stored.reserve(list.size());
-            for (auto* p : list)
-                stored.push_back(p != nullptr ? p->get_stored_value() : 0);
+            // Saving must not change what the editor shows as edited.
             preset->reset_values({});
-            preset->capture_values(0, false, false);
-            for (size_t i = 0; i < list.size(); ++i)
-                if (list[i] != nullptr)
-                    list[i]->stored_value = stored[i];
+            preset->capture_live_values(0);
         }
         if (main_gui != nullptr)
             main_gui->store_gui_data(preset);

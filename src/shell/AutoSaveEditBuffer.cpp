@@ -27,7 +27,8 @@ juce::String AutoSave::edit_buffer_text(bool may_create)
         scratch->set_owner(store);
         scratch->set_working_copy(true);
     }
-    if (scratch->store_from_parameters(0, false, false) < 0)
+    // A copy of the live values: the edited marks and the dirty state stay as they are.
+    if (scratch->capture_live_values(0) < 0)
         return {};
     const auto document = qvr_midi::FileIO::single_document(*scratch);
     return document != nullptr ? qvr_midi::FileIO::document_text(*document) : juce::String();

@@ -81,6 +81,14 @@ TonquillHostInt::TonquillHostInt(Parameter* parameter, const juce::String& id, c
 
 TonquillHostInt::~TonquillHostInt() = default;
 
+TonquillHostPlaceholder::TonquillHostPlaceholder(Parameter* placeholder, const juce::String& id,
+                                                 const juce::String& name)
+    : TonquillHostInt(placeholder, id, name, 0, 1, 0, {})
+{
+}
+
+TonquillHostPlaceholder::~TonquillHostPlaceholder() = default;
+
 void TonquillHostInt::set_range(int lo, int hi)
 {
     own_range = make_host_range((float)lo, (float)hi);

@@ -82,6 +82,23 @@ private:
     juce::NormalisableRange<float> own_range;
 };
 
+/** A host slot that holds nothing (a "Reserved" placeholder): an integer 0..1 that keeps later
+    host indices in place. Hosts neither offer it for automation nor record it, and a value set
+    on it reaches nothing. */
+class TonquillHostPlaceholder : public TonquillHostInt
+{
+public:
+    TonquillHostPlaceholder(Parameter* placeholder, const juce::String& id, const juce::String& name);
+    ~TonquillHostPlaceholder() override;
+
+    /** Always false. */
+    bool isAutomatable() const override { return false; }
+
+protected:
+    /** Nothing: the slot stands for no parameter. */
+    void valueChanged(int) override {}
+};
+
 /** A choice host parameter: one item per value name of the bound parameter. */
 class TonquillHostChoice : public juce::AudioParameterChoice, public HostBinding
 {

@@ -99,10 +99,12 @@ public:
     virtual qvr_midi::Preset* get_work_preset(int slot) const = 0;
     /** Working preset 2, or null. */
     virtual qvr_midi::Preset* get_extra_work_preset() const = 0;
-    /** The preset at `index` (which must be in range); with `lock` its cache file is read first. */
+    /** The preset at `index`; with `lock` its cache file is read first. An index outside the
+        store answers a blank stand-in that belongs to no slot. */
     virtual const qvr_midi::Preset& get(int index, bool lock) const = 0;
-    /** The preset at `index` (which must be in range); with `select` it becomes the current one,
-        with `lock` its cache file is read first (reporting with `alert`). */
+    /** The preset at `index`; with `select` it becomes the current one, with `lock` its cache
+        file is read first (reporting with `alert`). An index outside the store answers a blank
+        stand-in that belongs to no slot (and selects nothing). */
     virtual qvr_midi::Preset& get(int index, bool select, bool lock, bool alert) = 0;
     /** The preset at the current index. */
     virtual qvr_midi::Preset& get_current(bool select) = 0;
@@ -182,6 +184,10 @@ public:
     /** Refreshes the visibility of its panels after being shown. */
     virtual void refresh_panels(bool shown) {}
 
+    /** Re-reads the edit buffer into the pages after a preset was loaded into it: `part` the
+        part loaded (0 the patch), `all` every part. */
+    virtual void refresh_from_edit_buffer(int part, bool all) {}
+
     /** Stores the window's own per-preset data (XY assignments) into a preset. */
     virtual void store_gui_data(qvr_midi::Preset* preset) {}
 
@@ -252,6 +258,9 @@ class AudioApp_Interface : public Storage_Interface
 public:
     /** Tells the host that the processor's details changed. */
     virtual void update_host_display() = 0;
+    /** After a preset was loaded into the edit buffer outside the editor's own paths (a SysEx
+        file): the main window re-reads it (refresh_from_edit_buffer); nothing without one. */
+    virtual void refresh_after_preset_load(int part, bool all) {}
     /** Adds a host parameter to the processor; ownership passes. */
     virtual void add_host_parameter(juce::AudioProcessorParameter* parameter) = 0;
     /** The processor's host parameters. */

@@ -145,6 +145,14 @@ void MainGUI_Base::shown()
     repaint();
 }
 
+void MainGUI_Base::refresh_from_edit_buffer(int, bool)
+{
+    ++edit_buffer_refresh_count;
+    if (auto* table = app != nullptr ? app->get_parameters() : nullptr)
+        table->refresh_controls(false);
+    repaint();
+}
+
 void MainGUI_Base::plugin_state_changed(bool)
 {
     ++state_refresh_count;

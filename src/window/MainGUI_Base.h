@@ -75,6 +75,8 @@ public:
     void set_scale(float scale, bool update, bool no_apply, bool skip_if_busy) override;
     float get_scale() const override { return zoom; }
     void update_size() override;
+    /** Refreshes every control from the table (the pages show the loaded edit buffer). */
+    void refresh_from_edit_buffer(int part, bool all) override;
     void get_natural_size(int& width, int& height) const override;
     /** A loader thread finished: marks the presets as loaded and posts -107. Any thread. */
     void loader_completed() override;
@@ -107,6 +109,8 @@ public:
     int get_reattach_count() const noexcept { return reattach_count; }
     /** How often the controls were refreshed after a restored state. */
     int get_state_refresh_count() const noexcept { return state_refresh_count; }
+    /** How often the pages re-read the edit buffer after a preset load. */
+    int get_edit_buffer_refresh_count() const noexcept { return edit_buffer_refresh_count; }
     /** The timer ticks left before the deferred control wiring. */
     int get_start_countdown() const noexcept { return start_countdown; }
     /** The bar heights read from the settings ("status_bar_h", "button_bar_h"). */
@@ -161,7 +165,7 @@ private:
     std::atomic<bool> presets_loaded_flag{false};
     bool browse_enabled = false;
     int start_countdown = 0;
-    int startup_count = 0, reattach_count = 0, state_refresh_count = 0;
+    int startup_count = 0, reattach_count = 0, state_refresh_count = 0, edit_buffer_refresh_count = 0;
 };
 
 } // namespace qvr_gui

@@ -190,6 +190,26 @@ TEST_F(AutoSaveFixture, EditBufferIsWrittenOnlyWhenItChanged)
     EXPECT_EQ(restarted()->get_parameters()->find("/voice/mode")->get_value(), 4);
 }
 
+TEST_F(AutoSaveFixture, EditedMarksAndTheDirtyStateSurviveTenTicks)
+{
+    start();
+    auto& edited = param("/osc0/drift");
+    const int value = edited.get_value() == 99 ? 98 : 99;
+    edited.set_val(value, true, true);
+    ASSERT_TRUE(edited.is_dirty());
+    ASSERT_TRUE(table().update_dirty_state(false, nullptr));
+    for (int tick = 0; tick < 10; ++tick)
+    {
+        param("/voice/mode").set_val(tick % 4, false, false); // every tick has something to write
+        auto_save().timerCallback();
+        ASSERT_TRUE(edited.is_dirty()) << "tick " << tick;
+    }
+    EXPECT_TRUE(table().update_dirty_state(false, nullptr));
+    EXPECT_TRUE(table().is_edited());
+    // The file holds the edit all the same.
+    EXPECT_EQ(restarted()->get_parameters()->find("/osc0/drift")->get_value(), value);
+}
+
 TEST_F(AutoSaveFixture, SequencersRoundTripAndNeedOneToWrite)
 {
     start();

@@ -179,6 +179,26 @@ TEST_F(RawSysex, RestoreToADisconnectedSynthesizerFailsAndSaysSo)
     EXPECT_EQ(memory_dumps_received(), 0);
 }
 
+namespace
+{
+/** A main window that counts how often it re-read the edit buffer. */
+struct Refresh_Window : public juce::Component, public qvr_app::MainGUI_Interface
+{
+    juce::Component* get_component() override { return this; }
+    void load_xml(const juce::XmlElement&) override {}
+    void save_xml(juce::XmlElement&) override {}
+    void set_scale(float, bool, bool, bool) override {}
+    float get_scale() const override { return 1.0f; }
+    void get_natural_size(int& width, int& height) const override { width = height = 100; }
+    void refresh_from_edit_buffer(int part, bool all) override
+    {
+        if (part == 0 && all)
+            ++refreshes;
+    }
+    int refreshes = 0;
+};
+} // namespace
+
 TEST_F(RawSysex, StoreLoadsOneDumpIntoTheEditorAndSendsIt)
 {
     s.connect();
@@ -201,6 +221,8 @@ TEST_F(RawSysex, StoreLoadsOneDumpIntoTheEditorAndSendsIt)
     juce::String name;
     auto* store = s.app->get_presets();
     const auto before = store->get_work_preset(0)->get_name();
+    auto* window = new Refresh_Window(); // the application owns its main window
+    s.app->set_main_gui(window);
     store->load_single_sysex(0, nullptr,
                              [&](bool result, const juce::String& loaded)
                              {
@@ -212,6 +234,7 @@ TEST_F(RawSysex, StoreLoadsOneDumpIntoTheEditorAndSendsIt)
     EXPECT_FALSE(ok);
     EXPECT_EQ(store->get_work_preset(0)->get_name(), before);
     EXPECT_EQ(s.sim->count_received(0x00), 0);
+    EXPECT_EQ(window->refreshes, 0);
 
     dialogs.queue_file(write(dump.bytes));
     store->load_single_sysex(0, nullptr,
@@ -234,6 +257,7 @@ TEST_F(RawSysex, StoreLoadsOneDumpIntoTheEditorAndSendsIt)
     auto& drift = s.param("/osc0/drift");
     EXPECT_EQ(drift.get_value(), 77);
     EXPECT_FALSE(drift.is_dirty());
+    EXPECT_EQ(window->refreshes, 1) << "the editor re-read the edit buffer";
 }
 
 TEST(RawSysexZurezu, MultiBanksLoadBackIntoTheirSlots)

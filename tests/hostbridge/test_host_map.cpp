@@ -87,6 +87,41 @@ TEST(HostMap, SlotsReservedPlaceholdersAndUnfilledSlots)
     EXPECT_GE(qvr_midi::Parameters::get_host_map_calls(), 4);
 }
 
+TEST(HostMap, PlaceholdersAreNotAutomatableAndReachNothing)
+{
+    BridgeRig rig(
+        [](TestTable& t)
+        {
+            tq_bridge::small_table(t);
+            t.add(Parameter("/list/empty").set_control_kind(3).set_host_index(33)); // no host parameter
+        });
+    const auto& params = rig.processor->getParameters();
+    auto* table = rig.app->get_parameters();
+    std::map<juce::String, int> before;
+    for (auto* p : table->get_parameter_list())
+        before[p->get_name()] = p->get_value();
+
+    int reserved = 0, holes = 0;
+    for (auto* hp : params)
+    {
+        const auto name = hp->getName(100);
+        const bool placeholder = name.startsWith("Reserved");
+        if (name.startsWith("MIDI CC "))
+            continue;
+        EXPECT_EQ(hp->isAutomatable(), !placeholder) << name;
+        reserved += name.startsWith("Reserved") && !name.startsWith("Reserved_") ? 1 : 0;
+        holes += name.startsWith("Reserved_") ? 1 : 0;
+        if (placeholder)
+            hp->setValueNotifyingHost(1.0f); // what a host might still send
+    }
+    EXPECT_EQ(reserved, 32);
+    EXPECT_EQ(holes, 1) << "slot 33 has no parameter that can fill it";
+    tq_test::pump_messages_until([] { return false; }, 50);
+    table->apply_queued_host_changes();
+    for (auto* p : table->get_parameter_list())
+        EXPECT_EQ(p->get_value(), before[p->get_name()]) << p->get_name() << ": a placeholder reaches nothing";
+}
+
 TEST(HostMap, StandaloneBuildsHaveNoHostMap)
 {
     const bool was = qvr_audio_app::ProcessWide::is_vst3.exchange(false);

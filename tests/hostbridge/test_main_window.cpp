@@ -4,7 +4,10 @@
 #include "BridgeRig.h"
 
 #include "editor/VireMainGUI.h"
+#include "params/Parameters.h"
 #include "platform/Modifiers.h"
+#include "presets/Preset.h"
+#include "presets/Presets.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
 
 using tq_bridge::BridgeRig;
@@ -96,6 +99,32 @@ TEST(MainWindow, MadeOnceStartedOnceAndAttachedToEveryEditor)
     editor.reset(rig.processor->createEditorIfNeeded());
     EXPECT_EQ(window->getParentComponent(), editor.get());
     editor.reset();
+}
+
+TEST(MainWindow, ClosingTheEditorKeepsTheEditedMarks)
+{
+    GuiScope gui;
+    BridgeRig rig;
+    ASSERT_NE(started_window(rig), nullptr);
+    auto* table = rig.app->get_parameters();
+    qvr_midi::Parameter* edited = nullptr;
+    for (auto* p : table->get_parameter_list())
+        if (p != nullptr && p->index != -1 && p->sysex_kind == 1 && p->type == 1 && !p->no_dirty && p->min < p->max)
+        {
+            edited = p;
+            break;
+        }
+    ASSERT_NE(edited, nullptr);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor(rig.processor->createEditorIfNeeded());
+    const int value = edited->get_value() == edited->max ? edited->min : edited->max;
+    edited->set_val(value, true, true);
+    ASSERT_TRUE(table->update_dirty_state(false, nullptr));
+    editor.reset();
+    EXPECT_TRUE(edited->is_dirty()) << edited->get_name();
+    EXPECT_TRUE(table->update_dirty_state(false, nullptr));
+    EXPECT_EQ(rig.app->get_presets()->get_work_preset(0)->get_int_value(edited->get_name(), -1), value)
+        << "the edit buffer keeps the state the user left";
 }
 
 TEST(MainWindow, ZoomAndPortChoicesComeFromTheSettings)

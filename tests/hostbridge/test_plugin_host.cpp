@@ -33,14 +33,21 @@ TEST(PluginHostParameters, IdentifiersAreUniqueAndTheSameInEveryInstance)
     ASSERT_FALSE(a.empty());
     ASSERT_EQ(a.size(), b.size());
     std::set<juce::String> ids;
-    int placeholders = 0;
     for (size_t i = 0; i < a.size(); ++i)
     {
         EXPECT_EQ(a[i]->getParameterID(), b[i]->getParameterID()) << i;
         EXPECT_EQ(a[i]->getName(100), b[i]->getName(100)) << i;
         EXPECT_TRUE(ids.insert(a[i]->getParameterID()).second) << "duplicate " << a[i]->getParameterID();
-        placeholders += a[i]->getName(100).startsWith("Reserved") ? 1 : 0;
+        EXPECT_FALSE(a[i]->getName(100).startsWith("Reserved")) << "a placeholder offered for automation";
     }
+    // The reserved slots are held by placeholders that hosts neither automate nor record.
+    int placeholders = 0;
+    for (int i = 0; i < first->getParameters().size(); ++i)
+        if (auto* p = first->getHostedParameter(i); p != nullptr && p->getName(100).startsWith("Reserved"))
+        {
+            ++placeholders;
+            EXPECT_FALSE(p->isAutomatable()) << p->getName(100);
+        }
     EXPECT_GT(placeholders, 0) << "reserved slots are held by placeholders";
 }
 

@@ -389,6 +389,15 @@ TEST(BuiltTable, ModeNamesSectionsAndColours)
         EXPECT_EQ(t.table.get_rand_sections()[(size_t)i], i < 24) << i;
         EXPECT_TRUE(t.table.get_morph_sections()[(size_t)i]);
     }
+    // The fields randomise and morph read are the ones the build filled.
+    EXPECT_EQ(t.table.randomise_sections, t.table.get_rand_sections());
+    EXPECT_EQ(t.table.morph_sections, t.table.get_morph_sections());
+
+    // Each record's image format: the patch image for part 0, the multi image for parts 1 and 2.
+    EXPECT_EQ(t.table.get_parameter_format(*t.table.find("/osc0/drift")).length, 510);
+    EXPECT_EQ(t.table.get_parameter_format(*t.table.find("/t2/osc0/drift")).length, 1022);
+    EXPECT_THROW(t.table.get_parameter_format(*t.table.find("/custom/1")), std::out_of_range)
+        << "a remote record belongs to no image";
     EXPECT_EQ(t.table.get_part_prefix(), "/t");
     EXPECT_EQ(t.table.find("/t2/mod1/depth")->group, 224);
     EXPECT_EQ(t.table.find("/osc1/shapeamount"), t.table.find("/osc1/shape_amount"));

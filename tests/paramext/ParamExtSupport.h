@@ -48,6 +48,11 @@ public:
         ++controller_applied;
         rig.midi().set_controller_applied(applied);
     }
+    void set_external_change() override
+    {
+        ++external_changes;
+        rig.midi().set_external_change();
+    }
     bool set_param_and_send(int index, int value, int port, int channel) override
     {
         sends.push_back({index, value, port, channel});
@@ -77,7 +82,7 @@ public:
     /** Replaces the application's state when set. */
     std::unique_ptr<FlagState> state;
     std::vector<Send> sends;
-    int controller_applied = 0, encodes = 0, patches_sent = 0;
+    int controller_applied = 0, external_changes = 0, encodes = 0, patches_sent = 0;
 };
 
 /** A table that records what it writes to the host. */
@@ -85,11 +90,13 @@ class RecordingTable : public qvr_midi::Parameters
 {
 public:
     using qvr_midi::Parameters::Parameters;
-    void update_host_with_echo(qvr_midi::Parameter& p, int value, bool, int, bool) override
+    void update_host_with_echo(qvr_midi::Parameter& p, int value, bool, int, bool with_gesture) override
     {
         host_writes.push_back({p.index, value});
+        gestures += with_gesture ? 1 : 0;
     }
     std::vector<std::pair<int, int>> host_writes;
+    int gestures = 0; ///< writes made inside a change gesture
 };
 
 /** A table linked to a connected rig. Parameters registered through add() belong to the patch
@@ -143,7 +150,7 @@ public:
         return it != values.end() ? it->second : qvr_midi::unset_value;
     }
     int get_device() const override { return device; }
-    void encode_sysex(int, int) override { ++encodes; }
+    void encode_image() override { ++encodes; }
     const juce::uint8* get_sysex_data(int& size) const override
     {
         size = (int)image.size();

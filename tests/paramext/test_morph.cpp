@@ -48,7 +48,7 @@ TEST_F(MorphFixture, TheEndsGiveEachPresetsValuesAndTheMiddleLiesBetween)
     EXPECT_EQ(patch.level->get_value(), 50) << "0 + (int)(64 * 100 / 127)";
     EXPECT_EQ(patch.env->get_value(), -64 + 64);
     EXPECT_EQ(patch.fixed->get_value(), 5);
-    EXPECT_EQ(bench.engine.controller_applied > 0, true);
+    EXPECT_GT(bench.engine.external_changes, 0) << "a morph is a change the synthesizer did not make";
 
     t.morph(&from, &to, 300.0f, 0, 0, false);
     EXPECT_EQ(patch.level->get_value(), 100) << "past the slider's end stays at the second preset";

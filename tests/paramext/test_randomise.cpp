@@ -2,6 +2,10 @@
 // respect exclusions, write the host and send the patch, and can be undone.
 #include "PatchSet.h"
 
+#include "presets/Preset.h"
+
+#include <type_traits>
+
 using tq_test::Bench;
 using tq_test::FakePreset;
 using tq_test::FakeSource;
@@ -40,6 +44,19 @@ struct RandomiseFixture : public ::testing::Test
     juce::AudioParameterInt host_parameter{"drift", "Drift", 0, 127, 0};
 };
 } // namespace
+
+TEST(RandomiseSources, TheApplicationsPresetIsWhatMorphAndRandomiseRead)
+{
+    static_assert(std::is_base_of<qvr_midi::PresetValues, qvr_midi::Preset>::value,
+                  "a store's preset is a preset source's preset without a cast");
+    qvr_midi::Preset preset(0, "Values");
+    preset.set_value("/osc0/drift", 33, false);
+    const qvr_midi::PresetValues& values = preset;
+    EXPECT_EQ(values.get_value("/osc0/drift"), 33);
+    EXPECT_TRUE(values.has_value("/osc0/drift"));
+    EXPECT_FALSE(values.has_value("/osc0/other"));
+    EXPECT_EQ(values.get_value("/osc0/other"), qvr_midi::unset_value);
+}
 
 TEST_F(RandomiseFixture, EveryKindKeepsEveryParameterInsideItsRange)
 {
@@ -174,6 +191,10 @@ TEST_F(RandomiseFixture, CombiTakesEachGroupFromAPresetOfItsOwnAndWritesTheHostO
         const int v = p->get_value();
         EXPECT_TRUE(v == p->min || v == p->max) << p->get_name() << " comes from one of the presets";
     }
+    EXPECT_EQ(bench.table.gestures, 0) << "randomise is no edit of one control: no change gesture";
+    bench.table.randomise(abs_type, 50, 0, 0, 0, false, -1, {}, false, true, false);
+    EXPECT_EQ(bench.table.host_writes.size(), 2u);
+    EXPECT_EQ(bench.table.gestures, 0);
 
     // "Storage" loads from the browser database when it has entries.
     FakePreset stored;

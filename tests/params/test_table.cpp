@@ -122,6 +122,15 @@ TEST(ParameterTable, BulkVisitsSelectCountSendAndStop)
     EXPECT_EQ(f.engine.sends[0].value, 5);
     EXPECT_EQ(f.engine.sends[0].channel, 4) << "the port's channel entry plus one";
 
+    // A part without a channel entry goes out on the port's own channel, never on channel 0.
+    f.engine.channel_entry = -1;
+    f.engine.sends.clear();
+    f.table.for_each_parameter("test", [](Parameter& p) { return Parameters::VisitResult{true, 1, true}; }, 0,
+                               true, false, 0, -1, {});
+    ASSERT_EQ(f.engine.sends.size(), 2u);
+    for (const auto& send : f.engine.sends)
+        EXPECT_EQ(send.channel, -1);
+
     visited.clear();
     f.table.for_each_parameter("test",
                                [&](Parameter& p)
@@ -323,6 +332,14 @@ TEST(ParameterTable, XmlKeepsValuesThatDifferFromTheirDefaults)
     g.table.load_xml(empty);
     EXPECT_EQ(g.table.find("/env1/delay")->value.load(), 10);
     EXPECT_FALSE(g.table.is_edited());
+    EXPECT_EQ(g.engine.patches_sent, 2) << "a patch of defaults (no known attribute) goes out too";
+    // Only unknown names: the defaults are the patch the synthesizer must take as well.
+    g.table.find("/osc1/shape")->store_val(7);
+    juce::XmlElement unknown("root");
+    unknown.createNewChildElement("Parameters")->setAttribute("Unknown_Name", 3);
+    g.table.load_xml(unknown);
+    EXPECT_EQ(g.table.find("/osc1/shape")->value.load(), 0);
+    EXPECT_EQ(g.engine.patches_sent, 3);
 }
 
 TEST(ParameterTable, MappableSwitchesInclusionOfTheBoundParameter)
@@ -339,6 +356,26 @@ TEST(ParameterTable, MappableSwitchesInclusionOfTheBoundParameter)
     EXPECT_FALSE(p.morph_included);
     f.table.set_mappable(&parent, 2, 1);
     EXPECT_TRUE(p.morph_included);
+}
+
+TEST(ParameterTable, ARebuildDropsADirtyNoticeThatNamesAnOldRecord)
+{
+    struct Recorder : Parameters::Listener
+    {
+        void dirty_state_changed(bool, qvr_app::Parameter_Interface* changed) override
+        {
+            notices.push_back(changed);
+        }
+        std::vector<qvr_app::Parameter_Interface*> notices;
+    } recorder;
+    tq_test::TableFixture f;
+    f.table.add_listener(&recorder);
+    auto& p = f.add(Parameter("/a/b").set_default(1));
+    std::thread([&] { f.table.update_dirty_state(true, &p); }).join(); // queued for the message thread
+    f.table.clear_parameters(); // the record is gone before the notice is delivered
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return !recorder.notices.empty(); }));
+    EXPECT_EQ(recorder.notices, (std::vector<qvr_app::Parameter_Interface*>{nullptr}));
+    f.table.remove_listener(&recorder);
 }
 
 TEST(ParameterTable, ClearParametersEmptiesEverything)

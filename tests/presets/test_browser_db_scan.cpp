@@ -182,6 +182,31 @@ TEST_F(BrowserDBScan, ARescanKeepsWhatTheUserGaveEachSound)
     EXPECT_EQ(reread->get_folder_counts(), std::vector<int>({3}));
 }
 
+TEST_F(BrowserDBScan, CountsTakeOnlyTheNamedCategoriesAndGenres)
+{
+    auto db = make_db(true, true);
+    auto& scratch = *db->get_scratch_preset();
+    const struct
+    {
+        const char* id;
+        int category, genre;
+    } sounds[] = {{"1", 2000000000, 2000000000}, {"2", 17, 14}, {"3", 18, 15}, {"4", 1, 1}};
+    for (const auto& s : sounds)
+    {
+        ASSERT_TRUE(db->add_entry(&scratch, 0, folder.getChildFile("f.syx").getFullPathName(),
+                                  juce::String("Sound ") + s.id, -1, s.id));
+        db->set_category(s.id, s.category, false);
+        db->set_genre(s.id, s.genre, false);
+    }
+    const auto all = db->query(0, -1, -1, -3, -1, {}, {});
+    EXPECT_EQ(all.names.size(), 4) << "every entry is still listed";
+    // 18 category names and 15 genre names: values beyond them are not counted.
+    std::vector<int> categories(18, 0), genres(15, 0);
+    categories[17] = categories[1] = genres[14] = genres[1] = 1;
+    EXPECT_EQ(all.category_counts, categories);
+    EXPECT_EQ(all.genre_counts, genres);
+}
+
 TEST_F(BrowserDBScan, QueryFiltersCountsAndListsEveryMatchingEntry)
 {
     auto db = make_db(true, true);

@@ -1,4 +1,5 @@
 #include "PresetFixture.h"
+#include <numeric>
 
 using qvr_midi::Preset;
 using qvr_midi::Presets;
@@ -90,6 +91,33 @@ TEST_F(PresetFixture, AnOddCategoryInTheAttributesIsNotCounted)
     source.categories_from_attributes = true;
     const auto listing = store->get_duplicate_info(source, -1, -1, -1, -3, {}, {});
     EXPECT_EQ(listing.category_counts, (std::vector<int>{1}));
+}
+
+TEST_F(PresetFixture, OnlyKnownCategoriesAndGenresAreCounted)
+{
+    auto store = named_store(*app, {"A", "B", "C"});
+    store->get(0, false, false, false).set_value("/patch/category", 2000000000, false);
+    store->get(1, false, false, false).set_value("/patch/category", 17, false);
+    store->get(2, false, false, false).set_value("/patch/category", 18, false);
+    qvr_midi::Preset_Query_Source source;
+    const auto listing = store->get_duplicate_info(source, -1, -1, -1, -3, {}, {});
+    // The browser's default list names 18 categories (0 to 17): 18 and beyond are not counted.
+    ASSERT_EQ(listing.category_counts.size(), 18u);
+    EXPECT_EQ(listing.category_counts[17], 1);
+    EXPECT_EQ(std::accumulate(listing.category_counts.begin(), listing.category_counts.end(), 0), 1);
+    EXPECT_EQ(listing.matches.size(), 3u) << "the presets are still listed";
+
+    source.categories_from_attributes = true;
+    source.genres_from_attributes = true;
+    source.num_categories = 4;
+    source.num_genres = 2;
+    store->get_attributes().get_or_create("A").category = 3;
+    store->get_attributes().get_or_create("B").category = 4;
+    store->get_attributes().get_or_create("A").genre = 1;
+    store->get_attributes().get_or_create("C").genre = 1000000;
+    const auto by_lists = store->get_duplicate_info(source, -1, -1, -1, -3, {}, {});
+    EXPECT_EQ(by_lists.category_counts, (std::vector<int>{1, 0, 0, 1}));
+    EXPECT_EQ(by_lists.genre_counts, (std::vector<int>{1, 1}));
 }
 
 TEST_F(PresetFixture, ConditionsAndPacks)

@@ -202,5 +202,13 @@ TEST_F(PresetFixture, SetSizeDropsPresetsBeyondTheNewCapacity)
     EXPECT_EQ(store->get_num_user_banks(), 3);
     store->clear();
     EXPECT_EQ(store->size(), 0);
-    EXPECT_THROW(store->get(0, false, false, false), std::out_of_range);
+    // An index outside the store answers a blank stand-in and selects nothing.
+    const int current = store->get_current_index();
+    auto& outside = store->get(0, true, true, false);
+    EXPECT_EQ(outside.get_name(), "<Empty>");
+    EXPECT_EQ(outside.get_index(), -1);
+    EXPECT_EQ(store->get_current_index(), current);
+    outside.set_value("/osc0/drift", 5, false);
+    EXPECT_FALSE(store->get_current(false).has_value("/osc0/drift")) << "the stand-in holds nothing";
+    EXPECT_EQ(store->get(-3, false).get_name(), "<Empty>");
 }

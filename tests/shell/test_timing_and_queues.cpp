@@ -117,6 +117,18 @@ TEST(HostMidiQueue, DrainsInTimeStampOrderWithEqualStampsInArrivalOrder)
     EXPECT_EQ(queue.size(), 0u);
 }
 
+TEST(HostMidiQueue, HoldsAtMostItsCapacityAndDropsTheRest)
+{
+    qvr_audio_app::HostMidiQueue queue(4);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(queue.append(cc_at(i, 6.0 - i)), i < 4) << i;
+    EXPECT_EQ(queue.size(), 4u);
+    EXPECT_EQ(queue.get_dropped(), 2u);
+    EXPECT_EQ(drained_controllers(queue), (std::vector<int>{3, 2, 1, 0}));
+    EXPECT_TRUE(queue.append(cc_at(9, 0.0))) << "a drain makes room again";
+    EXPECT_EQ(qvr_audio_app::HostMidiQueue().get_capacity(), 4096u);
+}
+
 TEST(HostMidiQueue, KeepsLongMessagesIntact)
 {
     qvr_audio_app::HostMidiQueue queue;
@@ -134,8 +146,8 @@ TEST(HostMidiQueue, KeepsLongMessagesIntact)
 
 TEST(HostMidiQueue, ConcurrentAppendsLoseNothingAndTheDrainNeverWaits)
 {
-    qvr_audio_app::HostMidiQueue queue;
     constexpr int per_thread = 2000;
+    qvr_audio_app::HostMidiQueue queue(3 * per_thread); // room for all: nothing is dropped as full
     std::atomic<bool> go{false};
     std::vector<std::thread> writers;
     for (int t = 0; t < 3; ++t)

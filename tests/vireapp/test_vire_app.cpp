@@ -6,6 +6,7 @@
 #include "params/Parameter.h"
 #include "presets/PresetLoaderTask.h"
 #include "shell/ProcessWide.h"
+#include "shell/update/AppUpdateChecker.h"
 
 using qvr_tq::Vire::Mode;
 using tq_test::Vire_App_Instance;
@@ -154,6 +155,26 @@ TEST(VireApp, SectionsOfTheRandomiser)
     for (auto* p : s.table().get_parameter_list())
         if (p != nullptr)
             p->set_control(nullptr);
+}
+
+TEST(VireApp, TheUpdateCheckSendsWhatTheStateHolds)
+{
+    Vire_App_Instance s(Mode::vire);
+    auto context = qvr_app::make_update_context(*s.app);
+    EXPECT_EQ(context.installed_version, 2100);
+    EXPECT_EQ(context.product_id, "Vire") << "the edition leaves the text empty: the synthesizer name";
+    EXPECT_EQ(context.prerelease_number, 0);
+    EXPECT_EQ(context.app_name, "Tonquill-Vire");
+
+    s.state().installed_version = 2105;
+    s.state().texts[(size_t)qvr_audio_app::AppState::product_id_text] = "Vire Edition";
+    s.state().set_version("b7");
+    context = qvr_app::make_update_context(*s.app);
+    s.state().set_version("");
+    qvr_audio_app::ProcessWide::prerelease_number = 0;
+    EXPECT_EQ(context.installed_version, 2105);
+    EXPECT_EQ(context.product_id, "Vire Edition");
+    EXPECT_EQ(context.prerelease_number, 7);
 }
 
 TEST(VireApp, OnlyTheZurezuModeKeepsMultisInThePluginState)

@@ -38,9 +38,9 @@ AudioProcessorEditor_Base::~AudioProcessorEditor_Base()
             {
                 if (auto* edit_buffer = store->get_work_preset(0))
                 {
-                    // The edit buffer keeps the state the user left.
+                    // The edit buffer keeps the state the user left; the edited marks stay.
                     edit_buffer->reset_values({});
-                    edit_buffer->capture_values(0, false, false);
+                    edit_buffer->capture_live_values(0);
                     if (gui != nullptr)
                         gui->store_gui_data(edit_buffer);
                 }

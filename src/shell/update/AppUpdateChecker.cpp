@@ -6,14 +6,27 @@
 namespace qvr_app
 {
 
+UpdateContext make_update_context(qvr_audio_app::AudioApp_Base& app)
+{
+    // What the edition set in its application state: the installed version number, the product
+    // identifier and the pre-release number of the build's version tag.
+    UpdateContext context;
+    auto* state = app.get_app_state();
+    if (state != nullptr)
+        context.installed_version = state->installed_version;
+    if (auto* audio_state = dynamic_cast<qvr_audio_app::AppState*>(state))
+        context.product_id = audio_state->get_product_id();
+    else if (state != nullptr)
+        context.product_id = state->get_synth_name();
+    context.app_name = app.get_app_name(false);
+    context.prerelease_number = qvr_app::AppState::get_prerelease_number();
+    context.platform_name = app.get_platform();
+    return context;
+}
+
 std::unique_ptr<UpdateChecker> create_update_checker(qvr_audio_app::AudioApp_Base& app)
 {
-    UpdateContext context;
-    context.installed_version = 2100; // the edition's version number (2.1.0)
-    context.product_id = "Vire";      // the edition's product identifier
-    context.app_name = app.get_app_name(false);
-    context.prerelease_number = 0; // a release build
-    context.platform_name = app.get_platform();
+    auto context = make_update_context(app);
 
     UpdateServices services;
     services.read_setting = [&app](const juce::String& key, const juce::String& def)
