@@ -365,6 +365,14 @@ public:
     /** Fills stored table `index` from a received bulk dump (data after F0, 406 bytes); false
         when there is no such table or the dump is malformed. Any thread. */
     bool store_tuning_dump(int index, const juce::uint8* data, int length);
+    /** store_tuning_dump, then, with `save`, the table written to the application's property
+        store (an awaited dump of a bulk fetch). */
+    bool store_tuning_dump(int index, const juce::uint8* data, int length, bool save);
+    /** Writes stored table `index` into the application state's property store under "tuning_"
+        index (its text form with the name) and saves the store; false without a state or table. */
+    bool save_tuning_table(int index);
+    /** Reads every stored table that the application state's property store holds. */
+    void load_tuning_tables();
     /** A copy of the live table that working sends use. */
     TuningData::TuningTable get_live_tuning() const;
     /** One note of the live table changed (the tuning page retunes it). */
@@ -372,6 +380,18 @@ public:
     /** The tuning senders, their seams pointed at this engine's store, live table, SysEx output and
         SysEx processor. */
     TuningDumps& get_tuning_dumps() noexcept { return tuning_dumps; }
+
+    // Fetches -----------------------------------------------------------------------------------
+    /** Completes a fetched dump of `kind` stored in `preset` (null: the working preset of the
+        kind's store): the preset decodes its image and takes back the attributes its store keeps
+        for its name, the store's editor data when it keeps them, and `name` when one is given;
+        then, on the message thread, the main window's update hooks bracket the preset's load_gui
+        for the current part, the SysEx listeners are told once, the host takes the values, the
+        controls are refreshed and the main window gets command -101 and do_post_fetch. */
+    void complete_fetch(Preset* preset, int kind, const juce::String& name);
+    /** The store a dump of `kind` belongs to: the multis for kind 2, else the current store when
+        it holds the kind, else the patches. */
+    Presets* store_of_kind(int kind) const;
 
     // D-Ozaras, V-Mods, software LFOs and envelope sources ------------------------------------
     /** The processor's modulation sources (created with it). */

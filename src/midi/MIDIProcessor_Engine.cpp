@@ -181,11 +181,15 @@ Presets* MIDIProcessor::init_tuning_tables(int count)
     for (int n = 1; n <= count; ++n)
         tuning_tables->add(new Tuning(this, n - 1, "Init Table " + juce::String(n)));
 
-    // The tables' notes: one identity table per preset of the store.
-    std::lock_guard<std::mutex> lock(tuning_mutex);
-    tuning_store.resize((size_t)count);
-    for (int i = 0; i < count; ++i)
-        tuning_store[(size_t)i].set_name("Init Table " + juce::String(i + 1));
+    // The tables' notes: one identity table per preset of the store, then those the property
+    // store keeps.
+    {
+        std::lock_guard<std::mutex> lock(tuning_mutex);
+        tuning_store.resize((size_t)count);
+        for (int i = 0; i < count; ++i)
+            tuning_store[(size_t)i].set_name("Init Table " + juce::String(i + 1));
+    }
+    load_tuning_tables();
     return tuning_tables.get();
 }
 
