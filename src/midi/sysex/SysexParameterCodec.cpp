@@ -7,6 +7,7 @@
 #include "params/Parameters.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qvr_midi
 {
@@ -71,18 +72,21 @@ bool Sysex_Processor::write_param_value(const Parameter& parameter, int value, j
 
 const std::vector<Sysex_Processor::Coded_Parameter>& Sysex_Processor::coded_parameters(int key)
 {
+    return coded_format(key).list;
+}
+
+const Sysex_Processor::Coded_Format& Sysex_Processor::coded_format(int key)
+{
+    static const Coded_Format none;
     auto lock = lock_formats();
     auto cached = coded_cache.find(key);
     if (cached != coded_cache.end())
         return cached->second;
-    auto& list = coded_cache[key];
     const auto* format = formats.find(key);
     if (format == nullptr)
-    {
-        coded_cache.erase(key);
-        static const std::vector<Coded_Parameter> none;
         return none;
-    }
+    Coded_Format built;
+    auto& list = built.list;
     auto add = [&](Parameter* p)
     {
         Coded_Parameter coded{p, field_of(*p)};
@@ -103,12 +107,17 @@ const std::vector<Sysex_Processor::Coded_Parameter>& Sysex_Processor::coded_para
                 if (p != nullptr && !p->not_in_patch && p->sysex_kind == format->kind &&
                     (p->sysex_offset >= 0 || p->type == value_types::name))
                     add(p);
-    if (!list.empty())
-        return list;
     // Nothing to code yet (a table still to be built): asked again next time.
-    coded_cache.erase(key);
-    static const std::vector<Coded_Parameter> none;
-    return none;
+    if (list.empty())
+        return none;
+    built.path_order.resize(list.size());
+    for (size_t i = 0; i < list.size(); ++i)
+        built.path_order[i] = i;
+    std::sort(built.path_order.begin(), built.path_order.end(), [&](size_t a, size_t b)
+              { return std::strcmp(list[a].parameter->path.toRawUTF8(), list[b].parameter->path.toRawUTF8()) < 0; });
+    for (const size_t i : built.path_order)
+        built.by_path.push_back(list[i].parameter);
+    return coded_cache.emplace(key, std::move(built)).first->second;
 }
 
 void Sysex_Processor::check_format()
@@ -184,9 +193,19 @@ bool Sysex_Processor::encode_field(Sysex_Buffer& format, const Coded_Parameter& 
 int Sysex_Processor::encode_image(Sysex_Value_Store& source, juce::uint8* data, Sysex_Buffer& format,
                                   const Image_Pass& pass)
 {
-    int count = 0;
-    for (const auto& c : coded_parameters(format.key))
+    const auto& coded = coded_format(format.key);
+    // A source that gives its values at once does so in path order.
+    std::vector<int> sorted, values;
+    if (source.get_values_in_path_order(coded.by_path, sorted) && sorted.size() == coded.list.size())
     {
+        values.resize(coded.list.size());
+        for (size_t k = 0; k < sorted.size(); ++k)
+            values[coded.path_order[k]] = sorted[k];
+    }
+    int count = 0;
+    for (size_t i = 0; i < coded.list.size(); ++i)
+    {
+        const auto& c = coded.list[i];
         auto& p = *c.parameter;
         if (!in_pass(p, pass))
             continue;
@@ -211,7 +230,7 @@ int Sysex_Processor::encode_image(Sysex_Value_Store& source, juce::uint8* data, 
             ++count;
             continue;
         }
-        const int value = source.get_value(p);
+        const int value = values.empty() ? source.get_value(p) : values[i];
         if (value != unset_value && encode_field(format, c, &source, value, data))
             ++count;
     }

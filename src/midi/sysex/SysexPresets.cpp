@@ -9,6 +9,7 @@
 #include "presets/Preset.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qvr_midi
 {
@@ -23,7 +24,30 @@ Preset_Values::Preset_Values(Preset& p) : preset(p)
 
 int Preset_Values::get_value(const Parameter& p) const
 {
-    return preset.get_value(p.path);
+    return preset.get_int_value(p.path, unset_value);
+}
+
+bool Preset_Values::get_values_in_path_order(const std::vector<const Parameter*>& by_path,
+                                             std::vector<int>& out) const
+{
+    out.assign(by_path.size(), unset_value);
+    auto lock = preset.lock_values();
+    const auto& ints = preset.int_values();
+    auto it = ints.begin();
+    for (size_t k = 0; k < by_path.size(); ++k)
+    {
+        const auto& path = by_path[k]->path;
+        const char* key = path.toRawUTF8();
+        // Both sides ascend by the same byte order: one walk finds every value.
+        int order = 1;
+        while (it != ints.end() && (order = it->first.getCharPointer().getAddress() == key
+                                                ? 0
+                                                : std::strcmp(it->first.toRawUTF8(), key)) < 0)
+            ++it;
+        if (it != ints.end() && order == 0)
+            out[k] = it->second;
+    }
+    return true;
 }
 
 bool Preset_Values::set_value(const Parameter& p, int value)

@@ -19,6 +19,8 @@ public:
     explicit Preset_Values(Preset& preset);
 
     int get_value(const Parameter& parameter) const override;
+    /** One walk along the preset's sorted values. */
+    bool get_values_in_path_order(const std::vector<const Parameter*>& by_path, std::vector<int>& out) const override;
     bool set_value(const Parameter& parameter, int value) override;
     juce::String get_text(const Parameter& parameter) const override;
     bool set_text(const Parameter& parameter, const juce::String& text) override;

@@ -609,7 +609,16 @@ private:
     std::vector<juce::uint8> previous_fetch;
     std::vector<int> diff_entries;
 
-    std::map<int, std::vector<Coded_Parameter>> coded_cache;
+    /** A format's coded parameters, and the same parameters in path order (for sources that
+        give many values at once). */
+    struct Coded_Format
+    {
+        std::vector<Coded_Parameter> list;
+        std::vector<const Parameter*> by_path;
+        std::vector<size_t> path_order; ///< position in `list` of each entry of `by_path`
+    };
+    const Coded_Format& coded_format(int key);
+    std::map<int, Coded_Format> coded_cache;
 
     mutable std::mutex trace_mutex;
     juce::String trace_path;
