@@ -3,6 +3,7 @@
 #include "device/VireParameters.h"
 #include "device/VireSysexProcessor.h"
 #include "params/Parameter.h"
+#include "presets/Preset.h"
 
 #include <benchmark/benchmark.h>
 
@@ -201,5 +202,25 @@ void BM_EncodePatchFromVireTable(benchmark::State& state)
     state.counters["parameters"] = static_cast<double>(s.table.size());
 }
 BENCHMARK(BM_EncodePatchFromVireTable)->Unit(benchmark::kMicrosecond);
+
+/** A preset's image encoded by the one encoder (what Preset::write_sysex runs for every send,
+    upload, file and bulk transfer): every value of the Vire patch, the waves split. */
+void BM_EncodePresetImage(benchmark::State& state)
+{
+    Table_Setup s;
+    qvr_midi::Preset preset(0, "Bench Patch");
+    std::mt19937 random(3);
+    for (auto* p : s.table.get_parameter_list())
+        if (p->sysex_kind == 1 && p->sysex_offset >= 0 && p->type != 6 && p->type != 19)
+            preset.set_value(p->path, p->min + (int)(random() % (unsigned)(p->max - p->min + 1)), false);
+    std::vector<juce::uint8> image(Vire::patch_length, 0);
+    for (auto _ : state)
+    {
+        const int written = s.processor.build_outgoing_sysex(preset, image.data(), 1, false);
+        benchmark::DoNotOptimize(written);
+    }
+    state.counters["values"] = static_cast<double>(preset.get_values().ints.size());
+}
+BENCHMARK(BM_EncodePresetImage)->Unit(benchmark::kMicrosecond);
 
 } // namespace

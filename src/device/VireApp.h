@@ -70,7 +70,8 @@ public:
     juce::StringArray get_section_names() const override;
     /** A random parameter of a named section (empty: of all); null for "Mod Matrix" sections. */
     qvr_midi::Parameter* pick_section_parameter(const juce::String& name, bool reseed);
-    /** Saves a store as one SysEx bank file (stand-in until the SysEx bank files exist: false). */
+    /** Saves a whole store as one SysEx bank file, the file chosen by the user; false without a
+        store. */
     bool save_sysex_store(int ignored, qvr_midi::Presets* store);
 
     // --- Data initialisation ----------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The Vire application's data: initialisation of the multi and wavetable stores, multi files, the
 // browser databases, the plug-in state's multis and the routing of browser and randomiser.
 #include "device/VireApp.h"
+
 #include "device/VireWavetables.h"
 
 #include "device/VireAppState.h"
@@ -8,6 +9,7 @@
 #include "midi/MIDIProcessor.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
+#include "presets/FileIO.h"
 #include "presets/Presets.h"
 
 namespace qvr_tq::Vire
@@ -247,10 +249,13 @@ qvr_midi::Parameter* App::pick_section_parameter(const juce::String& name, bool 
     return parameters->pick_random_parameter(names, true);
 }
 
-bool App::save_sysex_store(int, qvr_midi::Presets*)
+bool App::save_sysex_store(int, qvr_midi::Presets* store)
 {
-    // The SysEx bank files are not built yet: nothing is written.
-    return false;
+    // The whole store as one bank file of its own kind's dumps (a multi store gives multi dumps).
+    if (store == nullptr)
+        return false;
+    qvr_midi::FileIO::save_sysex_bank("syx", store, false, get_midi_processor(), false, -1, -1, [](bool) {});
+    return true;
 }
 
 } // namespace qvr_tq::Vire

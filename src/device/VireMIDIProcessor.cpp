@@ -4,6 +4,9 @@
 #include "device/VireAppState.h"
 #include "device/VireSysexProcessor.h"
 #include "device/VireWavetables.h"
+#include "device/VireWaveCoupling.h"
+#include "midi/ParameterSeam.h"
+#include "params/Parameter.h"
 #include "params/Parameters.h"
 #include "presets/Preset.h"
 #include "shell/AppState.h"
@@ -48,9 +51,9 @@ MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::
     init_tuning_tables(settings != nullptr && settings->num_tuning_tables > 0 ? settings->num_tuning_tables
                                                                               : 16);
 
-    // Fetched edit-buffer dumps go into the format's own data; the parameters take them from there.
+    // Fetched edit-buffer dumps go into the format's own data and the store's working preset; the
+    // base completes the fetch from the working preset.
     auto hooks = get_vire_sysex().get_hooks();
-    hooks.fetch_complete = [this](qvr_midi::Preset*, int kind, const juce::String&) { apply_fetched(kind); };
     // The image of a store entry (index −1: the store's current preset).
     hooks.preset_image = [this](int kind, int index, std::vector<juce::uint8>& image)
     {
@@ -195,25 +198,32 @@ bool MIDIProcessor::upload(qvr_midi::Preset* preset, int kind, int bank, int num
     return get_vire_sysex().upload(kind, 0, image.data(), bank * 128 + number);
 }
 
-// --- Fetched dumps ------------------------------------------------------------------------------
+// --- Oscillator waves ---------------------------------------------------------------------------
 
-void MIDIProcessor::apply_fetched(int kind)
+bool MIDIProcessor::intercept_nrpn(int port, int channel, int index, int value)
 {
-    // MIDI input thread: the values go into the parameters (their listeners are told on the
-    // message thread); the bound controls are refreshed there too.
-    get_vire_sysex().load_params_of(kind, 0, nullptr, false, false, false);
-    set_controller_applied(true);
-    std::weak_ptr<int> token = fetch_token;
-    juce::MessageManager::callAsync(
-        [this, token]
-        {
-            if (token.expired() || parameters == nullptr)
-                return;
-            parameters->refresh_controls(true);
-            parameters->update_dirty_state(true, nullptr);
-            // The host sees the received patch too (nothing happens in a standalone build).
-            parameters->send_all_to_host(true, -1);
-        });
+    auto* wave = parameter_at(index);
+    auto* seam = get_parameter_seam();
+    if (wave == nullptr || seam == nullptr)
+        return false;
+    bool handled = false;
+    const bool sent = Wave_Coupling::send_wave(*this, port, channel, *wave, seam->midi_to_val(*wave, value), handled);
+    // A split that could not go out is not sent raw either: the synthesizer would take the
+    // extended wave number as a basic wave.
+    juce::ignoreUnused(sent);
+    return handled;
+}
+
+bool MIDIProcessor::accept_controller(const juce::MidiMessage&, qvr_midi::Parameter* parameter, int& value)
+{
+    auto* seam = get_parameter_seam();
+    if (parameter == nullptr || seam == nullptr)
+        return true;
+    const int model = seam->midi_to_val(*parameter, value);
+    const int taken = Wave_Coupling::received(*seam, *parameter, model);
+    if (taken != model)
+        value = seam->get_midi_val(*parameter, taken);
+    return true;
 }
 
 } // namespace qvr_tq::Vire

@@ -89,6 +89,13 @@ public:
     /** No per-parameter SysEx send: answers false and leaves `handled` alone. */
     bool auto_send(int port, int index, int value, bool& handled) override { return false; }
 
+    /** An oscillator's "/wave" of 4 or more goes out as "/wave" 4 and then "/wavemore"
+        (Wave_Coupling::send_wave); every other controller takes the normal path. */
+    bool intercept_nrpn(int port, int channel, int index, int value) override;
+    /** A received oscillator wave controller moves the model's one wave value as the synthesizer
+        plays it (Wave_Coupling::received). */
+    bool accept_controller(const juce::MidiMessage& message, qvr_midi::Parameter* parameter, int& value) override;
+
     /** Whether the engine runs in Zurezu mode. */
     bool is_zurezu_mode() const noexcept { return zurezu_mode.load(); }
     /** Switches the identity check and the SysEx header (the formats stay). */
@@ -102,8 +109,6 @@ private:
         and saved, and the monitor line "Operation mode: ...". */
     void set_vire();
     void set_zurezu();
-    /** Applies a fetched dump to the parameters and refreshes their controls. */
-    void apply_fetched(int kind);
     /** Lands a received dump: the edit buffer (index -1) of the current store (the multi store
         for kind 2), or entry `index` of that store. MIDI input thread. */
     bool store_received_dump(int kind, int index, const juce::uint8* image, int length);

@@ -1,6 +1,7 @@
 // Requests, edit-buffer sends, uploads and dump messages of the dialect.
 #include "device/VireSysexProcessor.h"
 
+#include "midi/MIDIProcessor.h"
 #include "platform/Folders.h"
 
 namespace qvr_tq::Vire
@@ -96,8 +97,9 @@ bool Sysex_Processor::fetch(int kind, int value, bool from_memory, int index, Ev
 {
     if (kind != 4)
     {
-        awaiting_reply = from_memory;
+        // Only a requester that waits on an event awaits the reply; it clears both when done.
         set_reply_event(event); // before sending: a fast reply must find it
+        awaiting_reply = event != nullptr;
     }
     if (kind == 0)
         return true;
@@ -168,6 +170,19 @@ bool Sysex_Processor::send_current(int kind, int part, const juce::uint8* image)
     const bool sent = send_labelled(message, label);
     if (sent && save_sysex_files)
         write_sent_file(kind, message);
+    // The dump comparison: the synthesizer's edit buffer is read back shortly after and compared
+    // with what was sent (a timer, so the sending thread never waits).
+    if (sent && midi != nullptr && midi->sysex_diff.load())
+    {
+        keep_sent_image(message.data() + header_length, (int)message.size() - header_length - 1);
+        std::weak_ptr<int> token = wave_token;
+        juce::Timer::callAfterDelay(100,
+                                    [this, token, kind, part]
+                                    {
+                                        if (!token.expired())
+                                            fetch(kind, part, false, -1);
+                                    });
+    }
     return sent;
 }
 

@@ -134,14 +134,12 @@ public:
 
     // --- Oscillator waves --------------------------------------------------------------------
 
-    /** One model value per oscillator from its wave and wavemore bytes. */
-    static int merge_osc_wave(int wave, int wavemore) noexcept { return wave < 4 ? wave : wavemore; }
+    /** One model value per oscillator from its wave and wavemore bytes (Wave_Coupling::merge). */
+    static int merge_osc_wave(int wave, int wavemore) noexcept;
 
-    /** The wave byte (capped at 4) and the wavemore byte (at least 4) of a model value. */
-    static std::pair<int, int> split_osc_wave(int value) noexcept
-    {
-        return {std::min(value, 4), std::max(value, 4)};
-    }
+    /** The wave byte (capped at 4) and the wavemore byte (at least 4) of a model value
+        (Wave_Coupling::split). */
+    static std::pair<int, int> split_osc_wave(int value) noexcept;
 
     /** The model wave values of an image: 3 for a patch, 6 for a multi (part A first). */
     static std::vector<int> read_osc_waves(int kind, const juce::uint8* image);
@@ -150,17 +148,16 @@ public:
         left out. Answers the number written. */
     static int write_osc_waves(int kind, juce::uint8* image, const std::vector<int>& values);
 
-    // --- The value codec with the oscillator waves -------------------------------------------
+    // --- The image codec's device fields -------------------------------------------------------
 
-    /** The base's decode into the live parameters, then each oscillator's wave record takes the
-        value merged from its wave and wavemore bytes. */
-    int load_params_of(int kind, int part, const juce::uint8* buffer, bool with_header, bool only_changed,
-                       bool force) override;
-    /** The base's encode of a preset, then each oscillator's value split into its two bytes. */
-    int build_outgoing_sysex(qvr_midi::Sysex_Value_Store& preset, juce::uint8* buffer, int kind,
-                             bool with_header) override;
-    /** The base's encode of the live values, then each oscillator's value split into its two bytes. */
-    int store_live_values(juce::uint8* buffer, int kind, int part, bool with_header) override;
+    /** Each oscillator's "/wave" record holds the model value and writes both bytes; its
+        "/wavemore" record is written by the wave record. */
+    int device_role(const qvr_midi::Sysex_Buffer& format, const qvr_midi::Parameter& parameter,
+                    int& partner_offset) override;
+    /** The wave record's model value split into the wave and the wavemore byte. */
+    bool encode_device_field(const Coded_Parameter& coded, int value, juce::uint8* data) override;
+    /** The wave record's model value merged from the wave and the wavemore byte. */
+    int decode_device_field(const Coded_Parameter& coded, const juce::uint8* data) override;
     /** The edit-buffer dump of a patch or multi image (by its length). */
     std::vector<juce::uint8> dump_for_image(const std::vector<juce::uint8>& image) override;
     /** The wave records of a format: oscillators 1 to 3 (kind 1), or part A's then part B's (kind

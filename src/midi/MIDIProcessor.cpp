@@ -25,10 +25,13 @@ MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::
     {
         sysex_processor->set_midi(this);
         sysex_processor->set_link(this);
-        // Received tuning dumps go into the tuning store.
+        // Received tuning dumps go into the tuning store (an awaited one is saved as well);
+        // fetched patches and multis are completed here.
         auto hooks = sysex_processor->get_hooks();
         hooks.store_tuning_dump = [this](int index, const juce::uint8* data, int length, bool save)
         { return store_tuning_dump(index, data, length, save); };
+        hooks.fetch_complete = [this](Preset* preset, int kind, const juce::String& name)
+        { complete_fetch(preset, kind, name); };
         sysex_processor->set_hooks(std::move(hooks));
     }
 

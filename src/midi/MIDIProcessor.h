@@ -385,6 +385,18 @@ public:
         SysEx processor. */
     TuningDumps& get_tuning_dumps() noexcept { return tuning_dumps; }
 
+    // Fetches -----------------------------------------------------------------------------------
+    /** Completes a fetched dump of `kind` stored in `preset` (null: the working preset of the
+        kind's store): the preset decodes its image and takes back the attributes its store keeps
+        for its name, the store's editor data when it keeps them, and `name` when one is given;
+        then, on the message thread, the main window's update hooks bracket the preset's load_gui
+        for the current part, the SysEx listeners are told once, the host takes the values, the
+        controls are refreshed and the main window gets command -101 and do_post_fetch. */
+    void complete_fetch(Preset* preset, int kind, const juce::String& name);
+    /** The store a dump of `kind` belongs to: the multis for kind 2, else the current store when
+        it holds the kind, else the patches. */
+    Presets* store_of_kind(int kind) const;
+
     // D-Ozaras, V-Mods, software LFOs and envelope sources ------------------------------------
     /** The processor's modulation sources (created with it). */
     ModulationSources& get_modulation() const noexcept { return *modulation; }

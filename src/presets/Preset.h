@@ -223,6 +223,8 @@ public:
     void apply_browser_attributes();
     /** A copy of the values. */
     Values get_values() const;
+    /** The integer values by path, in path order (hold lock_values while using them). */
+    const IntMap& int_values() const noexcept { return values.ints; }
     /** Replaces the values. */
     void set_values(const Values& values);
     /** One XY slot (0 to 7) and its replacement. */

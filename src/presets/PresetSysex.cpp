@@ -2,7 +2,6 @@
 #include "presets/Preset.h"
 
 #include "midi/MIDIProcessor.h"
-#include "midi/sysex/SysexPresets.h"
 #include "midi/sysex/Sysex_Processor.h"
 #include "presets/Presets.h"
 
@@ -44,7 +43,7 @@ int Preset::write_sysex(bool, bool)
     auto lock = lock_values();
     if (sysex.get_data() == nullptr)
         return -1;
-    return encode_preset_image(*processor, *this, sysex.get_data(), get_kind());
+    return processor->build_outgoing_sysex(*this, sysex.get_data(), get_kind(), false);
 }
 
 } // namespace qvr_midi

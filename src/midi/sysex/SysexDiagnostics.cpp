@@ -135,6 +135,14 @@ void Sysex_Processor::upload_fetch_file(const juce::String& path)
 
 // --- The dump diff -----------------------------------------------------------------------------
 
+void Sysex_Processor::keep_sent_image(const juce::uint8* image, int length)
+{
+    if (image == nullptr || length <= 0)
+        return;
+    std::lock_guard<std::mutex> lock(fetch_mutex);
+    previous_fetch.assign(image, image + length);
+}
+
 void Sysex_Processor::run_dump_diff()
 {
     std::vector<juce::uint8> current, previous;

@@ -2,9 +2,12 @@
 // parameters, a preset's values or the live values into a dump.
 #include "midi/sysex/Sysex_Processor.h"
 
+#include "midi/MIDIProcessor.h"
 #include "params/Parameter.h"
+#include "params/Parameters.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qvr_midi
 {
@@ -69,20 +72,52 @@ bool Sysex_Processor::write_param_value(const Parameter& parameter, int value, j
 
 const std::vector<Sysex_Processor::Coded_Parameter>& Sysex_Processor::coded_parameters(int key)
 {
+    return coded_format(key).list;
+}
+
+const Sysex_Processor::Coded_Format& Sysex_Processor::coded_format(int key)
+{
+    static const Coded_Format none;
     auto lock = lock_formats();
     auto cached = coded_cache.find(key);
     if (cached != coded_cache.end())
         return cached->second;
-    auto& list = coded_cache[key];
-    if (const auto* format = formats.find(key))
-        for (const auto& [sysex_key, index] : format->param_keys)
-        {
-            const auto it = params_by_index.find(index);
-            if (it == params_by_index.end() || it->second == nullptr)
-                continue;
-            list.push_back({it->second, field_of(*it->second)});
-        }
-    return list;
+    const auto* format = formats.find(key);
+    if (format == nullptr)
+        return none;
+    Coded_Format built;
+    auto& list = built.list;
+    auto add = [&](Parameter* p)
+    {
+        Coded_Parameter coded{p, field_of(*p)};
+        coded.role = device_role(*format, *p, coded.partner_offset);
+        list.push_back(std::move(coded));
+    };
+    for (const auto& [sysex_key, index] : format->param_keys)
+    {
+        const auto it = params_by_index.find(index);
+        if (it != params_by_index.end() && it->second != nullptr)
+            add(it->second);
+    }
+    // A format without a parameter map takes the table's parameters of its kind that have a
+    // place in its dumps.
+    if (format->param_keys.empty() && midi != nullptr)
+        if (auto* table = midi->get_parameters())
+            for (auto* p : table->get_parameter_list())
+                if (p != nullptr && !p->not_in_patch && p->sysex_kind == format->kind &&
+                    (p->sysex_offset >= 0 || p->type == value_types::name))
+                    add(p);
+    // Nothing to code yet (a table still to be built): asked again next time.
+    if (list.empty())
+        return none;
+    built.path_order.resize(list.size());
+    for (size_t i = 0; i < list.size(); ++i)
+        built.path_order[i] = i;
+    std::sort(built.path_order.begin(), built.path_order.end(), [&](size_t a, size_t b)
+              { return std::strcmp(list[a].parameter->path.toRawUTF8(), list[b].parameter->path.toRawUTF8()) < 0; });
+    for (const size_t i : built.path_order)
+        built.by_path.push_back(list[i].parameter);
+    return coded_cache.emplace(key, std::move(built)).first->second;
 }
 
 void Sysex_Processor::check_format()
@@ -101,6 +136,160 @@ void Sysex_Processor::check_format()
         }
     }
     check_format(entries);
+}
+
+// --- The one encoder and the one decoder ------------------------------------------------------------
+
+namespace
+{
+/** Whether a text of `length` characters at `offset` lies inside the format's data. */
+bool text_fits(const Sysex_Buffer& format, int offset, int length)
+{
+    return offset >= 0 && length > 0 && offset + length <= format.length;
+}
+
+/** Whether a pass takes a record. */
+bool in_pass(const Parameter& p, const Sysex_Processor::Image_Pass& pass)
+{
+    return p.sysex_kind == pass.kind && (p.sysex_part == pass.part || pass.all_parts) && !is_skipped_type(p);
+}
+} // namespace
+
+int Sysex_Processor::decode_field(const Sysex_Buffer& format, const Coded_Parameter& coded,
+                                  const juce::uint8* data)
+{
+    if (coded.role != 0)
+        return decode_device_field(coded, data);
+    const auto& p = *coded.parameter;
+    const int number = p.sysex_decoder ? p.sysex_decoder(data) : read_field_in(format, coded.field, data);
+    if (number == unset_value)
+        return unset_value;
+    // A value with a second offset is the combined number itself; any other is a transmitted
+    // number mapped back into the value range.
+    const int result = coded.field.second_offset != -1 ? number : p.midi_to_val(number, true);
+    return convert_received_value(&p, number, result);
+}
+
+bool Sysex_Processor::encode_field(Sysex_Buffer& format, const Coded_Parameter& coded,
+                                   const Sysex_Value_Store* source, int value, juce::uint8* data)
+{
+    const auto& p = *coded.parameter;
+    // A value outside the range is written as the nearest value inside it (0 may itself lie
+    // outside the range).
+    const int inside = clamp_to_range(p, value);
+    if (coded.role != 0)
+        return encode_device_field(coded, inside, data);
+    const int midi = p.get_midi_val(inside, true, true);
+    const int out = convert_sent_value(source, &p, inside, midi);
+    if (p.section_flag)
+        log_text("outgoing sysex: " + p.path + ", val: " + juce::String(value) + ", out: " + juce::String(out) +
+                 ", offset: " + juce::String(p.sysex_offset));
+    if (p.sysex_encoder)
+        return p.sysex_encoder(data, out);
+    const auto& f = coded.field;
+    return write_in_format(format, f.sysex_offset, f.type, out, data, f.bit_low, f.bit_high);
+}
+
+int Sysex_Processor::encode_image(Sysex_Value_Store& source, juce::uint8* data, Sysex_Buffer& format,
+                                  const Image_Pass& pass)
+{
+    const auto& coded = coded_format(format.key);
+    // A source that gives its values at once does so in path order.
+    std::vector<int> sorted, values;
+    if (source.get_values_in_path_order(coded.by_path, sorted) && sorted.size() == coded.list.size())
+    {
+        values.resize(coded.list.size());
+        for (size_t k = 0; k < sorted.size(); ++k)
+            values[coded.path_order[k]] = sorted[k];
+    }
+    int count = 0;
+    for (size_t i = 0; i < coded.list.size(); ++i)
+    {
+        const auto& c = coded.list[i];
+        auto& p = *c.parameter;
+        if (!in_pass(p, pass))
+            continue;
+        if (pass.only_changed)
+        {
+            if (!p.is_dirty() && !p.sent.load())
+                continue;
+            p.dirty = false;
+        }
+        if (is_name(p))
+        {
+            format.write_name(source.get_name(p), data, static_cast<juce::uint8>(name_pad));
+            ++count;
+            continue;
+        }
+        if (is_text(p))
+        {
+            if (!text_fits(format, p.sysex_offset, p.text_length))
+                continue;
+            write_sysex_text(source.get_text(p).substring(0, p.text_length), data + p.sysex_offset, p.text_length,
+                             0);
+            ++count;
+            continue;
+        }
+        const int value = values.empty() ? source.get_value(p) : values[i];
+        if (value != unset_value && encode_field(format, c, &source, value, data))
+            ++count;
+    }
+    apply_raw_ranges(data, format, source.preserved_ranges());
+    return count;
+}
+
+int Sysex_Processor::decode_image(Sysex_Value_Store& sink, const juce::uint8* data, Sysex_Buffer& format,
+                                  const Image_Pass& pass)
+{
+    if (auto* kept = sink.preserved_ranges())
+    {
+        kept->clear();
+        auto keep = [&](const RawRange& r)
+        {
+            if (r.mode == RawRange::preserved && r.position >= 0 && r.length > 0 &&
+                r.position + r.length <= format.length)
+                kept->push_back({RawRange::preserved, r.position, r.length,
+                                 std::vector<juce::uint8>(data + r.position, data + r.position + r.length)});
+        };
+        for (const auto& r : raw_ranges)
+            keep(r);
+        for (const auto& r : format.raw_ranges)
+            keep(r);
+    }
+
+    int count = 0;
+    for (const auto& c : coded_parameters(format.key))
+    {
+        auto& p = *c.parameter;
+        if (!in_pass(p, pass))
+            continue;
+        if (pass.only_changed)
+        {
+            if (!p.is_dirty())
+                continue;
+            p.dirty = false;
+        }
+        if (is_name(p))
+        {
+            sink.set_name(p, format.get_name(data));
+            continue;
+        }
+        if (is_text(p))
+        {
+            if (text_fits(format, p.sysex_offset, p.text_length) &&
+                sink.set_text(p, read_sysex_text(data + p.sysex_offset, p.text_length)))
+                ++count;
+            continue;
+        }
+        const int value = decode_field(format, c, data);
+        if (p.section_flag)
+            log_text("set_preset_from_sysex: " + p.path + ", out: " + juce::String(value) +
+                     ", offset: " + juce::String(p.sysex_offset) + ", min: " + juce::String(p.min) +
+                     ", max: " + juce::String(p.max) + ", type: " + juce::String(p.type));
+        if (value != unset_value && sink.set_value(p, value))
+            ++count;
+    }
+    return count;
 }
 
 // --- One parameter -----------------------------------------------------------------------------
@@ -122,24 +311,69 @@ bool Sysex_Processor::load_param_from_sysex(const Parameter& p, Sysex_Value_Stor
     }
     if (is_text(p))
     {
-        if (p.sysex_offset + p.text_length > format->length)
+        if (!text_fits(*format, p.sysex_offset, p.text_length))
             return false;
         return preset.set_text(p, read_sysex_text(image + p.sysex_offset, p.text_length));
     }
-
-    const auto field = field_of(p);
-    const int raw = read_param_value(field, image, -1, true);
-    const int value = read_field(field, image);
-    int result = value == unset_value ? unset_value : p.midi_to_val(value, true);
-    result = convert_received_value(&p, value, result);
-    if (p.section_flag)
-        log_text("load_param_from_sysex: " + p.path + ", raw: " + juce::String(raw) +
-                 ", val: " + juce::String(value) + ", processed: " + juce::String(result) +
-                 ", offset: " + juce::String(p.sysex_offset));
-    if (result == unset_value)
-        return false;
-    return preset.set_value(p, result);
+    for (const auto& c : coded_parameters(format->key))
+        if (c.parameter == &p)
+        {
+            const int result = decode_field(*format, c, image);
+            return result != unset_value && preset.set_value(p, result);
+        }
+    Coded_Parameter single{const_cast<Parameter*>(&p), field_of(p)};
+    single.role = device_role(*format, p, single.partner_offset);
+    const int result = decode_field(*format, single, image);
+    return result != unset_value && preset.set_value(p, result);
 }
+
+// --- The live parameters as the codec's source and sink --------------------------------------------
+
+namespace
+{
+/** The live values of the parameter table: read as they stand; a decoded value is stored (its
+    listeners told, the parameter marked for the next control refresh) when it changed or when
+    every value is forced. */
+class Live_Values : public Sysex_Value_Store
+{
+public:
+    explicit Live_Values(bool force_all) : force(force_all) {}
+
+    int get_value(const Parameter& p) const override { return p.get_current_value(); }
+    bool set_value(const Parameter& p, int value) override
+    {
+        auto& q = const_cast<Parameter&>(p);
+        if (!q.set_val(value, false, false) && !force)
+            return false;
+        q.notify_value_listeners(q.get_current_value());
+        q.set_awaiting_update(true, false);
+        return true;
+    }
+    juce::String get_text(const Parameter& p) const override { return p.get_text(); }
+    bool set_text(const Parameter& p, const juce::String& text) override
+    {
+        auto& q = const_cast<Parameter&>(p);
+        const bool changed = q.set_val(text, false, false) || force;
+        q.set_awaiting_update(true, false);
+        return changed;
+    }
+    juce::String get_name(const Parameter& p) const override { return p.get_text(); }
+    void set_name(const Parameter& p, const juce::String& name) override
+    {
+        auto& q = const_cast<Parameter&>(p);
+        if (q.set_val(name, false, false) || force)
+            ++names_changed;
+        q.set_awaiting_update(true, false);
+        received_name = name;
+        name_found = true;
+    }
+
+    const bool force;
+    juce::String received_name;
+    bool name_found = false;
+    int names_changed = 0;
+};
+} // namespace
 
 // --- A dump into the live parameters ---------------------------------------------------------------
 
@@ -161,54 +395,16 @@ int Sysex_Processor::load_params_of(int kind, int part, const juce::uint8* buffe
     const juce::uint8* data =
         buffer != nullptr ? buffer + (with_header ? format->header_length : 0) : format->get_data();
 
-    int count = 0;
-    juce::String received_name;
-    bool name_found = false;
-    for (const auto& coded : coded_parameters(format->key))
-    {
-        auto& p = *coded.parameter;
-        if (p.sysex_kind != kind || p.sysex_part != part)
-            continue;
-        if (only_changed)
-        {
-            if (!p.is_dirty())
-                continue;
-            p.dirty = false;
-        }
-        if (is_name(p))
-        {
-            received_name = format->get_name(data);
-            name_found = true;
-            if (p.set_val(received_name, false, false) || force)
-                ++count;
-            p.set_awaiting_update(true, false);
-            continue;
-        }
-        if (is_text(p))
-        {
-            if (p.sysex_offset < 0 || p.sysex_offset + p.text_length > format->length)
-                continue;
-            if (p.set_val(read_sysex_text(data + p.sysex_offset, p.text_length), false, false) || force)
-                ++count;
-            p.set_awaiting_update(true, false);
-            continue;
-        }
-        if (is_skipped_type(p))
-            continue;
-        const int value = read_field(coded.field, data);
-        if (value == unset_value)
-            continue;
-        if (p.set_from_midi(value, false, true) || force)
-        {
-            p.notify_value_listeners(p.get_current_value());
-            p.set_awaiting_update(true, false);
-            ++count;
-        }
-    }
+    Live_Values live(force);
+    Image_Pass pass;
+    pass.kind = kind;
+    pass.part = part;
+    pass.only_changed = only_changed;
+    const int count = decode_image(live, data, *format, pass) + live.names_changed;
 
-    if (name_found)
-        post([this, received_name]
-             { listeners.call([&received_name](Listener& x) { x.sysex_received(received_name); }); });
+    if (live.name_found)
+        post([this, name = live.received_name]
+             { listeners.call([&name](Listener& x) { x.sysex_received(name); }); });
 
     if (buffer != nullptr && data != format->get_data())
         std::copy(data, data + format->length, format->data.begin());
@@ -228,52 +424,26 @@ int Sysex_Processor::build_outgoing_sysex(Sysex_Value_Store& preset, juce::uint8
         return -1;
     juce::uint8* data = buffer + (with_header ? format->header_length : 0);
     std::fill(data, data + format->length, juce::uint8(0));
-    const auto& coded = coded_parameters(format->key);
-    if (coded.empty())
+    if (coded_parameters(format->key).empty())
         return -1;
-
-    int count = 0;
-    for (const auto& c : coded)
-    {
-        const auto& p = *c.parameter;
-        if (p.sysex_kind != kind || (p.sysex_part != 0 && !preset.all_parts()) || is_skipped_type(p))
-            continue;
-        if (is_name(p))
-        {
-            format->write_name(preset.get_name(p), data, static_cast<juce::uint8>(name_pad));
-            ++count;
-            continue;
-        }
-        if (is_text(p))
-        {
-            if (p.sysex_offset < 0 || p.sysex_offset + p.text_length > format->length)
-                continue;
-            write_sysex_text(preset.get_text(p).substring(0, p.text_length), data + p.sysex_offset,
-                             p.text_length, 0);
-            ++count;
-            continue;
-        }
-        const int value = preset.get_value(p);
-        if (value == unset_value)
-            continue;
-        // A value outside the range is written as the nearest value inside it: 0 may itself lie
-        // outside the range.
-        const int inside = clamp_to_range(p, value);
-        const int midi = p.get_midi_val(inside, true, true);
-        const int out = convert_sent_value(&preset, &p, inside, midi);
-        if (p.section_flag)
-            log_text("outgoing sysex: " + p.path + ", val: " + juce::String(value) +
-                     ", out: " + juce::String(out) + ", offset: " + juce::String(p.sysex_offset));
-        const bool written =
-            p.sysex_encoder ? p.sysex_encoder(data, out) : write_param_value(c.field, out, data);
-        if (written)
-            ++count;
-    }
-    apply_raw_ranges(data, *format, preset.preserved_ranges());
-    return count;
+    Image_Pass pass;
+    pass.kind = kind;
+    pass.all_parts = preset.all_parts();
+    return encode_image(preset, data, *format, pass);
 }
 
 // --- The live values into a dump -----------------------------------------------------------------
+
+int Sysex_Processor::store_live_image(juce::uint8* data, Sysex_Buffer& format, int kind, int part,
+                                      bool only_changed)
+{
+    Live_Values live(false);
+    Image_Pass pass;
+    pass.kind = kind;
+    pass.part = part;
+    pass.only_changed = only_changed;
+    return encode_image(live, data, format, pass);
+}
 
 int Sysex_Processor::store_live_values(juce::uint8* buffer, int kind, int part, bool with_header)
 {
@@ -285,36 +455,10 @@ int Sysex_Processor::store_live_values(juce::uint8* buffer, int kind, int part, 
         return -1;
     juce::uint8* data =
         buffer != nullptr ? buffer + (with_header ? format->header_length : 0) : format->get_data();
-    std::fill(data, data + format->length, juce::uint8(0));
-
-    int count = 0;
-    for (const auto& c : coded_parameters(format->key))
-    {
-        const auto& p = *c.parameter;
-        if (p.sysex_kind != kind || p.sysex_part != part || is_skipped_type(p))
-            continue;
-        if (is_name(p))
-        {
-            format->write_name(p.get_text(), data, static_cast<juce::uint8>(name_pad));
-            continue;
-        }
-        if (is_text(p))
-        {
-            if (p.sysex_offset < 0 || p.sysex_offset + p.text_length > format->length)
-                continue;
-            write_sysex_text(p.get_text().substring(0, p.text_length), data + p.sysex_offset, p.text_length,
-                             0);
-            ++count;
-            continue;
-        }
-        const int midi = p.get_midi_val(clamp_to_range(p, p.get_current_value()), false, true);
-        const bool written =
-            p.sysex_encoder ? p.sysex_encoder(data, midi) : write_param_value(c.field, midi, data);
-        if (written)
-            ++count;
-    }
-    apply_raw_ranges(data, *format, nullptr);
-    return count;
+    // Only the format's own data start from zero: a given buffer keeps the bytes no record covers.
+    if (buffer == nullptr)
+        std::fill(data, data + format->length, juce::uint8(0));
+    return store_live_image(data, *format, kind, part, false);
 }
 
 } // namespace qvr_midi

@@ -1,18 +1,40 @@
 #pragma once
 
+#include "midi/sysex/SysexValueStore.h"
+
 #include <juce_core/juce_core.h>
+
+#include <vector>
 
 namespace qvr_midi
 {
 class Preset;
-class Sysex_Processor;
 
-/** Builds the data of a dump of `kind` from a preset: the data are zeroed, then every parameter
-    of the kind (part 0, or every part when the preset's all_parts is set) that the preset holds a
-    value for is written in its byte form (a value outside the parameter's range as 0), the name
-    into the name field, texts zero-padded, then the fixed ranges and the preset's verbatim
-    ranges. `data` holds the format's data length. Answers the number of fields written, 0 for
-    kind -1, -1 when the kind has no format or no parameters. */
-int encode_preset_image(Sysex_Processor& processor, const Preset& preset, juce::uint8* data, int kind);
+/** A preset's values as the image codec's source and sink: values and texts by path, the preset's
+    name, its preserved ranges (taken back into the preset with commit_ranges) and its all-parts
+    flag. The caller holds the preset's value lock for the pass. */
+class Preset_Values : public Sysex_Value_Store
+{
+public:
+    explicit Preset_Values(Preset& preset);
+
+    int get_value(const Parameter& parameter) const override;
+    /** One walk along the preset's sorted values. */
+    bool get_values_in_path_order(const std::vector<const Parameter*>& by_path, std::vector<int>& out) const override;
+    bool set_value(const Parameter& parameter, int value) override;
+    juce::String get_text(const Parameter& parameter) const override;
+    bool set_text(const Parameter& parameter, const juce::String& text) override;
+    juce::String get_name(const Parameter& name_record) const override;
+    void set_name(const Parameter& name_record, const juce::String& name) override;
+    std::vector<RawRange>* preserved_ranges() override { return &ranges; }
+    bool all_parts() const override;
+
+    /** Stores the preserved ranges a decode filled into the preset. */
+    void commit_ranges();
+
+private:
+    Preset& preset;
+    std::vector<RawRange> ranges;
+};
 
 } // namespace qvr_midi

@@ -165,6 +165,9 @@ Sysex_Processor::Request_Options Sysex_Processor::get_request_options() const
 void Sysex_Processor::set_reply_event(Event_Ptr event)
 {
     std::lock_guard<std::mutex> lock(reply_mutex);
+    // A waiter that lets go of its event no longer awaits a reply.
+    if (event == nullptr)
+        awaiting_reply = false;
     reply_event = std::move(event);
 }
 

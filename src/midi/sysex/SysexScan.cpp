@@ -120,12 +120,15 @@ void Sysex_Processor::fetch_complete(Preset* preset, const juce::String& name, i
 {
     if (hooks.fetch_complete)
         hooks.fetch_complete(preset, kind, name);
-    // While a trace runs, the fetch was its own: record the step instead of announcing the dump.
+    else if (trace_step.load() < 0)
+        notify_sysex_received(name);
+    // While a trace runs, the fetch was its own: record the step.
     if (trace_step.load() >= 0)
-    {
         trace_step_after_fetch();
-        return;
-    }
+}
+
+void Sysex_Processor::notify_sysex_received(const juce::String& name)
+{
     post([this, name] { listeners.call([&name](Listener& l) { l.sysex_received(name); }); });
 }
 

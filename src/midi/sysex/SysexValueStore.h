@@ -22,6 +22,13 @@ public:
 
     /** The value stored for a parameter; unset_value when there is none. */
     virtual int get_value(const Parameter& parameter) const = 0;
+    /** The values of many parameters at once, `by_path` ordered by path (byte order of the
+        UTF-8 text): `out` gets one value per parameter, unset where there is none. Answers
+        false when the store has no faster way than get_value one by one. */
+    virtual bool get_values_in_path_order(const std::vector<const Parameter*>& by_path, std::vector<int>& out) const
+    {
+        return false;
+    }
     /** Stores a value; answers whether the stored value changed (or was absent). */
     virtual bool set_value(const Parameter& parameter, int value) = 0;
     /** The text of a text parameter (type 19); empty when there is none. */

@@ -247,8 +247,13 @@ public:
         with a byte of 0x80 or above inside is malformed and ignored. */
     std::pair<bool, bool> scan(Scan_Result& result, int port, const juce::uint8* data, int length, bool flag);
 
-    /** A requested edit-buffer dump has been stored in `preset` (null: the working preset). */
+    /** A requested edit-buffer dump has been stored in `preset` (null: the working preset): the
+        fetch_complete hook completes it (and tells the listeners once); while a trace runs, the
+        trace takes its step afterwards. */
     void fetch_complete(Preset* preset, const juce::String& name, int kind = 1);
+
+    /** Tells every listener, on the message thread, that a dump named `name` was applied. */
+    void notify_sysex_received(const juce::String& name);
 
     /** The data part of the last received message long enough to hold a dump header. */
     std::vector<juce::uint8> get_fetch_bytes() const;
@@ -259,7 +264,8 @@ public:
         signalled, otherwise the listeners are told. */
     bool request_tuning_dump(int index, Event_Ptr event = {}, Request_Callback callback = {});
 
-    /** Points `reply_event` at an event of a waiting thread (null clears it). */
+    /** Points `reply_event` at an event of a waiting thread (null clears it and
+        `awaiting_reply`). */
     void set_reply_event(Event_Ptr event);
 
     /** Signals `reply_event` when one is set; answers whether it was. Any thread. */
@@ -373,10 +379,15 @@ public:
                                      bool with_header);
 
     /** Encodes the live parameter values of a format (kind and part; -1: the ones being edited)
-        into a dump buffer (null: the format's own data): the data are zeroed, every parameter
-        written in its transmitted form, then the fixed ranges. Answers the number of values
-        written, -1 without a format. The live form of build_outgoing_sysex. */
+        into a dump buffer (null: the format's own data, zeroed first; a given buffer keeps the
+        bytes no record covers): every parameter written in its transmitted form, then the fixed
+        ranges. Answers the number of values written, -1 without a format. The live form of
+        build_outgoing_sysex. */
     virtual int store_live_values(juce::uint8* buffer, int kind, int part, bool with_header);
+
+    /** build_outgoing_sysex with a preset's values (every send, upload, file and transfer of a
+        preset's image comes here). */
+    int build_outgoing_sysex(Preset& preset, juce::uint8* buffer, int kind, bool with_header);
 
     /** Maps a value before it is written into an outgoing dump; `def` in the base. */
     virtual int convert_sent_value(const Sysex_Value_Store* preset, const Parameter* parameter, int value,
@@ -385,15 +396,64 @@ public:
         return def;
     }
 
-    /** The parameters of a format, in key order, with their SysEx fields. */
+    /** The parameters of a format, in key order, with their SysEx fields. A device gives some
+        of them a role of its own (device_role): the image codec then leaves their bytes to the
+        device's field hooks. */
     struct Coded_Parameter
     {
         Parameter* parameter = nullptr;
         Sysex_Field field;
+        int role = 0;            ///< 0: the byte layout of the field's type; else the device's
+        int partner_offset = -1; ///< a second place the device's role writes (-1: none)
     };
     /** The coded parameters of format `key` (built from its parameter keys on first use). Hold
         lock_formats while using the result. */
     const std::vector<Coded_Parameter>& coded_parameters(int key);
+
+    // --- The image codec: one encoder and one decoder -----------------------------------------
+
+    /** Which records of a format an image pass takes, and how. */
+    struct Image_Pass
+    {
+        int kind = 1;              ///< the records' format kind
+        int part = 0;              ///< the records' part
+        bool all_parts = false;    ///< every part of the kind (a preset that keeps all parts)
+        bool only_changed = false; ///< live values only: dirty (or, encoding, sent) records alone
+    };
+
+    /** The one encoder: writes every record of the pass from `source` into `data` (the format's
+        data length; bytes of records without a value are left as they are): the name, texts
+        (zero-padded), values clamped into their range and sent in their transmitted form, the
+        device's fields through its hook, then the fixed ranges and the source's preserved
+        ranges. Answers the number of fields written. Hold lock_formats. */
+    int encode_image(Sysex_Value_Store& source, juce::uint8* data, Sysex_Buffer& format, const Image_Pass& pass);
+
+    /** The one decoder: reads every record of the pass from `data` into `sink` (the name, texts,
+        values in value units, the device's fields through its hook) and hands the preserved
+        ranges to the sink. Answers the number of values that changed. Hold lock_formats. */
+    int decode_image(Sysex_Value_Store& sink, const juce::uint8* data, Sysex_Buffer& format, const Image_Pass& pass);
+
+    /** One record's value in value units read from `data`: its decoder or byte layout, the
+        second offset combined in (the combined number is the value, unmapped), otherwise the
+        received number mapped by midi_to_val; then convert_received_value. Unset when unreadable. */
+    int decode_field(const Sysex_Buffer& format, const Coded_Parameter& coded, const juce::uint8* data);
+
+    /** Writes one record's value (value units) into `data`: clamped into its range, in its
+        transmitted form, through its encoder, the device's hook or its byte layout. */
+    bool encode_field(Sysex_Buffer& format, const Coded_Parameter& coded, const Sysex_Value_Store* source,
+                      int value, juce::uint8* data);
+
+    /** The device's role for a record of its images (0: none) and the offset of the record's
+        partner byte. Asked once per record when the coded parameters are built. */
+    virtual int device_role(const Sysex_Buffer& format, const Parameter& parameter, int& partner_offset)
+    {
+        return 0;
+    }
+    /** Writes a record with a device role (value units, already in range); answers whether the
+        record counts as written. */
+    virtual bool encode_device_field(const Coded_Parameter& coded, int value, juce::uint8* data) { return false; }
+    /** Reads a record with a device role: its value units, or unset. */
+    virtual int decode_device_field(const Coded_Parameter& coded, const juce::uint8* data) { return unset_value; }
 
     // --- Diagnostics ----------------------------------------------------------------------
 
@@ -426,6 +486,8 @@ public:
     static juce::File trace_file_for(const juce::String& path);
     /** The pause between a trace step's controller and its fetch (250 ms). */
     std::atomic<int> trace_fetch_delay_ms{250};
+    /** Keeps a copy of a sent image as the reference of the next dump comparison. */
+    void keep_sent_image(const juce::uint8* image, int length);
     /** The bytes of the last comparison: (new, old, index) triples. */
     std::vector<int> get_diff_entries() const;
 
@@ -479,6 +541,22 @@ protected:
     /** claim_request and finish_request in one; false when no request waits for the reply. */
     bool complete_request(int kind, int index, int block);
 
+    /** Writes the live values of (kind, part) into `data` (the format's data length) with the
+        one encoder; with `only_changed` only records that are dirty or marked sent. */
+    int store_live_image(juce::uint8* data, Sysex_Buffer& format, int kind, int part, bool only_changed);
+
+    /** Reads a value of `type` at `offset` of a format's data (see get_sysex_buf). */
+    int read_in_format(const Sysex_Buffer& format, int offset, int type, const juce::String& name,
+                       const juce::uint8* buffer, int low_bit, int high_bit, const std::vector<int>& values,
+                       const std::vector<int>& sysex_values, int minimum, int maximum, bool raw, bool keep_byte);
+
+    /** Writes a value of `type` at `offset` of a format's data (see write_value). */
+    static bool write_in_format(const Sysex_Buffer& format, int offset, int type, int value, juce::uint8* buffer,
+                                int low_bit, int high_bit);
+
+    /** A field's number (with its second offset combined in) read from a format's data. */
+    int read_field_in(const Sysex_Buffer& format, const Sysex_Field& field, const juce::uint8* buffer);
+
     /** Runs `fn` on the message thread unless this processor has been destroyed by then. */
     void post(std::function<void()> fn);
 
@@ -531,7 +609,16 @@ private:
     std::vector<juce::uint8> previous_fetch;
     std::vector<int> diff_entries;
 
-    std::map<int, std::vector<Coded_Parameter>> coded_cache;
+    /** A format's coded parameters, and the same parameters in path order (for sources that
+        give many values at once). */
+    struct Coded_Format
+    {
+        std::vector<Coded_Parameter> list;
+        std::vector<const Parameter*> by_path;
+        std::vector<size_t> path_order; ///< position in `list` of each entry of `by_path`
+    };
+    const Coded_Format& coded_format(int key);
+    std::map<int, Coded_Format> coded_cache;
 
     mutable std::mutex trace_mutex;
     juce::String trace_path;
