@@ -81,7 +81,8 @@ AudioApp_Base::~AudioApp_Base()
 
     qvr_app::clear_skin_list();
 
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    if (ProcessWide::default_look_and_feel_installed)
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     look_and_feel.reset();
 
     properties_store.close_files();
