@@ -7,6 +7,9 @@
 #include "device/tables/ValueLists.h"
 #include "shell/AppState.h"
 
+#include <map>
+#include <mutex>
+
 namespace qvr_tq::Vire
 {
 namespace
@@ -14,12 +17,22 @@ namespace
 /** The type of a name record: the format's name field. */
 constexpr int name_type = 6;
 
-juce::StringArray names_of(ListId list)
+/** The value names of a list, converted once per process: every record and every instance's
+    table shares the same immutable texts. */
+const juce::StringArray& names_of(ListId list)
 {
-    juce::StringArray out;
-    for (const auto& name : value_name_strings(list))
-        out.add(juce::String::fromUTF8(name.c_str()));
-    return out;
+    static std::mutex mutex;
+    static std::map<ListId, juce::StringArray> converted;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = converted.find(list);
+    if (it == converted.end())
+    {
+        juce::StringArray out;
+        for (const auto& name : value_name_strings(list))
+            out.add(juce::String::fromUTF8(name.c_str()));
+        it = converted.emplace(list, std::move(out)).first;
+    }
+    return it->second;
 }
 
 juce::String text_of(const char* text)

@@ -40,6 +40,7 @@ private:
     juce::SpinLock lock;
     std::array<Entry, size> entries{};
     int next = 0;
+    int live = 0; // entries not free: without any, a look-up scans nothing
 };
 
 } // namespace qvr_midi

@@ -11,9 +11,10 @@ namespace qvr_midi
 
 Parameter::Parameter(const juce::String& source, int) : source_path(source) {}
 
-Parameter::Parameter(const juce::String& registered_path, const Parameter& other) : Parameter(juce::String())
+Parameter::Parameter(const juce::String& registered_path, const Parameter& other) : Parameter(other)
 {
-    *this = other;
+    // The copy constructor gives the record its own alive token, timer slot and echo list, as
+    // construction followed by assignment did.
     path = registered_path;
     name_copy = registered_path;
     long_display_name = registered_path;

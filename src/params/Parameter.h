@@ -81,8 +81,8 @@ public:
         argument is not used (the device layer passes -1). */
     explicit Parameter(const juce::String& source_path, int unused = -1);
 
-    /** Constructs with the defaults, copies `other`, then takes `registered_path` as path,
-        name_copy and long_display_name. Registration places records in the table this way. */
+    /** Copies `other` (with a fresh alive token, timer slot and echo list), then takes
+        `registered_path` as path, name_copy and long_display_name. Registration places records in the table this way. */
     Parameter(const juce::String& registered_path, const Parameter& other);
 
     /** The placeholder the host map puts into a host slot that no parameter fills. */

@@ -24,9 +24,6 @@ bool Parameter::add_to(Parameters& table, int, bool flag)
             eight_bit = engine->is_sysex_eight_bit();
     }
 
-    juce::StringArray tokens;
-    tokens.addTokens(source_path, "/", "");
-
     if (sysex_kind == -1)
         sysex_kind = d.sysex_kind;
     if (sysex_part == -1)
@@ -81,9 +78,24 @@ bool Parameter::add_to(Parameters& table, int, bool flag)
 
     menu_layout.menu_number = d.menu_number;
 
-    path_section_0 = tokens.size() > 0 ? tokens[0] : juce::String();
-    path_section_1 = tokens.size() > 1 ? tokens[1] : juce::String();
-    path_section_2 = tokens.size() > 2 ? tokens[2] : juce::String();
+    // The first three "/" tokens of the source path (the first is empty for a leading "/").
+    juce::String* sections[] = {&path_section_0, &path_section_1, &path_section_2};
+    for (auto* s : sections)
+        *s = juce::String();
+    if (source_path.isNotEmpty())
+    {
+        auto token = source_path.getCharPointer();
+        for (auto* s : sections)
+        {
+            auto end = token;
+            while (!end.isEmpty() && *end != '/')
+                ++end;
+            *s = juce::String(token, end);
+            if (end.isEmpty())
+                break;
+            token = end + 1;
+        }
+    }
 
     if (midi_table.empty() && range_first != -1 && range_last != -1 && range_first <= range_last)
         for (int n = range_first; n <= range_last; ++n)

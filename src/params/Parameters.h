@@ -402,6 +402,10 @@ public:
     /** The second abbreviation pass (on by default). */
     bool second_pass = true;
 
+    /** The settings the naming engine reads besides its text, as bits: 1 the second pass, 2
+        "capitalise_acronymns", 4 a session synthesizer's word rules. */
+    int get_naming_flags() const;
+
     //==============================================================================================
     // Listeners and control updates
 

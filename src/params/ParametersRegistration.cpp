@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace qvr_midi
 {
@@ -24,6 +25,65 @@ juce::int64 format_key(int kind, int part)
 {
     return (juce::int64)kind * 16 - 16 + part;
 }
+
+/** The names registration derives from a record's prefix, section and member under one set of
+    naming settings. */
+struct DerivedNames
+{
+    juce::String path, words, joined, short_joined, title, xml, builder_path;
+};
+
+/** The derived names of every (prefix, section, member, settings) this process has registered.
+    The naming rules are fixed, so every instance's table and every rebuild after the first takes
+    its names from here instead of running the rules again. Shared by all tables; any thread. */
+class DerivedNameCache
+{
+public:
+    static DerivedNameCache& get()
+    {
+        static DerivedNameCache cache;
+        return cache;
+    }
+
+    bool find(const juce::String& key, DerivedNames& out)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto it = names.find(key);
+        if (it == names.end())
+            return false;
+        out = it->second;
+        return true;
+    }
+
+    void add(const juce::String& key, const DerivedNames& derived)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (names.size() >= max_entries) // tables of generated names cannot grow it without bound
+            names.clear();
+        names.emplace(key, derived);
+    }
+
+private:
+    static constexpr size_t max_entries = 50000;
+    std::mutex mutex;
+    std::unordered_map<juce::String, DerivedNames, StringHash> names;
+};
+
+/** The builder's path of a display name: "/" + the display name without its first section
+    abbreviation and with "::" read as "/". */
+juce::String builder_path_of(const juce::String& display)
+{
+    static const char* const abbreviations[] = {"envs-",  "lfos-", "oscs-",    "ops-",    "sidechains-",
+                                                "drums-", "fms-",  "mutants-", "filters-"};
+    auto builder_path = "/" + display;
+    for (const char* e : abbreviations)
+        if (builder_path.contains(e))
+        {
+            builder_path = builder_path.replaceFirstOccurrenceOf(e, "");
+            break;
+        }
+    return builder_path.replace("::", "/");
+}
 } // namespace
 
 bool Parameters::register_parameter(Parameter& record, bool)
@@ -33,13 +93,31 @@ bool Parameters::register_parameter(Parameter& record, bool)
 
     const auto& section = record.path_section_1;
     const auto& name = record.path_section_2;
-    juce::String xml = section + "_" + name;
-    juce::String display = section + "::" + name;
-    if (record.part_prefix.isNotEmpty())
-        display = record.part_prefix + "::" + display;
-    juce::String title = name, words, joined, short_joined, path;
+    const int naming_flags = get_naming_flags();
+    juce::String key;
+    key.preallocateBytes((size_t)(record.part_prefix.getNumBytesAsUTF8() + section.getNumBytesAsUTF8() +
+                                  name.getNumBytesAsUTF8() + 4));
+    key << record.part_prefix << '\n' << section << '\n' << name << '\n' << naming_flags;
 
-    path = get_short_name(path, display, words, joined, short_joined, title, xml);
+    DerivedNames derived;
+    if (!DerivedNameCache::get().find(key, derived))
+    {
+        derived.xml = section + "_" + name;
+        juce::String display = section + "::" + name;
+        if (record.part_prefix.isNotEmpty())
+            display = record.part_prefix + "::" + display;
+        derived.title = name;
+        derived.path = get_short_name(derived.path, display, derived.words, derived.joined,
+                                      derived.short_joined, derived.title, derived.xml);
+        derived.builder_path = builder_path_of(display);
+        DerivedNameCache::get().add(key, derived);
+    }
+    const auto& path = derived.path;
+    const auto& words = derived.words;
+    auto joined = derived.joined;
+    auto short_joined = derived.short_joined;
+    auto title = derived.title;
+    auto xml = derived.xml;
 
     auto copy = std::make_unique<Parameter>(path, record);
     auto* p = copy.get();
@@ -72,17 +150,9 @@ bool Parameters::register_parameter(Parameter& record, bool)
 
     // The builder's path with its underscores (after the section abbreviations) also finds the
     // record, unless another record is registered under that text.
-    auto builder_path = "/" + display;
-    for (const auto& e : juce::StringArray{"envs-", "lfos-", "oscs-", "ops-", "sidechains-", "drums-", "fms-",
-                                           "mutants-", "filters-"})
-        if (builder_path.contains(e))
-        {
-            builder_path = builder_path.replaceFirstOccurrenceOf(e, "");
-            break;
-        }
-    builder_path = builder_path.replace("::", "/");
-    if (builder_path != path && path_map.find(builder_path) == path_map.end())
-        path_map[builder_path] = p;
+    const auto& builder_path = derived.builder_path;
+    if (builder_path != path)
+        path_map.try_emplace(builder_path, p);
 
     if (p->bipolar)
         p->value_offset = p->bipolar_offset;
@@ -168,6 +238,11 @@ void Parameters::build_section_map()
     section_map.clear();
     section_groups.clear();
     std::map<juce::String, size_t> group_of;
+    // Records of one section mostly follow each other: the previous record's section is tried
+    // before the maps.
+    juce::String last_section;
+    std::vector<Parameter*>* last_members = nullptr;
+    size_t last_group = 0;
     for (auto* p : parameter_view)
     {
         if (p == nullptr)
@@ -175,15 +250,27 @@ void Parameters::build_section_map()
         const auto& path = p->get_name();
         const int slash = path.lastIndexOfChar('/');
         const auto section = slash >= 0 ? path.substring(0, slash) : path;
-        section_map[section].push_back(p);
+        if (last_members != nullptr && section == last_section)
+        {
+            last_members->push_back(p);
+            section_groups[last_group].push_back(p);
+            continue;
+        }
+        last_members = &section_map[section];
+        last_members->push_back(p);
         auto it = group_of.find(section);
         if (it == group_of.end())
         {
-            group_of[section] = section_groups.size();
+            last_group = section_groups.size();
+            group_of[section] = last_group;
             section_groups.push_back({p});
         }
         else
+        {
+            last_group = it->second;
             section_groups[it->second].push_back(p);
+        }
+        last_section = section;
     }
 }
 

@@ -95,6 +95,20 @@ juce::String capitalise_word(const juce::String& word, bool acronyms)
 }
 } // namespace
 
+int Parameters::get_naming_flags() const
+{
+    int flags = second_pass ? 1 : 0;
+    if (const auto* state = get_app_state())
+    {
+        if (static_cast<bool>(state->get_property_or("capitalise_acronymns", false)))
+            flags |= 2;
+        const auto& synth = state->get_synth_name();
+        if (synth == "Zoduduv" || synth == "Zodede")
+            flags |= 4;
+    }
+    return flags;
+}
+
 juce::String Parameters::get_short_name_table(const juce::String& display, juce::String& words,
                                               juce::String& joined, juce::String& short_joined,
                                               juce::String& xml) const
@@ -132,11 +146,9 @@ juce::String Parameters::get_short_name_table(const juce::String& display, juce:
     juce::StringArray parts;
     parts.addTokens(w.replaceCharacter('/', ' '), " \t\r\n", "\"");
 
-    const auto* state = get_app_state();
-    const bool acronyms =
-        state != nullptr && static_cast<bool>(state->get_property_or("capitalise_acronymns", false));
-    const auto synth = state != nullptr ? state->get_synth_name() : juce::String();
-    const bool session_synth = synth == "Zoduduv" || synth == "Zodede";
+    const int flags = get_naming_flags();
+    const bool acronyms = (flags & 2) != 0;
+    const bool session_synth = (flags & 4) != 0;
 
     const int n = parts.size();
     for (int i = 0; i < n; ++i)

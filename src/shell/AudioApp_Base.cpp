@@ -86,7 +86,8 @@ AudioApp_Base::~AudioApp_Base()
     if (holds_skin_list)
         qvr_app::release_skin_list();
 
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    if (ProcessWide::default_look_and_feel_installed)
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     look_and_feel.reset();
 
     properties_store.close_files();

@@ -88,7 +88,10 @@ juce::LookAndFeel* AudioApp_Base::create_look_and_feel()
         return nullptr;
     set_colours(*look_and_feel);
     if (!process_flag("tqcontrol"))
+    {
+        ProcessWide::default_look_and_feel_installed = true;
         juce::LookAndFeel::setDefaultLookAndFeel(look_and_feel.get());
+    }
     return look_and_feel.get();
 }
 

@@ -24,7 +24,8 @@ juce::AudioProcessor::BusesProperties AudioProcessor_Base::make_buses()
 AudioProcessor_Base::~AudioProcessor_Base()
 {
     port_reopen_timer.stopTimer();
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    if (ProcessWide::default_look_and_feel_installed)
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 
     if (app != nullptr)
         if (auto* midi = app->get_midi_processor())
@@ -115,18 +116,27 @@ void AudioProcessor_Base::handle_host_controller(const juce::MidiMessage& messag
     const int channel = message.getChannel();
     const int controller = message.getControllerNumber();
     const int value = message.getControllerValue();
-    const auto* raw = message.getRawData();
-    const std::vector<juce::uint8> bytes(raw, raw + message.getRawDataSize());
 
-    auto text = "Host: CC Ch." + juce::String(channel) + ": " + juce::String(controller) + " " + juce::String(value);
+    // The monitor line is built only while the monitor shows it: no allocation on the audio
+    // thread otherwise.
+    const auto log = [&](const char* suffix)
+    {
+        if (!mp->monitor_enabled())
+            return;
+        const auto* raw = message.getRawData();
+        const std::vector<juce::uint8> bytes(raw, raw + message.getRawDataSize());
+        mp->log_midi(false, bytes, {},
+                     "Host: CC Ch." + juce::String(channel) + ": " + juce::String(controller) + " " +
+                         juce::String(value) + suffix);
+    };
 
     if (mp->recent_synth_controllers.take_match(qvr_platform::millis(), channel, controller, value))
     {
-        mp->log_midi(false, bytes, {}, text + " (from synth, not sent)");
+        log(" (from synth, not sent)");
         return;
     }
 
-    mp->log_midi(false, bytes, {}, text);
+    log("");
     if (controller == 0)
         mp->host_bank_msb.exchange(value);
     else if (controller == 32)

@@ -1,6 +1,7 @@
 #include "shell/ExternalApp.h"
 
 #include "midi/MIDIProcessor.h"
+#include "shell/ProcessWide.h"
 
 namespace qvr_audio_app
 {
@@ -15,7 +16,8 @@ ExternalApp::ExternalApp(AudioProcessor_Base* p, juce::String v, qvr_midi::Prese
 
 ExternalApp::~ExternalApp()
 {
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    if (ProcessWide::default_look_and_feel_installed)
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     if (auto* midi = get_midi_processor())
         midi->all_notes_off();
 }

@@ -79,9 +79,10 @@ void LogFile::write(const juce::String& text, bool restart)
     if (!out.openedOk())
         return;
 
+    // The line reaches the file when the stream closes; it is not forced to the disk (an fsync
+    // per line made every start-up wait for the disk several times).
     const auto line = current_stamp() + " " + text + "\n";
     out.write(line.toRawUTF8(), line.getNumBytesAsUTF8());
-    out.flush();
 }
 
 bool log_midi_ports_enabled(const AppState* state)

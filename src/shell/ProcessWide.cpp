@@ -20,6 +20,7 @@ std::atomic<bool> ProcessWide::is_au{false};
 std::atomic<int> ProcessWide::tempo{120};
 std::atomic<int> ProcessWide::prerelease_number{0};
 std::atomic<bool> ProcessWide::table_built{false};
+std::atomic<bool> ProcessWide::default_look_and_feel_installed{false};
 
 std::recursive_mutex& ProcessWide::parameter_mutex()
 {

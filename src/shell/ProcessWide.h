@@ -54,6 +54,11 @@ struct ProcessWide
     /** Set once a parameter table has been built in this process. */
     static std::atomic<bool> table_built;
 
+    /** Set once an application of this process has installed its look-and-feel as JUCE's
+        default. Until then there is no default to reset, and resetting it would only create
+        JUCE's desktop (which starts a system-theme query). */
+    static std::atomic<bool> default_look_and_feel_installed;
+
     /** The auto-save file names in the user folder. */
     static constexpr const char* auto_save_file_name = "auto_save.xml";
     static constexpr const char* seq_auto_save_file_name = "seq_auto_save.xml";

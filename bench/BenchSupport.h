@@ -1,0 +1,46 @@
+#pragma once
+// Shared helpers of the benchmarks: a data root under the temporary folder, the plug-in's processor
+// as the plug-in entry point creates it, and an empty JUCE instrument built with the same flags.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace tq_bench
+{
+
+/** A data root for the whole benchmark process (below the temporary folder), set for this
+    process's folders and, through TONQUILL_DATA_ROOT, for plug-in binaries it loads. */
+const juce::File& bench_data_root();
+
+/** An instrument that does nothing: one stereo output, MIDI in and out, silence. */
+class EmptyProcessor : public juce::AudioProcessor
+{
+public:
+    EmptyProcessor();
+    const juce::String getName() const override { return "Empty"; }
+    void prepareToPlay(double, int) override {}
+    void releaseResources() override {}
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+    void getStateInformation(juce::MemoryBlock&) override {}
+    void setStateInformation(const void*, int) override {}
+};
+
+/** A new empty processor. */
+std::unique_ptr<juce::AudioProcessor> make_empty_processor();
+
+/** A new processor of the plug-in, created and started as the VST3 entry point does (without the
+    editor factory). */
+std::unique_ptr<juce::AudioProcessor> make_vire_processor();
+
+} // namespace tq_bench

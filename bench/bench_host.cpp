@@ -1,0 +1,141 @@
+// The built VST3 loaded through JUCE's hosting classes, as hosts load it, side by side with the empty
+// instrument built the same way (tests/support/empty_plugin), in one run:
+//
+//   ./build/bench/tq_bench --benchmark_filter=Host_
+//
+// Goals against the empty instrument: creating an instance (the host's createInstance, which runs the
+// plug-in's constructor and start-up, and the first prepareToPlay) at most 2x; heap per live
+// instance ("heap_per_instance") at most 2x; processBlock of 512 samples at most
+// 1.1x without MIDI and 1.3x with 64 controllers in the block.
+#if defined(TQ_VST3_PATH) && defined(TQ_EMPTY_VST3_PATH)
+
+#include "BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+const juce::PluginDescription& description_of(const char* bundle)
+{
+    static std::map<juce::String, juce::PluginDescription> cache;
+    auto& entry = cache[bundle];
+    if (entry.fileOrIdentifier.isEmpty())
+    {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile(types, bundle);
+        if (!types.isEmpty())
+            entry = *types[0];
+    }
+    return entry;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> load(const char* bundle)
+{
+    tq_bench::bench_data_root();
+    juce::VST3PluginFormat format;
+    juce::String error;
+    return format.createInstanceFromDescription(description_of(bundle), 48000.0, 512, error);
+}
+
+/** Heap in use (arena and mapped blocks), in bytes. */
+double heap_bytes()
+{
+    const auto info = mallinfo2();
+    return (double)(info.uordblks + info.hblkhd);
+}
+
+void create(benchmark::State& state, const char* bundle)
+{
+    // One instance stays alive, as in a project with several: the library and the data its
+    // instances share stay loaded.
+    auto keeper = load(bundle);
+    for (auto _ : state)
+    {
+        auto instance = load(bundle);
+        if (instance == nullptr)
+        {
+            state.SkipWithError("the plug-in did not load");
+            return;
+        }
+        instance->prepareToPlay(48000.0, 512);
+        state.PauseTiming();
+        instance.reset();
+        state.ResumeTiming();
+    }
+}
+
+void memory(benchmark::State& state, const char* bundle)
+{
+    auto keeper = load(bundle); // the library and the data instances share stay loaded
+    keeper->prepareToPlay(48000.0, 512);
+    constexpr int count = 8;
+    double heap = 0.0;
+    for (auto _ : state)
+    {
+        std::vector<std::unique_ptr<juce::AudioPluginInstance>> live;
+        const double heap_before = heap_bytes();
+        for (int i = 0; i < count; ++i)
+        {
+            live.push_back(load(bundle));
+            live.back()->prepareToPlay(48000.0, 512);
+        }
+        heap = (heap_bytes() - heap_before) / count;
+        state.PauseTiming();
+        live.clear();
+        state.ResumeTiming();
+    }
+    state.counters["heap_per_instance"] = heap;
+}
+
+/** Blocks of 512 samples, without MIDI or with `controllers` controller messages spread over the
+    block (channel 1, controllers 1 upwards, changing values). */
+void process(benchmark::State& state, const char* bundle)
+{
+    const int controllers = (int)state.range(0);
+    auto instance = load(bundle);
+    if (instance == nullptr)
+    {
+        state.SkipWithError("the plug-in did not load");
+        return;
+    }
+    constexpr int block = 512;
+    instance->prepareToPlay(48000.0, block);
+    juce::AudioBuffer<float> buffer(2, block);
+    juce::MidiBuffer midi;
+    int round = 0;
+    for (auto _ : state)
+    {
+        midi.clear();
+        for (int i = 0; i < controllers; ++i)
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, 1 + i % 119, (i + round) % 128), i * block / juce::jmax(1, controllers));
+        ++round;
+        instance->processBlock(buffer, midi);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+    instance->releaseResources();
+}
+
+void BM_Host_CreateEmptyJucePlugin(benchmark::State& state) { create(state, TQ_EMPTY_VST3_PATH); }
+void BM_Host_CreateTonquillVire(benchmark::State& state) { create(state, TQ_VST3_PATH); }
+void BM_Host_MemoryEmptyJucePlugin(benchmark::State& state) { memory(state, TQ_EMPTY_VST3_PATH); }
+void BM_Host_MemoryTonquillVire(benchmark::State& state) { memory(state, TQ_VST3_PATH); }
+void BM_Host_ProcessBlockEmptyJucePlugin(benchmark::State& state) { process(state, TQ_EMPTY_VST3_PATH); }
+void BM_Host_ProcessBlockTonquillVire(benchmark::State& state) { process(state, TQ_VST3_PATH); }
+
+} // namespace
+
+BENCHMARK(BM_Host_CreateEmptyJucePlugin)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Host_CreateTonquillVire)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Host_MemoryEmptyJucePlugin)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Host_MemoryTonquillVire)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Host_ProcessBlockEmptyJucePlugin)->Arg(0)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Host_ProcessBlockTonquillVire)->Arg(0)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+#endif

@@ -1,0 +1,50 @@
+// An instrument that does nothing, built as a VST3 exactly like the product (same JUCE library, flags,
+// bus layout, MIDI in and out, controller emulation and exported symbols): the yardstick the
+// benchmarks and the test host compare instance creation, memory and block processing against.
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+
+class EmptyInstrument : public juce::AudioProcessor
+{
+public:
+    EmptyInstrument()
+        : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true))
+    {
+    }
+
+    const juce::String getName() const override { return "Empty Instrument"; }
+    void prepareToPlay(double, int) override {}
+    void releaseResources() override {}
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+    {
+        for (int ch = getTotalNumInputChannels(); ch < buffer.getNumChannels(); ++ch)
+            buffer.clear(ch, 0, buffer.getNumSamples());
+        midi.clear();
+    }
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+    void getStateInformation(juce::MemoryBlock&) override {}
+    void setStateInformation(const void*, int) override {}
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override
+    {
+        const auto out = layouts.getMainOutputChannelSet();
+        return out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo();
+    }
+};
+
+} // namespace
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new EmptyInstrument();
+}
