@@ -143,6 +143,13 @@ void App::register_formats(bool zurezu)
     }
 }
 
+juce::StringArray App::get_scan_names() const
+{
+    if (auto* state = dynamic_cast<AppState*>(get_app_state()))
+        return state->device_names;
+    return qvr_audio_app::AudioApp_Base::get_scan_names();
+}
+
 void App::set_vire()
 {
     if (auto* state = dynamic_cast<AppState*>(get_app_state()))

@@ -27,6 +27,8 @@ public:
     /** The application state's name once set-up ran (or with `from_state`); before, the name of
         the stored start-up mode. */
     juce::String get_app_name(bool from_state) const override;
+    /** The device names of the current operation mode ("Vire" or "Zurezu"). */
+    juce::StringArray get_scan_names() const override;
 
     /** Switches the application to the Vire or the Zurezu operation mode: the mode flag, the
         names, the device names the scan looks for, the formats of the mode (on the parameter

@@ -103,7 +103,8 @@ void App::build_patch_menu(const juce::String&, int index, const juce::String&,
 
 void App::handle_patch_menu(int id)
 {
-    if (patch_store == nullptr)
+    // A dismissed menu (or an item of someone else's) copies and sends nothing.
+    if (id < -4 || id > -1 || patch_store == nullptr)
         return;
     auto* source = menu_entry != nullptr ? patch_store->get_work_preset(0)
                                          : patch_store->get_preset(menu_entry_index, false, true, true);

@@ -165,7 +165,7 @@ void MIDIProcessor::timerCallback(int id)
     stopTimer(pc_refresh_timer);
     fetch_edit_buffer();
     if (!(pc_on_part_channel && multi_view()))
-        select_in_presets_bar(host_bank_msb.load() * 128 + pc_program.load());
+        select_in_presets_bar(pc_bank.load() * 128 + pc_program.load()); // the synthesizer's bank
 }
 
 bool MIDIProcessor::on_pc(int channel, int program, bool skip_echo, bool echo)

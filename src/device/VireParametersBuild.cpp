@@ -145,6 +145,12 @@ Parameters::Parameters() : qvr_midi::Parameters(qvr_tq::Vire::table_name)
     };
     picker_lists = {list(picker_list_1, picker_list_1_size), list(picker_list_2, picker_list_2_size),
                     list(picker_list_3, picker_list_3_size), list(picker_list_4, picker_list_4_size)};
+    // The picker groups its menu with them: sections gathered by name start, renamed, gathered
+    // by list and nested.
+    prefix_group_table = picker_lists[0];
+    rename_table = picker_lists[1];
+    list_group_table = picker_lists[2];
+    nesting_table = picker_lists[3];
 }
 
 Parameters::~Parameters() = default;

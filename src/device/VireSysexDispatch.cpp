@@ -17,9 +17,7 @@ void ignored(qvr_midi::Scan_Result& result)
 
 void Sysex_Processor::refuse(qvr_midi::Scan_Result& result, const juce::String& reason)
 {
-    ignored(result);
-    result.text = "Refused: " + reason;
-    log_text("Refused SysEx: " + reason, true);
+    refuse_reply(result, reason); // the scan reports it, once
 }
 
 void Sysex_Processor::process_sysex(qvr_midi::Scan_Result& result, int port, const juce::uint8* data,
@@ -93,7 +91,14 @@ bool Sysex_Processor::take_dump(qvr_midi::Scan_Result& result, int kind, bool me
         return false;
     auto claim = claim_request(kind, index, -1);
     if (!claim.valid && !replay)
-        return false; // not asked for
+    {
+        // Not asked for: while a dump of this kind is awaited, the reply names another slot.
+        if (outstanding_requests(kind) > 0)
+            refuse(result, juce::String(kind == 2 ? "multi" : "patch") + " dump of " +
+                               (index >= 0 ? "memory " + juce::String(index) : juce::String("the edit buffer")) +
+                               ", which was not asked for");
+        return false;
+    }
 
     const juce::uint8* image = data + header_length - 1;
     bool stored = true;

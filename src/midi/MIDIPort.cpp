@@ -253,9 +253,15 @@ bool MIDIPort::open_output(const DeviceEntry& asked)
         std::lock_guard<std::mutex> lock(devices_mutex);
         previous = std::move(output);
         output = device;
-        if (current_entry == nullptr)
+        // The opened entry becomes the port's entry, so that its names and the saved device
+        // follow a switch; only an open input of another entry keeps its own.
+        if (current_entry == nullptr || current_entry == entry || !current_entry->input_open)
             current_entry = entry;
         current = current_entry;
+        // The port holds one output: no other entry stays marked open.
+        for (const auto& other : device_list)
+            if (other != current)
+                other->output_open = false;
     }
     previous.reset();
 
@@ -600,6 +606,15 @@ bool MIDIPort::set_midi_channel(int part, int new_channel, bool notify_listeners
     if (new_channel != current)
         clear_sent_values();
     part_channels[(size_t)part] = new_channel - 1;
+    if (current >= 1 && current != new_channel && channel_parts[(size_t)current].load() == part)
+    {
+        // The channel the part left: another part still on it takes it over, else nobody.
+        int remaining = -1;
+        for (int other = 0; other < 16; ++other)
+            if (other != part && part_channels[(size_t)other].load() == current - 1)
+                remaining = other;
+        channel_parts[(size_t)current] = remaining;
+    }
     if (new_channel >= 1)
         channel_parts[(size_t)new_channel] = part;
     if (notify_listeners)

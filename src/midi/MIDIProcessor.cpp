@@ -318,6 +318,9 @@ bool MIDIProcessor::map_param_to_cc(int port, int index, juce::Component* contro
                 return false;
         }
     }
+    // Messages from the remote application addressed to the parameter set it too.
+    if (osc_link != nullptr && info.remote_address.isNotEmpty())
+        osc_link->map_address(info.remote_address, parameter);
     seam->set_control(*parameter, control);
     return true;
 }

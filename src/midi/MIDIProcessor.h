@@ -176,8 +176,10 @@ public:
     virtual bool send_midi(int port, const juce::MidiMessage& message, bool check_repeat, bool quiet,
                            const juce::String& text);
     virtual bool forward(int port, const juce::MidiMessage& message);
-    virtual bool send_note(MIDIPort* port, const juce::MidiMessage& note);
-    virtual bool send_note_on_port(int port, const juce::MidiMessage& note);
+    /** With `never_wait` (the audio thread) a note that meets another send in progress is handed
+        to the device, which writes it right after that send. */
+    virtual bool send_note(MIDIPort* port, const juce::MidiMessage& note, bool never_wait = false);
+    virtual bool send_note_on_port(int port, const juce::MidiMessage& note, bool never_wait = false);
     virtual void send_bank_and_program(int port, int channel, int bank, int program);
     bool send_program_change(int bank, int program, int channel, bool no_state_send);
     /** A program change from the host. */
@@ -348,6 +350,8 @@ public:
     /** A whole SysEx message (F0 ... F7) for the monitor with its label. */
     void monitor_sysex(bool incoming, const juce::uint8* bytes, int length, const juce::String& label,
                        int lines) override;
+    void monitor_sysex_always(bool incoming, const juce::uint8* bytes, int length, const juce::String& label,
+                              int lines) override;
 
     // Tuning -----------------------------------------------------------------------------------
     /** Builds the tuning-table store once ("TuningTables", "Tuning", "Tunings", `count` tables,
@@ -496,10 +500,12 @@ private:
     };
 
     bool gates_pass(int port, bool need_connection) const;
-    bool deliver(MIDIPort& port, const juce::MidiMessage& message);
+    bool deliver(MIDIPort& port, const juce::MidiMessage& message, bool never_wait = false);
     void handle_locked(int n, qvr_platform::MidiInputDevice* source, const juce::MidiMessage& message);
     void drain_host_handover();
     void handle_sysex(int n, MIDIPort* port, const juce::MidiMessage& message);
+    /** True while an enquiry sent on port n waits for its reply. */
+    bool awaits_identity_reply(int n) const;
     void handle_program_change(int n, const juce::MidiMessage& message);
     void handle_other(int n, const juce::MidiMessage& message);
     void apply_value(int n, DecodedController& decoded, int value);

@@ -6,6 +6,7 @@
 #include "tuning/Tuning.h"
 
 #include "midi/TableParameterSeam.h"
+#include "midi/osc/OSCLink.h"
 #include "midi/sysex/Sysex_Processor.h"
 #include "params/Parameters.h"
 
@@ -48,6 +49,8 @@ void MIDIProcessor::rebuild_parameters(const std::function<void()>& rebuild)
     std::lock_guard<std::recursive_mutex> lock(input_mutex);
     for (auto& port : ports)
         port->clear_bindings();
+    if (osc_link != nullptr)
+        osc_link->unmap_addresses();
     {
         std::lock_guard<std::mutex> values_lock(host_values_mutex);
         host_values.clear();
@@ -133,6 +136,20 @@ void MIDIProcessor::monitor_sysex(bool incoming, const juce::uint8* bytes, int l
     entry.text = label;
     entry.bytes.assign(bytes, bytes + length);
     queue_monitor_entry(entry, false);
+}
+
+void MIDIProcessor::monitor_sysex_always(bool incoming, const juce::uint8* bytes, int length,
+                                         const juce::String& label, int lines)
+{
+    if (bytes == nullptr || length <= 0)
+        return;
+    MonitorEntry entry;
+    entry.incoming = incoming;
+    entry.is_sysex = entry.is_midi = true;
+    entry.lines = lines;
+    entry.text = label;
+    entry.bytes.assign(bytes, bytes + length);
+    queue_monitor_entry(entry, true);
 }
 
 // --- Tuning ------------------------------------------------------------------------------------

@@ -102,6 +102,14 @@ void MIDIProcessor::handle_locked(int n, qvr_platform::MidiInputDevice* source,
         return;
     }
 
+    // The reply to our own pending enquiry is answered before routing: it belongs to the
+    // handshake, and forwarding it to the routing output would leave the enquiry unanswered.
+    if (is_sysex && awaits_identity_reply(n))
+    {
+        handle_sysex(n, port, message);
+        return;
+    }
+
     if (is_sysex && started && get_setting_flag("enable_midi_routing"))
     {
         if (midi_in && n == 5)
@@ -182,7 +190,7 @@ void MIDIProcessor::handle_sysex(int n, MIDIPort* port, const juce::MidiMessage&
         return;
     std::vector<juce::uint8> reply(data, data + length);
 
-    if (enquiry_pending && !enquiry_answered && n == enquiry_port.load())
+    if (awaits_identity_reply(n))
     {
         static const std::vector<juce::uint8> own_request{0x7E, 0x7F, 0x06, 0x01};
         if (message.getRawDataSize() == 6 && reply == own_request)
@@ -220,6 +228,11 @@ void MIDIProcessor::handle_sysex(int n, MIDIPort* port, const juce::MidiMessage&
     input_bytes_consumed[(size_t)n] = true;
     Scan_Result result;
     sysex_processor->scan(result, n, data, length, false);
+}
+
+bool MIDIProcessor::awaits_identity_reply(int n) const
+{
+    return enquiry_pending && !enquiry_answered && n == enquiry_port.load();
 }
 
 void MIDIProcessor::handle_program_change(int n, const juce::MidiMessage& message)

@@ -37,7 +37,7 @@ bool MIDIProcessor::gates_pass(int port, bool need_connection) const
     return p->output_entry_open() && p->holds_output();
 }
 
-bool MIDIProcessor::deliver(MIDIPort& port, const juce::MidiMessage& message)
+bool MIDIProcessor::deliver(MIDIPort& port, const juce::MidiMessage& message, bool never_wait)
 {
     if (use_host_midi)
     {
@@ -47,7 +47,9 @@ bool MIDIProcessor::deliver(MIDIPort& port, const juce::MidiMessage& message)
         return true;
     }
     auto output = port.get_output(); // keeps the device alive while it sends
-    return output != nullptr && output->send(message);
+    if (output == nullptr)
+        return false;
+    return never_wait ? output->send_without_waiting(message) : output->send(message);
 }
 
 // --- Raw messages -----------------------------------------------------------------------------
@@ -115,7 +117,7 @@ bool MIDIProcessor::forward(int port, const juce::MidiMessage& message)
     return deliver(*get_port(port), message);
 }
 
-bool MIDIProcessor::send_note(MIDIPort* port, const juce::MidiMessage& note)
+bool MIDIProcessor::send_note(MIDIPort* port, const juce::MidiMessage& note, bool never_wait)
 {
     if (port == nullptr || !gates_pass(port->get_index(), true))
         return false;
@@ -131,12 +133,12 @@ bool MIDIProcessor::send_note(MIDIPort* port, const juce::MidiMessage& note)
     const auto velocity = (juce::uint8)juce::jlimit(0, 127, (int)note.getVelocity());
     const auto out = note.isNoteOn() ? juce::MidiMessage::noteOn(channel, number, velocity)
                                      : juce::MidiMessage::noteOff(channel, number, velocity);
-    return deliver(*port, out);
+    return deliver(*port, out, never_wait);
 }
 
-bool MIDIProcessor::send_note_on_port(int port, const juce::MidiMessage& note)
+bool MIDIProcessor::send_note_on_port(int port, const juce::MidiMessage& note, bool never_wait)
 {
-    return send_note(get_port(port), note);
+    return send_note(get_port(port), note, never_wait);
 }
 
 bool MIDIProcessor::send_sysex(int port, const juce::uint8* data, int length, int retry_ms, int retries)

@@ -4,6 +4,7 @@
 #include "midi/osc/OSCLink.h"
 #include "shell/AppState.h"
 #include "shell/ProcessWide.h"
+#include "shell/Skins.h"
 
 namespace qvr_midi
 {
@@ -104,6 +105,8 @@ void MIDIProcessor::load_settings(qvr_app::AppState& store)
     {
         const bool default_skin_set = in.text("default_skin_set").getIntValue() == 1;
         skin = default_skin_set ? (in.has("skin") ? in.text("skin").getIntValue() : skin.load()) : 4;
+        // The chosen skin becomes the one the interface draws with.
+        qvr_app::set_current_skin(qvr_app::find_skin(skin.load()));
     }
     in.read("track_pc", track_pc);
     if (!tq)

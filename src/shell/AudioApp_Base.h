@@ -63,6 +63,13 @@ public:
         "midi_ch_0") and "favourites" (favourites bank 2). False, writing nothing, without a
         patch store or a MIDI processor. Message thread. */
     virtual bool store_plugin_state(juce::XmlElement& element);
+    /** A state document made by store_plugin_state, with the patch values the parameters hold
+        now in place of the saved ones (the document itself when they are the same). Any thread:
+        it reads the parameters' values and touches no store. */
+    juce::String with_running_values(const juce::String& document);
+    /** The state document `document` becomes once restore_plugin_state has applied `restored`
+        (its patch only with `load`). Any thread: it works on the documents alone. */
+    juce::String with_restored_parts(const juce::String& document, const juce::XmlElement& restored, bool load) const;
     /** Restores the plug-in state from `element`. With `load`, the "current_state" child becomes
         the kept state and is applied at once (load_plugin_state); every restore that carries one
         is applied, not only the first. "per_instance" gives port 0's device name and channel (a
@@ -95,6 +102,9 @@ public:
         Why it answered false is get_ports_result(). Message thread; it never waits: an output
         that refuses to open is tried again by a timer. */
     virtual bool open_midi_ports(bool scan, bool unused_a, bool unused_b);
+    /** The device names the port opening scans for, in order: the application state's mode
+        names unless the edition names the devices of its current mode. Message thread. */
+    virtual juce::StringArray get_scan_names() const;
 
     /** What the last opening of the synthesizer's ports found. */
     enum class PortsResult

@@ -8,6 +8,8 @@
 #include "params/Parameters.h"
 #include "presets/Preset.h"
 #include "presets/Presets.h"
+#include "shell/ProcessWide.h"
+#include "shell/Xml.h"
 
 namespace qvr_audio_app
 {
@@ -59,6 +61,89 @@ bool AudioApp_Base::store_plugin_state(juce::XmlElement& root)
     if (favourites2 != nullptr)
         favourites2->save_xml(*root.createNewChildElement("favourites"));
     return true;
+}
+
+juce::String AudioApp_Base::with_running_values(const juce::String& document)
+{
+    if (patch_store == nullptr || parameters == nullptr)
+        return document;
+    auto root = qvr_app::parse_xml_strict(document);
+    auto* current = root != nullptr ? root->getChildByName("current_state") : nullptr;
+    auto* work = patch_store->get_work_preset(0);
+    if (current == nullptr || work == nullptr)
+        return document;
+
+    // A scratch patch of the saved values takes the running ones, as capturing them does, but
+    // neither the edit buffer nor the parameters' stored values change.
+    std::unique_ptr<qvr_midi::Preset> scratch(create_preset(0, current->getStringAttribute("name"), false));
+    if (scratch == nullptr)
+        return document;
+    scratch->load_xml(*current);
+    const int kind = work->get_kind();
+    bool changed = false;
+    {
+        std::lock_guard<std::recursive_mutex> table_lock(ProcessWide::parameter_mutex());
+        for (auto* p : parameters->get_parameter_list())
+        {
+            if (p == nullptr || p->sysex_kind != kind || p->sysex_part != 0)
+                continue;
+            auto* target = parameters->find(scratch->map_path(p->path, 0));
+            if (target == nullptr)
+                continue;
+            if (p->type == 6)
+            {
+                const auto text = target->get_text();
+                const auto name = text.isNotEmpty() ? text : juce::String("<Empty>");
+                changed = changed || name != scratch->get_name();
+                scratch->set_name(name, false);
+            }
+            else if (p->type == 19)
+                changed = scratch->set_text_value(p->path, target->get_text(), true) || changed;
+            else
+                changed = scratch->set_value(p->path, target->get_current_value(), true) || changed;
+        }
+    }
+    if (!changed)
+        return document;
+
+    auto fresh = std::make_unique<juce::XmlElement>("current_state");
+    scratch->save_xml(*fresh);
+    for (int i = 0; i < current->getNumAttributes(); ++i)
+        if (!fresh->hasAttribute(current->getAttributeName(i)))
+            fresh->setAttribute(current->getAttributeName(i), current->getAttributeValue(i));
+    fresh->setAttribute("name", scratch->get_name());
+    root->replaceChildElement(current, fresh.release());
+    return root->toString();
+}
+
+juce::String AudioApp_Base::with_restored_parts(const juce::String& document, const juce::XmlElement& restored,
+                                                bool load) const
+{
+    auto root = qvr_app::parse_xml_strict(document);
+    if (root == nullptr)
+        return document;
+    auto replace = [&root](const juce::XmlElement& part)
+    {
+        auto copy = std::make_unique<juce::XmlElement>(part);
+        if (auto* old = root->getChildByName(part.getTagName()))
+            root->replaceChildElement(old, copy.release());
+        else
+            root->addChildElement(copy.release());
+    };
+    if (load)
+        for (auto* current : restored.getChildWithTagNameIterator("current_state"))
+            replace(*current);
+    for (auto* instance : restored.getChildWithTagNameIterator("per_instance"))
+        if (auto* own = root->getChildByName("per_instance"))
+        {
+            if (instance->hasAttribute("midi_port_0"))
+                own->setAttribute("midi_port_0", instance->getStringAttribute("midi_port_0"));
+            if (instance->hasAttribute("midi_ch_0") && is_valid_channel(instance->getIntAttribute("midi_ch_0")))
+                own->setAttribute("midi_ch_0", instance->getIntAttribute("midi_ch_0"));
+        }
+    if (auto* favourites = restored.getChildByName("favourites"); favourites != nullptr && favourites2 != nullptr)
+        replace(*favourites);
+    return root->toString();
 }
 
 bool AudioApp_Base::restore_plugin_state(const juce::XmlElement& root, bool load, bool)

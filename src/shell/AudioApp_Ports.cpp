@@ -24,6 +24,12 @@ juce::String partner_name(const juce::String& name)
 }
 } // namespace
 
+juce::StringArray AudioApp_Base::get_scan_names() const
+{
+    auto* audio_state = dynamic_cast<AppState*>(app_state.get());
+    return audio_state != nullptr ? audio_state->mode_names : juce::StringArray();
+}
+
 juce::String AudioApp_Base::get_virtual_output_name() const
 {
     return "TQVP_" + (app_state != nullptr ? app_state->get_synth_family_name(true) : juce::String()) + "_In";
@@ -72,7 +78,7 @@ bool AudioApp_Base::open_midi_ports(bool scan, bool, bool)
     const bool max_mode = state.get_flag("connect_midi_to_max");
     port0->exact_match = request || max_mode;
     port0->pair_direction = false;
-    juce::StringArray scan_list = audio_state != nullptr ? audio_state->mode_names : juce::StringArray();
+    juce::StringArray scan_list = get_scan_names();
     bool dynamic = false;
     if (max_mode)
     {
@@ -155,10 +161,15 @@ bool AudioApp_Base::open_midi_ports(bool scan, bool, bool)
                 }
             }
             // Without a match the port must not stay narrowed to the last name tried: a synthesizer
-            // of any of the scan names, plugged in later, is found by the next scan.
-            if (chosen.isEmpty() && scan_list.size() > 1)
+            // of any of the scan names, or of another operation mode, plugged in later, is found by
+            // the next scan.
+            auto later = scan_list;
+            if (audio_state != nullptr && !max_mode)
+                later.addArray(audio_state->mode_names);
+            later.removeDuplicates(false);
+            if (chosen.isEmpty() && later.size() > 1)
             {
-                port0->set_filter_lists(scan_list, {virtual_out, virtual_in});
+                port0->set_filter_lists(later, {virtual_out, virtual_in});
                 port0->refresh_devices(true, false);
             }
         }

@@ -8,8 +8,59 @@
 #include "shell/ProcessWide.h"
 #include "shell/Xml.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+
 namespace qvr_audio_app
 {
+namespace
+{
+/** The message thread's lock when it can be had within a short time, never waiting longer: a
+    host thread holding a lock of its own that the message thread is waiting for (a host callback)
+    gets no lock and goes on without it. */
+class BoundedMessageLock
+{
+public:
+    explicit BoundedMessageLock(int timeout_ms)
+    {
+        if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+            return;
+        std::thread watchdog(
+            [this, timeout_ms]
+            {
+                std::unique_lock<std::mutex> guard(mutex);
+                if (!woken.wait_for(guard, std::chrono::milliseconds(timeout_ms), [this] { return finished; }))
+                    lock.abort();
+            });
+        locked = lock.tryEnter();
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            finished = true;
+        }
+        woken.notify_one();
+        watchdog.join();
+    }
+    ~BoundedMessageLock()
+    {
+        if (locked)
+            lock.exit();
+    }
+    BoundedMessageLock(const BoundedMessageLock&) = delete;
+    BoundedMessageLock& operator=(const BoundedMessageLock&) = delete;
+
+    bool is_locked() const noexcept { return locked; }
+
+private:
+    juce::MessageManager::Lock lock;
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool finished = false, locked = false;
+};
+
+/** How long a host thread may wait for the message thread before it works without it. */
+constexpr int message_lock_wait_ms = 500;
+} // namespace
 
 AudioProcessor_Base::AudioProcessor_Base(EditorFactory factory)
     : juce::AudioProcessor(make_buses()), editor_factory(factory)
@@ -23,6 +74,7 @@ juce::AudioProcessor::BusesProperties AudioProcessor_Base::make_buses()
 
 AudioProcessor_Base::~AudioProcessor_Base()
 {
+    alive.reset();
     port_reopen_timer.stopTimer();
     if (ProcessWide::default_look_and_feel_installed)
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
@@ -44,6 +96,9 @@ void AudioProcessor_Base::set_app(std::unique_ptr<AudioApp_Base> application)
 void AudioProcessor_Base::post_create()
 {
     startup(app.get(), true);
+    // The first copy of the state, for hosts that ask from another thread before anything else.
+    if (!ProcessWide::is_standalone && app != nullptr)
+        build_state();
 }
 
 void AudioProcessor_Base::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -86,7 +141,7 @@ void AudioProcessor_Base::handle_host_midi(const juce::MidiMessage& message)
                         + juce::String(message.getNoteNumber()) + " " + juce::String(message.getVelocity());
             mp->log_midi(false, std::vector<juce::uint8>(raw, raw + message.getRawDataSize()), {}, text);
         }
-        mp->send_note_on_port(0, message);
+        mp->send_note_on_port(0, message, true); // the audio thread never waits for a device
     }
     else if (status >= 0xB0 && status <= 0xBF)
     {
@@ -174,19 +229,63 @@ void AudioProcessor_Base::getStateInformation(juce::MemoryBlock& dest)
     if (ProcessWide::is_standalone || app == nullptr)
         return;
 
-    // Some wrappers call from the host's own thread (the VST2 wrapper on Linux runs its message
-    // loop on a thread of its own): the message thread is held while the state is read.
-    std::unique_ptr<juce::MessageManagerLock> lock;
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-        lock = std::make_unique<juce::MessageManagerLock>();
+    juce::String text;
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        text = build_state();
+    }
+    else
+    {
+        // Another thread (the VST2 wrapper on Linux runs its message loop on a thread of its
+        // own, and hosts save from background threads): with the message thread held when it
+        // is free at once, else the kept copy, with the patch values the parameters hold now
+        // unless a restore is still on its way to the message thread.
+        bool restore_pending = false;
+        {
+            std::lock_guard<std::mutex> lock(state_mutex);
+            text = state_copy;
+            restore_pending = restores_posted > 0;
+        }
+        if (!restore_pending)
+        {
+            BoundedMessageLock message_thread(message_lock_wait_ms);
+            if (message_thread.is_locked())
+            {
+                text = build_state();
+                dest.append(text.toRawUTF8(), text.getNumBytesAsUTF8());
+                return;
+            }
+        }
+        if (text.isNotEmpty() && !restore_pending)
+            text = app->with_running_values(text);
+        // The parts only the message thread can read (the window's data, the stores) follow
+        // there for the next call.
+        std::weak_ptr<int> token = alive;
+        juce::MessageManager::callAsync(
+            [this, token]
+            {
+                if (token.lock() != nullptr)
+                    build_state();
+            });
+    }
+    dest.append(text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
 
+juce::String AudioProcessor_Base::build_state(int restores_allowed)
+{
+    if (app == nullptr || app->get_app_state() == nullptr)
+        return {};
     juce::XmlElement element(app->get_app_state()->get_app_name());
     if (ProcessWide::is_plugin())
         app->store_plugin_state(element);
 
     // XML declaration, lines wrapped at 60 characters, "\r\n" line ends.
     const auto text = element.toString();
-    dest.append(text.toRawUTF8(), text.getNumBytesAsUTF8());
+    std::lock_guard<std::mutex> lock(state_mutex);
+    // A restore handed over since is the newer state: the copy waits for it.
+    if (restores_posted <= restores_allowed)
+        state_copy = text;
+    return text;
 }
 
 void AudioProcessor_Base::setStateInformation(const void* data, int size)
@@ -196,21 +295,74 @@ void AudioProcessor_Base::setStateInformation(const void* data, int size)
     if (static_cast<const char*>(data)[0] != '<')
         return;
 
-    auto element = qvr_app::parse_xml_strict(juce::String::fromUTF8(static_cast<const char*>(data), size));
+    std::shared_ptr<juce::XmlElement> element =
+        qvr_app::parse_xml_strict(juce::String::fromUTF8(static_cast<const char*>(data), size));
     if (element == nullptr || element->getTagName() != app->get_app_state()->get_app_name())
         return;
 
-    // As for reading: a restore from another thread runs while the message thread is held.
-    std::unique_ptr<juce::MessageManagerLock> lock;
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-        lock = std::make_unique<juce::MessageManagerLock>();
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        restore_state(*element);
+        return;
+    }
 
+    // Another thread: the restore runs at once while the message thread is held, when it is free.
+    {
+        bool restore_pending = false;
+        {
+            std::lock_guard<std::mutex> lock(state_mutex);
+            restore_pending = restores_posted > 0;
+        }
+        if (!restore_pending)
+        {
+            BoundedMessageLock message_thread(message_lock_wait_ms);
+            if (message_thread.is_locked())
+            {
+                restore_state(*element);
+                return;
+            }
+        }
+    }
+
+    // Else it goes to the message thread; until it has run there, the state is the one the
+    // restore will leave.
+    const bool load_now = static_cast<bool>(app->get_app_state()->get_property("plugin_load_at_startup"));
+    juce::String current;
+    bool restore_pending = false;
+    {
+        std::lock_guard<std::mutex> lock(state_mutex);
+        current = state_copy;
+        restore_pending = restores_posted > 0;
+    }
+    if (current.isNotEmpty() && !restore_pending)
+        current = app->with_running_values(current);
+    const auto expected = current.isNotEmpty() ? app->with_restored_parts(current, *element, load_now) : current;
+    {
+        std::lock_guard<std::mutex> lock(state_mutex);
+        ++restores_posted;
+        state_copy = expected;
+    }
+    std::weak_ptr<int> token = alive;
+    juce::MessageManager::callAsync(
+        [this, token, element]
+        {
+            if (token.lock() == nullptr)
+                return;
+            restore_state(*element, 1);
+            std::lock_guard<std::mutex> lock(state_mutex);
+            --restores_posted;
+        });
+}
+
+void AudioProcessor_Base::restore_state(const juce::XmlElement& element, int restores_allowed)
+{
     const bool load_now = static_cast<bool>(app->get_app_state()->get_property("plugin_load_at_startup"));
     if (ProcessWide::is_plugin())
     {
-        const bool loaded = app->restore_plugin_state(*element, load_now, true);
+        const bool loaded = app->restore_plugin_state(element, load_now, true);
         listeners.call([loaded](Listener& l) { l.plugin_state_changed(loaded); });
     }
+    build_state(restores_allowed);
 
     // The synthesizer's ports are reopened 100 ms later, on the message thread.
     port_reopen_timer.startTimer(100);

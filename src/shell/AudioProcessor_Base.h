@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace qvr_midi
 {
@@ -92,6 +93,12 @@ protected:
     static BusesProperties make_buses();
 
 private:
+    /** Builds the state document on the message thread and keeps a copy of it for other threads
+        unless more than `restores_allowed` restores from other threads are still to run. */
+    juce::String build_state(int restores_allowed = 0);
+    /** Applies a parsed state on the message thread, then keeps a copy of the resulting state. */
+    void restore_state(const juce::XmlElement& element, int restores_allowed = 0);
+
     void handle_host_midi(const juce::MidiMessage& message);
     void handle_host_controller(const juce::MidiMessage& message);
 
@@ -101,6 +108,14 @@ private:
     juce::ListenerList<Listener> listeners;
     std::atomic<int> current_program{0};
     std::atomic<qvr_midi::MIDIProcessor*> midi_engine{nullptr};
+
+    // Hosts ask for the state from threads of their own while holding their own locks, so those
+    // calls never wait for the message thread: they read the copy below, kept under a lock of
+    // ours, and post the work that needs the message thread to it.
+    std::mutex state_mutex;
+    juce::String state_copy;         // the last state document, as the host gets it
+    int restores_posted = 0;  // restores handed to the message thread, not yet run (state_mutex)
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
 
     /** Runs reopen_midi_ports once, a while after a state restore. It belongs to the processor,
         so a restore just before the host deletes the instance leaves no callback behind. */

@@ -1,6 +1,7 @@
 // Every row of the parameter tables against the expected rows in tests/device/data.
 #include "TableFixture.h"
 
+#include "device/VireParameters.h"
 #include "device/tables/DestinationLists.h"
 #include "device/tables/Sections.h"
 #include "device/tables/ValueLists.h"
@@ -285,6 +286,16 @@ TEST(VireTables, DestinationEntriesNameRecordsOfTheTable)
         // 48 or 49 modulation destinations and 24 FX-modulation destinations.
         EXPECT_EQ(entries, (mode == Mode::vire ? 48 : 49) + 24);
     }
+}
+
+TEST(VireTables, ThePickerGroupsItsMenuWithTheFourLists)
+{
+    qvr_tq::Vire::Parameters table;
+    EXPECT_EQ(table.prefix_group_table,
+              juce::StringArray({"Oscillator", "FX Mod", "Mod:Mod Env", "FM", "LFO"}));
+    EXPECT_EQ(table.rename_table, juce::StringArray({"t1:Part A", "t2:Part B", "fx:FX", "Osc:Osc Common"}));
+    EXPECT_EQ(table.list_group_table, juce::StringArray({"Env:Amp Env 1,Mod Env 1,Mod Env 2"}));
+    EXPECT_EQ(table.nesting_table, juce::StringArray({"Mod:FX Mod"}));
 }
 
 TEST(VireTables, SectionsAndPagesMatch)

@@ -247,6 +247,8 @@ intptr_t Vst2Loader::host_callback(AEffect* effect, int opcode, int index, intpt
 {
     auto* self =
         effect != nullptr && effect->user != nullptr ? static_cast<Vst2Loader*>(effect->user) : loading;
+    if (self != nullptr && self->callback_hook)
+        self->callback_hook(opcode);
     switch (opcode)
     {
         case audioMasterVersion:

@@ -5,6 +5,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -87,6 +88,10 @@ public:
     int requested_width() const noexcept { return size_width.load(); }
     int requested_height() const noexcept { return size_height.load(); }
 
+    /** Runs at the start of every call the plug-in makes to the host, on the calling thread, with
+        the opcode (a host's own locking, for instance). Set it while the plug-in is idle. */
+    void set_callback_hook(std::function<void(int opcode)> hook) { callback_hook = std::move(hook); }
+
 private:
     static intptr_t host_callback(AEffect*, int opcode, int index, intptr_t value, void* ptr, float opt);
 
@@ -97,6 +102,7 @@ private:
     int block_size = 512;
     int current_block = 0;
 
+    std::function<void(int)> callback_hook;
     std::mutex midi_lock;
     std::vector<std::vector<juce::uint8>> midi_out;
     std::atomic<int> misplaced{0}, automate_calls{0}, size_width{0}, size_height{0};

@@ -6,7 +6,11 @@
 #include "HostSupport.h"
 #include "Vst2Loader.h"
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -63,6 +67,9 @@ juce::String text_of(const std::vector<char>& chunk)
 {
     return juce::String::fromUTF8(chunk.data(), (int)chunk.size());
 }
+
+/** Set on the thread that plays the host's own thread. */
+thread_local bool on_host_thread = false;
 
 const juce::String not_sent = "load_plugin_state: Not sending MIDI as output port not open";
 
@@ -172,4 +179,96 @@ TEST(Vst2StateLifecycle, HostValuesComeBackInANewInstanceAndOnEveryLaterRestore)
             break;
     }
     EXPECT_GE(count_of(log_text(data.root()), not_sent), 3) << log_text(data.root());
+}
+
+TEST(Vst2StateLifecycle, StateCallsFromAHostThreadHoldingItsLockNeitherHangNorLoseState)
+{
+    tq_host::ScopedPluginDataRoot data;
+    switch_patch_loading_on();
+
+    std::vector<std::vector<char>> chunks;
+    std::vector<std::vector<juce::String>> saved;
+    std::vector<int> indices;
+    {
+        tq_test::Vst2Loader first(tq_host::vst2_library());
+        ASSERT_NE(first.effect(), nullptr) << first.error();
+        indices = patch_parameters([&](int i) { return juce::String(first.parameter_name(i)); },
+                                   first.num_parameters(), [&](int i) { return first.can_be_automated(i); });
+        for (int round = 0; round < 2; ++round)
+        {
+            for (int i : indices)
+                first.set_parameter(i, probe(i + round * 7));
+            tq_test::pump_messages(50);
+            std::vector<juce::String> values;
+            for (int i : indices)
+                values.push_back(first.parameter_display(i));
+            saved.push_back(values);
+            chunks.push_back(first.get_chunk());
+        }
+    }
+
+    // A host whose callbacks take its dispatch lock: a plug-in thread calling back (the restored
+    // values told to the host) waits while the host's thread holds it. The wait gives up only
+    // when the test has to end a hang. (Declared before the plug-in, which calls back until it
+    // is deleted.)
+    std::recursive_timed_mutex host_lock;
+    std::atomic<bool> give_up{false};
+    std::atomic<int> waited_callbacks{0};
+    tq_test::Vst2Loader plugin(tq_host::vst2_library());
+    ASSERT_NE(plugin.effect(), nullptr) << plugin.error();
+    plugin.set_callback_hook(
+        [&](int)
+        {
+            if (on_host_thread)
+                return;
+            while (!host_lock.try_lock_for(std::chrono::milliseconds(20)))
+            {
+                ++waited_callbacks;
+                if (give_up.load())
+                    return;
+            }
+            host_lock.unlock();
+        });
+
+    std::atomic<bool> done{false};
+    std::vector<juce::String> read_back;
+    std::thread host(
+        [&]
+        {
+            on_host_thread = true;
+            std::lock_guard<std::recursive_timed_mutex> guard(host_lock);
+            for (int round : {0, 1, 0})
+            {
+                plugin.set_chunk(chunks[(size_t)round]);
+                read_back.push_back(text_of(plugin.get_chunk()));
+            }
+            done = true;
+        });
+    const bool finished = tq_test::pump_messages_until([&] { return done.load(); }, 20000);
+    give_up = true;
+    host.join();
+    ASSERT_TRUE(finished) << "the state calls waited while the host held its lock";
+
+    ASSERT_EQ(read_back.size(), 3u);
+    for (size_t k = 0; k < read_back.size(); ++k)
+        EXPECT_EQ(tq_host::comparable_state(read_back[k]),
+                  tq_host::comparable_state(text_of(chunks[k == 1 ? 1u : 0u])))
+            << "state read back after restore " << k;
+
+    // Once the host lets go, the last restore is applied: the host sees every value of it.
+    std::vector<juce::String> shown;
+    tq_test::pump_messages_until(
+        [&]
+        {
+            shown.clear();
+            for (int i : indices)
+                shown.push_back(plugin.parameter_display(i));
+            return shown == saved[0];
+        },
+        5000);
+    int equal = 0;
+    for (size_t k = 0; k < indices.size(); ++k)
+        equal += shown[k] == saved[0][k] ? 1 : 0;
+    EXPECT_GT(equal, (int)indices.size() * 9 / 10);
+    EXPECT_EQ(tq_host::comparable_state(text_of(plugin.get_chunk())), tq_host::comparable_state(text_of(chunks[0])));
 }

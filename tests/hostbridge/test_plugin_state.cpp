@@ -7,6 +7,10 @@
 #include "presets/Presets.h"
 #include "shell/Xml.h"
 
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 using tq_bridge::BridgeRig;
 
 namespace
@@ -92,4 +96,65 @@ TEST(PluginState, ARestoreBringsBackThePatchThePortChannelAndTheFavourites)
     const auto sent = b.sent();
     EXPECT_EQ(sent.size(), 1) << "the patch goes as one dump: " << sent.joinIntoString(", ");
     EXPECT_TRUE(sent[0].startsWith("f0")) << sent[0];
+}
+
+TEST(PluginState, AHostThreadHoldingALockTheMessageThreadNeedsSavesAndRestoresWithoutHanging)
+{
+    juce::MemoryBlock restored;
+    {
+        BridgeRig a;
+        a.connect();
+        a.param("/osc0/drift").set_val(9);
+        a.midi().get_port(0)->channel = 7;
+        a.processor->getStateInformation(restored);
+    }
+
+    BridgeRig b;
+    b.connect();
+    b.app->get_app_state()->set_property("plugin_load_at_startup", true);
+    b.param("/osc0/drift").set_val(21);
+
+    // The host's own thread saves and restores while it holds its dispatch lock; the message
+    // thread meanwhile calls into the host, which needs that lock.
+    std::timed_mutex host_lock;
+    std::atomic<bool> locked{false}, done{false};
+    juce::MemoryBlock saved, after_restore;
+    std::thread host(
+        [&]
+        {
+            std::lock_guard<std::timed_mutex> guard(host_lock);
+            locked = true;
+            b.processor->getStateInformation(saved);
+            b.processor->setStateInformation(restored.getData(), (int)restored.getSize());
+            b.processor->getStateInformation(after_restore);
+            done = true;
+        });
+    while (!locked.load())
+        std::this_thread::yield();
+    const bool message_thread_got_the_lock = host_lock.try_lock_for(std::chrono::seconds(15));
+    if (message_thread_got_the_lock)
+        host_lock.unlock();
+    tq_test::pump_messages_until([&] { return done.load(); }, 20000); // lets a waiting host go on
+    host.join();
+    ASSERT_TRUE(message_thread_got_the_lock) << "the host thread waited for the message thread";
+
+    // The saved state is complete: it carries the value set last, and the rest of the document.
+    auto saved_doc = qvr_app::parse_xml_strict(saved.toString());
+    ASSERT_NE(saved_doc, nullptr);
+    EXPECT_EQ(saved_doc->getNumChildElements(), 3);
+    {
+        BridgeRig c;
+        c.connect();
+        c.app->get_app_state()->set_property("plugin_load_at_startup", true);
+        c.processor->setStateInformation(saved.getData(), (int)saved.getSize());
+        EXPECT_EQ(c.param("/osc0/drift").get_value(), 21);
+    }
+
+    // Right after the restore the host reads the restored state; the message thread applies it.
+    auto restored_doc = qvr_app::parse_xml_strict(after_restore.toString());
+    ASSERT_NE(restored_doc, nullptr);
+    EXPECT_EQ(restored_doc->getChildByName("per_instance")->getIntAttribute("midi_ch_0"), 7);
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return b.param("/osc0/drift").get_value() == 9; }));
+    EXPECT_EQ(b.midi().get_port(0)->channel.load(), 7);
+    EXPECT_NEAR(b.host_of("/osc0/drift").getValue(), 9.0f / 127.0f, 1.0e-6f) << "the host is told";
 }

@@ -3,6 +3,14 @@
 // and no devices at all.
 #include "BridgeRig.h"
 
+#include "platform/Folders.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 using tq_bridge::BridgeRig;
 using PortsResult = qvr_audio_app::AudioApp_Base::PortsResult;
 
@@ -215,4 +223,97 @@ TEST(PortOpening, AScanThatFoundNothingLeavesEveryScanNameOpenForALaterDevice)
     EXPECT_GT(port0->refresh_devices(true, false), 0);
     EXPECT_TRUE(port0->open_input_by_name("Vire", true));
     EXPECT_TRUE(port0->open_output_by_name("Vire", true));
+}
+
+TEST(PortOpening, TheScanLooksForTheDevicesOfTheOperationMode)
+{
+    // Both synthesizers are plugged in; the Vire pair comes first in the device lists.
+    struct Case
+    {
+        const char* startup;
+        const char* opened;
+        const char* other;
+    };
+    const Case cases[] = {{"zurezu", "Zurezu MIDI In", "Vire MIDI In"}, {"vire", "Vire MIDI In", "Zurezu MIDI In"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.startup);
+        const juce::String startup = c.startup;
+        SettingsRig s(logged_settings(), true,
+                      [startup](BridgeRig::Devices& d)
+                      {
+                          d.add_device("Zurezu MIDI In", true, false);
+                          d.add_device("Zurezu MIDI Out", false, true);
+                          const auto file = qvr_platform::Folders::app_data()
+                                                .getChildFile("Tonquill-Vire")
+                                                .getChildFile("Tonquill-Vire.startup");
+                          file.getParentDirectory().createDirectory();
+                          file.replaceWithText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                                               "  <VALUE name=\"startup\" val=\"" +
+                                               startup + "\"/>\n</PROPERTIES>\n");
+                      });
+        auto& rig = s.rig;
+        EXPECT_TRUE(rig.devices->find(c.opened)->input_open());
+        EXPECT_FALSE(rig.devices->find(c.other)->input_open());
+        const auto texts = monitor_texts(rig);
+        EXPECT_FALSE(texts.contains(juce::String("Scanning for: ") +
+                                    (startup == "zurezu" ? "Vire" : "Zurezu") + ", dynamic: 0"));
+    }
+}
+
+TEST(PortOpening, HostNotesNeverWaitForALongDumpOnTheOutput)
+{
+    BridgeRig rig;
+    rig.connect();
+
+    // The synthesizer's output is busy with a dump that takes as long as the test says.
+    std::mutex gate;
+    std::condition_variable opened;
+    bool release = false;
+    std::atomic<bool> writing_dump{false};
+    rig.synth_out->set_on_receive(
+        [&](const juce::MidiMessage& m)
+        {
+            if (!m.isSysEx())
+                return;
+            writing_dump = true;
+            std::unique_lock<std::mutex> lock(gate);
+            opened.wait(lock, [&] { return release; });
+        });
+    const juce::uint8 dump[] = {0xF0, 0x00, 0x20, 0x29, 0x01, 0x10, 0x00, 0x7E, 0x41, 0x00, 0xF7};
+    std::thread sender([&] { rig.midi().send_sysex(0, dump, (int)sizeof(dump), 0, 0); });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!writing_dump.load() && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    ASSERT_TRUE(writing_dump.load());
+
+    // The audio thread's block with a note returns while the dump is still being written.
+    std::atomic<bool> block_done{false};
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> buffer(2, 64);
+            juce::MidiBuffer midi;
+            midi.addEvent(juce::MidiMessage::noteOn(1, 60, (juce::uint8)100), 0);
+            rig.processor->processBlock(buffer, midi);
+            block_done = true;
+        });
+    const auto block_until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!block_done.load() && std::chrono::steady_clock::now() < block_until)
+        std::this_thread::yield();
+    const bool returned_during_dump = block_done.load();
+    {
+        std::lock_guard<std::mutex> lock(gate);
+        release = true;
+    }
+    opened.notify_all();
+    audio.join();
+    sender.join();
+    EXPECT_TRUE(returned_during_dump) << "the audio thread waited for the dump";
+
+    // The note follows the dump on the wire.
+    const auto sent = rig.sent();
+    ASSERT_EQ(sent.size(), 2) << sent.joinIntoString(", ");
+    EXPECT_TRUE(sent[0].startsWith("f0")) << sent[0];
+    EXPECT_EQ(sent[1], "90 3c 64");
 }

@@ -3,6 +3,7 @@
 // parameters and their controls; whole-patch editing operations.
 #include "IntegrationSupport.h"
 
+#include "midi/osc/OSCLink.h"
 #include "params/Parameter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -259,3 +260,30 @@ TEST(SimEditing, ARebuiltTableKeepsItsBoundControlsAndLeavesNothingDangling)
 }
 
 } // namespace
+
+TEST(SimControllers, AParameterBoundToAControlTakesOscMessagesToItsAddress)
+{
+    Sim_Instance s(Mode::vire);
+    s.connect();
+    auto owned = std::make_unique<qvr_midi::OSCLink>(s.app);
+    auto* link = owned.get();
+    s.midi().set_osc_link(std::move(owned));
+
+    auto& res = s.param("/filter/res");
+    res.remote_address = "/filter/res";
+    juce::Slider slider;
+    slider.setRange((double)res.min, (double)res.max, 1.0);
+    slider.setValue((double)res.min, juce::dontSendNotification);
+    ASSERT_TRUE(s.midi().map_param_to_cc(0, res.index, &slider, 1, false));
+
+    link->oscMessageReceived(juce::OSCMessage("/filter/res", 1.0f));
+    EXPECT_EQ(slider.getValue(), (double)res.max) << "the remote application moved the control";
+    EXPECT_TRUE(s.midi().get_controller_applied());
+
+    // A rebuilt table forgets the address with the records it had.
+    s.midi().rebuild_parameters({});
+    slider.setValue((double)res.min, juce::dontSendNotification);
+    link->oscMessageReceived(juce::OSCMessage("/filter/res", 1.0f));
+    EXPECT_EQ(slider.getValue(), (double)res.min);
+    s.midi().set_osc_link(nullptr);
+}

@@ -204,3 +204,28 @@ TEST(SimModes, SelectOperationModeReadsTheStartupValueWithTheOneRule)
 }
 
 } // namespace
+
+TEST(SimHandshake, RoutingOnWithoutProcessingStillAnswersAHandshakeStartedAfterTheStart)
+{
+    // The settings page, a reconnect or the reopening after a state restore opens port 0 after
+    // the engine started: the identity reply must complete the handshake, not be routed away.
+    Sim_Instance s(Mode::vire);
+    auto* state = s.app->get_app_state();
+    state->set_property("enable_midi_routing", true);
+    state->set_property("process_midi_routing", false);
+    s.midi().start();
+    s.open_port();
+    ASSERT_TRUE(s.settle_until([&] { return s.midi().is_connected(); }));
+    EXPECT_EQ(s.midi().get_port(0)->get_status(), qvr_midi::MIDIPort::status_open);
+    EXPECT_TRUE(s.monitor_texts().contains("Handshake succeeded"));
+
+    // Controllers go out once connected.
+    s.settle_until([&] { return s.sysex().outstanding_requests() == 0; }, 500);
+    s.sim->clear_received();
+    auto& res = s.param("/filter/res");
+    EXPECT_TRUE(s.midi().set_param_and_send(0, 1, res.index, 99, true, true));
+    s.deliver();
+    const auto midi = s.sim->received_midi();
+    ASSERT_EQ(midi.size(), 1u);
+    EXPECT_TRUE(midi[0].isControllerOfType(79));
+}

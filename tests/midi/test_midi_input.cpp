@@ -119,6 +119,29 @@ TEST_F(InputFixture, UnconfiguredChannelsAndUnboundControllersAreOnlyLogged)
               juce::StringArray({"", "Prog Change Bank MSB 2", "Prog Change Bank LSB 3"}));
 }
 
+TEST_F(InputFixture, AChannelAPartLeftNoLongerDecodesAsThatPart)
+{
+    auto& plain = bound(cc_param(74));
+    ASSERT_EQ(rig.port(0).get_part_channel(0), 1);
+    rig.port(0).set_midi_channel(0, 3, false);
+    rig.monitor_texts();
+
+    from_synth({cc(1, 74, 5)});
+    EXPECT_EQ(plain.value.load(), 0) << "nobody listens on channel 1 any more";
+    EXPECT_EQ(rig.monitor_texts(), juce::StringArray({"MIDI Channcel not configured"}));
+    EXPECT_EQ(rig.port(0).get_channel_part(1), -1);
+
+    from_synth({cc(3, 74, 6)});
+    EXPECT_EQ(plain.value.load(), 6) << "part 0 listens on channel 3 now";
+
+    // A part left to no channel frees it too; a part still on a shared channel keeps it.
+    rig.port(0).set_midi_channel(1, 3, false);
+    rig.port(0).set_midi_channel(1, -1, false);
+    EXPECT_EQ(rig.port(0).get_channel_part(3), 0);
+    rig.port(0).set_midi_channel(0, -1, false);
+    EXPECT_EQ(rig.port(0).get_channel_part(3), -1);
+}
+
 TEST_F(InputFixture, ChangeCallbacksCanVetoAValue)
 {
     auto& p = bound(cc_param(74));

@@ -201,7 +201,7 @@ TEST_F(PortFixture, ChannelsKeysAndTables)
     EXPECT_FALSE(port.set_midi_channel(16, 1, false)) << "parts are 0 to 15";
     EXPECT_FALSE(port.set_midi_channel(0, 99, false));
     EXPECT_TRUE(port.set_midi_channel(1, -1, false));
-    EXPECT_EQ(port.get_channel_part(2), 1) << "none leaves the channel's part entry alone";
+    EXPECT_EQ(port.get_channel_part(2), -1) << "a part set to none leaves its channel to nobody";
     EXPECT_EQ(port.get_channels_text(), "1;-1;;;;;;;;;;;;;;;");
 
     port.set_channels_from_text("5;6;7;");

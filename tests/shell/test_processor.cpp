@@ -32,7 +32,7 @@ public:
         record("forward", port, m, {});
         return true;
     }
-    bool send_note_on_port(int port, const juce::MidiMessage& m) override
+    bool send_note_on_port(int port, const juce::MidiMessage& m, bool) override
     {
         record("note", port, m, {});
         return true;

@@ -3,6 +3,7 @@
 #include "device/VireAppState.h"
 #include "device/VireAudioProcessor.h"
 #include "shell/AudioApp_Base.h"
+#include "midi/MIDIProcessor.h"
 #include "shell/LogFile.h"
 #include "shell/Skins.h"
 #include "shell/StartupMode.h"
@@ -364,6 +365,39 @@ TEST_F(StartupTest, InstancesShareTheSkinListAndClosingOneKeepsTheOthersSkin)
     qvr_app::set_skin_builder({});
     owner.reset();
     EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(StartupTest, TheSkinChosenInTheSettingsBecomesTheCurrentSkin)
+{
+    struct Case
+    {
+        const char* default_skin_set;
+        int expected;
+    };
+    // With a default skin set the stored choice counts; without one, skin 4.
+    const Case cases[] = {{"1", 12}, {"0", 4}};
+    // Renderers stand in by address only: the core never calls them.
+    auto token = std::make_shared<int>(0);
+    qvr_app::set_skin_builder(
+        [&](juce::Array<qvr_app::Skin>& list, bool, int)
+        {
+            for (int id : {4, 11, 12})
+                list.add({id, 0, {token, reinterpret_cast<qvr_app::Skin_Renderer*>(token.get())}});
+        });
+    for (const auto& c : cases)
+    {
+        const auto file = app_data("Tonquill-Vire", ".properties");
+        file.getParentDirectory().createDirectory();
+        tq_state_test::write_file(file, property_file({{"midi_sets_dirty", "0"},
+                                                       {"default_skin_set", c.default_skin_set},
+                                                       {"skin", "12"}}));
+        auto processor = start_processor();
+        const auto current = qvr_app::get_current_skin();
+        EXPECT_EQ(current.index, c.expected) << c.default_skin_set;
+        EXPECT_NE(current.renderer, nullptr) << c.default_skin_set;
+        EXPECT_EQ(processor->get_app()->get_midi_processor()->skin.load(), c.expected);
+    }
+    qvr_app::set_skin_builder({});
 }
 
 TEST_F(StartupTest, VersionStringCarriesTheProcessWidePreReleaseTag)

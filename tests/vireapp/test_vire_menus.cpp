@@ -83,6 +83,31 @@ TEST(VireMenus, ThePatchMenuCopiesIntoTheSelectedOrEditedMulti)
     EXPECT_EQ(dumps[0][16 + (size_t)drift_b->sysex_offset], 23);
 }
 
+TEST(VireMenus, ADismissedPatchMenuCopiesAndSendsNothing)
+{
+    Connected s(Mode::zurezu);
+    auto& app = s.vire();
+    auto& patch = s.patches().get(5, false, true, false);
+    patch.set_value("/osc0/drift", 17, false);
+    auto& selected = s.multis().get_current(false);
+    auto* edited = s.multis().get_work_preset(0);
+    const auto selected_a = selected.get_value("/t1/osc0/drift");
+    const auto edited_a = edited->get_value("/t1/osc0/drift");
+
+    juce::PopupMenu menu;
+    app.build_patch_menu("Bright", 5, {}, nullptr, menu);
+    auto handler = app.get_patch_db()->get_menu_handler();
+    for (int id : {0, -5, 7})
+        handler(id);
+    EXPECT_EQ(selected.get_value("/t1/osc0/drift"), selected_a);
+    EXPECT_EQ(edited->get_value("/t1/osc0/drift"), edited_a);
+    EXPECT_TRUE(s.take_multi_dumps().empty());
+
+    handler(-3); // "Send to synth Part A"
+    EXPECT_EQ(edited->get_value("/t1/osc0/drift"), 17);
+    EXPECT_EQ(s.take_multi_dumps().size(), 1u);
+}
+
 TEST(VireMenus, TheMultiMenuCopiesPartsAndADismissedMenuSendsNothing)
 {
     Connected s(Mode::zurezu);

@@ -4,6 +4,9 @@
 #include "WaveSupport.h"
 
 #include "params/Parameter.h"
+#include "platform/Clock.h"
+
+#include <functional>
 
 using qvr_tq::Vire::Mode;
 using tq_sim::Synth_Simulator;
@@ -111,6 +114,71 @@ TEST(VireDumps, DumpsOfAnotherLengthOrHeaderAreRefusedAndLeaveTheEditBufferAlone
     tq_test::pump_messages(20);
     EXPECT_EQ(s.param("/osc0/drift").get_value(), 5);
     EXPECT_EQ(s.sysex().outstanding_requests(), 0);
+}
+
+TEST(VireDumps, ARefusedReplyIsReportedOnceWithWhatArrivedAndWhy)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<std::vector<juce::uint8>(std::vector<juce::uint8>)> reply; // from the right dump
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"another slot", nullptr, "patch dump of memory 6, which was not asked for"},
+        {"a status byte inside",
+         [](std::vector<juce::uint8> m)
+         {
+             m[20] = 0x80;
+             return m;
+         },
+         "byte 20 is 0x80, outside the 7-bit range of SysEx data"},
+        {"cut short",
+         [](std::vector<juce::uint8> m)
+         {
+             m.erase(m.begin() + 100);
+             return m;
+         },
+         "patch dump of 526 bytes (a dump has 527)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        qvr_platform::ManualClock clock(1000);
+        qvr_platform::ScopedClock scoped(clock);
+        Sim_Instance s(Mode::vire);
+        s.connect();
+        s.sysex().set_request_options({1000, 0});
+        s.sim->set_silent(true);
+        ASSERT_TRUE(s.sysex().fetch(1, 0, true, 5));
+        s.deliver();
+        s.midi().get_monitor().take();
+
+        const auto image = Synth_Simulator::make_patch("Asked", 5);
+        const auto reply = c.reply ? c.reply(s.sim->dump_of(0x01, 1, 5, image)) : s.sim->dump_of(0x01, 1, 6, image);
+        s.sim->send_raw(reply);
+        s.deliver();
+        tq_test::pump_messages(20);
+
+        std::vector<qvr_midi::MonitorEntry> refused;
+        for (auto& e : s.midi().get_monitor().take())
+        {
+            EXPECT_NE(e.text, "Ignored");
+            if (e.text.contains("Refused"))
+                refused.push_back(e);
+        }
+        ASSERT_EQ(refused.size(), 1u) << "one report per reply";
+        EXPECT_EQ(refused[0].text, juce::String("Refused SysEx: ") + c.reason);
+        EXPECT_EQ(refused[0].bytes, reply) << "the report shows what arrived";
+
+        clock.advance(1000);
+        s.sysex().check_timeouts();
+        const auto texts = s.monitor_texts().joinIntoString("\n");
+        EXPECT_TRUE(texts.contains(juce::String("Fetch patch 5: the synthesizer's reply was refused after 1 attempt (") +
+                                   c.reason + ")"))
+            << texts;
+        EXPECT_FALSE(texts.contains("no reply")) << texts;
+    }
 }
 
 TEST(VireDumps, AReplyFasterThanTheSendWakesItsWaiter)

@@ -69,6 +69,21 @@ TEST(VirePrograms, AProgramChangeOnTheInstrumentSelectsTheMatchingPreset)
     }
 }
 
+TEST(VirePrograms, TheRefreshSelectsInTheInstrumentsBankWhateverTheHostChoseSince)
+{
+    Program_Rig r(Mode::vire);
+    r.s.app->get_app_state()->set_property("track_pc_refresh", true);
+    r.instrument_sends({0xB0, 32, 2});
+    r.s.deliver();
+    r.s.midi().host_bank_msb = 17; // the host's bank select for the plug-in's own banks
+    r.instrument_sends({0xC0, 5});
+    r.s.deliver();
+    ASSERT_TRUE(r.s.settle_until([&] { return !r.selections.indexes.empty(); }));
+    tq_test::pump_messages(20);
+    EXPECT_EQ(r.selections.indexes, std::vector<int>{133});
+    EXPECT_EQ(r.s.sim->count_received(0x40), 1);
+}
+
 TEST(VirePrograms, NothingIsSelectedWithoutAWindowOrForAPartOfTheEditedMulti)
 {
     {

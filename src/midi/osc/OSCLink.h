@@ -159,6 +159,12 @@ public:
         ends the handling. Nothing here. */
     virtual bool handle_message(const juce::OSCMessage& message, const juce::String& address);
 
+    /** Records `parameter` under an incoming address (without the prefix), so that messages to
+        that address set it; a parameter bound to a control takes its address here. */
+    void map_address(const juce::String& address, Parameter* parameter);
+    /** Forgets the parameters recorded by map_address (before their table is rebuilt). */
+    void unmap_addresses();
+
     /** Sends the ping while open, enabled and pinging. */
     void timerCallback() override;
 
@@ -173,6 +179,8 @@ protected:
     void log(const juce::String& text) const;
 
 private:
+    std::vector<juce::String> recorded_addresses; // entries written by map_address
+
     void close_all();
     bool send_locked(const juce::OSCMessage* message, const juce::OSCBundle* bundle);
     void tell_sent();

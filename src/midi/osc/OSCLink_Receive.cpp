@@ -41,6 +41,21 @@ void OSCLink::oscBundleReceived(const juce::OSCBundle& bundle)
     }
 }
 
+void OSCLink::map_address(const juce::String& address, Parameter* parameter)
+{
+    if (address.isEmpty())
+        return;
+    address_map[address] = parameter;
+    recorded_addresses.push_back(address);
+}
+
+void OSCLink::unmap_addresses()
+{
+    for (const auto& address : recorded_addresses)
+        address_map.erase(address);
+    recorded_addresses.clear();
+}
+
 void OSCLink::oscMessageReceived(const juce::OSCMessage& message)
 {
     if (message.isEmpty())

@@ -26,6 +26,12 @@ public:
     /** A SysEx message (F0 ... F7) for the MIDI monitor with its label and export line count. */
     virtual void monitor_sysex(bool incoming, const juce::uint8* bytes, int length, const juce::String& label,
                                int lines) = 0;
+    /** As monitor_sysex, also while the monitor does not record (a message the user must see). */
+    virtual void monitor_sysex_always(bool incoming, const juce::uint8* bytes, int length,
+                                      const juce::String& label, int lines)
+    {
+        monitor_sysex(incoming, bytes, length, label, lines);
+    }
 
     /** The format kind (1 patch, 2 multi) and part of the preset being edited. */
     virtual int current_kind() const { return 1; }

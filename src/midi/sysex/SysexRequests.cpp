@@ -101,6 +101,18 @@ bool Sysex_Processor::complete_request(int kind, int index, int block)
     return true;
 }
 
+void Sysex_Processor::refuse_reply(Scan_Result& result, const juce::String& reason)
+{
+    result.log = true;
+    result.complete = true;
+    result.processed = false;
+    result.refused = true;
+    result.text = "Refused: " + reason;
+    std::lock_guard<std::mutex> lock(request_mutex);
+    for (auto& r : requests)
+        r.refusal = reason;
+}
+
 void Sysex_Processor::check_timeouts()
 {
     const auto now = qvr_platform::millis();
@@ -134,9 +146,12 @@ void Sysex_Processor::check_timeouts()
         send_labelled(message, label);
     for (auto& r : expired)
     {
-        log_text(r.label + ": no reply from the synthesizer after " + juce::String(r.attempts) +
-                     (r.attempts == 1 ? " attempt" : " attempts"),
-                 true);
+        const auto attempts = juce::String(r.attempts) + (r.attempts == 1 ? " attempt" : " attempts");
+        if (r.refusal.isNotEmpty())
+            log_text(r.label + ": the synthesizer's reply was refused after " + attempts + " (" + r.refusal + ")",
+                     true);
+        else
+            log_text(r.label + ": no reply from the synthesizer after " + attempts, true);
         tell(r.callback, Request_Outcome::timed_out);
     }
 }

@@ -25,6 +25,28 @@ bool is_mts_dump_prefix(const juce::uint8* data, int length)
 }
 } // namespace
 
+void Sysex_Processor::report_refusal(const juce::uint8* data, int length, const juce::String& label)
+{
+    // One entry, shown even while the monitor does not record: what arrived and why it was not
+    // taken.
+    const auto text = "Refused SysEx: " + label.fromFirstOccurrenceOf("Refused: ", false, false);
+    std::vector<juce::uint8> message;
+    message.reserve(static_cast<size_t>(length) + 2);
+    message.push_back(0xF0);
+    message.insert(message.end(), data, data + length);
+    message.push_back(0xF7);
+    if (auto* l = get_link())
+        l->monitor_sysex_always(true, message.data(), static_cast<int>(message.size()), text, -1);
+    else if (midi != nullptr)
+    {
+        MonitorEntry entry;
+        entry.incoming = entry.is_midi = entry.is_sysex = true;
+        entry.bytes = std::move(message);
+        entry.text = text;
+        midi->queue_monitor_entry(entry, true);
+    }
+}
+
 std::pair<bool, bool> Sysex_Processor::scan(Scan_Result& result, int port, const juce::uint8* data,
                                             int length, bool flag)
 {
@@ -34,7 +56,13 @@ std::pair<bool, bool> Sysex_Processor::scan(Scan_Result& result, int port, const
     // Data bytes of a SysEx message are 7-bit; anything else was cut or corrupted on the way.
     for (int i = 0; i < length; ++i)
         if (data[i] >= 0x80)
+        {
+            refuse_reply(result, "byte " + juce::String(i + 1) + " is 0x" +
+                                     juce::String::toHexString((int)data[i]).toUpperCase() +
+                                     ", outside the 7-bit range of SysEx data");
+            report_refusal(data, length, result.text);
             return {false, true};
+        }
 
     if (is_mts_dump_prefix(data, length))
     {
@@ -60,7 +88,9 @@ std::pair<bool, bool> Sysex_Processor::scan(Scan_Result& result, int port, const
 
     process_sysex(result, port, data, length, flag);
 
-    if (result.log && trace_step.load() >= 0)
+    if (result.refused)
+        report_refusal(data, length, result.text);
+    else if (result.log && trace_step.load() >= 0)
         log_text("scan: received " + juce::String(trace_step.load()));
     else if (result.log)
     {

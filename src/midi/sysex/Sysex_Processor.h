@@ -29,6 +29,7 @@ struct Scan_Result
     bool log = false;       ///< show the message in the MIDI monitor
     bool complete = false;  ///< the transfer is finished
     bool processed = false; ///< the message was understood
+    bool refused = false;   ///< a reply that could not be taken; `text` says why
 };
 
 /** The SysEx engine of one synthesizer: formats, requests, the scan of every received SysEx
@@ -512,6 +513,13 @@ protected:
     /** A text line for the MIDI monitor. */
     void log_text(const juce::String& text, bool force = false);
 
+    /** Marks a received message as a reply that is refused for `reason`: the scan reports it
+        once with what arrived, and a request that times out afterwards says its reply was
+        refused instead of that none came. */
+    void refuse_reply(Scan_Result& result, const juce::String& reason);
+    /** The one monitor line of a refused reply: why, its length and its first bytes. */
+    void report_refusal(const juce::uint8* data, int length, const juce::String& label);
+
     /** Shows an outgoing message in the monitor with its label and sends it on port 0. */
     bool send_labelled(const std::vector<juce::uint8>& message, const juce::String& label);
 
@@ -580,6 +588,7 @@ private:
         Request_Options options;
         Event_Ptr done;
         Request_Callback callback;
+        juce::String refusal; // why a reply that arrived meanwhile was refused
     };
 
     class Timeout_Timer;

@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <memory>
 #include <mutex>
 
@@ -55,8 +56,30 @@ public:
     /** Sends one message at once; answers whether the device took it. */
     bool send(const juce::MidiMessage& message)
     {
-        std::lock_guard<std::mutex> lock(send_mutex);
-        return send_now(message);
+        bool sent = false;
+        {
+            std::lock_guard<std::mutex> lock(send_mutex);
+            sent = send_now(message);
+            send_handed_over();
+        }
+        take_handed_over();
+        return sent;
+    }
+
+    /** Sends a short message without ever waiting (the audio thread's notes): when another
+        sender is writing (a long SysEx dump), the message is handed over and that sender writes
+        it as soon as it is done. One thread at a time may hand over. Answers false only when the
+        hand-over is full and the message is dropped. */
+    bool send_without_waiting(const juce::MidiMessage& message)
+    {
+        int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+        handed_over.prepareToWrite(1, start1, size1, start2, size2);
+        if (size1 + size2 == 0)
+            return false;
+        pending[(size_t)(size1 > 0 ? start1 : start2)] = message;
+        handed_over.finishedWrite(1);
+        take_handed_over();
+        return true;
     }
 
 protected:
@@ -64,7 +87,32 @@ protected:
     virtual bool send_now(const juce::MidiMessage& message) = 0;
 
 private:
+    static constexpr int handover_size = 256;
+
+    /** Writes what was handed over; called with the send lock held. */
+    void send_handed_over()
+    {
+        const auto scope = handed_over.read(handed_over.getNumReady());
+        for (int i = 0; i < scope.blockSize1; ++i)
+            send_now(pending[(size_t)(scope.startIndex1 + i)]);
+        for (int i = 0; i < scope.blockSize2; ++i)
+            send_now(pending[(size_t)(scope.startIndex2 + i)]);
+    }
+
+    /** Writes what was handed over when nobody else is sending; whoever holds the lock checks
+        again after letting go, so nothing handed over stays behind. */
+    void take_handed_over()
+    {
+        while (handed_over.getNumReady() > 0 && send_mutex.try_lock())
+        {
+            send_handed_over();
+            send_mutex.unlock();
+        }
+    }
+
     std::mutex send_mutex;
+    juce::AbstractFifo handed_over{handover_size};
+    std::array<juce::MidiMessage, (size_t)handover_size> pending;
 };
 
 /** Lists, opens and creates MIDI devices. The real service uses JUCE's devices (ALSA on Linux);
