@@ -9,8 +9,8 @@
 #include "params/Parameters.h"
 #include "presets/PresetLoaderTask.h"
 #include "presets/Presets.h"
-#include "shell/Layout.h"
-#include "shell/StartupMode.h"
+#include "core/Layout.h"
+#include "core/StartupMode.h"
 
 #include <mutex>
 

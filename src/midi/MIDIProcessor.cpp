@@ -8,10 +8,10 @@
 #include "platform/HostInfo.h"
 #include "presets/Presets.h"
 #include "shell/App_Base.h"
-#include "shell/AppState.h"
-#include "shell/Helpers.h"
-#include "shell/Layout.h"
-#include "shell/ProcessWide.h"
+#include "core/AppState.h"
+#include "core/Helpers.h"
+#include "core/Layout.h"
+#include "core/ProcessWide.h"
 
 namespace qvr_midi
 {

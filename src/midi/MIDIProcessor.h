@@ -12,8 +12,8 @@
 #include "midi/SynthControllerRing.h"
 #include "midi/sysex/SysexPattern.h"
 #include "platform/midi/MidiDevices.h"
-#include "shell/Interfaces.h"
-#include "tuning/MtsDump.h"
+#include "core/Interfaces.h"
+#include "midi/mts/MtsDump.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>

@@ -3,7 +3,7 @@
 #include "midi/MIDIProcessor.h"
 
 #include "presets/Presets.h"
-#include "tuning/Tuning.h"
+#include "presets/Tuning.h"
 
 #include "midi/TableParameterSeam.h"
 #include "midi/sysex/Sysex_Processor.h"

@@ -6,7 +6,7 @@
 
 #include "midi/sysex/Sysex_Processor.h"
 #include "presets/Presets.h"
-#include "shell/ProcessWide.h"
+#include "core/ProcessWide.h"
 
 namespace qvr_midi
 {

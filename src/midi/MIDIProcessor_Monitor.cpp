@@ -3,7 +3,7 @@
 
 #include "platform/Folders.h"
 #include "shell/App_Base.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

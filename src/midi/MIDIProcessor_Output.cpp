@@ -5,7 +5,7 @@
 #include "platform/Clock.h"
 
 #include "presets/Presets.h"
-#include "shell/ProcessWide.h"
+#include "core/ProcessWide.h"
 
 namespace qvr_midi
 {

@@ -2,8 +2,8 @@
 #include "midi/MIDIProcessor.h"
 
 #include "midi/osc/OSCLink.h"
-#include "shell/AppState.h"
-#include "shell/ProcessWide.h"
+#include "core/AppState.h"
+#include "core/ProcessWide.h"
 
 namespace qvr_midi
 {

@@ -5,9 +5,9 @@
 
 #include "params/HostMap.h"
 #include "platform/Clock.h"
-#include "shell/HostParameters.h"
-#include "shell/Interfaces.h"
-#include "shell/ProcessWide.h"
+#include "params/HostParameters.h"
+#include "core/Interfaces.h"
+#include "core/ProcessWide.h"
 
 #include <cmath>
 #include <set>

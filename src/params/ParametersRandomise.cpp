@@ -12,8 +12,8 @@
 
 #include "presets/BrowserDB.h"
 #include "presets/Presets.h"
-#include "shell/Interfaces.h"
-#include "shell/ProcessWide.h"
+#include "core/Interfaces.h"
+#include "core/ProcessWide.h"
 
 #include <cstdlib>
 #include <set>

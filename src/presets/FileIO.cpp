@@ -4,8 +4,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
 #include "platform/SafeFile.h"
-#include "shell/LogFile.h"
-#include "shell/Xml.h"
+#include "core/LogFile.h"
+#include "core/Xml.h"
 
 #include <atomic>
 

@@ -4,7 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SafeFile.h"
 #include "presets/Presets.h"
-#include "shell/LogFile.h"
+#include "core/LogFile.h"
 
 namespace qvr_midi
 {

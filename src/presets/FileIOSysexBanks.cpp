@@ -6,8 +6,8 @@
 #include "midi/sysex/Sysex_Processor.h"
 #include "platform/SafeFile.h"
 #include "presets/Presets.h"
-#include "shell/Interfaces.h"
-#include "shell/LogFile.h"
+#include "core/Interfaces.h"
+#include "core/LogFile.h"
 
 namespace qvr_midi
 {

@@ -2,7 +2,7 @@
 #include "presets/Presets.h"
 
 #include "midi/MIDIProcessor.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 #include "shell/App_Base.h"
 
 #include "platform/SystemInfo.h"
-#include "shell/AppState.h"
-#include "shell/LogFile.h"
+#include "core/AppState.h"
+#include "core/LogFile.h"
 
 namespace qvr_app
 {

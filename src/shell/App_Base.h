@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/Interfaces.h"
-#include "shell/PropertyStore.h"
-#include "shell/Skins.h"
+#include "core/Interfaces.h"
+#include "core/PropertyStore.h"
+#include "core/Skins.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

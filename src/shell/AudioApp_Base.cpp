@@ -10,11 +10,11 @@
 #include "presets/Presets.h"
 #include "shell/AudioProcessor_Base.h"
 #include "shell/AutoSave.h"
-#include "shell/Layout.h"
-#include "shell/ProcessWide.h"
-#include "shell/Skins.h"
+#include "core/Layout.h"
+#include "core/ProcessWide.h"
+#include "core/Skins.h"
 #include "shell/CrashReport.h"
-#include "shell/Xml.h"
+#include "core/Xml.h"
 #include "shell/update/AppUpdateChecker.h"
 
 namespace qvr_audio_app

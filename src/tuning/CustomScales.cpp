@@ -1,6 +1,6 @@
 #include "tuning/CustomScales.h"
 
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 namespace qvr_audio_app
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/AudioProcessor_Base.h"
-#include "shell/Interfaces.h"
+#include "core/Interfaces.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -12,7 +12,7 @@
 #include "params/Parameters.h"
 #include "platform/midi/InMemoryMidiDevices.h"
 #include "shell/AudioApp_Base.h"
-#include "shell/HostParameters.h"
+#include "params/HostParameters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "PresetFixture.h"
 
-#include "shell/LogFile.h"
+#include "core/LogFile.h"
 
 #include <atomic>
 

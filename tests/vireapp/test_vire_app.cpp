@@ -5,7 +5,7 @@
 #include "device/VireAudioProcessor.h"
 #include "params/Parameter.h"
 #include "presets/PresetLoaderTask.h"
-#include "shell/ProcessWide.h"
+#include "core/ProcessWide.h"
 
 using qvr_tq::Vire::Mode;
 using tq_test::Vire_App_Instance;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "midi/sysex/SysexTemplates.h"
-#include "tuning/TuningTable.h"
+#include "midi/mts/TuningTable.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
-#include "shell/Helpers.h"
+#include "core/Helpers.h"
 
-#include "shell/ProcessWide.h"
+#include "core/ProcessWide.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "tuning/MtsDump.h"
+#include "midi/mts/MtsDump.h"
 
 #include <iterator>
 
