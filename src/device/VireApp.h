@@ -138,6 +138,11 @@ public:
     using GuiFactory = std::function<qvr_app::MainGUI_Interface*(App& app)>;
     static void set_gui_factory(GuiFactory factory);
 
+    /** Builds the look-and-feel object; the GUI library registers it with the main window's
+        factory. Without one the application has no look-and-feel of its own. */
+    using LookAndFeelFactory = std::function<juce::LookAndFeel*()>;
+    static void set_look_and_feel_factory(LookAndFeelFactory factory);
+
     /** The wavetable store (10 entries). */
     qvr_midi::Presets* get_wavetables() const noexcept { return wavetable_store.get(); }
     /** The multi browser database, or null. */

@@ -6,8 +6,8 @@
 #include "midi/sysex/Sysex_Processor.h"
 #include "platform/Clock.h"
 #include "platform/HostInfo.h"
+#include "platform/SystemInfo.h"
 #include "presets/Presets.h"
-#include "shell/App_Base.h"
 #include "core/AppState.h"
 #include "core/Helpers.h"
 #include "core/Layout.h"
@@ -36,12 +36,8 @@ MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::
     const auto format = qvr_audio_app::get_plugin_format_name();
     const auto host =
         format.isEmpty() ? juce::String("Standalone") : format + " " + qvr_platform::HostInfo::host_name();
-    juce::String platform, os_version;
-    if (auto* base = dynamic_cast<qvr_app::App_Base*>(app))
-    {
-        platform = base->get_platform();
-        os_version = base->get_os_version();
-    }
+    const auto platform = qvr_platform::SystemInfo::platform_name();
+    const auto os_version = qvr_platform::SystemInfo::os_version();
     const auto version = app != nullptr ? app->get_version_string() : juce::String();
     log_text("Version: " + version + "; " + juce::Time::getCurrentTime().formatted("%d %b %Y %H:%M:%S") +
              " - " + platform + " " + os_version + " - " + host);
