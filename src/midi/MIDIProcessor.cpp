@@ -12,6 +12,7 @@
 #include "core/Helpers.h"
 #include "core/Layout.h"
 #include "core/ProcessWide.h"
+#include "core/MessageThread.h"
 
 namespace qvr_midi
 {
@@ -346,19 +347,7 @@ void MIDIProcessor::remove_listener(Listener* listener)
 
 void MIDIProcessor::post(std::function<void()> call)
 {
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    if (mm != nullptr && mm->isThisTheMessageThread())
-    {
-        call();
-        return;
-    }
-    std::weak_ptr<int> token = alive;
-    juce::MessageManager::callAsync(
-        [token, call]
-        {
-            if (token.lock() != nullptr)
-                call();
-        });
+    qvr_app::call_on_message_thread(alive, std::move(call));
 }
 
 void MIDIProcessor::call_listeners(std::function<void(Listener&)> call)

@@ -38,12 +38,6 @@ LastRandomise& last_randomise()
     return last;
 }
 
-bool is_dial(int control_kind)
-{
-    return control_kind == 1 || control_kind == 2 || control_kind == 4 || control_kind == 6 ||
-           control_kind == 8;
-}
-
 /** The application's current store and patch browser database as a preset source. A preset
     takes part once it implements PresetValues. */
 class AppPresetSource : public PresetSource

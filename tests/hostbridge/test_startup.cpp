@@ -7,25 +7,10 @@
 #include <thread>
 
 using tq_bridge::BridgeRig;
+using tq_bridge::SettingsRig;
 
 namespace
 {
-
-struct SettingsRig
-{
-    explicit SettingsRig(juce::StringPairArray settings, bool synth = true,
-                         std::function<void(BridgeRig::Devices&)> devices = {})
-        : rig(tq_bridge::small_table, synth,
-              [settings, devices](BridgeRig::Devices& d)
-              {
-                  tq_test::preset_user_properties(settings);
-                  if (devices)
-                      devices(d);
-              })
-    {
-    }
-    BridgeRig rig;
-};
 
 juce::StringPairArray settings(std::initializer_list<std::pair<const char*, const char*>> values)
 {
