@@ -70,8 +70,6 @@ public:
     juce::StringArray get_section_names() const override;
     /** A random parameter of a named section (empty: of all); null for "Mod Matrix" sections. */
     qvr_midi::Parameter* pick_section_parameter(const juce::String& name, bool reseed);
-    /** Saves a store as one SysEx bank file (stand-in until the SysEx bank files exist: false). */
-    bool save_sysex_store(int ignored, qvr_midi::Presets* store);
 
     // --- Data initialisation ----------------------------------------------------------------
 
@@ -127,8 +125,8 @@ public:
 
     // --- Access ------------------------------------------------------------------------------
 
-    /** Builds the edition's parameter table. Until the device's own table exists this is a plain
-        table; a factory set here replaces it for the whole process (null: the plain table). */
+    /** Builds the edition's parameter table: the device's own table, unless a factory set here
+        replaces it for the whole process (tests do; null: the device's table). */
     using TableFactory = std::function<std::unique_ptr<qvr_midi::Parameters>()>;
     static void set_table_factory(TableFactory factory);
 

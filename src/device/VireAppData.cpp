@@ -148,8 +148,8 @@ void App::data_init_completed()
 
     qvr_audio_app::AudioApp_Base::data_init_completed();
 
-    // The patch database keeps genres but not categories; the stand-in database reads its file
-    // only in load, so the flags are in force before the file is read.
+    // The patch database keeps genres but not categories; the database reads its file only in
+    // load, so the flags are in force before the file is read.
     if (browser_db1 != nullptr)
     {
         browser_db1->set_keeps_attributes(false, true);
@@ -245,12 +245,6 @@ qvr_midi::Parameter* App::pick_section_parameter(const juce::String& name, bool 
     if (names.isEmpty())
         return nullptr;
     return parameters->pick_random_parameter(names, true);
-}
-
-bool App::save_sysex_store(int, qvr_midi::Presets*)
-{
-    // The SysEx bank files are not built yet: nothing is written.
-    return false;
 }
 
 } // namespace qvr_tq::Vire

@@ -350,13 +350,6 @@ bool MIDIPort::close_output(bool notify_status)
     return old != nullptr; // freed here, or by the last sender still holding it
 }
 
-void MIDIPort::stop_input()
-{
-    std::lock_guard<std::mutex> lock(devices_mutex);
-    if (input != nullptr)
-        input->stop();
-}
-
 // --- Status and listeners ----------------------------------------------------------------
 
 void MIDIPort::set_status(int new_status, bool notify_listeners)

@@ -141,8 +141,6 @@ public:
     /** Closes the input / output; false when nothing was open. */
     bool close_input(bool notify);
     bool close_output(bool notify);
-    /** Stops the open input device. */
-    void stop_input();
 
     // Devices, for the processor -------------------------------------------------------------
     /** The open output device (shared, so a sender keeps it alive while it sends), or null. */

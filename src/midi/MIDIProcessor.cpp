@@ -17,9 +17,9 @@
 namespace qvr_midi
 {
 
-MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::Sequencer_Interface* seq,
+MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::Sequencer_Interface*,
                              Parameters* table, Sysex_Processor* sysex)
-    : qvr_app::Storage_Base("MIDIProcessor"), app(application), sequencer(seq), parameters(nullptr),
+    : qvr_app::Storage_Base("MIDIProcessor"), app(application), parameters(nullptr),
       sysex_processor(sysex), alive(std::make_shared<int>(0)), tuning_dumps(make_tuning_seams())
 {
     if (sysex_processor != nullptr)

@@ -45,13 +45,6 @@ void App_Base::log(const juce::String& text, bool, bool restart)
     LogFile::write(text, restart);
 }
 
-void App_Base::log_if(const juce::String& setting, const juce::String& text)
-{
-    const auto* state = get_app_state();
-    if (state != nullptr && static_cast<bool>(state->get_property(setting)))
-        log(text);
-}
-
 void App_Base::add_skin(const SkinEntry& skin)
 {
     qvr_app::add_skin(skin);

@@ -74,14 +74,4 @@ bool TuningDumps::send_tuning_table(int index, int program, bool use_working)
     return !dump.empty() && seams.send_sysex(dump);
 }
 
-bool TuningDumps::request_tuning_dump(int index, juce::WaitableEvent* event)
-{
-    const auto request = make_tuning_dump_request(index);
-    if (request.empty() || !seams.send_sysex)
-        return false;
-    if (seams.set_reply_event)
-        seams.set_reply_event(event, event != nullptr);
-    return seams.send_sysex(request);
-}
-
 } // namespace qvr_midi
