@@ -2,6 +2,7 @@
 // instances deleted at awkward moments.
 #include "BridgeRig.h"
 
+#include "core/ProcessWide.h"
 #include "presets/Presets.h"
 
 #include <thread>
@@ -106,5 +107,7 @@ TEST(Shutdown, AnInstanceDeletedRightAfterARestoreOrDuringPortRetriesLeavesNothi
         rig.processor.reset();
         tq_test::pump_messages(100);
     }
-    SUCCEED();
+    // Nothing of the instances is left in the process; a late timer or posted call touching a
+    // freed instance fails this test under AddressSanitizer (scripts/sanitizers.sh).
+    EXPECT_EQ(qvr_audio_app::ProcessWide::get_app_state_owner(), nullptr);
 }
