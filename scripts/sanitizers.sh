@@ -16,9 +16,9 @@ run_address() {
         -DTQ_BUILD_PLUGIN=OFF -DTQ_BUILD_BENCH=OFF
     cmake --build "$dir" -j "$JOBS"
     # Leak reports of third-party code only are suppressed (scripts/lsan.supp). The crash-report
-    # tests install their own SIGSEGV handler, so ASan leaves that signal alone.
+    # tests install their own fault handlers, so ASan leaves those signals alone.
     ( cd "$dir" &&
-      ASAN_OPTIONS="detect_leaks=1:handle_segv=0:detect_stack_use_after_return=0" \
+      ASAN_OPTIONS="detect_leaks=1:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:detect_stack_use_after_return=0" \
       LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0" \
       UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
       env -u DISPLAY ctest -L unit -j "$JOBS" --output-on-failure --timeout 900 ) || status=1
