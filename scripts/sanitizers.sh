@@ -21,7 +21,7 @@ run_address() {
       ASAN_OPTIONS="detect_leaks=1:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:detect_stack_use_after_return=0" \
       LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0" \
       UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-      env -u DISPLAY ctest -L unit -j "$JOBS" --output-on-failure --timeout 900 ) || status=1
+      env -u DISPLAY ctest -L "^(unit|threaded)$" -j "$JOBS" --output-on-failure --timeout 900 ) || status=1
 }
 
 run_thread() {
@@ -31,7 +31,7 @@ run_thread() {
     cmake --build "$dir" -j "$JOBS" --target test_midi test_sysex test_bulk test_autosave test_hostbridge
     ( cd "$dir" &&
       TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:report_signal_unsafe=0" \
-      env -u DISPLAY ctest -L threaded -j "$JOBS" --output-on-failure --timeout 900 ) || status=1
+      env -u DISPLAY ctest -L "^threaded$" -j "$JOBS" --output-on-failure --timeout 900 ) || status=1
 }
 
 case "${1:-both}" in
