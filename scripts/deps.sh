@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config ccache juce-modules-source fst-dev libgtest-dev libgmock-dev
           libbenchmark-dev)
 if [ "${1:-build}" = "test" ]; then
-    packages+=(xvfb xauth x11-utils)
+    # Ardour brings ardour-vst3-scanner and ardour-vst-scanner: a third-party host for the host tests.
+    packages+=(xvfb xauth x11-utils ardour)
 fi
 
 missing=()
@@ -16,8 +17,15 @@ done
 
 if [ "${#missing[@]}" -gt 0 ]; then
     echo "Installing: ${missing[*]}"
+    # As root the packages are installed directly; otherwise through sudo.
     SUDO=""
-    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            echo "Missing packages (${missing[*]}): run this script as root, or install sudo." >&2
+            exit 1
+        fi
+        SUDO="sudo"
+    fi
     $SUDO apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi

@@ -16,11 +16,12 @@ cp "$ART/VST/Tonquill-Vire.so" "$HOME/.vst/"
 echo "Installed $HOME/.vst3/Tonquill-Vire.vst3 and $HOME/.vst/Tonquill-Vire.so"
 
 if [ -z "${DISPLAY:-}" ]; then
-    cat >&2 <<MSG
+    # A headless install is a success: the plug-ins are in place for any host.
+    cat <<MSG
 No display: the standalone editor needs one. To run it under a virtual X server:
     Xvfb :99 -screen 0 1600x1000x24 -nolisten tcp &
     DISPLAY=:99 "$ART/Standalone/Tonquill-Vire"
 MSG
-    exit 1
+    exit 0
 fi
 exec "$ART/Standalone/Tonquill-Vire"

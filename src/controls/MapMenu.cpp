@@ -5,7 +5,7 @@
 #include "midi/MIDIPort.h"
 #include "midi/MIDIProcessor.h"
 #include "params/Parameter.h"
-#include "shell/Interfaces.h"
+#include "core/Interfaces.h"
 
 namespace qvr_gui
 {

@@ -3,7 +3,7 @@
 #include "controls/SkinCalls.h"
 
 #include "controls/skins/Skin_Renderer.h"
-#include "shell/Skins.h"
+#include "core/Skins.h"
 
 namespace qvr_gui::skin_calls
 {

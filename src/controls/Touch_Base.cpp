@@ -1,7 +1,7 @@
 // The long press of the touch layouts.
 #include "controls/Touch_Base.h"
 
-#include "shell/Layout.h"
+#include "core/Layout.h"
 
 namespace qvr_gui
 {

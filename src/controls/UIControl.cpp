@@ -6,9 +6,9 @@
 #include "pages/UIComponent_Base.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
-#include "shell/AppState.h"
-#include "shell/Interfaces.h"
-#include "shell/Layout.h"
+#include "core/AppState.h"
+#include "core/Interfaces.h"
+#include "core/Layout.h"
 #include "window/MainGUI_Base.h"
 
 #include <cmath>

@@ -1,6 +1,5 @@
 #include "device/VireApp.h"
 
-#include "controls/TonquillLookAndFeel.h"
 #include "device/VireAppState.h"
 #include "device/VireMIDIProcessor.h"
 #include "device/VireParameters.h"
@@ -9,8 +8,8 @@
 #include "params/Parameters.h"
 #include "presets/PresetLoaderTask.h"
 #include "presets/Presets.h"
-#include "shell/Layout.h"
-#include "shell/StartupMode.h"
+#include "core/Layout.h"
+#include "core/StartupMode.h"
 
 #include <mutex>
 
@@ -31,6 +30,12 @@ App::GuiFactory& gui_factory()
     static App::GuiFactory factory;
     return factory;
 }
+
+App::LookAndFeelFactory& look_and_feel_factory()
+{
+    static App::LookAndFeelFactory factory;
+    return factory;
+}
 } // namespace
 
 void App::set_table_factory(TableFactory factory)
@@ -43,6 +48,12 @@ void App::set_gui_factory(GuiFactory factory)
 {
     std::lock_guard<std::mutex> lock(factories_mutex);
     gui_factory() = std::move(factory);
+}
+
+void App::set_look_and_feel_factory(LookAndFeelFactory factory)
+{
+    std::lock_guard<std::mutex> lock(factories_mutex);
+    look_and_feel_factory() = std::move(factory);
 }
 
 App::App(qvr_audio_app::AudioProcessor_Base* processor, const juce::String& ver)
@@ -233,7 +244,12 @@ void App::post_to_main_gui(int command)
 
 juce::LookAndFeel* App::new_look_and_feel()
 {
-    return new qvr_gui::TonquillLookAndFeel();
+    LookAndFeelFactory make;
+    {
+        std::lock_guard<std::mutex> lock(factories_mutex);
+        make = look_and_feel_factory();
+    }
+    return make ? make() : nullptr;
 }
 
 qvr_midi::Preset* App::create_preset(int index, const juce::String& name, bool notify)

@@ -130,8 +130,8 @@ public:
 
     // --- Access ------------------------------------------------------------------------------
 
-    /** Builds the edition's parameter table. Until the device's own table exists this is a plain
-        table; a factory set here replaces it for the whole process (null: the plain table). */
+    /** Builds the edition's parameter table: the device's own table, unless a factory set here
+        replaces it for the whole process (tests do; null: the device's table). */
     using TableFactory = std::function<std::unique_ptr<qvr_midi::Parameters>()>;
     static void set_table_factory(TableFactory factory);
 
@@ -140,6 +140,11 @@ public:
         application has no main window. */
     using GuiFactory = std::function<qvr_app::MainGUI_Interface*(App& app)>;
     static void set_gui_factory(GuiFactory factory);
+
+    /** Builds the look-and-feel object; the GUI library registers it with the main window's
+        factory. Without one the application has no look-and-feel of its own. */
+    using LookAndFeelFactory = std::function<juce::LookAndFeel*()>;
+    static void set_look_and_feel_factory(LookAndFeelFactory factory);
 
     /** The wavetable store (10 entries). */
     qvr_midi::Presets* get_wavetables() const noexcept { return wavetable_store.get(); }

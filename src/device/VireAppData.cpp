@@ -150,8 +150,8 @@ void App::data_init_completed()
 
     qvr_audio_app::AudioApp_Base::data_init_completed();
 
-    // The patch database keeps genres but not categories; the stand-in database reads its file
-    // only in load, so the flags are in force before the file is read.
+    // The patch database keeps genres but not categories; the database reads its file only in
+    // load, so the flags are in force before the file is read.
     if (browser_db1 != nullptr)
     {
         browser_db1->set_keeps_attributes(false, true);

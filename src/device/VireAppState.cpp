@@ -1,7 +1,7 @@
 #include "device/VireAppState.h"
 
-#include "shell/Layout.h"
-#include "shell/ProcessWide.h"
+#include "core/Layout.h"
+#include "core/ProcessWide.h"
 
 namespace qvr_tq::Vire
 {

@@ -2,7 +2,7 @@
 
 #include "device/VireApp.h"
 #include "device/VireAppState.h"
-#include "shell/ProcessWide.h"
+#include "core/ProcessWide.h"
 
 namespace qvr_tq::Vire
 {

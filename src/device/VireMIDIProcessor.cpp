@@ -9,8 +9,8 @@
 #include "params/Parameter.h"
 #include "params/Parameters.h"
 #include "presets/Preset.h"
-#include "shell/AppState.h"
-#include "shell/StartupMode.h"
+#include "core/AppState.h"
+#include "core/StartupMode.h"
 
 namespace qvr_tq::Vire
 {

@@ -11,8 +11,8 @@
 #include "params/NamedItemState.h"
 #include "presets/Preset.h"
 #include "presets/Presets.h"
-#include "shell/AppState.h"
-#include "shell/ProcessWide.h"
+#include "core/AppState.h"
+#include "core/ProcessWide.h"
 
 namespace qvr_tq::Vire
 {

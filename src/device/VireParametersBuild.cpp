@@ -5,7 +5,7 @@
 #include "device/VireAppState.h"
 #include "device/tables/Sections.h"
 #include "device/tables/ValueLists.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 #include <map>
 #include <mutex>

@@ -6,7 +6,7 @@
 #include "device/VireAppState.h"
 #include "device/tables/DestinationLists.h"
 #include "midi/MIDIProcessor.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

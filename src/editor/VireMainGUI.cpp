@@ -1,6 +1,7 @@
 // The Vire and Zurezu main window.
 #include "editor/VireMainGUI.h"
 
+#include "controls/TonquillLookAndFeel.h"
 #include "device/VireApp.h"
 #include "device/VireAppState.h"
 
@@ -51,6 +52,7 @@ qvr_app::MainGUI_Interface* create_main_gui(App& app)
 void register_main_gui()
 {
     App::set_gui_factory([](App& app) { return create_main_gui(app); });
+    App::set_look_and_feel_factory([] { return new qvr_gui::TonquillLookAndFeel(); });
 }
 
 } // namespace qvr_tq::Vire

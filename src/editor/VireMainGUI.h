@@ -28,7 +28,8 @@ public:
 /** Builds the edition's main window for `app` (the application's window factory). */
 qvr_app::MainGUI_Interface* create_main_gui(App& app);
 
-/** Registers create_main_gui as the application's window factory for the process. */
+/** Registers create_main_gui as the application's window factory and the plug-in's
+    look-and-feel as its look-and-feel factory, for the process. */
 void register_main_gui();
 
 } // namespace qvr_tq::Vire

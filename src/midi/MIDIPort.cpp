@@ -2,6 +2,8 @@
 #include "midi/MIDIPort.h"
 
 #include "midi/MIDIProcessor.h"
+#include "core/Helpers.h"
+#include "core/MessageThread.h"
 
 namespace qvr_midi
 {
@@ -30,18 +32,6 @@ std::shared_ptr<MIDIPort::DeviceEntry> make_none_entry()
     return entry;
 }
 
-juce::StringArray split_keeping_empty(const juce::String& text, juce::juce_wchar separator)
-{
-    juce::StringArray items;
-    int start = 0;
-    for (int i = 0; i <= text.length(); ++i)
-        if (i == text.length() || text[i] == separator)
-        {
-            items.add(text.substring(start, i));
-            start = i + 1;
-        }
-    return items;
-}
 } // namespace
 
 MIDIPort::MIDIPort(MIDIProcessor* owner, int port_index)
@@ -366,13 +356,6 @@ bool MIDIPort::close_output(bool notify_status)
     return old != nullptr; // freed here, or by the last sender still holding it
 }
 
-void MIDIPort::stop_input()
-{
-    std::lock_guard<std::mutex> lock(devices_mutex);
-    if (input != nullptr)
-        input->stop();
-}
-
 // --- Status and listeners ----------------------------------------------------------------
 
 void MIDIPort::set_status(int new_status, bool notify_listeners)
@@ -384,19 +367,7 @@ void MIDIPort::set_status(int new_status, bool notify_listeners)
 
 void MIDIPort::notify(std::function<void(Listener&)> call)
 {
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    if (mm != nullptr && mm->isThisTheMessageThread())
-    {
-        listeners.call(call);
-        return;
-    }
-    std::weak_ptr<int> token = alive;
-    juce::MessageManager::callAsync(
-        [this, token, call]
-        {
-            if (token.lock() != nullptr)
-                listeners.call(call);
-        });
+    qvr_app::call_on_message_thread(alive, [this, call = std::move(call)] { listeners.call(call); });
 }
 
 void MIDIPort::add_listener(Listener* listener)
@@ -633,6 +604,12 @@ int MIDIPort::get_part_channel(int part) const noexcept
     return stored >= 0 ? stored + 1 : -1;
 }
 
+int MIDIPort::get_send_channel(int part) const noexcept
+{
+    const int own = get_part_channel(part);
+    return own != -1 ? own : channel.load();
+}
+
 int MIDIPort::get_channel_part(int midi_channel) const noexcept
 {
     return midi_channel >= 1 && midi_channel <= 16 ? channel_parts[(size_t)midi_channel].load() : -1;
@@ -653,7 +630,7 @@ juce::String MIDIPort::get_channels_text() const
 
 void MIDIPort::set_channels_from_text(const juce::String& text)
 {
-    const auto items = split_keeping_empty(text, ';');
+    const auto items = qvr_app::split_keeping_empty(text, ';');
     for (int i = 0; i < items.size(); ++i)
         if (items[i].isNotEmpty() && i <= highest_part.load())
             set_midi_channel(i, items[i].getIntValue(), true);

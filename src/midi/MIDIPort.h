@@ -141,8 +141,6 @@ public:
     /** Closes the input / output; false when nothing was open. */
     bool close_input(bool notify);
     bool close_output(bool notify);
-    /** Stops the open input device. */
-    void stop_input();
 
     // Devices, for the processor -------------------------------------------------------------
     /** The open output device (shared, so a sender keeps it alive while it sends), or null. */
@@ -211,6 +209,8 @@ public:
     bool set_midi_channel(int part, int channel, bool notify);
     /** The channel (1 to 16) of a part, or -1 when it has none. */
     int get_part_channel(int part) const noexcept;
+    /** The channel (1 to 16) a part sends on: its own, else the port's channel. */
+    int get_send_channel(int part) const noexcept;
     /** The part that listens on a channel (1 to 16), or -1. */
     int get_channel_part(int channel) const noexcept;
     /** Raw part entry: channel - 1, -1 never set, -2 set to none. */

@@ -2,7 +2,7 @@
 #include "midi/MIDIPort.h"
 
 #include "midi/MIDIProcessor.h"
-#include "shell/Layout.h"
+#include "core/Layout.h"
 
 namespace qvr_midi
 {

@@ -6,19 +6,20 @@
 #include "midi/sysex/Sysex_Processor.h"
 #include "platform/Clock.h"
 #include "platform/HostInfo.h"
+#include "platform/SystemInfo.h"
 #include "presets/Presets.h"
-#include "shell/App_Base.h"
-#include "shell/AppState.h"
-#include "shell/Helpers.h"
-#include "shell/Layout.h"
-#include "shell/ProcessWide.h"
+#include "core/AppState.h"
+#include "core/Helpers.h"
+#include "core/Layout.h"
+#include "core/ProcessWide.h"
+#include "core/MessageThread.h"
 
 namespace qvr_midi
 {
 
-MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::Sequencer_Interface* seq,
+MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::Sequencer_Interface*,
                              Parameters* table, Sysex_Processor* sysex)
-    : qvr_app::Storage_Base("MIDIProcessor"), app(application), sequencer(seq), parameters(nullptr),
+    : qvr_app::Storage_Base("MIDIProcessor"), app(application), parameters(nullptr),
       sysex_processor(sysex), alive(std::make_shared<int>(0)), tuning_dumps(make_tuning_seams())
 {
     if (sysex_processor != nullptr)
@@ -39,12 +40,8 @@ MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::
     const auto format = qvr_audio_app::get_plugin_format_name();
     const auto host =
         format.isEmpty() ? juce::String("Standalone") : format + " " + qvr_platform::HostInfo::host_name();
-    juce::String platform, os_version;
-    if (auto* base = dynamic_cast<qvr_app::App_Base*>(app))
-    {
-        platform = base->get_platform();
-        os_version = base->get_os_version();
-    }
+    const auto platform = qvr_platform::SystemInfo::platform_name();
+    const auto os_version = qvr_platform::SystemInfo::os_version();
     const auto version = app != nullptr ? app->get_version_string() : juce::String();
     log_text("Version: " + version + "; " + juce::Time::getCurrentTime().formatted("%d %b %Y %H:%M:%S") +
              " - " + platform + " " + os_version + " - " + host);
@@ -356,19 +353,7 @@ void MIDIProcessor::remove_listener(Listener* listener)
 
 void MIDIProcessor::post(std::function<void()> call)
 {
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    if (mm != nullptr && mm->isThisTheMessageThread())
-    {
-        call();
-        return;
-    }
-    std::weak_ptr<int> token = alive;
-    juce::MessageManager::callAsync(
-        [token, call]
-        {
-            if (token.lock() != nullptr)
-                call();
-        });
+    qvr_app::call_on_message_thread(alive, std::move(call));
 }
 
 void MIDIProcessor::call_listeners(std::function<void(Listener&)> call)

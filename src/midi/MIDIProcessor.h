@@ -12,8 +12,8 @@
 #include "midi/SynthControllerRing.h"
 #include "midi/sysex/SysexPattern.h"
 #include "platform/midi/MidiDevices.h"
-#include "shell/Interfaces.h"
-#include "tuning/MtsDump.h"
+#include "core/Interfaces.h"
+#include "midi/mts/MtsDump.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
@@ -85,7 +85,7 @@ public:
     };
 
     /** The engine of `app`; takes ownership of `sysex` (may be null). The parameter table may be
-        null until the parameter model exists. */
+        null until the parameter model exists. The engine keeps no reference to `sequencer`. */
     MIDIProcessor(qvr_app::AudioApp_Interface* app, qvr_app::Sequencer_Interface* sequencer,
                   Parameters* parameters, Sysex_Processor* sysex = nullptr);
     ~MIDIProcessor() override;
@@ -481,7 +481,6 @@ protected:
     int link_current_part() const override;
 
     qvr_app::AudioApp_Interface* app;
-    qvr_app::Sequencer_Interface* sequencer;
     Parameters* parameters;
     std::unique_ptr<Sysex_Processor> sysex_processor;
     std::unique_ptr<Presets> tuning_tables;

@@ -2,7 +2,7 @@
 // control-surface scaling and applying a received value to its parameter.
 #include "midi/MIDIProcessor.h"
 
-#include "shell/ProcessWide.h"
+#include "core/ProcessWide.h"
 
 namespace qvr_midi
 {

@@ -3,7 +3,7 @@
 #include "midi/MIDIProcessor.h"
 
 #include "presets/Presets.h"
-#include "tuning/Tuning.h"
+#include "presets/Tuning.h"
 
 #include "midi/TableParameterSeam.h"
 #include "midi/osc/OSCLink.h"
@@ -176,14 +176,6 @@ TuningDumps::Seams MIDIProcessor::make_tuning_seams()
     };
     seams.send_sysex = [this](const std::vector<juce::uint8>& message)
     { return send_sysex(0, message.data(), (int)message.size(), 0, 0); };
-    seams.set_reply_event = [this](juce::WaitableEvent*, bool awaiting)
-    {
-        // The SysEx processor owns the events it signals (shared); a raw event of a caller cannot be
-        // kept safely, so only the awaiting flag is set here. Requests that wait use
-        // Sysex_Processor::request_tuning_dump with a shared event.
-        if (sysex_processor != nullptr)
-            sysex_processor->awaiting_reply = awaiting;
-    };
     return seams;
 }
 

@@ -7,7 +7,7 @@
 #include "params/Parameters.h"
 #include "presets/Preset.h"
 #include "presets/Presets.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 namespace qvr_midi
 {

@@ -3,8 +3,8 @@
 
 #include "platform/Clock.h"
 
-#include "shell/AppState.h"
-#include "shell/ProcessWide.h"
+#include "core/AppState.h"
+#include "core/ProcessWide.h"
 
 namespace qvr_midi
 {

@@ -6,7 +6,7 @@
 
 #include "midi/sysex/Sysex_Processor.h"
 #include "presets/Presets.h"
-#include "shell/ProcessWide.h"
+#include "core/ProcessWide.h"
 
 namespace qvr_midi
 {
@@ -14,12 +14,6 @@ namespace
 {
 // MIDI clock passed through from port 4 is logged once every 200 messages, process-wide.
 std::atomic<uint32_t> clock_counter{0};
-
-std::vector<juce::uint8> bytes_of(const juce::MidiMessage& message)
-{
-    const auto* raw = message.getRawData();
-    return {raw, raw + message.getRawDataSize()};
-}
 } // namespace
 
 void MIDIProcessor::midi_received(qvr_platform::MidiInputDevice& source, const juce::MidiMessage& message)

@@ -1,11 +1,10 @@
 // The MIDI monitor: adding entries and the "midi_mon.txt" export.
 #include "midi/MIDIProcessor.h"
 
+#include "platform/Dialogs.h"
 #include "platform/Folders.h"
-#include "shell/App_Base.h"
-#include "shell/AppState.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "core/AppState.h"
+#include "core/LogFile.h"
 
 namespace qvr_midi
 {
@@ -29,9 +28,8 @@ void MIDIProcessor::queue_monitor_entry(const MonitorEntry& entry, bool force)
 
 void MIDIProcessor::log_text(const juce::String& text, bool force, bool to_log_file)
 {
-    if (to_log_file)
-        if (auto* base = dynamic_cast<qvr_app::App_Base*>(app))
-            base->log(text, true, false);
+    if (to_log_file && app != nullptr)
+        qvr_app::LogFile::write(text, false);
     if (!force && !monitor_enabled())
         return;
     MonitorEntry entry;
@@ -108,7 +106,7 @@ void MIDIProcessor::show_export_notice(const juce::String& title, const juce::St
     if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
         return;
 #endif
-    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::InfoIcon, title, message);
+    qvr_platform::dialogs().show_message(juce::MessageBoxIconType::InfoIcon, title, message, {}, {});
 }
 
 } // namespace qvr_midi

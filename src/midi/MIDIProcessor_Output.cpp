@@ -5,7 +5,7 @@
 #include "platform/Clock.h"
 
 #include "presets/Presets.h"
-#include "shell/ProcessWide.h"
+#include "core/ProcessWide.h"
 
 namespace qvr_midi
 {
@@ -14,12 +14,6 @@ namespace
 constexpr bool valid_channel(int channel) noexcept
 {
     return channel >= 1 && channel <= 16;
-}
-
-std::vector<juce::uint8> bytes_of(const juce::MidiMessage& message)
-{
-    const auto* raw = message.getRawData();
-    return {raw, raw + message.getRawDataSize()};
 }
 } // namespace
 
@@ -531,9 +525,7 @@ int MIDIProcessor::remember_param_value(Parameter* parameter, int value)
     const auto info = seam->get_midi_info(*parameter);
     const int number = seam->get_midi_val(*parameter, value);
     auto* p = get_port(info.port);
-    int channel = channel_of_part(info.port, info.part);
-    if (channel == -1 && p != nullptr)
-        channel = p->channel.load();
+    const int channel = p != nullptr ? p->get_send_channel(info.part) : -1;
     if (info.is_nrpn())
         return set_sent_value(
             info.port, controller_key(channel, info.nrpn_lsb, info.nrpn_msb, info.nrpn_data_msb), number);
@@ -550,9 +542,7 @@ void MIDIProcessor::reset_sent_value(Parameter* parameter)
     const auto info = seam->get_midi_info(*parameter);
     if (info.type == 19)
         return;
-    int channel = channel_of_part(0, info.part);
-    if (channel == -1)
-        channel = p->channel.load();
+    const int channel = p->get_send_channel(info.part);
     int key = -1;
     if (info.is_nrpn())
         key = controller_key(channel, info.nrpn_lsb, info.nrpn_msb, info.nrpn_data_msb);
@@ -591,9 +581,7 @@ int MIDIProcessor::get_last_sent_value(const Parameter& parameter) const
     auto* port = get_port(info.port);
     if (port == nullptr)
         return -1;
-    int channel = port->get_part_channel(info.part);
-    if (channel == -1)
-        channel = port->channel.load();
+    const int channel = port->get_send_channel(info.part);
     if (channel < 1 || channel > 16)
         return -1;
     if (info.nrpn_msb != -1)

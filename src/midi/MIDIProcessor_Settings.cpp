@@ -2,9 +2,9 @@
 #include "midi/MIDIProcessor.h"
 
 #include "midi/osc/OSCLink.h"
-#include "shell/AppState.h"
-#include "shell/ProcessWide.h"
-#include "shell/Skins.h"
+#include "core/AppState.h"
+#include "core/ProcessWide.h"
+#include "core/Skins.h"
 
 namespace qvr_midi
 {

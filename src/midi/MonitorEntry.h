@@ -1,5 +1,6 @@
 #pragma once
 
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -21,5 +22,12 @@ struct MonitorEntry
     juce::String text;
     std::vector<juce::uint8> bytes;
 };
+
+/** The raw bytes of a message, as the monitor and the SysEx log keep them. */
+inline std::vector<juce::uint8> bytes_of(const juce::MidiMessage& message)
+{
+    const auto* raw = message.getRawData();
+    return {raw, raw + message.getRawDataSize()};
+}
 
 } // namespace qvr_midi

@@ -181,9 +181,7 @@ void TableParameterSeam::update_host_with_echo(Parameter& p, int value, bool for
 
 void TableParameterSeam::send_all()
 {
-    for (auto* p : table.get_parameter_list())
-        if (p != nullptr && (p->cc != -1 || p->nrpn_msb != -1 || p->second_number != -1))
-            engine.send_param(p, false, false, false);
+    table.send_all(); // the table's engine is this seam's engine
 }
 
 void TableParameterSeam::show_reference_values()

@@ -8,10 +8,10 @@
 #include "midi/MIDIProcessor.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
-#include "shell/AppState.h"
-#include "shell/Interfaces.h"
-#include "shell/Layout.h"
-#include "shell/ProcessWide.h"
+#include "core/AppState.h"
+#include "core/Interfaces.h"
+#include "core/Layout.h"
+#include "core/ProcessWide.h"
 #include "window/MainGUI_Base.h"
 
 namespace qvr_gui

@@ -4,7 +4,7 @@
 
 #include "params/Parameter.h"
 #include "params/Parameters.h"
-#include "shell/HostParameters.h"
+#include "params/HostParameters.h"
 
 namespace qvr_midi
 {

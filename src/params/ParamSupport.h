@@ -12,6 +12,14 @@ namespace qvr_midi
 /** The integer that marks an unset value wherever a value is optional. */
 constexpr int unset_value = -2147483647;
 
+/** Whether a control kind is a dial (kinds 1, 2, 4, 6 and 8), the controls that morphing and
+    randomising may be limited to. */
+constexpr bool is_dial(int control_kind) noexcept
+{
+    return control_kind == 1 || control_kind == 2 || control_kind == 4 || control_kind == 6 ||
+           control_kind == 8;
+}
+
 /** Rounds to the nearest integer, halves to the even neighbour (2.5 gives 2, 3.5 gives 4). */
 inline double round_half_even(double x) noexcept
 {

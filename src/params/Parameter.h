@@ -326,6 +326,8 @@ public:
     bool not_in_patch = false;          ///< not part of the SysEx patch image
     bool option_flag = false;           ///< set by set_option_flag; read by the device layer
     bool name_flag_a = false, name_flag_b = false; ///< the underscore names get a leading "_"
+    /** Whether the parameter is one of the V-Macro set, whose records carry the "_" mark. */
+    bool is_vmacro() const noexcept { return name_flag_a || name_flag_b; }
     bool option_a = true;                          ///< modulation destination candidate (randomise list)
     bool option_b = true;                          ///< macro destination candidate (morph list)
     bool option_c = true;                          ///< offered for custom layouts

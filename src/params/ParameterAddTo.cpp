@@ -2,7 +2,7 @@
 #include "params/Parameter.h"
 
 #include "params/Parameters.h"
-#include "shell/Interfaces.h"
+#include "core/Interfaces.h"
 
 namespace qvr_midi
 {

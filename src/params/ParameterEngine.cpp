@@ -1,6 +1,6 @@
 #include "params/ParameterEngine.h"
 
-#include "shell/Interfaces.h"
+#include "core/Interfaces.h"
 
 namespace qvr_midi
 {

@@ -3,17 +3,10 @@
 
 #include "params/Parameters.h"
 #include "platform/Clock.h"
+#include "core/MessageThread.h"
 
 namespace qvr_midi
 {
-
-namespace
-{
-bool on_message_thread()
-{
-    return juce::MessageManager::existsAndIsCurrentThread();
-}
-} // namespace
 
 bool Parameter::set_val(int v, bool update_owner, bool notify, bool)
 {
@@ -26,7 +19,7 @@ bool Parameter::set_val(int v, bool update_owner, bool notify, bool)
         owner->update_dirty_state(true, this);
     if (notify)
     {
-        if (on_message_thread())
+        if (qvr_app::on_message_thread())
             call_listeners_now(v, true);
         else
             post_listener_call(v, true);
@@ -53,7 +46,7 @@ bool Parameter::set_val(const juce::String& t, bool update_owner, bool mark_awai
         if (update_owner && owner != nullptr)
             owner->update_dirty_state(true, this);
         dirty = t != stored_text.get();
-        if (on_message_thread())
+        if (qvr_app::on_message_thread())
             call_listeners_now(-1, false);
         else
             post_listener_call(-1, false);
@@ -67,7 +60,7 @@ void Parameter::store_val(int v)
 {
     const bool new_dirty = v != stored_value.load();
     const bool old_dirty = dirty.exchange(new_dirty);
-    if (new_dirty != old_dirty && owner != nullptr && on_message_thread() &&
+    if (new_dirty != old_dirty && owner != nullptr && qvr_app::on_message_thread() &&
         owner->get_bool_setting("param_show_dirty"))
     {
         if (auto* ci = get_control_interface())
@@ -90,7 +83,7 @@ bool Parameter::is_dirty() const
 
 void Parameter::notify_value_listeners(int v)
 {
-    if (on_message_thread())
+    if (qvr_app::on_message_thread())
         call_listeners_now(v, false);
     else
         post_listener_call(v, false);
@@ -128,7 +121,7 @@ void Parameter::set_awaiting_update(bool poke_processor, bool is_awaiting)
         const int timeout = owner != nullptr ? owner->get_awaiting_timeout() : 100;
         const int mark = generation.increment();
         const auto marked_at = qvr_platform::millis();
-        if (on_message_thread())
+        if (qvr_app::on_message_thread())
             start_awaiting_timeout(timeout, mark, marked_at);
         else
             juce::MessageManager::callAsync(

@@ -3,8 +3,8 @@
 #include "params/Parameters.h"
 
 #include "params/HostMap.h"
-#include "shell/AppState.h"
-#include "shell/Interfaces.h"
+#include "core/AppState.h"
+#include "core/Interfaces.h"
 
 #include <iostream>
 

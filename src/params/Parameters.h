@@ -7,7 +7,7 @@
 #include "params/Parameters_Interface.h"
 #include "params/UIListener.h"
 #include "midi/sysex/SysexBuffer.h"
-#include "shell/Storage.h"
+#include "core/Storage.h"
 
 #include <juce_events/juce_events.h>
 

@@ -4,7 +4,7 @@
 
 #include "presets/Preset.h"
 #include "presets/Presets.h"
-#include "shell/Interfaces.h"
+#include "core/Interfaces.h"
 
 namespace qvr_midi
 {

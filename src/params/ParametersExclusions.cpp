@@ -2,7 +2,7 @@
 // and the exclusion marks on the controls.
 #include "params/Parameters.h"
 
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 namespace qvr_midi
 {

@@ -5,9 +5,10 @@
 
 #include "params/HostMap.h"
 #include "platform/Clock.h"
-#include "shell/HostParameters.h"
-#include "shell/Interfaces.h"
-#include "shell/ProcessWide.h"
+#include "params/HostParameters.h"
+#include "core/Interfaces.h"
+#include "core/ProcessWide.h"
+#include "core/MessageThread.h"
 
 #include <cmath>
 #include <set>
@@ -17,11 +18,6 @@ namespace qvr_midi
 namespace
 {
 std::atomic<int> host_map_calls{0};
-
-bool on_message_thread()
-{
-    return juce::MessageManager::existsAndIsCurrentThread();
-}
 
 /** The parameter value of a normalised value: min + (max - min) x, rounded half to even. */
 int value_of(const Parameter& p, double x)
@@ -450,7 +446,7 @@ void Parameters::audioProcessorParameterChanged(juce::AudioProcessor*, int index
     const auto now = qvr_platform::millis();
     // The message thread and a thread writing this very parameter to the host (its echo) handle
     // the change at once; the host's other threads only leave it for the message thread.
-    if (on_message_thread() || host_map->get_writer(index) == juce::Thread::getCurrentThreadId())
+    if (qvr_app::on_message_thread() || host_map->get_writer(index) == juce::Thread::getCurrentThreadId())
         handle_host_change(index, value, now);
     else
         host_map->queue_change(index, value, now);

@@ -15,12 +15,6 @@ namespace
 /** A morph pause longer than this rebuilds the list (the presets may have changed meanwhile). */
 constexpr juce::uint32 morph_list_max_age_ms = 250;
 
-bool is_dial(int control_kind)
-{
-    return control_kind == 1 || control_kind == 2 || control_kind == 4 || control_kind == 6 ||
-           control_kind == 8;
-}
-
 /** The engine's pause after one single send. */
 void wait_inter_message_delay(ParameterEngine& engine)
 {

@@ -3,7 +3,7 @@
 #include "params/Parameters.h"
 
 #include "platform/Clock.h"
-#include "shell/Interfaces.h"
+#include "core/Interfaces.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -10,7 +10,7 @@
 //            in percent, d source 0 current store / 1 browser database / 2 either
 #include "params/Parameters.h"
 
-#include "shell/ProcessWide.h"
+#include "core/ProcessWide.h"
 
 #include <cstdlib>
 #include <set>
@@ -35,11 +35,6 @@ LastRandomise& last_randomise()
     return last;
 }
 
-bool is_dial(int control_kind)
-{
-    return control_kind == 1 || control_kind == 2 || control_kind == 4 || control_kind == 6 ||
-           control_kind == 8;
-}
 
 /** Restores the suppress-dirty flag when a randomise ends, and recomputes the dirty state when
     the flag was clear before. */

@@ -2,7 +2,7 @@
 // seen as routes from a slot to a target parameter.
 #include "params/Parameters.h"
 
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 namespace qvr_midi
 {

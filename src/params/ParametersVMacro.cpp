@@ -2,7 +2,7 @@
 // D-Ozaras can be edited, stored with presets and addressed remotely.
 #include "params/Parameters.h"
 
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 namespace qvr_midi
 {

@@ -1,16 +1,9 @@
 // Bulk visits of the table: the selection rules, the dirty state and the defaults.
 #include "params/Parameters.h"
+#include "core/MessageThread.h"
 
 namespace qvr_midi
 {
-
-namespace
-{
-bool on_message_thread()
-{
-    return juce::MessageManager::existsAndIsCurrentThread();
-}
-} // namespace
 
 bool Parameters::is_current_device(const Parameter& p) const
 {
@@ -121,7 +114,7 @@ bool Parameters::update_dirty_state(bool notify, qvr_app::Parameter_Interface* c
     if (suppress_dirty.load())
         return dirty_flag.load();
 
-    if (!on_message_thread())
+    if (!qvr_app::on_message_thread())
     {
         // The MIDI and host threads never walk the table: the message thread recomputes the
         // state in the asynchronous update (one walk for a burst of changes) and tells the

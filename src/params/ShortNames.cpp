@@ -3,7 +3,7 @@
 // framework, so some table entries name other devices' sections.
 #include "params/Parameters.h"
 
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 namespace qvr_midi
 {

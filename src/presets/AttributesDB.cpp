@@ -1,8 +1,8 @@
 #include "presets/AttributesDB.h"
 
 #include "platform/SafeFile.h"
-#include "shell/LogFile.h"
-#include "shell/Xml.h"
+#include "core/LogFile.h"
+#include "core/Xml.h"
 
 namespace qvr_midi
 {

@@ -3,8 +3,8 @@
 #include "presets/BrowserDB.h"
 
 #include "presets/FileIO.h"
-#include "shell/AppState.h"
-#include "shell/Interfaces.h"
+#include "core/AppState.h"
+#include "core/Interfaces.h"
 
 namespace qvr_audio_app
 {

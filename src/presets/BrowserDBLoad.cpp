@@ -9,7 +9,7 @@
 #include "presets/FileIO.h"
 #include "presets/Preset.h"
 #include "presets/Presets.h"
-#include "shell/Interfaces.h"
+#include "core/Interfaces.h"
 
 namespace qvr_audio_app
 {

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
-#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <functional>
 #include <map>
 #include <utility>
 #include <vector>
+
+namespace juce
+{
+class PopupMenu;
+}
 
 namespace qvr_midi
 {

@@ -6,7 +6,7 @@
 #include "midi/sysex/Sysex_Processor.h"
 #include "presets/BulkPresetReply.h"
 #include "presets/Presets.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 namespace qvr_midi
 {

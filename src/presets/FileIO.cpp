@@ -4,8 +4,9 @@
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
 #include "platform/SafeFile.h"
-#include "shell/LogFile.h"
-#include "shell/Xml.h"
+#include "core/LogFile.h"
+#include "core/Xml.h"
+#include "core/MessageThread.h"
 
 #include <atomic>
 
@@ -28,16 +29,10 @@ bool& last_save_folder_set()
 
 std::atomic<bool> alert_open{false};
 
-bool on_message_thread()
-{
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm != nullptr && mm->isThisTheMessageThread();
-}
-
 /** Runs `fn` on the message thread: now when already there, else posted. */
 void on_message_thread_do(std::function<void()> fn)
 {
-    if (on_message_thread())
+    if (qvr_app::on_message_thread())
         fn();
     else
         juce::MessageManager::callAsync(std::move(fn));

@@ -4,18 +4,12 @@
 #include "platform/Dialogs.h"
 #include "platform/SafeFile.h"
 #include "presets/Presets.h"
-#include "shell/LogFile.h"
+#include "core/LogFile.h"
 
 namespace qvr_midi
 {
 namespace
 {
-/** `pattern` with "*." in front unless it starts with it. */
-juce::String wildcard(const juce::String& pattern)
-{
-    return pattern.startsWith("*.") ? pattern : "*." + pattern;
-}
-
 /** The slots a range argument names: first -1 is 0, count -1 the store's size. */
 std::pair<int, int> slot_range(const Presets& store, int first, int count)
 {
@@ -69,7 +63,7 @@ juce::String FileIO::base_name(const juce::String& path)
 
 juce::Array<juce::File> FileIO::list_folder(const juce::File& folder, const juce::String& pattern)
 {
-    auto files = folder.findChildFiles(juce::File::findFiles, false, wildcard(pattern));
+    auto files = folder.findChildFiles(juce::File::findFiles, false, pattern_of(pattern));
     // Listing order is the file system's; sorting makes "the last one wins" repeatable.
     std::sort(files.begin(), files.end(),
               [](const juce::File& a, const juce::File& b) { return a.getFileName() < b.getFileName(); });
@@ -102,7 +96,7 @@ void FileIO::save_bank(const juce::String& pattern_or_path, qvr_app::AudioApp_In
             save_bank_folder(pattern_or_path, store, first, count, std::move(done));
             return;
         }
-        choose_dir("Save Folder", wildcard(pattern_or_path),
+        choose_dir("Save Folder", pattern_of(pattern_or_path),
                    [store, first, count, done = std::move(done)](const juce::String& folder) mutable
                    {
                        if (folder.isEmpty())
@@ -176,7 +170,7 @@ void FileIO::load_bank(const juce::String& pattern_or_path, qvr_app::AudioApp_In
             load_bank_folder(pattern_or_path, store, std::move(done));
             return;
         }
-        choose_dir("Load Folder", wildcard(pattern_or_path),
+        choose_dir("Load Folder", pattern_of(pattern_or_path),
                    [store, done = std::move(done)](const juce::String& folder) mutable
                    {
                        if (folder.isEmpty())
@@ -189,7 +183,7 @@ void FileIO::load_bank(const juce::String& pattern_or_path, qvr_app::AudioApp_In
                    });
         return;
     }
-    const auto pattern = ask_user ? wildcard(pattern_or_path) + ";*.xml" : pattern_or_path;
+    const auto pattern = ask_user ? pattern_of(pattern_or_path) + ";*.xml" : pattern_or_path;
     choose_file_to_load("Load " + store->bank_word, pattern, ask_user,
                         [done = std::move(done), target_bank, store, confirm](juce::InputStream* stream,
                                                                               const juce::String& name)

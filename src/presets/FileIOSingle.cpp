@@ -3,8 +3,8 @@
 
 #include "platform/SafeFile.h"
 #include "presets/Presets.h"
-#include "shell/LogFile.h"
-#include "shell/Xml.h"
+#include "core/LogFile.h"
+#include "core/Xml.h"
 
 namespace qvr_midi
 {

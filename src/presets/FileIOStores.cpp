@@ -7,9 +7,9 @@
 #include "platform/SafeFile.h"
 #include "presets/Presets.h"
 #include "sequencer/EditorData.h"
-#include "shell/AppState.h"
-#include "shell/Interfaces.h"
-#include "shell/LogFile.h"
+#include "core/AppState.h"
+#include "core/Interfaces.h"
+#include "core/LogFile.h"
 
 namespace qvr_midi
 {

@@ -6,18 +6,13 @@
 #include "midi/sysex/Sysex_Processor.h"
 #include "platform/SafeFile.h"
 #include "presets/Presets.h"
-#include "shell/Interfaces.h"
-#include "shell/LogFile.h"
+#include "core/Interfaces.h"
+#include "core/LogFile.h"
 
 namespace qvr_midi
 {
 namespace
 {
-juce::String wildcard(const juce::String& pattern)
-{
-    return pattern.startsWith("*.") ? pattern : "*." + pattern;
-}
-
 /** Whether a whole dump holds the header and data bytes of the image and ends with F7 there. */
 bool dump_fits(const std::vector<juce::uint8>& dump, const Sysex_Buffer& image)
 {
@@ -82,7 +77,7 @@ void FileIO::save_sysex_bank(const juce::String& pattern, Presets* store, bool a
     if (as_folder)
     {
         choose_dir(
-            "Save Sysex Folder", wildcard(pattern),
+            "Save Sysex Folder", pattern_of(pattern),
             [store, processor, first, count, done = std::move(done)](const juce::String& folder) mutable
             {
                 if (folder.isEmpty())

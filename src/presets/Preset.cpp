@@ -6,7 +6,7 @@
 #include "params/Parameters.h"
 #include "presets/Presets.h"
 #include "sequencer/EditorData.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 namespace qvr_midi
 {

@@ -3,7 +3,7 @@
 #include "midi/sysex/SysexBuffer.h"
 #include "params/PresetValues.h"
 #include "presets/PathMap.h"
-#include "shell/Interfaces.h"
+#include "core/Interfaces.h"
 
 #include <juce_events/juce_events.h>
 

@@ -6,23 +6,10 @@
 #include "params/Parameters.h"
 #include "presets/Presets.h"
 #include "sequencer/EditorData.h"
+#include "core/MessageThread.h"
 
 namespace qvr_midi
 {
-namespace
-{
-/** D-Ozara records carry the "_" mark in their XML names. */
-bool is_vmacro_parameter(const Parameter& p)
-{
-    return p.name_flag_a || p.name_flag_b;
-}
-
-bool on_message_thread()
-{
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm != nullptr && mm->isThisTheMessageThread();
-}
-} // namespace
 
 int Preset::get_default_for_version(const Parameter& p, int) const
 {
@@ -55,7 +42,7 @@ int Preset::init(const juce::String& new_name, bool only_dirty, bool apply, bool
                         !path.startsWith(prefix))
                         continue;
                 }
-                if (!((kind == 1 && is_vmacro_parameter(*p)) ||
+                if (!((kind == 1 && p->is_vmacro()) ||
                       (p->sysex_kind == kind && p->sysex_part == 0)))
                     continue;
                 if (only_dirty)
@@ -105,7 +92,7 @@ void Preset::init_values_from_defaults(int kind, bool plain_defaults, int versio
     auto covers = [&](const Parameter& p)
     {
         return p.bulk_a && includes_parameter(p) &&
-               ((kind == 1 && is_vmacro_parameter(p)) || (p.sysex_kind == kind && p.sysex_part == 0));
+               ((kind == 1 && p.is_vmacro()) || (p.sysex_kind == kind && p.sysex_part == 0));
     };
     auto default_of = [&](const Parameter& p)
     {
@@ -283,7 +270,7 @@ int Preset::load_gui(const LoadOptions& options)
                     false, false);
         }
 
-        const bool can_see_controls = on_message_thread();
+        const bool can_see_controls = qvr_app::on_message_thread();
         for (auto* p : parameters->get_parameter_list())
         {
             if (p == nullptr || (p->macro_dest_index == -1 && p->mod_dest_index == -1))
@@ -307,7 +294,7 @@ int Preset::load_gui(const LoadOptions& options)
 void Preset::notify_listener(qvr_app::Preset_Interface::Listener* listener, int kind, int notify_index,
                              const juce::String& notify_name)
 {
-    if (on_message_thread())
+    if (qvr_app::on_message_thread())
     {
         listener->preset_changed(kind, notify_index, notify_name, false, false);
         return;

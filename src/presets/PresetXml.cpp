@@ -14,11 +14,6 @@ namespace qvr_midi
 {
 namespace
 {
-bool is_vmacro_parameter(const Parameter& p)
-{
-    return p.name_flag_a || p.name_flag_b;
-}
-
 /** The identifier of an attribute name. Making one from a string searches the process-wide
     string pool; the parser's names are already pooled texts, so this thread remembers the
     identifier of each pooled text by its address. */
@@ -114,7 +109,7 @@ void Preset::save_xml(juce::XmlElement& element)
         auto* list = element.createNewChildElement("Parameters");
         const bool use_full = app_setting("preset_storage_use_full_xml_name", true);
         auto attribute_of = [use_full](const Parameter& p)
-        { return use_full || is_vmacro_parameter(p) ? p.joined_name : p.short_joined_name; };
+        { return use_full || p.is_vmacro() ? p.joined_name : p.short_joined_name; };
 
         if (parameters != nullptr)
         {

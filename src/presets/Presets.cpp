@@ -2,7 +2,7 @@
 #include "presets/Presets.h"
 
 #include "midi/MIDIProcessor.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 #include <stdexcept>
 
@@ -246,30 +246,6 @@ juce::StringArray Presets::get_names(int bank, bool labelled)
             out.add(preset.get_name());
     }
     return out;
-}
-
-void Presets::add_to_menu(juce::PopupMenu& menu, int id_offset, bool as_submenu)
-{
-    const int per_bank = juce::jmax(1, get_per_bank());
-    const int bank_count = juce::jmax(1, banks);
-    for (int b = 0; b < bank_count; ++b)
-    {
-        const bool direct = banks < 2 && !as_submenu;
-        juce::PopupMenu sub;
-        auto& target = direct ? menu : sub;
-        for (int i = 0; i < per_bank; ++i)
-        {
-            const int index = b * per_bank + i;
-            if (index >= size())
-                break;
-            auto& preset = get(index, false, true, true);
-            const auto label = banks < 2 ? preset.get_number_label(-1, true) : get_bank_slot_text(b, i, true);
-            target.addItem(index + id_offset, label + ": " + preset.get_name(), true, false);
-        }
-        if (direct)
-            continue;
-        menu.addSubMenu(banks < 2 ? list_name : "Bank " + get_bank_name(b), sub);
-    }
 }
 
 //==================================================================================================

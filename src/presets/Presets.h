@@ -4,7 +4,8 @@
 #include "presets/AttributesDB.h"
 #include "presets/Preset.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
 
 #include <array>
 #include <atomic>
@@ -155,8 +156,6 @@ public:
 
     /** Label of a slot: its bank and slot text (or number), ": ", then `name` or the preset's. */
     juce::String get_slot_label(int index, const juce::String& name);
-    /** Adds the store's presets to a menu, one sub-menu per bank. */
-    void add_to_menu(juce::PopupMenu& menu, int id_offset, bool as_submenu);
 
     /** Writes presets [first, first + count) into `node`. */
     void save_range_xml(juce::XmlElement& node, int first, int count);

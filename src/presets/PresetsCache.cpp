@@ -4,7 +4,7 @@
 
 #include "platform/SafeFile.h"
 #include "presets/FileIO.h"
-#include "shell/LogFile.h"
+#include "core/LogFile.h"
 
 namespace qvr_midi
 {

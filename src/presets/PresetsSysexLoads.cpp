@@ -5,7 +5,7 @@
 #include "midi/MIDIProcessor.h"
 #include "midi/sysex/Sysex_Processor.h"
 #include "presets/FileIO.h"
-#include "shell/LogFile.h"
+#include "core/LogFile.h"
 
 namespace qvr_midi
 {

@@ -4,9 +4,9 @@
 #include "midi/MIDIProcessor.h"
 #include "midi/sysex/Sysex_Processor.h"
 #include "platform/Dialogs.h"
-#include "shell/AppState.h"
-#include "shell/Interfaces.h"
-#include "shell/LogFile.h"
+#include "core/AppState.h"
+#include "core/Interfaces.h"
+#include "core/LogFile.h"
 
 namespace qvr_midi
 {

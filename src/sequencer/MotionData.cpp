@@ -1,7 +1,7 @@
 #include "sequencer/MotionData.h"
 
 #include "sequencer/SeqText.h"
-#include "shell/Interfaces.h"
+#include "core/Interfaces.h"
 
 namespace qvr_midi
 {

@@ -1,7 +1,7 @@
 #include "sequencer/SynthSeqData.h"
 
 #include "sequencer/SeqText.h"
-#include "shell/Interfaces.h"
+#include "core/Interfaces.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Storage.h"
+#include "core/Storage.h"
 
 #include <functional>
 #include <optional>

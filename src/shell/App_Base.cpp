@@ -1,8 +1,8 @@
 #include "shell/App_Base.h"
 
 #include "platform/SystemInfo.h"
-#include "shell/AppState.h"
-#include "shell/LogFile.h"
+#include "core/AppState.h"
+#include "core/LogFile.h"
 
 namespace qvr_app
 {
@@ -43,13 +43,6 @@ juce::String App_Base::get_os_version() const
 void App_Base::log(const juce::String& text, bool, bool restart)
 {
     LogFile::write(text, restart);
-}
-
-void App_Base::log_if(const juce::String& setting, const juce::String& text)
-{
-    const auto* state = get_app_state();
-    if (state != nullptr && static_cast<bool>(state->get_property(setting)))
-        log(text);
 }
 
 void App_Base::add_skin(const Skin& skin)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/Interfaces.h"
-#include "shell/PropertyStore.h"
-#include "shell/Skins.h"
+#include "core/Interfaces.h"
+#include "core/PropertyStore.h"
+#include "core/Skins.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -36,9 +36,6 @@ public:
         per process). `flag` is accepted and ignored. Safe from any thread. */
     virtual void log(const juce::String& text, bool flag = false, bool restart = false);
 
-    /** Appends a line to the log only while the boolean setting `setting` ("log_midi_ports",
-        "log_port_scan") is on in the application state. */
-    void log_if(const juce::String& setting, const juce::String& text);
 
     /** Appends a skin entry to the process-wide skin list. */
     virtual void add_skin(const Skin& skin);

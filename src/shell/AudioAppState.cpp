@@ -1,7 +1,7 @@
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
-#include "shell/Layout.h"
-#include "shell/ProcessWide.h"
+#include "core/Layout.h"
+#include "core/ProcessWide.h"
 #include "tuning/CustomScales.h"
 
 namespace qvr_audio_app

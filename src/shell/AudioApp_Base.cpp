@@ -10,12 +10,13 @@
 #include "presets/Presets.h"
 #include "shell/AppPresetSource.h"
 #include "shell/AudioProcessor_Base.h"
+#include "core/Helpers.h"
 #include "shell/AutoSave.h"
-#include "shell/Layout.h"
-#include "shell/ProcessWide.h"
-#include "shell/Skins.h"
+#include "core/Layout.h"
+#include "core/ProcessWide.h"
+#include "core/Skins.h"
 #include "shell/CrashReport.h"
-#include "shell/Xml.h"
+#include "core/Xml.h"
 #include "shell/update/AppUpdateChecker.h"
 
 namespace qvr_audio_app
@@ -343,17 +344,10 @@ void AudioApp_Base::load_midi_channel_sets()
     auto* port0 = mp != nullptr ? mp->get_port(0) : nullptr;
     if (app_state != nullptr && port0 != nullptr && app_state->has_property("midi_chs_0"))
     {
-        const auto text = app_state->get_property("midi_chs_0").toString();
-        int part = 0, start = 0;
-        for (int i = 0; i <= text.length() && part < 16; ++i)
-            if (i == text.length() || text[i] == ';')
-            {
-                const auto item = text.substring(start, i);
-                if (item.isNotEmpty())
-                    port0->set_midi_channel(part, item.getIntValue(), true);
-                ++part;
-                start = i + 1;
-            }
+        const auto items = qvr_app::split_keeping_empty(app_state->get_property("midi_chs_0").toString(), ';');
+        for (int part = 0; part < juce::jmin(16, items.size()); ++part)
+            if (items[part].isNotEmpty())
+                port0->set_midi_channel(part, items[part].getIntValue(), true);
     }
 
     init_skins();

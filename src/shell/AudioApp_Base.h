@@ -2,9 +2,9 @@
 
 #include "presets/BulkPresetJob.h"
 #include "shell/App_Base.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "shell/DisplayMode.h"
-#include "shell/PropertyStore.h"
+#include "core/PropertyStore.h"
 #include "shell/TempoClock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -4,7 +4,7 @@
 #include "presets/FileIO.h"
 #include "presets/Presets.h"
 #include "presets/RestoreBackup.h"
-#include "shell/LogFile.h"
+#include "core/LogFile.h"
 
 namespace qvr_audio_app
 {

@@ -5,9 +5,9 @@
 #include "midi/sysex/Sysex_Processor.h"
 #include "params/Parameters.h"
 #include "platform/Modifiers.h"
-#include "shell/Helpers.h"
-#include "shell/Layout.h"
-#include "shell/ProcessWide.h"
+#include "core/Helpers.h"
+#include "core/Layout.h"
+#include "core/ProcessWide.h"
 
 namespace qvr_audio_app
 {

@@ -8,8 +8,8 @@
 #include "params/Parameters.h"
 #include "presets/Preset.h"
 #include "presets/Presets.h"
-#include "shell/ProcessWide.h"
-#include "shell/Xml.h"
+#include "core/ProcessWide.h"
+#include "core/Xml.h"
 
 namespace qvr_audio_app
 {

@@ -4,7 +4,7 @@
 
 #include "midi/MIDIProcessor.h"
 #include "shell/AudioProcessor_Base.h"
-#include "shell/ProcessWide.h"
+#include "core/ProcessWide.h"
 
 namespace qvr_audio_app
 {

@@ -4,7 +4,7 @@
 #include "midi/MIDIProcessor.h"
 #include "platform/HostInfo.h"
 #include "presets/Presets.h"
-#include "shell/LogFile.h"
+#include "core/LogFile.h"
 
 namespace qvr_audio_app
 {

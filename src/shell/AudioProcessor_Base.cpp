@@ -4,9 +4,9 @@
 #include "platform/Clock.h"
 #include "presets/Presets.h"
 #include "shell/AudioApp_Base.h"
-#include "shell/Layout.h"
-#include "shell/ProcessWide.h"
-#include "shell/Xml.h"
+#include "core/Layout.h"
+#include "core/ProcessWide.h"
+#include "core/Xml.h"
 
 #include <chrono>
 #include <condition_variable>

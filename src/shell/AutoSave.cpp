@@ -5,8 +5,8 @@
 #include "presets/FileIO.h"
 #include "presets/Presets.h"
 #include "shell/AudioApp_Base.h"
-#include "shell/LogFile.h"
-#include "shell/ProcessWide.h"
+#include "core/LogFile.h"
+#include "core/ProcessWide.h"
 
 namespace qvr_audio_app
 {

@@ -4,7 +4,7 @@
 #include "midi/MIDIProcessor.h"
 #include "presets/FileIO.h"
 #include "shell/AudioApp_Base.h"
-#include "shell/LogFile.h"
+#include "core/LogFile.h"
 
 namespace qvr_audio_app
 {

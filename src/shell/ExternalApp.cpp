@@ -1,7 +1,7 @@
 #include "shell/ExternalApp.h"
 
 #include "midi/MIDIProcessor.h"
-#include "shell/ProcessWide.h"
+#include "core/ProcessWide.h"
 
 namespace qvr_audio_app
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "platform/Dialogs.h"
 
 #include <functional>
 

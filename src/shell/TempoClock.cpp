@@ -1,6 +1,6 @@
 #include "shell/TempoClock.h"
 
-#include "shell/ProcessWide.h"
+#include "core/ProcessWide.h"
 
 namespace qvr_audio_app
 {

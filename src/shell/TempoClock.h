@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Interfaces.h"
+#include "core/Interfaces.h"
 
 #include <atomic>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "tuning/CustomScales.h"
 
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "tuning/Tuning.h"
+#include "presets/Tuning.h"
 
 #include "midi/MIDIProcessor.h"
 

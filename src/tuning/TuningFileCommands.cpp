@@ -5,8 +5,8 @@
 #include "platform/SafeFile.h"
 #include "presets/FileIO.h"
 #include "presets/Presets.h"
-#include "tuning/MtsDump.h"
-#include "tuning/Tuning.h"
+#include "midi/mts/MtsDump.h"
+#include "presets/Tuning.h"
 
 #include <algorithm>
 

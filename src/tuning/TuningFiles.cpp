@@ -1,6 +1,6 @@
 #include "tuning/TuningFiles.h"
 
-#include "tuning/MtsDump.h"
+#include "midi/mts/MtsDump.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tuning/TuningTable.h"
+#include "midi/mts/TuningTable.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 // The tuning table's place in the application's property store.
-#include "tuning/TuningTable.h"
+#include "midi/mts/TuningTable.h"
 
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 namespace qvr_midi
 {

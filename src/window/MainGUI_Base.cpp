@@ -5,11 +5,11 @@
 #include "midi/MIDIProcessor.h"
 #include "params/Parameters.h"
 #include "platform/Clock.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "shell/AudioApp_Base.h"
-#include "shell/Helpers.h"
-#include "shell/Layout.h"
-#include "shell/ProcessWide.h"
+#include "core/Helpers.h"
+#include "core/Layout.h"
+#include "core/ProcessWide.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
 
 namespace qvr_gui

@@ -2,7 +2,7 @@
 
 #include "controls/UIControl.h"
 #include "shell/AudioProcessor_Base.h"
-#include "shell/Interfaces.h"
+#include "core/Interfaces.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

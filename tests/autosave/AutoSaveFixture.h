@@ -7,7 +7,7 @@
 #include "midi/MIDIProcessor.h"
 #include "platform/SafeFile.h"
 #include "shell/AutoSave.h"
-#include "shell/ProcessWide.h"
+#include "core/ProcessWide.h"
 
 namespace tq_test
 {

@@ -6,7 +6,7 @@
 #include "presets/FileIO.h"
 #include "presets/Presets.h"
 #include "presets/RestoreBackup.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 using qvr_midi::FileIO;
 using qvr_tq::Vire::Mode;

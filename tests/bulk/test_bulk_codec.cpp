@@ -8,7 +8,7 @@
 #include "params/Parameter.h"
 #include "platform/ScriptedDialogs.h"
 #include "presets/FileIO.h"
-#include "shell/Interfaces.h"
+#include "core/Interfaces.h"
 
 #include <random>
 

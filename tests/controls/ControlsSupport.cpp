@@ -1,6 +1,6 @@
 #include "ControlsSupport.h"
 
-#include "shell/Layout.h"
+#include "core/Layout.h"
 
 namespace tq_controls
 {

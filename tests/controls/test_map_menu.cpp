@@ -7,7 +7,7 @@
 #include "controls/MySlider.h"
 #include "midi/MIDIPort.h"
 #include "params/Parameter.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 using qvr_tq::Vire::Mode;
 using tq_controls::Counting_Page;

@@ -4,7 +4,7 @@
 
 #include "controls/MySlider.h"
 #include "params/Parameter.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 using qvr_tq::Vire::Mode;
 using tq_test::Sim_Instance;

@@ -3,7 +3,7 @@
 
 #include "controls/MySlider.h"
 #include "controls/skins/Classic_Skin.h"
-#include "shell/Skins.h"
+#include "core/Skins.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // settings). Built with AddressSanitizer by scripts/fuzz_tuning.sh; not part of the test suite.
 //
 // Usage: fuzz_tuning <fixtures folder> [iterations] [seed]
-#include "tuning/MtsDump.h"
+#include "midi/mts/MtsDump.h"
 #include "tuning/TuningFiles.h"
 
 #include <cstdio>

@@ -1,6 +1,7 @@
 // An independent loader: when Ardour's plug-in scanners are installed, they must load both built
 // binaries headless and find one instrument with no audio input, two outputs and MIDI in and out.
-// CI does not install Ardour; the tests skip without it.
+// The test dependencies install Ardour (scripts/deps.sh test); without it the tests skip, unless
+// TQ_REQUIRE_ARDOUR is set (CI sets it), where a missing scanner fails them.
 #include "HostSupport.h"
 
 namespace
@@ -20,7 +21,12 @@ constexpr bool sanitized_build = false;
 std::string reason_to_skip(const juce::File& scanner)
 {
     if (!scanner.existsAsFile())
-        return scanner.getFullPathName().toStdString() + " is not installed (Debian package ardour)";
+    {
+        const auto missing = scanner.getFullPathName().toStdString() + " is not installed (Debian package ardour)";
+        if (juce::SystemStats::getEnvironmentVariable("TQ_REQUIRE_ARDOUR", {}).isNotEmpty())
+            ADD_FAILURE() << missing;
+        return missing;
+    }
     if (sanitized_build)
         return "the plug-ins are built with a sanitizer, which a third-party loader cannot host";
     return {};

@@ -12,7 +12,7 @@
 #include "params/Parameters.h"
 #include "platform/midi/InMemoryMidiDevices.h"
 #include "shell/AudioApp_Base.h"
-#include "shell/HostParameters.h"
+#include "params/HostParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +215,24 @@ struct BridgeRig
     HostRecorder host;
     std::unique_ptr<qvr_tq::Vire::AudioProcessor> processor;
     qvr_audio_app::AudioApp_Base* app = nullptr;
+};
+
+/** A bridge rig over the small table whose instance starts with `settings` in its user
+    properties (and the devices `devices` adds). */
+struct SettingsRig
+{
+    explicit SettingsRig(const juce::StringPairArray& settings, bool synth = true,
+                         std::function<void(BridgeRig::Devices&)> devices = {})
+        : rig(small_table, synth,
+              [settings, devices](BridgeRig::Devices& d)
+              {
+                  tq_test::preset_user_properties(settings);
+                  if (devices)
+                      devices(d);
+              })
+    {
+    }
+    BridgeRig rig;
 };
 
 } // namespace tq_bridge

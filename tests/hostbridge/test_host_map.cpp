@@ -2,7 +2,7 @@
 // parameter, their identifiers and defaults, and what the host parameters report.
 #include "BridgeRig.h"
 
-#include "shell/ProcessWide.h"
+#include "core/ProcessWide.h"
 
 using qvr_midi::Parameter;
 using tq_bridge::BridgeRig;

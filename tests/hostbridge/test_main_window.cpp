@@ -11,6 +11,7 @@
 #include "shell/gui/AudioProcessorEditor_Base.h"
 
 using tq_bridge::BridgeRig;
+using tq_bridge::SettingsRig;
 
 namespace
 {
@@ -44,22 +45,6 @@ qvr_gui::MainGUI_Base* started_window(BridgeRig& rig)
         [&rig] { return window_of(rig) != nullptr && window_of(rig)->get_startup_count() > 0; });
     return window_of(rig);
 }
-
-struct SettingsRig
-{
-    explicit SettingsRig(juce::StringPairArray settings,
-                         std::function<void(BridgeRig::Devices&)> devices = {})
-        : rig(tq_bridge::small_table, true,
-              [settings, devices](BridgeRig::Devices& d)
-              {
-                  tq_test::preset_user_properties(settings);
-                  if (devices)
-                      devices(d);
-              })
-    {
-    }
-    BridgeRig rig;
-};
 
 } // namespace
 
@@ -156,7 +141,7 @@ TEST(MainWindow, ZoomAndPortChoicesComeFromTheSettings)
     {
         SCOPED_TRACE(c.what);
         GuiScope gui(c.shift);
-        SettingsRig s(c.settings, [](BridgeRig::Devices& d) { d.add_device("Keys"); });
+        SettingsRig s(c.settings, true, [](BridgeRig::Devices& d) { d.add_device("Keys"); });
         auto* window = started_window(s.rig);
         ASSERT_NE(window, nullptr);
         EXPECT_FLOAT_EQ(window->get_scale(), c.scale);

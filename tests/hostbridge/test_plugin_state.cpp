@@ -5,7 +5,7 @@
 
 #include "presets/Preset.h"
 #include "presets/Presets.h"
-#include "shell/Xml.h"
+#include "core/Xml.h"
 
 #include <chrono>
 #include <mutex>

@@ -12,6 +12,7 @@
 #include <thread>
 
 using tq_bridge::BridgeRig;
+using tq_bridge::SettingsRig;
 using PortsResult = qvr_audio_app::AudioApp_Base::PortsResult;
 
 namespace
@@ -38,22 +39,6 @@ juce::StringPairArray logged_settings(std::initializer_list<std::pair<const char
 }
 
 /** A rig whose instance starts with the given settings in its property store. */
-struct SettingsRig
-{
-    explicit SettingsRig(const juce::StringPairArray& settings, bool synth = true,
-                         std::function<void(BridgeRig::Devices&)> devices = {})
-        : rig(tq_bridge::small_table, synth,
-              [settings, devices](BridgeRig::Devices& d)
-              {
-                  tq_test::preset_user_properties(settings);
-                  if (devices)
-                      devices(d);
-              })
-    {
-    }
-    BridgeRig rig;
-};
-
 int count(const juce::StringArray& texts, const juce::String& text)
 {
     int n = 0;

@@ -2,30 +2,16 @@
 // instances deleted at awkward moments.
 #include "BridgeRig.h"
 
+#include "core/ProcessWide.h"
 #include "presets/Presets.h"
 
 #include <thread>
 
 using tq_bridge::BridgeRig;
+using tq_bridge::SettingsRig;
 
 namespace
 {
-
-struct SettingsRig
-{
-    explicit SettingsRig(juce::StringPairArray settings, bool synth = true,
-                         std::function<void(BridgeRig::Devices&)> devices = {})
-        : rig(tq_bridge::small_table, synth,
-              [settings, devices](BridgeRig::Devices& d)
-              {
-                  tq_test::preset_user_properties(settings);
-                  if (devices)
-                      devices(d);
-              })
-    {
-    }
-    BridgeRig rig;
-};
 
 juce::StringPairArray settings(std::initializer_list<std::pair<const char*, const char*>> values)
 {
@@ -121,5 +107,7 @@ TEST(Shutdown, AnInstanceDeletedRightAfterARestoreOrDuringPortRetriesLeavesNothi
         rig.processor.reset();
         tq_test::pump_messages(100);
     }
-    SUCCEED();
+    // Nothing of the instances is left in the process; a late timer or posted call touching a
+    // freed instance fails this test under AddressSanitizer (scripts/sanitizers.sh).
+    EXPECT_EQ(qvr_audio_app::ProcessWide::get_app_state_owner(), nullptr);
 }

@@ -7,7 +7,7 @@
 #include "presets/BrowserDB.h"
 #include "presets/Preset.h"
 #include "presets/Presets.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 #include <algorithm>
 #include <set>

@@ -2,7 +2,7 @@
 #include "MidiRig.h"
 
 #include "device/VireSysexProcessor.h"
-#include "shell/ProcessWide.h"
+#include "core/ProcessWide.h"
 
 using tq_test::cc;
 using tq_test::cc_param;

@@ -1,7 +1,7 @@
 // Sending: wire bytes, channels, the repeat check, gates, program changes, notes and SysEx.
 #include "MidiRig.h"
 
-#include "shell/ProcessWide.h"
+#include "core/ProcessWide.h"
 
 using tq_test::cc;
 using tq_test::cc_param;

@@ -261,8 +261,14 @@ TEST(ZeroDevices, TheRealDeviceServiceOnThisMachineAlsoWorks)
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
     processor.post_create();
     auto& midi = *processor.get_app()->get_midi_processor();
-    midi.get_port(0)->refresh_devices(true, true);
-    midi.get_port(0)->open_output_by_name("Vire", true);
+    auto& port = *midi.get_port(0);
+
+    // Whatever devices this machine has, a second scan accepts the same ones and a device it does
+    // not have opens nothing.
+    const int accepted = port.refresh_devices(true, true);
+    EXPECT_GE(accepted, 0);
+    EXPECT_EQ(port.refresh_devices(true, false), accepted);
+    EXPECT_FALSE(port.open_output_by_name("No Such Device 5e1d", true));
+    EXPECT_FALSE(port.holds_output());
     midi.all_notes_off();
-    SUCCEED();
 }

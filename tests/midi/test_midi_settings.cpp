@@ -1,7 +1,7 @@
 // The engine's settings in the application state's properties.
 #include "MidiRig.h"
 
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 using tq_test::cc_param;
 using tq_test::MidiRig;

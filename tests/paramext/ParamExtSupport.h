@@ -10,7 +10,7 @@
 #include "midi/TableParameterSeam.h"
 #include "params/Parameters.h"
 #include "params/PresetValues.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

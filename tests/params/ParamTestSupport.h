@@ -1,7 +1,7 @@
 #pragma once
 
 #include "params/Parameters.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -3,7 +3,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Screen.h"
-#include "shell/Layout.h"
+#include "core/Layout.h"
 #include "shell/MessageBox.h"
 #include "shell/gui/TonquillDynamicAlertWindow.h"
 

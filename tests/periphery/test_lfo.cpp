@@ -1,4 +1,5 @@
 #include "midi/lfo/LFO.h"
+#include "midi/lfo/LFOClock.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ TEST(LFO, ConstructionAndShapeSelection)
     EXPECT_EQ(first.get_table(), other.get_table());
 }
 
-TEST(LFO, ListenersAreCalledThroughTheList)
+TEST(LFO, TheClockTellsTheListenersOfEachNewValueOnly)
 {
     struct Recorder : LFO::Listener
     {
@@ -94,13 +95,19 @@ TEST(LFO, ListenersAreCalledThroughTheList)
         std::vector<int> values;
     } a, b;
 
-    LFO lfo(1);
+    LFO lfo(0); // ramp up, one cycle per second
+    juce::CriticalSection lock;
+    qvr_midi::LFOClock clock({&lfo}, lock);
     lfo.listeners.add(&a);
     lfo.listeners.add(&b);
-    lfo.listeners.call([](LFO::Listener& l) { l.lfo_changed(42); });
-    lfo.listeners.remove(&a);
-    lfo.listeners.call([](LFO::Listener& l) { l.lfo_changed(7); });
 
-    EXPECT_EQ(a.values, (std::vector<int>{42}));
-    EXPECT_EQ(b.values, (std::vector<int>{42, 7}));
+    clock.restart();
+    clock.tick(5000); // starts at point 0: value 0
+    clock.tick(5250); // 256 points later: trunc(256 / 1024 x 127) = 31
+    clock.tick(5250); // no time has passed: no new value, nobody is told
+    lfo.listeners.remove(&a);
+    clock.tick(5500); // point 512: 63, only to the listener still on the list
+
+    EXPECT_EQ(a.values, (std::vector<int>{0, 31}));
+    EXPECT_EQ(b.values, (std::vector<int>{0, 31, 63}));
 }

@@ -1,4 +1,4 @@
-#include "tuning/MtsDump.h"
+#include "midi/mts/MtsDump.h"
 
 #include <gtest/gtest.h>
 
@@ -222,11 +222,6 @@ struct FakeEngine
                 {
                     sent.push_back(m);
                     return accept;
-                },
-                [this](juce::WaitableEvent* e, bool awaiting)
-                {
-                    reply_event = e;
-                    awaiting_reply = awaiting;
                 }};
     }
 
@@ -234,8 +229,6 @@ struct FakeEngine
     TuningTable live;
     std::vector<std::vector<juce::uint8>> sent;
     bool accept = true;
-    juce::WaitableEvent* reply_event = nullptr;
-    bool awaiting_reply = false;
 };
 } // namespace
 
@@ -277,25 +270,4 @@ TEST(TuningDumps, SendUsesProgramOrIndexAndStoredOrWorkingEntries)
     EXPECT_TRUE(engine.sent.empty());
     engine.accept = false;
     EXPECT_FALSE(dumps.send_tuning_table(3, -1, false)); // refused by the output
-}
-
-TEST(TuningDumps, RequestSetsTheReplyEventThenSends)
-{
-    FakeEngine engine;
-    qvr_midi::TuningDumps dumps(engine.seams());
-    juce::WaitableEvent event;
-
-    ASSERT_TRUE(dumps.request_tuning_dump(5, &event));
-    EXPECT_EQ(engine.reply_event, &event);
-    EXPECT_TRUE(engine.awaiting_reply);
-    ASSERT_EQ(engine.sent.size(), 1u);
-    EXPECT_EQ(engine.sent[0], (std::vector<juce::uint8>{0xF0, 0x7E, 0x00, 0x08, 0x00, 0x06, 0xF7}));
-
-    ASSERT_TRUE(dumps.request_tuning_dump(0, nullptr));
-    EXPECT_EQ(engine.reply_event, nullptr);
-    EXPECT_FALSE(engine.awaiting_reply);
-    EXPECT_EQ(engine.sent[1][5], 0x01);
-
-    EXPECT_FALSE(dumps.request_tuning_dump(-1, &event));
-    EXPECT_EQ(engine.sent.size(), 2u);
 }

@@ -1,4 +1,4 @@
-#include "shell/ProcessWide.h"
+#include "core/ProcessWide.h"
 #include "shell/TempoClock.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "BrowserFixture.h"
 
 #include "platform/SafeFile.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 using tq_test::BrowserFixture;
 

@@ -1,6 +1,6 @@
 #include "PresetFixture.h"
 
-#include "shell/LogFile.h"
+#include "core/LogFile.h"
 
 #include <atomic>
 
@@ -147,6 +147,7 @@ TEST_F(PresetFixture, TheApplicationLoadsInTheBackgroundAndShutsDownWhileLoading
     filled_store();
     app->load_presets_in_bg(true);
     EXPECT_TRUE(app->patch_loader()->isThreadRunning() || app->get_presets()->get(511, false).is_loaded());
-    app.reset(); // waits for the loader before any store goes
-    SUCCEED();
+    // The application waits for its loader before any store goes: a store read after it was
+    // freed fails this test under AddressSanitizer (scripts/sanitizers.sh runs it there).
+    app.reset();
 }

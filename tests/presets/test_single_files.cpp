@@ -2,7 +2,7 @@
 
 #include "platform/Folders.h"
 #include "platform/SafeFile.h"
-#include "shell/LogFile.h"
+#include "core/LogFile.h"
 
 using qvr_midi::FileIO;
 using qvr_midi::Preset;

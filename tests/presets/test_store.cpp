@@ -1,4 +1,5 @@
 #include "PresetFixture.h"
+#include "presets/gui/PresetsMenu.h"
 
 using qvr_midi::Preset;
 using qvr_midi::Presets;
@@ -144,7 +145,7 @@ TEST_F(PresetFixture, MenusSplitTheStoreIntoBanks)
     auto& store = filled_store();
     store.set_cache_folder({});
     juce::PopupMenu menu;
-    store.add_to_menu(menu, 1000, false);
+    add_presets_to_menu(store, menu, 1000, false);
     EXPECT_EQ(menu_texts(menu), juce::StringArray({"Bank A", "Bank B", "Bank C", "Bank D"}));
     juce::PopupMenu::MenuItemIterator it(menu);
     it.next();
@@ -157,8 +158,8 @@ TEST_F(PresetFixture, MenusSplitTheStoreIntoBanks)
 
     auto single = small_store(*app, 3, 1);
     juce::PopupMenu flat, nested;
-    single->add_to_menu(flat, 1, false);
-    single->add_to_menu(nested, 1, true);
+    add_presets_to_menu(*single, flat, 1, false);
+    add_presets_to_menu(*single, nested, 1, true);
     EXPECT_EQ(menu_texts(flat), juce::StringArray({"1: P0", "2: P1", "3: P2"}));
     EXPECT_EQ(menu_texts(nested), juce::StringArray({"Items"}));
 }

@@ -4,7 +4,7 @@
 #include "MidiRig.h"
 
 #include "midi/MIDIProcessor.h"
-#include "shell/Layout.h"
+#include "core/Layout.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // buffer, time-outs and the user's messages.
 #include "MidiRig.h"
 
+#include "midi/MonitorEntry.h"
 #include "midi/boot/Device_Bootloader.h"
 #include "midi/sysex/SysexTemplates.h"
 #include "platform/ScriptedDialogs.h"
@@ -24,10 +25,7 @@ Bytes message(std::initializer_list<int> data)
     return m;
 }
 
-Bytes bytes_of(const juce::MidiMessage& m)
-{
-    return Bytes(m.getRawData(), m.getRawData() + m.getRawDataSize());
-}
+using qvr_midi::bytes_of;
 
 /** A device in bootloader mode: answers each received message with a new status, and answers a
     download start with a start message, `blocks` blocks and an end message. */

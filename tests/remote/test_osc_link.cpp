@@ -2,7 +2,7 @@
 // single parameter sends, the ping, settings, and the sender filter on the loopback interface.
 #include "RemoteTestSupport.h"
 
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "PresetFixture.h"
 
 #include "sequencer/EditorData.h"
-#include "shell/Interfaces.h"
+#include "core/Interfaces.h"
 
 namespace tq_test
 {

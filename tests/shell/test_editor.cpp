@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "device/VireAudioProcessor.h"
-#include "shell/Interfaces.h"
+#include "core/Interfaces.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
 
 #include <gtest/gtest.h>

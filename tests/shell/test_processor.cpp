@@ -6,7 +6,7 @@
 #include "presets/Presets.h"
 #include "shell/AudioApp_Base.h"
 #include "shell/ExternalApp.h"
-#include "shell/ProcessWide.h"
+#include "core/ProcessWide.h"
 #include "platform/Folders.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 #include "TestSupport.h"
 
-#include "shell/AppState.h"
-#include "shell/Layout.h"
-#include "shell/ProcessWide.h"
+#include "core/AppState.h"
+#include "core/Layout.h"
+#include "core/ProcessWide.h"
 #include "tuning/CustomScales.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "device/VireApp.h"
 #include "platform/Screen.h"
 #include "shell/DisplayMode.h"
-#include "shell/Helpers.h"
-#include "shell/Skins.h"
+#include "core/Helpers.h"
+#include "core/Skins.h"
 
 using qvr_audio_app::Layout;
 using tq_state_test::FlaggedState;

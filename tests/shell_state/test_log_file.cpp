@@ -1,7 +1,7 @@
 #include "StateFixtures.h"
 
 #include "platform/SystemInfo.h"
-#include "shell/LogFile.h"
+#include "core/LogFile.h"
 
 #include <regex>
 #include <thread>

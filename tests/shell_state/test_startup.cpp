@@ -4,9 +4,9 @@
 #include "device/VireAudioProcessor.h"
 #include "shell/AudioApp_Base.h"
 #include "midi/MIDIProcessor.h"
-#include "shell/LogFile.h"
-#include "shell/Skins.h"
-#include "shell/StartupMode.h"
+#include "core/LogFile.h"
+#include "core/Skins.h"
+#include "core/StartupMode.h"
 
 #include <regex>
 

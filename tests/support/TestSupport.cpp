@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "platform/Folders.h"
-#include "shell/PropertyStore.h"
+#include "core/PropertyStore.h"
 
 #include <juce_events/juce_events.h>
 

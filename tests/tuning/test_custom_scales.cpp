@@ -2,7 +2,7 @@
 // that use it, surviving the end of any one of them.
 #include "TuningTestSupport.h"
 
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "tuning/CustomScales.h"
 
 #include <gtest/gtest.h>

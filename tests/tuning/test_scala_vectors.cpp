@@ -3,7 +3,7 @@
 // without an A440 mapping, 19-EDO, the rounding and clamping of deviations, the error texts.
 #include "TuningTestSupport.h"
 
-#include "tuning/MtsDump.h"
+#include "midi/mts/MtsDump.h"
 
 #include <gtest/gtest.h>
 

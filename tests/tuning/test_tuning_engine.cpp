@@ -6,10 +6,10 @@
 
 #include "platform/ScriptedDialogs.h"
 #include "presets/Presets.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "tuning/CustomScales.h"
-#include "tuning/MtsDump.h"
-#include "tuning/Tuning.h"
+#include "midi/mts/MtsDump.h"
+#include "presets/Tuning.h"
 #include "tuning/TuningFileCommands.h"
 
 #include <gtest/gtest.h>

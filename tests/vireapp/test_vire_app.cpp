@@ -5,7 +5,7 @@
 #include "device/VireAudioProcessor.h"
 #include "params/Parameter.h"
 #include "presets/PresetLoaderTask.h"
-#include "shell/ProcessWide.h"
+#include "core/ProcessWide.h"
 #include "shell/update/AppUpdateChecker.h"
 
 using qvr_tq::Vire::Mode;

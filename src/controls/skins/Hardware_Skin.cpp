@@ -1,8 +1,8 @@
 #include "controls/skins/Hardware_Skin.h"
 
 #include "controls/skins/Skinned_Slider.h"
-#include "shell/AppState.h"
-#include "shell/ProcessWide.h"
+#include "core/AppState.h"
+#include "core/ProcessWide.h"
 
 namespace qvr_gui
 {

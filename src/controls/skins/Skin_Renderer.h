@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Skins.h"
+#include "core/Skins.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -3,7 +3,7 @@
 #include "midi/arp/ArpRepeat.h"
 
 #include "midi/MIDIProcessor.h"
-#include "shell/Layout.h"
+#include "core/Layout.h"
 
 #include <cmath>
 

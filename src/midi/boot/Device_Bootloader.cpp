@@ -2,23 +2,19 @@
 
 #include "midi/MIDIProcessor.h"
 #include "midi/sysex/SysexTemplates.h"
+#include "platform/Dialogs.h"
 #include "platform/Folders.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace qvr_midi
 {
 namespace
 {
-/** JUCE's file chooser, kept alive until it answers. */
-void choose_with_juce(const juce::String& title, const juce::File& proposed, const juce::String& patterns,
-                      std::function<void(juce::File)> chosen)
+/** The dialog layer's chooser for a file to write (it warns before replacing a file). */
+void choose_with_dialogs(const juce::String& title, const juce::File& proposed, const juce::String& patterns,
+                         std::function<void(juce::File)> chosen)
 {
-    auto chooser = std::make_shared<juce::FileChooser>(title, proposed, patterns);
-    chooser->launchAsync(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
-                             juce::FileBrowserComponent::warnAboutOverwriting,
-                         [chooser, chosen = std::move(chosen)](const juce::FileChooser& c)
-                         { chosen(c.getResult()); });
+    qvr_platform::dialogs().choose_file_to_save(title, proposed, patterns,
+                                                [chosen = std::move(chosen)](const juce::File& file) { chosen(file); });
 }
 } // namespace
 
@@ -30,7 +26,7 @@ Device_Bootloader::Variant Device_Bootloader::variant(bool b)
 Device_Bootloader::Device_Bootloader(MIDIProcessor& processor, int port_index, juce::String name, bool b)
     : midi(processor), port(port_index), device_name(std::move(name)), variant_b(b),
       blocks_expected(variant(b).blocks_expected), buffer_bytes(variant(b).buffer_bytes),
-      save_chooser(choose_with_juce), session(std::make_shared<BootSession>(b))
+      save_chooser(choose_with_dialogs), session(std::make_shared<BootSession>(b))
 {
     midi.set_sysex_tap([shared = session, port_index](int n, const juce::uint8* data, int length)
                        { return n == port_index && shared->receive(data, length); });

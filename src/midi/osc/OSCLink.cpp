@@ -4,8 +4,8 @@
 #include "midi/MIDIProcessor.h"
 #include "params/Parameters.h"
 #include "params/RemoteValue.h"
-#include "shell/AppState.h"
-#include "shell/Interfaces.h"
+#include "core/AppState.h"
+#include "core/Interfaces.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,7 +3,7 @@
 
 #include "midi/MIDIProcessor.h"
 #include "params/Parameters.h"
-#include "shell/Interfaces.h"
+#include "core/Interfaces.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

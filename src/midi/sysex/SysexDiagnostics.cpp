@@ -6,7 +6,7 @@
 #include "params/Parameter.h"
 #include "platform/Folders.h"
 #include "platform/Modifiers.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 namespace qvr_midi
 {

@@ -3,8 +3,8 @@
 #include "presets/Presets.h"
 #include "shell/AudioApp_Base.h"
 #include "shell/AudioProcessor_Base.h"
-#include "shell/Layout.h"
-#include "shell/ProcessWide.h"
+#include "core/Layout.h"
+#include "core/ProcessWide.h"
 
 namespace qvr_audio_app
 {

@@ -1,7 +1,7 @@
 #include "shell/gui/TonquillDynamicAlertWindow.h"
 
 #include "platform/Screen.h"
-#include "shell/Layout.h"
+#include "core/Layout.h"
 
 namespace qvr_app
 {

@@ -1,6 +1,6 @@
 #include "shell/update/AppUpdateChecker.h"
 
-#include "shell/AppState.h"
+#include "core/AppState.h"
 #include "shell/AudioApp_Base.h"
 
 namespace qvr_app

@@ -1,4 +1,4 @@
-#include "shell/Xml.h"
+#include "core/Xml.h"
 
 namespace qvr_app
 {

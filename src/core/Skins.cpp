@@ -1,4 +1,4 @@
-#include "shell/Skins.h"
+#include "core/Skins.h"
 
 #include <mutex>
 

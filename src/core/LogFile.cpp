@@ -1,7 +1,7 @@
-#include "shell/LogFile.h"
+#include "core/LogFile.h"
 
 #include "platform/Folders.h"
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 #include <chrono>
 #include <ctime>

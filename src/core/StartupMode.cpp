@@ -1,4 +1,4 @@
-#include "shell/StartupMode.h"
+#include "core/StartupMode.h"
 
 namespace qvr_audio_app
 {

@@ -9,6 +9,9 @@ namespace qvr_app
     most 0.5, else opaque black. */
 juce::Colour contrasting_text_colour(juce::Colour background);
 
+/** The items of `text` between separators, empty ones included ("1;;3;" gives "1", "", "3", ""). */
+juce::StringArray split_keeping_empty(const juce::String& text, juce::juce_wchar separator);
+
 /** Maps v from [a, b] to [c, d]: (v - a) / (b - a) x (d - c) + c. A value outside [a, b] (or
     not a number) gives 0; a zero-width input range maps every value in it to c. */
 double map_range(double v, double a, double b, double c, double d);

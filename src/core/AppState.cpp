@@ -1,10 +1,10 @@
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 #include "platform/Screen.h"
-#include "shell/Layout.h"
-#include "shell/ProcessWide.h"
-#include "shell/PropertyStore.h"
-#include "shell/Skins.h"
+#include "core/Layout.h"
+#include "core/ProcessWide.h"
+#include "core/PropertyStore.h"
+#include "core/Skins.h"
 
 namespace qvr_app
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "presets/Preset.h"
-#include "tuning/TuningTable.h"
+#include "midi/mts/TuningTable.h"
 
 namespace qvr_midi
 {

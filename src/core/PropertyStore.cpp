@@ -1,7 +1,7 @@
-#include "shell/PropertyStore.h"
+#include "core/PropertyStore.h"
 
 #include "platform/Folders.h"
-#include "shell/Xml.h"
+#include "core/Xml.h"
 
 namespace qvr_app
 {

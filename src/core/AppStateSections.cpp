@@ -1,4 +1,4 @@
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 namespace qvr_audio_app
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "midi/sysex/SysexTemplates.h"
-#include "tuning/TuningTable.h"
+#include "midi/mts/TuningTable.h"
 
 #include <juce_core/juce_core.h>
 
@@ -73,8 +73,6 @@ public:
         /** Sends one complete SysEx message on the synthesizer's port, no retry; answers whether it
             went out. */
         std::function<bool(const std::vector<juce::uint8>& message)> send_sysex;
-        /** Points the SysEx processor's reply event at `event` and sets its awaiting-reply flag. */
-        std::function<void(juce::WaitableEvent* event, bool awaiting_reply)> set_reply_event;
     };
 
     explicit TuningDumps(Seams seams) : seams(std::move(seams)) {}
@@ -87,10 +85,6 @@ public:
         stored table's name. Answers false when there is no such table, the number is out of
         range or the send was refused. */
     bool send_tuning_table(int index, int program, bool use_working);
-
-    /** Asks the synthesizer for table `index`: points the reply event at `event` (awaiting a
-        reply when one is given), then sends the request. Answers whether it went out. */
-    bool request_tuning_dump(int index, juce::WaitableEvent* event);
 
 private:
     Seams seams;

@@ -1,6 +1,6 @@
-#include "shell/ProcessWide.h"
+#include "core/ProcessWide.h"
 
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 namespace qvr_audio_app
 {

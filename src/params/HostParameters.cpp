@@ -1,6 +1,6 @@
 // The host-automatable parameters the plug-in hands to the host: integer, choice and on/off, each
 // bound to one synthesizer parameter and reporting every value the host sets to the table.
-#include "shell/HostParameters.h"
+#include "params/HostParameters.h"
 
 #include "params/ParamSupport.h"
 #include "params/Parameters.h"

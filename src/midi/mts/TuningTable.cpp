@@ -1,6 +1,6 @@
-#include "tuning/TuningTable.h"
+#include "midi/mts/TuningTable.h"
 
-#include "tuning/MtsDump.h"
+#include "midi/mts/MtsDump.h"
 
 #include <climits>
 

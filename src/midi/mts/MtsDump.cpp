@@ -1,4 +1,4 @@
-#include "tuning/MtsDump.h"
+#include "midi/mts/MtsDump.h"
 
 #include <iterator>
 
@@ -82,16 +82,6 @@ bool TuningDumps::send_tuning_table(int index, int program, bool use_working)
 
     const auto dump = make_tuning_dump(copy, program == -1 ? index : program);
     return !dump.empty() && seams.send_sysex(dump);
-}
-
-bool TuningDumps::request_tuning_dump(int index, juce::WaitableEvent* event)
-{
-    const auto request = make_tuning_dump_request(index);
-    if (request.empty() || !seams.send_sysex)
-        return false;
-    if (seams.set_reply_event)
-        seams.set_reply_event(event, event != nullptr);
-    return seams.send_sysex(request);
 }
 
 } // namespace qvr_midi

@@ -27,9 +27,6 @@ public:
     /** The bound parameter, or null. Message thread. */
     Parameter* get_bound() const noexcept { return bound.load(std::memory_order_acquire); }
 
-    /** Forgets the table (it is going away); the host's later changes report nothing. */
-    void detach_table() noexcept { table.store(nullptr, std::memory_order_release); }
-
     /** The bound parameter's long display name, at most `maximum_length` characters. */
     juce::String get_bound_name(int maximum_length) const;
 

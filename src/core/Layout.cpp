@@ -1,6 +1,6 @@
-#include "shell/Layout.h"
+#include "core/Layout.h"
 
-#include "shell/AppState.h"
+#include "core/AppState.h"
 
 #include <mutex>
 

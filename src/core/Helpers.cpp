@@ -1,12 +1,26 @@
-#include "shell/Helpers.h"
+#include "core/Helpers.h"
 
-#include "shell/ProcessWide.h"
+#include "core/ProcessWide.h"
 
 #include <cmath>
 #include <limits>
 
 namespace qvr_app
 {
+
+juce::StringArray split_keeping_empty(const juce::String& text, juce::juce_wchar separator)
+{
+    juce::StringArray items;
+    int start = 0;
+    for (int i = 0; i <= text.length(); ++i)
+        if (i == text.length() || text[i] == separator)
+        {
+            items.add(text.substring(start, i));
+            start = i + 1;
+        }
+    return items;
+}
+
 namespace
 {
 /** The position of v in [a, b] from 0 to 1; false when v lies outside (or is not a number).
