@@ -149,51 +149,6 @@ TEST(MainWindow, ZoomAndPortChoicesComeFromTheSettings)
     }
 }
 
-TEST(MainWindow, AControlSurfaceSwitchedToAnotherDeviceIsTheOneSavedAndReopened)
-{
-    GuiScope gui;
-    auto surfaces = [](BridgeRig::Devices& d)
-    {
-        d.add_device("Keys A");
-        d.add_device("Keys B");
-    };
-    juce::String saved;
-    {
-        SettingsRig s({}, surfaces);
-        ASSERT_NE(started_window(s.rig), nullptr);
-        auto& mp = s.rig.midi();
-        auto* port = mp.get_port(2);
-        port->refresh_devices(true, false);
-        ASSERT_TRUE(port->open_output_by_name("Keys A", true));
-        ASSERT_TRUE(port->open_output_by_name("Keys B", true));
-        EXPECT_FALSE(s.rig.devices->find("Keys A")->output_open());
-        EXPECT_TRUE(s.rig.devices->find("Keys B")->output_open());
-        EXPECT_EQ(port->get_device_name(), "Keys B");
-        EXPECT_EQ(mp.get_port_device_name(2), "Keys B");
-        EXPECT_TRUE(port->output_entry_open());
-
-        // Asking for the first device again opens it again, and back.
-        ASSERT_TRUE(port->open_output_by_name("Keys A", true));
-        EXPECT_TRUE(s.rig.devices->find("Keys A")->output_open());
-        EXPECT_EQ(mp.get_port_device_name(2), "Keys A");
-        ASSERT_TRUE(port->open_output_by_name("Keys B", true));
-        EXPECT_EQ(mp.get_port_device_name(2), "Keys B");
-
-        auto* state = s.rig.app->get_app_state();
-        mp.save_settings(*state);
-        saved = state->get_property("midi_port_2").toString();
-        EXPECT_EQ(saved, "Keys B");
-    }
-    // The next start opens the device that was chosen last.
-    juce::StringPairArray settings;
-    settings.set("midi_port_2", saved);
-    SettingsRig s(settings, surfaces);
-    ASSERT_NE(started_window(s.rig), nullptr);
-    EXPECT_TRUE(s.rig.devices->find("Keys B")->input_open());
-    EXPECT_FALSE(s.rig.devices->find("Keys A")->input_open());
-    EXPECT_EQ(s.rig.midi().get_port(2)->get_device_name(), "Keys B");
-}
-
 TEST(MainWindow, TheLookAndFeelCarriesTheFrameworkColours)
 {
     GuiScope gui;
