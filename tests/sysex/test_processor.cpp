@@ -158,7 +158,9 @@ TEST(SysexProcessor, BytesAbove7FMakeAMessageMalformed)
     auto message = hex("F0 00 20 29 01 10 00 7E 00 90 00 F7");
     EXPECT_EQ(scan_message(f.processor, message), std::make_pair(false, true));
     EXPECT_TRUE(f.processor.get_fetch_bytes().empty());
-    EXPECT_EQ(f.link.in_labels.size(), 0);
+    // Refused, and said once: what arrived and why.
+    ASSERT_EQ(f.link.in_labels.size(), 1);
+    EXPECT_EQ(f.link.in_labels[0], "Refused SysEx: byte 9 is 0x90, outside the 7-bit range of SysEx data");
 }
 
 TEST(SysexProcessor, ReplyEventOutlivesAWaiterThatGaveUp)
