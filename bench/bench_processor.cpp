@@ -1,5 +1,6 @@
 // processBlock of the plug-in against an empty JUCE plug-in built the same way (same flags, same
 // JUCE library, same bus layout): the plug-in's block handling should cost at most ~1.1x.
+#include "BenchSupport.h"
 #include "device/VireAudioProcessor.h"
 #include "platform/Folders.h"
 
@@ -7,35 +8,6 @@
 
 namespace
 {
-
-class EmptyProcessor : public juce::AudioProcessor
-{
-public:
-    EmptyProcessor()
-        : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true))
-    {
-    }
-    const juce::String getName() const override { return "Empty"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
-    {
-        for (int ch = getTotalNumInputChannels(); ch < buffer.getNumChannels(); ++ch)
-            buffer.clear(ch, 0, buffer.getNumSamples());
-    }
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return true; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
-};
 
 void run_blocks(benchmark::State& state, juce::AudioProcessor& processor)
 {
@@ -66,7 +38,7 @@ juce::File bench_root()
 
 void BM_ProcessBlock_EmptyJucePlugin(benchmark::State& state)
 {
-    EmptyProcessor processor;
+    tq_bench::EmptyProcessor processor;
     run_blocks(state, processor);
 }
 

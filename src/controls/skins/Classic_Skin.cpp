@@ -70,21 +70,30 @@ bool Classic_Skin::bipolar_arc(const Knob& knob, float& start)
     return knob.slider_pos > 0.504f || knob.slider_pos < 0.499f;
 }
 
+void Classic_Skin::Knob::place(int box_x, int box_y, int width, int height, int r, float pos, float rotary_start,
+                               float rotary_end, float from, float to)
+{
+    radius = (float)r;
+    centre_x = (float)box_x + (float)width * 0.5f;
+    centre_y = (float)box_y + (float)height * 0.5f;
+    x = centre_x - radius;
+    y = centre_y - radius;
+    diameter = 2.0f * radius;
+    slider_pos = pos;
+    start_angle = rotary_start;
+    end_angle = rotary_end;
+    skin_start = from;
+    skin_end = to;
+    value_angle = from + pos * (to - from);
+}
+
 bool Classic_Skin::draw_rotary_slider(juce::Graphics& g, int x, int y, int width, int height, float slider_pos,
                                       float rotary_start_angle, float rotary_end_angle, juce::Slider& slider)
 {
     const int r = juce::jmin(width, height) / 2 - 2;
     Knob knob{g, slider};
-    knob.radius = (float)r;
-    knob.centre_x = (float)x + (float)width * 0.5f;
-    knob.centre_y = (float)y + (float)height * 0.5f;
-    knob.x = knob.centre_x - knob.radius;
-    knob.y = knob.centre_y - knob.radius;
-    knob.diameter = 2.0f * knob.radius;
-    knob.slider_pos = slider_pos;
-    knob.start_angle = knob.skin_start = rotary_start_angle;
-    knob.end_angle = knob.skin_end = rotary_end_angle;
-    knob.value_angle = rotary_start_angle + slider_pos * (rotary_end_angle - rotary_start_angle);
+    knob.place(x, y, width, height, r, slider_pos, rotary_start_angle, rotary_end_angle, rotary_start_angle,
+               rotary_end_angle);
     knob.bipolar = is_bipolar(slider);
     if (r <= 1)
         return true;

@@ -24,6 +24,11 @@ public:
         float value_angle = 0.0f;
         float skin_start = 0.0f, skin_end = 0.0f; ///< the range value_angle comes from
         bool bipolar = false;
+
+        /** Centres a knob of radius `r` in the box (x, y, width, height) and sets its angles: the
+            value angle lies at `slider_pos` between `from` and `to`. */
+        void place(int box_x, int box_y, int width, int height, int r, float pos, float rotary_start,
+                   float rotary_end, float from, float to);
     };
 
     bool draw_rotary_slider(juce::Graphics& g, int x, int y, int width, int height, float slider_pos,

@@ -33,18 +33,7 @@ bool Real_Skin::draw_rotary_slider(juce::Graphics& g, int x, int y, int width, i
 
     const int r = m / 2 - 2;
     Knob knob{g, slider};
-    knob.radius = (float)r;
-    knob.centre_x = (float)x + (float)width * 0.5f;
-    knob.centre_y = (float)y + (float)height * 0.5f;
-    knob.x = knob.centre_x - knob.radius;
-    knob.y = knob.centre_y - knob.radius;
-    knob.diameter = 2.0f * knob.radius;
-    knob.slider_pos = slider_pos;
-    knob.start_angle = rotary_start_angle;
-    knob.end_angle = rotary_end_angle;
-    knob.skin_start = skin_start;
-    knob.skin_end = skin_end;
-    knob.value_angle = skin_start + slider_pos * (skin_end - skin_start);
+    knob.place(x, y, width, height, r, slider_pos, rotary_start_angle, rotary_end_angle, skin_start, skin_end);
     knob.bipolar = bipolar;
 
     const auto size = picture->getDrawableBounds();
