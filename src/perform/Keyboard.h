@@ -1,0 +1,81 @@
+#pragma once
+
+#include "midi/Keyboard_Listener.h"
+#include "perform/KeyboardModel.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+
+namespace qvr_app
+{
+class AppState;
+}
+
+namespace qvr_gui
+{
+
+/** The keyboard page: piano keys, 64 note pads or drum pads that play the synthesizer through
+    a `Keyboard::Listener`, with the chords, velocities, hold and arpeggiator hand-off of its
+    model. Every note it started is ended when the page leaves its window (the editor closes) or
+    goes away. Message thread. */
+class Keyboard : public juce::Component, private juce::MidiKeyboardState::Listener, private juce::Timer
+{
+public:
+    using Listener = qvr_midi::Keyboard_Listener;
+    using Mode = KeyboardModel::Mode;
+
+    /** One pad: a button that reports its press position, drags and release to the page. */
+    class Pad : public juce::TextButton
+    {
+    public:
+        Pad(Keyboard& owner, int index);
+        void mouseDown(const juce::MouseEvent& e) override;
+        void mouseDrag(const juce::MouseEvent& e) override;
+        void mouseUp(const juce::MouseEvent& e) override;
+        /** The pad's index 0 to 63. */
+        int get_index() const noexcept { return index; }
+
+    private:
+        Keyboard& page;
+        const int index;
+    };
+
+    /** A page in `mode` ("Keyboard" for keys and note pads, "Drumpad" for drum pads) sending to
+        `listener` (not owned; it must outlive the page), with its settings in `settings`. */
+    Keyboard(Mode mode, Listener* listener, qvr_app::AppState* settings);
+    ~Keyboard() override;
+
+    Keyboard(const Keyboard&) = delete;
+    Keyboard& operator=(const Keyboard&) = delete;
+
+    /** The page's state and operations. */
+    KeyboardModel& model() noexcept { return keys; }
+    /** Pad `index` (0 to 63). */
+    Pad& get_pad(int index) { return *pads.at((size_t)index); }
+    /** The piano keys. */
+    juce::MidiKeyboardComponent& get_piano() noexcept { return piano; }
+    juce::MidiKeyboardState& get_piano_state() noexcept { return piano_state; }
+
+    void resized() override;
+    void parentHierarchyChanged() override;
+    /** Sets the "Tempo" value without sending it (a tempo from the host). */
+    void handleCommandMessage(int id) override;
+
+private:
+    void handleNoteOn(juce::MidiKeyboardState*, int channel, int note, float velocity) override;
+    void handleNoteOff(juce::MidiKeyboardState*, int channel, int note, float velocity) override;
+    void timerCallback() override;
+    /** Shows the model's pads on the buttons. */
+    void show_pads();
+
+    KeyboardModel keys;
+    juce::MidiKeyboardState piano_state;
+    juce::MidiKeyboardComponent piano;
+    std::array<std::unique_ptr<Pad>, KeyboardModel::num_pads> pads;
+    juce::Component* top_level = nullptr;
+};
+
+} // namespace qvr_gui
