@@ -38,7 +38,12 @@ class ArpRepeat::TimerClock : public Clock
 {
 public:
     explicit TimerClock(ArpRepeat& a) : arp(a) {}
-    void start_clock(int period_ms) override { arp.startTimer(period_ms); }
+    void start_clock(int period_ms) override
+    {
+        arp.clock_origin_ms = juce::Time::getMillisecondCounterHiRes();
+        arp.ticks_done = 0;
+        arp.startTimer(period_ms);
+    }
     void stop_clock() override { arp.stopTimer(); }
 
 private:

@@ -19,8 +19,10 @@ class MIDIProcessor;
     per-step on/off flags. Notes go out through the MIDI processor on port 0.
 
     The clock ticks every millisecond while a row or pad plays. By default it is the object's
-    own high-resolution timer; tests install a Clock of their own and call hiResTimerCallback
-    themselves, one call per millisecond.
+    own high-resolution timer, whose callbacks run as many milliseconds as have passed since the
+    clock started (the timer's own period stretches under load, and the tempo must not); tests
+    install a Clock of their own and call hiResTimerCallback themselves, one call per
+    millisecond.
 
     Threads: every operation may run on the message thread while the clock ticks on its own
     thread; each operation and each tick holds the object's lock for its whole length. The
@@ -194,8 +196,11 @@ public:
     /** Sends a note message on port 0. */
     virtual bool send_note_message(const juce::MidiMessage& message);
 
-    /** One millisecond of the clock. */
+    /** The clock's callback: one millisecond with an installed clock; with the own timer, every
+        millisecond due since the clock started. */
     void hiResTimerCallback() override;
+    /** One millisecond of the clock. */
+    void tick();
 
     //==============================================================================================
     // Inspection and tests
@@ -275,6 +280,8 @@ private:
     Clock* clock = nullptr;
     std::atomic<bool> clock_on{false};
     std::atomic<bool> sync_posted{false};
+    double clock_origin_ms = 0.0;  // the own timer's start, written before the timer starts
+    juce::int64 ticks_done = 0;    // milliseconds run by the own timer since then
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
 
