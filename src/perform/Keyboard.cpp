@@ -2,6 +2,7 @@
 #include "perform/Keyboard.h"
 
 #include "perform/KeyboardTables.h"
+#include "tuning/CustomScales.h"
 #include "core/Layout.h"
 
 namespace qvr_gui
@@ -45,7 +46,11 @@ Keyboard::Keyboard(Mode mode, Listener* listener, qvr_app::AppState* settings)
         pads[(size_t)i] = std::make_unique<Pad>(*this, i);
         addChildComponent(*pads[(size_t)i]);
     }
+    scale_editor = std::make_unique<CustomScaleEditor>(*qvr_audio_app::CustomScales::get_instance(nullptr));
+    scale_editor->show_scale(keys.get_custom_scale_row(), false);
+    scale_editor->add_listener(&keys);
     keys.on_pads_changed = [this] { show_pads(); };
+    keys.on_layout_changed = [this] { resized(); };
     show_pads();
 }
 
@@ -54,6 +59,8 @@ Keyboard::~Keyboard()
     stopTimer();
     piano_state.removeListener(this);
     keys.on_pads_changed = nullptr;
+    keys.on_layout_changed = nullptr;
+    scale_editor->remove_listener(&keys);
     keys.release_everything();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "midi/Keyboard_Listener.h"
+#include "perform/CustomScaleEditor.h"
 #include "perform/KeyboardModel.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -55,6 +56,8 @@ public:
     KeyboardModel& model() noexcept { return keys; }
     /** Pad `index` (0 to 63). */
     Pad& get_pad(int index) { return *pads.at((size_t)index); }
+    /** The custom-scale panel's choices (its widgets come with the page's controls). */
+    CustomScaleEditor& get_scale_editor() noexcept { return *scale_editor; }
     /** The piano keys. */
     juce::MidiKeyboardComponent& get_piano() noexcept { return piano; }
     juce::MidiKeyboardState& get_piano_state() noexcept { return piano_state; }
@@ -72,6 +75,7 @@ private:
     void show_pads();
 
     KeyboardModel keys;
+    std::unique_ptr<CustomScaleEditor> scale_editor;
     juce::MidiKeyboardState piano_state;
     juce::MidiKeyboardComponent piano;
     std::array<std::unique_ptr<Pad>, KeyboardModel::num_pads> pads;

@@ -290,6 +290,8 @@ void KeyboardModel::pad_pressed(int index, int position)
     c->sounding[(size_t)n] = true;
     play_note(n, velocity);
     pad.sounding_note = n;
+    if (options.after_touch && ctl.vel_sens)
+        after_touch_shown = true;
     pads_changed();
 }
 
@@ -310,6 +312,8 @@ void KeyboardModel::pad_released(int index)
         pad.on = false;
         return;
     }
+    if (auto* c = current(); c != nullptr && sounding_count(*c) == 1)
+        after_touch_shown = false;
     const int n = pad.note != -1 ? pad.note : pad_notes[(size_t)index];
     light_pads_for_note(n, false);
     pad.on = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "midi/Keyboard_Listener.h"
+#include "perform/CustomScaleEditor.h"
 
 #include <juce_core/juce_core.h>
 
@@ -24,7 +25,7 @@ namespace qvr_gui
 
     Settings are read from and written to one application state (the process-wide one in the
     plug-in); every write saves the store. Message thread only. */
-class KeyboardModel
+class KeyboardModel : public CustomScaleEditor::Listener
 {
 public:
     /** Piano keys, note pads or drum pads, chosen when the page is built. */
@@ -156,7 +157,7 @@ public:
     /** A page in `mode` sending to `listener` (may be null), keeping its settings in
         `settings` (may be null: nothing is read or stored). Reads the page-wide settings. */
     KeyboardModel(Mode mode, qvr_midi::Keyboard_Listener* listener, qvr_app::AppState* settings);
-    ~KeyboardModel() = default;
+    ~KeyboardModel() override = default;
 
     KeyboardModel(const KeyboardModel&) = delete;
     KeyboardModel& operator=(const KeyboardModel&) = delete;
@@ -199,6 +200,8 @@ public:
     void pad_slider_moved(int index, int value);
     /** The page timer fired: the velocity latch is free again. */
     void latch_expired();
+    /** Whether "After Touch" stands in place of "Send Off" (a note pad sounds with "Vel Sens"). */
+    bool is_after_touch_shown() const noexcept { return after_touch_shown; }
     /** Whether the velocity latch is held. */
     bool is_latch_taken() const noexcept { return latched_velocity != -1; }
 
@@ -263,8 +266,20 @@ public:
     /** With `save`, "keyboard_channel_names" is written. Answers the names. */
     juce::StringArray set_channel_names(bool save);
     void save_channel_colours();
-    /** The custom-scale panel chose a row. */
+    /** The custom-scale panel chose a row (stored for the current channel). */
     void custom_scale_selected(int row);
+    /** Whether the custom-scale panel shows: the current channel plays "Custom". */
+    bool shows_custom_scales() const;
+    /** Called when the page must lay itself out again (the custom-scale panel grew or shrank). */
+    std::function<void()> on_layout_changed;
+
+    // CustomScaleEditor::Listener: the pads follow the panel ----------------------------------------
+    void scale_selected(int index) override { custom_scale_selected(index); }
+    void edit_mode_changed(bool) override;
+    void scale_edited(int, const std::vector<int>&) override { refresh_pads(); }
+    /** A removal moved the scales down: the shown one is stored, so the key names the scale the
+        pads play rather than the one that took the removed one's row. */
+    void scales_changed(int index) override { custom_scale_selected(index); }
     /** The "Channels" cell text of a channel (bracketed while its arpeggio runs). */
     juce::String channel_label(int index) const;
 
@@ -339,6 +354,7 @@ private:
     int custom_row = 0;
     bool link = false;
     bool external = false;
+    bool after_touch_shown = false;
     int latched_velocity = -1;
     juce::uint32 latch_time = 0;
     std::array<bool, num_rhythm_steps> rhythm_toggles{};

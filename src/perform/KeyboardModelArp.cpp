@@ -40,6 +40,7 @@ void KeyboardModel::set_aftertouch(bool down)
     if (ctl.hold)
         return;
     ctl.aftertouch = false;
+    after_touch_shown = false;
     release_all();
 }
 

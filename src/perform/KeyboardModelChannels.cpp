@@ -220,6 +220,19 @@ void KeyboardModel::save_channel_colours()
     write("keyboard_channel_cols", colours.joinIntoString(","));
 }
 
+bool KeyboardModel::shows_custom_scales() const
+{
+    return current_channel >= 0 && current_channel < (int)channels.size() &&
+           channels[(size_t)current_channel].scale == KT::custom_scale;
+}
+
+void KeyboardModel::edit_mode_changed(bool)
+{
+    if (on_layout_changed)
+        on_layout_changed();
+    refresh_pads();
+}
+
 void KeyboardModel::custom_scale_selected(int row)
 {
     custom_row = row;

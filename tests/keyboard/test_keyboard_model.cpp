@@ -182,15 +182,19 @@ TEST(KeyboardNotes, HoldAftertouchAndSendOff)
     page.model.release_all();               // "Send Off"
     EXPECT_EQ(page.out.take(), (juce::StringArray{"off 1 60", "off 1 62"}));
 
+    // With "Vel Sens" a sounding pad puts "After Touch" in the place of "Send Off".
+    page.model.vel_sens_clicked(true);
     page.model.set_aftertouch(true);
     page.now += 50;
     page.model.pad_pressed(p60, 100);
+    EXPECT_TRUE(page.model.is_after_touch_shown());
     page.model.pad_pressed(p60, 50);
     page.model.pad_dragged(p60, 20);
     page.model.pad_released(p60);
-    EXPECT_EQ(page.out.take(), (juce::StringArray{"on 1 60 100", "pat 1 60 63", "pat 1 60 25"}));
+    EXPECT_EQ(page.out.take(), (juce::StringArray{"on 1 60 127", "pat 1 60 63", "pat 1 60 25"}));
     page.model.set_aftertouch(false);
     EXPECT_EQ(page.out.take(), (juce::StringArray{"off 1 60"}));
+    EXPECT_FALSE(page.model.is_after_touch_shown());
 }
 
 TEST(KeyboardNotes, NotesEndOnTheChannelTheyStartedOn)
