@@ -45,6 +45,13 @@ Keyboard::Keyboard(Mode mode, Listener* listener, qvr_app::AppState* settings)
     {
         pads[(size_t)i] = std::make_unique<Pad>(*this, i);
         addChildComponent(*pads[(size_t)i]);
+        auto slider = std::make_unique<MySlider>("PadSlider" + juce::String(i), false);
+        slider->setSliderStyle(juce::Slider::LinearVertical);
+        slider->setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
+        slider->setRange(0.0, 127.0, 1.0);
+        slider->addListener(this);
+        addChildComponent(*slider);
+        pad_sliders[(size_t)i] = std::move(slider);
     }
     scale_editor = std::make_unique<CustomScaleEditor>(*qvr_audio_app::CustomScales::get_instance(nullptr));
     scale_editor->show_scale(keys.get_custom_scale_row(), false);
@@ -93,6 +100,13 @@ void Keyboard::handleNoteOff(juce::MidiKeyboardState*, int, int note, float)
     keys.key_off(note);
 }
 
+void Keyboard::sliderValueChanged(juce::Slider* slider)
+{
+    for (int i = 0; i < KeyboardModel::num_pads; ++i)
+        if (pad_sliders[(size_t)i].get() == slider)
+            return keys.pad_slider_moved(i, (int)slider->getValue());
+}
+
 void Keyboard::timerCallback()
 {
     stopTimer();
@@ -120,6 +134,9 @@ void Keyboard::show_pads()
                                 ? i < keys.get_drum_columns() * keys.get_drum_rows()
                                 : i % 8 < columns;
         button.setVisible(visible && placed);
+        auto& slider = *pad_sliders[(size_t)i];
+        slider.setValue(p.slider_value, juce::dontSendNotification);
+        slider.setVisible(visible && placed && p.slider_shown);
     }
     resized();
 }
@@ -140,7 +157,12 @@ void Keyboard::resized()
         const int row = drums ? i / columns : i / 8;
         if (col >= columns || row >= rows)
             continue;
-        pads[(size_t)i]->setBounds(juce::Rectangle<float>(col * w, row * h, w, h).toNearestInt().reduced(1));
+        const auto bounds = juce::Rectangle<float>(col * w, row * h, w, h).toNearestInt().reduced(1);
+        pads[(size_t)i]->setBounds(bounds);
+        // The slider takes the pad's right 30 %, none of a pad too narrow to share.
+        const int slider_width = bounds.getWidth() < 10 ? 0 : bounds.getWidth() * 3 / 10;
+        pad_sliders[(size_t)i]->setBounds(bounds.getRight() - slider_width, bounds.getY(), slider_width,
+                                          bounds.getHeight());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "midi/Keyboard_Listener.h"
 #include "perform/CustomScaleEditor.h"
 #include "perform/KeyboardModel.h"
+#include "controls/MySlider.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -22,7 +23,10 @@ namespace qvr_gui
     a `Keyboard::Listener`, with the chords, velocities, hold and arpeggiator hand-off of its
     model. Every note it started is ended when the page leaves its window (the editor closes) or
     goes away. Message thread. */
-class Keyboard : public juce::Component, private juce::MidiKeyboardState::Listener, private juce::Timer
+class Keyboard : public juce::Component,
+                 private juce::MidiKeyboardState::Listener,
+                 private juce::Slider::Listener,
+                 private juce::Timer
 {
 public:
     using Listener = qvr_midi::Keyboard_Listener;
@@ -56,6 +60,9 @@ public:
     KeyboardModel& model() noexcept { return keys; }
     /** Pad `index` (0 to 63). */
     Pad& get_pad(int index) { return *pads.at((size_t)index); }
+    /** The velocity slider beside pad `index` ("PadSlider" n, 0 to 127), shown while the pad is
+        lit with hold and "Vel Sens" on. */
+    MySlider& get_pad_slider(int index) { return *pad_sliders.at((size_t)index); }
     /** The custom-scale panel's choices (its widgets come with the page's controls). */
     CustomScaleEditor& get_scale_editor() noexcept { return *scale_editor; }
     /** The piano keys. */
@@ -71,6 +78,7 @@ private:
     void handleNoteOn(juce::MidiKeyboardState*, int channel, int note, float velocity) override;
     void handleNoteOff(juce::MidiKeyboardState*, int channel, int note, float velocity) override;
     void timerCallback() override;
+    void sliderValueChanged(juce::Slider* slider) override;
     /** Shows the model's pads on the buttons. */
     void show_pads();
 
@@ -79,6 +87,7 @@ private:
     juce::MidiKeyboardState piano_state;
     juce::MidiKeyboardComponent piano;
     std::array<std::unique_ptr<Pad>, KeyboardModel::num_pads> pads;
+    std::array<std::unique_ptr<MySlider>, KeyboardModel::num_pads> pad_sliders;
     juce::Component* top_level = nullptr;
 };
 

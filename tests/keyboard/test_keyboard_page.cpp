@@ -1,0 +1,107 @@
+// The keyboard page's components: pads pressed by mouse events, their velocity sliders, the
+// velocity latch's timer and the end of held notes when the page leaves its window.
+#include "KeyboardTestSupport.h"
+
+#include "perform/Keyboard.h"
+
+#include <gtest/gtest.h>
+
+using qvr_gui::Keyboard;
+using qvr_gui::KeyboardModel;
+
+namespace
+{
+juce::MouseEvent event_on(juce::Component& c, float y)
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    const juce::Point<float> at{4.0f, y};
+    return juce::MouseEvent(source, at, juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
+                            juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+                            juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &c, &c, now, at,
+                            now, 1, false);
+}
+
+struct Page
+{
+    Page() : page(KeyboardModel::note_pads, &out, &state)
+    {
+        page.setBounds(0, 0, 800, 400); // pads 100 x 50
+        page.model().restore_keyboard_state(tq_keys::one_channel());
+        page.model().view_mode_changed(1);
+        page.model().scale_changed(1);
+        page.model().octave_chosen(5);
+        out.calls.clear();
+    }
+    void press(int pad, float y)
+    {
+        auto& p = page.get_pad(pad);
+        p.mouseDown(event_on(p, y));
+    }
+    void release(int pad)
+    {
+        auto& p = page.get_pad(pad);
+        p.mouseUp(event_on(p, 1.0f));
+    }
+    tq_keys::Recorder out;
+    tq_keys::Memory_State state;
+    Keyboard page;
+};
+} // namespace
+
+TEST(KeyboardPage, PadsTakeTheirVelocityFromWhereTheyArePressed)
+{
+    Page p;
+    EXPECT_EQ(p.page.get_pad(56).getButtonText(), "C\n3");
+    EXPECT_TRUE(p.page.get_pad(56).isVisible());
+    EXPECT_EQ(p.page.get_pad(56).getWidth(), 98);
+    p.page.model().vel_sens_clicked(true);
+    p.out.take();
+    p.press(56, 24.0f); // the middle of a 48-px pad
+    EXPECT_TRUE(p.page.get_pad(56).getToggleState());
+    p.release(56);
+    EXPECT_EQ(p.out.take(), (juce::StringArray{"on 1 60 63", "off 1 60"}));
+}
+
+TEST(KeyboardPage, PadSlidersSendTheArpeggiatorsVelocities)
+{
+    Page p;
+    auto& m = p.page.model();
+    m.set_arp_mode(true);
+    m.vel_sens_clicked(true);
+    m.set_hold(true);
+    p.out.take();
+    p.press(56, 0.0f);
+    p.release(56);
+    auto& slider = p.page.get_pad_slider(56);
+    EXPECT_TRUE(slider.isVisible());
+    EXPECT_EQ(slider.getName(), "PadSlider56");
+    EXPECT_EQ((int)slider.getValue(), 127);
+    EXPECT_EQ(slider.getX(), p.page.get_pad(56).getRight() - 29);
+    slider.setValue(40, juce::sendNotificationSync);
+    EXPECT_EQ(p.out.take(), (juce::StringArray{"arp 1 [60] [127]", "arp 1 [] [40]"}));
+    m.set_hold(false);
+    EXPECT_FALSE(slider.isVisible());
+}
+
+TEST(KeyboardPage, LeavingTheWindowEndsHeldNotesOnce)
+{
+    Page p;
+    juce::Component editor, window;
+    editor.addChildComponent(window);
+    window.addChildComponent(p.page);
+    p.page.model().select_chord_slot(0);
+    p.press(56, 10.0f);
+    p.page.get_piano_state().noteOn(1, 40, 0.5f);
+    p.out.take();
+    editor.removeChildComponent(&window);
+    auto calls = p.out.take();
+    calls.sort(false);
+    EXPECT_EQ(calls, (juce::StringArray{"off 1 40", "off 1 44", "off 1 47", "off 1 60", "off 1 64", "off 1 67"}));
+    EXPECT_FALSE(p.page.get_pad(56).getToggleState());
+    // A page shown again and taken away with nothing held sends nothing.
+    editor.addChildComponent(window);
+    editor.removeChildComponent(&window);
+    EXPECT_TRUE(p.out.take().isEmpty());
+    window.removeChildComponent(&p.page);
+}
