@@ -58,6 +58,48 @@ Keyboard::Keyboard(Mode mode, Listener* listener, qvr_app::AppState* settings)
     scale_editor->add_listener(&keys);
     keys.on_pads_changed = [this] { show_pads(); };
     keys.on_layout_changed = [this] { resized(); };
+    keys.on_controls_changed = [this]
+    {
+        juce::StringArray labels;
+        for (int i = 0; i < keys.get_num_channels(); ++i)
+            labels.add(keys.channel_label(i));
+        if (labels != channels_grid.items)
+            channels_grid.set_items(labels, false, false, {});
+    };
+
+    SelectionComponent::Options fixed;
+    fixed.auto_width = false;
+    for (auto* grid : {&channels_grid, &octave_grid, &chord_grid, &chord_config, &chord_inversions})
+    {
+        grid->listener = this;
+        grid->quiet = false;
+        addChildComponent(*grid);
+    }
+    if (mode != KeyboardModel::drum_pads)
+    {
+        auto chords = fixed;
+        chords.click_again_deselects = true;
+        chords.notify_on_build = false;
+        chord_grid.set_options(1, 8, {}, chords);
+        show_chord_names();
+        chord_grid.selected = -1; // no chord until a cell is chosen
+        chord_grid.update_cells(false, true);
+        auto types = fixed;
+        types.notify_on_build = false;
+        chord_config.set_options(6, 4, KeyboardTables::chord_names(), types);
+        chord_inversions.set_options(2, 2, {}, types);
+    }
+    channels_grid.set_colour_provider(
+        [this](const juce::StringArray& names, int, int)
+        {
+            juce::Array<juce::Colour> colours;
+            if (names.isEmpty() || names.size() > keys.get_num_channels())
+                return colours;
+            for (int i = 0; i < names.size(); ++i)
+                colours.add(juce::Colour(keys.get_channel(i).colour_index == -1 ? keys.get_channel(i).colour
+                                                                                 : keys.channel_colour_of(i)));
+            return colours;
+        });
     show_pads();
 }
 
@@ -107,6 +149,138 @@ void Keyboard::sliderValueChanged(juce::Slider* slider)
             return keys.pad_slider_moved(i, (int)slider->getValue());
 }
 
+void Keyboard::show_chord_names()
+{
+    juce::StringArray names;
+    for (int n = 0; n < KeyboardTables::num_chord_slots; ++n)
+        names.add(KeyboardTables::chord_name(keys.get_chord_slot(n).type));
+    const int keep = chord_grid.selected;
+    chord_grid.set_items(names, false, false, {});
+    if (keep >= 0 && keys.get_current_chord_slot() == keep)
+        chord_grid.set_selected(keep, false);
+}
+
+void Keyboard::set_chord_latch(bool on)
+{
+    // The cells always answer a press; "Latch" decides whether the chord stays once the cell
+    // is let go (a held cell plays its chord with pads pressed by other fingers).
+    keys.controls().chord_latch = on;
+    if (!on)
+    {
+        chord_grid.deselect();
+        keys.select_chord_slot(-1);
+        chord_inversions.setVisible(false);
+    }
+}
+
+void Keyboard::set_chord_conf(bool on)
+{
+    keys.controls().chord_conf = on;
+    set_chord_latch(false);
+}
+
+void Keyboard::place_chord_config()
+{
+    const auto first = get_pad(0).getBounds(), last = get_pad(7).getBounds();
+    const int cell = juce::jlimit(0, chord_grid.get_cell_count() - 1, chord_grid.selected);
+    const auto* label = chord_grid.get_cell(cell);
+    const int cell_top = label != nullptr ? label->getY() : 0;
+    const int cell_height = label != nullptr ? label->getHeight() : 25;
+    int x = first.getX(), w = last.getRight() - first.getX();
+    int y = first.getY() + chord_grid.getY() + cell_top, h = (int)(2.5f * (float)cell_height);
+    // The usable area is the window the page is shown in.
+    const auto* top = getTopLevelComponent();
+    const int usable_w = top != nullptr ? top->getWidth() : getWidth();
+    const int usable_h = top != nullptr ? top->getHeight() : getHeight();
+    if (x + w > usable_w)
+        x = juce::jmax(0, x - w);
+    if (y + h > usable_h)
+        y = juce::jmax(0, y - h);
+    chord_config.setBounds(x, y, w, h);
+}
+
+void Keyboard::selection_clicked(juce::Component* grid, int index, const juce::String&, int)
+{
+    if (grid == &chord_grid)
+    {
+        keys.select_chord_slot(index);
+        if (index < 0)
+            return;
+        if (keys.controls().chord_conf)
+        {
+            place_chord_config();
+            chord_config.set_selected(keys.get_chord_slot(index).type, false);
+            chord_config.toFront(false);
+            chord_config.setVisible(true);
+        }
+        else
+        {
+            const auto& slot = keys.get_chord_slot(index);
+            chord_inversions.set_items(KeyboardTables::inversion_names(slot.type), false, false, {});
+            chord_inversions.set_selected(slot.inversion, false);
+            chord_inversions.setBounds(octave_grid.getBounds());
+            chord_inversions.toFront(false);
+            chord_inversions.setVisible(true);
+        }
+    }
+    else if (grid == &chord_config)
+    {
+        keys.choose_chord_type(index);
+        show_chord_names();
+    }
+    else if (grid == &chord_inversions)
+        keys.choose_inversion(index);
+    else if (grid == &octave_grid)
+        keys.octave_chosen(index);
+    else if (grid == &channels_grid)
+    {
+        keys.select_channel(index);
+        octave_grid.set_selected(juce::jmin(keys.get_channel(index).octave, octave_cells - 1), false);
+    }
+}
+
+void Keyboard::selection_released(juce::Component* grid, int index, const juce::String&)
+{
+    if (grid != &chord_grid)
+        return;
+    if (!keys.controls().chord_latch || index == -1)
+    {
+        keys.select_chord_slot(-1);
+        if (!keys.controls().chord_conf)
+            chord_inversions.setVisible(false);
+    }
+    if (keys.controls().chord_conf)
+        chord_config.setVisible(false);
+}
+
+void Keyboard::set_octave_count(int count, int selection)
+{
+    if (keys.get_num_channels() == 0 || count == octave_cells)
+        return;
+    octave_cells = count;
+    if (selection == -1)
+        selection = keys.get_channel(keys.get_current_channel()).octave;
+    SelectionComponent::Options numbered;
+    numbered.auto_width = false;
+    numbered.first_number = -2;
+    numbered.notify_on_build = false;
+    const int cols = count == 4 ? 2 : 3;
+    const int rows = count == 4 ? 2 : (count < 10 ? 3 : 4);
+    octave_grid.set_numbered_items(cols, rows, numbered, count);
+    octave_grid.set_selected(juce::jmin(selection, count - 1), false);
+}
+
+void Keyboard::restore_keyboard_state(const KeyboardModel::Keyboard_Options& options)
+{
+    keys.restore_keyboard_state(options);
+    SelectionComponent::Options cells;
+    cells.notify_on_build = false;
+    channels_grid.set_options(juce::jmax(1, keys.get_num_channels()), 1, keys.set_channel_names(false), cells);
+    channels_grid.refresh_from_provider(true);
+    channels_grid.setVisible(keys.get_num_channels() > 1);
+    show_pads();
+}
+
 void Keyboard::timerCallback()
 {
     stopTimer();
@@ -116,6 +290,11 @@ void Keyboard::timerCallback()
 void Keyboard::show_pads()
 {
     const bool visible = keys.get_pads_visible();
+    const bool note_pads = visible && keys.get_mode() != KeyboardModel::drum_pads;
+    if (note_pads && keys.get_octave_count() > 0)
+        set_octave_count(keys.get_octave_count(), -1);
+    octave_grid.setVisible(note_pads);
+    chord_grid.setVisible(note_pads && keys.controls().chords && !keys.controls().arp);
     piano.setVisible(!visible);
     const int columns = keys.get_mode() == KeyboardModel::drum_pads ? keys.get_drum_columns() : keys.get_visible_columns();
     for (int i = 0; i < KeyboardModel::num_pads; ++i)
@@ -147,6 +326,15 @@ void Keyboard::resized()
     piano.setBounds(area);
     if (area.isEmpty())
         return;
+    if (keys.get_mode() != KeyboardModel::drum_pads && keys.get_pads_visible())
+    {
+        // A control column with the channels and octave cells, then the chord slots' column.
+        auto column = area.removeFromLeft(juce::jmin(180, area.getWidth() / 4));
+        channels_grid.setBounds(column.removeFromTop(channels_grid.isVisible() ? 30 : 0));
+        octave_grid.setBounds(column.removeFromTop(juce::jmin(column.getHeight(), 120)));
+        if (chord_grid.isVisible())
+            chord_grid.setBounds(area.removeFromLeft(juce::jmin(70, area.getWidth() / 8)));
+    }
     const bool drums = keys.get_mode() == KeyboardModel::drum_pads;
     const int columns = juce::jmax(1, drums ? keys.get_drum_columns() : keys.get_visible_columns());
     const int rows = drums ? juce::jmax(1, keys.get_drum_rows()) : 8;

@@ -4,6 +4,7 @@
 #include "perform/CustomScaleEditor.h"
 #include "perform/KeyboardModel.h"
 #include "controls/MySlider.h"
+#include "controls/SelectionComponent.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,6 +27,7 @@ namespace qvr_gui
 class Keyboard : public juce::Component,
                  private juce::MidiKeyboardState::Listener,
                  private juce::Slider::Listener,
+                 private SelectionComponent::Listener,
                  private juce::Timer
 {
 public:
@@ -69,6 +71,24 @@ public:
     juce::MidiKeyboardComponent& get_piano() noexcept { return piano; }
     juce::MidiKeyboardState& get_piano_state() noexcept { return piano_state; }
 
+    /** The grids: the eight chord slots, the chord types and inversions of the chosen slot, the
+        octave cells and the channels. */
+    SelectionComponent& get_chord_grid() noexcept { return chord_grid; }
+    SelectionComponent& get_chord_config() noexcept { return chord_config; }
+    SelectionComponent& get_chord_inversions() noexcept { return chord_inversions; }
+    SelectionComponent& get_octave_grid() noexcept { return octave_grid; }
+    SelectionComponent& get_channels_grid() noexcept { return channels_grid; }
+
+    /** "Latch": a chosen chord stays after its cell is let go; off clears it. */
+    void set_chord_latch(bool on);
+    /** "Conf": choosing a chord slot opens its chord types (switches "Latch" off). */
+    void set_chord_conf(bool on);
+    /** Rebuilds the "Octave" grid for `count` cells (nothing without channels or when the count
+        stays); selects `selection` (-1: the current channel's octave) limited to the count. */
+    void set_octave_count(int count, int selection);
+    /** Copies the window's channel list into the page and shows it. */
+    void restore_keyboard_state(const KeyboardModel::Keyboard_Options& options);
+
     void resized() override;
     void parentHierarchyChanged() override;
     /** Sets the "Tempo" value without sending it (a tempo from the host). */
@@ -79,6 +99,12 @@ private:
     void handleNoteOff(juce::MidiKeyboardState*, int channel, int note, float velocity) override;
     void timerCallback() override;
     void sliderValueChanged(juce::Slider* slider) override;
+    void selection_clicked(juce::Component* grid, int index, const juce::String& text, int modifiers) override;
+    void selection_released(juce::Component* grid, int index, const juce::String& text) override;
+    /** The chord grid shows the eight slots' chord names. */
+    void show_chord_names();
+    /** The chord-type grid over the pads for the selected slot cell. */
+    void place_chord_config();
     /** Shows the model's pads on the buttons. */
     void show_pads();
 
@@ -88,6 +114,9 @@ private:
     juce::MidiKeyboardComponent piano;
     std::array<std::unique_ptr<Pad>, KeyboardModel::num_pads> pads;
     std::array<std::unique_ptr<MySlider>, KeyboardModel::num_pads> pad_sliders;
+    SelectionComponent channels_grid{"Channels"}, octave_grid{"Octave"}, chord_grid{"Chord"},
+        chord_config{"ChordConfig"}, chord_inversions{"ChordInv"};
+    int octave_cells = -1;
     juce::Component* top_level = nullptr;
 };
 

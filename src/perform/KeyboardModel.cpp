@@ -450,6 +450,7 @@ void KeyboardModel::set_chords(bool on)
     write("keyboard_chords", on);
     if (!on)
         current_slot = -1;
+    refresh_pads();
 }
 
 } // namespace qvr_gui

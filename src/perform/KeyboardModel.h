@@ -148,6 +148,8 @@ public:
         bool auto_bend = true;
         int view_mode = 0; ///< "ViewMode": 0 piano keys, 1 Iso, 2 Piano, 3 Root
         int arp_shift = 0; ///< selected "ArpShift" item
+        bool chord_latch = false; ///< "Latch": a chosen chord stays after the cell is let go
+        bool chord_conf = false;  ///< "Conf": choosing a chord slot opens its chord types
         int tempo = 120;
     };
 
@@ -312,6 +314,8 @@ public:
     int get_pad_view() const noexcept { return juce::jmax(0, ctl.view_mode - 1); }
     /** The current channel's colour as the "Octave" cells and mouse-over keys show it. */
     juce::uint32 channel_colour() const;
+    /** The colour-table entry of channel `index`'s colour index (white without one). */
+    juce::uint32 channel_colour_of(int index) const;
     /** The intervals of a scale (the chosen custom scale for "Custom"). */
     std::vector<int> intervals_of(int scale) const;
 

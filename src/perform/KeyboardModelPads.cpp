@@ -44,6 +44,15 @@ juce::uint32 KeyboardModel::channel_colour() const
     return darken(has ? (*table)[current_channel] : 0xffffffff);
 }
 
+juce::uint32 KeyboardModel::channel_colour_of(int index) const
+{
+    if (index < 0 || index >= (int)channels.size())
+        return 0xffffffff;
+    const int k = channels[(size_t)index].colour_index;
+    const auto* table = settings != nullptr ? &settings->get_colours() : nullptr;
+    return table != nullptr && k >= 0 && k < table->size() ? (*table)[k] : 0xffffffff;
+}
+
 void KeyboardModel::blank_pad(int index)
 {
     auto& p = pads[(size_t)index];

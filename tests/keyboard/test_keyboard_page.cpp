@@ -54,7 +54,8 @@ TEST(KeyboardPage, PadsTakeTheirVelocityFromWhereTheyArePressed)
     Page p;
     EXPECT_EQ(p.page.get_pad(56).getButtonText(), "C\n3");
     EXPECT_TRUE(p.page.get_pad(56).isVisible());
-    EXPECT_EQ(p.page.get_pad(56).getWidth(), 98);
+    EXPECT_GT(p.page.get_pad(56).getWidth(), 40);
+    EXPECT_EQ(p.page.get_pad(56).getHeight(), 48);
     p.page.model().vel_sens_clicked(true);
     p.out.take();
     p.press(56, 24.0f); // the middle of a 48-px pad
@@ -77,7 +78,8 @@ TEST(KeyboardPage, PadSlidersSendTheArpeggiatorsVelocities)
     EXPECT_TRUE(slider.isVisible());
     EXPECT_EQ(slider.getName(), "PadSlider56");
     EXPECT_EQ((int)slider.getValue(), 127);
-    EXPECT_EQ(slider.getX(), p.page.get_pad(56).getRight() - 29);
+    const auto pad = p.page.get_pad(56).getBounds();
+    EXPECT_EQ(slider.getBounds(), pad.withTrimmedLeft(pad.getWidth() - pad.getWidth() * 3 / 10));
     slider.setValue(40, juce::sendNotificationSync);
     EXPECT_EQ(p.out.take(), (juce::StringArray{"arp 1 [60] [127]", "arp 1 [] [40]"}));
     m.set_hold(false);
@@ -104,4 +106,87 @@ TEST(KeyboardPage, LeavingTheWindowEndsHeldNotesOnce)
     editor.removeChildComponent(&window);
     EXPECT_TRUE(p.out.take().isEmpty());
     window.removeChildComponent(&p.page);
+}
+
+namespace
+{
+void press_cell(juce::Component& cell)
+{
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::leftButtonModifier;
+    cell.mouseDown(event_on(cell, 3.0f));
+}
+void release_cell(juce::Component& cell)
+{
+    juce::ModifierKeys::currentModifiers = {};
+    cell.mouseUp(event_on(cell, 3.0f));
+}
+} // namespace
+
+TEST(KeyboardPage, ChordGridChoosesSlotsTypesAndInversions)
+{
+    Page p;
+    auto& m = p.page.model();
+    m.set_chords(true);
+    p.page.restore_keyboard_state(tq_keys::one_channel());
+    auto& chords = p.page.get_chord_grid();
+    ASSERT_TRUE(chords.isVisible());
+    ASSERT_EQ(chords.get_cell(7)->getText(), "Minor 6");
+
+    // Without "Latch" a chord lasts while its cell is held.
+    press_cell(*chords.get_cell(1));
+    EXPECT_EQ(m.get_current_chord_slot(), 1);
+    EXPECT_TRUE(p.page.get_chord_inversions().isVisible());
+    release_cell(*chords.get_cell(1));
+    EXPECT_EQ(m.get_current_chord_slot(), -1);
+    EXPECT_FALSE(p.page.get_chord_inversions().isVisible());
+
+    // With "Latch" it stays; the inversion row offers "III" only for four notes.
+    p.page.set_chord_latch(true);
+    press_cell(*chords.get_cell(0));
+    release_cell(*chords.get_cell(0));
+    EXPECT_EQ(m.get_current_chord_slot(), 0);
+    auto& inversions = p.page.get_chord_inversions();
+    EXPECT_EQ(inversions.items, (juce::StringArray{"None", "I", "II"}));
+    EXPECT_EQ(inversions.getBounds(), p.page.get_octave_grid().getBounds());
+    press_cell(*inversions.get_cell(1));
+    release_cell(*inversions.get_cell(1));
+    EXPECT_EQ(m.get_chord_slot(0).voiced, (std::vector<int>{12, 4, 7}));
+    EXPECT_EQ((int)p.state.get_property("chord_0_inversion"), 1);
+
+    // "Conf": the slot's chord types open over the pads; a type replaces the slot's chord.
+    p.page.set_chord_conf(true);
+    EXPECT_EQ(m.get_current_chord_slot(), -1);
+    press_cell(*chords.get_cell(3));
+    auto& types = p.page.get_chord_config();
+    EXPECT_TRUE(types.isVisible());
+    EXPECT_EQ(types.getX(), p.page.get_pad(0).getX());
+    EXPECT_EQ(types.getRight(), p.page.get_pad(7).getRight());
+    press_cell(*types.get_cell(17));
+    release_cell(*types.get_cell(17));
+    EXPECT_EQ(m.get_chord_slot(3).type, 17);
+    EXPECT_EQ((int)p.state.get_property("chord_3_index"), 17);
+    EXPECT_EQ(chords.get_cell(3)->getText(), "Dom 7");
+    release_cell(*chords.get_cell(3));
+    EXPECT_FALSE(types.isVisible());
+}
+
+TEST(KeyboardPage, OctaveGridFollowsTheViewAndItsCount)
+{
+    Page p;
+    p.page.restore_keyboard_state(tq_keys::one_channel());
+    auto& octaves = p.page.get_octave_grid();
+    EXPECT_TRUE(octaves.isVisible());
+    EXPECT_EQ(octaves.get_cell_count(), 9); // "Iso": 9 cells, 3 x 3
+    EXPECT_EQ(octaves.get_cell(0)->getText(), "-2");
+    p.page.set_octave_count(4, 7);
+    EXPECT_EQ(octaves.get_cell_count(), 4);
+    EXPECT_EQ(octaves.get_cell(3)->getText(), "1");
+    EXPECT_EQ(octaves.selected, 3);
+    p.page.set_octave_count(10, 2);
+    EXPECT_EQ(octaves.get_cell_count(), 12);
+    EXPECT_EQ(octaves.selected, 2);
+    press_cell(*octaves.get_cell(4));
+    release_cell(*octaves.get_cell(4));
+    EXPECT_EQ(p.page.model().get_channel(0).octave, 4);
+    EXPECT_EQ((int)p.state.get_property("keyboard_oct_0"), 4);
 }

@@ -59,7 +59,7 @@ struct Played_Page
     explicit Played_Page(Sim_Instance& s) : out(s.midi()), page(KeyboardModel::note_pads, &out, &settings)
     {
         page.setBounds(0, 0, 800, 640);
-        page.model().restore_keyboard_state(tq_keys::one_channel());
+        page.restore_keyboard_state(tq_keys::one_channel());
         page.model().view_mode_changed(1);
         page.model().scale_changed(1);
         page.model().octave_chosen(5);
@@ -68,6 +68,14 @@ struct Played_Page
     {
         auto& p = page.get_pad(pad);
         p.mouseDown(tq_controls::mouse_event(p, {5.0f, y}, juce::ModifierKeys::leftButtonModifier, {5.0f, y}));
+    }
+    /** Clicks cell `cell` of a grid with the left button. */
+    static void click(juce::Component& cell)
+    {
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys::leftButtonModifier;
+        cell.mouseDown(tq_controls::mouse_event(cell, {3.0f, 3.0f}, juce::ModifierKeys::leftButtonModifier, {3.0f, 3.0f}));
+        juce::ModifierKeys::currentModifiers = {};
+        cell.mouseUp(tq_controls::mouse_event(cell, {3.0f, 3.0f}, {}, {3.0f, 3.0f}));
     }
     void release(int pad)
     {
@@ -89,7 +97,15 @@ TEST(KeyboardSim, ChordPadByMouseSendsEveryNoteOffEvenWhenTheSlotChanges)
     const int channel = p.out.map_channel(1);
     ASSERT_GE(channel, 1);
     const auto ch = " ch" + juce::String(channel);
-    p.page.model().select_chord_slot(0); // "Major"
+    // "Latch" on, then the chord grid's first cell: "Major".
+    p.page.model().set_chords(true);
+    p.page.set_chord_latch(true);
+    p.page.resized();
+    auto& chords = p.page.get_chord_grid();
+    ASSERT_TRUE(chords.isVisible());
+    ASSERT_EQ(chords.get_cell(0)->getText(), "Major");
+    Played_Page::click(*chords.get_cell(0));
+    ASSERT_EQ(p.page.model().get_current_chord_slot(), 0);
     ASSERT_EQ(p.page.model().get_pad_note(56), 60);
     s.sim->clear_received();
 
@@ -98,9 +114,9 @@ TEST(KeyboardSim, ChordPadByMouseSendsEveryNoteOffEvenWhenTheSlotChanges)
     EXPECT_EQ(notes_of(s.sim->received_midi()), (juce::StringArray{"on 60" + ch, "on 64" + ch, "on 67" + ch}));
     EXPECT_TRUE(p.page.get_pad(56).getToggleState());
 
-    // While held the slot's chord turns "Minor" and then another slot becomes current.
-    p.page.model().choose_chord_type(1);
-    p.page.model().select_chord_slot(2);
+    // While the pad is held another chord cell ("Minor") is chosen.
+    Played_Page::click(*chords.get_cell(1));
+    EXPECT_EQ(p.page.model().get_current_chord_slot(), 1);
     p.release(56);
     s.deliver();
     EXPECT_EQ(notes_of(s.sim->received_midi()), (juce::StringArray{"on 60" + ch, "on 64" + ch, "on 67" + ch,
