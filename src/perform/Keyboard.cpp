@@ -58,8 +58,10 @@ Keyboard::Keyboard(Mode mode, Listener* listener, qvr_app::AppState* settings)
     scale_editor->add_listener(&keys);
     keys.on_pads_changed = [this] { show_pads(); };
     keys.on_layout_changed = [this] { resized(); };
+    build_controls(mode);
     keys.on_controls_changed = [this]
     {
+        show_channel_controls();
         juce::StringArray labels;
         for (int i = 0; i < keys.get_num_channels(); ++i)
             labels.add(keys.channel_label(i));
@@ -129,7 +131,9 @@ void Keyboard::parentHierarchyChanged()
 
 void Keyboard::handleCommandMessage(int id)
 {
+    // A tempo from outside moves the slider; only a drag's end sends a tempo.
     keys.controls().tempo = id;
+    tempo.setValue(id, juce::sendNotificationSync);
 }
 
 void Keyboard::handleNoteOn(juce::MidiKeyboardState*, int, int note, float velocity)
@@ -144,6 +148,21 @@ void Keyboard::handleNoteOff(juce::MidiKeyboardState*, int, int note, float)
 
 void Keyboard::sliderValueChanged(juce::Slider* slider)
 {
+    const int v = (int)slider->getValue();
+    if (slider == &key_width)
+        return piano.setKeyWidth((float)v);
+    if (slider == &velocity)
+        return keys.velocity_changed(v);
+    if (slider == &bend)
+        return keys.bend_changed(v);
+    if (slider == &mod)
+        return keys.mod_changed(v);
+    if (slider == &aftertouch)
+        return keys.at_changed(v);
+    if (slider == &gate)
+        return keys.gate_changed(v);
+    if (slider == &octaves)
+        return keys.octaves_changed(v);
     for (int i = 0; i < KeyboardModel::num_pads; ++i)
         if (pad_sliders[(size_t)i].get() == slider)
             return keys.pad_slider_moved(i, (int)slider->getValue());
@@ -294,6 +313,17 @@ void Keyboard::show_pads()
     if (note_pads && keys.get_octave_count() > 0)
         set_octave_count(keys.get_octave_count(), -1);
     octave_grid.setVisible(note_pads);
+    if (note_pads && arp_shift.getNumItems() != keys.get_shift_count())
+    {
+        juce::StringArray amounts;
+        for (int i = 1; i <= keys.get_shift_count(); ++i)
+            amounts.add(juce::String(i));
+        SelectionComponent::Options o;
+        o.notify_on_build = false;
+        arp_shift.set_items(1, amounts.size(), amounts, o);
+        arp_shift.setSelectedItemIndex(juce::jmin(keys.controls().arp_shift, amounts.size() - 1),
+                                       juce::dontSendNotification);
+    }
     chord_grid.setVisible(note_pads && keys.controls().chords && !keys.controls().arp);
     piano.setVisible(!visible);
     const int columns = keys.get_mode() == KeyboardModel::drum_pads ? keys.get_drum_columns() : keys.get_visible_columns();

@@ -3,6 +3,7 @@
 #include "midi/Keyboard_Listener.h"
 #include "perform/CustomScaleEditor.h"
 #include "perform/KeyboardModel.h"
+#include "controls/MultiCombo.h"
 #include "controls/MySlider.h"
 #include "controls/SelectionComponent.h"
 
@@ -27,6 +28,7 @@ namespace qvr_gui
 class Keyboard : public juce::Component,
                  private juce::MidiKeyboardState::Listener,
                  private juce::Slider::Listener,
+                 private juce::ComboBox::Listener,
                  private SelectionComponent::Listener,
                  private juce::Timer
 {
@@ -79,6 +81,11 @@ public:
     SelectionComponent& get_octave_grid() noexcept { return octave_grid; }
     SelectionComponent& get_channels_grid() noexcept { return channels_grid; }
 
+    /** The lists "Root", "Scale", "ViewMode", "ArpType", "ArpRate", "ArpReset", "ArpShift". */
+    MultiCombo& get_list(const juce::String& name);
+    /** The sliders "KeyWidth", "Vel", "Bend", "Mod", "AT", "Gate", "Octaves", "Tempo". */
+    MySlider& get_slider(const juce::String& name);
+
     /** "Latch": a chosen chord stays after its cell is let go; off clears it. */
     void set_chord_latch(bool on);
     /** "Conf": choosing a chord slot opens its chord types (switches "Latch" off). */
@@ -99,6 +106,12 @@ private:
     void handleNoteOff(juce::MidiKeyboardState*, int channel, int note, float velocity) override;
     void timerCallback() override;
     void sliderValueChanged(juce::Slider* slider) override;
+    void sliderDragEnded(juce::Slider* slider) override;
+    void comboBoxChanged(juce::ComboBox* box) override;
+    /** Builds the lists and sliders with their items, ranges and starting values. */
+    void build_controls(Mode mode);
+    /** The controls show the current channel's values (no notifications). */
+    void show_channel_controls();
     void selection_clicked(juce::Component* grid, int index, const juce::String& text, int modifiers) override;
     void selection_released(juce::Component* grid, int index, const juce::String& text) override;
     /** The chord grid shows the eight slots' chord names. */
@@ -114,6 +127,10 @@ private:
     juce::MidiKeyboardComponent piano;
     std::array<std::unique_ptr<Pad>, KeyboardModel::num_pads> pads;
     std::array<std::unique_ptr<MySlider>, KeyboardModel::num_pads> pad_sliders;
+    MySlider key_width{"KeyWidth", false}, velocity{"Vel", false}, bend{"Bend", true}, mod{"Mod", true},
+        aftertouch{"AT", false}, gate{"Gate", false}, octaves{"Octaves", false}, tempo{"Tempo", false};
+    MultiCombo arp_shift{"ArpShift"}, root{"Root"}, scale{"Scale"}, arp_type{"ArpType"}, arp_rate{"ArpRate"},
+        arp_reset{"ArpReset"}, view_mode{"ViewMode"};
     SelectionComponent channels_grid{"Channels"}, octave_grid{"Octave"}, chord_grid{"Chord"},
         chord_config{"ChordConfig"}, chord_inversions{"ChordInv"};
     int octave_cells = -1;

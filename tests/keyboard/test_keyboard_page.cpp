@@ -8,6 +8,7 @@
 
 using qvr_gui::Keyboard;
 using qvr_gui::KeyboardModel;
+using qvr_gui::MySlider;
 
 namespace
 {
@@ -16,6 +17,16 @@ juce::MouseEvent event_on(juce::Component& c, float y)
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto now = juce::Time::getCurrentTime();
     const juce::Point<float> at{4.0f, y};
+    return juce::MouseEvent(source, at, juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
+                            juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+                            juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &c, &c, now, at,
+                            now, 1, false);
+}
+
+juce::MouseEvent event_at(juce::Component& c, juce::Point<float> at)
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent(source, at, juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
                             juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
                             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &c, &c, now, at,
@@ -189,4 +200,56 @@ TEST(KeyboardPage, OctaveGridFollowsTheViewAndItsCount)
     release_cell(*octaves.get_cell(4));
     EXPECT_EQ(p.page.model().get_channel(0).octave, 4);
     EXPECT_EQ((int)p.state.get_property("keyboard_oct_0"), 4);
+}
+
+TEST(KeyboardPage, ListsAndSlidersReachTheModel)
+{
+    Page p;
+    p.page.restore_keyboard_state(tq_keys::one_channel());
+    EXPECT_EQ(p.page.get_list("ArpRate").getSelectedItemIndex(), 7);
+    EXPECT_EQ(p.page.get_list("ArpRate").getNumItems(), 13);
+    EXPECT_EQ(p.page.get_list("Scale").getNumItems(), 20);
+    EXPECT_EQ(p.page.get_list("ArpShift").getNumItems(), 6); // "Major"
+    auto& tempo = p.page.get_slider("Tempo");
+    EXPECT_EQ((int)tempo.getValue(), 120);
+    EXPECT_EQ((int)p.page.get_slider("Gate").getMinimum(), 10);
+    EXPECT_EQ((int)p.page.get_slider("Bend").getMinimum(), -8192);
+
+    p.page.get_list("Root").setSelectedItemIndex(7, juce::sendNotificationSync);
+    EXPECT_EQ((int)p.state.get_property("keyboard_root_0"), 7);
+    p.page.get_list("Scale").setSelectedItemIndex(17, juce::sendNotificationSync);
+    EXPECT_EQ(p.page.get_list("ArpShift").getNumItems(), 4);
+    p.page.get_list("ArpType").setSelectedItemIndex(2, juce::sendNotificationSync);
+    p.page.get_list("ArpReset").setSelectedItemIndex(8, juce::sendNotificationSync);
+
+    // A tempo from outside moves "Tempo" and sends nothing; the end of a drag sends it.
+    p.out.take();
+    p.page.handleCommandMessage(140);
+    EXPECT_EQ((int)tempo.getValue(), 140);
+    EXPECT_TRUE(p.out.take().isEmpty());
+    auto drag = [](MySlider& slider, juce::Point<float> at)
+    {
+        slider.mouseDown(event_at(slider, at));
+        slider.mouseUp(event_at(slider, at));
+    };
+    tempo.setBounds(0, 0, 220, 20);
+    drag(tempo, {150.0f, 10.0f});
+    const int dragged_tempo = (int)tempo.getValue();
+    EXPECT_NE(dragged_tempo, 140);
+    auto& bend = p.page.get_slider("Bend");
+    bend.setBounds(0, 0, 20, 200);
+    drag(bend, {10.0f, 20.0f});
+    const int dragged_bend = (int)bend.getValue();
+    EXPECT_EQ(dragged_bend, 0); // "Auto" brought it back
+    auto& at = p.page.get_slider("AT");
+    at.setBounds(0, 0, 20, 200);
+    drag(at, {10.0f, 20.0f});
+    EXPECT_EQ((int)at.getValue(), 0);
+    const auto calls = p.out.take();
+    ASSERT_GE(calls.size(), 5);
+    EXPECT_EQ(calls[0], "tempo " + juce::String(dragged_tempo));
+    EXPECT_TRUE(calls[1].startsWith("bend 1 ") && calls[1] != "bend 1 8192");
+    EXPECT_EQ(calls[2], "bend 1 8192");
+    EXPECT_TRUE(calls[3].startsWith("at 1 ") && calls[3] != "at 1 0");
+    EXPECT_EQ(calls[4], "at 1 0");
 }
