@@ -114,17 +114,20 @@ std::vector<juce::uint8> Sysex_Processor::init_multi()
 
 qvr_midi::Sysex_Decoder Sysex_Processor::make_decoder(int kind)
 {
-    Sysex_Buffer shape(nullptr, kind == 2 ? "Multi" : "Patch");
-    shape.kind = kind;
-    shape.header_length = header_length;
-    shape.length = kind == 2 ? multi_length : patch_length;
-    shape.name_offset = kind == 2 ? 395 : 0;
-    shape.name_length = 16;
-    shape.default_name = "No Name";
+    // The shape is shared by every copy of the decoder (each preset's image carries one).
+    auto made = std::make_shared<Sysex_Buffer>(nullptr, kind == 2 ? "Multi" : "Patch");
+    made->kind = kind;
+    made->header_length = header_length;
+    made->length = kind == 2 ? multi_length : patch_length;
+    made->name_offset = kind == 2 ? 395 : 0;
+    made->name_length = 16;
+    made->default_name = "No Name";
+    std::shared_ptr<const Sysex_Buffer> shared = std::move(made);
 
-    return [shape](const juce::uint8* message, int length, bool decode, int& bank, int& slot, int&, bool&,
-                   juce::String& name) -> std::vector<juce::uint8>
+    return [shared](const juce::uint8* message, int length, bool decode, int& bank, int& slot, int&, bool&,
+                    juce::String& name) -> std::vector<juce::uint8>
     {
+        const auto& shape = *shared;
         const int dump_length = shape.header_length + shape.length + 1;
         if (message == nullptr || length < dump_length || message[0] != 0xF0 ||
             message[dump_length - 1] != 0xF7)

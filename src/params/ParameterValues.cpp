@@ -59,9 +59,13 @@ bool Parameter::set_val(const juce::String& t, bool update_owner, bool mark_awai
 void Parameter::store_val(int v)
 {
     const bool new_dirty = v != stored_value.load();
-    const bool old_dirty = dirty.exchange(new_dirty);
+    // Written only when it changes: a decoded dump stores hundreds of values in a row.
+    const bool old_dirty = dirty.load();
+    if (new_dirty != old_dirty)
+        dirty = new_dirty;
+    static const juce::String show_dirty_key("param_show_dirty"); // made once, not per value
     if (new_dirty != old_dirty && owner != nullptr && qvr_app::on_message_thread() &&
-        owner->get_bool_setting("param_show_dirty"))
+        owner->get_bool_setting(show_dirty_key))
     {
         if (auto* ci = get_control_interface())
             ci->show_dirty(new_dirty);

@@ -203,9 +203,8 @@ int Parameters::create_host_map(int reserved)
         if (p != nullptr && p->automatable)
             automatable.push_back(p);
     const int count = (int)automatable.size();
-    // Debug output only (no logger is installed, so this goes to the platform's debug stream).
-    juce::Logger::writeToLog("create_host_map: " + juce::String(count) + " entries, " +
-                             juce::String(host_map_calls));
+    if (engine != nullptr)
+        engine->log_text("create_host_map: " + juce::String(count) + " entries, " + juce::String(host_map_calls));
 
     // Slots given as fixed host indices.
     std::vector<bool> marked((size_t)max_host_slots, false);
@@ -288,6 +287,12 @@ int Parameters::create_host_map(int reserved)
         }
     };
 
+    // The candidates of every slot, in table order.
+    std::vector<std::vector<Parameter*>> candidates((size_t)total);
+    for (auto* p : automatable)
+        if (p->host_index >= 0 && p->host_index < total)
+            candidates[(size_t)p->host_index].push_back(p);
+
     for (int s = 0; s < total; ++s)
     {
         if (n - w <= s && s < n)
@@ -296,10 +301,8 @@ int Parameters::create_host_map(int reserved)
             continue;
         }
         bool filled = false;
-        for (auto* p : automatable)
+        for (auto* p : candidates[(size_t)s])
         {
-            if (p->host_index != s)
-                continue;
             const auto shape = host_shape_of(*p);
             if (shape.kind == HostShape::Kind::none)
                 continue;

@@ -90,6 +90,15 @@ bool Parameters::register_parameter(Parameter& record, bool)
 {
     const int index = next_index++;
     record.index = index;
+    if (path_map.empty())
+    {
+        // A device's table holds about a thousand records: the maps are sized once for them
+        // instead of growing step by step.
+        constexpr size_t expected_records = 1024;
+        path_map.reserve(expected_records);
+        alternative_map.reserve(expected_records);
+        xml_map.reserve(expected_records);
+    }
 
     const auto& section = record.path_section_1;
     const auto& name = record.path_section_2;

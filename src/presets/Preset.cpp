@@ -55,13 +55,14 @@ bool Preset::install_format(int kind)
     if (format == nullptr)
         return false;
     auto values_lock = lock_values();
-    // The shape only: the format's parameter maps stay with the format.
+    // The shape only: the format's parameter maps stay with the format, and its default data is
+    // copied into the preset's data without a copy of its own (a store holds hundreds of presets).
     sysex.set_format(format->key, format->kind, format->sub_kind, format->header_length, format->length,
                      format->name_offset, format->name_length, format->match_header, format->decoder,
-                     format->default_name, format->init_data);
+                     format->default_name, {});
     sysex.raw_ranges = format->raw_ranges;
-    const auto n = std::min(sysex.init_data.size(), sysex.data.size());
-    std::copy(sysex.init_data.begin(), sysex.init_data.begin() + (std::ptrdiff_t)n, sysex.data.begin());
+    const auto n = std::min(format->init_data.size(), sysex.data.size());
+    std::copy(format->init_data.begin(), format->init_data.begin() + (std::ptrdiff_t)n, sysex.data.begin());
     return true;
 }
 

@@ -10,7 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
-#include <deque>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -359,7 +359,7 @@ private:
 
     mutable std::recursive_mutex value_mutex;
     std::mutex pending_mutex;
-    std::deque<PendingNotification> pending;
+    std::list<PendingNotification> pending; ///< a list: an empty one allocates nothing
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
 

@@ -35,6 +35,7 @@ SynthSeqConfig SynthSeqConfig::from_record(const qvr_app::SettingsRecord& record
 
 SynthSeqData::SynthSeqData()
 {
+    tracks.reserve(num_tracks);
     for (int i = 0; i < num_tracks; ++i)
         tracks.push_back({i, std::vector<Step>(steps_n)});
     reset();

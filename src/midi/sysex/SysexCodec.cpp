@@ -345,12 +345,19 @@ void write_sysex_text(const juce::String& text, juce::uint8* at, int length, juc
 
 juce::String read_sysex_text(const juce::uint8* at, int length)
 {
-    juce::String out;
     if (at == nullptr)
-        return out;
-    for (int i = 0; i < length && at[i] != 0; ++i)
-        out += static_cast<juce::juce_wchar>(at[i]);
-    return out;
+        return {};
+    int count = 0;
+    while (count < length && at[count] != 0)
+        ++count;
+    if (count == 0)
+        return {};
+    // Each byte is one character code; the text is made in one allocation.
+    juce::HeapBlock<juce::juce_wchar> codes((size_t)count + 1);
+    for (int i = 0; i < count; ++i)
+        codes[i] = static_cast<juce::juce_wchar>(at[i]);
+    codes[count] = 0;
+    return juce::String(juce::CharPointer_UTF32(codes.get()), (size_t)count);
 }
 
 } // namespace qvr_midi

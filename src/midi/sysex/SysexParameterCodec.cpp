@@ -148,6 +148,22 @@ bool text_fits(const Sysex_Buffer& format, int offset, int length)
     return offset >= 0 && length > 0 && offset + length <= format.length;
 }
 
+/** How many records ahead a decoding pass asks for a record's memory. */
+constexpr size_t prefetch_distance = 2;
+
+/** Asks for the cache lines of a record that decoding and storing a value read and write: the
+    records lie apart on the heap, and a pass over a whole image otherwise waits for each. */
+void prefetch_record(const Parameter& p)
+{
+    __builtin_prefetch(&p.type);
+    __builtin_prefetch(&p.midi_min);
+    __builtin_prefetch(&p.section_flag);
+    __builtin_prefetch(&p.sysex_decoder);
+    __builtin_prefetch(&p.value);
+    __builtin_prefetch(&p.awaiting);
+    __builtin_prefetch(&p.value_listeners);
+}
+
 /** Whether a pass takes a record. */
 bool in_pass(const Parameter& p, const Sysex_Processor::Image_Pass& pass)
 {
@@ -258,8 +274,12 @@ int Sysex_Processor::decode_image(Sysex_Value_Store& sink, const juce::uint8* da
     }
 
     int count = 0;
-    for (const auto& c : coded_parameters(format.key))
+    const auto& coded = coded_parameters(format.key);
+    for (size_t i = 0; i < coded.size(); ++i)
     {
+        const auto& c = coded[i];
+        if (i + prefetch_distance < coded.size())
+            prefetch_record(*coded[i + prefetch_distance].parameter);
         auto& p = *c.parameter;
         if (!in_pass(p, pass))
             continue;
@@ -346,7 +366,10 @@ public:
         if (!q.set_val(value, false, false) && !force)
             return false;
         q.notify_value_listeners(q.get_current_value());
-        q.set_awaiting_update(true, false);
+        // The engine hears of the applied values once for the whole image (poke_engine).
+        q.set_awaiting_update(false, false);
+        if (engine == nullptr && q.owner != nullptr)
+            engine = q.owner->get_engine();
         return true;
     }
     juce::String get_text(const Parameter& p) const override { return p.get_text(); }
@@ -368,7 +391,16 @@ public:
         name_found = true;
     }
 
+    /** Tells the engine that decoded values were applied (what set_awaiting_update does with
+        its first argument set), once for every value set_value stored. */
+    void poke_engine()
+    {
+        if (engine != nullptr)
+            engine->set_controller_applied(true);
+    }
+
     const bool force;
+    ParameterEngine* engine = nullptr;
     juce::String received_name;
     bool name_found = false;
     int names_changed = 0;
@@ -401,6 +433,7 @@ int Sysex_Processor::load_params_of(int kind, int part, const juce::uint8* buffe
     pass.part = part;
     pass.only_changed = only_changed;
     const int count = decode_image(live, data, *format, pass) + live.names_changed;
+    live.poke_engine();
 
     if (live.name_found)
         post([this, name = live.received_name]
