@@ -204,7 +204,9 @@ TEST(LabeledControl, HighlightFadesOverTenTicks)
         c.timerCallback();
         alphas.add(juce::roundToInt((double)c.highlight_level * 255.0));
         if (tick == 4)
+        {
             EXPECT_NEAR(overlay_alpha(), 127, 1); // drawn over the inner control at that opacity
+        }
     }
     EXPECT_EQ(overlay_alpha(), 0);
     juce::StringArray shown;
