@@ -245,6 +245,16 @@ TEST(Combo, GridPlacementInsideContainersCaptionsAndLabelledControls)
     EXPECT_EQ(w, 600);
     EXPECT_EQ(h, 400);
 
+    // A container deeper inside the holder: its ancestors below the holder count too.
+    juce::Component section("Section");
+    panel.addAndMakeVisible(section);
+    section.setBounds(5, 6, 200, 100);
+    MultiCombo nested("Nested");
+    section.addAndMakeVisible(nested);
+    nested.setBounds(10, 10, 100, 20);
+    nested.set_popup(&section, 2, 2, {"A", "B"}, o);
+    EXPECT_EQ(nested.get_popup_bounds(w, h).getPosition(), juce::Point<int>(10 + 5 + 30, 30 + 6 + 40));
+
     // A caption above the value: the grid drops by twice the caption height + 10 at most.
     MultiCombo captioned("Captioned");
     window.addAndMakeVisible(captioned);
