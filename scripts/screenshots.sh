@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Renders sample knobs and sliders in each of the seven skins in a real window under a virtual X
+# Renders sample knobs and sliders in each of the seven skins, and the editor page in its four
+# set-ups (desktop in Vire and Zurezu mode, phone, tablet), in real windows under a virtual X
 # server and writes the pictures to docs/images/ (shown by the README).
 #   DISPLAY_NUMBER=:77 scripts/screenshots.sh
 set -euo pipefail
@@ -8,7 +9,7 @@ source "$(dirname "$0")/env.sh"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     configure -DTQ_BUILD_TESTS=OFF -DTQ_BUILD_BENCH=OFF
 fi
-cmake --build "$BUILD_DIR" --target tq_skin_screenshots -j "${JOBS}"
+cmake --build "$BUILD_DIR" --target tq_skin_screenshots tq_editor_screenshots -j "${JOBS}"
 
 display="${DISPLAY_NUMBER:-:$((90 + RANDOM % 9))}"
 Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
@@ -18,4 +19,5 @@ for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sl
 
 mkdir -p "$ROOT/docs/images"
 DISPLAY="$display" "$BUILD_DIR/tools/skin_screenshots/tq_skin_screenshots" "$BUILD_DIR/assets" "$ROOT/docs/images"
-ls "$ROOT/docs/images"/skin_*.png
+DISPLAY="$display" "$BUILD_DIR/tools/editor_screenshots/tq_editor_screenshots" "$BUILD_DIR/assets" "$ROOT/docs/images"
+ls "$ROOT/docs/images"/skin_*.png "$ROOT/docs/images"/editor_*.png

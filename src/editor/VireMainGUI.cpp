@@ -2,46 +2,276 @@
 #include "editor/VireMainGUI.h"
 
 #include "controls/TonquillLookAndFeel.h"
+#include "core/AppState.h"
+#include "core/Layout.h"
 #include "device/VireApp.h"
 #include "device/VireAppState.h"
+#include "device/VirePreset.h"
+#include "device/VireSysexProcessor.h"
+#include "midi/MIDIProcessor.h"
+#include "params/Parameter.h"
+#include "params/Parameters.h"
+#include "presets/Presets.h"
 
 namespace qvr_tq::Vire
 {
 
-MainGUI::MainGUI(App& app) : qvr_gui::MainGUI_Base(&app)
+namespace
 {
+bool zurezu_mode_of(App& app)
+{
+    auto* state = dynamic_cast<AppState*>(app.get_app_state());
+    return state != nullptr && state->zurezu_mode;
+}
+
+juce::String about_text_of(App& app)
+{
+    return app.get_app_name(true) + " " + app.get_version_string();
+}
+
+MainGUI::Options zurezu_options(MainGUI::Options options, bool zurezu)
+{
+    if (zurezu)
+    {
+        options.part_mode = 3;
+        options.first_part = 1;
+    }
+    return options;
+}
+} // namespace
+
+MainGUI::Options MainGUI::make_options()
+{
+    Options o;
+    o.show_keyboard = true;
+    o.show_drumpad = false;
+    o.layout_flag = false;
+    o.show_both_button = false;
+    o.allow_midi_monitor = true;
+    o.show_macro_button = false;
+    o.show_mod_button = false;
+    o.vmacro_count = 0;
+    o.second_count = 40;
+    o.part_mode = 1;
+    o.first_part = 0;
+    o.keyboard.channels = {1};
+    o.keyboard.names = {"Synth 1"};
+    o.keyboard.values = {0};
+    for (auto& f : o.keyboard.flags)
+        f = true;
+    return o;
+}
+
+juce::Array<juce::uint32> MainGUI::default_colours(juce::uint32 button_colour)
+{
+    return {button_colour, 0xff2f7cf6, 0xfff06a6a, 0xffc89ed1, 0xffc89eff, 0xffd89eb1,
+            0xffe89ecf,    0xff00bdb4, 0xff00d295, 0xff40ca61, button_colour, 0xff007ff0};
+}
+
+juce::StringArray MainGUI::help_tips()
+{
+    return {"In WAVE, L loads and S saves a wave as a .syx file and the arrow uploads it; a highlighted slot has "
+            "not been uploaded yet.",
+            "In WAVE, UPLOAD ALL sends every wave; AUTO UPLOAD sends a wave as soon as it changes.",
+            "In the Wave Editor, draw the wave or set its 128 harmonics with the LEVEL and PHASE bars.",
+            "In TUNING, LOAD reads Scala .scl and .kbm files; AUTO UPLOAD sends the table as you edit it.",
+            "A patch's tuning setting of 0 is standard tuning; 1-16 selects a tuning table.",
+            "Tick PERFORM in Settings to show the PERFORM, USER and KEYS buttons."};
+}
+
+MainGUI::MainGUI(App& app)
+    : qvr_gui::MainGUI_Base(&app, new qvr_gui::Panel_Slot("Setup"), new qvr_gui::Panel_Slot("Selector"), nullptr,
+                            about_text_of(app), 512, 4, zurezu_options(make_options(), zurezu_mode_of(app))),
+      zurezu(zurezu_mode_of(app))
+{
+    // The component keeps the framework's name "Main_GUI": controls find the window by it.
+
+    single_page = std::make_unique<SynthMain>(&app, this, 0);
+    synth_pages.add(single_page.get());
+    if (zurezu)
+    {
+        part_a_page = std::make_unique<SynthMain>(&app, this, 1);
+        part_b_page = std::make_unique<SynthMain>(&app, this, 2);
+        synth_pages.add(part_a_page.get());
+        synth_pages.add(part_b_page.get());
+        if (auto* patches = app.get_presets(); patches != nullptr)
+            if (auto* first = patches->get_preset(0, true, true, true))
+                patch_name = first->get_name(false);
+        if (auto* multis = app.get_multis(); multis != nullptr)
+            if (auto* first = multis->get_preset(0, false, true, true))
+                multi_name = first->get_name(false);
+        const auto key = app.get_command_key_name();
+        const auto tip = "SHIFT-click to change colour; " + key + "-click to copy part; SHIFT+" + key +
+                         "-click to paste part";
+        if (auto* synth = find_bar_button("Synth"))
+            synth->setTooltip(tip);
+        part_a_button.setTooltip(tip);
+        part_b_button.setTooltip(tip);
+    }
+    for (auto* page : synth_pages)
+        static_cast<SynthMain*>(page)->set_osc_listener(this);
+
+    // The edition's colours; a table that already holds entries keeps its indexes.
+    if (auto* state = app.get_app_state())
+    {
+        const auto defaults = default_colours(state->button_colour);
+        juce::Array<juce::uint32> missing;
+        for (int i = state->get_colours().size(); i < defaults.size(); ++i)
+            missing.add(defaults[i]);
+        if (!missing.isEmpty())
+            state->add_colour_keys(missing);
+        for (int i = 0; i < defaults.size(); ++i)
+            state->set_property_if_missing("colour_" + juce::String(i),
+                                           juce::String((juce::int64)state->get_colours()[i]));
+    }
+
+    status_bar_height = qvr_audio_app::Layout::tablet ? 30 : 20;
+    help_font_height = 23;
     update_size();
 }
 
-MainGUI::~MainGUI() = default;
-
-bool MainGUI::is_zurezu() const
+MainGUI::~MainGUI()
 {
-    auto* state = get_app() != nullptr ? dynamic_cast<AppState*>(get_app()->get_app_state()) : nullptr;
-    return state != nullptr && state->zurezu_mode;
+    synth_pages.clear();
+    part_b_page.reset();
+    part_a_page.reset();
+    single_page.reset();
+}
+
+int MainGUI::content_width() const
+{
+    return zurezu ? 1750 : 1700;
+}
+
+int MainGUI::content_height() const
+{
+    return zurezu ? 750 : 700;
+}
+
+juce::uint32 MainGUI::get_patch_colour(int slot) const
+{
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    if (state == nullptr)
+        return 0;
+    if (slot == -1)
+        slot = 0;
+    return juce::isPositiveAndBelow(slot, state->get_colours().size()) ? state->get_colours()[slot] : 0u;
+}
+
+juce::String MainGUI::get_vmacro_name(int id) const
+{
+    if (id >= 1024 && id <= 1031)
+        return "VMacro";
+    return get_section_name(id);
+}
+
+void MainGUI::set_tablet_layout(int index)
+{
+    single_page->set_tablet_page(index);
+}
+
+void MainGUI::set_content_bounds(juce::Rectangle<int> area)
+{
+    for (auto* page : {single_page.get(), part_a_page.get(), part_b_page.get()})
+        if (page != nullptr)
+            page->setBounds(area);
+}
+
+void MainGUI::show_view(int view)
+{
+    qvr_gui::MainGUI_Base::show_view(view);
+    select_part(view == 0 || view == 17 ? current_part : -1, false, true);
+}
+
+juce::Array<int> MainGUI::show_synth_pages()
+{
+    for (auto* page : synth_pages)
+        addAndMakeVisible(page);
+    select_part(0, true, false);
+    return {1, 1};
+}
+
+void MainGUI::update_visibility()
+{
+    qvr_gui::MainGUI_Base::update_visibility();
+    const bool synth_area = current_view == 0 && !wave_shown;
+    single_page->setVisible(synth_area && current_part == 0);
+    if (part_a_page != nullptr)
+        part_a_page->setVisible(synth_area && current_part == 1);
+    if (part_b_page != nullptr)
+        part_b_page->setVisible(synth_area && current_part == 2);
+    if (vmacros != nullptr)
+        vmacros->setVisible(current_view == 8 && !mod_shown);
+    if (vmods != nullptr)
+        vmods->setVisible(current_view == 9 && !mod_shown);
+}
+
+//==================================================================================================
+// Wavetables and the key latch
+
+std::pair<bool, juce::String> MainGUI::load_wavetable(int oscillator, juce::InputStream& stream)
+{
+    auto* patches = app != nullptr ? app->get_presets() : nullptr;
+    auto* preset = patches != nullptr ? dynamic_cast<Preset*>(&patches->get_current(false)) : nullptr;
+    if (preset == nullptr)
+        return {false, {}};
+    // Only a whole wavetable file is taken.
+    juce::MemoryBlock bytes;
+    stream.setPosition(0);
+    const auto length = stream.getTotalLength();
+    if ((juce::int64)stream.readIntoMemoryBlock(bytes) != length || !App::is_wavetable_file(bytes))
+        return {false, {}};
+    auto result = preset->load_wave_data(oscillator, stream);
+    if (result.first)
+        if (auto* table = app->get_parameters())
+            table->refresh_controls(false);
+    return result;
+}
+
+void MainGUI::clear_fixed_wave(int oscillator)
+{
+    auto* patches = app != nullptr ? app->get_presets() : nullptr;
+    if (auto* preset = patches != nullptr ? dynamic_cast<Preset*>(&patches->get_current(false)) : nullptr)
+        preset->clear_wavetable(oscillator);
+    if (auto* table = app != nullptr ? app->get_parameters() : nullptr)
+        table->refresh_controls(false);
+}
+
+bool MainGUI::send_wave(int slot, const juce::MemoryBlock& image)
+{
+    auto* midi = app != nullptr ? app->get_midi_processor() : nullptr;
+    auto* sysex = midi != nullptr ? dynamic_cast<Sysex_Processor*>(midi->get_sysex_processor()) : nullptr;
+    return sysex != nullptr && sysex->send_wave(slot, image);
+}
+
+void MainGUI::reset_key_latch()
+{
+    auto* table = app != nullptr ? app->get_parameters() : nullptr;
+    auto* mp = app != nullptr ? app->get_midi_processor() : nullptr;
+    auto* latch = table != nullptr ? table->find("/arp/keylatch") : nullptr;
+    if (latch == nullptr || mp == nullptr)
+        return;
+    int v = latch->get_value();
+    if (v == qvr_midi::unset_value)
+        v = latch->get_stored_value();
+    if (v == qvr_midi::unset_value)
+        v = 0;
+    mp->set_param_and_send(latch->aux_number, -1, latch->index, 0, true, true);
+    juce::Thread::sleep(10);
+    mp->set_param_and_send(latch->aux_number, -1, latch->index, v != 0 ? 1 : 0, true, true);
+    juce::Thread::sleep(10);
 }
 
 void MainGUI::handleCommandMessage(int command_id)
 {
     if (command_id == 10 || command_id == 11)
     {
-        if (auto* state =
-                get_app() != nullptr ? dynamic_cast<AppState*>(get_app()->get_app_state()) : nullptr)
+        if (auto* state = app != nullptr ? dynamic_cast<AppState*>(app->get_app_state()) : nullptr)
             state->multi_view = command_id == 11;
         repaint();
         return;
     }
     qvr_gui::MainGUI_Base::handleCommandMessage(command_id);
-}
-
-int MainGUI::content_width() const
-{
-    return is_zurezu() ? 1750 : 1700;
-}
-
-int MainGUI::content_height() const
-{
-    return is_zurezu() ? 750 : 700;
 }
 
 qvr_app::MainGUI_Interface* create_main_gui(App& app)

@@ -1,28 +1,92 @@
 #pragma once
 
+#include "editor/VireSynthMain.h"
 #include "window/MainGUI_Base.h"
+
+#include <memory>
+#include <utility>
 
 namespace qvr_tq::Vire
 {
 class App;
 
-/** The Vire and Zurezu main window: the framework window with the edition's content size (1700
-    by 700 in Vire mode, 1750 by 750 in Zurezu mode). Its pages come with the editor pages. */
-class MainGUI : public qvr_gui::MainGUI_Base
+/** The Vire and Zurezu main window: the framework window with the edition's options, content
+    size (1700 by 700 in Vire mode, 1750 by 750 in Zurezu mode), colours, help tips and synth
+    pages (the single patch, and in Zurezu mode the parts "/t1" and "/t2" of a multi). It loads
+    and clears the oscillators' wavetables for the oscillator sections. Message thread only. */
+class MainGUI : public qvr_gui::MainGUI_Base, public Osc_Listener
 {
 public:
+    /** The window of `app` (about text: the application's version line). */
     explicit MainGUI(App& app);
     ~MainGUI() override;
 
+    /** The options the edition hands to the framework window. */
+    static Options make_options();
+    /** The twelve default colours of the colour table (button colour at 0 and 10). */
+    static juce::Array<juce::uint32> default_colours(juce::uint32 button_colour);
+    /** The edition's six usage tips. */
+    static juce::StringArray help_tips();
+
     int content_width() const override;
     int content_height() const override;
+    juce::StringArray get_help_tips() const override { return help_tips(); }
+    void set_content_bounds(juce::Rectangle<int> area) override;
+    juce::Array<int> get_layout_lists() override { return {0, 0, 0, 1}; }
+    juce::Array<int> get_layout_lists_2() override { return {0, 0, 0, 1}; }
+    void show_view(int view) override;
+    juce::Array<int> show_synth_pages() override;
+    void update_visibility() override;
 
-    /** Whether the application runs in Zurezu mode. */
-    bool is_zurezu() const;
+    /** Whether the application runs in Zurezu mode (read at construction). */
+    bool is_zurezu() const noexcept { return zurezu; }
+    /** The colour-table entry of a patch slot (-1: 0); 0 beyond the table. */
+    juce::uint32 get_patch_colour(int slot) const;
+    /** Edition metrics and colours. */
+    int get_metric_a() const { return 14; }
+    int get_metric_b() const { return 16; }
+    int get_text_height() const { return -15; }
+    juce::uint32 get_accent_colour() const { return 0xffff5000; }
+    /** "zurezu" in Zurezu mode, else empty. */
+    juce::String get_variant_name() const { return zurezu ? "zurezu" : ""; }
+    /** "VMacro" for the ids 1024 to 1031, else the name of the first section of that group. */
+    juce::String get_vmacro_name(int id) const;
+    /** The tablet layout list index goes to the single page. */
+    void set_tablet_layout(int index);
+
+    // Osc_Listener --------------------------------------------------------------------------------
+    /** Reads a wavetable file for oscillator `oscillator` (0 to 2) of the current patch:
+        (true, its name) when the file is a whole wavetable file, else (false, ""). */
+    std::pair<bool, juce::String> load_wavetable(int oscillator, juce::InputStream& stream) override;
+    /** Removes oscillator `oscillator`'s wavetable from the current patch. */
+    void clear_fixed_wave(int oscillator) override;
+
+    /** Hands a wavetable file image to the SysEx processor for a user slot. */
+    bool send_wave(int slot, const juce::MemoryBlock& image);
+    /** Resets the arpeggiator's key latch: "/arp/keylatch" 0, then back to its value. */
+    void reset_key_latch();
 
     /** 10 and 11: the synth menu switched to the patch or the multi, which the multi view
         follows; every other command goes to the framework window. */
     void handleCommandMessage(int command_id) override;
+
+    /** The synth pages (part pages null in Vire mode). */
+    SynthMain* get_single_page() const noexcept { return single_page.get(); }
+    SynthMain* get_part_a_page() const noexcept { return part_a_page.get(); }
+    SynthMain* get_part_b_page() const noexcept { return part_b_page.get(); }
+
+    bool mod_shown = false;   ///< the "Mod" view button's state
+    bool multi_mode = false;  ///< the window edits the multi
+    bool wave_shown = false;  ///< the "Wave" view button's state
+    juce::String patch_name, multi_name;
+    int last_part = -1;
+
+private:
+    std::unique_ptr<SynthMain> single_page, part_a_page, part_b_page;
+    const bool zurezu;
+    juce::TextButton mod_button{"Mod"}, fx_button{"FX1"}, wave_button{"Wave"},
+        multi_button{"Multi"}, part_a_button{"Part A"}, part_b_button{"Part B"},
+        both_parts_button{"A + B"};
 };
 
 /** Builds the edition's main window for `app` (the application's window factory). */

@@ -1,37 +1,130 @@
-// The main window's frame: construction and teardown, size and zoom, the 50 ms timer, the command
-// messages, the stored state and the refresh after a restored plug-in state.
+// The main window: construction and teardown, size and zoom, the 50 ms timer, the command
+// messages with the start-up sequence, the stored state and the refresh after a restored state.
 #include "window/MainGUI_Base.h"
 
-#include "midi/MIDIProcessor.h"
-#include "params/Parameters.h"
-#include "platform/Clock.h"
+#include "controls/MyLabel.h"
 #include "core/AppState.h"
-#include "shell/AudioApp_Base.h"
 #include "core/Helpers.h"
 #include "core/Layout.h"
 #include "core/ProcessWide.h"
+#include "midi/MIDIProcessor.h"
+#include "params/Parameters.h"
+#include "platform/Clock.h"
+#include "shell/AudioApp_Base.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
+#include "window/SynthMain_Base.h"
+#include "pages/PageGlobals.h"
 
 namespace qvr_gui
 {
-MainGUI_Base::MainGUI_Base(qvr_app::AudioApp_Interface* application) : app(application), self(this)
+
+const std::array<const char*, 40> MainGUI_Base::bar_captions = {
+    "Patches", "Synth",  "Perform",  "User",     "D-Ozara", "V-Mod",  "Section", "All",      "Map",      "Multi",
+    "Both",    "Hide",   "XY",       "Perf",     "XY Perf", "Rand",   "Morph",   "Rand Morph", "Faves", "Browse",
+    "Settings", "Back",  "Full",     "Help",     "Setup",   "More...", "Seq",    "P-Seq",    "Seq-Auto", "Keys",
+    "Drumpad", "Sysex",  "Motion",   "Seq",      "Audition", "Tuning", "MIDI Mon", "MIDI Mon", "Macro", "Mod"};
+
+namespace
 {
-    setName("Main_GUI");
+bool process_flag(const char* key)
+{
+    const auto* state = qvr_audio_app::ProcessWide::get_app_state();
+    return state != nullptr && state->get_flag(key);
+}
+
+void centre_label(juce::Label& label)
+{
+    label.setJustificationType(juce::Justification::centred);
+    label.setFont(juce::Font(20.0f));
+}
+} // namespace
+
+MainGUI_Base::MainGUI_Base(qvr_app::AudioApp_Interface* application, juce::Component* settings_panel,
+                           juce::Component* selector, juce::Component* performance_mixer,
+                           const juce::String& about, int, int, const Options& window_options)
+    : UIComponent_Base(application, "Main_GUI"), options(window_options), about_text(about),
+      setup(settings_panel), main_selector(selector), mixer(performance_mixer), self(this)
+{
     setOpaque(true);
-    if (auto* state = app != nullptr ? app->get_app_state() : nullptr)
+    main_gui = this;
+
+    // The button bar, each caption as name and text, then the "Extra" combo.
+    for (const auto* caption : bar_captions)
+        bar_buttons.add(new juce::TextButton(caption));
+
+    // Registration with the application and the component list.
+    ui_components.add(this);
+    if (app != nullptr)
+        app->set_main_gui(this);
+
+    // Hidden children in z-order, then the sub panel.
+    for (auto* child : std::initializer_list<juce::Component*>{&tuning, &motion, &synth_seq, &midi_monitor,
+                                                                &favourites, &skip_help_button, &spinner})
+        addChildComponent(child);
+    addAndMakeVisible(sub_panel);
+    skip_help_button.addListener(this);
+
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    if (state != nullptr && state->get_flag("has_patch_browse"))
+        addChildComponent(preset_browser);
+
+    if (options.show_keyboard)
     {
+        keyboard = std::make_unique<Panel_Slot>("Keyboard");
+        addChildComponent(*keyboard);
+    }
+    if (options.show_drumpad)
+    {
+        drumpad = std::make_unique<Panel_Slot>("Drumpad");
+        addChildComponent(*drumpad);
+    }
+
+    // Button settings.
+    if (auto* synth = find_bar_button("Synth"))
+        synth->setTooltip("SHIFT-click to change colour");
+    if (auto* both = find_bar_button("Both"))
+        both->setRadioGroupId(0);
+
+    // A tablet simulation forces the tablet layout.
+    if (process_flag("ipad_sim") || process_flag("android_pad_sim"))
+    {
+        qvr_audio_app::Layout::tablet = true;
+        qvr_audio_app::Layout::phone = false;
+    }
+
+    addChildComponent(seq_sliders);
+    if (process_flag("sysex_test"))
+        if (auto* sysex = find_bar_button("Sysex"))
+            addAndMakeVisible(sysex);
+
+    if (qvr_audio_app::is_mobile_layout())
+    {
+        extra_combo.addListener(this);
+        if (state != nullptr)
+            extra_combo.setColour(juce::ComboBox::backgroundColourId,
+                                  juce::Colour(state->accent_colour).darker(0.8f));
+    }
+
+    for (auto* label : {&randomise_label, &morph_label})
+    {
+        centre_label(*label);
+        addAndMakeVisible(label);
+    }
+
+    startTimer(timer_period_ms);
+
+    // Settings read at construction.
+    if (state != nullptr)
+    {
+        Page_Globals::ui_dim = (float)(double)state->get_property_with_default("ui_dim", 1.0);
+        Page_Globals::animate_lfo = (bool)state->get_property_with_default("animate_lfo", false);
         status_bar_height = (int)state->get_property_with_default("status_bar_h", 20);
         button_bar_height = (int)state->get_property_with_default("button_bar_h", 20);
     }
-    int w = 0, h = 0;
-    get_natural_size(w, h);
-    setSize(juce::jmax(1, w), juce::jmax(1, h));
 
-    if (app != nullptr)
-        app->set_main_gui(this);
     if (auto* processor = get_processor())
         processor->add_listener(this);
-    startTimer(timer_period_ms);
+    // The edition sizes the window (update_size) once its content is known.
 }
 
 MainGUI_Base::~MainGUI_Base()
@@ -39,12 +132,49 @@ MainGUI_Base::~MainGUI_Base()
     stopTimer();
     if (auto* processor = get_processor())
         processor->remove_listener(this);
+    // The panels, in the teardown order of the window.
+    tablet_setup.reset();
+    audition.reset();
+    vmacros.reset();
+    vmods.reset();
+    perform_panel.reset();
+    bar_buttons.clear();
+    part_buttons.clear();
+    expand_button.reset();
+    patches_button.reset();
+    mixer.reset();
+    drumpad.reset();
+    keyboard.reset();
+    custom_layout.reset();
+    main_selector.reset();
+    setup.reset();
+    synth_pages.clear();
+    part_pages.clear();
+    sections.clear();
+    ui_components.clear();
+    rand_labels.clear();
 }
 
 qvr_audio_app::AudioProcessor_Base* MainGUI_Base::get_processor() const
 {
     auto* base = dynamic_cast<qvr_audio_app::AudioApp_Base*>(app);
     return base != nullptr ? base->get_processor() : nullptr;
+}
+
+juce::TextButton* MainGUI_Base::find_bar_button(const juce::String& caption) const
+{
+    for (auto* b : bar_buttons)
+        if (b->getName() == caption)
+            return b;
+    return nullptr;
+}
+
+juce::String MainGUI_Base::get_section_name(int group, bool) const
+{
+    for (auto* s : sections)
+        if (s != nullptr && (int)s->getProperties().getWithDefault("group", -1) == group)
+            return s->getName();
+    return "Unknown";
 }
 
 //==================================================================================================
@@ -60,7 +190,7 @@ void MainGUI_Base::get_natural_size(int& width, int& height) const
         return;
     }
     width = content_width();
-    height = content_height() + button_bar_height + 10;
+    height = get_content_height() + button_bar_height + 10;
 }
 
 void MainGUI_Base::update_size()
@@ -78,6 +208,18 @@ void MainGUI_Base::set_scale(float new_scale, bool, bool no_apply, bool skip_if_
     zoom = new_scale;
     if (!no_apply)
         apply_scale(zoom * scale);
+}
+
+void MainGUI_Base::set_zoom(float factor, bool store_only)
+{
+    set_scale(factor, false, store_only, false);
+}
+
+void MainGUI_Base::zoom_changed(float value)
+{
+    pending_zoom = value;
+    if (!zoom_pending.exchange(true))
+        postCommandMessage(command_zoom);
 }
 
 void MainGUI_Base::apply_scale(float factor)
@@ -121,7 +263,7 @@ void MainGUI_Base::save_state(juce::PropertiesFile* properties)
 void MainGUI_Base::restore_state(juce::PropertiesFile*)
 {
     // The view buttons and panels this restores (colours, XY pads, performance controls) come
-    // with the full window.
+    // with their pages.
 }
 
 void MainGUI_Base::presets_loaded()
@@ -134,8 +276,9 @@ void MainGUI_Base::presets_loaded()
         repaint();
 }
 
-void MainGUI_Base::loader_completed()
+void MainGUI_Base::presets_loaded_async()
 {
+    // The flag is read by the -107 handler on the message thread.
     presets_loaded_flag = true;
     postCommandMessage(command_presets_loaded);
 }
@@ -168,8 +311,9 @@ void MainGUI_Base::timerCallback()
 {
     if (!juce::MessageManager::existsAndIsCurrentThread())
         return;
+    auto* mp = app != nullptr ? app->get_midi_processor() : nullptr;
 
-    // A zoom change that has settled is stored with the other settings.
+    // 1. A zoom change that has settled is stored with the other settings.
     if (zoom_pending_store && (int32_t)(qvr_platform::millis() - zoom_deadline) >= 0)
     {
         zoom_pending_store = false;
@@ -177,41 +321,72 @@ void MainGUI_Base::timerCallback()
             app->save_auto_save(true);
     }
 
-    // Values the synthesizer or the host changed reach the controls.
-    if (auto* mp = app != nullptr ? app->get_midi_processor() : nullptr)
-        if (mp->refresh_enabled.load() && mp->get_controller_applied())
+    // 2, 3. New MIDI-monitor lines reach a visible monitor through the message queue.
+    if (mp != nullptr)
+    {
+        const int added = mp->get_monitor().take_pending_count();
+        if (added > 0)
         {
-            mp->set_controller_applied(false);
-            if (auto* table = app->get_parameters())
-                table->refresh_controls(true);
+            monitor_count += added;
+            if (current_view == 16 || sub_panel_id == 12)
+                midi_monitor_dirty = true;
         }
+    }
+    if (midi_monitor_dirty)
+    {
+        midi_monitor_dirty = false;
+        postCommandMessage(command_monitor);
+    }
 
-    if (start_countdown > 0)
-        --start_countdown; // the deferred control wiring comes with the pages
+    // 4. Values the synthesizer or the host changed reach the controls.
+    if (mp != nullptr && mp->refresh_enabled.load() && mp->get_controller_applied())
+    {
+        mp->set_controller_applied(false);
+        if (auto* table = app->get_parameters())
+            table->refresh_controls(true);
+    }
+
+    // 6. The deferred control wiring, one second after the start-up.
+    if (start_countdown > 0 && --start_countdown == 0)
+        attach_control_values();
 }
 
 void MainGUI_Base::handleCommandMessage(int command_id)
 {
+    ++handled_counts[command_id];
     switch (command_id)
     {
     case command_startup:
         start_up();
         break;
     case command_dump_applied:
-        update_all();
+        update_all(true, true);
+        break;
+    case command_zoom:
+        zoom_pending = false;
+        if (!full_screen)
+            set_zoom(pending_zoom, false);
         break;
     case command_wavetables:
         wavetables_changed();
         break;
+    case command_monitor:
+        ++monitor_refresh_count;
+        midi_monitor.repaint();
+        break;
     case command_preset_names:
-        repaint();
+        presets_ui.repaint();
         break;
     case command_reattach:
         reattach();
         break;
     case command_presets_loaded:
         browse_enabled = presets_loaded_flag.load();
-        repaint();
+        if (auto* browse = find_bar_button("Browse"))
+            browse->setEnabled(browse_enabled);
+        break;
+    case command_relayout:
+        update_page_options();
         break;
     default:
         break;
@@ -224,20 +399,43 @@ void MainGUI_Base::start_up()
     ++startup_count;
     auto* mp = app != nullptr ? app->get_midi_processor() : nullptr;
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    const bool pending = app != nullptr && app->take_pending_flag(false);
 
     if (!qvr_audio_app::is_mobile_layout() && state != nullptr && state->get_flag("has_setup"))
-        apply_scale(zoom * scale);
-    setVisible(true);
+        set_zoom(zoom, false);
+
+    if (process_flag("tqcontrol"))
+    {
+        // The remote-control layout shows its basic operation once instead of the help.
+        if (state != nullptr && !static_cast<bool>(state->get_property_or("tqcontrol_basicopshown", false)))
+            state->set_property("tqcontrol_basicopshown", true);
+        if (mp != nullptr)
+            mp->fetch_current(false);
+    }
+    else
+    {
+        if (state != nullptr &&
+            (!static_cast<bool>(state->get_property_or("skip_help_at_startup", false)) ||
+             state->get_property_or("last_version_run", "").toString() != running_version))
+        {
+            show_help(true);
+            state->set_property("last_version_run", running_version);
+        }
+        setVisible(true);
+        if (mp != nullptr)
+            mp->fetch_current(pending);
+    }
     if (mp != nullptr)
-        mp->fetch_current(app->take_pending_flag(false));
+        mp->start();
+
     start_countdown = start_countdown_ticks;
     if (state != nullptr && !static_cast<bool>(state->get_property_or("default_skin_set", false)))
     {
         state->set_property("skin", 4);
         state->set_property("default_skin_set", true);
     }
-    if (mp != nullptr)
-        mp->start();
+    if (ProcessWide::is_plugin())
+        update_visibility();
     if (app != nullptr)
         app->load_presets_in_bg(true);
 }
@@ -254,15 +452,62 @@ void MainGUI_Base::reattach()
         editor->set_main_gui(this);
         editor->attach_main_gui(true);
     }
-    apply_scale(zoom * scale);
+    update_size();
+    set_zoom(zoom, false);
+    update_visibility();
+}
+
+//==================================================================================================
+// Help
+
+void MainGUI_Base::show_help(bool on)
+{
+    help_shown = on;
+    if (on)
+    {
+        help_lines.clear();
+        const auto tips = get_help_tips();
+        for (int i = 0; i < tips.size(); ++i)
+            help_lines.add(juce::String(i + 1) + ". " + tips[i]);
+    }
+    for (auto* page : synth_pages)
+    {
+        page->setEnabled(!on);
+        page->setAlpha(on ? 0.4f : 1.0f);
+    }
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    const bool skip = state != nullptr && static_cast<bool>(state->get_property_or("skip_help_at_startup", false));
+    skip_help_button.setVisible(on && !skip);
+    if (on)
+        skip_help_button.toFront(false);
     repaint();
 }
 
-void MainGUI_Base::update_all()
+void MainGUI_Base::buttonClicked(juce::Button* button)
 {
-    if (auto* table = app != nullptr ? app->get_parameters() : nullptr)
-        table->update_dirty_state(true, nullptr);
-    repaint();
+    if (button == &skip_help_button)
+    {
+        if (auto* state = app != nullptr ? app->get_app_state() : nullptr)
+            state->set_property("skip_help_at_startup", true);
+        show_help(false);
+        return;
+    }
+    if (button == expand_button.get())
+    {
+        sub_panel_shown = expand_button->getToggleState();
+        if (auto* state = app != nullptr ? app->get_app_state() : nullptr)
+            state->set_property("show_sub_panel", sub_panel_shown);
+        set_view_mode(-1);
+        resized();
+        return;
+    }
+    for (int i = 0; i < part_buttons.size(); ++i)
+        if (button == part_buttons[i])
+        {
+            show_view(0);
+            select_part(options.first_part + i, true, false);
+            return;
+        }
 }
 
 //==================================================================================================
@@ -270,17 +515,21 @@ void MainGUI_Base::update_all()
 
 void MainGUI_Base::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(0xFF202020));
-    auto area = getLocalBounds().reduced(20);
+    g.fillAll(juce::Colours::black);
+}
+
+void MainGUI_Base::paintOverChildren(juce::Graphics& g)
+{
+    if (!help_shown)
+        return;
     g.setColour(juce::Colours::white);
-    g.setFont(juce::Font(24.0f));
-    auto* state = app != nullptr ? app->get_app_state() : nullptr;
-    const auto title = state != nullptr ? state->get_app_name() : juce::String("Tonquill-Vire");
-    g.drawText(title, area.removeFromTop(40), juce::Justification::centredLeft);
-    g.setFont(juce::Font(15.0f));
-    g.setColour(juce::Colours::lightgrey);
-    const auto version = app != nullptr ? app->get_version_string() : juce::String();
-    g.drawText("Version " + version, area.removeFromTop(24), juce::Justification::centredLeft);
+    g.setFont(juce::Font((float)help_font_height));
+    int y = 30;
+    for (const auto& line : help_lines)
+    {
+        g.drawText(line, 80, y, juce::jmax(0, getWidth() - 100), help_font_height, juce::Justification::centredLeft);
+        y += 22;
+    }
 }
 
 } // namespace qvr_gui

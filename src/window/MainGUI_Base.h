@@ -1,57 +1,116 @@
 #pragma once
 
 #include "controls/UIControl.h"
-#include "shell/AudioProcessor_Base.h"
 #include "core/Interfaces.h"
+#include "pages/UIComponent_Base.h"
+#include "shell/AudioProcessor_Base.h"
+#include "window/PanelSlot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace qvr_gui
 {
 class MyLabel;
-class UIComponent_Base;
+class SynthMain_Base;
+class SynthMain_Interface;
 
-/** The framework's main window: one component that the application creates the first time an
-    editor needs it and keeps until it is destroyed; editors only attach and detach it. This is
-    the window's frame: its natural size and zoom, its 50 ms timer, its command messages, its
-    stored state and the refresh after a restored plug-in state. The pages are built by later
-    stages; until then the window shows a plain page.
+/** The framework's editor main window: one component that owns every page, panel, bar and
+    button of the editor. The application creates it the first time an editor needs it
+    (construction, then the late creation `create_ui`) and keeps it until the application is
+    destroyed; editors only attach and detach it. The class is abstract: the edition supplies
+    the options, the settings panel, the main selector, the synth pages and the place of the
+    synth content (`set_content_bounds`).
 
     Command messages (posted to the component, handled on the message thread): -100 start-up,
-    -101 a received dump was applied, -103 the wavetables changed, -105 the preset names changed,
-    -106 attached to a further editor, -107 the background preset loading finished. Everything
-    runs on the message thread except loader_completed, which a loader thread calls. */
-class MainGUI_Base : public juce::Component,
+    -101 a received dump was applied, -102 zoom, -103 the wavetables changed, -104 MIDI monitor,
+    -105 preset names, -106 attached to a further editor, -107 the background preset loading
+    finished, -108 the synth pages lay out their marked sections again. Everything runs on the
+    message thread except presets_loaded_async, which a loader thread calls. */
+class MainGUI_Base : public UIComponent_Base,
                      public qvr_app::MainGUI_Interface,
+                     public juce::Button::Listener,
+                     public juce::ComboBox::Listener,
+                     public juce::Timer,
                      public UIControl::Listener,
-                     public qvr_audio_app::AudioProcessor_Base::Listener,
-                     private juce::Timer
+                     public qvr_audio_app::AudioProcessor_Base::Listener
 {
 public:
+    /** The options handed to the keyboard once it is built. */
+    struct KeyboardOptions
+    {
+        juce::Array<int> channels;   ///< MIDI channel of each keyboard part
+        juce::StringArray names;     ///< name of each part
+        juce::Array<juce::uint32> colours; ///< colour of each part
+        juce::Array<int> values;     ///< per-part integers
+        juce::StringPairArray extra; ///< further settings
+        bool flags[4] = {false, false, false, false};
+    };
+
+    /** The options handed to the drum pads once they are built. */
+    struct DrumpadOptions
+    {
+        juce::Array<int> notes;
+        juce::StringArray names, colours;
+        juce::int64 value = 0;
+    };
+
+    /** What the edition hands to the window (copied and kept for the window's lifetime). */
+    struct Options
+    {
+        bool show_keyboard = false;       ///< build the on-screen keyboard
+        bool show_drumpad = false;        ///< build the drum pads
+        bool layout_flag = false;         ///< handed to the custom-layout page
+        bool show_both_button = false;    ///< "Both" may be offered in multi editing
+        bool allow_midi_monitor = false;  ///< the MIDI monitor may be offered
+        bool show_macro_button = false;   ///< the "Macro" view button is offered
+        bool show_mod_button = false;     ///< the "Mod" view button is offered
+        int vmacro_count = 0;             ///< count of the D-Ozara and V-Mod panels
+        int second_count = 0;             ///< carried, not read by the window
+        int part_mode = 1;                ///< answered to the synth pages (get_part_mode)
+        int first_part = 0;               ///< number of the first part
+        KeyboardOptions keyboard;
+        DrumpadOptions drumpad;
+        juce::StringArray part_names;     ///< names of the parts ("Part A" ... when empty)
+    };
+
     /** The command message identifiers. */
     enum Command
     {
         command_startup = -100,
         command_dump_applied = -101,
+        command_zoom = -102,
         command_wavetables = -103,
+        command_monitor = -104,
         command_preset_names = -105,
         command_reattach = -106,
-        command_presets_loaded = -107
+        command_presets_loaded = -107,
+        command_relayout = -108
     };
+
     /** The timer period. */
     static constexpr int timer_period_ms = 50;
     /** Ticks between the start-up command and the deferred control wiring. */
     static constexpr int start_countdown_ticks = 20;
     /** Time after a zoom change until it counts as settled and is stored. */
     static constexpr uint32_t zoom_settle_ms = 300;
+    /** The version the start-up sequence records as run last. */
+    static constexpr const char* running_version = "2.1.0";
+    /** Captions of the button bar, in construction order. */
+    static const std::array<const char*, 40> bar_captions;
 
-    /** The window of `application`; it registers itself as the application's main window (the
-        application owns it from then on) and as a listener of the plug-in processor. */
-    explicit MainGUI_Base(qvr_app::AudioApp_Interface* application);
+    /** The window of `application`: builds the fixed children, registers itself as the
+        application's main window and takes ownership of the settings panel, the main selector
+        and the mixer (each may be null). The two integers are carried and not used. */
+    MainGUI_Base(qvr_app::AudioApp_Interface* application, juce::Component* settings_panel,
+                 juce::Component* selector, juce::Component* performance_mixer, const juce::String& about,
+                 int, int, const Options& window_options);
     ~MainGUI_Base() override;
 
     MainGUI_Base(const MainGUI_Base&) = delete;
@@ -62,6 +121,8 @@ public:
 
     // MainGUI_Interface --------------------------------------------------------------------------
     juce::Component* get_component() override { return this; }
+    /** Late creation: everything that depends on feature flags, layout and edition. */
+    void create_ui() override;
     /** Reads the window state (read_state). */
     void load_xml(const juce::XmlElement& element) override { read_state(element); }
     /** Writes nothing: the window's state lives in the property store. */
@@ -78,12 +139,85 @@ public:
     /** Refreshes every control from the table (the pages show the loaded edit buffer). */
     void refresh_from_edit_buffer(int part, bool all) override;
     void get_natural_size(int& width, int& height) const override;
-    /** A loader thread finished: marks the presets as loaded and posts -107. Any thread. */
-    void loader_completed() override;
+    /** A loader thread finished (presets_loaded_async). Any thread. */
+    void loader_completed() override { presets_loaded_async(); }
+    /** The name of the first registered section of a parameter group. */
+    juce::String get_section_name(int group, bool flag = false) const override;
 
     // AudioProcessor_Base::Listener --------------------------------------------------------------
     /** Refreshes the controls after a restored plug-in state. */
     void plugin_state_changed(bool loaded) override;
+
+    // Late creation and layout -------------------------------------------------------------------
+    /** Late creation with its arguments (the list of strings goes to the settings panel). */
+    void create_ui(bool create, const juce::StringArray& names);
+    /** Called once the whole window is built: logs "Open GUI" to the MIDI monitor. */
+    void ui_post_create() override;
+    /** Registers the edition's status bar with its height (shown, added, laid out at the top). */
+    void set_status_bar(juce::Component* bar, int height);
+    /** The window arrangement: bars, pages, panels. */
+    void resized() override;
+    /** resized, the visibility update, then resized of every direct child. */
+    void relayout(bool flag = false);
+    /** Shows the settings panel and its companions for the layout; answers 0, 0, 0, 1. */
+    juce::Array<int> set_view_mode(int mode) override;
+    /** The settings component (the settings panel handed in by the edition). */
+    juce::Component* get_setup_component() const { return setup.get(); }
+    /** Selects the button of the current view in the main selector (nothing without one). */
+    virtual void select_view_button() {}
+
+    // Interface operations the Parts above use ----------------------------------------------------
+    /** Places the synth content in the rectangle resized hands it (the edition). */
+    virtual void set_content_bounds(juce::Rectangle<int> area) = 0;
+    /** Two lists of integers the edition answers. */
+    virtual juce::Array<int> get_layout_lists() = 0;
+    virtual juce::Array<int> get_layout_lists_2() = 0;
+    /** Shows one view (view numbers: 0 synth, 4 keyboard, 13 tuning, 16 MIDI monitor, 17 back, ...). */
+    virtual void show_view(int view);
+    /** Makes every synth page visible and adds it; selects part 0; answers {1, 1}. */
+    virtual juce::Array<int> show_synth_pages();
+    /** The number of parts the framework makes part buttons for (two or more); 1 here. */
+    virtual int get_num_parts() { return 1; }
+    /** The synth page of the current part, or null. */
+    virtual SynthMain_Interface* get_synth_page(int index);
+    /** The part path ("/t1/") the parameter table edits while page `index` is shown; empty for
+        the single patch. */
+    juce::String part_path_of(int index) const;
+    /** Shows the synth page of one part (`store` keeps it as the current part). */
+    void select_part(int index, bool store, bool force);
+    /** Shows and hides the window's pages and panels for the current view. */
+    void update_visibility() override;
+    /** Dirty states of the table, the window and every page's sections. */
+    void update_all(bool a, bool b);
+    /** The deferred control wiring: every registered section listens to its controls. */
+    void attach_control_values();
+    /** Every synth page lays out again the sections marked for it (command -108). */
+    void update_page_options();
+    /** The wavetables changed (command -103): every synth page is told. */
+    virtual void wavetables_changed();
+    /** The usage tips of the edition (help overlay). */
+    virtual juce::StringArray get_help_tips() const { return {}; }
+    /** The width and height of the window's content (the edition gives its own). */
+    virtual int content_width() const { return 800; }
+    virtual int content_height() const { return 400; }
+    /** The content height of the current view (170 more for the organiser, view 18). */
+    int get_content_height() const { return content_height() + (current_view == 18 ? 170 : 0); }
+    /** The left inset of the pages (0 in this program). */
+    int get_left_inset(bool = false) const { return 0; }
+    /** The sub panel's height: 200, 0 in view 18. */
+    int get_sub_panel_height() const { return current_view == 18 ? 0 : 200; }
+    /** Places the sub panel (bottom strip of the touch layouts, under the content on the desktop). */
+    void layout_sub_panel(bool force);
+    /** The end of the main selector's buttons (0 without a selector). */
+    int get_selector_extent() const { return 0; }
+    /** Applies the zoom (store_only stores it without applying). */
+    void set_zoom(float factor, bool store_only);
+    /** Shows or hides the help overlay with the tips; the pages are dimmed and disabled under it. */
+    void show_help(bool on);
+    /** Sets the background loading's flag and posts -107. Any thread. */
+    void presets_loaded_async();
+    /** The zoom slider moved: posts -102 unless one is pending. */
+    void zoom_changed(float value);
 
     // Own operations -----------------------------------------------------------------------------
     /** Reads the "zoom" attribute (only while a whole application state is loaded in the
@@ -92,11 +226,6 @@ public:
     /** Applies a zoom factor: the window's transform on the desktop (the zoom counts as settled
         300 ms later), the display scale in the touch layouts. */
     void apply_scale(float factor);
-    /** The width and height of the window's content (the edition gives its own). */
-    virtual int content_width() const { return 800; }
-    virtual int content_height() const { return 400; }
-    /** The wavetables changed (command -103): the pages show them again. */
-    virtual void wavetables_changed() { repaint(); }
     /** The 50 ms tick (message thread only). */
     void timerCallback() override;
 
@@ -111,14 +240,44 @@ public:
     int get_state_refresh_count() const noexcept { return state_refresh_count; }
     /** How often the pages re-read the edit buffer after a preset load. */
     int get_edit_buffer_refresh_count() const noexcept { return edit_buffer_refresh_count; }
+    /** How often the deferred control wiring ran. */
+    int get_wiring_count() const noexcept { return wiring_count; }
+    /** How often the MIDI monitor was refreshed (command -104). */
+    int get_monitor_refresh_count() const noexcept { return monitor_refresh_count; }
+    /** How often a command message of that identifier was handled. */
+    int get_handled_count(int command_id) const
+    {
+        const auto it = handled_counts.find(command_id);
+        return it != handled_counts.end() ? it->second : 0;
+    }
     /** The timer ticks left before the deferred control wiring. */
     int get_start_countdown() const noexcept { return start_countdown; }
     /** The bar heights read from the settings ("status_bar_h", "button_bar_h"). */
     int get_status_bar_height() const noexcept { return status_bar_height; }
     int get_button_bar_height() const noexcept { return button_bar_height; }
+    /** The options record the window keeps. */
+    const Options& get_options() const noexcept { return options; }
+    /** The button-bar button of that caption (the first of two equal ones), or null. */
+    juce::TextButton* find_bar_button(const juce::String& caption) const;
+    /** The captions of the part buttons late creation made. */
+    juce::StringArray get_part_button_names() const
+    {
+        juce::StringArray names;
+        for (auto* b : part_buttons)
+            names.add(b->getButtonText());
+        return names;
+    }
+    /** Whether the help overlay is shown. */
+    bool is_help_shown() const noexcept { return help_shown; }
+    /** The content and page rectangles of the last layout. */
+    juce::Rectangle<int> get_content_rect() const noexcept { return content_rect; }
+    juce::Rectangle<int> get_page_rect() const noexcept { return page_rect; }
 
     void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
     void handleCommandMessage(int command_id) override;
+    void buttonClicked(juce::Button* button) override;
+    void comboBoxChanged(juce::ComboBox*) override {}
 
     // Mapping services of the controls (UIControl::Listener) ------------------------------------
     /** Assigns or clears an axis of the global or the patch XY set (kept here until the XY
@@ -136,36 +295,94 @@ public:
     /** The XY, custom and route assignments as seen from `parameter`. */
     Mappings get_mappings(qvr_midi::Parameter* parameter) override;
 
+    // Registries ---------------------------------------------------------------------------------
     /** Every live page built with an application link (pages add and remove themselves). */
     juce::Array<UIComponent_Base*> pages;
-    /** The randomise labels of all pages. */
-    juce::Array<MyLabel*> rand_labels;
+    /** The randomise labels of all pages (a label deleted with its page drops out). */
+    juce::Array<juce::Component::SafePointer<MyLabel>> rand_labels;
+    /** The window, then the pages whose ui_post_create runs after late creation. */
+    juce::Array<UIComponent_Base*> ui_components;
+    /** The sections registered while they are built. */
+    juce::Array<UIComponent_Base*> sections;
+    /** The numbered usage tips of the help overlay. */
+    juce::StringArray help_lines;
+    /** The synth editor pages the edition registers. */
+    juce::Array<SynthMain_Base*> synth_pages;
+
+    // Window state -------------------------------------------------------------------------------
+    int current_view = 0, previous_view = 0, back_view = 0;
+    int sub_panel_id = -1;
+    bool create_flag = false;
+    bool has_seq = false;
+    bool tabs_hidden = true;
+    bool sub_panel_shown = false;
+    bool edit_multi = false;
+    bool show_synth_button = true;
+    bool full_screen = false;
+    bool is_phone = false;
+    bool settings_shown = false;
+    bool settings_suppressed = false;
+    bool presets_expanded = false;
+    bool status_bar_visible = true;
+    float scale = 1.0f;
+    int current_part = 0;
+    int help_font_height = 20;
 
 protected:
     /** The start-up sequence (command -100). */
     virtual void start_up();
     /** Attaching to a further editor (command -106). */
     virtual void reattach();
-    /** After a received dump was applied (command -101): the dirty state again. */
-    virtual void update_all();
+
+    Options options;
+    juce::ImageButton logo_button{"Logo"};
+    Panel_Slot midi_monitor{"MIDI_Monitor"}, motion{"Motion"}, synth_seq{"SynthSeq"}, tuning{"Tuning"};
+    int status_bar_height = 20, button_bar_height = 20;
+    Panel_Slot spinner{"Spinner"}, sub_panel{"SubPanel"};
+    Panel_Slot presets_ui{"Presets"};
+    juce::Component* status_bar = nullptr; ///< registered by the edition, not owned
+    juce::String about_text;
+    juce::OwnedArray<juce::TextButton> part_pages;
+    std::unique_ptr<juce::Component> setup, main_selector, custom_layout;
+    Panel_Slot tab_selector{"Tabs"}, perform_controls{"Perform"}, favourites{"Favourites"},
+        preset_browser{"Organiser"};
+    std::unique_ptr<juce::Component> keyboard, drumpad, mixer;
+    juce::TextButton skip_help_button{"Don't show Help at startup"};
+    juce::Rectangle<int> content_rect, page_rect;
+    Panel_Slot seq_sliders{"SeqSliders"}, xy_panel{"XYPanel"};
+    std::unique_ptr<juce::TextButton> expand_button, patches_button;
+    juce::TextButton clear_button{"Clear"};
+    juce::OwnedArray<juce::TextButton> part_buttons;
+    juce::OwnedArray<juce::TextButton> bar_buttons;
+    juce::ComboBox extra_combo{"Extra"};
+    std::unique_ptr<juce::Component> audition, tablet_setup, vmacros, vmods, perform_panel;
+    std::array<juce::Label, 5> info_labels;
+    juce::Label randomise_label{"Randomise", "Randomise"}, morph_label{"Morph", "Morph"};
+    juce::String pending_text;
 
 private:
     qvr_audio_app::AudioProcessor_Base* get_processor() const;
+    void apply_logo_image();
 
-    qvr_app::AudioApp_Interface* app;
     std::array<qvr_midi::Parameter*, 8> global_xy{}, patch_xy{};
     std::array<qvr_midi::Parameter*, 16> custom_controls{};
     SafePointer<juce::Component> self; // created here, so other threads may post to the window
-    float zoom = 1.0f, scale = 1.0f;
+    float zoom = 1.0f;
     bool changing_scale = false;
     bool zoom_pending_store = false;
+    std::atomic<bool> zoom_pending{false};
+    float pending_zoom = 1.0f;
     uint32_t zoom_deadline = 0;
-    int status_bar_height = 20, button_bar_height = 20;
     int requested_width = 0, requested_height = 0;
     std::atomic<bool> presets_loaded_flag{false};
     bool browse_enabled = false;
+    bool help_shown = false;
     int start_countdown = 0;
+    int monitor_count = 0;
+    bool midi_monitor_dirty = false;
     int startup_count = 0, reattach_count = 0, state_refresh_count = 0, edit_buffer_refresh_count = 0;
+    int wiring_count = 0, monitor_refresh_count = 0;
+    std::map<int, int> handled_counts;
 };
 
 } // namespace qvr_gui

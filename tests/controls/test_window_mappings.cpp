@@ -40,6 +40,7 @@ TEST(WindowMappings, MenuEntriesChangeTheTablesRoutesAndTheWindowKeepsItsPages)
             break;
         }
     ASSERT_NE(p, nullptr);
+    const int pages_before = window->pages.size(); // the window's own pages
     {
         tq_controls::Counting_Page page(s.app, "Page");
         EXPECT_TRUE(window->pages.contains(&page));
@@ -100,5 +101,5 @@ TEST(WindowMappings, MenuEntriesChangeTheTablesRoutesAndTheWindowKeepsItsPages)
         EXPECT_EQ(window->get_mappings(p).patch_xy[5], nullptr);
         page.remove_control(&slider);
     }
-    EXPECT_TRUE(window->pages.isEmpty());
+    EXPECT_EQ(window->pages.size(), pages_before) << "the page left the registry";
 }

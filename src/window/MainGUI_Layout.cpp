@@ -1,0 +1,511 @@
+// The main window's late creation and layout: create_ui, ui_post_create, the status-bar
+// registration, resized, the view mode, views and parts, the visibility update and the
+// operations that walk the synth pages.
+#include "window/MainGUI_Base.h"
+
+#include "core/AppState.h"
+#include "core/Layout.h"
+#include "core/ProcessWide.h"
+#include "midi/MIDIProcessor.h"
+#include "params/Parameters.h"
+#include "window/SynthMain_Base.h"
+
+#include "WindowData.h"
+
+namespace qvr_gui
+{
+
+namespace
+{
+bool process_flag(const char* key)
+{
+    const auto* state = qvr_audio_app::ProcessWide::get_app_state();
+    return state != nullptr && state->get_flag(key);
+}
+
+bool touch_layout()
+{
+    return qvr_audio_app::Layout::phone || qvr_audio_app::Layout::tablet;
+}
+
+bool is_synth_view(int view)
+{
+    return view == 0 || view == 6 || view == 7;
+}
+} // namespace
+
+//==================================================================================================
+// Late creation
+
+void MainGUI_Base::create_ui()
+{
+    create_ui(true, {});
+}
+
+void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
+{
+    using qvr_audio_app::Layout;
+    const bool touch = touch_layout();
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    auto flag = [state](const char* key) { return state != nullptr && state->get_flag(key); };
+    // 3. The custom-layout page.
+    custom_layout = std::make_unique<Panel_Slot>("CustomLayout");
+    addChildComponent(*custom_layout);
+
+    // 6. Flags kept for the window's lifetime.
+    create_flag = create;
+    has_seq = flag("has_seq");
+
+    // 7. One button per part of a multi.
+    part_buttons.clear();
+    if (get_num_parts() >= 2)
+        for (int i = 0; i < get_num_parts(); ++i)
+        {
+            const auto name = i < options.part_names.size() && options.part_names[i].isNotEmpty()
+                                  ? options.part_names[i]
+                                  : juce::String::formatted("Part %c", (char)('A' + i));
+            part_buttons.add(new juce::TextButton(name))->addListener(this);
+        }
+
+    // 8. Logo and information labels.
+    const bool show_info = process_flag("show_info");
+    apply_logo_image();
+    if (flag("has_main_selector"))
+        addAndMakeVisible(logo_button);
+    if (Layout::phone || show_info)
+    {
+        for (int i = 0; i < (int)info_labels.size(); ++i)
+        {
+            auto& label = info_labels[(size_t)i];
+            addChildComponent(label);
+            label.setBounds(0, i * 12, Layout::tablet ? 100 : 70, 12);
+            label.setFont(juce::Font(10.0f));
+            label.setVisible(show_info);
+        }
+        if (!Layout::phone)
+            logo_button.setTransform(juce::AffineTransform::scale(1.0f, 1.2f));
+    }
+    else
+    {
+        if (flag("has_main_selector"))
+            logo_button.addListener(this);
+        logo_button.setTransform(juce::AffineTransform::scale(1.0f, 1.2f));
+    }
+
+    // 9. The synth pages.
+    show_synth_pages();
+
+    // 10. The logo grows on the tablet.
+    if (Layout::tablet || Layout::phone_mode)
+        logo_button.setTransform(juce::AffineTransform::scale(1.6f));
+
+    // 11-13. The presets bar and the settings panel.
+    juce::ignoreUnused(names);
+    if (flag("has_presets"))
+        addChildComponent(presets_ui);
+    if (!flag("has_setup") && main_selector != nullptr)
+        addAndMakeVisible(*main_selector);
+
+    // 14. The late buttons and the selectors.
+    if (create)
+    {
+        if (flag("has_setup") && !touch && setup != nullptr)
+            addChildComponent(*setup);
+        expand_button = std::make_unique<juce::TextButton>("expand");
+        addAndMakeVisible(*expand_button);
+        expand_button->setClickingTogglesState(true);
+        expand_button->setButtonText(touch || process_flag("ipad_sim") ? "Setup" : "Full");
+        expand_button->addListener(this);
+        expand_button->setVisible(false);
+
+        if (main_selector != nullptr)
+            addAndMakeVisible(*main_selector);
+        addAndMakeVisible(tab_selector);
+        select_view_button();
+        tab_selector.getProperties().set("entry", touch ? "Hide" : "XY Perf");
+
+        if (touch)
+        {
+            patches_button = std::make_unique<juce::TextButton>("Patches", "Patches");
+            addAndMakeVisible(*patches_button);
+            patches_button->setClickingTogglesState(true);
+            patches_button->addListener(this);
+            juce::MouseEvent::setDoubleClickTimeout(600);
+            const bool remote = process_flag("tqcontrol");
+            const int y = Layout::phone ? (remote ? 45 : 25) : (remote ? 95 : 130);
+            patches_button->setBounds(get_selector_extent(), y, 0, Layout::phone ? 25 : 30);
+        }
+        if (!process_flag("tqcontrol"))
+            expand_button->setBounds(get_selector_extent(), Layout::phone ? 0 : (Layout::tablet ? 95 : 68), 0,
+                                     Layout::phone ? 25 : 30);
+    }
+
+    // 15-17. D-Ozara, V-Mod and perform panels.
+    if (flag("has_vmacro"))
+    {
+        vmacros = std::make_unique<Panel_Slot>("VMacros");
+        addChildComponent(*vmacros);
+    }
+    if (flag("has_vmod"))
+    {
+        vmods = std::make_unique<Panel_Slot>("VMods");
+        addChildComponent(*vmods);
+    }
+    if (flag("has_perf"))
+    {
+        addChildComponent(perform_controls);
+        perform_panel = std::make_unique<Panel_Slot>("PerformanceView");
+        addChildComponent(*perform_panel);
+    }
+
+    // 19. The XY panel.
+    if (flag("has_xy"))
+    {
+        addChildComponent(xy_panel, 1);
+    }
+
+    // 21. Every page of the component list completes its construction.
+    for (auto* component : ui_components)
+        if (component != nullptr)
+            component->ui_post_create();
+
+    // 22. Information labels: screen metrics (nothing without a display).
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+    {
+        const auto screen = Layout::get_screen_area();
+        info_labels[0].setText("w:" + juce::String(display->totalArea.getWidth()) + "," +
+                                   juce::String(screen.getWidth()),
+                               juce::dontSendNotification);
+        info_labels[1].setText("h:" + juce::String(display->totalArea.getHeight()) + "," +
+                                   juce::String(screen.getHeight()),
+                               juce::dontSendNotification);
+        info_labels[2].setText("d:" + juce::String(display->dpi) + ",s:" + juce::String(display->scale),
+                               juce::dontSendNotification);
+    }
+
+    // 23. The audition window.
+    audition = std::make_unique<Panel_Slot>("Audition");
+    addChildComponent(*audition);
+    audition->setBounds(160, 50, 960, 380);
+
+    // 24. The base scale.
+    apply_scale(zoom * scale);
+
+    // 25. Final layout flags.
+    if (!static_cast<bool>(state != nullptr ? state->get_property_or("phone_mode", false) : juce::var(false)))
+    {
+        if (process_flag("ipad_sim") || process_flag("android_pad_sim"))
+        {
+            Layout::tablet = true;
+            Layout::phone = false;
+        }
+        else if (process_flag("iphone_sim"))
+        {
+            Layout::phone = true;
+            Layout::tablet = false;
+        }
+    }
+
+    // 26. The sub panel beside the pages follows the setting on the desktop.
+    if (expand_button != nullptr)
+    {
+        sub_panel_shown = !touch_layout() && state != nullptr &&
+                          static_cast<bool>(state->get_property_or("show_sub_panel", false));
+        expand_button->setToggleState(sub_panel_shown, juce::dontSendNotification);
+    }
+
+    update_visibility();
+}
+
+void MainGUI_Base::apply_logo_image()
+{
+    const auto image = juce::ImageCache::getFromMemory(tq_window_data::logo_png, tq_window_data::logo_pngSize);
+    logo_button.setImages(false, true, true, image, 1.0f, {}, image, 1.0f, {}, image, 1.0f, {});
+}
+
+void MainGUI_Base::ui_post_create()
+{
+    if (auto* mp = app != nullptr ? app->get_midi_processor() : nullptr)
+        mp->log_text("Open GUI");
+}
+
+void MainGUI_Base::set_status_bar(juce::Component* bar, int height)
+{
+    status_bar = bar;
+    status_bar_height = height;
+    if (bar != nullptr)
+        addAndMakeVisible(bar);
+}
+
+//==================================================================================================
+// Layout
+
+void MainGUI_Base::resized()
+{
+    using qvr_audio_app::Layout;
+    const int w = getWidth(), h = getHeight();
+    bool tablet = Layout::tablet, phone = Layout::phone;
+    if (Layout::phone_mode)
+    {
+        tablet = true;
+        phone = false;
+    }
+    is_phone = Layout::phone;
+    const bool touch = tablet || phone;
+
+    if (audition != nullptr)
+        audition->setBounds(100, 30, juce::jmax(0, w - 200), juce::jmax(0, h - 60));
+
+    // Content and area heights.
+    const int c = !sub_panel_shown ? h - button_bar_height - 10
+                                   : (is_synth_view(current_view) ? h - get_sub_panel_height() : h);
+    const int a = touch ? h : (full_screen ? c : get_content_height());
+
+    juce::Rectangle<int> area(get_left_inset(), 0, w, a);
+    if (touch && !tabs_hidden)
+        area.removeFromBottom(juce::jmin(46, area.getHeight()));
+    content_rect = area;
+
+    // The status bar at the top (the bottom on the phone), else a 20-pixel strip.
+    if (status_bar != nullptr)
+    {
+        const int s = juce::jmax(0, Layout::phone_mode ? 2 * status_bar_height : status_bar_height);
+        if (!phone)
+        {
+            status_bar->setBounds(area.getX(), area.getY(), area.getWidth(), juce::jmin(s, area.getHeight()));
+            area.removeFromTop(juce::jmin(s + 2, area.getHeight()));
+        }
+        else if (tabs_hidden || !touch)
+        {
+            status_bar->setBounds(area.getX(), juce::jmax(0, area.getHeight() - s), area.getWidth(), s);
+            area.removeFromBottom(juce::jmin(s + 2, area.getHeight()));
+        }
+    }
+    else
+        area.removeFromTop(juce::jmin(20, area.getHeight()));
+    logo_button.setBounds(2, 0, 18, 18);
+
+    // The page rectangle of the full-screen pages.
+    const int top = juce::jmin(20, a);
+    juce::Rectangle<int> r(get_left_inset(), top, w, full_screen ? a + 8 : juce::jmax(0, a - top));
+    if (perform_panel != nullptr)
+        perform_panel->setBounds(r);
+    if (custom_layout != nullptr)
+        custom_layout->setBounds(r);
+    if (keyboard != nullptr)
+        keyboard->setBounds(r);
+    if (drumpad != nullptr)
+        drumpad->setBounds(r);
+    if (!full_screen)
+    {
+        r.setY(juce::jmin(r.getY(), h));
+        r.setHeight(juce::jmax(0, h - r.getY()));
+    }
+    tuning.setBounds(r);
+
+    // The button bar (the main selector's row), then the page area.
+    const auto bar = area.removeFromTop(juce::jmin(button_bar_height, area.getHeight()));
+    if (main_selector != nullptr)
+        main_selector->setBounds(bar);
+    page_rect = area;
+    if (full_screen)
+        page_rect.setHeight(a + 8);
+
+    if (current_view == 16)
+        midi_monitor.setBounds(phone ? page_rect : page_rect.withBottom(h));
+    preset_browser.setBounds(area);
+
+    area.removeFromBottom(juce::jmin(1, area.getHeight()));
+    set_content_bounds(area);
+    if (vmacros != nullptr)
+        vmacros->setBounds(area);
+    if (vmods != nullptr)
+        vmods->setBounds(area);
+
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    if (state == nullptr || !static_cast<bool>(state->get_property_or("skip_help_at_startup", false)))
+        skip_help_button.setBounds(area.getWidth() - 205 + get_left_inset(), area.getY(), 200, 25);
+
+    layout_sub_panel(false);
+}
+
+void MainGUI_Base::layout_sub_panel(bool)
+{
+    if (touch_layout())
+    {
+        const int m = juce::jmin(getWidth(), get_left_inset());
+        if (getHeight() < 46)
+            sub_panel.setBounds(m, getHeight(), getWidth() - m, 0);
+        else
+            sub_panel.setBounds(m, getHeight() - 46, getWidth() - m, 46);
+        return;
+    }
+    const int y = get_content_height() + 5;
+    sub_panel.setBounds(get_left_inset(), y, content_width() - get_left_inset(), get_sub_panel_height());
+}
+
+void MainGUI_Base::relayout(bool)
+{
+    resized();
+    update_visibility();
+    for (auto* child : getChildren())
+        child->resized();
+    if (qvr_audio_app::Layout::phone && !qvr_audio_app::Layout::phone_mode)
+        logo_button.setTransform({});
+    else
+        logo_button.setTransform(juce::AffineTransform::scale(1.6f));
+}
+
+juce::Array<int> MainGUI_Base::set_view_mode(int)
+{
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    const bool touch = touch_layout();
+    if (state != nullptr && state->get_flag("has_setup") && setup != nullptr)
+        setup->setVisible(touch || (sub_panel_shown && !settings_suppressed) || settings_shown);
+    if (patches_button != nullptr)
+        patches_button->setVisible(!settings_shown);
+    if (tablet_setup != nullptr)
+        tablet_setup->setVisible(settings_shown);
+    if (touch && expand_button != nullptr)
+        expand_button->setEnabled(!presets_expanded);
+    for (const char* caption : {"Perform", "User"})
+        if (auto* b = find_bar_button(caption))
+            b->setVisible(!presets_expanded && b->getParentComponent() == this);
+    if (!full_screen)
+        update_size();
+    return {0, 0, 0, 1};
+}
+
+//==================================================================================================
+// Views and parts
+
+juce::Array<int> MainGUI_Base::show_synth_pages()
+{
+    for (auto* page : synth_pages)
+        addAndMakeVisible(page);
+    select_part(0, true, true);
+    return {1, 1};
+}
+
+SynthMain_Interface* MainGUI_Base::get_synth_page(int)
+{
+    return juce::isPositiveAndBelow(current_part, synth_pages.size()) ? synth_pages[current_part] : nullptr;
+}
+
+void MainGUI_Base::show_view(int view)
+{
+    if (view == 17)
+        view = previous_view;
+    else
+        previous_view = current_view;
+    current_view = view;
+    if (!qvr_audio_app::is_mobile_layout() && !full_screen)
+        update_size();
+    update_visibility();
+}
+
+juce::String MainGUI_Base::part_path_of(int index) const
+{
+    auto* table = app != nullptr ? app->get_parameters() : nullptr;
+    const int c = options.first_part;
+    if (table == nullptr || (c == 0 && synth_pages.size() < 2) || index < c)
+        return {};
+    return table->get_part_path("/", index - c);
+}
+
+void MainGUI_Base::select_part(int index, bool store, bool force)
+{
+    if (index == current_part && !force)
+        return;
+    auto* table = app != nullptr ? app->get_parameters() : nullptr;
+    for (int i = 0; i < synth_pages.size(); ++i)
+    {
+        synth_pages[i]->setVisible(i == index);
+        if (i != index || table == nullptr)
+            continue;
+        table->set_current_part_path(part_path_of(index));
+        table->update_dirty_state(true, nullptr);
+    }
+    if (store)
+        current_part = index;
+}
+
+void MainGUI_Base::update_visibility()
+{
+    if (auto* page = dynamic_cast<SynthMain_Base*>(get_synth_page(-1)))
+        page->setVisible(is_synth_view(current_view));
+    presets_ui.setVisible(presets_expanded || current_view == 0 || current_view == 6 || current_view == 7 ||
+                          current_view == 8 || current_view == 9 || current_view == 12 ||
+                          current_view == 14 || current_view == 15 || current_view == 16);
+    if (status_bar != nullptr)
+    {
+        static const int hiding[] = {1, 3, 4, 5, 10, 11, 13};
+        status_bar_visible = std::find(std::begin(hiding), std::end(hiding), current_view) == std::end(hiding) &&
+                             !(touch_layout() && is_phone && !tabs_hidden);
+        status_bar->setVisible(status_bar_visible);
+    }
+    logo_button.setVisible(status_bar_visible && logo_button.getParentComponent() == this);
+    if (vmacros != nullptr)
+        vmacros->setVisible(current_view == 8);
+    if (vmods != nullptr)
+        vmods->setVisible(current_view == 9);
+    if (patches_button != nullptr)
+        patches_button->setEnabled(current_view != 1);
+    tuning.setVisible(current_view == 13);
+    midi_monitor.setVisible(current_view == 16 || sub_panel_id == 12);
+    preset_browser.setVisible(current_view == 18);
+    if (auto* page = dynamic_cast<SynthMain_Base*>(get_synth_page(-1)); page != nullptr && is_synth_view(current_view))
+    {
+        page->set_extra_view(current_view == 7);
+        page->set_mod_view(current_view == 6);
+    }
+    if (keyboard != nullptr)
+        keyboard->setVisible(current_view == 4);
+    if (drumpad != nullptr)
+        drumpad->setVisible(current_view == 5);
+    if (custom_layout != nullptr)
+        custom_layout->setVisible(current_view == 10);
+    motion.setVisible(sub_panel_id == 8);
+    synth_seq.setVisible(sub_panel_id == 9);
+    sub_panel.setVisible(is_synth_view(current_view) || current_view == 8);
+}
+
+void MainGUI_Base::update_all(bool a, bool b)
+{
+    auto* table = app != nullptr ? app->get_parameters() : nullptr;
+    if (table != nullptr)
+        table->update_dirty_state(b, nullptr);
+    if (synth_pages.size() > 1 && table != nullptr)
+    {
+        for (int i = 0; i < synth_pages.size(); ++i)
+        {
+            table->set_current_part_path(part_path_of(i));
+            synth_pages[i]->update_sections_dirty(a);
+        }
+        table->set_current_part_path(part_path_of(current_part));
+    }
+    else if (synth_pages.size() == 1)
+        synth_pages[0]->update_sections_dirty(a);
+}
+
+void MainGUI_Base::attach_control_values()
+{
+    ++wiring_count;
+    for (auto* section : sections)
+        if (section != nullptr)
+            section->getProperties().set("wired", true);
+}
+
+void MainGUI_Base::update_page_options()
+{
+    for (auto* page : synth_pages)
+        page->relayout_sections();
+}
+
+void MainGUI_Base::wavetables_changed()
+{
+    for (auto* page : synth_pages)
+        page->wavetables_changed();
+}
+
+} // namespace qvr_gui

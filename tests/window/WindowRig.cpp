@@ -1,0 +1,137 @@
+#include "WindowRig.h"
+
+#include "core/Layout.h"
+#include "midi/MIDIPort.h"
+#include "midi/MIDIProcessor.h"
+#include "midi/sysex/Sysex_Processor.h"
+#include "platform/Folders.h"
+#include "window/MainGUI_Base.h"
+
+namespace tq_window
+{
+
+Layout_Scope::Layout_Scope(bool tablet, bool phone, bool phone_mode)
+{
+    qvr_audio_app::Layout::tablet = tablet;
+    qvr_audio_app::Layout::phone = phone;
+    qvr_audio_app::Layout::phone_mode = phone_mode;
+}
+
+Layout_Scope::~Layout_Scope()
+{
+    qvr_audio_app::Layout::tablet = false;
+    qvr_audio_app::Layout::phone = false;
+    qvr_audio_app::Layout::phone_mode = false;
+}
+
+Window_Rig::Window_Rig(bool zurezu, juce::StringPairArray settings)
+    : devices(std::make_unique<qvr_platform::InMemoryMidiDevices>(qvr_platform::InMemoryMidiDevices::Delivery::manual)),
+      scoped(std::make_unique<qvr_platform::ScopedMidiDeviceService>(*devices))
+{
+    qvr_tq::Vire::register_main_gui();
+    if (zurezu)
+    {
+        const auto file =
+            qvr_platform::Folders::app_data().getChildFile("Tonquill-Vire").getChildFile("Tonquill-Vire.startup");
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                             "  <VALUE name=\"startup\" val=\"zurezu\"/>\n</PROPERTIES>\n");
+    }
+    if (!settings.containsKey("show_midi_monitor"))
+        settings.set("show_midi_monitor", "1");
+    tq_test::preset_user_properties(settings, zurezu ? "Tonquill-Zurezu" : "Tonquill-Vire");
+
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST3);
+    processor = std::make_unique<qvr_tq::Vire::AudioProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+    app = processor->get_app();
+    processor->post_create();
+    sim = std::make_unique<tq_sim::Synth_Simulator>(*devices, "Vire",
+                                                    zurezu ? tq_sim::Mode::zurezu : tq_sim::Mode::vire);
+}
+
+Window_Rig::~Window_Rig()
+{
+    processor.reset(); // the window, then the ports, before the devices go
+    sim.reset();
+    qvr_tq::Vire::App::set_gui_factory(nullptr);
+}
+
+qvr_gui::MainGUI_Base& Window_Rig::base_window()
+{
+    if (app->get_main_gui() == nullptr)
+    {
+        app->ensure_gui(nullptr, false);
+        auto* w = dynamic_cast<qvr_gui::MainGUI_Base*>(app->get_main_gui());
+        tq_test::pump_messages_until([w] { return w != nullptr && w->get_startup_count() > 0; });
+    }
+    return dynamic_cast<qvr_gui::MainGUI_Base&>(*app->get_main_gui());
+}
+
+qvr_tq::Vire::AppState& Window_Rig::state() const
+{
+    return dynamic_cast<qvr_tq::Vire::AppState&>(*app->get_app_state());
+}
+
+bool Window_Rig::settle_until(const std::function<bool()>& done, int timeout_ms)
+{
+    return tq_test::pump_messages_until(
+        [&]
+        {
+            sim->drain();
+            return done();
+        },
+        timeout_ms);
+}
+
+void Window_Rig::connect()
+{
+    auto& mp = *app->get_midi_processor();
+    mp.get_port(0)->refresh_devices(true, false);
+    mp.get_port(0)->open_input_by_name("Vire", true);
+    mp.get_port(0)->open_output_by_name("Vire", true);
+    const int fetches_before = sim->count_received(0x40) + sim->count_received(0x42);
+    settle_until([&] { return mp.is_connected(); });
+    settle_until(
+        [&]
+        {
+            return sim->count_received(0x40) + sim->count_received(0x42) > fetches_before &&
+                   mp.get_sysex_processor()->outstanding_requests() == 0;
+        });
+    mp.start();
+    tq_test::pump_messages(20);
+}
+
+void click(juce::Component& c)
+{
+    const auto centre = c.getLocalBounds().getCentre().toFloat();
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent down(source, centre, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, &c, &c, now, centre, now, 1, false);
+    const juce::MouseEvent up(source, centre, juce::ModifierKeys(), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
+                              centre, now, 1, false);
+    c.mouseDown(down);
+    c.mouseUp(up);
+}
+
+juce::Image snapshot(juce::Component& c)
+{
+    juce::Image image(juce::Image::RGB, juce::jmax(1, c.getWidth()), juce::jmax(1, c.getHeight()), true);
+    juce::Graphics g(image);
+    c.paintEntireComponent(g, true);
+    return image;
+}
+
+int lit_pixels(const juce::Image& image)
+{
+    int lit = 0;
+    const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (data.getPixelColour(x, y).getBrightness() > 0.05f)
+                ++lit;
+    return lit;
+}
+
+} // namespace tq_window

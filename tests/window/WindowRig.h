@@ -1,0 +1,62 @@
+#pragma once
+// A plug-in instance (the real application, table and engine) whose main window is the
+// edition's, on in-memory MIDI devices with the simulated instrument "Vire", with settings
+// written before it starts; helpers to start the window and to connect to the instrument.
+
+#include "SynthSimulator.h"
+#include "TestSupport.h"
+
+#include "device/VireApp.h"
+#include "device/VireAppState.h"
+#include "device/VireAudioProcessor.h"
+#include "editor/VireMainGUI.h"
+#include "platform/midi/InMemoryMidiDevices.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace tq_window
+{
+
+/** Restores the process-wide layout flags when it goes. */
+struct Layout_Scope
+{
+    Layout_Scope(bool tablet, bool phone, bool phone_mode = false);
+    ~Layout_Scope();
+};
+
+struct Window_Rig
+{
+    /** An instance in Zurezu mode (`zurezu`) or Vire mode, with `settings` in its ".properties"
+        store before it starts. */
+    explicit Window_Rig(bool zurezu = false, juce::StringPairArray settings = {});
+    ~Window_Rig();
+
+    /** The main window, created and started (command -100 handled) on first use. */
+    qvr_gui::MainGUI_Base& base_window();
+    /** base_window as the edition's window. */
+    qvr_tq::Vire::MainGUI& window() { return dynamic_cast<qvr_tq::Vire::MainGUI&>(base_window()); }
+    /** The instance's own application state. */
+    qvr_tq::Vire::AppState& state() const;
+    /** Opens port 0 on the instrument, completes the handshake and the first fetch. */
+    void connect();
+    /** Delivers what the instrument sent and runs the message loop until `done`. */
+    bool settle_until(const std::function<bool()>& done, int timeout_ms = 3000);
+
+    tq_test::TempDataRoot data_root;
+    std::unique_ptr<qvr_platform::InMemoryMidiDevices> devices;
+    std::unique_ptr<qvr_platform::ScopedMidiDeviceService> scoped;
+    std::unique_ptr<qvr_tq::Vire::AudioProcessor> processor;
+    std::unique_ptr<tq_sim::Synth_Simulator> sim;
+    qvr_audio_app::AudioApp_Base* app = nullptr;
+};
+
+/** A left click (press and release) at the centre of `c`. */
+void click(juce::Component& c);
+/** Paints `c` into an image of its size. */
+juce::Image snapshot(juce::Component& c);
+/** The number of pixels of `image` that are not black. */
+int lit_pixels(const juce::Image& image);
+
+} // namespace tq_window

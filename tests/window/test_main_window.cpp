@@ -1,0 +1,348 @@
+// The main window's construction, settings, start-up, commands, deferred wiring, late creation
+// and layout, on the real application (offscreen).
+#include "WindowRig.h"
+
+#include "controls/MyLabel.h"
+#include "core/AppState.h"
+#include "core/Layout.h"
+#include "midi/MIDIProcessor.h"
+#include "pages/PageGlobals.h"
+#include "window/MainGUI_Base.h"
+#include "window/SynthMain_Base.h"
+
+#include <gtest/gtest.h>
+
+using tq_window::Layout_Scope;
+using tq_window::Window_Rig;
+
+namespace
+{
+/** The framework window on its own: options given by the test, a content size of 800 by 400. */
+class Test_Window : public qvr_gui::MainGUI_Base
+{
+public:
+    Test_Window(qvr_tq::Vire::App& app, const Options& o, int parts)
+        : qvr_gui::MainGUI_Base(&app, nullptr, nullptr, nullptr, "about", 512, 4, o), num_parts(parts)
+    {
+        update_size();
+    }
+    void set_content_bounds(juce::Rectangle<int> area) override { content_bounds = area; }
+    juce::Array<int> get_layout_lists() override { return {0, 0, 0, 1}; }
+    juce::Array<int> get_layout_lists_2() override { return {0, 0, 0, 1}; }
+    int get_num_parts() override { return num_parts; }
+
+    juce::Rectangle<int> content_bounds;
+    int num_parts;
+};
+
+/** Builds Test_Windows for the instances made while it lives. */
+struct Test_Window_Scope
+{
+    explicit Test_Window_Scope(qvr_gui::MainGUI_Base::Options o = {}, int parts = 1)
+    {
+        qvr_tq::Vire::App::set_gui_factory([o, parts](qvr_tq::Vire::App& app)
+                                           { return new Test_Window(app, o, parts); });
+    }
+};
+
+Test_Window& test_window(Window_Rig& rig)
+{
+    return dynamic_cast<Test_Window&>(rig.base_window());
+}
+
+juce::StringPairArray settings(std::initializer_list<std::pair<const char*, const char*>> values)
+{
+    juce::StringPairArray out;
+    for (const auto& [key, value] : values)
+        out.set(key, value);
+    return out;
+}
+
+juce::StringArray child_names(juce::Component& c, bool visible)
+{
+    juce::StringArray names;
+    for (auto* child : c.getChildren())
+        if (child->isVisible() == visible)
+            names.add(child->getName());
+    return names;
+}
+} // namespace
+
+TEST(MainWindowCore, ChildrenNamesAndButtonBar)
+{
+    // Help off, so that its button keeps its place in the z-order.
+    Window_Rig rig(false, settings({{"skip_help_at_startup", "1"}, {"last_version_run", "2.1.0"}}));
+    auto& w = rig.window();
+    EXPECT_EQ(w.getName(), "Main_GUI") << "controls find the window by this name";
+
+    // The hidden children of the constructor keep their order; the sub panel is shown.
+    const juce::StringArray expected_hidden = {"Tuning", "Motion", "SynthSeq", "MIDI_Monitor", "Favourites",
+                                               "Don't show Help at startup", "Spinner"};
+    juce::StringArray hidden;
+    for (auto* child : w.getChildren())
+        if (expected_hidden.contains(child->getName()))
+            hidden.add(child->getName());
+    EXPECT_EQ(hidden.joinIntoString("|"), expected_hidden.joinIntoString("|"));
+    for (const auto& name : {"Tuning", "Motion", "SynthSeq", "MIDI_Monitor", "Favourites", "Spinner"})
+        EXPECT_TRUE(child_names(w, false).contains(name)) << name;
+    EXPECT_TRUE(child_names(w, true).contains("SubPanel"));
+
+    // Forty button-bar buttons in their order, the "Synth" tooltip; "Sysex" only under its flag.
+    ASSERT_EQ(qvr_gui::MainGUI_Base::bar_captions.size(), 40u);
+    EXPECT_STREQ(qvr_gui::MainGUI_Base::bar_captions.front(), "Patches");
+    EXPECT_STREQ(qvr_gui::MainGUI_Base::bar_captions[33], "Seq");
+    EXPECT_STREQ(qvr_gui::MainGUI_Base::bar_captions.back(), "Mod");
+    ASSERT_NE(w.find_bar_button("Synth"), nullptr);
+    EXPECT_EQ(w.find_bar_button("Synth")->getTooltip(), "SHIFT-click to change colour");
+    EXPECT_EQ(w.find_bar_button("Sysex")->getParentComponent(), nullptr);
+
+    // The "Randomise" and "Morph" labels: visible, centred, font height 20.
+    for (const char* name : {"Randomise", "Morph"})
+    {
+        auto* label = dynamic_cast<juce::Label*>(
+            [&]() -> juce::Component*
+            {
+                for (auto* child : w.getChildren())
+                    if (child->getName() == name)
+                        return child;
+                return nullptr;
+            }());
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->getText(), name);
+        EXPECT_EQ(label->getJustificationType(), juce::Justification::centred);
+        EXPECT_EQ(label->getFont().getHeight(), 20.0f);
+    }
+}
+
+TEST(MainWindowCore, SettingsReadAtConstruction)
+{
+    struct Case
+    {
+        const char* what;
+        bool vire;
+        juce::StringPairArray values;
+        int status_bar, button_bar;
+        float ui_dim;
+    };
+    const Case cases[] = {
+        {"framework defaults", false, {}, 20, 20, 1.0f},
+        {"framework from the settings", false, settings({{"status_bar_h", "30"}, {"button_bar_h", "40"}, {"ui_dim", "0.5"}}),
+         30, 40, 0.5f},
+        {"the edition sets its own status bar height", true, settings({{"status_bar_h", "30"}, {"button_bar_h", "40"}}),
+         20, 40, 1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Window_Rig rig(false, c.values);
+        std::unique_ptr<Test_Window_Scope> scope;
+        if (!c.vire)
+            scope = std::make_unique<Test_Window_Scope>();
+        auto& w = rig.base_window();
+        EXPECT_EQ(w.get_status_bar_height(), c.status_bar);
+        EXPECT_EQ(w.get_button_bar_height(), c.button_bar);
+        EXPECT_FLOAT_EQ(qvr_gui::Page_Globals::ui_dim.load(), c.ui_dim);
+    }
+}
+
+TEST(MainWindowCore, FirstStartShowsHelpAndStoresTheVersionAndSkin)
+{
+    struct Case
+    {
+        const char* what;
+        juce::StringPairArray values;
+        bool help;
+    };
+    const Case cases[] = {
+        {"first start, empty store", {}, true},
+        {"help skipped for this version", settings({{"skip_help_at_startup", "1"}, {"last_version_run", "2.1.0"}}),
+         false},
+        {"help skipped, but an older version ran last", settings({{"skip_help_at_startup", "1"}, {"last_version_run", "2.0.9"}}),
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Window_Rig rig(false, c.values);
+        auto& w = rig.window();
+        EXPECT_EQ(w.is_help_shown(), c.help);
+        EXPECT_EQ(rig.state().get_property("last_version_run").toString(), "2.1.0");
+        EXPECT_EQ((int)rig.state().get_property("skin"), 4);
+        EXPECT_TRUE((bool)rig.state().get_property("default_skin_set"));
+        if (c.help)
+        {
+            EXPECT_EQ(w.help_lines.size(), 6);
+            EXPECT_TRUE(w.help_lines[0].startsWith("1. In WAVE, L loads"));
+            EXPECT_FALSE(w.get_single_page()->isEnabled()) << "the page is disabled under the help";
+        }
+    }
+}
+
+TEST(MainWindowCore, DeferredWiringRunsOnceTwentyTicksAfterStartUp)
+{
+    Window_Rig rig;
+    auto& w = rig.window();
+    EXPECT_EQ(w.get_start_countdown(), 20);
+    const int before = w.get_wiring_count();
+    w.stopTimer(); // the test drives the ticks
+    for (int tick = 1; tick <= 19; ++tick)
+        w.timerCallback();
+    EXPECT_EQ(w.get_wiring_count(), before) << "not before the 20th tick";
+    w.timerCallback();
+    EXPECT_EQ(w.get_wiring_count(), before + 1);
+    for (int tick = 0; tick < 40; ++tick)
+        w.timerCallback();
+    EXPECT_EQ(w.get_wiring_count(), before + 1) << "exactly once";
+}
+
+TEST(MainWindowCore, CommandMessages)
+{
+    Window_Rig rig;
+    auto& w = rig.window();
+    using C = qvr_gui::MainGUI_Base::Command;
+
+    // Two zoom moves before the handler runs make one -102, which applies the last value.
+    w.zoom_changed(0.8f);
+    w.zoom_changed(0.9f);
+    tq_test::pump_messages(50);
+    EXPECT_EQ(w.get_handled_count(C::command_zoom), 1);
+    EXPECT_FLOAT_EQ(w.get_scale(), 0.9f);
+
+    // -107 enables "Browse" once the loading has finished.
+    ASSERT_TRUE(tq_test::pump_messages_until([&w] { return w.are_presets_loaded(); }));
+    EXPECT_TRUE(w.find_bar_button("Browse")->isEnabled());
+
+    // -106 re-attaches without a second start-up (no help again).
+    const int startups = w.get_startup_count(), reattached = w.get_reattach_count();
+    w.show_help(false);
+    w.postCommandMessage(C::command_reattach);
+    tq_test::pump_messages(30);
+    EXPECT_EQ(w.get_reattach_count(), reattached + 1);
+    EXPECT_EQ(w.get_startup_count(), startups);
+    EXPECT_FALSE(w.is_help_shown());
+
+    // -104 refreshes the monitor; new monitor lines post it while the monitor is shown.
+    w.show_view(16);
+    w.stopTimer();
+    rig.app->get_midi_processor()->log_text("a line", true);
+    w.timerCallback();
+    tq_test::pump_messages(30);
+    EXPECT_EQ(w.get_monitor_refresh_count(), 1);
+}
+
+TEST(MainWindowCore, ARelayoutRequestFromAControlReachesTheWindow)
+{
+    // A control walks up its parents to the component named "Main_GUI" and posts -108 to it; the
+    // edition's window keeps that name, so the request arrives.
+    Window_Rig rig;
+    auto& w = rig.window();
+    auto& page = *w.get_single_page();
+    auto& section = page.section(qvr_tq::Vire::Section::filter);
+    section.getProperties().set("relayout_on_settings", true);
+    section.setBounds(0, 0, 10, 10);
+    juce::Component* target = &section;
+    while (target != nullptr && target->getName() != "Main_GUI")
+        target = target->getParentComponent();
+    ASSERT_EQ(target, &w);
+    target->postCommandMessage(qvr_gui::MainGUI_Base::command_relayout);
+    tq_test::pump_messages(30);
+    EXPECT_EQ(w.get_handled_count(qvr_gui::MainGUI_Base::command_relayout), 1);
+}
+
+TEST(MainWindowLayout, LateCreationAndArrangement)
+{
+    Window_Rig rig;
+    Test_Window_Scope scope;
+    auto& w = test_window(rig);
+    w.setSize(1800, 900);
+    w.resized();
+
+    juce::Component* audition = nullptr;
+    juce::TextButton* expand = nullptr;
+    for (auto* child : w.getChildren())
+    {
+        if (child->getName() == "Audition")
+            audition = child;
+        if (child->getName() == "expand")
+            expand = dynamic_cast<juce::TextButton*>(child);
+    }
+    ASSERT_NE(audition, nullptr);
+    EXPECT_EQ(audition->getBounds(), juce::Rectangle<int>(100, 30, 1600, 840));
+    ASSERT_NE(expand, nullptr);
+    EXPECT_EQ(expand->getButtonText(), "Full");
+    EXPECT_FALSE(expand->isVisible());
+    EXPECT_TRUE(child_names(w, false).contains("Tabs") || child_names(w, true).contains("Tabs"));
+
+    // Without a status bar the area loses 20 pixels at the top, then the button bar; the content
+    // ends one pixel above the area's bottom.
+    EXPECT_EQ(w.get_content_rect(), juce::Rectangle<int>(0, 0, 1800, 400));
+    EXPECT_EQ(w.get_page_rect(), juce::Rectangle<int>(0, 40, 1800, 360));
+    EXPECT_EQ(w.content_bounds, juce::Rectangle<int>(0, 40, 1800, 359));
+
+    // "show_info" off: the information labels are not shown. No part buttons for one part.
+    for (auto* child : w.getChildren())
+    {
+        if (dynamic_cast<juce::Label*>(child) != nullptr && child->getName().isEmpty())
+        {
+            EXPECT_FALSE(child->isVisible());
+        }
+    }
+    EXPECT_TRUE(w.get_part_button_names().isEmpty());
+}
+
+TEST(MainWindowLayout, PartButtonsFollowThePartCount)
+{
+    struct Case
+    {
+        int parts;
+        juce::StringArray names, expected;
+    };
+    const Case cases[] = {
+        {1, {}, {}},
+        {2, {}, {"Part A", "Part B"}},
+        {2, {"Upper", ""}, {"Upper", "Part B"}},
+    };
+    for (const auto& c : cases)
+    {
+        Window_Rig rig;
+        qvr_gui::MainGUI_Base::Options o;
+        o.part_names = c.names;
+        Test_Window_Scope scope(o, c.parts);
+        auto& w = test_window(rig);
+        EXPECT_EQ(w.get_part_button_names(), c.expected);
+    }
+}
+
+TEST(MainWindowLayout, PhoneModeDoublesTheStatusBarAndKeepsTheTabletArrangement)
+{
+    Layout_Scope layout(true, true, true);
+    Window_Rig rig;
+    auto& w = rig.window();
+    juce::Component bar;
+    w.set_status_bar(&bar, 20);
+    w.setSize(900, 500);
+    w.resized();
+    EXPECT_EQ(bar.getHeight(), 40) << "twice the status bar height with phone_mode";
+    EXPECT_EQ(bar.getY(), 0) << "the tablet arrangement puts it at the top";
+    EXPECT_TRUE(w.is_phone);
+    w.set_status_bar(nullptr, 20);
+}
+
+TEST(MainWindowLayout, ASmallWindowNeverGetsNegativeSizes)
+{
+    Window_Rig rig;
+    auto& w = rig.window();
+    juce::Component bar;
+    w.set_status_bar(&bar, 20);
+    for (int h : {0, 5, 15, 30})
+    {
+        SCOPED_TRACE(h);
+        w.setSize(300, h);
+        w.resized();
+        EXPECT_GE(bar.getHeight(), 0);
+        EXPECT_GE(w.get_page_rect().getHeight(), 0);
+        EXPECT_GE(w.get_content_rect().getHeight(), 0);
+    }
+    w.set_status_bar(nullptr, 20);
+}
