@@ -22,11 +22,12 @@ void Indicator::trigger()
     // Another thread (a MIDI port listener): only the flag is touched here. The lamp may be gone
     // by the time the message runs; its alive token says so.
     lit.store(true);
-    juce::MessageManager::callAsync([token = alive, self = this]
-                                    {
-                                        if (token->load())
-                                            self->light();
-                                    });
+    juce::MessageManager::callAsync(
+        [token = alive, self = this]
+        {
+            if (token->load())
+                self->light();
+        });
 }
 
 void Indicator::light()

@@ -27,9 +27,9 @@ public:
     void paint(juce::Graphics& g) override;
     void handleCommandMessage(int id) override;
 
-    int period_ms = 150;                    ///< how long the lamp stays lit
-    juce::Colour on_colour{0xff008000u};    ///< colour while lit
-    juce::Colour off_colour{0xff555555u};   ///< colour while out
+    int period_ms = 150;                  ///< how long the lamp stays lit
+    juce::Colour on_colour{0xff008000u};  ///< colour while lit
+    juce::Colour off_colour{0xff555555u}; ///< colour while out
 
 private:
     void timerCallback() override;

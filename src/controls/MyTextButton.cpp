@@ -41,15 +41,16 @@ bool desktop_layout()
 /** Red, green and blue multiplied by `factor` and truncated; alpha kept. */
 juce::Colour scaled(juce::Colour c, float factor)
 {
-    const auto channel = [factor](juce::uint8 v) { return (juce::uint8)juce::jlimit(0, 255, (int)(v * factor)); };
+    const auto channel = [factor](juce::uint8 v)
+    { return (juce::uint8)juce::jlimit(0, 255, (int)(v * factor)); };
     return juce::Colour(channel(c.getRed()), channel(c.getGreen()), channel(c.getBlue()), c.getAlpha());
 }
 } // namespace
 
 juce::Colour contrast_text_colour(juce::Colour c)
 {
-    const float luminance = 0.299f * c.getRed() / 255.0f + 0.587f * c.getGreen() / 255.0f +
-                            0.114f * c.getBlue() / 255.0f;
+    const float luminance =
+        0.299f * c.getRed() / 255.0f + 0.587f * c.getGreen() / 255.0f + 0.114f * c.getBlue() / 255.0f;
     return luminance <= 0.5f ? juce::Colour(0xffffffffu) : juce::Colour(0xff000000u);
 }
 
@@ -313,8 +314,9 @@ void MyTextButton::set_value(int value, bool notify)
 
 void MyTextButton::set_mapping(juce::int64 target, int mode, bool state)
 {
-    set_mapping(target != 0 && parameter != nullptr ? static_cast<qvr_app::Mapping_Interface*>(parameter->owner)
-                                                    : nullptr,
+    set_mapping(target != 0 && parameter != nullptr
+                    ? static_cast<qvr_app::Mapping_Interface*>(parameter->owner)
+                    : nullptr,
                 mode, state);
 }
 
@@ -502,8 +504,8 @@ void MyTextButton::modifierKeysChanged(const juce::ModifierKeys& mods)
         if (has_modifier_texts())
             show_modifier_text(mods, true);
         setColour(juce::Label::backgroundColourId, mods.isShiftDown() || mods.isCtrlDown()
-                                                        ? juce::Colour(0xa08080ffu)
-                                                        : juce::Colour(0x00000000u));
+                                                       ? juce::Colour(0xa08080ffu)
+                                                       : juce::Colour(0x00000000u));
     }
     if (auto* parent = getParentComponent())
         parent->modifierKeysChanged(mods);

@@ -107,32 +107,32 @@ public:
     void buttonStateChanged() override {}
     void timerCallback(int id) override;
 
-    juce::String text;                           ///< the button's own text
-    juce::String lpo_text2;                      ///< shown while Shift is held
-    juce::String lpo_text;                       ///< shown while Ctrl is held
-    juce::String lpo_text3;                      ///< shown while Shift and Ctrl are held
-    juce::String drag_description;               ///< dragging starts a drag-and-drop with it
-    int style = 0;                               ///< 0 normal, 1 plain (keyboard pads); skin image entry
-    bool show_selected_frame = false;            ///< framed while on in a radio group
-    int font_size = -1;                          ///< text height; -1: 20
-    int x_indent = -1;                           ///< horizontal text indent; -1: computed
-    int y_indent = -1;                           ///< vertical text indent; -1: computed
-    juce::String setting_key;                    ///< integer setting held at 1 while pressed
-    bool swallow_mouse_up = false;               ///< the next mouse-up does nothing
-    bool is_toggle = false;                      ///< toggle mode
-    bool in_selector_group = true;               ///< a selector puts it into its radio group
-    juce::Colour flash_colour{0xffffffffu};      ///< face colour while flashing
-    float flash_scale = 1.0f;                    ///< range check of the flash level
-    float flash_alpha = 0.8f;                    ///< face alpha at the top of a flash
-    bool flashing = false;                       ///< in the list of flashing buttons
-    juce::StringArray toggle_texts;              ///< texts while off (0) and on (1)
-    juce::StringArray option_texts;              ///< texts stepped through in option mode
-    int option_index = 0;                        ///< the current option
-    std::function<void(int)> on_option;          ///< told the new option index
-    std::function<void(bool)> on_press;          ///< the pressed callback
-    juce::Colour own_colour{0x00000000u};        ///< the button's own colour
-    bool drives_flash_timer = false;             ///< this button's timer drives the level
-    juce::Point<float> mouse_down_position;      ///< where the last press happened
+    juce::String text;                      ///< the button's own text
+    juce::String lpo_text2;                 ///< shown while Shift is held
+    juce::String lpo_text;                  ///< shown while Ctrl is held
+    juce::String lpo_text3;                 ///< shown while Shift and Ctrl are held
+    juce::String drag_description;          ///< dragging starts a drag-and-drop with it
+    int style = 0;                          ///< 0 normal, 1 plain (keyboard pads); skin image entry
+    bool show_selected_frame = false;       ///< framed while on in a radio group
+    int font_size = -1;                     ///< text height; -1: 20
+    int x_indent = -1;                      ///< horizontal text indent; -1: computed
+    int y_indent = -1;                      ///< vertical text indent; -1: computed
+    juce::String setting_key;               ///< integer setting held at 1 while pressed
+    bool swallow_mouse_up = false;          ///< the next mouse-up does nothing
+    bool is_toggle = false;                 ///< toggle mode
+    bool in_selector_group = true;          ///< a selector puts it into its radio group
+    juce::Colour flash_colour{0xffffffffu}; ///< face colour while flashing
+    float flash_scale = 1.0f;               ///< range check of the flash level
+    float flash_alpha = 0.8f;               ///< face alpha at the top of a flash
+    bool flashing = false;                  ///< in the list of flashing buttons
+    juce::StringArray toggle_texts;         ///< texts while off (0) and on (1)
+    juce::StringArray option_texts;         ///< texts stepped through in option mode
+    int option_index = 0;                   ///< the current option
+    std::function<void(int)> on_option;     ///< told the new option index
+    std::function<void(bool)> on_press;     ///< the pressed callback
+    juce::Colour own_colour{0x00000000u};   ///< the button's own colour
+    bool drives_flash_timer = false;        ///< this button's timer drives the level
+    juce::Point<float> mouse_down_position; ///< where the last press happened
 
 private:
     void init();

@@ -76,7 +76,10 @@ int PatchColourButton::Picker::index_at(juce::Point<int> p) const
 void PatchColourButton::Picker::paint(juce::Graphics& g)
 {
     const auto swatch = [](int i)
-    { return juce::Rectangle<float>((float)(pitch * (i % per_row) + 4), (float)(pitch * (i / per_row) + 4), 18.0f, 18.0f); };
+    {
+        return juce::Rectangle<float>((float)(pitch * (i % per_row) + 4), (float)(pitch * (i / per_row) + 4),
+                                      18.0f, 18.0f);
+    };
     for (int i = 0; i < colours.size(); ++i)
     {
         g.setColour(colours[i]);

@@ -53,9 +53,9 @@ public:
     void paint(juce::Graphics& g) override;
     void mouseUp(const juce::MouseEvent& e) override;
 
-    juce::Array<juce::Colour> colours; ///< the choosable colours
-    int value_offset = 1;              ///< parameter value of colour 0
-    int index = 0;                     ///< the colour shown
+    juce::Array<juce::Colour> colours;  ///< the choosable colours
+    int value_offset = 1;               ///< parameter value of colour 0
+    int index = 0;                      ///< the colour shown
     std::function<void(int)> on_change; ///< told the new value after a choice
 };
 

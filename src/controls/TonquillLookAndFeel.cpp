@@ -3,6 +3,7 @@
 // tooltip, bubble and progress-bar drawing.
 #include "controls/TonquillLookAndFeel.h"
 
+#include "controls/MultiCombo.h"
 #include "controls/MyLabel.h"
 #include "controls/MySlider.h"
 #include "controls/MyTextButton.h"
@@ -53,13 +54,7 @@ bool phone_layout()
 
 Combo_Look combo_look(juce::ComboBox& box, bool& is_captioned)
 {
-    if (auto* source = dynamic_cast<Combo_Look_Source*>(&box))
-    {
-        is_captioned = true;
-        return source->get_combo_look();
-    }
-    is_captioned = false;
-    return {};
+    return TonquillLookAndFeel::get_combo_look(box, is_captioned);
 }
 
 /** A 14 x 14 solid triangle pointing left or right, pale blue-white. */
@@ -89,7 +84,8 @@ void draw_button_shape(juce::Graphics& g, const juce::Path& outline, juce::Colou
     const float main_alpha = colour.getFloatAlpha();
     g.setColour(colour);
     g.fillPath(outline);
-    g.setColour(juce::Colours::white.withAlpha(0.4f * main_alpha * colour.getBrightness() * colour.getBrightness()));
+    g.setColour(
+        juce::Colours::white.withAlpha(0.4f * main_alpha * colour.getBrightness() * colour.getBrightness()));
     g.strokePath(outline, juce::PathStrokeType(1.0f),
                  juce::AffineTransform::translation(0.0f, 1.0f).scaled(1.0f, (height - 1.6f) / height));
     g.setColour(juce::Colours::black.withAlpha(0.4f * main_alpha));
@@ -111,8 +107,8 @@ TonquillLookAndFeel::TonquillLookAndFeel()
 
 juce::Typeface::Ptr TonquillLookAndFeel::get_embedded_typeface()
 {
-    static const juce::Typeface::Ptr face =
-        juce::Typeface::createSystemTypefaceFor(tq_font_data::DejaVuSans_ttf, (size_t)tq_font_data::DejaVuSans_ttfSize);
+    static const juce::Typeface::Ptr face = juce::Typeface::createSystemTypefaceFor(
+        tq_font_data::DejaVuSans_ttf, (size_t)tq_font_data::DejaVuSans_ttfSize);
     return face;
 }
 
@@ -126,15 +122,32 @@ juce::Typeface::Ptr TonquillLookAndFeel::getTypefaceForFont(const juce::Font& fo
 void TonquillLookAndFeel::colour_button(juce::Button& button, const qvr_app::AppState* state)
 {
     const juce::Colour a(state != nullptr ? state->button_colour : 0xffffffffu);
-    const juce::Colour e = a.getARGB() == 0xffffffffu
-                               ? juce::Colour(0xff202020u)
-                               : juce::Colour((juce::uint8)(a.getRed() * 0.5263158f),
-                                              (juce::uint8)(a.getGreen() * 0.5263158f),
-                                              (juce::uint8)(a.getBlue() * 0.5263158f), a.getAlpha());
+    const juce::Colour e =
+        a.getARGB() == 0xffffffffu
+            ? juce::Colour(0xff202020u)
+            : juce::Colour((juce::uint8)(a.getRed() * 0.5263158f), (juce::uint8)(a.getGreen() * 0.5263158f),
+                           (juce::uint8)(a.getBlue() * 0.5263158f), a.getAlpha());
     button.setColour(juce::TextButton::buttonOnColourId, a);
     button.setColour(juce::TextButton::buttonColourId, e);
     button.setColour(juce::TextButton::textColourOnId, contrast_text_colour(a));
     button.setColour(juce::TextButton::textColourOffId, contrast_text_colour(e));
+}
+
+Combo_Look TonquillLookAndFeel::get_combo_look(juce::ComboBox& box, bool& is_multi_combo)
+{
+    auto* combo = dynamic_cast<MultiCombo*>(&box);
+    is_multi_combo = combo != nullptr;
+    if (combo == nullptr)
+        return {};
+    Combo_Look look;
+    look.has_visible_caption = combo->has_visible_caption();
+    look.caption_at_left = combo->caption_at_left();
+    look.caption_width = juce::jmax(0, combo->caption_width);
+    look.caption_height = combo->get_caption_height();
+    look.caption_gap = combo->caption_gap;
+    look.popup_drop = combo->popup_drop;
+    look.show_arrow = combo->show_arrow;
+    return look;
 }
 
 Section_Look_Source* TonquillLookAndFeel::find_section(juce::Component& component)
@@ -181,8 +194,8 @@ void TonquillLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& 
         {
             const auto look = section->get_section_look();
             auto* section_component = dynamic_cast<juce::Component*>(section);
-            if (look.header_visible && !look.header_vertical && button.getParentComponent() == section_component &&
-                look.title_label != nullptr)
+            if (look.header_visible && !look.header_vertical &&
+                button.getParentComponent() == section_component && look.title_label != nullptr)
             {
                 const auto b = button.getBounds(), l = look.title_label->getBounds();
                 in_header = b.getY() < l.getBottom() && l.getY() < b.getBottom();
@@ -200,15 +213,15 @@ void TonquillLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& 
         juce::Colour fill = alert ? juce::Colour(0xffff0000u) : c;
         if (!alert && in_use && !on)
             fill = fill.withAlpha((juce::uint8)102);
-        if (skin.renderer->draw_flat_button(g, button.getLocalBounds().toFloat(), on || alert || in_use, highlighted,
-                                            down, plain, enabled, page, in_header, fill))
+        if (skin.renderer->draw_flat_button(g, button.getLocalBounds().toFloat(), on || alert || in_use,
+                                            highlighted, down, plain, enabled, page, in_header, fill))
             return;
     }
     draw_own_button_face(g, button, background, highlighted, down);
 }
 
-void TonquillLookAndFeel::draw_own_button_face(juce::Graphics& g, juce::Button& button, juce::Colour background,
-                                               bool highlighted, bool down)
+void TonquillLookAndFeel::draw_own_button_face(juce::Graphics& g, juce::Button& button,
+                                               juce::Colour background, bool highlighted, bool down)
 {
     auto base = background.withMultipliedSaturation(button.hasKeyboardFocus(true) ? 1.3f : 0.9f)
                     .withMultipliedAlpha(button.isEnabled() ? 0.9f : 0.5f);
@@ -233,7 +246,8 @@ void TonquillLookAndFeel::draw_own_button_face(juce::Graphics& g, juce::Button& 
 
     juce::Path inner;
     inner.addRoundedRectangle(1.5f, 1.5f, w - 2.0f, h - 2.0f, corner, corner, !(flat_left || flat_top),
-                              !(flat_right || flat_top), !(flat_left || flat_bottom), !(flat_right || flat_bottom));
+                              !(flat_right || flat_top), !(flat_left || flat_bottom),
+                              !(flat_right || flat_bottom));
     draw_button_shape(g, inner, base, h - 2.0f);
 
     if (auto* text_button = dynamic_cast<MyTextButton*>(&button);
@@ -259,7 +273,8 @@ void TonquillLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& bu
     const auto font = getTextButtonFont(button, button.getHeight());
     g.setFont(font);
     const bool on = button.getToggleState();
-    auto colour = button.findColour(on ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId);
+    auto colour =
+        button.findColour(on ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId);
 
     auto* my = dynamic_cast<MyTextButton*>(&button);
     const auto skin = qvr_app::get_current_skin();
@@ -294,7 +309,8 @@ void TonquillLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& bu
     if (my != nullptr && my->short_text.isNotEmpty() &&
         (int)std::ceil(font.getStringWidthFloat(text)) > text_width)
         text = my->short_text;
-    g.drawFittedText(text, x_indent, y_indent, text_width, height - 2 * y_indent, juce::Justification::centred, 2);
+    g.drawFittedText(text, x_indent, y_indent, text_width, height - 2 * y_indent,
+                     juce::Justification::centred, 2);
 }
 
 void TonquillLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool highlighted,
@@ -326,12 +342,12 @@ void TonquillLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton
     g.setFont(fs);
     if (!button.isEnabled())
         g.setOpacity(0.5f);
-    g.drawFittedText(button.getButtonText(), (int)tw + 5, 0, button.getWidth() - (int)tw - 7, button.getHeight(),
-                     juce::Justification::centredLeft, 10);
+    g.drawFittedText(button.getButtonText(), (int)tw + 5, 0, button.getWidth() - (int)tw - 7,
+                     button.getHeight(), juce::Justification::centredLeft, 10);
 }
 
-void TonquillLookAndFeel::drawTickBox(juce::Graphics& g, juce::Component& component, float x, float y, float w,
-                                      float h, bool ticked, bool enabled, bool, bool)
+void TonquillLookAndFeel::drawTickBox(juce::Graphics& g, juce::Component& component, float x, float y,
+                                      float w, float h, bool ticked, bool enabled, bool, bool)
 {
     const float box = 0.9f * w;
     const juce::Rectangle<float> square(x, y + (h - box) / 2.0f, box, box);
@@ -340,7 +356,8 @@ void TonquillLookAndFeel::drawTickBox(juce::Graphics& g, juce::Component& compon
     else
     {
         const bool over = component.isMouseOverOrDragging();
-        g.setColour(component.findColour(juce::TextButton::buttonOnColourId).withAlpha((juce::uint8)(over ? 255 : 102)));
+        g.setColour(component.findColour(juce::TextButton::buttonOnColourId)
+                        .withAlpha((juce::uint8)(over ? 255 : 102)));
     }
     g.fillRect(square);
     if (!ticked)
@@ -353,27 +370,27 @@ void TonquillLookAndFeel::drawTickBox(juce::Graphics& g, juce::Component& compon
 //==================================================================================================
 // Bubbles, alerts, tooltips, progress bars
 
-void TonquillLookAndFeel::drawBubble(juce::Graphics& g, juce::BubbleComponent& bubble, const juce::Point<float>&,
-                                     const juce::Rectangle<float>& body)
+void TonquillLookAndFeel::drawBubble(juce::Graphics& g, juce::BubbleComponent& bubble,
+                                     const juce::Point<float>&, const juce::Rectangle<float>& body)
 {
     juce::Path p;
     const float pointer = juce::jmin(15.0f, 0.2f * body.getWidth(), 0.2f * body.getHeight());
-    p.addBubble(body.reduced(0.5f), body.getUnion(juce::Rectangle<float>(0.0f, 0.0f, 1.0f, 1.0f)), {0.0f, 0.0f},
-                5.0f, pointer);
+    p.addBubble(body.reduced(0.5f), body.getUnion(juce::Rectangle<float>(0.0f, 0.0f, 1.0f, 1.0f)),
+                {0.0f, 0.0f}, 5.0f, pointer);
     g.setColour(bubble.findColour(juce::BubbleComponent::backgroundColourId));
     g.fillPath(p);
     g.setColour(bubble.findColour(juce::BubbleComponent::outlineColourId));
     g.strokePath(p, juce::PathStrokeType(1.0f));
 }
 
-juce::AlertWindow* TonquillLookAndFeel::createAlertWindow(const juce::String& title, const juce::String& message,
-                                                          const juce::String& button1, const juce::String& button2,
-                                                          const juce::String& button3,
-                                                          juce::MessageBoxIconType icon, int buttons,
-                                                          juce::Component* associated)
+juce::AlertWindow*
+TonquillLookAndFeel::createAlertWindow(const juce::String& title, const juce::String& message,
+                                       const juce::String& button1, const juce::String& button2,
+                                       const juce::String& button3, juce::MessageBoxIconType icon,
+                                       int buttons, juce::Component* associated)
 {
-    auto* window = juce::LookAndFeel_V3::createAlertWindow(title, message, button1, button2, button3, icon, buttons,
-                                                           associated);
+    auto* window = juce::LookAndFeel_V3::createAlertWindow(title, message, button1, button2, button3, icon,
+                                                           buttons, associated);
     for (auto* child : window->getChildren())
         if (auto* b = dynamic_cast<juce::Button*>(child))
             b->setColour(juce::TextButton::buttonColourId, juce::Colour(0xff505050u));
@@ -430,8 +447,8 @@ void TonquillLookAndFeel::drawProgressBar(juce::Graphics& g, juce::ProgressBar& 
         juce::Image im(juce::Image::ARGB, juce::jmax(1, width), juce::jmax(1, height), true);
         {
             juce::Graphics g2(im);
-            drawGlassLozenge(g2, 1.0f, 1.0f, (float)(width - 2), (float)(height - 2), foreground, 0.5f, 0.0f, true,
-                             true, true, true);
+            drawGlassLozenge(g2, 1.0f, 1.0f, (float)(width - 2), (float)(height - 2), foreground, 0.5f, 0.0f,
+                             true, true, true, true);
         }
         g.setTiledImageFill(im, 0, 0, 0.85f);
         g.fillPath(p);
@@ -495,7 +512,8 @@ void TonquillLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height,
                        fy + 0.45f * fh);
     arrows.addTriangle(fx + 0.5f * fw, fy + 0.75f * fh, fx + 0.2f * fw, fy + 0.55f * fh, fx + 0.8f * fw,
                        fy + 0.55f * fh);
-    g.setColour(box.findColour(juce::ComboBox::arrowColourId).withMultipliedAlpha(box.isEnabled() ? 1.0f : 0.3f));
+    g.setColour(
+        box.findColour(juce::ComboBox::arrowColourId).withMultipliedAlpha(box.isEnabled() ? 1.0f : 0.3f));
     g.fillPath(arrows);
 }
 
@@ -563,10 +581,9 @@ void TonquillLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
                     g.beginTransparencyLayer(0.6f);
                     colour = juce::Colour(0xff808080u);
                 }
-                const bool drawn = skin.renderer->draw_section_title(g, label.getLocalBounds().toFloat(), text,
-                                                                     getLabelFont(label),
-                                                                     label.getJustificationType(), colour, marked,
-                                                                     look.ab_active);
+                const bool drawn = skin.renderer->draw_section_title(
+                    g, label.getLocalBounds().toFloat(), text, getLabelFont(label),
+                    label.getJustificationType(), colour, marked, look.ab_active);
                 if (look.dimmed)
                     g.endTransparencyLayer();
                 if (drawn)
@@ -580,8 +597,8 @@ void TonquillLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
     {
         // The frame takes the label's outline colour (the context's colour is not defined here).
         g.setColour(label.findColour(juce::Label::outlineColourId));
-        g.drawRoundedRectangle(5.5f, 2.5f, (float)label.getWidth() - 11.0f, (float)label.getHeight() - 5.0f, 2.0f,
-                               1.0f);
+        g.drawRoundedRectangle(5.5f, 2.5f, (float)label.getWidth() - 11.0f, (float)label.getHeight() - 5.0f,
+                               2.0f, 1.0f);
     }
     if (!label.isBeingEdited())
     {
@@ -623,22 +640,24 @@ void TonquillLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int 
                                            juce::Slider::SliderStyle style, juce::Slider& slider)
 {
     if (auto* drawing = slider_drawing())
-        drawing->draw_linear_slider(*this, g, x, y, width, height, slider_pos, min_slider_pos, max_slider_pos, style,
-                                    slider);
+        drawing->draw_linear_slider(*this, g, x, y, width, height, slider_pos, min_slider_pos, max_slider_pos,
+                                    style, slider);
     else if (style == juce::Slider::LinearBar || style == juce::Slider::LinearBarVertical)
-        draw_framework_linear_slider(g, x, y, width, height, slider_pos, min_slider_pos, max_slider_pos, style,
-                                     slider);
+        draw_framework_linear_slider(g, x, y, width, height, slider_pos, min_slider_pos, max_slider_pos,
+                                     style, slider);
     else
     {
         drawLinearSliderBackground(g, x, y, width, height, slider_pos, min_slider_pos, max_slider_pos, style,
                                    slider);
-        drawLinearSliderThumb(g, x, y, width, height, slider_pos, min_slider_pos, max_slider_pos, style, slider);
+        drawLinearSliderThumb(g, x, y, width, height, slider_pos, min_slider_pos, max_slider_pos, style,
+                              slider);
     }
 }
 
 void TonquillLookAndFeel::drawLinearSliderBackground(juce::Graphics& g, int x, int y, int width, int height,
-                                                     float slider_pos, float min_slider_pos, float max_slider_pos,
-                                                     juce::Slider::SliderStyle style, juce::Slider& slider)
+                                                     float slider_pos, float min_slider_pos,
+                                                     float max_slider_pos, juce::Slider::SliderStyle style,
+                                                     juce::Slider& slider)
 {
     if (auto* drawing = slider_drawing())
         drawing->draw_linear_slider_background(*this, g, x, y, width, height, slider_pos, min_slider_pos,
@@ -685,7 +704,8 @@ void TonquillLookAndFeel::draw_framework_linear_slider(juce::Graphics& g, int x,
     else if (centred)
     {
         const int m = height / 2;
-        bar = pos < m ? juce::Rectangle<int>(x, pos, width, m - pos) : juce::Rectangle<int>(x, m, width, pos - (height - m));
+        bar = pos < m ? juce::Rectangle<int>(x, pos, width, m - pos)
+                      : juce::Rectangle<int>(x, m, width, pos - (height - m));
     }
     else
         bar = {x, pos, width, height + 1 - pos};
@@ -693,7 +713,8 @@ void TonquillLookAndFeel::draw_framework_linear_slider(juce::Graphics& g, int x,
     const auto base = slider.findColour(juce::Slider::thumbColourId)
                           .withMultipliedSaturation(slider.isEnabled() ? 1.0f : 0.5f)
                           .withMultipliedAlpha(0.8f);
-    g.setGradientFill(juce::ColourGradient::vertical(base.brighter(0.08f), 0.0f, base.darker(0.08f), (float)height));
+    g.setGradientFill(
+        juce::ColourGradient::vertical(base.brighter(0.08f), 0.0f, base.darker(0.08f), (float)height));
     g.fillRect(bar);
     g.setColour(slider.isEnabled() ? base.darker(0.2f) : juce::Colour(0x80606060u));
     if (style == juce::Slider::LinearBar)
@@ -715,7 +736,8 @@ juce::Label* TonquillLookAndFeel::createSliderTextBox(juce::Slider& slider)
     if (auto* my = dynamic_cast<MySlider*>(&slider))
     {
         label->keyboard_reference = my->keyboard_reference;
-        label->keyboard_target = my->keyboard_target != nullptr ? my->keyboard_target : my->keyboard_reference;
+        label->keyboard_target =
+            my->keyboard_target != nullptr ? my->keyboard_target : my->keyboard_reference;
     }
     if (!bar)
     {
@@ -731,8 +753,10 @@ juce::Label* TonquillLookAndFeel::createSliderTextBox(juce::Slider& slider)
     label->setColour(juce::Label::outlineColourId, juce::Colours::transparentBlack);
     label->setColour(juce::TextEditor::backgroundColourId,
                      slider.findColour(juce::Slider::textBoxBackgroundColourId).withAlpha(bar ? 0.7f : 1.0f));
-    label->setColour(juce::TextEditor::outlineColourId, slider.findColour(juce::Slider::textBoxOutlineColourId));
-    label->setColour(juce::TextEditor::highlightColourId, slider.findColour(juce::Slider::textBoxHighlightColourId));
+    label->setColour(juce::TextEditor::outlineColourId,
+                     slider.findColour(juce::Slider::textBoxOutlineColourId));
+    label->setColour(juce::TextEditor::highlightColourId,
+                     slider.findColour(juce::Slider::textBoxHighlightColourId));
     label->setBorderSize(juce::BorderSize<int>(1));
     label->setFont(juce::Font(14.0f, juce::Font::bold));
     return label;
@@ -750,7 +774,8 @@ juce::Slider::SliderLayout TonquillLookAndFeel::getSliderLayout(juce::Slider& sl
     auto* my = dynamic_cast<MySlider*>(&slider);
     if (my != nullptr)
     {
-        const int t = my->label_size.isDouble() ? (int)(my->text_height * (double)my->label_size) : (int)my->label_size;
+        const int t =
+            my->label_size.isDouble() ? (int)(my->text_height * (double)my->label_size) : (int)my->label_size;
         const bool shows_label = my->label != nullptr && my->show_label && !my->label->vertical_text;
         const bool combo = my->combo_mode && my->value_combo != nullptr;
         if (shows_label)

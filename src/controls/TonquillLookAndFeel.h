@@ -33,8 +33,8 @@ public:
     virtual Section_Look get_section_look() = 0;
 };
 
-/** What the look-and-feel reads from a captioned combo box (the edition's combo implements it):
-    room for the caption, the drop height and the arrow. */
+/** What the look-and-feel reads from the edition's combo boxes (MultiCombo): room for the
+    caption, the drop height and the arrow. */
 struct Combo_Look
 {
     bool has_visible_caption = false; ///< a caption is shown
@@ -44,15 +44,6 @@ struct Combo_Look
     int caption_gap = 0;              ///< gap between caption and box
     int popup_drop = -1;              ///< when not -1, the drawn box and its text are this high
     bool show_arrow = true;           ///< the arrow is drawn
-};
-
-/** Implemented by the edition's combo boxes so that the look-and-feel can read their Combo_Look. */
-class Combo_Look_Source
-{
-public:
-    virtual ~Combo_Look_Source() = default;
-    /** The combo box's current drawing state. */
-    virtual Combo_Look get_combo_look() const = 0;
 };
 
 /** The plug-in's one look-and-feel. Each slider and button drawing is first offered to the
@@ -78,21 +69,23 @@ public:
         /** The skin's whole-slider painter; otherwise background then thumb (bar styles: the
             look-and-feel's own bar). */
         virtual void draw_linear_slider(TonquillLookAndFeel& laf, juce::Graphics& g, int x, int y, int width,
-                                        int height, float slider_pos, float min_slider_pos, float max_slider_pos,
-                                        juce::Slider::SliderStyle style, juce::Slider& slider) = 0;
+                                        int height, float slider_pos, float min_slider_pos,
+                                        float max_slider_pos, juce::Slider::SliderStyle style,
+                                        juce::Slider& slider) = 0;
         /** The skin's track painter, else its fallback's. */
         virtual void draw_linear_slider_background(TonquillLookAndFeel& laf, juce::Graphics& g, int x, int y,
-                                                   int width, int height, float slider_pos, float min_slider_pos,
-                                                   float max_slider_pos, juce::Slider::SliderStyle style,
-                                                   juce::Slider& slider) = 0;
+                                                   int width, int height, float slider_pos,
+                                                   float min_slider_pos, float max_slider_pos,
+                                                   juce::Slider::SliderStyle style, juce::Slider& slider) = 0;
         /** The skin's thumb painter, else its fallback's. */
-        virtual void draw_linear_slider_thumb(TonquillLookAndFeel& laf, juce::Graphics& g, int x, int y, int width,
-                                              int height, float slider_pos, float min_slider_pos,
+        virtual void draw_linear_slider_thumb(TonquillLookAndFeel& laf, juce::Graphics& g, int x, int y,
+                                              int width, int height, float slider_pos, float min_slider_pos,
                                               float max_slider_pos, juce::Slider::SliderStyle style,
                                               juce::Slider& slider) = 0;
         /** The skin's knob painter, else its fallback's. */
-        virtual void draw_rotary_slider(juce::Graphics& g, int x, int y, int width, int height, float slider_pos,
-                                        float rotary_start_angle, float rotary_end_angle, juce::Slider& slider) = 0;
+        virtual void draw_rotary_slider(juce::Graphics& g, int x, int y, int width, int height,
+                                        float slider_pos, float rotary_start_angle, float rotary_end_angle,
+                                        juce::Slider& slider) = 0;
     };
 
     /** The installed slider drawing (null until the skin library installs it). */
@@ -109,8 +102,11 @@ public:
         a / 1.9 (0xff202020 for white), contrasting texts. */
     static void colour_button(juce::Button& button, const qvr_app::AppState* state);
 
-    /** The section and combo drawing states, when the component offers them. */
+    /** The first ancestor that is a section, or null. */
     static Section_Look_Source* find_section(juce::Component& component);
+    /** The drawing state of a MultiCombo; `is_multi_combo` false (and defaults) for any other
+        combo box. */
+    static Combo_Look get_combo_look(juce::ComboBox& box, bool& is_multi_combo);
 
     // juce::LookAndFeel
     juce::Typeface::Ptr getTypefaceForFont(const juce::Font& font) override;
@@ -120,17 +116,18 @@ public:
                               bool highlighted, bool down) override;
     juce::Font getTextButtonFont(juce::TextButton& button, int button_height) override;
     void drawButtonText(juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) override;
-    void drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down) override;
-    void drawTickBox(juce::Graphics& g, juce::Component& component, float x, float y, float w, float h, bool ticked,
-                     bool enabled, bool highlighted, bool down) override;
+    void drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool highlighted,
+                          bool down) override;
+    void drawTickBox(juce::Graphics& g, juce::Component& component, float x, float y, float w, float h,
+                     bool ticked, bool enabled, bool highlighted, bool down) override;
 
     // Bubbles, alerts, tooltips, progress bars
     void drawBubble(juce::Graphics& g, juce::BubbleComponent& bubble, const juce::Point<float>& tip,
                     const juce::Rectangle<float>& body) override;
     juce::AlertWindow* createAlertWindow(const juce::String& title, const juce::String& message,
                                          const juce::String& button1, const juce::String& button2,
-                                         const juce::String& button3, juce::MessageBoxIconType icon, int buttons,
-                                         juce::Component* associated) override;
+                                         const juce::String& button3, juce::MessageBoxIconType icon,
+                                         int buttons, juce::Component* associated) override;
     int getAlertWindowButtonHeight() override;
     juce::Font getAlertWindowMessageFont() override;
     juce::Font getAlertWindowFont() override;
@@ -150,8 +147,8 @@ public:
                           float min_slider_pos, float max_slider_pos, juce::Slider::SliderStyle style,
                           juce::Slider& slider) override;
     void drawLinearSliderBackground(juce::Graphics& g, int x, int y, int width, int height, float slider_pos,
-                                    float min_slider_pos, float max_slider_pos, juce::Slider::SliderStyle style,
-                                    juce::Slider& slider) override;
+                                    float min_slider_pos, float max_slider_pos,
+                                    juce::Slider::SliderStyle style, juce::Slider& slider) override;
     void drawLinearSliderThumb(juce::Graphics& g, int x, int y, int width, int height, float slider_pos,
                                float min_slider_pos, float max_slider_pos, juce::Slider::SliderStyle style,
                                juce::Slider& slider) override;
@@ -164,13 +161,13 @@ public:
     juce::Slider::SliderLayout getSliderLayout(juce::Slider& slider) override;
 
     /** The look-and-feel's own bar drawing (the bar styles no skin draws). */
-    void draw_framework_linear_slider(juce::Graphics& g, int x, int y, int width, int height, float slider_pos,
-                                      float min_slider_pos, float max_slider_pos, juce::Slider::SliderStyle style,
-                                      juce::Slider& slider);
+    void draw_framework_linear_slider(juce::Graphics& g, int x, int y, int width, int height,
+                                      float slider_pos, float min_slider_pos, float max_slider_pos,
+                                      juce::Slider::SliderStyle style, juce::Slider& slider);
 
 private:
-    void draw_own_button_face(juce::Graphics& g, juce::Button& button, juce::Colour background, bool highlighted,
-                              bool down);
+    void draw_own_button_face(juce::Graphics& g, juce::Button& button, juce::Colour background,
+                              bool highlighted, bool down);
 };
 
 } // namespace qvr_gui

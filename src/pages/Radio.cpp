@@ -47,7 +47,8 @@ Radio::~Radio()
 //==================================================================================================
 // Building
 
-void Radio::set_values(int new_direction, std::vector<std::vector<float>> new_rows, std::vector<float> weights)
+void Radio::set_values(int new_direction, std::vector<std::vector<float>> new_rows,
+                       std::vector<float> weights)
 {
     direction = new_direction;
     rows = std::move(new_rows);
@@ -177,8 +178,9 @@ void Radio::xy_update(Control_Interface* source, int value)
 
 void Radio::set_mapping(juce::int64 target, int mode, bool state)
 {
-    set_mapping(target != 0 && parameter != nullptr ? static_cast<qvr_app::Mapping_Interface*>(parameter->owner)
-                                                    : nullptr,
+    set_mapping(target != 0 && parameter != nullptr
+                    ? static_cast<qvr_app::Mapping_Interface*>(parameter->owner)
+                    : nullptr,
                 mode, state);
 }
 
@@ -284,7 +286,8 @@ void Radio::paint(juce::Graphics& g)
 {
     if (mapping_target == nullptr || mapping_mode == MappingMode::single)
         return;
-    const bool dim = (mapping_mode == MappingMode::macro || mapping_mode == MappingMode::modulation) && !map_state;
+    const bool dim =
+        (mapping_mode == MappingMode::macro || mapping_mode == MappingMode::modulation) && !map_state;
     g.setColour(dim ? juce::Colour(0xb0404040u) : juce::Colour(0xa08080ffu));
     g.fillRoundedRectangle(getLocalBounds().toFloat(), 5.0f);
 }
@@ -323,7 +326,8 @@ void Radio::resized()
             box.flexDirection = juce::FlexBox::Direction::row;
             box.justifyContent = juce::FlexBox::JustifyContent::center;
             box.items.add(item_for(*buttons[i], 1.0f));
-            outer.items.add(juce::FlexItem(box).withFlex(1.0f).withMargin(juce::FlexItem::Margin(0, 0, 1, 0)));
+            outer.items.add(
+                juce::FlexItem(box).withFlex(1.0f).withMargin(juce::FlexItem::Margin(0, 0, 1, 0)));
         }
     }
     else
@@ -356,8 +360,10 @@ void Radio::resized()
     {
         juce::FlexBox column;
         column.flexDirection = juce::FlexBox::Direction::column;
-        column.items.add(juce::FlexItem(label).withFlex(1.0f).withMinHeight((float)caption_size).withMaxHeight(
-            (float)caption_size));
+        column.items.add(juce::FlexItem(label)
+                             .withFlex(1.0f)
+                             .withMinHeight((float)caption_size)
+                             .withMaxHeight((float)caption_size));
         column.items.add(juce::FlexItem(outer).withFlex(1.0f));
         column.performLayout(area);
     }

@@ -4,12 +4,14 @@
 #include "ButtonsSupport.h"
 
 #include "controls/Indicator.h"
+#include "controls/MultiCombo.h"
 #include "controls/MyLabel.h"
 #include "controls/MySlider.h"
 #include "controls/MyTextButton.h"
 #include "controls/MyToggleButton.h"
 #include "controls/PatchColourButton.h"
 #include "controls/TonquillLookAndFeel.h"
+#include "controls/TouchSelectButton.h"
 #include "controls/skins/Skin_Renderer.h"
 #include "core/AppState.h"
 #include "core/Skins.h"
@@ -46,8 +48,8 @@ struct Recording_Renderer : qvr_app::Skin_Renderer
     bool text_box_in_knob() const override { return false; }
     bool outline_mapped_controls() const override { return false; }
     qvr_gui::Skin_Images* get_images() override { return nullptr; }
-    bool draw_linear_slider(juce::Slider::LookAndFeelMethods&, juce::Graphics&, int, int, int, int, float, float,
-                            float, juce::Slider::SliderStyle, juce::Slider&) override
+    bool draw_linear_slider(juce::Slider::LookAndFeelMethods&, juce::Graphics&, int, int, int, int, float,
+                            float, float, juce::Slider::SliderStyle, juce::Slider&) override
     {
         return false;
     }
@@ -55,25 +57,31 @@ struct Recording_Renderer : qvr_app::Skin_Renderer
     {
         return false;
     }
-    bool draw_linear_slider_background(juce::Slider::LookAndFeelMethods&, juce::Graphics&, int, int, int, int, float,
-                                       float, float, juce::Slider::SliderStyle, juce::Slider&) override
+    bool draw_linear_slider_background(juce::Slider::LookAndFeelMethods&, juce::Graphics&, int, int, int, int,
+                                       float, float, float, juce::Slider::SliderStyle, juce::Slider&) override
     {
         return false;
     }
-    bool draw_linear_slider_thumb(juce::Slider::LookAndFeelMethods&, juce::Graphics&, int, int, int, int, float,
-                                  float, float, juce::Slider::SliderStyle, juce::Slider&) override
+    bool draw_linear_slider_thumb(juce::Slider::LookAndFeelMethods&, juce::Graphics&, int, int, int, int,
+                                  float, float, float, juce::Slider::SliderStyle, juce::Slider&) override
     {
         return false;
     }
     bool draw_button_background(juce::Graphics&, juce::Button&, bool, bool) override { return false; }
-    bool draw_flat_button(juce::Graphics&, juce::Rectangle<float>, bool on, bool, bool, bool plain, bool, bool page,
-                          bool in_header, juce::Colour colour) override
+    bool draw_flat_button(juce::Graphics&, juce::Rectangle<float>, bool on, bool, bool, bool plain, bool,
+                          bool page, bool in_header, juce::Colour colour) override
     {
         flat.push_back({on, plain, page, in_header, colour.getARGB()});
         return true;
     }
-    bool paint_background(juce::Graphics&, juce::Rectangle<int>, juce::Rectangle<int>, bool) override { return false; }
-    bool paint_section_header(juce::Graphics&, juce::Rectangle<float>, juce::Colour) override { return false; }
+    bool paint_background(juce::Graphics&, juce::Rectangle<int>, juce::Rectangle<int>, bool) override
+    {
+        return false;
+    }
+    bool paint_section_header(juce::Graphics&, juce::Rectangle<float>, juce::Colour) override
+    {
+        return false;
+    }
     bool draw_section_title(juce::Graphics&, juce::Rectangle<float>, juce::String text, juce::Font,
                             juce::Justification, juce::Colour colour, bool marked, bool lit) override
     {
@@ -99,7 +107,10 @@ struct Recording_Renderer : qvr_app::Skin_Renderer
 
 struct Current_Skin
 {
-    explicit Current_Skin(std::shared_ptr<qvr_app::Skin_Renderer> r) { qvr_app::set_current_skin({0, 7, std::move(r)}); }
+    explicit Current_Skin(std::shared_ptr<qvr_app::Skin_Renderer> r)
+    {
+        qvr_app::set_current_skin({0, 7, std::move(r)});
+    }
     ~Current_Skin() { qvr_app::set_current_skin({}); }
 };
 
@@ -154,8 +165,8 @@ TEST(LookAndFeel, TheDefaultSansSerifIsTheEmbeddedFace)
     const juce::String sample("Filter Envelope Attack 123");
     const float default_width = juce::Font(20.0f).getStringWidthFloat(sample);
     const float embedded_width = juce::Font(embedded).withHeight(20.0f).getStringWidthFloat(sample);
-    const float other_width =
-        juce::Font(juce::Font::getDefaultMonospacedFontName(), 20.0f, juce::Font::plain).getStringWidthFloat(sample);
+    const float other_width = juce::Font(juce::Font::getDefaultMonospacedFontName(), 20.0f, juce::Font::plain)
+                                  .getStringWidthFloat(sample);
     EXPECT_FLOAT_EQ(default_width, embedded_width);
     EXPECT_GT(std::abs(default_width - other_width), 5.0f);
     // The width comes from the embedded face's advance widths alone: the same on every machine.
@@ -201,8 +212,10 @@ TEST(LookAndFeel, ButtonColouringAndTextContrast)
         EXPECT_EQ(button.findColour(juce::TextButton::textColourOnId).getARGB(), c.on_text);
         EXPECT_EQ(button.findColour(juce::TextButton::textColourOffId).getARGB(), c.off_text);
     }
-    const std::pair<juce::uint32, juce::uint32> contrast[] = {
-        {0xff808080u, 0xff000000u}, {0xff7f7f7fu, 0xffffffffu}, {0xffff0000u, 0xffffffffu}, {0xffffff00u, 0xff000000u}};
+    const std::pair<juce::uint32, juce::uint32> contrast[] = {{0xff808080u, 0xff000000u},
+                                                              {0xff7f7f7fu, 0xffffffffu},
+                                                              {0xffff0000u, 0xffffffffu},
+                                                              {0xffffff00u, 0xff000000u}};
     for (const auto& [face, text] : contrast)
         EXPECT_EQ(qvr_gui::contrast_text_colour(juce::Colour(face)).getARGB(), text);
 }
@@ -234,6 +247,21 @@ TEST(LookAndFeel, MetricsByLayout)
     combo.getProperties().set("font_size", 10);
     EXPECT_FLOAT_EQ(laf.getComboBoxFont(combo).getHeight(), 8.0f);
 
+    // A combo box of the edition without a caption reads as a plain one; its arrow can go.
+    qvr_gui::MultiCombo multi("Multi");
+    multi.setSize(100, 20);
+    bool is_multi = false;
+    const auto look = TonquillLookAndFeel::get_combo_look(multi, is_multi);
+    EXPECT_TRUE(is_multi);
+    EXPECT_FALSE(look.has_visible_caption);
+    EXPECT_FLOAT_EQ(laf.getComboBoxFont(multi).getHeight(), 14.0f);
+    juce::Label text;
+    laf.positionComboBoxText(multi, text);
+    EXPECT_EQ(text.getBounds(), juce::Rectangle<int>(0, 0, 84, 20));
+    multi.show_arrow = false;
+    laf.positionComboBoxText(multi, text);
+    EXPECT_EQ(text.getBounds(), juce::Rectangle<int>(0, 0, 100, 20));
+
     qvr_gui::MyTextButton button("B");
     EXPECT_FLOAT_EQ(laf.getTextButtonFont(button, 40).getHeight(), 20.0f);
     EXPECT_FLOAT_EQ(laf.getTextButtonFont(button, 20).getHeight(), 14.0f);
@@ -259,7 +287,8 @@ TEST(LookAndFeel, SliderLayoutInsetsKnobsAndLeavesRoomForTheCaption)
     // Bar styles keep the framework's layout.
     juce::Slider bar(juce::Slider::LinearBar, juce::Slider::NoTextBox);
     bar.setSize(100, 20);
-    EXPECT_EQ(laf.getSliderLayout(bar).sliderBounds, laf.juce::LookAndFeel_V2::getSliderLayout(bar).sliderBounds);
+    EXPECT_EQ(laf.getSliderLayout(bar).sliderBounds,
+              laf.juce::LookAndFeel_V2::getSliderLayout(bar).sliderBounds);
 }
 
 TEST(LookAndFeel, TickBoxSizes)
@@ -447,6 +476,11 @@ TEST(LookAndFeel, EveryControlKindPaintsWithoutASkin)
     juce::ComboBox combo;
     combo.addItem("One", 1);
     combo.setSelectedId(1);
+    qvr_gui::MultiCombo multi("Multi");
+    multi.addItem("Two", 1);
+    multi.setSelectedId(1, juce::dontSendNotification);
+    qvr_gui::TouchSelectButton touch("XY Patch");
+    touch.configure_for_view();
 
     struct Placed
     {
@@ -454,10 +488,11 @@ TEST(LookAndFeel, EveryControlKindPaintsWithoutASkin)
         juce::Rectangle<int> bounds;
     };
     const Placed placed[] = {
-        {&text_button, {0, 0, 80, 24}},   {&lit_button, {90, 0, 80, 24}}, {&toggle, {180, 0, 80, 24}},
-        {&image_button, {270, 0, 24, 24}}, {&radio, {0, 30, 180, 24}},    {&lamp, {190, 30, 10, 10}},
-        {&swatch, {210, 30, 20, 20}},      {&knob, {0, 60, 60, 60}},      {&fader, {70, 60, 30, 100}},
-        {&bar, {110, 60, 100, 20}},        {&label, {110, 90, 100, 20}},  {&combo, {220, 60, 100, 24}},
+        {&text_button, {0, 0, 80, 24}},    {&lit_button, {90, 0, 80, 24}}, {&toggle, {180, 0, 80, 24}},
+        {&image_button, {270, 0, 24, 24}}, {&radio, {0, 30, 180, 24}},     {&lamp, {190, 30, 10, 10}},
+        {&swatch, {210, 30, 20, 20}},      {&knob, {0, 60, 60, 60}},       {&fader, {70, 60, 30, 100}},
+        {&bar, {110, 60, 100, 20}},        {&label, {110, 90, 100, 20}},   {&combo, {220, 60, 100, 24}},
+        {&multi, {220, 90, 100, 24}},      {&touch, {220, 120, 80, 24}},
     };
     for (const auto& p : placed)
     {

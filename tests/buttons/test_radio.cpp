@@ -53,7 +53,8 @@ TEST(Radio, ButtonsLightTheFirstWidenTheHiddenRangeAndTakeContrastingColours)
     EXPECT_EQ(radio.buttons[1]->getRadioGroupId(), 1);
     EXPECT_TRUE(radio.buttons[1]->getClickingTogglesState());
 
-    const std::pair<juce::uint32, juce::uint32> cases[] = {{0xffff0000u, 0xffffffffu}, {0xff00ff00u, 0xff000000u}};
+    const std::pair<juce::uint32, juce::uint32> cases[] = {{0xffff0000u, 0xffffffffu},
+                                                           {0xff00ff00u, 0xff000000u}};
     for (const auto& [colour, text] : cases)
     {
         radio.set_button_colour(juce::Colour(colour));

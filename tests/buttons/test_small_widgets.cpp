@@ -85,7 +85,8 @@ TEST(PatchColourButton, ChoosingReportsValuesAndDrawingClampsTheIndex)
     button.set_value(1, false);
     EXPECT_EQ(tq_controls::argb(painted(button), 10, 10), button.colours[0].getARGB());
     // The outer square at alpha 0x40.
-    EXPECT_TRUE(tq_controls::near(tq_controls::argb(painted(button), 2, 10), button.colours[0].withAlpha((juce::uint8)0x40).getARGB()));
+    EXPECT_TRUE(tq_controls::near(tq_controls::argb(painted(button), 2, 10),
+                                  button.colours[0].withAlpha((juce::uint8)0x40).getARGB()));
 
     PatchColourButton empty;
     empty.setBounds(0, 0, 20, 20);

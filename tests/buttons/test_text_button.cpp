@@ -58,12 +58,13 @@ TEST(TextButton, OptionsStepOnEveryClickAndAllowCanRefuse)
     // A refusing allow leaves option and text alone and reports nothing.
     bool allowed = false;
     std::vector<bool> asked;
-    b.set_options({"Lo", "Hi"}, [&](int i) { reported.push_back(i); }, false,
-                  [&](bool state)
-                  {
-                      asked.push_back(state);
-                      return allowed;
-                  });
+    b.set_options(
+        {"Lo", "Hi"}, [&](int i) { reported.push_back(i); }, false,
+        [&](bool state)
+        {
+            asked.push_back(state);
+            return allowed;
+        });
     reported.clear();
     click(b);
     click(b);
@@ -233,7 +234,8 @@ TEST(TextButton, ModifierTextsOnTheDesktop)
     b.lpo_text3.clear();
     b.modifierKeysChanged(juce::ModifierKeys(juce::ModifierKeys::shiftModifier));
     EXPECT_EQ(b.getButtonText(), "Store");
-    b.modifierKeysChanged(juce::ModifierKeys(juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier));
+    b.modifierKeysChanged(
+        juce::ModifierKeys(juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier));
     EXPECT_EQ(b.getButtonText(), "Ctrl op");
 }
 
@@ -333,9 +335,11 @@ TEST(TextButton, DraggableButtonHandsEveryDragToItsCallback)
     b.setBounds(0, 0, 80, 24);
     b.setVisible(true);
     press(b);
-    b.mouseDrag(tq_controls::mouse_event(b, {40, 12}, juce::ModifierKeys::leftButtonModifier, {40, 12}, true));
+    b.mouseDrag(
+        tq_controls::mouse_event(b, {40, 12}, juce::ModifierKeys::leftButtonModifier, {40, 12}, true));
     EXPECT_EQ(drags, (std::vector<int>{3}));
     EXPECT_TRUE(b.isDown()); // the drag changes no button state
     qvr_gui::DraggableButton quiet("Preset 4", 4, {});
-    quiet.mouseDrag(tq_controls::mouse_event(quiet, {1, 1}, juce::ModifierKeys::leftButtonModifier, {}, true));
+    quiet.mouseDrag(
+        tq_controls::mouse_event(quiet, {1, 1}, juce::ModifierKeys::leftButtonModifier, {}, true));
 }
