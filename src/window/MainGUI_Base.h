@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/UIControl.h"
+#include "pages/Section_Services.h"
 #include "shell/AudioProcessor_Base.h"
 #include "core/Interfaces.h"
 
@@ -29,6 +30,7 @@ class MainGUI_Base : public juce::Component,
                      public qvr_app::MainGUI_Interface,
                      public UIControl::Listener,
                      public qvr_audio_app::AudioProcessor_Base::Listener,
+                     public Section_Window_Interface,
                      private juce::Timer
 {
 public:
@@ -135,6 +137,36 @@ public:
     void show_mod(int, int) override {}
     /** The XY, custom and route assignments as seen from `parameter`. */
     Mappings get_mappings(qvr_midi::Parameter* parameter) override;
+
+    // Services of the sections (Section_Window_Interface; MainGUI_Sections.cpp) ---------------------
+    juce::Component* get_content_component() override { return this; }
+    void add_section(UIComponent_Section* section) override { sections.addIfNotAlreadyThere(section); }
+    void remove_section(UIComponent_Section* section) override { sections.removeFirstMatchingValue(section); }
+    void remove_rand_label(MyLabel* label) override { rand_labels.removeFirstMatchingValue(label); }
+    juce::Array<UIComponent_Section*> get_sections() override { return sections; }
+    /** Whether a registered section is dirty; with notify the indicator state follows. */
+    bool check_dirty(bool notify) override;
+    bool dirty_indicator_shown() override { return dirty_shown; }
+    void post_dirty_indicator(int command) override;
+    int get_num_parts() override { return 1; }
+    int get_first_part_colour() override { return 0; }
+    float get_ui_dim() override;
+    int get_label_font_height() override;
+    int get_combo_font_size() override { return -1; }
+    int get_button_font_height() override { return 15; }
+    int get_radio_font_height() override { return -15; }
+    /** The application state's control colour with its channels divided by 1.4. */
+    juce::Colour get_control_colour() override;
+    /** The application state's control colour. */
+    juce::Colour get_radio_colour() override;
+    juce::Point<int> get_window_size() override { return {getWidth(), getHeight()}; }
+    void set_control_value(juce::Component* control, int value) override;
+    Randomiser_Interface* get_randomiser() override { return nullptr; }
+
+    /** The registered sections. */
+    juce::Array<UIComponent_Section*> sections;
+    /** The dirty indicator shows the dirty state. */
+    bool dirty_shown = false;
 
     /** Every live page built with an application link (pages add and remove themselves). */
     juce::Array<UIComponent_Base*> pages;
