@@ -90,10 +90,9 @@ void MySlider::set_text_height(int height)
     repaint();
 }
 
-void MySlider::create_value_combo(juce::Component* parent, const juce::StringArray& items, int width,
-                                  int height, int size)
+void MySlider::create_value_combo(juce::Component* parent, const juce::StringArray& items,
+                                  const SelectionComponent::Options& options, int width, int height, int size)
 {
-    juce::ignoreUnused(parent);
     label_width = width;
     combo_mode = true;
     combo_items = items;
@@ -107,7 +106,7 @@ void MySlider::create_value_combo(juce::Component* parent, const juce::StringArr
         label_size = size;
     if (value_combo != nullptr)
         value_combo->removeListener(this);
-    value_combo = std::make_unique<juce::ComboBox>(getName());
+    value_combo = std::make_unique<MultiCombo>(getName());
     value_combo->setVisible(true);
     addAndMakeVisible(value_combo.get());
     value_combo->setJustificationType(juce::Justification::centredTop);
@@ -116,6 +115,8 @@ void MySlider::create_value_combo(juce::Component* parent, const juce::StringArr
     value_combo->setColour(juce::ComboBox::buttonColourId, juce::Colours::transparentBlack);
     value_combo->addItemList(items, 1);
     value_combo->setSelectedItemIndex(0, juce::dontSendNotification);
+    value_combo->show_arrow = false;
+    value_combo->set_popup(parent, options.cols, options.rows, items, options);
     value_combo->addListener(this);
     resized();
 }

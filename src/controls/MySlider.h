@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/MultiCombo.h"
 #include "controls/MyLabel.h"
 #include "controls/Touch_Base.h"
 #include "controls/UIControl.h"
@@ -49,10 +50,11 @@ public:
     void set_label_text(const juce::String& text);
     /** Sets the label font height and lays out. */
     void set_text_height(int height);
-    /** Puts a value combo of `items` in place of the slider's own drawing (grid pop-up options
-        come with the combo boxes of the selection grids; until then a plain combo box). */
-    void create_value_combo(juce::Component* parent, const juce::StringArray& items, int width,
-                            int text_height, int label_size);
+    /** Puts a value combo of `items` in place of the slider's own drawing; its grid pop-up is
+        built with `options` and placed in `parent`. */
+    void create_value_combo(juce::Component* parent, const juce::StringArray& items,
+                            const SelectionComponent::Options& options, int width, int text_height,
+                            int label_size);
 
     // UIControl
     void set_mapping(qvr_app::Mapping_Interface* target, int mode, bool state) override;
@@ -111,7 +113,7 @@ public:
     int display_min = -1, display_max = -1;      ///< display range of modes 2 and 6
     juce::StringArray value_names;               ///< value v is shown as entry v
     std::unique_ptr<MyLabel> label;              ///< the caption label
-    std::unique_ptr<juce::ComboBox> value_combo; ///< the value combo
+    std::unique_ptr<MultiCombo> value_combo;     ///< the value combo
     juce::StringArray combo_items;               ///< the items of the value combo
     Slider_Owner_Interface* owner = nullptr;     ///< the labelled control that owns this slider
 

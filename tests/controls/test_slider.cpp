@@ -96,7 +96,7 @@ TEST(Slider, CaptionLabelLayoutAndRemoval)
 
     // A value combo follows the slider and drives it.
     slider.setRange(0, 3, 1);
-    slider.create_value_combo(nullptr, {"A", "B", "C", "D"}, -1, -1, -1);
+    slider.create_value_combo(nullptr, {"A", "B", "C", "D"}, {}, -1, -1, -1);
     slider.setValue(2, juce::sendNotificationSync);
     EXPECT_EQ(slider.value_combo->getSelectedItemIndex(), 2);
     EXPECT_EQ(slider.value_combo->getBounds(), juce::Rectangle<int>(3, 0, 94, 25)); // label height 20 + 2 + 3

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "controls/MyCombo.h"
+#include "controls/SelectionComponent.h"
+#include "controls/Touch_Base.h"
+#include "params/Parameter.h"
+#include "params/ValueList.h"
+
+#include <functional>
+
+namespace qvr_gui
+{
+
+/** The combo box of every editor page. A value is chosen in one of three ways:
+    - a grid pop-up (a SelectionComponent the combo owns, placed next to it inside a holder
+      component and shown as a modal overlay; one grid is open in the process at a time);
+    - a plain menu of the bound parameter's value list, where names of the form group/name
+      become sub-menus (the list's group specifications gather sub-menus further);
+    - a menu that an owner callback fills.
+    The page that binds the combo watches its selected id, so every change of it reaches the
+    parameter. Message thread only. */
+class MultiCombo : public MyCombo,
+                   public SelectionComponent::Listener,
+                   public juce::ComboBox::Listener,
+                   public Touch_Base,
+                   public qvr_midi::Parameter::Control_Interface
+{
+public:
+    /** Per-cell colours of the grid: (texts, first, count). */
+    using Colour_Provider = std::function<juce::Array<juce::Colour>(const juce::StringArray&, int, int)>;
+    /** Asked when the user picks an item; the answer decides whether the combo notifies. */
+    using Select_Callback = std::function<bool(int, const juce::String&)>;
+    /** Asked before the grid opens; the owner answers by calling the function (true opens). */
+    using Popup_Request = std::function<void(std::function<void(bool)>)>;
+
+    /** A combo with that name and a hidden, unconfigured grid of the same name. */
+    explicit MultiCombo(const juce::String& name);
+    ~MultiCombo() override;
+
+    /** Configures the grid with `items` (phone layout: cells and font made smaller) and, with
+        the options' fill_combo, fills the combo's own items and selects the first. */
+    void set_items(int cols, int rows, const juce::StringArray& items,
+                   const SelectionComponent::Options& options);
+    /** As set_items with numbered cells. */
+    void set_numbered_items(int cols, int rows, const SelectionComponent::Options& options, int count);
+    /** Attaches the grid to `container` (placing frame) and the options' container or
+        `container` (holder), then set_items. */
+    void set_popup(juce::Component* container, int cols, int rows, const juce::StringArray& items,
+                   const SelectionComponent::Options& options);
+    /** Attaches the grid, then set_numbered_items. */
+    void set_popup_numbered(juce::Component* container, int cols, int rows,
+                            const SelectionComponent::Options& options, int count);
+    /** Re-attaches the grid: `holder` (null: the container) becomes its parent. */
+    void move_popup(juce::Component* container, juce::Component* holder);
+
+    /** Installs the per-cell colours on the combo and its grid. */
+    void set_colour_provider(Colour_Provider provider);
+    /** Installs the pick callback. */
+    void set_on_select(Select_Callback callback) { on_select = std::move(callback); }
+    /** Installs the opening request. */
+    void set_popup_request(Popup_Request request) { popup_request = std::move(request); }
+    /** Installs a menu builder (it then replaces the grid) and its result mapping. */
+    void set_menu_callbacks(std::function<void(juce::PopupMenu&)> builder,
+                            std::function<int(int)> result_to_index);
+    /** Moves the selection by `step` items, skipping disabled ones; stops at either end. */
+    void nudge(int step);
+
+    /** The menu of the value list: plain names first, then sub-menus by name, grouped by the
+        list's group specifications. */
+    juce::PopupMenu build_value_menu() const;
+    /** Opens the grid next to the combo. */
+    void show_grid_popup();
+    /** Where the grid opens in the holder's frame, and the holder's size (-1: no limit). */
+    juce::Rectangle<int> get_popup_bounds(int& limit_width, int& limit_height);
+    /** Clears the menu-active state, dismisses open menus and repaints. */
+    void close_popup();
+    /** Hides the grid and leaves its modal state. */
+    void hide_grid();
+
+    /** The combo whose grid is open, or null. */
+    static MultiCombo* get_open_popup_combo();
+
+    // MyCombo
+    bool caption_at_left() override;
+    int get_caption_height() override;
+    bool has_visible_caption() override;
+    void set_parameter(qvr_midi::Parameter* parameter) override;
+
+    // juce::Component / juce::ComboBox
+    void mouseDown(const juce::MouseEvent& e) override;
+    void resized() override;
+    void showPopup() override;
+
+    // SelectionComponent::Listener
+    void selection_clicked(juce::Component* grid, int index, const juce::String& text,
+                           int modifiers) override;
+    void selection_released(juce::Component*, int, const juce::String&) override {}
+
+    // juce::ComboBox::Listener
+    void comboBoxChanged(juce::ComboBox* combo) override;
+
+    // Parameter::Control_Interface
+    void set_value(int index, bool notify) override;
+    void xy_update(Control_Interface* source, int value) override;
+    bool is_mappable() override { return mappable; }
+    void refresh() override { repaint(); }
+    /** A non-zero target starts the table's mapping display on this combo; zero ends it. */
+    void set_mapping(juce::int64 target, int mode, bool state) override;
+    using MyCombo::set_mapping;
+
+    SelectionComponent popup;             ///< the grid pop-up
+    juce::Component* container = nullptr; ///< frame the grid is placed in
+    juce::Component* holder = nullptr;    ///< the grid's parent
+    SelectionComponent::Options options;  ///< the last options applied to the grid
+    qvr_midi::ValueList value_list;       ///< the bound parameter's value list (menu path when not empty)
+    Colour_Provider colour_provider;      ///< per-cell colours
+    Select_Callback on_select;            ///< asked when the user picks an item
+    Popup_Request popup_request;          ///< asked before the grid opens
+    std::function<void(juce::PopupMenu&)> menu_builder; ///< fills the menu that replaces the grid
+    std::function<int(int)> menu_result_to_index;       ///< that menu's result id to an item index
+
+private:
+    /** The combo whose grid is showing (at most one in the process). */
+    static MultiCombo* open_popup_combo;
+
+    void attach_grid(juce::Component* new_container, const SelectionComponent::Options& grid_options);
+    SelectionComponent::Options adjusted(const SelectionComponent::Options& given);
+    void fill_from_grid();
+    void choose(int index, const juce::String& text);
+    Labelled_Owner_Interface* labelled_parent() const;
+};
+
+} // namespace qvr_gui

@@ -1,0 +1,231 @@
+// The operations a section calls on its header widgets and controls.
+#include "pages/Section_Widgets.h"
+
+#include "controls/MySlider.h"
+#include "pages/UIComponent_Base.h"
+
+namespace qvr_gui::section_widgets
+{
+
+namespace
+{
+const juce::Identifier own_colour_key("own_colour");
+const juce::Identifier font_size_key("font_size");
+const juce::Identifier x_indent_key("x_indent");
+const juce::Identifier y_indent_key("y_indent");
+const juce::Identifier items_key("items");
+const juce::Identifier rows_key("rows");
+const juce::Identifier dim_empty_key("dim_empty");
+const juce::Identifier modal_key("modal");
+
+struct Slot_Popup : juce::Component
+{
+    Slot_Popup() : juce::Component("Select") {}
+    Popup_Listener* listener = nullptr;
+};
+} // namespace
+
+juce::Colour contrast_text(juce::Colour fill)
+{
+    const double luminance = 0.299 * fill.getRed() / 255.0 + 0.587 * fill.getGreen() / 255.0 +
+                             0.114 * fill.getBlue() / 255.0;
+    return luminance <= 0.5 ? juce::Colour(0xffffffffu) : juce::Colour(0xff000000u);
+}
+
+std::unique_ptr<Button> make_button(const juce::String& name, const juce::String& text)
+{
+    auto button = std::make_unique<Button>(name);
+    button->setButtonText(text);
+    button->setWantsKeyboardFocus(false);
+    return button;
+}
+
+void set_colour(Button& button, juce::Colour colour, bool darken, float amount)
+{
+    button.getProperties().set(own_colour_key, (juce::int64)colour.getARGB());
+    button.setColour(juce::TextButton::buttonOnColourId, colour);
+    button.setColour(juce::TextButton::textColourOnId, contrast_text(colour));
+    if (darken)
+    {
+        const float f = 1.0f / (amount + 1.0f);
+        const juce::Colour off((juce::uint8)(int)(colour.getRed() * f), (juce::uint8)(int)(colour.getGreen() * f),
+                               (juce::uint8)(int)(colour.getBlue() * f), colour.getAlpha());
+        button.setColour(juce::TextButton::buttonColourId, off);
+        button.setColour(juce::TextButton::textColourOffId, contrast_text(off));
+    }
+}
+
+juce::Colour get_own_colour(Button& button)
+{
+    const auto& v = button.getProperties()[own_colour_key];
+    return v.isVoid() ? juce::Colour(0x00000000u) : juce::Colour((juce::uint32)(juce::int64)v);
+}
+
+void set_font_size(Button& button, int size)
+{
+    button.getProperties().set(font_size_key, size);
+}
+
+int get_font_size(Button& button)
+{
+    const auto& v = button.getProperties()[font_size_key];
+    return v.isVoid() ? -1 : (int)v;
+}
+
+void set_indents(Button& button, int x, int y)
+{
+    button.getProperties().set(x_indent_key, x);
+    button.getProperties().set(y_indent_key, y);
+}
+
+std::unique_ptr<Combo> make_combo()
+{
+    auto combo = std::make_unique<Combo>("Combo");
+    combo->setWantsKeyboardFocus(false);
+    return combo;
+}
+
+void set_combo_popup(Combo& combo, juce::Component*, const juce::StringArray& items, int, int)
+{
+    combo.clear(juce::dontSendNotification);
+    for (int i = 0; i < items.size(); ++i)
+        combo.addItem(items[i], i + 1);
+}
+
+int combo_font_size(juce::ComboBox& combo)
+{
+    const auto& v = combo.getProperties()[font_size_key];
+    return v.isVoid() ? -1 : (int)v;
+}
+
+void set_combo_text_height(juce::ComboBox&, int) {}
+
+int combo_preferred_height(juce::ComboBox&)
+{
+    return 0;
+}
+
+std::unique_ptr<Popup> make_popup()
+{
+    auto popup = std::make_unique<Slot_Popup>();
+    popup->setVisible(false);
+    return popup;
+}
+
+void configure_popup(Popup& popup, const juce::StringArray& items, int rows, bool dim_empty, juce::Component*,
+                     Popup_Listener* listener)
+{
+    popup.getProperties().set(items_key, items.joinIntoString("\n"));
+    popup.getProperties().set(rows_key, rows);
+    popup.getProperties().set(dim_empty_key, dim_empty);
+    if (auto* slot = dynamic_cast<Slot_Popup*>(&popup))
+        slot->listener = listener;
+}
+
+void enter_modal(Popup& popup)
+{
+    popup.getProperties().set(modal_key, true);
+}
+
+void exit_modal(Popup& popup)
+{
+    popup.getProperties().set(modal_key, false);
+}
+
+juce::Value* value_of(juce::Component* control)
+{
+    if (auto* slider = labelled_slider(control))
+        return &slider->getValueObject();
+    if (auto* slider = dynamic_cast<MySlider*>(control))
+        return &slider->getValueObject();
+    if (auto* combo = labelled_combo(control))
+        return &combo->getSelectedIdAsValue();
+    if (auto* combo = dynamic_cast<juce::ComboBox*>(control))
+        return &combo->getSelectedIdAsValue();
+    if (auto* button = dynamic_cast<juce::TextButton*>(control))
+        return &button->getToggleStateValue();
+    return nullptr;
+}
+
+juce::Slider* labelled_slider(juce::Component* control)
+{
+    if (auto* labelled = dynamic_cast<Labelled_Control_Interface*>(control))
+        return dynamic_cast<juce::Slider*>(labelled->get_value_control());
+    return nullptr;
+}
+
+juce::ComboBox* labelled_combo(juce::Component* control)
+{
+    if (auto* labelled = dynamic_cast<Labelled_Control_Interface*>(control))
+        return dynamic_cast<juce::ComboBox*>(labelled->get_value_control());
+    return nullptr;
+}
+
+bool show_caption(juce::Component*, bool)
+{
+    return false;
+}
+
+void enable_envelopes(juce::Component* root, bool enabled)
+{
+    for (auto* child : root->getChildren())
+    {
+        if (dynamic_cast<Compare_Disabled*>(child) != nullptr)
+            child->setEnabled(enabled);
+        else
+            enable_envelopes(child, enabled);
+    }
+}
+
+void flash(juce::Component*) {}
+
+juce::ComboBox* find_parent_combo(juce::Component* focused)
+{
+    if (focused == nullptr)
+        return nullptr;
+    if (auto* combo = dynamic_cast<juce::ComboBox*>(focused))
+        return combo;
+    return focused->findParentComponentOfClass<juce::ComboBox>();
+}
+
+void nudge(juce::ComboBox& combo, int delta)
+{
+    const int n = combo.getNumItems();
+    for (int i = combo.getSelectedItemIndex() + delta; i >= 0 && i < n; i += delta)
+        if (combo.isItemEnabled(combo.getItemId(i)))
+        {
+            combo.setSelectedItemIndex(i, juce::sendNotificationSync);
+            return;
+        }
+}
+
+bool accepts_radio_group(juce::TextButton& button)
+{
+    const auto& v = button.getProperties()["in_selector_group"];
+    return v.isVoid() || (bool)v;
+}
+
+void show_selected_frame(juce::TextButton& button, bool show)
+{
+    button.getProperties().set("show_selected_frame", show);
+}
+
+bool is_touch_select_button(juce::Component*)
+{
+    return false;
+}
+
+void set_touch_select_font(juce::Component&, int) {}
+
+juce::Array<juce::TextButton*> radio_buttons(juce::Component* control)
+{
+    juce::Array<juce::TextButton*> buttons;
+    if (dynamic_cast<Radio_Interface*>(control) == nullptr)
+        return buttons;
+    for (auto* child : control->getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*>(child))
+            buttons.add(button);
+    return buttons;
+}
+
+} // namespace qvr_gui::section_widgets
