@@ -2,6 +2,9 @@
 // The widget types a section's header is made of, and the few operations the section calls on
 // them, in one place.
 
+#include "controls/MultiCombo.h"
+#include "controls/SelectionComponent.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace qvr_midi
@@ -27,19 +30,11 @@ std::unique_ptr<UIControl> build_control(UIComponent_Section& section, int kind,
 /** Header and page buttons. */
 using Button = juce::TextButton;
 /** The header combo. */
-using Combo = juce::ComboBox;
+using Combo = MultiCombo;
 /** The section-slot pop-up. */
-using Popup = juce::Component;
-
+using Popup = SelectionComponent;
 /** Told when a cell of the slot pop-up was chosen (-1: dismissed). */
-class Popup_Listener
-{
-public:
-    virtual ~Popup_Listener() = default;
-    /** A cell was clicked with `modifiers`; `text` is its text. */
-    virtual void selection_clicked(juce::Component* grid, int cell, const juce::String& text,
-                                   juce::ModifierKeys modifiers) = 0;
-};
+using Popup_Listener = SelectionComponent::Listener;
 
 /** A button with that name and text. */
 std::unique_ptr<Button> make_button(const juce::String& name, const juce::String& text);
