@@ -6,7 +6,9 @@
 #include "controls/MySlider.h"
 #include "controls/NoteSlider.h"
 #include "core/Interfaces.h"
+#include "core/AppState.h"
 #include "pages/LabeledControl.h"
+#include "pages/Radio.h"
 #include "pages/UIComponent_Section.h"
 #include "params/Parameter.h"
 
@@ -42,6 +44,15 @@ SelectionComponent::Options grid_options(UIComponent_Section& section, const qvr
     if (p.combo_layout.main_grid)
         options.auto_width = p.combo_layout.auto_width;
     return options;
+}
+
+/** Colour-table entry `index`; white for an empty table or an entry it does not have. */
+juce::Colour table_colour(UIComponent_Section& section, int index)
+{
+    auto* app = section.get_app();
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    const auto& colours = state != nullptr ? state->get_colours() : juce::Array<juce::uint32>();
+    return index >= 0 && index < colours.size() ? juce::Colour(colours[index]) : juce::Colour(0xffffffffu);
 }
 
 void style_slider(juce::Slider& slider, juce::Slider::SliderStyle style, bool popup)
@@ -149,6 +160,66 @@ std::unique_ptr<UIControl> build_control(UIComponent_Section& section, int kind,
         }
         section.addAndMakeVisible(*control);
         return control;
+    }
+    case 5:
+    {
+        auto button = std::make_unique<MyTextButton>(caption);
+        button->set_toggle(true, p->button_layout.texts);
+        auto* window = section.get_window();
+        const int font = window != nullptr ? window->get_button_font_height() : -1;
+        if (font != -1)
+            button->font_size = font;
+        auto colour = window != nullptr ? window->get_control_colour() : juce::Colour(0x00000000u);
+        if (colour.isTransparent() && copy_mode)
+            colour = table_colour(section, p->colour_index);
+        button->set_colour(colour, false);
+        if (copy_mode)
+            if (auto* from = dynamic_cast<juce::Button*>(source))
+            {
+                button->setToggleState(from->getToggleState(), juce::dontSendNotification);
+                button->getToggleStateValue().referTo(from->getToggleStateValue());
+            }
+        section.addAndMakeVisible(*button);
+        return button;
+    }
+    case 7:
+    {
+        auto radio = std::make_unique<Radio>(caption);
+        // The value names, or the names of the value list when the parameter has only that.
+        auto names = p->value_names;
+        if (names.isEmpty())
+            for (const auto& entry : p->value_list.entries)
+                names.add(entry.name);
+        radio->set_values(0, {std::vector<float>((size_t)names.size(), 1.0f)}, {});
+        radio->set_parameter(p);
+        auto* window = section.get_window();
+        const int font = window != nullptr ? window->get_radio_font_height() : -1;
+        auto colour = window != nullptr ? window->get_radio_colour() : juce::Colour(0x00000000u);
+        if (colour.isTransparent() && copy_mode)
+            colour = table_colour(section, p->colour_index);
+        radio->auto_size = false;
+        for (const auto& name : names)
+        {
+            auto* button = new MyTextButton(name);
+            if (font != -1)
+                button->font_size = font;
+            button->set_colour(colour, false);
+            radio->add_button(button);
+        }
+        if (caption.isNotEmpty())
+            radio->set_label(label_font_height);
+        section.addAndMakeVisible(*radio);
+        if (copy_mode)
+        {
+            auto* from = dynamic_cast<Radio*>(source);
+            if (from == nullptr && source != nullptr)
+                from = source->findParentComponentOfClass<Radio>();
+            if (from != nullptr)
+                radio->hidden_slider.getValueObject().referTo(from->hidden_slider.getValueObject());
+        }
+        else
+            radio->bind_parameter(p->get_name(), true, p->part);
+        return radio;
     }
     case 9:
     {

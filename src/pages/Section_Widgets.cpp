@@ -3,6 +3,7 @@
 
 #include "controls/MySlider.h"
 #include "pages/LabeledControl.h"
+#include "pages/Radio.h"
 #include "pages/UIComponent_Base.h"
 
 namespace qvr_gui::section_widgets
@@ -10,10 +11,7 @@ namespace qvr_gui::section_widgets
 
 namespace
 {
-const juce::Identifier own_colour_key("own_colour");
 const juce::Identifier font_size_key("font_size");
-const juce::Identifier x_indent_key("x_indent");
-const juce::Identifier y_indent_key("y_indent");
 } // namespace
 
 juce::Colour contrast_text(juce::Colour fill)
@@ -26,47 +24,36 @@ juce::Colour contrast_text(juce::Colour fill)
 std::unique_ptr<Button> make_button(const juce::String& name, const juce::String& text)
 {
     auto button = std::make_unique<Button>(name);
-    button->setButtonText(text);
+    button->set_text(text);
     button->setWantsKeyboardFocus(false);
     return button;
 }
 
-void set_colour(Button& button, juce::Colour colour, bool darken, float amount)
+void set_colour(juce::TextButton& button, juce::Colour colour, bool darken, float amount)
 {
-    button.getProperties().set(own_colour_key, (juce::int64)colour.getARGB());
-    button.setColour(juce::TextButton::buttonOnColourId, colour);
-    button.setColour(juce::TextButton::textColourOnId, contrast_text(colour));
-    if (darken)
+    if (auto* own = dynamic_cast<MyTextButton*>(&button))
+        own->set_colour(colour, darken, amount);
+}
+
+void set_font_size(juce::TextButton& button, int size)
+{
+    if (auto* own = dynamic_cast<MyTextButton*>(&button))
+        own->font_size = size;
+}
+
+int get_font_size(juce::TextButton& button)
+{
+    auto* own = dynamic_cast<MyTextButton*>(&button);
+    return own != nullptr ? own->font_size : -1;
+}
+
+void set_indents(juce::TextButton& button, int x, int y)
+{
+    if (auto* own = dynamic_cast<MyTextButton*>(&button))
     {
-        const float f = 1.0f / (amount + 1.0f);
-        const juce::Colour off((juce::uint8)(int)(colour.getRed() * f), (juce::uint8)(int)(colour.getGreen() * f),
-                               (juce::uint8)(int)(colour.getBlue() * f), colour.getAlpha());
-        button.setColour(juce::TextButton::buttonColourId, off);
-        button.setColour(juce::TextButton::textColourOffId, contrast_text(off));
+        own->x_indent = x;
+        own->y_indent = y;
     }
-}
-
-juce::Colour get_own_colour(Button& button)
-{
-    const auto& v = button.getProperties()[own_colour_key];
-    return v.isVoid() ? juce::Colour(0x00000000u) : juce::Colour((juce::uint32)(juce::int64)v);
-}
-
-void set_font_size(Button& button, int size)
-{
-    button.getProperties().set(font_size_key, size);
-}
-
-int get_font_size(Button& button)
-{
-    const auto& v = button.getProperties()[font_size_key];
-    return v.isVoid() ? -1 : (int)v;
-}
-
-void set_indents(Button& button, int x, int y)
-{
-    button.getProperties().set(x_indent_key, x);
-    button.getProperties().set(y_indent_key, y);
 }
 
 std::unique_ptr<Combo> make_combo()
@@ -109,6 +96,9 @@ void configure_popup(Popup& popup, const juce::StringArray& items, int rows, boo
     options.dim_empty = dim_empty;
     options.auto_width = false;
     options.container = container;
+    options.notify_on_build = false;
+    // Configuring reports nothing: the pop-up speaks only once the user chooses.
+    popup.quiet = true;
     popup.set_options(1, rows, items, options);
     popup.listener = listener;
     popup.quiet = false;
@@ -215,13 +205,14 @@ void nudge(juce::ComboBox& combo, int delta)
 
 bool accepts_radio_group(juce::TextButton& button)
 {
-    const auto& v = button.getProperties()["in_selector_group"];
-    return v.isVoid() || (bool)v;
+    auto* own = dynamic_cast<MyTextButton*>(&button);
+    return own == nullptr || own->in_selector_group;
 }
 
 void show_selected_frame(juce::TextButton& button, bool show)
 {
-    button.getProperties().set("show_selected_frame", show);
+    if (auto* own = dynamic_cast<MyTextButton*>(&button))
+        own->show_selected_frame = show;
 }
 
 bool is_touch_select_button(juce::Component*)
@@ -234,11 +225,9 @@ void set_touch_select_font(juce::Component&, int) {}
 juce::Array<juce::TextButton*> radio_buttons(juce::Component* control)
 {
     juce::Array<juce::TextButton*> buttons;
-    if (dynamic_cast<Radio_Interface*>(control) == nullptr)
-        return buttons;
-    for (auto* child : control->getChildren())
-        if (auto* button = dynamic_cast<juce::TextButton*>(child))
-            buttons.add(button);
+    if (auto* radio = dynamic_cast<Radio*>(control))
+        for (auto& b : radio->buttons)
+            buttons.add(b.get());
     return buttons;
 }
 

@@ -3,6 +3,7 @@
 // them, in one place.
 
 #include "controls/MultiCombo.h"
+#include "controls/MyTextButton.h"
 #include "controls/SelectionComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -28,7 +29,7 @@ std::unique_ptr<UIControl> build_control(UIComponent_Section& section, int kind,
                                          bool copy_mode, int label_font_height);
 
 /** Header and page buttons. */
-using Button = juce::TextButton;
+using Button = MyTextButton;
 /** The header combo. */
 using Combo = MultiCombo;
 /** The section-slot pop-up. */
@@ -40,14 +41,12 @@ using Popup_Listener = SelectionComponent::Listener;
 std::unique_ptr<Button> make_button(const juce::String& name, const juce::String& text);
 /** The button's own colour: its on fill and contrasting on text; with darken also the off fill
     (the colour divided by 1 + amount) and its contrasting text. */
-void set_colour(Button& button, juce::Colour colour, bool darken, float amount);
-/** The colour the button was given by set_colour (transparent black: none). */
-juce::Colour get_own_colour(Button& button);
+void set_colour(juce::TextButton& button, juce::Colour colour, bool darken, float amount);
 /** The button's font height (-1: the look-and-feel's). */
-void set_font_size(Button& button, int size);
-int get_font_size(Button& button);
+void set_font_size(juce::TextButton& button, int size);
+int get_font_size(juce::TextButton& button);
 /** Text indents (-1: computed). */
-void set_indents(Button& button, int x, int y);
+void set_indents(juce::TextButton& button, int x, int y);
 /** A header combo named "Combo". */
 std::unique_ptr<Combo> make_combo();
 /** A combo's "font_size" property (-1 when unset). */

@@ -7,7 +7,9 @@
 #include "controls/MyLabel.h"
 #include "controls/MySlider.h"
 #include "controls/NoteSlider.h"
+#include "controls/MyTextButton.h"
 #include "pages/LabeledControl.h"
+#include "pages/Radio.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
 
@@ -72,8 +74,6 @@ TEST(SectionFactory, EveryControlKindBuildsItsControlBoundToItsParameter)
     {
         auto* p = scope.list[k];
         const int kind = kinds[k];
-        if (kind == 5 || kind == 7)
-            continue; // built by the button and radio classes
         ASSERT_LT(at, section.controls.size());
         auto* c = component(section, (int)at);
         ASSERT_NE(c, nullptr) << kind;
@@ -116,6 +116,28 @@ TEST(SectionFactory, EveryControlKindBuildsItsControlBoundToItsParameter)
             EXPECT_EQ(l->combo.getSelectedItemIndex(), 0);
             EXPECT_EQ(section.get_section_combo((int)at - 1), &l->combo);
             EXPECT_EQ(section.index_of_control(&l->combo), p->index);
+            break;
+        }
+        case 5:
+        {
+            auto* b = dynamic_cast<qvr_gui::MyTextButton*>(c);
+            ASSERT_NE(b, nullptr);
+            EXPECT_TRUE(b->getClickingTogglesState());
+            EXPECT_EQ(section.index_of_control(b), p->index);
+            EXPECT_EQ(p->get_control(), b);
+            break;
+        }
+        case 7:
+        {
+            auto* r = dynamic_cast<qvr_gui::Radio*>(c);
+            ASSERT_NE(r, nullptr);
+            const int names = p->value_names.isEmpty() ? (int)p->value_list.entries.size() : p->value_names.size();
+            EXPECT_GT(names, 1);
+            EXPECT_EQ((int)r->buttons.size(), names);
+            ASSERT_EQ(r->rows.size(), 1u); // one row, weight 1.0 each
+            EXPECT_EQ(r->rows[0], std::vector<float>((size_t)names, 1.0f));
+            EXPECT_EQ(section.index_of_control(r), -1); // the radio binds itself
+            EXPECT_EQ(r->param_index, p->index);
             break;
         }
         case 9:
@@ -188,7 +210,7 @@ TEST(SectionFactory, SectionPathsFindTheirParametersAndRebuildingRebinds)
     const int in_map = (int)map.at("/filter").size();
     int buildable = 0;
     for (auto* p : map.at("/filter"))
-        buildable += p->control_kind >= 0 && p->control_kind <= 10 && p->control_kind != 5 && p->control_kind != 7;
+        buildable += p->control_kind >= 0 && p->control_kind <= 10;
     EXPECT_EQ(section.add_controls(table, "/filter"), buildable);
     EXPECT_EQ(section.parameters.size(), (size_t)in_map);
     EXPECT_EQ(section.add_controls(table, "/filter/"), buildable); // the trailing "/" is tried without it
