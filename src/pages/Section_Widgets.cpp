@@ -2,6 +2,8 @@
 #include "pages/Section_Widgets.h"
 
 #include "controls/MySlider.h"
+#include "pages/LabeledControl.h"
+#include "pages/Radio.h"
 #include "pages/UIComponent_Base.h"
 
 namespace qvr_gui::section_widgets
@@ -9,20 +11,7 @@ namespace qvr_gui::section_widgets
 
 namespace
 {
-const juce::Identifier own_colour_key("own_colour");
 const juce::Identifier font_size_key("font_size");
-const juce::Identifier x_indent_key("x_indent");
-const juce::Identifier y_indent_key("y_indent");
-const juce::Identifier items_key("items");
-const juce::Identifier rows_key("rows");
-const juce::Identifier dim_empty_key("dim_empty");
-const juce::Identifier modal_key("modal");
-
-struct Slot_Popup : juce::Component
-{
-    Slot_Popup() : juce::Component("Select") {}
-    Popup_Listener* listener = nullptr;
-};
 } // namespace
 
 juce::Colour contrast_text(juce::Colour fill)
@@ -35,47 +24,36 @@ juce::Colour contrast_text(juce::Colour fill)
 std::unique_ptr<Button> make_button(const juce::String& name, const juce::String& text)
 {
     auto button = std::make_unique<Button>(name);
-    button->setButtonText(text);
+    button->set_text(text);
     button->setWantsKeyboardFocus(false);
     return button;
 }
 
-void set_colour(Button& button, juce::Colour colour, bool darken, float amount)
+void set_colour(juce::TextButton& button, juce::Colour colour, bool darken, float amount)
 {
-    button.getProperties().set(own_colour_key, (juce::int64)colour.getARGB());
-    button.setColour(juce::TextButton::buttonOnColourId, colour);
-    button.setColour(juce::TextButton::textColourOnId, contrast_text(colour));
-    if (darken)
+    if (auto* own = dynamic_cast<MyTextButton*>(&button))
+        own->set_colour(colour, darken, amount);
+}
+
+void set_font_size(juce::TextButton& button, int size)
+{
+    if (auto* own = dynamic_cast<MyTextButton*>(&button))
+        own->font_size = size;
+}
+
+int get_font_size(juce::TextButton& button)
+{
+    auto* own = dynamic_cast<MyTextButton*>(&button);
+    return own != nullptr ? own->font_size : -1;
+}
+
+void set_indents(juce::TextButton& button, int x, int y)
+{
+    if (auto* own = dynamic_cast<MyTextButton*>(&button))
     {
-        const float f = 1.0f / (amount + 1.0f);
-        const juce::Colour off((juce::uint8)(int)(colour.getRed() * f), (juce::uint8)(int)(colour.getGreen() * f),
-                               (juce::uint8)(int)(colour.getBlue() * f), colour.getAlpha());
-        button.setColour(juce::TextButton::buttonColourId, off);
-        button.setColour(juce::TextButton::textColourOffId, contrast_text(off));
+        own->x_indent = x;
+        own->y_indent = y;
     }
-}
-
-juce::Colour get_own_colour(Button& button)
-{
-    const auto& v = button.getProperties()[own_colour_key];
-    return v.isVoid() ? juce::Colour(0x00000000u) : juce::Colour((juce::uint32)(juce::int64)v);
-}
-
-void set_font_size(Button& button, int size)
-{
-    button.getProperties().set(font_size_key, size);
-}
-
-int get_font_size(Button& button)
-{
-    const auto& v = button.getProperties()[font_size_key];
-    return v.isVoid() ? -1 : (int)v;
-}
-
-void set_indents(Button& button, int x, int y)
-{
-    button.getProperties().set(x_indent_key, x);
-    button.getProperties().set(y_indent_key, y);
 }
 
 std::unique_ptr<Combo> make_combo()
@@ -85,11 +63,9 @@ std::unique_ptr<Combo> make_combo()
     return combo;
 }
 
-void set_combo_popup(Combo& combo, juce::Component*, const juce::StringArray& items, int, int)
+void set_combo_popup(Combo& combo, juce::Component* parent, const juce::StringArray& items, int cols, int rows)
 {
-    combo.clear(juce::dontSendNotification);
-    for (int i = 0; i < items.size(); ++i)
-        combo.addItem(items[i], i + 1);
+    combo.set_popup(parent, cols, rows, items, SelectionComponent::Options());
 }
 
 int combo_font_size(juce::ComboBox& combo)
@@ -100,36 +76,43 @@ int combo_font_size(juce::ComboBox& combo)
 
 void set_combo_text_height(juce::ComboBox&, int) {}
 
-int combo_preferred_height(juce::ComboBox&)
+int combo_preferred_height(juce::ComboBox& combo)
 {
-    return 0;
+    auto* my = dynamic_cast<MyCombo*>(&combo);
+    return my != nullptr && my->has_visible_caption() ? my->get_caption_height() : 0;
 }
 
 std::unique_ptr<Popup> make_popup()
 {
-    auto popup = std::make_unique<Slot_Popup>();
+    auto popup = std::make_unique<SelectionComponent>("Select");
     popup->setVisible(false);
     return popup;
 }
 
-void configure_popup(Popup& popup, const juce::StringArray& items, int rows, bool dim_empty, juce::Component*,
-                     Popup_Listener* listener)
+void configure_popup(Popup& popup, const juce::StringArray& items, int rows, bool dim_empty,
+                     juce::Component* container, Popup_Listener* listener)
 {
-    popup.getProperties().set(items_key, items.joinIntoString("\n"));
-    popup.getProperties().set(rows_key, rows);
-    popup.getProperties().set(dim_empty_key, dim_empty);
-    if (auto* slot = dynamic_cast<Slot_Popup*>(&popup))
-        slot->listener = listener;
+    SelectionComponent::Options options;
+    options.dim_empty = dim_empty;
+    options.auto_width = false;
+    options.container = container;
+    options.notify_on_build = false;
+    // Configuring reports nothing: the pop-up speaks only once the user chooses.
+    popup.quiet = true;
+    popup.set_options(1, rows, items, options);
+    popup.listener = listener;
+    popup.quiet = false;
 }
 
 void enter_modal(Popup& popup)
 {
-    popup.getProperties().set(modal_key, true);
+    popup.enterModalState(true, nullptr, false);
 }
 
 void exit_modal(Popup& popup)
 {
-    popup.getProperties().set(modal_key, false);
+    if (popup.isCurrentlyModal(false))
+        popup.exitModalState(0);
 }
 
 juce::Value* value_of(juce::Component* control)
@@ -149,20 +132,32 @@ juce::Value* value_of(juce::Component* control)
 
 juce::Slider* labelled_slider(juce::Component* control)
 {
-    if (auto* labelled = dynamic_cast<Labelled_Control_Interface*>(control))
-        return dynamic_cast<juce::Slider*>(labelled->get_value_control());
-    return nullptr;
+    auto* labelled = dynamic_cast<LabelSlider*>(control);
+    return labelled != nullptr ? &labelled->slider : nullptr;
 }
 
 juce::ComboBox* labelled_combo(juce::Component* control)
 {
-    if (auto* labelled = dynamic_cast<Labelled_Control_Interface*>(control))
-        return dynamic_cast<juce::ComboBox*>(labelled->get_value_control());
-    return nullptr;
+    auto* labelled = dynamic_cast<LabelMultiCombo*>(control);
+    return labelled != nullptr ? &labelled->combo : nullptr;
 }
 
-bool show_caption(juce::Component*, bool)
+bool show_caption(juce::Component* control, bool show)
 {
+    if (auto* labelled = dynamic_cast<LabeledControl*>(control))
+    {
+        labelled->set_label_visible(show);
+        labelled->resized();
+        return true;
+    }
+    if (auto* combo = dynamic_cast<MyCombo*>(control))
+    {
+        combo->caption_shown = show;
+        if (combo->caption != nullptr)
+            combo->caption->setVisible(show);
+        combo->resized();
+        return true;
+    }
     return false;
 }
 
@@ -177,19 +172,28 @@ void enable_envelopes(juce::Component* root, bool enabled)
     }
 }
 
-void flash(juce::Component*) {}
+void flash(juce::Component* control)
+{
+    if (auto* labelled = dynamic_cast<LabeledControl*>(control))
+        labelled->start_highlight();
+}
 
 juce::ComboBox* find_parent_combo(juce::Component* focused)
 {
     if (focused == nullptr)
         return nullptr;
-    if (auto* combo = dynamic_cast<juce::ComboBox*>(focused))
+    if (auto* combo = dynamic_cast<MyCombo*>(focused))
         return combo;
-    return focused->findParentComponentOfClass<juce::ComboBox>();
+    return focused->findParentComponentOfClass<MyCombo>();
 }
 
 void nudge(juce::ComboBox& combo, int delta)
 {
+    if (auto* multi = dynamic_cast<MultiCombo*>(&combo))
+    {
+        multi->nudge(delta);
+        return;
+    }
     const int n = combo.getNumItems();
     for (int i = combo.getSelectedItemIndex() + delta; i >= 0 && i < n; i += delta)
         if (combo.isItemEnabled(combo.getItemId(i)))
@@ -201,13 +205,14 @@ void nudge(juce::ComboBox& combo, int delta)
 
 bool accepts_radio_group(juce::TextButton& button)
 {
-    const auto& v = button.getProperties()["in_selector_group"];
-    return v.isVoid() || (bool)v;
+    auto* own = dynamic_cast<MyTextButton*>(&button);
+    return own == nullptr || own->in_selector_group;
 }
 
 void show_selected_frame(juce::TextButton& button, bool show)
 {
-    button.getProperties().set("show_selected_frame", show);
+    if (auto* own = dynamic_cast<MyTextButton*>(&button))
+        own->show_selected_frame = show;
 }
 
 bool is_touch_select_button(juce::Component*)
@@ -220,11 +225,9 @@ void set_touch_select_font(juce::Component&, int) {}
 juce::Array<juce::TextButton*> radio_buttons(juce::Component* control)
 {
     juce::Array<juce::TextButton*> buttons;
-    if (dynamic_cast<Radio_Interface*>(control) == nullptr)
-        return buttons;
-    for (auto* child : control->getChildren())
-        if (auto* button = dynamic_cast<juce::TextButton*>(child))
-            buttons.add(button);
+    if (auto* radio = dynamic_cast<Radio*>(control))
+        for (auto& b : radio->buttons)
+            buttons.add(b.get());
     return buttons;
 }
 

@@ -2,6 +2,10 @@
 // The widget types a section's header is made of, and the few operations the section calls on
 // them, in one place.
 
+#include "controls/MultiCombo.h"
+#include "controls/MyTextButton.h"
+#include "controls/SelectionComponent.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace qvr_midi
@@ -25,34 +29,24 @@ std::unique_ptr<UIControl> build_control(UIComponent_Section& section, int kind,
                                          bool copy_mode, int label_font_height);
 
 /** Header and page buttons. */
-using Button = juce::TextButton;
+using Button = MyTextButton;
 /** The header combo. */
-using Combo = juce::ComboBox;
+using Combo = MultiCombo;
 /** The section-slot pop-up. */
-using Popup = juce::Component;
-
+using Popup = SelectionComponent;
 /** Told when a cell of the slot pop-up was chosen (-1: dismissed). */
-class Popup_Listener
-{
-public:
-    virtual ~Popup_Listener() = default;
-    /** A cell was clicked with `modifiers`; `text` is its text. */
-    virtual void selection_clicked(juce::Component* grid, int cell, const juce::String& text,
-                                   juce::ModifierKeys modifiers) = 0;
-};
+using Popup_Listener = SelectionComponent::Listener;
 
 /** A button with that name and text. */
 std::unique_ptr<Button> make_button(const juce::String& name, const juce::String& text);
 /** The button's own colour: its on fill and contrasting on text; with darken also the off fill
     (the colour divided by 1 + amount) and its contrasting text. */
-void set_colour(Button& button, juce::Colour colour, bool darken, float amount);
-/** The colour the button was given by set_colour (transparent black: none). */
-juce::Colour get_own_colour(Button& button);
+void set_colour(juce::TextButton& button, juce::Colour colour, bool darken, float amount);
 /** The button's font height (-1: the look-and-feel's). */
-void set_font_size(Button& button, int size);
-int get_font_size(Button& button);
+void set_font_size(juce::TextButton& button, int size);
+int get_font_size(juce::TextButton& button);
 /** Text indents (-1: computed). */
-void set_indents(Button& button, int x, int y);
+void set_indents(juce::TextButton& button, int x, int y);
 /** A header combo named "Combo". */
 std::unique_ptr<Combo> make_combo();
 /** A combo's "font_size" property (-1 when unset). */

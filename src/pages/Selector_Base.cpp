@@ -49,7 +49,7 @@ int Selector_Base::add_buttons(const juce::FlexItem& item, int radio_group, juce
             n += add_buttons(inner, radio_group, colour, 0, false);
     if (auto* component = item.associatedComponent)
     {
-        if (auto* button = dynamic_cast<juce::TextButton*>(component))
+        if (auto* button = dynamic_cast<MyTextButton*>(component))
         {
             addAndMakeVisible(*button);
             if (section_widgets::accepts_radio_group(*button) && button->getRadioGroupId() != radio_group)
@@ -75,7 +75,7 @@ int Selector_Base::add_buttons(const juce::FlexItem& item, int radio_group, juce
             buttons.addIfNotAlreadyThere(button);
             ++n;
         }
-        else if (dynamic_cast<juce::ComboBox*>(component) != nullptr)
+        else if (dynamic_cast<MultiCombo*>(component) != nullptr)
         {
             addAndMakeVisible(*component);
             ++n;
@@ -102,7 +102,7 @@ bool Selector_Base::select(const juce::String& name, bool notify, bool unselect)
     return for_each_component(
         [&](juce::Component* c)
         {
-            auto* button = dynamic_cast<juce::TextButton*>(c);
+            auto* button = dynamic_cast<MyTextButton*>(c);
             if (button == nullptr || button->getButtonText() != name)
                 return false;
             button->setToggleState(!unselect, notify ? juce::sendNotificationSync : juce::dontSendNotification);
@@ -115,7 +115,7 @@ bool Selector_Base::is_selected(const juce::String& name)
     return for_each_component(
         [&](juce::Component* c)
         {
-            auto* button = dynamic_cast<juce::TextButton*>(c);
+            auto* button = dynamic_cast<MyTextButton*>(c);
             return button != nullptr && button->getButtonText() == name && button->getToggleState();
         });
 }
@@ -125,7 +125,7 @@ bool Selector_Base::enable(const juce::String& name, bool enabled)
     return for_each_component(
         [&](juce::Component* c)
         {
-            auto* button = dynamic_cast<juce::TextButton*>(c);
+            auto* button = dynamic_cast<MyTextButton*>(c);
             if (button == nullptr || button->getButtonText() != name)
                 return false;
             button->setEnabled(enabled);

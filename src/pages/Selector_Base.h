@@ -57,7 +57,8 @@ public:
     void buttonClicked(juce::Button* button) override;
     void resized() override;
     void paint(juce::Graphics& g) override;
-    void selection_clicked(juce::Component*, int, const juce::String&, juce::ModifierKeys) override {}
+    void selection_clicked(juce::Component*, int, const juce::String&, int) override {}
+    void selection_released(juce::Component*, int, const juce::String&) override {}
     bool long_press_clicked(juce::Component*) override { return false; }
 
     juce::Colour background;                              ///< the fill colour

@@ -203,8 +203,8 @@ public:
     void label_clicked(MyLabel* label, const juce::String& text, juce::ModifierKeys modifiers,
                        bool double_click) override;
     void label_released(MyLabel*, const juce::String&, bool) override {}
-    void selection_clicked(juce::Component* grid, int cell, const juce::String& text,
-                           juce::ModifierKeys modifiers) override;
+    void selection_clicked(juce::Component* grid, int cell, const juce::String& text, int modifiers) override;
+    void selection_released(juce::Component*, int, const juce::String&) override {}
     bool long_press_clicked(juce::Component* component) override;
     void long_press_released(juce::Component* component) override;
 

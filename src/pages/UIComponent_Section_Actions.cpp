@@ -503,9 +503,9 @@ void UIComponent_Section::show_slot_popup(bool load)
     section_widgets::enter_modal(*select_popup);
 }
 
-void UIComponent_Section::selection_clicked(juce::Component*, int cell, const juce::String& text,
-                                            juce::ModifierKeys modifiers)
+void UIComponent_Section::selection_clicked(juce::Component*, int cell, const juce::String& text, int flags)
 {
+    const juce::ModifierKeys modifiers(flags);
     if (!select_popup->isVisible())
         return;
     section_widgets::exit_modal(*select_popup);

@@ -5,6 +5,8 @@
 #include "core/Interfaces.h"
 #include "core/Layout.h"
 #include "ControlsSupport.h"
+#include "controls/MultiCombo.h"
+#include "controls/MyTextButton.h"
 #include "pages/Selector_Base.h"
 #include "pages/UIComponent_Paged.h"
 
@@ -150,11 +152,11 @@ TEST(SelectorBar, AddedButtonsJoinTheGroupAndAreFoundByTheirText)
     selector.setBounds(0, 0, 400, 30);
     EXPECT_EQ(selector.font_size, 15);
 
-    juce::TextButton edit("Edit"), pages("Pages"), edit2("Edit2");
+    qvr_gui::MyTextButton edit("Edit"), pages("Pages"), edit2("Edit2");
     edit.setButtonText("Edit");
     pages.setButtonText("Pages");
     edit2.setButtonText("Edit");
-    juce::ComboBox combo("Kind");
+    qvr_gui::MultiCombo combo("Kind");
     juce::FlexBox* row = selector.add_row(0);
     for (auto* c : std::initializer_list<juce::Component*>{&edit, &pages, &edit2, &combo})
         row->items.add(juce::FlexItem(*c).withFlex(1.0f));
@@ -187,7 +189,7 @@ TEST(SelectorBar, AddedButtonsJoinTheGroupAndAreFoundByTheirText)
     EXPECT_TRUE(edit2.isEnabled());
     EXPECT_TRUE(selector.enable(&edit2, false));
     EXPECT_FALSE(edit2.isEnabled());
-    juce::TextButton stranger("Stranger");
+    qvr_gui::MyTextButton stranger("Stranger");
     EXPECT_FALSE(selector.enable(&stranger, true));
 
     selector.clear();
