@@ -8,6 +8,7 @@
 #include "device/VireAppState.h"
 #include "device/VirePreset.h"
 #include "device/VireSysexProcessor.h"
+#include "device/VireWavetables.h"
 #include "midi/MIDIProcessor.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
@@ -215,11 +216,8 @@ std::pair<bool, juce::String> MainGUI::load_wavetable(int oscillator, juce::Inpu
     auto* preset = patches != nullptr ? dynamic_cast<Preset*>(&patches->get_current(false)) : nullptr;
     if (preset == nullptr)
         return {false, {}};
-    // Only a whole wavetable file is taken.
-    juce::MemoryBlock bytes;
-    stream.setPosition(0);
-    const auto length = stream.getTotalLength();
-    if ((juce::int64)stream.readIntoMemoryBlock(bytes) != length || !App::is_wavetable_file(bytes))
+    // Only a wavetable file the SysEx layer accepts, read whole, is taken.
+    if (!Wavetable::load_wavetable_syx(stream))
         return {false, {}};
     auto result = preset->load_wave_data(oscillator, stream);
     if (result.first)

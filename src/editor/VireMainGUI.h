@@ -38,6 +38,9 @@ public:
     juce::Array<int> show_synth_pages() override;
     void update_visibility() override;
 
+    /** The parts of the multi in Zurezu mode (the part pages' sections address "/t1" and
+        "/t2"); 1 in Vire mode. */
+    int get_num_parts() override { return zurezu ? 2 : 1; }
     /** Whether the application runs in Zurezu mode (read at construction). */
     bool is_zurezu() const noexcept { return zurezu; }
     /** The colour-table entry of a patch slot (-1: 0); 0 beyond the table. */

@@ -1,5 +1,7 @@
-// The section panels of the Vire editor page: their names, path prefixes, section ids and
-// colours, built for one page.
+// The section panels of the Vire editor page, built for one page: the oscillators, and the other
+// sections with their names, path prefixes, section ids, colours and controls.
+#include "editor/VireOsc.h"
+#include "editor/VireSection.h"
 #include "editor/VireSynthMain.h"
 
 namespace qvr_tq::Vire
@@ -9,52 +11,73 @@ namespace
 {
 struct Section_Identity
 {
-    const char* name;
-    const char* prefix;
-    int id;
-    int colour_index;
+    const char* name;     ///< the name (numbered through the instance where one is given)
+    const char* prefix;   ///< the path prefix (likewise)
+    int id;               ///< the section id
+    int instance;         ///< the instance index, -1 for a single section
+    int colour_index;     ///< the colour-table entry of the header, -1 for entry 0
+    bool number_name;     ///< the instance numbers the name
+    bool copy_paste, load_save;
 };
 
-/** Name, numbered path prefix, section id and colour index of each section, in list order. */
+/** The sections after the oscillators, in list order. */
 constexpr Section_Identity identities[num_sections] = {
-    {"Oscillator 1", "/osc1", 0, -1}, {"Oscillator 2", "/osc2", 1, -1}, {"Oscillator 3", "/osc3", 2, -1},
-    {"Osc", "/osc0", 3, -1},          {"Amp Env", "/env1", 4, 7},      {"Mod Env 1", "/env2", 5, 8},
-    {"Mod Env 2", "/env3", 6, 9},     {"LFO 1", "/lfo1", 7, 3},        {"LFO 2", "/lfo2", 8, 4},
-    {"LFO 3", "/lfo3", 9, 5},         {"LFO 4", "/lfo4", 10, 6},       {"Filter", "/filter", 11, -1},
-    {"Voice", "/voice", 12, -1},      {"Arp", "/arp", 14, -1},         {"Chorus", "/fx/chorus", 19, 11},
-    {"Delay", "/fx/delay", 20, 11},   {"Reverb", "/fx/reverb", 21, 11}, {"Mixer", "/mixer", 15, -1},
-    {"FX", "/fx/efx", 23, 11},        {"Dist", "/fx/dist", 22, 11},    {"FM 1", "/fm1", 16, -1},
-    {"FM 2", "/fm2", 17, -1},         {"FM 3", "/fm3", 18, -1},        {"Multi", "/multi", 13, -1},
-    {"Wave", "/wave", 24, -1},        {"Animate", "/animate", 45, -1},
+    {"Oscillator", "/osc", 0, 0, -1, true, true, true},  {"Oscillator", "/osc", 0, 1, -1, true, true, true},
+    {"Oscillator", "/osc", 0, 2, -1, true, true, true},  {"Osc", "/osc0", 3, -1, -1, true, true, true},
+    {"Amp Env", "/env", 4, 0, 7, false, true, true},     {"Mod Env 1", "/env", 4, 1, 8, false, true, true},
+    {"Mod Env 2", "/env", 4, 2, 9, false, true, true},   {"LFO", "/lfo", 7, 0, 3, true, true, true},
+    {"LFO", "/lfo", 7, 1, 4, true, true, true},          {"LFO", "/lfo", 7, 2, 5, true, true, true},
+    {"LFO", "/lfo", 7, 3, 6, true, true, true},          {"Filter", "/filter", 11, -1, -1, true, true, true},
+    {"Voice", "/voice", 12, -1, -1, true, true, true},   {"Arp", "/arp", 14, -1, -1, true, true, true},
+    {"Chorus", "/fx/chorus", 19, -1, 11, true, true, true}, {"Delay", "/fx/delay", 20, -1, 11, true, true, true},
+    {"Reverb", "/fx/reverb", 21, -1, 11, true, true, true}, {"Mixer", "/mixer", 15, -1, -1, true, false, false},
+    {"FX", "/fx/efx", 23, -1, 11, true, false, false},   {"Dist", "/fx/dist", 22, -1, 11, true, false, false},
+    {"FM", "/fm", 16, 0, -1, true, false, true},         {"FM", "/fm", 16, 1, -1, true, false, true},
+    {"FM", "/fm", 16, 2, -1, true, false, true},         {"Multi", "/multi", 13, -1, -1, true, true, true},
+    {"Wave", "/wave", 24, -1, -1, true, true, true},     {"Animate", "/animate", 45, -1, -1, true, true, true},
 };
 
-/** A section panel: its header with the title in the section colour. */
-class Section_Panel : public qvr_gui::UIComponent_Base
+/** A section whose own behaviour comes with its Part: the framework's controls of its path in
+    rows of up to six. */
+class Plain_Section : public UIComponent_Section
 {
 public:
-    Section_Panel(SynthMain& page, const Section_Identity& identity)
-        : qvr_gui::UIComponent_Base(page.get_app(), identity.name)
+    Plain_Section(qvr_gui::SynthMain_Interface& page, const Options& options, const Section_Identity& s)
+        : UIComponent_Section(page, s.prefix, s.name, s.id, options)
     {
-        getProperties().set("path", identity.prefix);
-        getProperties().set("group", identity.id);
-        getProperties().set("colour_index", identity.colour_index);
+        if (s.colour_index != -1)
+            set_colour_index(s.colour_index, 0.1f);
+        add_section_controls(-1);
     }
 
-    void paint(juce::Graphics& g) override
+    void resized() override
     {
-        g.fillAll(juce::Colour(0xff181818));
-        g.setColour(juce::Colour(0xff303030));
-        g.fillRect(getLocalBounds().removeFromTop(20));
-        g.setColour(juce::Colours::white);
-        g.setFont(juce::Font(11.0f));
-        g.drawText(getName(), getLocalBounds().removeFromTop(20).reduced(4, 0), juce::Justification::centred);
+        int shown = 0;
+        for (const auto& c : controls)
+            if (c != nullptr && c->as_component() != nullptr && c->as_component()->isVisible())
+                ++shown;
+        const int per_row = juce::jlimit(1, 6, (shown + 1) / 2);
+        std::vector<std::vector<float>> rows;
+        for (int left = shown; left > 0; left -= per_row)
+            rows.push_back(std::vector<float>((size_t)juce::jmin(per_row, left), 1.0f));
+        if (rows.empty())
+            layout_header();
+        else
+            layout_rows(0, rows);
     }
 };
 } // namespace
 
-std::unique_ptr<qvr_gui::UIComponent_Base> make_section(SynthMain& page, Section s)
+std::unique_ptr<qvr_gui::UIComponent_Section> make_section(SynthMain& page, Section s)
 {
-    return std::make_unique<Section_Panel>(page, identities[(int)s]);
+    const auto& identity = identities[(int)s];
+    if (s == Section::osc1 || s == Section::osc2 || s == Section::osc3)
+        return std::make_unique<Osc>(page, identity.instance);
+    auto options = UIComponent_Section::default_options(identity.instance);
+    options.number_title = identity.number_name;
+    options.has_copy_paste = identity.copy_paste;
+    options.has_load_save = identity.load_save;
+    return std::make_unique<Plain_Section>(page, options, identity);
 }
 
 } // namespace qvr_tq::Vire

@@ -5,6 +5,7 @@
 #include "core/Layout.h"
 #include "device/VireAppState.h"
 #include "editor/VireMainGUI.h"
+#include "editor/VireOsc.h"
 
 namespace qvr_tq::Vire
 {
@@ -82,7 +83,8 @@ bool SynthMain::window_mod_view() const
 void SynthMain::set_osc_listener(Osc_Listener* listener)
 {
     for (auto s : {Section::osc1, Section::osc2, Section::osc3})
-        section(s).getProperties().set("osc_listener", (juce::int64)(juce::pointer_sized_int)listener);
+        if (auto* osc = dynamic_cast<Osc*>(&section(s)))
+            osc->listener = listener;
 }
 
 //==================================================================================================
@@ -209,7 +211,8 @@ void SynthMain::show_mods(bool show, int which, int slot)
 void SynthMain::wavetables_changed()
 {
     for (auto s : {Section::osc1, Section::osc2, Section::osc3})
-        section(s).repaint();
+        if (auto* osc = dynamic_cast<Osc*>(&section(s)))
+            osc->update_wave_names();
     if (c(Section::wave).isVisible())
         refresh_wave_view();
 }
@@ -265,7 +268,7 @@ void SynthMain::set_animate_shown(bool on)
 bool SynthMain::any_section_dirty(bool include_panels)
 {
     for (auto* s : sections)
-        if (s != nullptr && s->any_dirty(include_panels))
+        if (s != nullptr && s->is_dirty(include_panels))
             return true;
     if (!include_panels)
         return false;

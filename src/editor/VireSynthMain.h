@@ -42,7 +42,7 @@ public:
     ~SynthMain() override;
 
     /** The section panel of a section. */
-    qvr_gui::UIComponent_Base& section(Section s) const { return *sections_owned[(size_t)s]; }
+    qvr_gui::UIComponent_Section& section(Section s) const { return *sections_owned[(size_t)s]; }
     /** The mod-matrix panel (kind 0) and the effects-modulation panel (kind 1). */
     qvr_gui::Mod_Panel_Interface* get_mod_matrix() const noexcept { return mod_panel.get(); }
     qvr_gui::Mod_Panel_Interface* get_fx_mods() const noexcept { return fx_mod_panel.get(); }
@@ -92,13 +92,13 @@ private:
     void refresh_wave_view();
     void layout_mod_row(juce::Rectangle<int> area);
 
-    std::array<std::unique_ptr<qvr_gui::UIComponent_Base>, num_sections> sections_owned;
+    std::array<std::unique_ptr<qvr_gui::UIComponent_Section>, num_sections> sections_owned;
     std::unique_ptr<qvr_gui::Mod_Panel_Interface> fx_mod_panel;
     int tablet_page = 0;
     juce::Component* category_box = nullptr;
 };
 
 /** Builds the panel of section `s` for `page` (the section classes, Parts of the editor page). */
-std::unique_ptr<qvr_gui::UIComponent_Base> make_section(SynthMain& page, Section s);
+std::unique_ptr<qvr_gui::UIComponent_Section> make_section(SynthMain& page, Section s);
 
 } // namespace qvr_tq::Vire

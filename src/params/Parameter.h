@@ -406,6 +406,7 @@ public:
     bool automatable = false, automatable_explicit = false; ///< host-automatable
     bool eight_bit = false;                                 ///< the SysEx processor's 8-bit flag
     bool no_dirty = false;                                  ///< excluded from dirty tracking
+    bool hidden = false;                                    ///< the pages build its control hidden
     bool macro_mappable = true;                             ///< offered as a macro destination
     bool mod_mappable = true;                               ///< offered as a modulation destination
     bool layout_flag = false;              ///< the section places the control like a plain slider

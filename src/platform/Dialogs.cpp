@@ -107,6 +107,36 @@ void Dialogs::choose_file_to_load(const juce::String&, const juce::File&, const 
         });
 }
 
+void Dialogs::ask_text(const juce::String&, const juce::String&, const juce::String&, const juce::String&,
+                       const juce::String&, const juce::String&, std::function<void(int, juce::String)> on_answer)
+{
+    juce::MessageManager::callAsync(
+        [on_answer = std::move(on_answer)]
+        {
+            if (on_answer)
+                on_answer(0, {});
+        });
+}
+
+void JuceDialogs::ask_text(const juce::String& title, const juce::String& message, const juce::String& field,
+                           const juce::String& initial, const juce::String& ok_text, const juce::String& cancel_text,
+                           std::function<void(int, juce::String)> on_answer)
+{
+    auto* window = new juce::AlertWindow(title, message, juce::MessageBoxIconType::NoIcon);
+    window->addTextEditor(field, initial);
+    window->addButton(ok_text, 1, juce::KeyPress(juce::KeyPress::returnKey));
+    window->addButton(cancel_text, 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    window->enterModalState(true,
+                            juce::ModalCallbackFunction::create(
+                                [window, field, on_answer = std::move(on_answer)](int result)
+                                {
+                                    const auto text = window->getTextEditorContents(field);
+                                    if (on_answer)
+                                        on_answer(result, text);
+                                }),
+                            true);
+}
+
 void Dialogs::choose_folder(const juce::String&, const juce::File&, const juce::String&, FileChosen on_chosen)
 {
     juce::MessageManager::callAsync(

@@ -58,6 +58,12 @@ public:
                                const juce::String& message, const juce::String& ok_text,
                                const juce::String& cancel_text, std::function<void(bool ok)> on_answer) = 0;
 
+    /** A prompt with one text field `field` (holding `initial`) and an OK button (result 1, also
+        the Return key) and a Cancel button (result 0); `on_answer` gets the result and the text.
+        Without an override the prompt counts as cancelled. */
+    virtual void ask_text(const juce::String& title, const juce::String& message, const juce::String& field,
+                          const juce::String& initial, const juce::String& ok_text, const juce::String& cancel_text,
+                          std::function<void(int result, juce::String text)> on_answer);
     /** Starts `task` on its own thread under a progress window titled by the task. */
     virtual void run_with_progress(std::unique_ptr<ProgressTask> task) = 0;
 
@@ -112,6 +118,9 @@ public:
                              FileChosen on_chosen) override;
     void choose_folder(const juce::String& title, const juce::File& start, const juce::String& pattern,
                        FileChosen on_chosen) override;
+    void ask_text(const juce::String& title, const juce::String& message, const juce::String& field,
+                  const juce::String& initial, const juce::String& ok_text, const juce::String& cancel_text,
+                  std::function<void(int result, juce::String text)> on_answer) override;
 };
 
 } // namespace qvr_platform

@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "shell/AudioApp_Base.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
+#include "pages/UIComponent_Section.h"
 #include "window/SynthMain_Base.h"
 #include "pages/PageGlobals.h"
 
@@ -172,7 +173,7 @@ juce::TextButton* MainGUI_Base::find_bar_button(const juce::String& caption) con
 juce::String MainGUI_Base::get_section_name(int group, bool) const
 {
     for (auto* s : sections)
-        if (s != nullptr && (int)s->getProperties().getWithDefault("group", -1) == group)
+        if (s != nullptr && s->group_index == group)
             return s->getName();
     return "Unknown";
 }

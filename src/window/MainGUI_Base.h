@@ -1,7 +1,9 @@
 #pragma once
 
+#include "controls/MyLabel.h"
 #include "controls/UIControl.h"
 #include "core/Interfaces.h"
+#include "pages/Section_Services.h"
 #include "pages/UIComponent_Base.h"
 #include "shell/AudioProcessor_Base.h"
 #include "window/PanelSlot.h"
@@ -39,7 +41,8 @@ class MainGUI_Base : public UIComponent_Base,
                      public juce::ComboBox::Listener,
                      public juce::Timer,
                      public UIControl::Listener,
-                     public qvr_audio_app::AudioProcessor_Base::Listener
+                     public qvr_audio_app::AudioProcessor_Base::Listener,
+                     public Section_Window_Interface
 {
 public:
     /** The options handed to the keyboard once it is built. */
@@ -176,8 +179,6 @@ public:
     virtual void show_view(int view);
     /** Makes every synth page visible and adds it; selects part 0; answers {1, 1}. */
     virtual juce::Array<int> show_synth_pages();
-    /** The number of parts the framework makes part buttons for (two or more); 1 here. */
-    virtual int get_num_parts() { return 1; }
     /** The synth page of the current part, or null. */
     virtual SynthMain_Interface* get_synth_page(int index);
     /** The part path ("/t1/") the parameter table edits while page `index` is shown; empty for
@@ -295,6 +296,37 @@ public:
     /** The XY, custom and route assignments as seen from `parameter`. */
     Mappings get_mappings(qvr_midi::Parameter* parameter) override;
 
+    // Services of the sections (Section_Window_Interface; MainGUI_Sections.cpp) ---------------------
+    juce::Component* get_content_component() override { return this; }
+    void add_section(UIComponent_Section* section) override { sections.addIfNotAlreadyThere(section); }
+    void remove_section(UIComponent_Section* section) override { sections.removeFirstMatchingValue(section); }
+    void remove_rand_label(MyLabel* label) override { rand_labels.removeFirstMatchingValue(label); }
+    juce::Array<UIComponent_Section*> get_sections() override { return sections; }
+    /** Whether a registered section is dirty; with notify the indicator state follows. */
+    bool check_dirty(bool notify) override;
+    bool dirty_indicator_shown() override { return dirty_shown; }
+    void post_dirty_indicator(int command) override;
+    /** The number of parts the framework makes part buttons for (two or more); 1 here. */
+    int get_num_parts() override { return 1; }
+    int get_first_part_colour() override { return 0; }
+    float get_ui_dim() override;
+    int get_label_font_height() override;
+    int get_combo_font_size() override { return -1; }
+    int get_button_font_height() override { return 15; }
+    int get_radio_font_height() override { return -15; }
+    /** The application state's control colour with its channels divided by 1.4. */
+    juce::Colour get_control_colour() override;
+    /** The application state's control colour. */
+    juce::Colour get_radio_colour() override;
+    juce::Point<int> get_window_size() override { return {getWidth(), getHeight()}; }
+    void set_control_value(juce::Component* control, int value) override;
+    Randomiser_Interface* get_randomiser() override { return nullptr; }
+
+    /** The registered sections. */
+    juce::Array<UIComponent_Section*> sections;
+    /** The dirty indicator shows the dirty state. */
+    bool dirty_shown = false;
+
     // Registries ---------------------------------------------------------------------------------
     /** Every live page built with an application link (pages add and remove themselves). */
     juce::Array<UIComponent_Base*> pages;
@@ -302,8 +334,6 @@ public:
     juce::Array<juce::Component::SafePointer<MyLabel>> rand_labels;
     /** The window, then the pages whose ui_post_create runs after late creation. */
     juce::Array<UIComponent_Base*> ui_components;
-    /** The sections registered while they are built. */
-    juce::Array<UIComponent_Base*> sections;
     /** The numbered usage tips of the help overlay. */
     juce::StringArray help_lines;
     /** The synth editor pages the edition registers. */

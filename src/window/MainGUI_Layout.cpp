@@ -7,6 +7,7 @@
 #include "core/Layout.h"
 #include "core/ProcessWide.h"
 #include "midi/MIDIProcessor.h"
+#include "pages/UIComponent_Section.h"
 #include "params/Parameters.h"
 #include "window/SynthMain_Base.h"
 
@@ -493,7 +494,7 @@ void MainGUI_Base::attach_control_values()
     ++wiring_count;
     for (auto* section : sections)
         if (section != nullptr)
-            section->getProperties().set("wired", true);
+            section->listen_to_controls();
 }
 
 void MainGUI_Base::update_page_options()

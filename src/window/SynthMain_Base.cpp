@@ -152,14 +152,14 @@ void SynthMain_Base::update_sections_dirty(bool flag)
 {
     for (auto* section : sections)
         if (section != nullptr)
-            section->any_dirty(flag);
+            section->update_dirty_state(flag, false);
     update_dirty(false);
 }
 
 bool SynthMain_Base::any_section_dirty(bool deep)
 {
     for (auto* section : sections)
-        if (section != nullptr && section->any_dirty(deep))
+        if (section != nullptr && section->is_dirty(deep))
             return true;
     if (!deep)
         return false;

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/Interfaces.h"
-#include "pages/SynthMain_Interface.h"
+#include "pages/Section_Services.h"
 #include "pages/UIComponent_Base.h"
+#include "pages/UIComponent_Section.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -49,6 +50,10 @@ public:
     // SynthMain_Interface ------------------------------------------------------------------------
     qvr_app::AudioApp_Interface* get_application() override { return get_app(); }
     qvr_app::AudioApp_Interface* get_app() override { return UIComponent_Base::get_app(); }
+    /** The part the page edits (get_part_index). */
+    int get_current_part(int = 0) override { return get_part_index(false); }
+    /** A section's page button: the page as the action of section_action. */
+    void page_selected(const juce::String& path, int page, bool) override { section_action(path, page); }
     void relayout_page() override { resized(); }
     void get_part_colour(juce::uint32& colour) override;
     void update_dirty(bool update) override;
@@ -107,7 +112,7 @@ public:
     qvr_app::MainGUI_Interface* main_window = nullptr; ///< the owning window (not owned)
     int page_index = 0;                                ///< the page's number
     juce::TextEditor patch_name_editor{"PatchName"};
-    juce::Array<UIComponent_Base*> sections;           ///< the page's sections (not owned)
+    juce::Array<UIComponent_Section*> sections;        ///< the page's sections (not owned)
     bool dirty = false;
     bool extra_view = false, mod_view = false;
     bool extra_shown = false, mod_shown = false;

@@ -346,3 +346,13 @@ TEST(MainWindowLayout, ASmallWindowNeverGetsNegativeSizes)
     }
     w.set_status_bar(nullptr, 20);
 }
+
+TEST(MainWindowCore, ARandomiseLabelDeletedWithItsPageLeavesNoDanglingEntry)
+{
+    Window_Rig rig;
+    auto& w = rig.window();
+    auto label = std::make_unique<qvr_gui::MyLabel>("Section:Test", "Test", true, nullptr);
+    w.rand_labels.add(label.get());
+    label.reset();
+    EXPECT_EQ(w.rand_labels.getLast().getComponent(), nullptr) << "the entry reads as empty";
+}

@@ -4,7 +4,9 @@
 
 #include "core/AppState.h"
 #include "core/Layout.h"
+#include "device/VirePreset.h"
 #include "editor/VireSynthMain.h"
+#include "presets/Presets.h"
 #include "params/Parameters.h"
 #include "window/SynthMain_Base.h"
 
@@ -307,4 +309,46 @@ TEST(VireEditorPage, PhoneLayoutAt568By320)
     EXPECT_EQ(visible_sections(page), juce::StringArray({"Oscillator 1", "Amp Env"}));
     page.show_page(3);
     EXPECT_EQ(visible_sections(page), juce::StringArray({"Chorus", "Delay", "Reverb", "Dist"}));
+}
+
+TEST(VireWindow, AWavetableFileLoadsForTheOscillatorOfItsIndex)
+{
+    Window_Rig rig;
+    auto& w = rig.window();
+    // A whole file as the synthesizer's wave dump of slot 2, in the file form.
+    auto file = rig.sim->wave_header_of(2);
+    file[14] = 0;
+    for (int k = 0; k < 5; ++k)
+    {
+        auto block = rig.sim->wave_block_of(2, k);
+        block[14] = 0;
+        file.insert(file.end(), block.begin(), block.end());
+    }
+    ASSERT_EQ(file.size(), 2678u);
+    struct Case
+    {
+        const char* what;
+        int oscillator;
+        size_t length;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"oscillator 1 (index 0), whole file", 0, 2678, true},
+        {"oscillator 3 (index 2), whole file", 2, 2678, true},
+        {"a byte short", 0, 2677, false},
+        {"no fourth oscillator", 3, 2678, false},
+    };
+    auto* preset = dynamic_cast<qvr_tq::Vire::Preset*>(&rig.app->get_presets()->get_current(false));
+    ASSERT_NE(preset, nullptr);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        juce::MemoryInputStream stream(file.data(), c.length, false);
+        const auto result = w.load_wavetable(c.oscillator, stream);
+        EXPECT_EQ(result.first, c.ok);
+        if (c.ok)
+            EXPECT_TRUE(preset->wave_loaded[(size_t)c.oscillator]);
+        else
+            EXPECT_TRUE(result.second.isEmpty());
+    }
 }

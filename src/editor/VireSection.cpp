@@ -1,0 +1,98 @@
+// The edition's section base: flags, phone look, header metrics and the part mirror.
+#include "editor/VireSection.h"
+
+#include "core/AppState.h"
+#include "core/Interfaces.h"
+#include "core/Layout.h"
+#include "device/VireAppState.h"
+#include "params/Parameter.h"
+#include "params/Parameters.h"
+
+namespace qvr_tq::Vire
+{
+
+namespace
+{
+bool touch_layout()
+{
+    return qvr_audio_app::Layout::phone || qvr_audio_app::Layout::tablet;
+}
+} // namespace
+
+UIComponent_Section::Options UIComponent_Section::default_options(int instance)
+{
+    Options o;
+    o.instance = instance;
+    o.instance_offset = 1;
+    return o;
+}
+
+UIComponent_Section::UIComponent_Section(qvr_gui::SynthMain_Interface& page, const juce::String& prefix,
+                                         const juce::String& name, int id, const Options& options)
+    : qvr_gui::UIComponent_Section(&page, prefix, name, id, options)
+{
+    auto* application = page.get_app();
+    auto* state = application != nullptr ? application->get_app_state() : nullptr;
+    if (auto* vire = dynamic_cast<AppState*>(state))
+        is_zurezu = vire->zurezu_mode;
+    has_os_2_1 = state != nullptr && state->get_flag("os_2.1");
+
+    if (qvr_audio_app::Layout::phone)
+    {
+        for (auto* b : {ab_button.get(), opt_button.get()})
+            if (b != nullptr)
+                b->setColour(juce::TextButton::buttonColourId, juce::Colour(0xff808080));
+        set_header(title.isNotEmpty(), false);
+    }
+}
+
+UIComponent_Section::~UIComponent_Section() = default;
+
+int UIComponent_Section::get_font_height()
+{
+    return touch_layout() ? 15 : 11;
+}
+
+int UIComponent_Section::get_button_width()
+{
+    return touch_layout() ? 40 : 32;
+}
+
+void UIComponent_Section::param_updated(qvr_midi::Parameter* parameter, int value)
+{
+    if (parameter == nullptr || parameter->owner == nullptr)
+        return;
+    // Only the parts' own paths have a partner; a single-patch path never names a part's.
+    const auto path = parameter->get_name();
+    juce::String mirror;
+    if (path.startsWith("/t1/"))
+        mirror = "/t2/" + path.substring(4);
+    else if (path.startsWith("/t2/"))
+        mirror = "/t1/" + path.substring(4);
+    else
+        return;
+    auto* other = parameter->owner->find(mirror);
+    auto* control = other != nullptr ? other->get_control() : nullptr;
+    auto* window = get_window();
+    if (control != nullptr && window != nullptr)
+        window->set_control_value(control, value);
+}
+
+bool UIComponent_Section::listen_to(const juce::String& relative, std::function<void(int)> listener, bool call_now)
+{
+    auto* p = get_param(relative);
+    if (p == nullptr)
+        return false;
+    std::weak_ptr<int> token = alive;
+    p->add_value_listener(
+        [token, listener](int v)
+        {
+            if (!token.expired())
+                listener(v);
+            return false;
+        },
+        call_now);
+    return true;
+}
+
+} // namespace qvr_tq::Vire
