@@ -11,6 +11,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <map>
 #include <memory>
 
 namespace qvr_app
@@ -96,7 +97,10 @@ public:
     /** Copies the window's channel list into the page and shows it. */
     void restore_keyboard_state(const KeyboardModel::Keyboard_Options& options);
 
+    /** Lays the page out (shows and hides its controls, then one flex-box tree over the page). */
     void resized() override;
+    /** The places kept for controls the page does not hold yet (buttons and toggles by name). */
+    juce::Rectangle<int> get_place(const juce::String& name) const;
     void parentHierarchyChanged() override;
     /** Sets the "Tempo" value without sending it (a tempo from the host). */
     void handleCommandMessage(int id) override;
@@ -134,6 +138,7 @@ private:
     SelectionComponent channels_grid{"Channels"}, octave_grid{"Octave"}, chord_grid{"Chord"},
         chord_config{"ChordConfig"}, chord_inversions{"ChordInv"};
     int octave_cells = -1;
+    std::map<juce::String, juce::Rectangle<int>> places;
     juce::Component* top_level = nullptr;
 };
 
