@@ -91,6 +91,17 @@ Keyboard::Keyboard(Mode mode, Listener* listener, qvr_app::AppState* settings)
         chord_config.set_options(6, 4, KeyboardTables::chord_names(), types);
         chord_inversions.set_options(2, 2, {}, types);
     }
+    // The key width, velocity and gate reach their receivers once, after construction, when the
+    // window has given the page its channels or pads.
+    juce::Component::SafePointer<Keyboard> self(this);
+    juce::MessageManager::callAsync(
+        [self]
+        {
+            if (self == nullptr)
+                return;
+            for (auto* slider : {&self->key_width, &self->velocity, &self->gate})
+                self->sliderValueChanged(slider);
+        });
     channels_grid.set_colour_provider(
         [this](const juce::StringArray& names, int, int)
         {

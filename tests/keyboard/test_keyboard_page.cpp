@@ -3,6 +3,7 @@
 #include "KeyboardTestSupport.h"
 
 #include "perform/Keyboard.h"
+#include "TestSupport.h"
 #include "core/Layout.h"
 
 #include <gtest/gtest.h>
@@ -348,4 +349,39 @@ TEST(KeyboardPage, DrumPadLayout)
     EXPECT_GT(page.get_pad(3).getY(), page.get_pad(0).getY());
     EXPECT_EQ(page.get_place("Fixed").getHeight(), 40);
     EXPECT_FALSE(page.get_chord_grid().isVisible());
+}
+
+TEST(KeyboardPage, StartingValuesArriveOnceAfterConstruction)
+{
+    tq_keys::Recorder out;
+    tq_keys::Memory_State state;
+    Keyboard drums(KeyboardModel::drum_pads, &out, &state);
+    KeyboardModel::Drumpad_Options o;
+    o.notes = {36, 38};
+    drums.model().restore_drumpad_state(o);
+    tq_test::pump_messages(50);
+    EXPECT_EQ(out.take(), (juce::StringArray{"rvel 0 100", "rgate 0 80"}));
+
+    Page keys;
+    tq_test::pump_messages(50);
+    EXPECT_EQ(keys.out.take(), (juce::StringArray{"gate 1 80"}));
+    EXPECT_EQ(keys.page.model().get_channel(0).fixed_velocity, 100);
+}
+
+TEST(KeyboardPage, ArpeggiatorLayoutWithPianoKeys)
+{
+    Page p;
+    p.state.set_flag("has_arp", true);
+    p.page.model().view_mode_changed(0);
+    p.page.model().set_arp_mode(true);
+    p.page.setBounds(0, 0, 1200, 400);
+    EXPECT_TRUE(p.page.get_list("ArpType").isVisible());
+    EXPECT_TRUE(p.page.get_slider("Tempo").isVisible());
+    EXPECT_EQ(p.page.get_slider("Vel").getSliderStyle(), juce::Slider::LinearHorizontal);
+    // "Send Off" is hidden in arpeggiator mode but keeps its half of the bottom share.
+    EXPECT_EQ(p.page.get_place("Send Off").getHeight(), p.page.get_place("Hold").getHeight());
+    EXPECT_GT(p.page.get_place("Hold").getHeight(), 0);
+    EXPECT_EQ(p.page.get_place("Skip Rhythm Notes").getHeight(), 20);
+    EXPECT_TRUE(p.page.get_piano().isVisible());
+    EXPECT_EQ(p.page.get_piano().getRight(), 1195);
 }
