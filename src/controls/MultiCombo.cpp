@@ -162,7 +162,8 @@ void MultiCombo::showPopup()
                              return;
                          if (result != 0)
                          {
-                             const int index = safe->menu_result_to_index ? safe->menu_result_to_index(result) : -1;
+                             const int index =
+                                 safe->menu_result_to_index ? safe->menu_result_to_index(result) : -1;
                              if (index != -1)
                                  safe->choose(index, safe->getItemText(index));
                          }
@@ -326,8 +327,9 @@ void MultiCombo::xy_update(Control_Interface* source, int value)
 
 void MultiCombo::set_mapping(juce::int64 target, int mode, bool state)
 {
-    set_mapping(target != 0 && parameter != nullptr ? static_cast<qvr_app::Mapping_Interface*>(parameter->owner)
-                                                    : nullptr,
+    set_mapping(target != 0 && parameter != nullptr
+                    ? static_cast<qvr_app::Mapping_Interface*>(parameter->owner)
+                    : nullptr,
                 mode, state);
 }
 

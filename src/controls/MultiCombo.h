@@ -39,7 +39,8 @@ public:
 
     /** Configures the grid with `items` (phone layout: cells and font made smaller) and, with
         the options' fill_combo, fills the combo's own items and selects the first. */
-    void set_items(int cols, int rows, const juce::StringArray& items, const SelectionComponent::Options& options);
+    void set_items(int cols, int rows, const juce::StringArray& items,
+                   const SelectionComponent::Options& options);
     /** As set_items with numbered cells. */
     void set_numbered_items(int cols, int rows, const SelectionComponent::Options& options, int count);
     /** Attaches the grid to `container` (placing frame) and the options' container or
@@ -47,8 +48,8 @@ public:
     void set_popup(juce::Component* container, int cols, int rows, const juce::StringArray& items,
                    const SelectionComponent::Options& options);
     /** Attaches the grid, then set_numbered_items. */
-    void set_popup_numbered(juce::Component* container, int cols, int rows, const SelectionComponent::Options& options,
-                            int count);
+    void set_popup_numbered(juce::Component* container, int cols, int rows,
+                            const SelectionComponent::Options& options, int count);
     /** Re-attaches the grid: `holder` (null: the container) becomes its parent. */
     void move_popup(juce::Component* container, juce::Component* holder);
 
@@ -59,7 +60,8 @@ public:
     /** Installs the opening request. */
     void set_popup_request(Popup_Request request) { popup_request = std::move(request); }
     /** Installs a menu builder (it then replaces the grid) and its result mapping. */
-    void set_menu_callbacks(std::function<void(juce::PopupMenu&)> builder, std::function<int(int)> result_to_index);
+    void set_menu_callbacks(std::function<void(juce::PopupMenu&)> builder,
+                            std::function<int(int)> result_to_index);
     /** Moves the selection by `step` items, skipping disabled ones; stops at either end. */
     void nudge(int step);
 
@@ -90,7 +92,8 @@ public:
     void showPopup() override;
 
     // SelectionComponent::Listener
-    void selection_clicked(juce::Component* grid, int index, const juce::String& text, int modifiers) override;
+    void selection_clicked(juce::Component* grid, int index, const juce::String& text,
+                           int modifiers) override;
     void selection_released(juce::Component*, int, const juce::String&) override {}
 
     // juce::ComboBox::Listener
@@ -105,14 +108,14 @@ public:
     void set_mapping(juce::int64 target, int mode, bool state) override;
     using MyCombo::set_mapping;
 
-    SelectionComponent popup;                ///< the grid pop-up
-    juce::Component* container = nullptr;    ///< frame the grid is placed in
-    juce::Component* holder = nullptr;       ///< the grid's parent
-    SelectionComponent::Options options;     ///< the last options applied to the grid
-    qvr_midi::ValueList value_list;          ///< the bound parameter's value list (menu path when not empty)
-    Colour_Provider colour_provider;         ///< per-cell colours
-    Select_Callback on_select;               ///< asked when the user picks an item
-    Popup_Request popup_request;             ///< asked before the grid opens
+    SelectionComponent popup;             ///< the grid pop-up
+    juce::Component* container = nullptr; ///< frame the grid is placed in
+    juce::Component* holder = nullptr;    ///< the grid's parent
+    SelectionComponent::Options options;  ///< the last options applied to the grid
+    qvr_midi::ValueList value_list;       ///< the bound parameter's value list (menu path when not empty)
+    Colour_Provider colour_provider;      ///< per-cell colours
+    Select_Callback on_select;            ///< asked when the user picks an item
+    Popup_Request popup_request;          ///< asked before the grid opens
     std::function<void(juce::PopupMenu&)> menu_builder; ///< fills the menu that replaces the grid
     std::function<int(int)> menu_result_to_index;       ///< that menu's result id to an item index
 

@@ -99,8 +99,11 @@ juce::Rectangle<int> MultiCombo::get_popup_bounds(int& limit_width, int& limit_h
     }
     if (has_visible_caption() && caption_at_left())
         x += caption_width;
-    if (holder != nullptr && holder != container && holder->getName() == "Main_GUI" && container != nullptr)
-        for (auto* a = container->getParentComponent(); a != nullptr && a != holder; a = a->getParentComponent())
+    // A container deeper inside the holder (the main window holding a section's grid) brings
+    // the positions of its ancestors below the holder.
+    if (holder != nullptr && holder != container && container != nullptr && holder->isParentOf(container))
+        for (auto* a = container->getParentComponent(); a != nullptr && a != holder;
+             a = a->getParentComponent())
         {
             x += a->getX();
             y += a->getY();

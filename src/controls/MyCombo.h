@@ -63,17 +63,17 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    std::unique_ptr<MyLabel> caption;   ///< the caption label
-    bool has_caption = false;           ///< a caption was set
-    int caption_width = -1;             ///< caption width; -1 the combo's width
-    int caption_height = 15;            ///< caption height reported for placement
-    int caption_gap = 2;                ///< extra drop of the grid below a combo in a labelled control
-    int caption_font_height = 15;       ///< caption font height
-    int popup_drop = -1;                ///< distance from the top to the grid; -1 the combo's height
-    bool caption_on_top = true;         ///< caption above the value (false: at the left)
-    bool caption_shown = true;          ///< the caption takes part in placement
-    bool show_arrow = true;             ///< the look-and-feel draws the arrow
-    juce::String caption_text;          ///< text the caption shows
+    std::unique_ptr<MyLabel> caption; ///< the caption label
+    bool has_caption = false;         ///< a caption was set
+    int caption_width = -1;           ///< caption width; -1 the combo's width
+    int caption_height = 15;          ///< caption height reported for placement
+    int caption_gap = 2;              ///< extra drop of the grid below a combo in a labelled control
+    int caption_font_height = 15;     ///< caption font height
+    int popup_drop = -1;              ///< distance from the top to the grid; -1 the combo's height
+    bool caption_on_top = true;       ///< caption above the value (false: at the left)
+    bool caption_shown = true;        ///< the caption takes part in placement
+    bool show_arrow = true;           ///< the look-and-feel draws the arrow
+    juce::String caption_text;        ///< text the caption shows
 };
 
 } // namespace qvr_gui

@@ -9,7 +9,8 @@
 namespace qvr_gui
 {
 
-SelectionComponent::Options SelectionComponent::Options::from_combo_layout(const qvr_midi::ComboLayout& layout)
+SelectionComponent::Options
+SelectionComponent::Options::from_combo_layout(const qvr_midi::ComboLayout& layout)
 {
     Options o;
     o.cols = layout.columns;
@@ -86,7 +87,8 @@ void SelectionComponent::set_numbered_items(int new_cols, int new_rows, const Op
         count = new_cols * new_rows;
     juce::StringArray numbers;
     for (int i = 0; i < count; ++i)
-        numbers.add(new_options.first_number == -1 ? juce::String() : juce::String(new_options.first_number + i));
+        numbers.add(new_options.first_number == -1 ? juce::String()
+                                                   : juce::String(new_options.first_number + i));
     build_cells(new_cols, new_rows, numbers, new_options);
 }
 
@@ -267,7 +269,8 @@ void SelectionComponent::make_cell_text(int i)
     const bool navigation = back || forward;
     visible_texts.add(navigation ? main : text);
 
-    const auto justification = navigation ? juce::Justification(36) : juce::Justification(options.justification);
+    const auto justification =
+        navigation ? juce::Justification(36) : juce::Justification(options.justification);
     if (cell->getJustificationType() != justification)
     {
         cell->setJustificationType(justification);
@@ -402,7 +405,8 @@ bool SelectionComponent::measure_texts(bool store)
     int widest = 0;
     for (int i = 0; i < juce::jmin(items.size(), cell_count); ++i)
         if (items[i].isNotEmpty())
-            widest = juce::jmax(widest, (int)std::ceil(cells[(size_t)i]->getFont().getStringWidthFloat(items[i])));
+            widest =
+                juce::jmax(widest, (int)std::ceil(cells[(size_t)i]->getFont().getStringWidthFloat(items[i])));
     if (options.auto_width)
     {
         int w = widest;

@@ -47,30 +47,30 @@ public:
         int wrap_length = -1;   ///< line length for breaking cell texts; -1 none
         int justification = 36; ///< JUCE justification flags of item cells (centred)
 
-        bool show_all_cells = true;          ///< cells beyond the items stay visible (empty)
-        bool fit_to_items = false;           ///< the grid shrinks to the columns and rows the items need
-        bool dim_empty = true;               ///< empty cells are disabled and drawn darker
-        bool auto_width = true;              ///< cell width follows the widest item text
-        bool auto_height = false;            ///< cell height grows to the font height + 10
-        bool width_from_container = false;   ///< grid width = the container's (or parent's) width
-        bool height_from_container = false;  ///< grid height = the container's (or parent's) height
-        bool width_from_owner = false;       ///< grid at least cols x the owner's width
-        bool fill_combo = true;              ///< a combo box also fills its own item list
-        bool multi_select = false;           ///< several items may be selected
-        bool extended_select = false;        ///< list-style multi-selection (Ctrl toggles, Shift extends)
-        bool selectable = true;              ///< cells react and the selection stays highlighted
-        bool click_again_deselects = false;  ///< clicking the selected item clears the selection
-        bool mark_selected = false;          ///< the selected cell's label carries the "selected" mark
-        bool notify_on_build = true;         ///< configuring reports the initial selection
-        bool drag_select = false;            ///< pressing and dragging paints the multi-selection
-        bool right_click = false;            ///< cells react to the right button too
-        bool two_line_cells = false;         ///< a smaller label above each cell ("A:B" shows A above B)
+        bool show_all_cells = true;         ///< cells beyond the items stay visible (empty)
+        bool fit_to_items = false;          ///< the grid shrinks to the columns and rows the items need
+        bool dim_empty = true;              ///< empty cells are disabled and drawn darker
+        bool auto_width = true;             ///< cell width follows the widest item text
+        bool auto_height = false;           ///< cell height grows to the font height + 10
+        bool width_from_container = false;  ///< grid width = the container's (or parent's) width
+        bool height_from_container = false; ///< grid height = the container's (or parent's) height
+        bool width_from_owner = false;      ///< grid at least cols x the owner's width
+        bool fill_combo = true;             ///< a combo box also fills its own item list
+        bool multi_select = false;          ///< several items may be selected
+        bool extended_select = false;       ///< list-style multi-selection (Ctrl toggles, Shift extends)
+        bool selectable = true;             ///< cells react and the selection stays highlighted
+        bool click_again_deselects = false; ///< clicking the selected item clears the selection
+        bool mark_selected = false;         ///< the selected cell's label carries the "selected" mark
+        bool notify_on_build = true;        ///< configuring reports the initial selection
+        bool drag_select = false;           ///< pressing and dragging paints the multi-selection
+        bool right_click = false;           ///< cells react to the right button too
+        bool two_line_cells = false;        ///< a smaller label above each cell ("A:B" shows A above B)
 
-        float dim_factor = 0.0f;                      ///< unselected provider colours / (1 + this)
-        juce::String font_name;                       ///< cell typeface; " Bold" in it makes it bold
-        juce::uint32 selected_colour = 0;             ///< highlight over provider colours; 0 = the colour itself
-        juce::Component* owner = nullptr;             ///< measured by width_from_owner
-        juce::Component* container = nullptr;         ///< measured by the *_from_container flags
+        float dim_factor = 0.0f;              ///< unselected provider colours / (1 + this)
+        juce::String font_name;               ///< cell typeface; " Bold" in it makes it bold
+        juce::uint32 selected_colour = 0;     ///< highlight over provider colours; 0 = the colour itself
+        juce::Component* owner = nullptr;     ///< measured by width_from_owner
+        juce::Component* container = nullptr; ///< measured by the *_from_container flags
         Touch_Base::Listener* long_press_listener = nullptr; ///< cells' long press in touch layouts
 
         /** Options from a parameter's combo layout: columns, rows, cell size, the sizing flags,
@@ -85,7 +85,8 @@ public:
     public:
         virtual ~Listener() = default;
         /** An item was chosen (index -1: the grid was dismissed). */
-        virtual void selection_clicked(juce::Component* grid, int index, const juce::String& text, int modifiers) = 0;
+        virtual void selection_clicked(juce::Component* grid, int index, const juce::String& text,
+                                       int modifiers) = 0;
         /** A press on a cell ended, or a selection was cleared. */
         virtual void selection_released(juce::Component* grid, int index, const juce::String& text) = 0;
         /** A pair of values for owners that keep one; the grid never asks. */
@@ -129,7 +130,8 @@ public:
     /** Switches the cells' reaction on or off; off clears the selection. */
     void set_cells_active(bool active);
     /** Installs the colour provider: (texts, first, count) -> one colour per visible cell. */
-    void set_colour_provider(std::function<juce::Array<juce::Colour>(const juce::StringArray&, int, int)> provider);
+    void set_colour_provider(
+        std::function<juce::Array<juce::Colour>(const juce::StringArray&, int, int)> provider);
     /** Asks the provider again for the current page; with recolour the cells follow. */
     void refresh_from_provider(bool recolour);
     /** Replaces the cell colours when they differ and recolours with a report. */
@@ -150,7 +152,10 @@ public:
 
     /** The cell labels and the second-line labels (read by owners and tests). */
     int get_cell_count() const noexcept { return cell_count; }
-    MyLabel* get_cell(int i) const { return i >= 0 && i < (int)cells.size() ? cells[(size_t)i].get() : nullptr; }
+    MyLabel* get_cell(int i) const
+    {
+        return i >= 0 && i < (int)cells.size() ? cells[(size_t)i].get() : nullptr;
+    }
     MyLabel* get_secondary_cell(int i) const
     {
         return i >= 0 && i < (int)secondary_cells.size() ? secondary_cells[(size_t)i].get() : nullptr;
@@ -174,27 +179,27 @@ public:
     bool isInterestedInDragSource(const SourceDetails& details) override;
     void itemDropped(const SourceDetails& details) override;
 
-    Options options;                             ///< the current options
-    juce::StringArray items;                     ///< the item texts
-    juce::StringArray tooltips;                  ///< parallel to items (optional)
-    juce::StringArray visible_texts;             ///< the item texts the current page shows, per cell
-    juce::Array<juce::uint32> cell_colours;      ///< provider colours per visible cell (0 = none)
-    std::vector<bool> selection_mask;            ///< one entry per item (multi-selection)
-    Listener* listener = nullptr;                ///< receives the reports
-    Drop_Handler* drop_handler = nullptr;        ///< takes drops; none by default
-    juce::Colour selected_colour{0xffe0e0e0u};   ///< highlight of the selected cell
-    juce::Colour nav_colour{0xff004200u};        ///< navigation cells in multi-selection
-    juce::Colour cell_colour{0xff000000u};       ///< base cell colour (the pop-up menu background)
-    int selected = 0;                            ///< selected item; -1 none
-    int cell_count = 0;                          ///< cols x rows
-    int page_count = 0;                          ///< 0: not paged
-    int page = 0;                                ///< current page
-    int first_item = 0;                          ///< item shown by cell 0
-    int popup_width = -1, popup_height = -1;     ///< the grid's own size
-    int max_width = -1, max_height = -1;         ///< limits of the preferred size
-    int measured_width = -1;                     ///< grid width at the last text measurement
-    int fitted_cols = 0, fitted_rows = 0;        ///< columns and rows the items need
-    bool quiet = true;                           ///< no reports to the listener until cleared
+    Options options;                           ///< the current options
+    juce::StringArray items;                   ///< the item texts
+    juce::StringArray tooltips;                ///< parallel to items (optional)
+    juce::StringArray visible_texts;           ///< the item texts the current page shows, per cell
+    juce::Array<juce::uint32> cell_colours;    ///< provider colours per visible cell (0 = none)
+    std::vector<bool> selection_mask;          ///< one entry per item (multi-selection)
+    Listener* listener = nullptr;              ///< receives the reports
+    Drop_Handler* drop_handler = nullptr;      ///< takes drops; none by default
+    juce::Colour selected_colour{0xffe0e0e0u}; ///< highlight of the selected cell
+    juce::Colour nav_colour{0xff004200u};      ///< navigation cells in multi-selection
+    juce::Colour cell_colour{0xff000000u};     ///< base cell colour (the pop-up menu background)
+    int selected = 0;                          ///< selected item; -1 none
+    int cell_count = 0;                        ///< cols x rows
+    int page_count = 0;                        ///< 0: not paged
+    int page = 0;                              ///< current page
+    int first_item = 0;                        ///< item shown by cell 0
+    int popup_width = -1, popup_height = -1;   ///< the grid's own size
+    int max_width = -1, max_height = -1;       ///< limits of the preferred size
+    int measured_width = -1;                   ///< grid width at the last text measurement
+    int fitted_cols = 0, fitted_rows = 0;      ///< columns and rows the items need
+    bool quiet = true;                         ///< no reports to the listener until cleared
     std::function<juce::Array<juce::Colour>(const juce::StringArray&, int, int)> colour_provider;
 
 private:
@@ -204,7 +209,8 @@ private:
     std::vector<std::unique_ptr<MyLabel>> cells;
     std::vector<std::unique_ptr<MyLabel>> secondary_cells;
 
-    void build_cells(int new_cols, int new_rows, const juce::StringArray& new_items, const Options& new_options);
+    void build_cells(int new_cols, int new_rows, const juce::StringArray& new_items,
+                     const Options& new_options);
     void make_cell_text(int i);
     bool measure_texts(bool store);
     void layout_cells(juce::Rectangle<int> bounds);

@@ -10,7 +10,8 @@ namespace
 /** Multiplies R, G and B by `f` (truncated), keeping alpha. */
 juce::Colour scaled(juce::Colour c, float f)
 {
-    return juce::Colour((juce::uint8)(int)((float)c.getRed() * f), (juce::uint8)(int)((float)c.getGreen() * f),
+    return juce::Colour((juce::uint8)(int)((float)c.getRed() * f),
+                        (juce::uint8)(int)((float)c.getGreen() * f),
                         (juce::uint8)(int)((float)c.getBlue() * f), c.getAlpha());
 }
 
@@ -59,7 +60,8 @@ void SelectionComponent::update_cells(bool notify, bool clear)
         {
             if (provided != 0)
             {
-                sel = options.selected_colour != 0 ? juce::Colour(options.selected_colour) : juce::Colour(provided);
+                sel = options.selected_colour != 0 ? juce::Colour(options.selected_colour)
+                                                   : juce::Colour(provided);
                 base = scaled(juce::Colour(provided), 1.0f / (1.0f + options.dim_factor));
             }
             highlighted = !clear && selected_text.isNotEmpty() && k < visible_texts.size() &&

@@ -2,18 +2,71 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace qvr_app
+{
+class AppState;
+}
+
 namespace qvr_gui
 {
 
-/** The plug-in's look-and-feel. The framework's look-and-feel creation installs it and sets its
-    colours. Slider drawing is handed to the skins' slider drawing once the skin library has
-    installed it (qvr_app::register_skin_builder does): each piece is offered to the current skin
-    first, and what the skin declines goes to its fallback renderer or the shared Orig_Skin.
-    Without it the framework draws. */
-class TonquillLookAndFeel : public juce::LookAndFeel_V4
+/** What the look-and-feel reads from a synthesizer section (the section base implements it):
+    the title is drawn through the skin, header buttons and the section colour change button
+    faces. */
+struct Section_Look
+{
+    juce::Label* title_label = nullptr; ///< the section's title
+    juce::Colour colour;                ///< the section colour
+    int colour_index = -1;              ///< colour-table index; -1 none
+    bool dimmed = false;                ///< the title is drawn greyed
+    bool ab_active = false;             ///< the compare (B) state is on
+    bool header_visible = false;        ///< the header strip is shown
+    bool header_vertical = false;       ///< the header runs down the left side
+};
+
+/** Implemented by sections so that the look-and-feel can read their Section_Look. */
+class Section_Look_Source
 {
 public:
-    TonquillLookAndFeel() = default;
+    virtual ~Section_Look_Source() = default;
+    /** The section's current drawing state. */
+    virtual Section_Look get_section_look() = 0;
+};
+
+/** What the look-and-feel reads from a captioned combo box (the edition's combo implements it):
+    room for the caption, the drop height and the arrow. */
+struct Combo_Look
+{
+    bool has_visible_caption = false; ///< a caption is shown
+    bool caption_at_left = false;     ///< the caption stands left of the box (else above)
+    int caption_width = 0;            ///< width of a caption at the left
+    int caption_height = 0;           ///< height of a caption above
+    int caption_gap = 0;              ///< gap between caption and box
+    int popup_drop = -1;              ///< when not -1, the drawn box and its text are this high
+    bool show_arrow = true;           ///< the arrow is drawn
+};
+
+/** Implemented by the edition's combo boxes so that the look-and-feel can read their Combo_Look. */
+class Combo_Look_Source
+{
+public:
+    virtual ~Combo_Look_Source() = default;
+    /** The combo box's current drawing state. */
+    virtual Combo_Look get_combo_look() const = 0;
+};
+
+/** The plug-in's one look-and-feel. Each slider and button drawing is first offered to the
+    current skin; what the skin declines is drawn through its fallback renderer, the shared
+    Orig_Skin, or here. Pages change how single controls are drawn through component properties
+    ("left_arrow", "right_arrow", "page_button", "alert", "in_use", "own_colour", "font_size",
+    "square"). The default sans-serif face is a typeface compiled into the program, so text widths
+    are the same on every machine (the look-and-feel must be JUCE's default for that). */
+class TonquillLookAndFeel : public juce::LookAndFeel_V3
+{
+public:
+    /** Clears JUCE's typeface cache, so that sans-serif fonts resolve anew once this is the
+        default look-and-feel. */
+    TonquillLookAndFeel();
     TonquillLookAndFeel(const TonquillLookAndFeel&) = delete;
     TonquillLookAndFeel& operator=(const TonquillLookAndFeel&) = delete;
 
@@ -23,7 +76,7 @@ public:
     public:
         virtual ~Slider_Drawing() = default;
         /** The skin's whole-slider painter; otherwise background then thumb (bar styles: the
-            framework's bar). */
+            look-and-feel's own bar). */
         virtual void draw_linear_slider(TonquillLookAndFeel& laf, juce::Graphics& g, int x, int y, int width,
                                         int height, float slider_pos, float min_slider_pos, float max_slider_pos,
                                         juce::Slider::SliderStyle style, juce::Slider& slider) = 0;
@@ -49,67 +102,75 @@ public:
         return drawing;
     }
 
+    /** The typeface compiled into the program (created on first use). */
+    static juce::Typeface::Ptr get_embedded_typeface();
+
+    /** Colours a main-window view button from `state`'s button colour: on colour a, off colour
+        a / 1.9 (0xff202020 for white), contrasting texts. */
+    static void colour_button(juce::Button& button, const qvr_app::AppState* state);
+
+    /** The section and combo drawing states, when the component offers them. */
+    static Section_Look_Source* find_section(juce::Component& component);
+
+    // juce::LookAndFeel
+    juce::Typeface::Ptr getTypefaceForFont(const juce::Font& font) override;
+
+    // Buttons
+    void drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& background,
+                              bool highlighted, bool down) override;
+    juce::Font getTextButtonFont(juce::TextButton& button, int button_height) override;
+    void drawButtonText(juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) override;
+    void drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down) override;
+    void drawTickBox(juce::Graphics& g, juce::Component& component, float x, float y, float w, float h, bool ticked,
+                     bool enabled, bool highlighted, bool down) override;
+
+    // Bubbles, alerts, tooltips, progress bars
+    void drawBubble(juce::Graphics& g, juce::BubbleComponent& bubble, const juce::Point<float>& tip,
+                    const juce::Rectangle<float>& body) override;
+    juce::AlertWindow* createAlertWindow(const juce::String& title, const juce::String& message,
+                                         const juce::String& button1, const juce::String& button2,
+                                         const juce::String& button3, juce::MessageBoxIconType icon, int buttons,
+                                         juce::Component* associated) override;
+    int getAlertWindowButtonHeight() override;
+    juce::Font getAlertWindowMessageFont() override;
+    juce::Font getAlertWindowFont() override;
+    void drawTooltip(juce::Graphics& g, const juce::String& text, int width, int height) override;
+    void drawProgressBar(juce::Graphics& g, juce::ProgressBar& bar, int width, int height, double progress,
+                         const juce::String& text) override;
+
+    // Combo boxes and labels
+    void drawComboBox(juce::Graphics& g, int width, int height, bool down, int button_x, int button_y,
+                      int button_w, int button_h, juce::ComboBox& box) override;
+    juce::Font getComboBoxFont(juce::ComboBox& box) override;
+    void positionComboBoxText(juce::ComboBox& box, juce::Label& label) override;
+    void drawLabel(juce::Graphics& g, juce::Label& label) override;
+
+    // Sliders
     void drawLinearSlider(juce::Graphics& g, int x, int y, int width, int height, float slider_pos,
                           float min_slider_pos, float max_slider_pos, juce::Slider::SliderStyle style,
-                          juce::Slider& slider) override
-    {
-        if (auto* drawing = slider_drawing())
-            drawing->draw_linear_slider(*this, g, x, y, width, height, slider_pos, min_slider_pos, max_slider_pos,
-                                        style, slider);
-        else
-            juce::LookAndFeel_V4::drawLinearSlider(g, x, y, width, height, slider_pos, min_slider_pos,
-                                                   max_slider_pos, style, slider);
-    }
-
+                          juce::Slider& slider) override;
     void drawLinearSliderBackground(juce::Graphics& g, int x, int y, int width, int height, float slider_pos,
                                     float min_slider_pos, float max_slider_pos, juce::Slider::SliderStyle style,
-                                    juce::Slider& slider) override
-    {
-        if (auto* drawing = slider_drawing())
-            drawing->draw_linear_slider_background(*this, g, x, y, width, height, slider_pos, min_slider_pos,
-                                                   max_slider_pos, style, slider);
-        else
-            juce::LookAndFeel_V4::drawLinearSliderBackground(g, x, y, width, height, slider_pos, min_slider_pos,
-                                                             max_slider_pos, style, slider);
-    }
-
+                                    juce::Slider& slider) override;
     void drawLinearSliderThumb(juce::Graphics& g, int x, int y, int width, int height, float slider_pos,
                                float min_slider_pos, float max_slider_pos, juce::Slider::SliderStyle style,
-                               juce::Slider& slider) override
-    {
-        if (auto* drawing = slider_drawing())
-            drawing->draw_linear_slider_thumb(*this, g, x, y, width, height, slider_pos, min_slider_pos,
-                                              max_slider_pos, style, slider);
-        else
-            juce::LookAndFeel_V4::drawLinearSliderThumb(g, x, y, width, height, slider_pos, min_slider_pos,
-                                                        max_slider_pos, style, slider);
-    }
-
+                               juce::Slider& slider) override;
     void drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height, float slider_pos,
-                          float rotary_start_angle, float rotary_end_angle, juce::Slider& slider) override
-    {
-        if (auto* drawing = slider_drawing())
-            drawing->draw_rotary_slider(g, x, y, width, height, slider_pos, rotary_start_angle, rotary_end_angle,
-                                        slider);
-        else
-            juce::LookAndFeel_V4::drawRotarySlider(g, x, y, width, height, slider_pos, rotary_start_angle,
-                                                   rotary_end_angle, slider);
-    }
-
+                          float rotary_start_angle, float rotary_end_angle, juce::Slider& slider) override;
     /** min(7, height / 2, width / 2) + 2. */
-    int getSliderThumbRadius(juce::Slider& slider) override
-    {
-        return juce::jmin(7, slider.getHeight() / 2, slider.getWidth() / 2) + 2;
-    }
+    int getSliderThumbRadius(juce::Slider& slider) override;
+    juce::Label* createSliderTextBox(juce::Slider& slider) override;
+    int getSliderPopupPlacement(juce::Slider& slider) override;
+    juce::Slider::SliderLayout getSliderLayout(juce::Slider& slider) override;
 
-    /** The framework's bar drawing (the bar styles no skin draws). */
+    /** The look-and-feel's own bar drawing (the bar styles no skin draws). */
     void draw_framework_linear_slider(juce::Graphics& g, int x, int y, int width, int height, float slider_pos,
                                       float min_slider_pos, float max_slider_pos, juce::Slider::SliderStyle style,
-                                      juce::Slider& slider)
-    {
-        juce::LookAndFeel_V4::drawLinearSlider(g, x, y, width, height, slider_pos, min_slider_pos, max_slider_pos,
-                                               style, slider);
-    }
+                                      juce::Slider& slider);
+
+private:
+    void draw_own_button_face(juce::Graphics& g, juce::Button& button, juce::Colour background, bool highlighted,
+                              bool down);
 };
 
 } // namespace qvr_gui

@@ -68,6 +68,15 @@ void AppState::set_int_setting(const juce::String& name, int value)
     int_settings[name] = value;
 }
 
+bool AppState::set_existing_int_setting(const juce::String& name, int value)
+{
+    const auto found = int_settings.find(name);
+    if (found == int_settings.end())
+        return false;
+    found->second = value;
+    return true;
+}
+
 juce::PropertySet& AppState::active_set() const
 {
     if (properties != nullptr)

@@ -88,6 +88,9 @@ public:
     /** Sets an integer setting. */
     void set_int_setting(const juce::String& name, int value);
 
+    /** Sets an integer setting only when it exists; answers whether it did. */
+    bool set_existing_int_setting(const juce::String& name, int value);
+
     // Colours, names, version --------------------------------------------------------------
 
     /** Appends `defaults` to the colour table, then replaces entry i by the setting "colour_" i

@@ -44,7 +44,8 @@ void LabelSlider::set_label_options(bool show, int position, int width, int size
 
 void LabelSlider::set_mapping(juce::int64 target, int mode, bool state)
 {
-    UIControl::set_mapping(table_target(target, parameter != nullptr ? parameter : slider.parameter), mode, state);
+    UIControl::set_mapping(table_target(target, parameter != nullptr ? parameter : slider.parameter), mode,
+                           state);
     slider.set_mapping(target, mode, state);
 }
 
@@ -101,8 +102,8 @@ void LabelNoteSlider::set_label_options(bool show, int position, int width, int 
 
 void LabelNoteSlider::set_mapping(juce::int64 target, int mode, bool state)
 {
-    UIControl::set_mapping(table_target(target, parameter != nullptr ? parameter : note_slider.parameter), mode,
-                           state);
+    UIControl::set_mapping(table_target(target, parameter != nullptr ? parameter : note_slider.parameter),
+                           mode, state);
     note_slider.set_mapping(target, mode, state);
 }
 

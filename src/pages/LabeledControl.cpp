@@ -82,7 +82,8 @@ void LabeledControl::apply_caption_colour()
     if (state == nullptr)
         return;
     const auto& colours = state->get_colours();
-    const juce::uint32 argb = colour_index >= 0 && colour_index < colours.size() ? colours[colour_index] : 0xffffffffu;
+    const juce::uint32 argb =
+        colour_index >= 0 && colour_index < colours.size() ? colours[colour_index] : 0xffffffffu;
     label.setColour(juce::Label::textColourId, juce::Colour(argb));
 }
 
@@ -156,7 +157,8 @@ void LabeledControl::show_dirty_state(bool dirty)
 void LabeledControl::handleCommandMessage(int command)
 {
     label.setColour(juce::Label::backgroundColourId,
-                    command != 0 ? juce::Colour(0xff800080u).withAlpha((juce::uint8)0x80) : juce::Colour(0x00000000u));
+                    command != 0 ? juce::Colour(0xff800080u).withAlpha((juce::uint8)0x80)
+                                 : juce::Colour(0x00000000u));
 }
 
 void LabeledControl::start_highlight()

@@ -27,8 +27,8 @@ public:
     /** Shows the caption (position 0 above, 1 left within `width`, 2 left and vertical within
         `size`), sets its font height, colour-table entry (-1 white) and short text for touch
         layouts; -1 keeps a size or font height. */
-    virtual void set_label_options(bool show, int position, int width, int size, int font_height, int colour_index,
-                                   const juce::String& short_text);
+    virtual void set_label_options(bool show, int position, int width, int size, int font_height,
+                                   int colour_index, const juce::String& short_text);
     /** The inner control. */
     virtual juce::Component* get_control() = 0;
 
@@ -63,16 +63,16 @@ public:
     // juce::Timer
     void timerCallback() override;
 
-    MyLabel label;                                                       ///< the caption
-    int label_width = 100;                                               ///< width limit of position 1
-    int label_size = 20;                                                 ///< height (0) or width limit (2)
-    int font_height = 15;                                                ///< caption font height
-    int colour_index = 0;                                                ///< colour-table entry; -1 white
-    float highlight_level = 0.0f;                                        ///< opacity of the white overlay
-    int label_position = 0;                                              ///< 0 above, 1 left, 2 left vertical
-    bool show_label = false;                                             ///< the control has a caption
-    bool label_visible = false;                                          ///< the caption is shown now
-    bool notify_main_gui = false;                                        ///< the next mark refresh tells the window
+    MyLabel label;                ///< the caption
+    int label_width = 100;        ///< width limit of position 1
+    int label_size = 20;          ///< height (0) or width limit (2)
+    int font_height = 15;         ///< caption font height
+    int colour_index = 0;         ///< colour-table entry; -1 white
+    float highlight_level = 0.0f; ///< opacity of the white overlay
+    int label_position = 0;       ///< 0 above, 1 left, 2 left vertical
+    bool show_label = false;      ///< the control has a caption
+    bool label_visible = false;   ///< the caption is shown now
+    bool notify_main_gui = false; ///< the next mark refresh tells the window
     juce::Justification label_justification{juce::Justification::centredTop}; ///< caption text placement
 
 protected:
@@ -117,7 +117,10 @@ public:
     void refresh() override { repaint(); }
     void set_mapping(juce::int64 target, int mode, bool state) override;
     using UIControl::set_mapping;
-    void set_double_click_value(bool enabled, double value) override { slider.set_double_click_value(enabled, value); }
+    void set_double_click_value(bool enabled, double value) override
+    {
+        slider.set_double_click_value(enabled, value);
+    }
     void update_mapping_status() override;
     void show_dirty(bool dirty) override { show_dirty_state(dirty); }
     juce::Component* get_component() override { return &slider; }
@@ -150,7 +153,10 @@ public:
     void xy_update(Control_Interface* source, int value) override { combo.xy_update(source, value); }
     bool is_mappable() override { return combo.mappable; }
     void refresh() override { repaint(); }
-    void set_mapping(juce::int64 target, int mode, bool state) override { combo.set_mapping(target, mode, state); }
+    void set_mapping(juce::int64 target, int mode, bool state) override
+    {
+        combo.set_mapping(target, mode, state);
+    }
     using UIControl::set_mapping;
     void update_mapping_status() override;
     void show_dirty(bool dirty) override { show_dirty_state(dirty); }

@@ -6,6 +6,7 @@
 
 #include "controls/MultiCombo.h"
 #include "core/AppState.h"
+#include "core/ProcessWide.h"
 #include "pages/LabeledControl.h"
 #include "platform/Screen.h"
 
@@ -78,7 +79,8 @@ TEST(Combo, ValueListMenusGroupByNameAndPickWithoutNotification)
     MultiCombo combo("Wave");
     Change_Counter counter;
     combo.addListener(&counter);
-    const std::pair<const char*, int> entries[] = {{"Saw", 0}, {"Wave/Sine", 1}, {"Wave/Tri", 2}, {"FX/Noise", 3}};
+    const std::pair<const char*, int> entries[] = {
+        {"Saw", 0}, {"Wave/Sine", 1}, {"Wave/Tri", 2}, {"FX/Noise", 3}};
     for (const auto& [name, value] : entries)
         combo.value_list.add(name, value);
     combo.addItemList({"Saw", "Sine", "Tri", "Noise"}, 1);
@@ -197,9 +199,15 @@ TEST(Combo, GridPlacementNearTheHolderAndScreenEdges)
         {"too wide: right edges aligned", {250, 10, 100, 20}, 2, {}, {138, 30, 212, 61}},
         {"too wide even aligned: at 0, cut", {50, 10, 100, 20}, 4, {}, {0, 30, 400, 61}},
         {"too tall: above the combo", {10, 260, 100, 20}, 2, {}, {10, 199, 212, 61}},
-        {"screen ends first: above", {10, 200, 100, 20}, 2, juce::Rectangle<int>(0, 0, 1000, 250),
+        {"screen ends first: above",
+         {10, 200, 100, 20},
+         2,
+         juce::Rectangle<int>(0, 0, 1000, 250),
          {10, 139, 212, 61}},
-        {"screen ends first: aligned", {200, 10, 100, 20}, 2, juce::Rectangle<int>(0, 0, 350, 900),
+        {"screen ends first: aligned",
+         {200, 10, 100, 20},
+         2,
+         juce::Rectangle<int>(0, 0, 350, 900),
          {88, 30, 212, 61}},
     };
     for (const auto& c : cases)
@@ -236,6 +244,16 @@ TEST(Combo, GridPlacementInsideContainersCaptionsAndLabelledControls)
     EXPECT_EQ(combo.get_popup_bounds(w, h).getPosition(), juce::Point<int>(40, 70));
     EXPECT_EQ(w, 600);
     EXPECT_EQ(h, 400);
+
+    // A container deeper inside the holder: its ancestors below the holder count too.
+    juce::Component section("Section");
+    panel.addAndMakeVisible(section);
+    section.setBounds(5, 6, 200, 100);
+    MultiCombo nested("Nested");
+    section.addAndMakeVisible(nested);
+    nested.setBounds(10, 10, 100, 20);
+    nested.set_popup(&section, 2, 2, {"A", "B"}, o);
+    EXPECT_EQ(nested.get_popup_bounds(w, h).getPosition(), juce::Point<int>(10 + 5 + 30, 30 + 6 + 40));
 
     // A caption above the value: the grid drops by twice the caption height + 10 at most.
     MultiCombo captioned("Captioned");
@@ -403,8 +421,11 @@ TEST(Combo, MappingColoursAndClicks)
     Combo_Fixture f;
     const auto colours = [&]
     {
-        return juce::String::toHexString((juce::int64)f.combo.findColour(juce::ComboBox::backgroundColourId).getARGB()) +
-               "/" + juce::String::toHexString((juce::int64)f.combo.findColour(juce::ComboBox::textColourId).getARGB());
+        return juce::String::toHexString(
+                   (juce::int64)f.combo.findColour(juce::ComboBox::backgroundColourId).getARGB()) +
+               "/" +
+               juce::String::toHexString(
+                   (juce::int64)f.combo.findColour(juce::ComboBox::textColourId).getARGB());
     };
     EXPECT_EQ(colours(), "ff202020/ffffffff");
     f.combo.set_mapping(&target, 1, false);
@@ -501,4 +522,78 @@ TEST(Combo, SliderValueComboChoosesThroughItsGrid)
     ASSERT_NE(cell, nullptr);
     click(*cell);
     EXPECT_EQ(slider.getValue(), 2.0);
+}
+
+TEST(Combo, AnOwnerMenuOrAnOpeningRequestTakesOverThePopup)
+{
+    Combo_Fixture f;
+    // The owner's menu replaces the grid; its result maps to an item.
+    f.combo.set_menu_callbacks([](juce::PopupMenu& menu) { menu.addItem(1001, "Noise"); },
+                               [](int id) { return id == 1001 ? 3 : -1; });
+    juce::StringArray asked;
+    f.combo.set_on_select(
+        [&](int index, const juce::String& text)
+        {
+            asked.add(juce::String(index) + " " + text);
+            return true;
+        });
+    {
+        tq_controls::Menu_Capture capture(1001);
+        f.open();
+        ASSERT_EQ(capture.menus.size(), 1u);
+    }
+    EXPECT_FALSE(f.combo.popup.isVisible());
+    EXPECT_EQ(asked.joinIntoString(","), "3 Noise");
+    EXPECT_EQ(f.counter.changes, juce::Array<int>{3});
+    EXPECT_FALSE(f.combo.isPopupActive());
+    {
+        tq_controls::Menu_Capture capture(0); // dismissed
+        f.open();
+    }
+    EXPECT_EQ(f.combo.getSelectedItemIndex(), 3);
+    EXPECT_FALSE(f.combo.isPopupActive());
+    f.combo.set_menu_callbacks(nullptr, nullptr);
+
+    // An opening request: refused, only the menu-active state is cleared; granted, the grid opens.
+    std::function<void(bool)> answer;
+    f.combo.set_popup_request([&](std::function<void(bool)> respond) { answer = std::move(respond); });
+    f.open();
+    ASSERT_TRUE(answer != nullptr);
+    EXPECT_TRUE(f.combo.isPopupActive());
+    answer(false);
+    EXPECT_FALSE(f.combo.isPopupActive());
+    EXPECT_FALSE(f.combo.popup.isVisible());
+    answer = nullptr;
+    f.open();
+    ASSERT_TRUE(answer != nullptr);
+    answer(true);
+    EXPECT_TRUE(f.combo.popup.isVisible());
+    f.combo.popup.inputAttemptWhenModal();
+    tq_test::pump_messages_until([&] { return !f.combo.popup.isVisible(); });
+}
+
+TEST(Combo, APressInsideAHostMarksTheUsersGesture)
+{
+    Combo_Fixture f;
+    qvr_midi::Parameter p("/test/combo");
+    f.combo.set_parameter(&p);
+    using qvr_audio_app::ProcessWide;
+    const bool vst2 = ProcessWide::is_vst2, vst3 = ProcessWide::is_vst3, au = ProcessWide::is_au;
+    ProcessWide::is_vst2 = ProcessWide::is_vst3 = ProcessWide::is_au = false;
+    click(f.combo);
+    EXPECT_FALSE(p.user_touching.load());
+    tq_combos::run_pending_messages();
+    f.combo.popup.inputAttemptWhenModal();
+    tq_test::pump_messages_until([&] { return !f.combo.popup.isVisible(); });
+    ProcessWide::is_vst3 = true;
+    click(f.combo);
+    ProcessWide::is_vst2 = vst2;
+    ProcessWide::is_vst3 = vst3;
+    ProcessWide::is_au = au;
+    EXPECT_TRUE(p.user_touching.load());
+    EXPECT_TRUE(p.user_release_pending.load());
+    tq_combos::run_pending_messages();
+    f.combo.popup.inputAttemptWhenModal();
+    tq_test::pump_messages_until([&] { return !f.combo.popup.isVisible(); });
+    f.combo.set_parameter(nullptr);
 }

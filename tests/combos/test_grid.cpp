@@ -87,8 +87,8 @@ TEST(Grid, GridsTooSmallToPageShowTheirFirstItems)
 {
     // Two cells leave no room for a navigation cell and an item (and the page arithmetic would
     // divide by zero); one cell likewise.
-    for (const auto& [cols, rows, texts] : {std::tuple{1, 2, "Item 0|Item 1"}, std::tuple{2, 1, "Item 0|Item 1"},
-                                            std::tuple{1, 1, "Item 0"}})
+    for (const auto& [cols, rows, texts] :
+         {std::tuple{1, 2, "Item 0|Item 1"}, std::tuple{2, 1, "Item 0|Item 1"}, std::tuple{1, 1, "Item 0"}})
     {
         Grid_Fixture f(cols, rows, numbered(5));
         EXPECT_EQ(f.grid.page_count, 0);
@@ -196,16 +196,18 @@ TEST(Grid, ProviderColoursDimmingAndEmptyCells)
     auto o = fixed_cells();
     o.dim_factor = 1.0f;
     Grid_Fixture f(3, 1, {"A", "B", "C"}, o);
-    f.grid.set_colour_provider([](const juce::StringArray& texts, int, int)
-                               {
-                                   juce::Array<juce::Colour> out;
-                                   for (int i = 0; i < texts.size(); ++i)
-                                       out.add(juce::Colour(0xff804020u));
-                                   return out;
-                               });
+    f.grid.set_colour_provider(
+        [](const juce::StringArray& texts, int, int)
+        {
+            juce::Array<juce::Colour> out;
+            for (int i = 0; i < texts.size(); ++i)
+                out.add(juce::Colour(0xff804020u));
+            return out;
+        });
     f.grid.show_page(false);
     f.grid.set_selected(1, false);
-    const auto back = [&](int i) { return f.grid.get_cell(i)->findColour(juce::Label::backgroundColourId).getARGB(); };
+    const auto back = [&](int i)
+    { return f.grid.get_cell(i)->findColour(juce::Label::backgroundColourId).getARGB(); };
     EXPECT_EQ(back(1), 0xff804020u);
     EXPECT_EQ(back(0), 0xff402010u);
     EXPECT_EQ(back(2), 0xff402010u);
@@ -321,7 +323,8 @@ TEST(Grid, PreferredSizeAndLayout)
     // Automatic width follows the widest text.
     SelectionComponent automatic("Grid");
     automatic.set_options(2, 1, {"A", "A much longer item"}, {});
-    const int widest = (int)std::ceil(automatic.get_cell(1)->getFont().getStringWidthFloat("A much longer item"));
+    const int widest =
+        (int)std::ceil(automatic.get_cell(1)->getFont().getStringWidthFloat("A much longer item"));
     EXPECT_EQ(automatic.options.cell_width, widest);
     EXPECT_EQ(automatic.popup_width, 2 * widest + 2 + 10);
 
@@ -343,4 +346,23 @@ TEST(Grid, NumberedCells)
     grid.set_numbered_items(2, 2, o, -1);
     EXPECT_EQ(grid.items.size(), 4);
     EXPECT_EQ(cell_texts(grid), "|||");
+}
+
+TEST(Grid, ItemsReplacedKeepTheSelectionUnlessANameIsGiven)
+{
+    Grid_Fixture f(3, 2, numbered(4));
+    f.grid.set_selected(2, false);
+    f.grid.set_items(numbered(5, "New "), false, false, {});
+    EXPECT_EQ(f.grid.selected, 2);
+    EXPECT_EQ(cell_texts(f.grid), "New 0|New 1|New 2|New 3|New 4|");
+    f.grid.set_items(numbered(5, "New "), true, false, "New 3");
+    EXPECT_EQ(f.grid.selected, 3);
+    EXPECT_EQ(f.listener.calls.joinIntoString(","), "clicked 3 New 3");
+    f.grid.set_items(numbered(5, "New "), false, false, "Missing");
+    EXPECT_EQ(f.grid.selected, -1);
+    // Hidden cells beyond the items when not every cell is shown.
+    auto o = fixed_cells();
+    o.show_all_cells = false;
+    Grid_Fixture g(3, 2, numbered(4), o);
+    EXPECT_EQ(cell_texts(g.grid), "Item 0|Item 1|Item 2|Item 3|-|-");
 }

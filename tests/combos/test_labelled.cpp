@@ -51,8 +51,8 @@ juce::uint32 caption_background(const qvr_gui::LabeledControl& c)
 TEST(NoteSlider, NoteNamesAndOctaves)
 {
     NoteSlider slider("Note 1", 0, 0);
-    const std::pair<double, const char*> cases[] = {{0, "C-2"},   {11, "B-2"},  {12, "C-1"}, {60, "C3"},
-                                                    {61, "C#3"},  {127, "G8"},  {-1, ""},    {-13, ""},
+    const std::pair<double, const char*> cases[] = {{0, "C-2"},   {11, "B-2"}, {12, "C-1"}, {60, "C3"},
+                                                    {61, "C#3"},  {127, "G8"}, {-1, ""},    {-13, ""},
                                                     {64.9, "E3"}, {23, "B-1"}};
     for (const auto& [value, text] : cases)
         EXPECT_EQ(slider.getTextFromValue(value), juce::String(text)) << value;
@@ -204,7 +204,9 @@ TEST(LabeledControl, HighlightFadesOverTenTicks)
         c.timerCallback();
         alphas.add(juce::roundToInt((double)c.highlight_level * 255.0));
         if (tick == 4)
+        {
             EXPECT_NEAR(overlay_alpha(), 127, 1); // drawn over the inner control at that opacity
+        }
     }
     EXPECT_EQ(overlay_alpha(), 0);
     juce::StringArray shown;

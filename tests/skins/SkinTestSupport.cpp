@@ -3,9 +3,23 @@
 namespace tq_skin_test
 {
 
+namespace
+{
+/** The plug-in's look-and-feel with the framework's slider layout: the painters here see the
+    slider's whole bounds as the knob or fader area (the look-and-feel's own insets and label
+    room are tested with the look-and-feel). */
+struct Whole_Area_Look_And_Feel : qvr_gui::TonquillLookAndFeel
+{
+    juce::Slider::SliderLayout getSliderLayout(juce::Slider& slider) override
+    {
+        return juce::LookAndFeel_V2::getSliderLayout(slider);
+    }
+};
+} // namespace
+
 qvr_gui::TonquillLookAndFeel& look_and_feel()
 {
-    static qvr_gui::TonquillLookAndFeel laf;
+    static Whole_Area_Look_And_Feel laf;
     return laf;
 }
 
