@@ -59,9 +59,11 @@ Keyboard::Keyboard(Mode mode, Listener* listener, qvr_app::AppState* settings)
     keys.on_pads_changed = [this] { show_pads(); };
     keys.on_layout_changed = [this] { resized(); };
     build_controls(mode);
+    build_buttons();
     keys.on_controls_changed = [this]
     {
         show_channel_controls();
+        show_button_states();
         juce::StringArray labels;
         for (int i = 0; i < keys.get_num_channels(); ++i)
             labels.add(keys.channel_label(i));

@@ -1,6 +1,7 @@
 // The keyboard page's layout: which controls show, and one flex-box tree over the page.
 #include "perform/Keyboard.h"
 
+#include "perform/KeyboardTables.h"
 #include "core/Layout.h"
 
 #include <deque>
@@ -77,6 +78,24 @@ void Keyboard::resized()
     piano.setVisible(!P && !D);
     velocity.setVisible(true);
     view_mode.setVisible(!D);
+    vel_sens.setVisible(P);
+    chords.setVisible(P);
+    arp.setVisible(P && arp_flag);
+    hold.setVisible(!D);
+    conf.setVisible(!D && C);
+    latch.setVisible(D || C);
+    auto_bend.setVisible(B && !A && !D);
+    const bool send_off_shown = !D && !A;
+    for (auto* b : std::initializer_list<juce::Component*>{&plus, &minus, &plus12, &minus12})
+        b->setVisible(!D && A);
+    link.setVisible((A || D) && !D);
+    quant.setVisible((A || D) && !D);
+    boundary.setVisible(A && !D && keys.get_num_channels() > 0 &&
+                        KeyboardTables::pattern_has_boundary(keys.get_channel(keys.get_current_channel()).arp_type));
+    skip.setVisible(A && !D);
+    for (auto& step : steps)
+        step->setVisible(A && !D);
+    fixed.setVisible(fixed_shown || D);
     for (auto* s : {&velocity, &bend, &aftertouch, &mod})
         s->setSliderStyle(A ? juce::Slider::LinearHorizontal : juce::Slider::LinearVertical);
 
@@ -96,6 +115,10 @@ void Keyboard::resized()
     std::vector<Slot> slots; // places kept for the buttons, by box and item
     auto add_place = [&](juce::FlexBox& box, const juce::String& name, juce::FlexItem it)
     {
+        if (auto* button = get_button(name))
+            it.associatedComponent = button;
+        else if (name.startsWith("Step"))
+            it.associatedComponent = steps[(size_t)name.substring(4).getIntValue()].get();
         box.items.add(it);
         slots.push_back({name, &box, box.items.size() - 1});
     };
@@ -305,6 +328,12 @@ void Keyboard::resized()
     places.clear();
     for (const auto& slot : slots)
         places[slot.name] = slot.box->items.getReference(slot.index).currentBounds.toNearestInt();
+
+    // "After Touch" stands in the place of "Send Off" while a sensitive pad sounds.
+    const bool at_shown = send_off_shown && keys.is_after_touch_shown();
+    after_touch.setBounds(send_off.getBounds());
+    after_touch.setVisible(at_shown);
+    send_off.setVisible(send_off_shown && !at_shown);
 
     // The pads' velocity sliders take the right 30 % of their pad.
     for (int i = 0; i < KeyboardModel::num_pads; ++i)

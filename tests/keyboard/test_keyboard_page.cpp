@@ -385,3 +385,74 @@ TEST(KeyboardPage, ArpeggiatorLayoutWithPianoKeys)
     EXPECT_TRUE(p.page.get_piano().isVisible());
     EXPECT_EQ(p.page.get_piano().getRight(), 1195);
 }
+
+TEST(KeyboardPage, ButtonsAndTogglesDriveThePage)
+{
+    Page p;
+    p.state.set_flag("has_arp", true);
+    p.page.setBounds(0, 0, 1200, 400);
+    auto* chords = p.page.get_button("Chords");
+    ASSERT_NE(chords, nullptr);
+    EXPECT_TRUE(chords->isVisible());
+    chords->setToggleState(true, juce::sendNotificationSync);
+    EXPECT_TRUE(p.page.get_chord_grid().isVisible());
+    EXPECT_TRUE(p.page.get_button("Latch")->isVisible());
+    EXPECT_EQ(p.page.get_button("Latch")->getBounds(), p.page.get_place("Latch"));
+    EXPECT_EQ((int)p.state.get_property("keyboard_chords"), 1);
+
+    // "Hold" reports press and release: released pads keep sounding until "Send Off".
+    auto& hold = *p.page.get_button("Hold");
+    auto& hold_component = static_cast<juce::Component&>(hold);
+    hold_component.mouseDown(event_on(hold, 3.0f));
+    p.press(56, 1.0f);
+    p.release(56);
+    hold_component.mouseUp(event_on(hold, 3.0f));
+    EXPECT_EQ(p.out.take(), (juce::StringArray{"on 1 60 100"}));
+    p.page.get_button("Send Off")->setToggleState(true, juce::sendNotificationSync);
+    EXPECT_EQ(p.out.take(), (juce::StringArray{"off 1 60"}));
+
+    // "Arp": chords off, "Hold" becomes the toggle "Latch", the arpeggiator controls show.
+    p.page.get_button("Arp")->setToggleState(true, juce::sendNotificationSync);
+    EXPECT_FALSE(chords->getToggleState());
+    EXPECT_EQ(hold.getButtonText(), "Latch");
+    EXPECT_TRUE(hold.getClickingTogglesState());
+    EXPECT_TRUE(p.page.get_button("+12")->isVisible());
+    EXPECT_FALSE(p.page.get_button("Send Off")->isVisible());
+    EXPECT_TRUE(p.page.get_step(15).isVisible());
+    auto& boundary = *p.page.get_button("Include Boundary Notes");
+    p.page.get_list("ArpType").setSelectedItemIndex(2, juce::sendNotificationSync);
+    EXPECT_TRUE(boundary.isVisible());
+    p.page.get_list("ArpType").setSelectedItemIndex(0, juce::sendNotificationSync);
+    EXPECT_FALSE(boundary.isVisible());
+    p.out.take();
+    p.page.get_step(2).setToggleState(false, juce::sendNotificationSync);
+    EXPECT_EQ(p.out.take(), (juce::StringArray{"rhythm 1 1101111111111111"}));
+    p.page.get_button("Arp")->setToggleState(false, juce::sendNotificationSync);
+    EXPECT_EQ(hold.getButtonText(), "Hold");
+}
+
+TEST(KeyboardPage, AfterTouchTakesThePlaceOfSendOff)
+{
+    Page p;
+    auto options = tq_keys::one_channel();
+    options.after_touch = true;
+    p.page.restore_keyboard_state(options);
+    p.page.get_button("Vel Sens")->setToggleState(true, juce::sendNotificationSync);
+    p.page.setBounds(0, 0, 1200, 400);
+    auto& send_off = *p.page.get_button("Send Off");
+    auto& after_touch = *p.page.get_button("After Touch");
+    EXPECT_TRUE(send_off.isVisible());
+    EXPECT_FALSE(after_touch.isVisible());
+    p.press(40, 10.0f);
+    EXPECT_TRUE(after_touch.isVisible());
+    EXPECT_FALSE(send_off.isVisible());
+    EXPECT_EQ(after_touch.getBounds(), send_off.getBounds());
+    p.release(40);
+    EXPECT_TRUE(send_off.isVisible());
+
+    Keyboard drums(KeyboardModel::drum_pads, &p.out, &p.state);
+    KeyboardModel::Drumpad_Options o;
+    o.notes = {36, 38};
+    drums.restore_drumpad_state(o);
+    EXPECT_EQ(drums.get_button("Fixed")->getButtonText(), "Fixed Vel");
+}
