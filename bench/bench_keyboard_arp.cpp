@@ -1,5 +1,6 @@
 // The keyboard arpeggiator on its own millisecond clock in real time: the interval between note
-// starts over 64 notes against the step length the tempo and rate give. Counters: the measured
+// starts over 64 notes (the slope through the 65 start times) against the step length the tempo
+// and rate give. Counters: the measured
 // and the expected interval (ms) and the error in percent.
 #include "midi/arp/ArpRepeat.h"
 
@@ -54,7 +55,15 @@ void BM_ArpIntervalOver64Notes(benchmark::State& state)
             state.SkipWithError("the arpeggiator did not play 65 notes");
             return;
         }
-        measured = (arp.starts[64] - arp.starts[0]) / 64.0;
+        // The least-squares slope of the 65 start times: one late wake-up at either end does
+        // not decide the figure.
+        double sx = 0, sy = 0, sxx = 0, sxy = 0;
+        for (int i = 0; i < 65; ++i)
+        {
+            const double x = i, y = arp.starts[(size_t)i] - arp.starts[0];
+            sx += x, sy += y, sxx += x * x, sxy += x * y;
+        }
+        measured = (65 * sxy - sx * sy) / (65 * sxx - sx * sx);
     }
     state.counters["interval_ms"] = measured;
     state.counters["expected_ms"] = expected;

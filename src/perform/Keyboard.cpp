@@ -59,9 +59,11 @@ Keyboard::Keyboard(Mode mode, Listener* listener, qvr_app::AppState* settings)
     keys.on_pads_changed = [this] { show_pads(); };
     keys.on_layout_changed = [this] { resized(); };
     build_controls(mode);
+    build_buttons();
     keys.on_controls_changed = [this]
     {
         show_channel_controls();
+        show_button_states();
         juce::StringArray labels;
         for (int i = 0; i < keys.get_num_channels(); ++i)
             labels.add(keys.channel_label(i));
@@ -91,6 +93,17 @@ Keyboard::Keyboard(Mode mode, Listener* listener, qvr_app::AppState* settings)
         chord_config.set_options(6, 4, KeyboardTables::chord_names(), types);
         chord_inversions.set_options(2, 2, {}, types);
     }
+    // The key width, velocity and gate reach their receivers once, after construction, when the
+    // window has given the page its channels or pads.
+    juce::Component::SafePointer<Keyboard> self(this);
+    juce::MessageManager::callAsync(
+        [self]
+        {
+            if (self == nullptr)
+                return;
+            for (auto* slider : {&self->key_width, &self->velocity, &self->gate})
+                self->sliderValueChanged(slider);
+        });
     channels_grid.set_colour_provider(
         [this](const juce::StringArray& names, int, int)
         {
@@ -312,7 +325,6 @@ void Keyboard::show_pads()
     const bool note_pads = visible && keys.get_mode() != KeyboardModel::drum_pads;
     if (note_pads && keys.get_octave_count() > 0)
         set_octave_count(keys.get_octave_count(), -1);
-    octave_grid.setVisible(note_pads);
     if (note_pads && arp_shift.getNumItems() != keys.get_shift_count())
     {
         juce::StringArray amounts;
@@ -324,9 +336,7 @@ void Keyboard::show_pads()
         arp_shift.setSelectedItemIndex(juce::jmin(keys.controls().arp_shift, amounts.size() - 1),
                                        juce::dontSendNotification);
     }
-    chord_grid.setVisible(note_pads && keys.controls().chords && !keys.controls().arp);
-    piano.setVisible(!visible);
-    const int columns = keys.get_mode() == KeyboardModel::drum_pads ? keys.get_drum_columns() : keys.get_visible_columns();
+
     for (int i = 0; i < KeyboardModel::num_pads; ++i)
     {
         auto& button = *pads[(size_t)i];
@@ -339,49 +349,11 @@ void Keyboard::show_pads()
                          juce::Colour((juce::uint8)(colour.getRed() * k), (juce::uint8)(colour.getGreen() * k),
                                       (juce::uint8)(colour.getBlue() * k), colour.getAlpha()));
         button.setToggleState(p.on || p.lit, juce::dontSendNotification);
-        const bool placed = keys.get_mode() == KeyboardModel::drum_pads
-                                ? i < keys.get_drum_columns() * keys.get_drum_rows()
-                                : i % 8 < columns;
-        button.setVisible(visible && placed);
         auto& slider = *pad_sliders[(size_t)i];
         slider.setValue(p.slider_value, juce::dontSendNotification);
-        slider.setVisible(visible && placed && p.slider_shown);
+        slider.setVisible(visible && p.slider_shown);
     }
     resized();
-}
-
-void Keyboard::resized()
-{
-    auto area = getLocalBounds();
-    piano.setBounds(area);
-    if (area.isEmpty())
-        return;
-    if (keys.get_mode() != KeyboardModel::drum_pads && keys.get_pads_visible())
-    {
-        // A control column with the channels and octave cells, then the chord slots' column.
-        auto column = area.removeFromLeft(juce::jmin(180, area.getWidth() / 4));
-        channels_grid.setBounds(column.removeFromTop(channels_grid.isVisible() ? 30 : 0));
-        octave_grid.setBounds(column.removeFromTop(juce::jmin(column.getHeight(), 120)));
-        if (chord_grid.isVisible())
-            chord_grid.setBounds(area.removeFromLeft(juce::jmin(70, area.getWidth() / 8)));
-    }
-    const bool drums = keys.get_mode() == KeyboardModel::drum_pads;
-    const int columns = juce::jmax(1, drums ? keys.get_drum_columns() : keys.get_visible_columns());
-    const int rows = drums ? juce::jmax(1, keys.get_drum_rows()) : 8;
-    const float w = (float)area.getWidth() / (float)columns, h = (float)area.getHeight() / (float)rows;
-    for (int i = 0; i < KeyboardModel::num_pads; ++i)
-    {
-        const int col = drums ? i % columns : i % 8;
-        const int row = drums ? i / columns : i / 8;
-        if (col >= columns || row >= rows)
-            continue;
-        const auto bounds = juce::Rectangle<float>(col * w, row * h, w, h).toNearestInt().reduced(1);
-        pads[(size_t)i]->setBounds(bounds);
-        // The slider takes the pad's right 30 %, none of a pad too narrow to share.
-        const int slider_width = bounds.getWidth() < 10 ? 0 : bounds.getWidth() * 3 / 10;
-        pad_sliders[(size_t)i]->setBounds(bounds.getRight() - slider_width, bounds.getY(), slider_width,
-                                          bounds.getHeight());
-    }
 }
 
 } // namespace qvr_gui

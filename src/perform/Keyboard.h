@@ -5,12 +5,15 @@
 #include "perform/KeyboardModel.h"
 #include "controls/MultiCombo.h"
 #include "controls/MySlider.h"
+#include "controls/MyTextButton.h"
+#include "controls/MyToggleButton.h"
 #include "controls/SelectionComponent.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <map>
 #include <memory>
 
 namespace qvr_app
@@ -29,6 +32,7 @@ class Keyboard : public juce::Component,
                  private juce::MidiKeyboardState::Listener,
                  private juce::Slider::Listener,
                  private juce::ComboBox::Listener,
+                 private juce::Button::Listener,
                  private SelectionComponent::Listener,
                  private juce::Timer
 {
@@ -86,6 +90,13 @@ public:
     /** The sliders "KeyWidth", "Vel", "Bend", "Mod", "AT", "Gate", "Octaves", "Tempo". */
     MySlider& get_slider(const juce::String& name);
 
+    /** The buttons and toggles by name ("Hold", "Send Off", "Chords", ...); null for another. */
+    juce::Button* get_button(const juce::String& name);
+    /** Rhythm step toggle `index` (0 to 15). */
+    MyToggleButton& get_step(int index) { return *steps.at((size_t)index); }
+    /** Copies the window's drum pads into the page. */
+    void restore_drumpad_state(const KeyboardModel::Drumpad_Options& options);
+
     /** "Latch": a chosen chord stays after its cell is let go; off clears it. */
     void set_chord_latch(bool on);
     /** "Conf": choosing a chord slot opens its chord types (switches "Latch" off). */
@@ -96,7 +107,10 @@ public:
     /** Copies the window's channel list into the page and shows it. */
     void restore_keyboard_state(const KeyboardModel::Keyboard_Options& options);
 
+    /** Lays the page out (shows and hides its controls, then one flex-box tree over the page). */
     void resized() override;
+    /** The places kept for controls the page does not hold yet (buttons and toggles by name). */
+    juce::Rectangle<int> get_place(const juce::String& name) const;
     void parentHierarchyChanged() override;
     /** Sets the "Tempo" value without sending it (a tempo from the host). */
     void handleCommandMessage(int id) override;
@@ -108,6 +122,11 @@ private:
     void sliderValueChanged(juce::Slider* slider) override;
     void sliderDragEnded(juce::Slider* slider) override;
     void comboBoxChanged(juce::ComboBox* box) override;
+    void buttonClicked(juce::Button* button) override;
+    /** Builds the buttons, toggles and rhythm steps. */
+    void build_buttons();
+    /** The buttons show the model's state (no notifications). */
+    void show_button_states();
     /** Builds the lists and sliders with their items, ranges and starting values. */
     void build_controls(Mode mode);
     /** The controls show the current channel's values (no notifications). */
@@ -129,11 +148,17 @@ private:
     std::array<std::unique_ptr<MySlider>, KeyboardModel::num_pads> pad_sliders;
     MySlider key_width{"KeyWidth", false}, velocity{"Vel", false}, bend{"Bend", true}, mod{"Mod", true},
         aftertouch{"AT", false}, gate{"Gate", false}, octaves{"Octaves", false}, tempo{"Tempo", false};
+    MyTextButton fixed{"Fixed", "F"}, hold{"Hold"}, send_off{"Send Off"}, vel_sens{"Vel Sens"}, auto_bend{"Auto", "A"},
+        latch{"Latch"}, conf{"Conf"}, after_touch{"After Touch"}, plus{"+"}, minus{"-"}, plus12{"+12"}, minus12{"-12"};
+    MyToggleButton chords{"Chords"}, arp{"Arp"}, link{"Link"}, quant{"Quant"}, boundary{"Include Boundary Notes"},
+        skip{"Skip Rhythm Notes"};
+    std::array<std::unique_ptr<MyToggleButton>, KeyboardModel::num_rhythm_steps> steps;
     MultiCombo arp_shift{"ArpShift"}, root{"Root"}, scale{"Scale"}, arp_type{"ArpType"}, arp_rate{"ArpRate"},
         arp_reset{"ArpReset"}, view_mode{"ViewMode"};
     SelectionComponent channels_grid{"Channels"}, octave_grid{"Octave"}, chord_grid{"Chord"},
         chord_config{"ChordConfig"}, chord_inversions{"ChordInv"};
     int octave_cells = -1;
+    std::map<juce::String, juce::Rectangle<int>> places;
     juce::Component* top_level = nullptr;
 };
 

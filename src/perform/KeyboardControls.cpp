@@ -116,7 +116,10 @@ void Keyboard::comboBoxChanged(juce::ComboBox* box)
     else if (box == &view_mode)
         keys.view_mode_changed(index);
     else if (box == &arp_type)
+    {
         keys.arp_type_chosen(index);
+        resized(); // "Include Boundary Notes" belongs to the turning patterns
+    }
     else if (box == &arp_rate)
         keys.arp_rate_chosen(index);
     else if (box == &arp_reset)

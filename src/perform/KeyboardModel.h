@@ -287,6 +287,8 @@ public:
 
     // State ---------------------------------------------------------------------------------------
     Mode get_mode() const noexcept { return mode; }
+    /** The window's channel options as last restored. */
+    const Keyboard_Options& get_options() const noexcept { return options; }
     Controls& controls() noexcept { return ctl; }
     const Controls& controls() const noexcept { return ctl; }
     int get_num_channels() const noexcept { return (int)channels.size(); }
@@ -312,6 +314,10 @@ public:
     bool get_pads_visible() const noexcept { return ctl.view_mode != 0 || mode == drum_pads; }
     /** The pad view (Iso, Piano, Root). */
     int get_pad_view() const noexcept { return juce::jmax(0, ctl.view_mode - 1); }
+    /** Whether the page is laid out for the left hand (the stored setting "left_hand"). */
+    bool is_left_hand() const;
+    /** Whether the application offers the arpeggiator (the feature flag "has_arp"). */
+    bool has_arp() const;
     /** The current channel's colour as the "Octave" cells and mouse-over keys show it. */
     juce::uint32 channel_colour() const;
     /** The colour-table entry of channel `index`'s colour index (white without one). */

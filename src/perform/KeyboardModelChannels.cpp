@@ -220,6 +220,16 @@ void KeyboardModel::save_channel_colours()
     write("keyboard_channel_cols", colours.joinIntoString(","));
 }
 
+bool KeyboardModel::is_left_hand() const
+{
+    return read_bool("left_hand");
+}
+
+bool KeyboardModel::has_arp() const
+{
+    return settings != nullptr && settings->get_flag("has_arp");
+}
+
 bool KeyboardModel::shows_custom_scales() const
 {
     return current_channel >= 0 && current_channel < (int)channels.size() &&

@@ -81,6 +81,7 @@ public:
 struct Memory_State : public qvr_app::AppState
 {
     Memory_State() : qvr_app::AppState("Tonquill-Test", "Test", "Test") {}
+    using qvr_app::AppState::set_flag;
 };
 
 /** The synth window's options: one channel "Synth 1", colour index 0. */

@@ -3,6 +3,8 @@
 #include "KeyboardTestSupport.h"
 
 #include "perform/Keyboard.h"
+#include "TestSupport.h"
+#include "core/Layout.h"
 
 #include <gtest/gtest.h>
 
@@ -66,10 +68,10 @@ TEST(KeyboardPage, PadsTakeTheirVelocityFromWhereTheyArePressed)
     EXPECT_EQ(p.page.get_pad(56).getButtonText(), "C\n3");
     EXPECT_TRUE(p.page.get_pad(56).isVisible());
     EXPECT_GT(p.page.get_pad(56).getWidth(), 40);
-    EXPECT_EQ(p.page.get_pad(56).getHeight(), 48);
+    EXPECT_EQ(p.page.get_pad(56).getHeight(), 50);
     p.page.model().vel_sens_clicked(true);
     p.out.take();
-    p.press(56, 24.0f); // the middle of a 48-px pad
+    p.press(56, (float)p.page.get_pad(56).getHeight() / 2.0f); // the middle of the pad
     EXPECT_TRUE(p.page.get_pad(56).getToggleState());
     p.release(56);
     EXPECT_EQ(p.out.take(), (juce::StringArray{"on 1 60 63", "off 1 60"}));
@@ -90,7 +92,9 @@ TEST(KeyboardPage, PadSlidersSendTheArpeggiatorsVelocities)
     EXPECT_EQ(slider.getName(), "PadSlider56");
     EXPECT_EQ((int)slider.getValue(), 127);
     const auto pad = p.page.get_pad(56).getBounds();
-    EXPECT_EQ(slider.getBounds(), pad.withTrimmedLeft(pad.getWidth() - pad.getWidth() * 3 / 10));
+    EXPECT_EQ(slider.getBounds(),
+              juce::Rectangle<int>(pad.getX() + (int)(0.7 * pad.getWidth()), pad.getY(), (int)(0.3 * pad.getWidth()),
+                                   pad.getHeight()));
     slider.setValue(40, juce::sendNotificationSync);
     EXPECT_EQ(p.out.take(), (juce::StringArray{"arp 1 [60] [127]", "arp 1 [] [40]"}));
     m.set_hold(false);
@@ -252,4 +256,203 @@ TEST(KeyboardPage, ListsAndSlidersReachTheModel)
     EXPECT_EQ(calls[2], "bend 1 8192");
     EXPECT_TRUE(calls[3].startsWith("at 1 ") && calls[3] != "at 1 0");
     EXPECT_EQ(calls[4], "at 1 0");
+}
+
+TEST(KeyboardPage, LayoutOfTheNotePadsPage)
+{
+    Page p;
+    p.page.model().set_chords(true);
+    p.page.setBounds(0, 0, 1200, 300);
+    auto& view = p.page.get_list("ViewMode");
+    EXPECT_EQ(p.page.get_place("Hold").getX(), 0);
+    EXPECT_EQ(p.page.get_place("Hold").getWidth(), 180);
+    EXPECT_EQ(view.getX(), 0);
+    EXPECT_LE(view.getHeight(), 30);
+    auto& chords = p.page.get_chord_grid();
+    EXPECT_TRUE(chords.isVisible());
+    EXPECT_EQ(chords.getX(), 185);
+    EXPECT_LE(chords.getWidth(), 70);
+    EXPECT_EQ(p.page.get_pad(0).getX(), chords.getRight() + 5);
+    EXPECT_EQ(p.page.get_pad(63).getRight(), 1175); // a 25-px strip at the right
+    EXPECT_EQ(p.page.get_pad(63).getBottom(), 300);
+
+    // A pad 100 wide at x = 0 would carry its slider at 70, 30 wide; a 3-px pad none.
+    const auto pad = p.page.get_pad(8).getBounds();
+    EXPECT_EQ(p.page.get_pad_slider(8).getX(), pad.getX() + (int)(0.7 * pad.getWidth()));
+
+    // Chords off: no chord column.
+    p.page.model().set_chords(false);
+    EXPECT_FALSE(chords.isVisible());
+    EXPECT_EQ(p.page.get_pad(0).getX(), 185);
+
+    // "Vel Sens" leaves 5 rows in "Iso", 4 in "Piano".
+    p.page.model().vel_sens_clicked(true);
+    EXPECT_FALSE(p.page.get_pad(23).isVisible());
+    EXPECT_TRUE(p.page.get_pad(24).isVisible());
+    EXPECT_EQ(p.page.get_pad(24).getY(), 0);
+    p.page.model().view_mode_changed(2);
+    EXPECT_FALSE(p.page.get_pad(31).isVisible());
+    EXPECT_TRUE(p.page.get_pad(32).isVisible());
+    EXPECT_FALSE(p.page.get_pad(39).isVisible()); // 7 columns in "Piano"
+}
+
+TEST(KeyboardPage, LayoutOnATabletLeftHandedAndWithChannels)
+{
+    {
+        qvr_audio_app::Layout::tablet = true;
+        Page p;
+        p.page.setBounds(0, 0, 1200, 300);
+        EXPECT_EQ(p.page.get_pad(63).getRight(), 1200);
+        EXPECT_LE(p.page.get_list("ViewMode").getHeight(), 30);
+        qvr_audio_app::Layout::tablet = false;
+    }
+    {
+        Page p;
+        p.state.set_property("left_hand", true);
+        p.page.setBounds(0, 0, 1200, 300);
+        EXPECT_EQ(p.page.get_pad(56).getX(), 0);
+        EXPECT_EQ(p.page.get_list("ViewMode").getX(), 1175 - 180);
+    }
+    {
+        Page p;
+        auto two = tq_keys::one_channel();
+        two.channels = {1, 2};
+        two.names = {"A", "B"};
+        two.colour_indices = {0, 1};
+        p.page.restore_keyboard_state(two);
+        p.page.setBounds(0, 0, 1200, 300);
+        auto& channels = p.page.get_channels_grid();
+        EXPECT_TRUE(channels.isVisible());
+        EXPECT_EQ(channels.getHeight(), 30);
+        EXPECT_EQ(p.page.get_pad(0).getY(), 35);
+        // Piano keys below the channels.
+        p.page.model().view_mode_changed(0);
+        EXPECT_TRUE(p.page.get_piano().isVisible());
+        EXPECT_EQ(p.page.get_piano().getY(), 35);
+        EXPECT_EQ(p.page.get_place("Hold").getWidth(), 180);
+    }
+}
+
+TEST(KeyboardPage, DrumPadLayout)
+{
+    tq_keys::Recorder out;
+    tq_keys::Memory_State state;
+    Keyboard page(KeyboardModel::drum_pads, &out, &state);
+    KeyboardModel::Drumpad_Options o;
+    o.notes = {36, 37, 38, 39, 40, 41};
+    page.model().restore_drumpad_state(o);
+    page.setBounds(0, 0, 1000, 300);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(page.get_pad(i).isVisible()) << i;
+    EXPECT_FALSE(page.get_pad(6).isVisible());
+    EXPECT_EQ(page.get_pad(0).getY(), page.get_pad(2).getY());
+    EXPECT_GT(page.get_pad(3).getY(), page.get_pad(0).getY());
+    EXPECT_EQ(page.get_place("Fixed").getHeight(), 40);
+    EXPECT_FALSE(page.get_chord_grid().isVisible());
+}
+
+TEST(KeyboardPage, StartingValuesArriveOnceAfterConstruction)
+{
+    tq_keys::Recorder out;
+    tq_keys::Memory_State state;
+    Keyboard drums(KeyboardModel::drum_pads, &out, &state);
+    KeyboardModel::Drumpad_Options o;
+    o.notes = {36, 38};
+    drums.model().restore_drumpad_state(o);
+    tq_test::pump_messages(50);
+    EXPECT_EQ(out.take(), (juce::StringArray{"rvel 0 100", "rgate 0 80"}));
+
+    Page keys;
+    tq_test::pump_messages(50);
+    EXPECT_EQ(keys.out.take(), (juce::StringArray{"gate 1 80"}));
+    EXPECT_EQ(keys.page.model().get_channel(0).fixed_velocity, 100);
+}
+
+TEST(KeyboardPage, ArpeggiatorLayoutWithPianoKeys)
+{
+    Page p;
+    p.state.set_flag("has_arp", true);
+    p.page.model().view_mode_changed(0);
+    p.page.model().set_arp_mode(true);
+    p.page.setBounds(0, 0, 1200, 400);
+    EXPECT_TRUE(p.page.get_list("ArpType").isVisible());
+    EXPECT_TRUE(p.page.get_slider("Tempo").isVisible());
+    EXPECT_EQ(p.page.get_slider("Vel").getSliderStyle(), juce::Slider::LinearHorizontal);
+    // "Send Off" is hidden in arpeggiator mode but keeps its half of the bottom share.
+    EXPECT_EQ(p.page.get_place("Send Off").getHeight(), p.page.get_place("Hold").getHeight());
+    EXPECT_GT(p.page.get_place("Hold").getHeight(), 0);
+    EXPECT_EQ(p.page.get_place("Skip Rhythm Notes").getHeight(), 20);
+    EXPECT_TRUE(p.page.get_piano().isVisible());
+    EXPECT_EQ(p.page.get_piano().getRight(), 1195);
+}
+
+TEST(KeyboardPage, ButtonsAndTogglesDriveThePage)
+{
+    Page p;
+    p.state.set_flag("has_arp", true);
+    p.page.setBounds(0, 0, 1200, 400);
+    auto* chords = p.page.get_button("Chords");
+    ASSERT_NE(chords, nullptr);
+    EXPECT_TRUE(chords->isVisible());
+    chords->setToggleState(true, juce::sendNotificationSync);
+    EXPECT_TRUE(p.page.get_chord_grid().isVisible());
+    EXPECT_TRUE(p.page.get_button("Latch")->isVisible());
+    EXPECT_EQ(p.page.get_button("Latch")->getBounds(), p.page.get_place("Latch"));
+    EXPECT_EQ((int)p.state.get_property("keyboard_chords"), 1);
+
+    // "Hold" reports press and release: released pads keep sounding until "Send Off".
+    auto& hold = *p.page.get_button("Hold");
+    auto& hold_component = static_cast<juce::Component&>(hold);
+    hold_component.mouseDown(event_on(hold, 3.0f));
+    p.press(56, 1.0f);
+    p.release(56);
+    hold_component.mouseUp(event_on(hold, 3.0f));
+    EXPECT_EQ(p.out.take(), (juce::StringArray{"on 1 60 100"}));
+    p.page.get_button("Send Off")->setToggleState(true, juce::sendNotificationSync);
+    EXPECT_EQ(p.out.take(), (juce::StringArray{"off 1 60"}));
+
+    // "Arp": chords off, "Hold" becomes the toggle "Latch", the arpeggiator controls show.
+    p.page.get_button("Arp")->setToggleState(true, juce::sendNotificationSync);
+    EXPECT_FALSE(chords->getToggleState());
+    EXPECT_EQ(hold.getButtonText(), "Latch");
+    EXPECT_TRUE(hold.getClickingTogglesState());
+    EXPECT_TRUE(p.page.get_button("+12")->isVisible());
+    EXPECT_FALSE(p.page.get_button("Send Off")->isVisible());
+    EXPECT_TRUE(p.page.get_step(15).isVisible());
+    auto& boundary = *p.page.get_button("Include Boundary Notes");
+    p.page.get_list("ArpType").setSelectedItemIndex(2, juce::sendNotificationSync);
+    EXPECT_TRUE(boundary.isVisible());
+    p.page.get_list("ArpType").setSelectedItemIndex(0, juce::sendNotificationSync);
+    EXPECT_FALSE(boundary.isVisible());
+    p.out.take();
+    p.page.get_step(2).setToggleState(false, juce::sendNotificationSync);
+    EXPECT_EQ(p.out.take(), (juce::StringArray{"rhythm 1 1101111111111111"}));
+    p.page.get_button("Arp")->setToggleState(false, juce::sendNotificationSync);
+    EXPECT_EQ(hold.getButtonText(), "Hold");
+}
+
+TEST(KeyboardPage, AfterTouchTakesThePlaceOfSendOff)
+{
+    Page p;
+    auto options = tq_keys::one_channel();
+    options.after_touch = true;
+    p.page.restore_keyboard_state(options);
+    p.page.get_button("Vel Sens")->setToggleState(true, juce::sendNotificationSync);
+    p.page.setBounds(0, 0, 1200, 400);
+    auto& send_off = *p.page.get_button("Send Off");
+    auto& after_touch = *p.page.get_button("After Touch");
+    EXPECT_TRUE(send_off.isVisible());
+    EXPECT_FALSE(after_touch.isVisible());
+    p.press(40, 10.0f);
+    EXPECT_TRUE(after_touch.isVisible());
+    EXPECT_FALSE(send_off.isVisible());
+    EXPECT_EQ(after_touch.getBounds(), send_off.getBounds());
+    p.release(40);
+    EXPECT_TRUE(send_off.isVisible());
+
+    Keyboard drums(KeyboardModel::drum_pads, &p.out, &p.state);
+    KeyboardModel::Drumpad_Options o;
+    o.notes = {36, 38};
+    drums.restore_drumpad_state(o);
+    EXPECT_EQ(drums.get_button("Fixed")->getButtonText(), "Fixed Vel");
 }

@@ -7,6 +7,9 @@
 #include "midi/KeyboardOutput.h"
 #include "midi/arp/ArpRepeat.h"
 #include "perform/Keyboard.h"
+#include "device/VireApp.h"
+#include "editor/VireMainGUI.h"
+#include "shell/gui/AudioProcessorEditor_Base.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +221,35 @@ TEST(KeyboardSim, ArpeggiatorPlaysLitPadsAtTheTempoAndStopsClean)
     EXPECT_EQ(ons, starts.size());
     EXPECT_EQ(model.channel_label(0), "Synth 1");
     arp.set_clock(nullptr);
+}
+
+TEST(KeyboardSim, ClosingThePluginsEditorEndsTheNotesOfThePageInItsWindow)
+{
+    qvr_tq::Vire::register_main_gui(); // the edition's window, as the plug-in's entry point does
+    Sim_Instance s(Mode::vire);
+    s.connect();
+    std::unique_ptr<juce::AudioProcessorEditor> editor(qvr_audio_app::create_editor_for(*s.processor));
+    ASSERT_NE(editor, nullptr);
+    auto* gui = s.app->get_main_gui();
+    ASSERT_NE(gui, nullptr);
+    auto* window = gui->get_component();
+    ASSERT_EQ(window->getParentComponent(), editor.get());
+    Played_Page p(s);
+    window->addChildComponent(p.page);
+    p.page.model().select_chord_slot(0);
+    s.sim->clear_received();
+    p.press(56);
+    s.deliver();
+    ASSERT_EQ(notes_of(s.sim->received_midi()).size(), 3);
+
+    editor.reset(); // the host closes the editor; the window stays with the application
+    s.deliver();
+    const auto lines = notes_of(s.sim->received_midi());
+    const auto ch = " ch" + juce::String(p.out.map_channel(1));
+    EXPECT_EQ(lines, (juce::StringArray{"on 60" + ch, "on 64" + ch, "on 67" + ch, "off 60" + ch, "off 64" + ch,
+                                        "off 67" + ch}));
+    window->removeChildComponent(&p.page);
+    qvr_tq::Vire::App::set_gui_factory(nullptr);
 }
 
 TEST(KeyboardSim, LeavingTheEditorOrGoingAwayEndsEveryHeldNote)

@@ -19,9 +19,9 @@ void ArpRepeat::hiResTimerCallback()
     if (clock != own_clock.get())
         return tick();
     // The timer's next callback is due a period after the last one returned, so its ticks drift
-    // late; the milliseconds that have really passed are run instead. After a long stall (more
-    // than a step's worth of catching up) the clock goes on from now rather than bursting.
-    constexpr juce::int64 max_catch_up = 50;
+    // late; the milliseconds that have really passed are run instead. After a stall of more
+    // than a quarter second the clock goes on from now rather than bursting.
+    constexpr juce::int64 max_catch_up = 250;
     const auto due = (juce::int64)(juce::Time::getMillisecondCounterHiRes() - clock_origin_ms);
     if (due - ticks_done > max_catch_up)
         ticks_done = due - 1;
