@@ -381,3 +381,34 @@ TEST(TuningPage, ScalaScaleInSlotThreeReachesTheSynthAndComesBack)
     for (int k = 0; k < 128; ++k)
         EXPECT_EQ(rig.s.midi().get_tuning_table(3).get_entry(k), sent.get_entry(k)) << k;
 }
+
+TEST(TuningPage, LoadFolderThroughTheChooser)
+{
+    qvr_platform::ScriptedDialogs dialogs; // "Ok" to the question
+    qvr_platform::ScopedDialogs scoped(dialogs);
+    Page_Rig rig;
+    Scratch scratch;
+    fixtures().getChildFile("ji12.scl").copyFileTo(scratch.folder.getChildFile("3 ji.scl"));
+    scratch.folder.getChildFile("pelog.scl").replaceWithText("flat\n 1\n 100.0\n");
+    scratch.folder.getChildFile("notes.txt").replaceWithText("not a table");
+    rig.row(60).set_cents(30.0);
+
+    dialogs.queue_file(scratch.folder);
+    rig.page->load_folder();
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return rig.s.midi().get_tuning_table(2).get_name() == "3 ji"; }));
+    tq_test::pump_messages(5);
+    const auto records = dialogs.get_records();
+    ASSERT_EQ(records.size(), 2u); // every file loaded: no summary
+    EXPECT_EQ(records[0].kind, qvr_platform::ScriptedDialogs::Kind::folder_chooser);
+    EXPECT_EQ(records[0].title, "Load Folder of Tuning Tables (.xml, .scl or .syx)");
+    EXPECT_EQ(records[1].title, "Load Folder");
+    EXPECT_EQ(records[1].message, "Load 2 tables into the tuning slots, replacing what's there?");
+    EXPECT_EQ(rig.s.midi().get_tuning_table(2).get_entry(64), (Entry{63, 221}));
+
+    // Slot 0, the current table, took "pelog" and was applied again to the live table and rows.
+    EXPECT_EQ(rig.s.midi().get_tuning_table(0).get_name(), "pelog");
+    EXPECT_EQ(rig.bar().get_current_name(), "pelog");
+    EXPECT_EQ(rig.bar().get_table_box().getItemText(2), "3: 3 ji");
+    EXPECT_EQ(rig.live().get_entry(60), (Entry{60, 0}));
+    EXPECT_DOUBLE_EQ(rig.row(60).get_cents(), 0.0);
+}
