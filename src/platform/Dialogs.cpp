@@ -79,6 +79,34 @@ void JuceDialogs::ask_ok_cancel(juce::MessageBoxIconType icon, const juce::Strin
                                            }));
 }
 
+void Dialogs::ask_choice(juce::MessageBoxIconType, const juce::String&, const juce::String&,
+                         const juce::StringArray& buttons, std::function<void(int button)> on_answer)
+{
+    const int last = juce::jmax(0, buttons.size() - 1);
+    juce::MessageManager::callAsync(
+        [last, on_answer = std::move(on_answer)]
+        {
+            if (on_answer)
+                on_answer(last);
+        });
+}
+
+void JuceDialogs::ask_choice(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                             const juce::StringArray& buttons, std::function<void(int button)> on_answer)
+{
+    auto options = juce::MessageBoxOptions().withIconType(icon).withTitle(title).withMessage(message);
+    for (const auto& text : buttons)
+        options = options.withButton(text);
+    const int count = buttons.size();
+    // The alert window returns 1, 2, ... for the buttons from the left and 0 for the last one.
+    juce::AlertWindow::showAsync(options,
+                                 [count, on_answer = std::move(on_answer)](int result)
+                                 {
+                                     if (on_answer)
+                                         on_answer(result == 0 ? count - 1 : result - 1);
+                                 });
+}
+
 void JuceDialogs::run_with_progress(std::unique_ptr<ProgressTask> task)
 {
     if (task != nullptr)
@@ -137,6 +165,17 @@ void JuceDialogs::ask_text(const juce::String& title, const juce::String& messag
                             true);
 }
 
+void Dialogs::choose_files_to_load(const juce::String&, const juce::File&, const juce::String&,
+                                   FilesChosen on_chosen)
+{
+    juce::MessageManager::callAsync(
+        [on_chosen = std::move(on_chosen)]
+        {
+            if (on_chosen)
+                on_chosen({});
+        });
+}
+
 void Dialogs::choose_folder(const juce::String&, const juce::File&, const juce::String&, FileChosen on_chosen)
 {
     juce::MessageManager::callAsync(
@@ -181,6 +220,22 @@ void JuceDialogs::choose_file_to_load(const juce::String& title, const juce::Fil
     launch_chooser(title, start, pattern,
                    juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                    std::move(on_chosen));
+}
+
+void JuceDialogs::choose_files_to_load(const juce::String& title, const juce::File& start,
+                                       const juce::String& pattern, FilesChosen on_chosen)
+{
+    auto* chooser = new juce::FileChooser(title, start, pattern, true);
+    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
+                             juce::FileBrowserComponent::canSelectMultipleItems,
+                         [chooser, on_chosen = std::move(on_chosen)](const juce::FileChooser& done)
+                         {
+                             const auto results = done.getResults();
+                             // The chooser is still on the call stack: delete it afterwards.
+                             juce::MessageManager::callAsync([chooser] { delete chooser; });
+                             if (on_chosen)
+                                 on_chosen(results);
+                         });
 }
 
 void JuceDialogs::choose_folder(const juce::String& title, const juce::File& start,

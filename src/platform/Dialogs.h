@@ -64,6 +64,11 @@ public:
     virtual void ask_text(const juce::String& title, const juce::String& message, const juce::String& field,
                           const juce::String& initial, const juce::String& ok_text, const juce::String& cancel_text,
                           std::function<void(int result, juce::String text)> on_answer);
+    /** A question with two or three buttons (`buttons`, in order from the left); `on_answer` gets
+        the index of the button chosen. Without an override the last button counts as chosen. */
+    virtual void ask_choice(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                            const juce::StringArray& buttons, std::function<void(int button)> on_answer);
+
     /** Starts `task` on its own thread under a progress window titled by the task. */
     virtual void run_with_progress(std::unique_ptr<ProgressTask> task) = 0;
 
@@ -79,6 +84,14 @@ public:
     /** Asks for an existing file to read, as choose_file_to_save. */
     virtual void choose_file_to_load(const juce::String& title, const juce::File& start,
                                      const juce::String& pattern, FileChosen on_chosen);
+
+    /** What a chooser of several files hands back: the chosen files in the chooser's order, none
+        when cancelled. */
+    using FilesChosen = std::function<void(const juce::Array<juce::File>& chosen)>;
+
+    /** Asks for one or more existing files to read, as choose_file_to_save. */
+    virtual void choose_files_to_load(const juce::String& title, const juce::File& start,
+                                      const juce::String& pattern, FilesChosen on_chosen);
 
     /** Asks for an existing folder (folders selectable, files not), as choose_file_to_save. */
     virtual void choose_folder(const juce::String& title, const juce::File& start, const juce::String& pattern,
@@ -111,7 +124,11 @@ public:
     void ask_ok_cancel(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
                        const juce::String& ok_text, const juce::String& cancel_text,
                        std::function<void(bool ok)> on_answer) override;
+    void ask_choice(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                    const juce::StringArray& buttons, std::function<void(int button)> on_answer) override;
     void run_with_progress(std::unique_ptr<ProgressTask> task) override;
+    void choose_files_to_load(const juce::String& title, const juce::File& start, const juce::String& pattern,
+                              FilesChosen on_chosen) override;
     void choose_file_to_save(const juce::String& title, const juce::File& start, const juce::String& pattern,
                              FileChosen on_chosen) override;
     void choose_file_to_load(const juce::String& title, const juce::File& start, const juce::String& pattern,

@@ -139,6 +139,35 @@ void ScriptedDialogs::ask_ok_cancel(juce::MessageBoxIconType icon, const juce::S
         });
 }
 
+void ScriptedDialogs::queue_choice(int button)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    choices.push_back(button);
+}
+
+void ScriptedDialogs::ask_choice(juce::MessageBoxIconType icon, const juce::String& title,
+                                 const juce::String& message, const juce::StringArray& buttons,
+                                 std::function<void(int button)> on_answer)
+{
+    add_record({Kind::question, icon, title, message, buttons});
+    int answer = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!choices.empty())
+        {
+            answer = choices.front();
+            choices.pop_front();
+        }
+    }
+    std::weak_ptr<int> token = alive;
+    juce::MessageManager::callAsync(
+        [token, answer, on_answer = std::move(on_answer)]
+        {
+            if (token.lock() != nullptr && on_answer)
+                on_answer(answer);
+        });
+}
+
 void ScriptedDialogs::run_with_progress(std::unique_ptr<ProgressTask> task)
 {
     if (task == nullptr)
@@ -157,6 +186,34 @@ void ScriptedDialogs::queue_file(const juce::File& file)
 {
     std::lock_guard<std::mutex> lock(mutex);
     files.push_back(file);
+}
+
+void ScriptedDialogs::queue_files(const juce::Array<juce::File>& chosen)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    file_lists.push_back(chosen);
+}
+
+void ScriptedDialogs::choose_files_to_load(const juce::String& title, const juce::File& start,
+                                           const juce::String& pattern, FilesChosen on_chosen)
+{
+    add_record({Kind::files_chooser, juce::MessageBoxIconType::NoIcon, title, start.getFullPathName(), {pattern}});
+    juce::Array<juce::File> answer;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!file_lists.empty())
+        {
+            answer = file_lists.front();
+            file_lists.pop_front();
+        }
+    }
+    std::weak_ptr<int> token = alive;
+    juce::MessageManager::callAsync(
+        [token, answer, on_chosen = std::move(on_chosen)]
+        {
+            if (token.lock() != nullptr && on_chosen)
+                on_chosen(answer);
+        });
 }
 
 void ScriptedDialogs::choose_file_to_save(const juce::String& title, const juce::File& start,

@@ -24,7 +24,8 @@ public:
         progress,
         save_chooser,
         load_chooser,
-        folder_chooser
+        folder_chooser,
+        files_chooser
     };
 
     /** One dialog that was shown. A chooser's message is the full path of its start file and its
@@ -49,6 +50,14 @@ public:
     /** Queues what the next file chooser not yet answered hands back (an empty File: the user
         cancels). Once the queue is empty, choosers are cancelled. */
     void queue_file(const juce::File& file);
+
+    /** Queues what the next chooser of several files not yet answered hands back (empty: the
+        user cancels). Once the queue is empty, such choosers are cancelled. */
+    void queue_files(const juce::Array<juce::File>& chosen);
+
+    /** Queues the button index for the next choice question not yet answered; once the queue is
+        empty, the first button is chosen. */
+    void queue_choice(int button);
 
     /** The answer once the queue is empty. */
     void set_default_answer(bool ok) noexcept { default_answer = ok; }
@@ -76,7 +85,11 @@ public:
     void ask_ok_cancel(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
                        const juce::String& ok_text, const juce::String& cancel_text,
                        std::function<void(bool ok)> on_answer) override;
+    void ask_choice(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                    const juce::StringArray& buttons, std::function<void(int button)> on_answer) override;
     void run_with_progress(std::unique_ptr<ProgressTask> task) override;
+    void choose_files_to_load(const juce::String& title, const juce::File& start, const juce::String& pattern,
+                              FilesChosen on_chosen) override;
     void choose_file_to_save(const juce::String& title, const juce::File& start, const juce::String& pattern,
                              FileChosen on_chosen) override;
     void choose_file_to_load(const juce::String& title, const juce::File& start, const juce::String& pattern,
@@ -97,6 +110,8 @@ private:
     std::vector<Record> records;
     std::deque<bool> answers;
     std::deque<juce::File> files;
+    std::deque<juce::Array<juce::File>> file_lists;
+    std::deque<int> choices;
     bool default_answer = true;
     std::vector<std::unique_ptr<Runner>> runners;
     std::atomic<int> completed{0};
