@@ -36,7 +36,8 @@ struct Bank_Fixture
         parent.addAndMakeVisible(bank);
         bank.add_listener(&recorder);
         bank.configure(slots, steps, per_step, 127);
-        bank.set_param_list({{"Cutoff", 0, 127, 0}, {"Half", 0, 63, 0}, {"Pan", -64, 63, 0}});
+        bank.set_param_list(
+            {{"Cutoff", 0, 127, 0}, {"Half", 0, 63, 0}, {"Pan", -64, 63, 0}, {"Fixed", 5, 5, 0}});
         bank.setBounds(0, 0, 900, 400);
     }
     ~Bank_Fixture() { bank.remove_listener(&recorder); }
@@ -181,4 +182,32 @@ TEST(MultiSliderBank, StepSwitchesGoToThePageOrToTheSlot)
     ASSERT_GT(f.bank.slots[0].steps_on.size(), 4u);
     EXPECT_TRUE(f.bank.slots[0].steps_on[4]);
     EXPECT_FALSE(f.page_bits[4]);
+}
+
+TEST(MultiSliderBank, AOneValueParameterMapsWithoutDividingByZero)
+{
+    Bank_Fixture f(1, 2, 1);
+    f.bank.slots[0].param = 3;
+    f.bank.set_slot_data(f.bank.slots[0], {5, 9}, {});
+    tq_combos::click(*tq_combos::cell_with_text(f.bank.chooser, "Half"));
+    // 5 lies in the one-value range and goes to the bottom of the new one; 9 lies outside it.
+    EXPECT_EQ(f.bank.slots[0].values, (std::vector<int>{0, 0}));
+    EXPECT_EQ(f.bank.slots[0].param, 1);
+}
+
+TEST(MultiSliderBank, TouchLayoutsStackTheRowsAndALongPressOpensTheChooser)
+{
+    tq_controls::Layout_Scope tablet(true, false);
+    Bank_Fixture f(3, 4, 1, true);
+    f.bank.global_steps = true;
+    f.bank.resized();
+    EXPECT_EQ(f.bank.slot_grid.getHeight(), 30);
+    EXPECT_EQ(f.bank.switch_grid.getY(), f.bank.slot_grid.getBottom() + 5);
+    EXPECT_GE(f.bank.lane.getY(), f.bank.switch_grid.getBottom() + 5);
+    EXPECT_EQ(f.bank.global_button.getButtonText(), "Global");
+
+    EXPECT_TRUE(f.bank.long_press_clicked(f.bank.slot_grid.get_cell(2)));
+    EXPECT_EQ(f.bank.current, 2);
+    EXPECT_TRUE(f.bank.chooser.isVisible());
+    EXPECT_GE(f.bank.chooser.getY(), f.bank.slot_grid.getBottom());
 }
