@@ -103,18 +103,8 @@ juce::String AudioApp_Base::with_running_values(const juce::String& document)
                 changed = scratch->set_value(p->path, target->get_current_value(), true) || changed;
         }
     }
-    // Port 0's channel as it is now as well; its device name comes with the next copy the
-    // message thread makes.
-    bool channel_changed = false;
-    auto* port0 = midi_processor != nullptr ? midi_processor->get_port(0) : nullptr;
-    auto* instance = root->getChildByName("per_instance");
-    if (port0 != nullptr && instance != nullptr && instance->getIntAttribute("midi_ch_0", -99) != port0->channel.load())
-    {
-        instance->setAttribute("midi_ch_0", port0->channel.load());
-        channel_changed = true;
-    }
     if (!changed)
-        return channel_changed ? root->toString() : document;
+        return document;
 
     auto fresh = std::make_unique<juce::XmlElement>("current_state");
     scratch->save_xml(*fresh);

@@ -8,8 +8,59 @@
 #include "core/ProcessWide.h"
 #include "core/Xml.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+
 namespace qvr_audio_app
 {
+namespace
+{
+/** The message thread's lock when it can be had within a short time, never waiting longer: a
+    host thread holding a lock of its own that the message thread is waiting for (a host callback)
+    gets no lock and goes on without it. */
+class BoundedMessageLock
+{
+public:
+    explicit BoundedMessageLock(int timeout_ms)
+    {
+        if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+            return;
+        std::thread watchdog(
+            [this, timeout_ms]
+            {
+                std::unique_lock<std::mutex> guard(mutex);
+                if (!woken.wait_for(guard, std::chrono::milliseconds(timeout_ms), [this] { return finished; }))
+                    lock.abort();
+            });
+        locked = lock.tryEnter();
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            finished = true;
+        }
+        woken.notify_one();
+        watchdog.join();
+    }
+    ~BoundedMessageLock()
+    {
+        if (locked)
+            lock.exit();
+    }
+    BoundedMessageLock(const BoundedMessageLock&) = delete;
+    BoundedMessageLock& operator=(const BoundedMessageLock&) = delete;
+
+    bool is_locked() const noexcept { return locked; }
+
+private:
+    juce::MessageManager::Lock lock;
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool finished = false, locked = false;
+};
+
+/** How long a host thread may wait for the message thread before it works without it. */
+constexpr int message_lock_wait_ms = 500;
+} // namespace
 
 AudioProcessor_Base::AudioProcessor_Base(EditorFactory factory)
     : juce::AudioProcessor(make_buses()), editor_factory(factory)
@@ -178,45 +229,46 @@ void AudioProcessor_Base::getStateInformation(juce::MemoryBlock& dest)
     if (ProcessWide::is_standalone || app == nullptr)
         return;
 
-    const auto text = juce::MessageManager::existsAndIsCurrentThread() ? build_state() : kept_state();
-    dest.append(text.toRawUTF8(), text.getNumBytesAsUTF8());
-}
-
-juce::String AudioProcessor_Base::kept_state()
-{
-    // Another thread (the VST2 wrapper on Linux runs its message loop on a thread of its own,
-    // and hosts save from background threads while holding locks of their own that the message
-    // thread may be waiting for): it never waits for the message thread. It gets the kept copy
-    // with the patch values the parameters and port 0's channel hold now, unless a restore is
-    // still on its way to the message thread: then the copy already is the state it leaves.
     juce::String text;
-    bool restore_pending = false;
+    if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        std::lock_guard<std::mutex> lock(state_mutex);
-        text = state_copy;
-        restore_pending = restores_posted > 0;
+        text = build_state();
     }
-    if (text.isNotEmpty() && !restore_pending)
-        text = app->with_running_values(text);
-    post_state_refresh();
-    return text;
-}
-
-void AudioProcessor_Base::post_state_refresh()
-{
-    // The parts only the message thread can read (the window's data, the stores) follow there,
-    // once for any number of calls made before it gets to it.
-    if (refresh_posted.exchange(true))
-        return;
-    std::weak_ptr<int> token = alive;
-    juce::MessageManager::callAsync(
-        [this, token]
+    else
+    {
+        // Another thread (the VST2 wrapper on Linux runs its message loop on a thread of its
+        // own, and hosts save from background threads): with the message thread held when it
+        // is free at once, else the kept copy, with the patch values the parameters hold now
+        // unless a restore is still on its way to the message thread.
+        bool restore_pending = false;
         {
-            if (token.lock() == nullptr)
+            std::lock_guard<std::mutex> lock(state_mutex);
+            text = state_copy;
+            restore_pending = restores_posted > 0;
+        }
+        if (!restore_pending)
+        {
+            BoundedMessageLock message_thread(message_lock_wait_ms);
+            if (message_thread.is_locked())
+            {
+                text = build_state();
+                dest.append(text.toRawUTF8(), text.getNumBytesAsUTF8());
                 return;
-            refresh_posted = false;
-            build_state();
-        });
+            }
+        }
+        if (text.isNotEmpty() && !restore_pending)
+            text = app->with_running_values(text);
+        // The parts only the message thread can read (the window's data, the stores) follow
+        // there for the next call.
+        std::weak_ptr<int> token = alive;
+        juce::MessageManager::callAsync(
+            [this, token]
+            {
+                if (token.lock() != nullptr)
+                    build_state();
+            });
+    }
+    dest.append(text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 juce::String AudioProcessor_Base::build_state(int restores_allowed)
@@ -254,8 +306,26 @@ void AudioProcessor_Base::setStateInformation(const void* data, int size)
         return;
     }
 
-    // Another thread never waits for the message thread: the restore is applied there, and until
-    // it has run, the state a host reads is the one the restore will leave.
+    // Another thread: the restore runs at once while the message thread is held, when it is free.
+    {
+        bool restore_pending = false;
+        {
+            std::lock_guard<std::mutex> lock(state_mutex);
+            restore_pending = restores_posted > 0;
+        }
+        if (!restore_pending)
+        {
+            BoundedMessageLock message_thread(message_lock_wait_ms);
+            if (message_thread.is_locked())
+            {
+                restore_state(*element);
+                return;
+            }
+        }
+    }
+
+    // Else it goes to the message thread; until it has run there, the state is the one the
+    // restore will leave.
     const bool load_now = static_cast<bool>(app->get_app_state()->get_property("plugin_load_at_startup"));
     juce::String current;
     bool restore_pending = false;

@@ -96,11 +96,6 @@ private:
     /** Builds the state document on the message thread and keeps a copy of it for other threads
         unless more than `restores_allowed` restores from other threads are still to run. */
     juce::String build_state(int restores_allowed = 0);
-    /** The state for a thread other than the message thread, made without waiting for it: the
-        kept copy with the running values; asks the message thread to refresh the copy. */
-    juce::String kept_state();
-    /** Has the message thread build the state (and so refresh the kept copy) soon, once. */
-    void post_state_refresh();
     /** Applies a parsed state on the message thread, then keeps a copy of the resulting state. */
     void restore_state(const juce::XmlElement& element, int restores_allowed = 0);
 
@@ -120,7 +115,6 @@ private:
     std::mutex state_mutex;
     juce::String state_copy;         // the last state document, as the host gets it
     int restores_posted = 0;  // restores handed to the message thread, not yet run (state_mutex)
-    std::atomic<bool> refresh_posted{false}; // a refresh of the copy waits on the message thread
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 
     /** Runs reopen_midi_ports once, a while after a state restore. It belongs to the processor,
