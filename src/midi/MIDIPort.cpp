@@ -176,6 +176,12 @@ bool MIDIPort::input_entry_open() const
     return current_entry != nullptr && current_entry->input_open.load();
 }
 
+bool MIDIPort::entry_has_output() const
+{
+    std::lock_guard<std::mutex> lock(devices_mutex);
+    return current_entry != nullptr && current_entry->output_id != DeviceEntry::unknown_output_id;
+}
+
 bool MIDIPort::open_input(const DeviceEntry& asked)
 {
     if (processor == nullptr)

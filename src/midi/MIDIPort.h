@@ -49,11 +49,14 @@ public:
     /** One device pair the scan found: an input and an output under one name. */
     struct DeviceEntry
     {
+        /** The output identifier of an entry the scan gave no output (the control surface's). */
+        static constexpr const char* unknown_output_id = "Out_ID_Unknown";
+
         juce::String name;
         juce::String input_name{"In_Unknown"};
         juce::String input_id{"In_ID_Unknown"};
         juce::String output_name{"Out_Unknown"};
-        juce::String output_id{"Out_ID_Unknown"};
+        juce::String output_id{unknown_output_id};
         std::atomic<bool> input_open{false};
         std::atomic<bool> output_open{false};
         /** A virtual port this port created: rescans keep it. */
@@ -154,6 +157,9 @@ public:
     /** Whether the current entry exists and its output / input is marked open. */
     bool output_entry_open() const;
     bool input_entry_open() const;
+    /** Whether the current entry has an output device (the control surface's entries, made
+        from inputs alone, have none). */
+    bool entry_has_output() const;
 
     // Status and listeners -------------------------------------------------------------------
     void set_status(int status, bool notify);

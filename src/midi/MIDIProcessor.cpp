@@ -216,7 +216,12 @@ juce::String MIDIProcessor::get_port_device_name(int port) const
     if (p == nullptr)
         return "Unknown input:" + juce::String(port) + ":" + juce::String(num_ports);
     auto entry = p->get_current_entry();
-    return entry != nullptr ? p->get_output_device_name() : juce::String("[None]");
+    if (entry == nullptr)
+        return "[None]";
+    // The control surface's entries carry inputs only: its device is the entry of the input.
+    if (!p->entry_has_output() && entry->input_open)
+        return p->get_device_name();
+    return p->get_output_device_name();
 }
 
 void MIDIProcessor::set_port_status(int port, int status)

@@ -136,7 +136,8 @@ public:
     /** Device names the system's MIDI service offers. */
     void get_input_devices(juce::StringArray& out) const;
     void get_output_devices(juce::StringArray& out) const;
-    /** The port's output entry name, "[None]" without one, "Unknown input:n:7" outside. */
+    /** The port's output device name ("[None]" without an entry, "Unknown input:n:7" outside);
+        for an entry with an input alone (the control surface), its name while that is open. */
     juce::String get_port_device_name(int port) const;
     /** Sets a port's status code (start-up's port opening); ignored outside 0 to 6. */
     void set_port_status(int port, int status);

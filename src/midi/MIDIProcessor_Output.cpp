@@ -476,7 +476,8 @@ bool MIDIProcessor::auto_send(int, int, int, bool& handled)
         auto* store = get_presets();
         if (auto* preset = store != nullptr ? store->get_work_preset(0) : nullptr)
         {
-            preset->capture_values(current_part.load(), false, false);
+            // A copy of the live values: what the pages show as edited stays edited.
+            preset->capture_live_values(current_part.load());
             gui->store_gui_data(preset);
             sent = send_current(preset, -1, -1);
         }

@@ -46,8 +46,9 @@ void MIDIProcessor::save_settings(qvr_app::AppState& store)
     put("midi_filter_0", port0->filtered);
     put("midi_chs_0", port0->get_channels_text());
     auto entry2 = port2->get_current_entry();
-    put("midi_port_2",
-        entry2 != nullptr && entry2->output_open ? port2->get_output_device_name() : juce::String("[None]"));
+    // The control surface is opened for its input alone: an open input names it as well.
+    put("midi_port_2", entry2 != nullptr && (entry2->output_open || entry2->input_open) ? get_port_device_name(2)
+                                                                                       : juce::String("[None]"));
 
     juce::StringArray map;
     if (seam != nullptr)

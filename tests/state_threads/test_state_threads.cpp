@@ -1,0 +1,170 @@
+// Plug-in state saved and restored from a host's own thread while the message thread is busy:
+// the calls end while it is still busy, a save holds the values running now, a read right after a
+// restore gives the restored state, and the message thread applies the restores once it is free.
+#include "BridgeRig.h"
+
+#include "core/Xml.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using tq_bridge::BridgeRig;
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+
+juce::MemoryBlock state_of(BridgeRig& rig)
+{
+    juce::MemoryBlock block;
+    rig.processor->getStateInformation(block);
+    return block;
+}
+
+std::unique_ptr<juce::XmlElement> document(const juce::MemoryBlock& block)
+{
+    return qvr_app::parse_xml_strict(block.toString());
+}
+
+/** The patch value saved under `attribute` in a state document, -1 without one. */
+int saved_value(const juce::MemoryBlock& block, const juce::String& attribute)
+{
+    auto doc = document(block);
+    auto* current = doc != nullptr ? doc->getChildByName("current_state") : nullptr;
+    auto* values = current != nullptr ? current->getChildByName("Parameters") : nullptr;
+    if (values == nullptr)
+        return -1;
+    return values->getIntAttribute(attribute, -1);
+}
+
+int saved_channel(const juce::MemoryBlock& block)
+{
+    auto doc = document(block);
+    auto* instance = doc != nullptr ? doc->getChildByName("per_instance") : nullptr;
+    return instance != nullptr ? instance->getIntAttribute("midi_ch_0", -99) : -99;
+}
+
+/** Counts the restores the processor applied. */
+struct Restores : public qvr_audio_app::AudioProcessor_Base::Listener
+{
+    void plugin_state_changed(bool) override { ++applied; }
+    int applied = 0;
+};
+
+/** Dispatches what is queued for the message thread now. */
+void drain_messages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue(true))
+    {
+    }
+}
+
+/** Runs `host_calls` on a thread of its own while this (the message) thread dispatches nothing;
+    answers whether the calls ended before the hang guard gave up. */
+bool run_while_message_thread_blocked(const std::function<void()>& host_calls)
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread host(
+        [&]
+        {
+            host_calls();
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+            ended.notify_all();
+        });
+    bool finished = false;
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        finished = ended.wait_for(lock, std::chrono::seconds(20), [&] { return done; });
+    }
+    if (!finished)
+        tq_test::pump_messages_until([&] { std::lock_guard<std::mutex> lock(mutex); return done; }, 20000);
+    host.join();
+    return finished;
+}
+
+} // namespace
+
+TEST(StateFromHostThreads, SaveAndRestoreEndWhileTheMessageThreadIsBusy)
+{
+    juce::MemoryBlock other;
+    {
+        BridgeRig a;
+        a.connect();
+        a.param("/osc0/drift").set_val(9);
+        a.midi().get_port(0)->channel = 7;
+        other = state_of(a);
+    }
+
+    BridgeRig b;
+    b.connect();
+    const auto drift = b.param("/osc0/drift").joined_name;
+    b.app->get_app_state()->set_property("plugin_load_at_startup", true);
+    drain_messages(); // the start-up's posted work is done
+    // Changed after the instance last built its state: a save must carry it all the same.
+    b.param("/osc0/drift").set_val(33);
+    const int channel = b.midi().get_port(0)->channel.load();
+
+    Restores restores;
+    b.processor->add_listener(&restores);
+    juce::MemoryBlock saved, after_restore, after_second_restore;
+    ASSERT_TRUE(run_while_message_thread_blocked(
+        [&]
+        {
+            b.processor->getStateInformation(saved);
+            b.processor->setStateInformation(other.getData(), (int)other.getSize());
+            b.processor->getStateInformation(after_restore);
+            b.processor->setStateInformation(saved.getData(), (int)saved.getSize());
+            b.processor->getStateInformation(after_second_restore);
+        }))
+        << "the host's calls waited for the busy message thread";
+
+    // The save is complete and holds what runs now.
+    auto saved_doc = document(saved);
+    ASSERT_NE(saved_doc, nullptr);
+    EXPECT_EQ(saved_doc->getNumChildElements(), 3);
+    EXPECT_EQ(saved_value(saved, drift), 33);
+    EXPECT_EQ(saved_channel(saved), channel);
+
+    // Each read right after a restore gives the state that restore leaves.
+    EXPECT_EQ(saved_value(after_restore, drift), 9);
+    EXPECT_EQ(saved_channel(after_restore), 7);
+    EXPECT_EQ(saved_value(after_second_restore, drift), 33);
+    EXPECT_EQ(saved_channel(after_second_restore), channel);
+    EXPECT_EQ(document(after_second_restore)->getNumChildElements(), 3);
+
+    // Once free, the message thread applies the restores in order: the last one stays.
+    drain_messages();
+    EXPECT_EQ(restores.applied, 2);
+    EXPECT_EQ(b.param("/osc0/drift").get_value(), 33);
+    EXPECT_EQ(b.midi().get_port(0)->channel.load(), channel);
+    EXPECT_EQ(saved_value(state_of(b), drift), 33);
+    b.processor->remove_listener(&restores);
+}
+
+TEST(StateFromHostThreads, ASaveFromAHostThreadFollowsEveryChangeOfTheRunningPatch)
+{
+    BridgeRig rig;
+    rig.connect();
+    const auto drift = rig.param("/osc0/drift").joined_name;
+    drain_messages();
+    for (int value : {11, 12, 13})
+    {
+        rig.param("/osc0/drift").set_val(value);
+        juce::MemoryBlock saved;
+        ASSERT_TRUE(run_while_message_thread_blocked([&] { rig.processor->getStateInformation(saved); }));
+        EXPECT_EQ(saved_value(saved, drift), value);
+    }
+    // What the message thread saves and what a host thread saves are the same document.
+    drain_messages();
+    juce::MemoryBlock from_host;
+    ASSERT_TRUE(run_while_message_thread_blocked([&] { rig.processor->getStateInformation(from_host); }));
+    EXPECT_EQ(from_host.toString(), state_of(rig).toString());
+}
