@@ -164,16 +164,21 @@ juce::StringArray Osc::all_wave_names() const
 void Osc::update_wave_names()
 {
     const auto names = all_wave_names();
-    auto* slider = dynamic_cast<qvr_gui::MySlider*>(control_of("/wave"));
-    if (slider != nullptr && slider->value_combo != nullptr)
+    // The selector is a combo box, or the value combo of the wave slider.
+    juce::ComboBox* combo = qvr_gui::get_combo(control_of("/wave"));
+    if (auto* slider = dynamic_cast<qvr_gui::MySlider*>(qvr_gui::get_slider(control_of("/wave")));
+        combo == nullptr && slider != nullptr)
     {
-        auto& combo = *slider->value_combo;
-        combo.clear(juce::dontSendNotification);
-        combo.addItemList(names, 1);
+        combo = slider->value_combo.get();
         slider->combo_items = names;
-        const int v = (int)slider->getValue();
-        if (names[v].isNotEmpty())
-            combo.setText(names[v], juce::dontSendNotification);
+    }
+    if (combo != nullptr)
+    {
+        const int selected = combo->getSelectedItemIndex();
+        combo->clear(juce::dontSendNotification);
+        combo->addItemList(names, 1);
+        if (names[selected].isNotEmpty())
+            combo->setSelectedItemIndex(selected, juce::dontSendNotification);
     }
     display.set_wave(display.get_wave());
 }

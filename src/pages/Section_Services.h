@@ -15,7 +15,8 @@ class UIControl;
 
 /** The synth page that owns sections: the application, the part it edits, the reaction to a
     section's page buttons and the requests the editor page's sections make of their page
-    (views, modulation panels, layout, dirty state). Message thread only. */
+    (views, modulation panels, layout, dirty state; by default a page without them). Message
+    thread only. */
 class SynthMain_Interface
 {
 public:
@@ -27,50 +28,50 @@ public:
     /** A section's page button `page` of the section at `path` was switched (on) or off. */
     virtual void page_selected(const juce::String& path, int page, bool on) = 0;
     /** The application (the main window's). */
-    virtual qvr_app::AudioApp_Interface* get_application() = 0;
+    virtual qvr_app::AudioApp_Interface* get_application() { return get_app(); }
     /** Lays the page out again. */
-    virtual void relayout_page() = 0;
+    virtual void relayout_page() {}
     /** The colour of the page's part (0 when the colour table is shorter). */
-    virtual void get_part_colour(juce::uint32& colour) = 0;
+    virtual void get_part_colour(juce::uint32& colour) { colour = 0; }
     /** The page's dirty state follows its sections; the main window is told. */
-    virtual void update_dirty(bool update) = 0;
+    virtual void update_dirty(bool update) {}
     /** The part the page edits, counted from the main window's first part; -1 for the single
         patch (and, with `for_mode` while the part mode is 1, always -1). */
-    virtual int get_part_index(bool for_mode = false) = 0;
+    virtual int get_part_index(bool for_mode = false) { return get_current_part(); }
     /** The main window's part mode. */
-    virtual int get_part_mode() = 0;
+    virtual int get_part_mode() { return 1; }
     /** A section's header button asks the page to switch a view: the section's path and the
         action number (the button). */
-    virtual void section_action(const juce::String& path, int action) = 0;
+    virtual void section_action(const juce::String& path, int action) {}
     /** Steps the oscillator (0), envelope (1) or LFO (2) shown, or swaps an LFO slot (3, 4). */
-    virtual void cycle_section(int what) = 0;
+    virtual void cycle_section(int what) {}
     /** Lays the page out (the component's layout). */
-    virtual void layout() = 0;
+    virtual void layout() {}
     /** Shows and hides the page's sections for its current view. */
-    virtual void update_visibility() = 0;
+    virtual void update_visibility() {}
     /** Whether the page is visible. */
-    virtual bool is_shown() = 0;
+    virtual bool is_shown() { return false; }
     /** Whether the main window is in full-screen mode. */
-    virtual bool is_full_screen() = 0;
+    virtual bool is_full_screen() { return false; }
     /** Posts a command message to the page component. */
-    virtual void post_command(int command) = 0;
+    virtual void post_command(int command) {}
     /** Shows the page as the full view of the first modulation panel. */
-    virtual void set_extra_view(bool on) = 0;
+    virtual void set_extra_view(bool on) {}
     /** Shows the page as the full view of the second modulation panel. */
-    virtual void set_mod_view(bool on) = 0;
+    virtual void set_mod_view(bool on) {}
     /** Shows or hides the first modulation panel as an overlay at `page` and `item`. */
-    virtual void show_extra(bool show, int page, int item) = 0;
+    virtual void show_extra(bool show, int page, int item) {}
     /** Shows or hides a modulation panel (`which`: 0 mod matrix, 1 effects) in single-slot mode
         at `slot` (-1 keeps the selected slot). */
-    virtual void show_mods(bool show, int which, int slot) = 0;
+    virtual void show_mods(bool show, int which, int slot) {}
     /** Enables or disables the page. */
-    virtual void set_enabled(bool on) = 0;
+    virtual void set_enabled(bool on) {}
     /** The wavetables changed (a transfer ended or one was edited). */
-    virtual void wavetables_changed() = 0;
+    virtual void wavetables_changed() {}
     /** The tablet sub-page (-1 without one). */
-    virtual int get_tablet_page() = 0;
+    virtual int get_tablet_page() { return -1; }
     /** Shows a tablet sub-page. */
-    virtual void set_tablet_page(int page) = 0;
+    virtual void set_tablet_page(int page) {}
 };
 
 /** The randomiser panel as sections use it. */

@@ -58,6 +58,10 @@ TEST(WindowMappings, MenuEntriesChangeTheTablesRoutesAndTheWindowKeepsItsPages)
         qvr_gui::MySlider slider("Knob", false);
         page.addAndMakeVisible(slider);
         slider.setBounds(0, 0, 60, 60);
+        // The editor page's own control of the parameter gives way to the test's.
+        if (auto* bound = p->get_control())
+            if (auto* owner = bound->findParentComponentOfClass<qvr_gui::UIComponent_Base>())
+                owner->remove_control(bound);
         ASSERT_TRUE(page.add_control(&slider, p->index));
         slider.UIControl::listener = window;
         const auto right_click = [&slider] {

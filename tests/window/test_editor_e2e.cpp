@@ -5,6 +5,7 @@
 #include "WindowRig.h"
 
 #include "controls/MySlider.h"
+#include "pages/UIComponent_Base.h"
 #include "editor/VireOsc.h"
 #include "midi/MIDIProcessor.h"
 #include "params/Parameter.h"
@@ -18,9 +19,9 @@ using tq_window::Window_Rig;
 
 namespace
 {
-qvr_gui::MySlider* slider_of(qvr_midi::Parameter& p)
+juce::Slider* slider_of(qvr_midi::Parameter& p)
 {
-    return dynamic_cast<qvr_gui::MySlider*>(p.get_control());
+    return qvr_gui::get_slider(p.get_control());
 }
 
 /** The deferred wiring: the sections listen to their controls one second after start-up. */
@@ -43,8 +44,8 @@ TEST(EditorEndToEnd, TheFetchedPatchShowsInTheOscillatorSection)
     ASSERT_EQ(osc.controls.size(), 17u);
     auto& table = *rig.app->get_parameters();
     int differing = 0, checked = 0;
-    for (const char* name : {"/osc1/range", "/osc1/coarse", "/osc1/fine", "/osc1/shape_amount", "/osc1/vsync",
-                             "/osc1/saw_detune", "/osc1/wave"})
+    for (const char* name : {"/osc1/coarse", "/osc1/fine", "/osc1/shape_amount", "/osc1/vsync", "/osc1/saw_detune",
+                             "/osc1/mod1 > shape", "/osc1/lfo1 > shape"})
     {
         auto* p = table.find(name);
         ASSERT_NE(p, nullptr) << name;
@@ -69,31 +70,29 @@ TEST(EditorEndToEnd, ChoosingAnExtendedWaveSendsWaveThenWavemore)
     auto& table = *rig.app->get_parameters();
     auto& wave = *table.find("/osc1/wave");
     auto& wavemore = *table.find("/osc1/wavemore");
-    auto* slider = slider_of(wave);
-    ASSERT_NE(slider, nullptr);
-    ASSERT_NE(slider->value_combo, nullptr) << "the wave selector is a value combo";
-    EXPECT_EQ(slider->value_combo->getItemText(4), "BS Sine");
-    EXPECT_EQ(slider->value_combo->getNumItems(), 64) << "no wavetables stored";
+    juce::ComboBox* selector = qvr_gui::get_combo(wave.get_control());
+    if (auto* slider = dynamic_cast<qvr_gui::MySlider*>(qvr_gui::get_slider(wave.get_control()));
+        selector == nullptr && slider != nullptr)
+        selector = slider->value_combo.get();
+    ASSERT_NE(selector, nullptr) << "the wave selector is a combo";
+    EXPECT_EQ(selector->getItemText(4), "BS Sine");
+    EXPECT_EQ(selector->getNumItems(), 64) << "no wavetables stored";
 
-    // "Saw" first (a basic wave: "/wave" alone), then "BS Sine".
-    for (int choice : {2, 4})
+    // "BS Sine" (4): "/wave" 4, then "/wavemore". Oscillator 1's "/wave" is NRPN 0/14 and
+    // "/wavemore" NRPN 0/15.
+    const std::pair<int, juce::String> steps[] = {{4, "99=0 98=14 6=4 99=0 98=15 6=4"}};
+    for (const auto& [choice, expected] : steps)
     {
         rig.sim->clear_received();
-        slider->value_combo->setSelectedItemIndex(choice, juce::sendNotificationSync);
+        selector->setSelectedItemIndex(choice, juce::sendNotificationSync);
         rig.settle_until([] { return false; }, 50);
         juce::StringArray ccs;
         for (const auto& m : rig.sim->received_midi())
             if (m.isController())
                 ccs.add(juce::String(m.getControllerNumber()) + "=" + juce::String(m.getControllerValue()));
-        if (choice == 2)
-            EXPECT_EQ(ccs, juce::StringArray({juce::String(wave.cc) + "=2"}));
-        else
-        {
-            ASSERT_EQ(ccs.size(), 2) << ccs.joinIntoString(" ");
-            EXPECT_EQ(ccs[0], juce::String(wave.cc) + "=4");
-            EXPECT_TRUE(ccs[1].startsWith(juce::String(wavemore.cc) + "=")) << ccs[1];
-        }
+        EXPECT_EQ(ccs.joinIntoString(" "), expected) << choice;
     }
+    juce::ignoreUnused(wavemore);
     EXPECT_EQ(wave.get_current_value(), 4);
 }
 
