@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/UIControl.h"
+#include "controls/Window_Interface.h"
 #include "shell/AudioProcessor_Base.h"
 #include "core/Interfaces.h"
 
@@ -29,6 +30,7 @@ class MainGUI_Base : public juce::Component,
                      public qvr_app::MainGUI_Interface,
                      public UIControl::Listener,
                      public qvr_audio_app::AudioProcessor_Base::Listener,
+                     public Window_Interface,
                      private juce::Timer
 {
 public:
@@ -102,6 +104,12 @@ public:
 
     /** The application. */
     qvr_app::AudioApp_Interface* get_app() const noexcept { return app; }
+
+    // Window_Interface ---------------------------------------------------------------------------
+    qvr_app::AudioApp_Interface* find_app() override { return app; }
+    void add_page(UIComponent_Base* page) override { pages.add(page); }
+    void remove_page(UIComponent_Base* page) override { pages.removeFirstMatchingValue(page); }
+    void add_rand_label(MyLabel* label) override { rand_labels.add(label); }
     /** Whether the background preset loading has finished (command -107 handled). */
     bool are_presets_loaded() const noexcept { return browse_enabled; }
     /** How often the start-up sequence and the re-attachment ran. */
