@@ -3,13 +3,12 @@
 #include "controls/UIControl.h"
 
 #include "controls/MapMenu.h"
-#include "pages/UIComponent_Base.h"
+#include "controls/Window_Interface.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
 #include "core/AppState.h"
 #include "core/Interfaces.h"
 #include "core/Layout.h"
-#include "window/MainGUI_Base.h"
 
 #include <cmath>
 
@@ -22,10 +21,8 @@ qvr_app::AudioApp_Interface* app_of(juce::Component* c)
 {
     if (c == nullptr)
         return nullptr;
-    if (auto* window = dynamic_cast<MainGUI_Base*>(c))
-        return window->get_app();
-    if (auto* page = dynamic_cast<UIComponent_Base*>(c))
-        return page->get_app();
+    if (auto* link = dynamic_cast<AppLink_Interface*>(c))
+        return link->find_app();
     return nullptr;
 }
 

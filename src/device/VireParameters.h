@@ -40,7 +40,7 @@ public:
     int paste(bool send, bool update_controls, juce::NotificationType notification, int group,
               const juce::String& filter, Clipboard* clipboard = nullptr) override;
     /** With send, the preset goes to the synthesizer as the current patch of `part`. */
-    void load_from_preset(qvr_midi::Preset* preset, int part, int flag, bool send) override;
+    void load_from_preset(qvr_midi::PresetValues* preset, int part, int flag, bool send) override;
 
     /** A text button bound to a record shows the button text of the state; answers false. */
     bool update_ui_hook(qvr_midi::Parameter* parameter, int value) override;

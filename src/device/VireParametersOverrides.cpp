@@ -8,8 +8,6 @@
 #include "midi/MIDIProcessor.h"
 #include "core/AppState.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 namespace qvr_tq::Vire
 {
 
@@ -106,7 +104,7 @@ int Parameters::paste(bool send, bool update_controls, juce::NotificationType no
     return count;
 }
 
-void Parameters::load_from_preset(qvr_midi::Preset* preset, int part, int flag, bool send)
+void Parameters::load_from_preset(qvr_midi::PresetValues* preset, int part, int flag, bool send)
 {
     if (!send)
         return;
@@ -120,10 +118,7 @@ bool Parameters::update_ui_hook(qvr_midi::Parameter* parameter, int value)
 {
     if (parameter == nullptr)
         return false;
-    auto* button = dynamic_cast<juce::TextButton*>(parameter->get_control());
-    const auto& texts = parameter->button_layout.texts;
-    if (button != nullptr && texts.size() > 0)
-        button->setButtonText(value != 0 && texts.size() > 1 ? texts[1] : texts[0]);
+    show_button_text(*parameter, value);
     return false;
 }
 

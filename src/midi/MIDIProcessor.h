@@ -418,7 +418,9 @@ public:
     /** Installs the link to the remote application (owned; null removes it). */
     void set_osc_link(std::unique_ptr<OSCLink> link);
     /** The OSC link, or null while there is none. */
-    OSCLink* get_osc_link() const noexcept override { return osc_link.get(); }
+    OSCLink* get_osc_link() const noexcept { return osc_link.get(); }
+    /** The OSC link as the parameter table sees it. */
+    RemoteLink_Interface* get_remote_link() const override;
     /** The keyboard arpeggiator and pad repeat clock. */
     ArpRepeat& get_arp() const noexcept { return *arp; }
     /** Whether received SysEx goes to the capture buffer (the SysEx test task). */

@@ -124,32 +124,33 @@ int MIDIProcessor::link_current_part() const
 
 // --- Sysex_Link --------------------------------------------------------------------------------
 
-void MIDIProcessor::monitor_sysex(bool incoming, const juce::uint8* bytes, int length,
-                                  const juce::String& label, int lines)
+namespace
 {
-    if (bytes == nullptr || length <= 0 || !monitor_enabled())
-        return;
+MonitorEntry sysex_entry(bool incoming, const juce::uint8* bytes, int length, const juce::String& label,
+                         int lines)
+{
     MonitorEntry entry;
     entry.incoming = incoming;
     entry.is_sysex = entry.is_midi = true;
     entry.lines = lines;
     entry.text = label;
     entry.bytes.assign(bytes, bytes + length);
-    queue_monitor_entry(entry, false);
+    return entry;
+}
+} // namespace
+
+void MIDIProcessor::monitor_sysex(bool incoming, const juce::uint8* bytes, int length,
+                                  const juce::String& label, int lines)
+{
+    if (bytes != nullptr && length > 0 && monitor_enabled())
+        queue_monitor_entry(sysex_entry(incoming, bytes, length, label, lines), false);
 }
 
 void MIDIProcessor::monitor_sysex_always(bool incoming, const juce::uint8* bytes, int length,
                                          const juce::String& label, int lines)
 {
-    if (bytes == nullptr || length <= 0)
-        return;
-    MonitorEntry entry;
-    entry.incoming = incoming;
-    entry.is_sysex = entry.is_midi = true;
-    entry.lines = lines;
-    entry.text = label;
-    entry.bytes.assign(bytes, bytes + length);
-    queue_monitor_entry(entry, true);
+    if (bytes != nullptr && length > 0)
+        queue_monitor_entry(sysex_entry(incoming, bytes, length, label, lines), true);
 }
 
 // --- Tuning ------------------------------------------------------------------------------------

@@ -12,7 +12,7 @@
 #include "core/Interfaces.h"
 #include "core/Layout.h"
 #include "core/ProcessWide.h"
-#include "window/MainGUI_Base.h"
+#include "controls/Window_Interface.h"
 
 namespace qvr_gui
 {
@@ -31,8 +31,8 @@ UIComponent_Base::UIComponent_Base(qvr_app::AudioApp_Interface* application, con
 
 UIComponent_Base::~UIComponent_Base()
 {
-    if (auto* window = dynamic_cast<MainGUI_Base*>(main_gui))
-        window->pages.removeFirstMatchingValue(this);
+    if (auto* window = dynamic_cast<Window_Interface*>(main_gui))
+        window->remove_page(this);
     // The parameters and controller tables must not keep the page's controls once they go.
     const auto bound = control_map;
     for (const auto& [key, index] : bound)
@@ -49,8 +49,8 @@ UIComponent_Base::~UIComponent_Base()
 
 void UIComponent_Base::register_with_window()
 {
-    if (auto* window = dynamic_cast<MainGUI_Base*>(main_gui))
-        window->pages.add(this);
+    if (auto* window = dynamic_cast<Window_Interface*>(main_gui))
+        window->add_page(this);
 }
 
 //==================================================================================================
@@ -61,10 +61,8 @@ qvr_app::AudioApp_Interface* UIComponent_Base::get_app()
     if (app != nullptr)
         return app;
     auto* parent = getParentComponent();
-    if (auto* window = dynamic_cast<MainGUI_Base*>(parent))
-        app = window->get_app();
-    else if (auto* page = dynamic_cast<UIComponent_Base*>(parent))
-        app = page->get_app();
+    if (auto* link = dynamic_cast<AppLink_Interface*>(parent))
+        app = link->find_app();
     return app;
 }
 
@@ -480,7 +478,7 @@ void UIComponent_Base::componentBeingDeleted(juce::Component& component)
 
 bool UIComponent_Base::add_rand_label(MyLabel* label, int value, int font_height)
 {
-    auto* window = dynamic_cast<MainGUI_Base*>(get_main_gui());
+    auto* window = dynamic_cast<Window_Interface*>(get_main_gui());
     if (window == nullptr || label == nullptr)
         return false;
     if (font_height == -1)
@@ -490,7 +488,7 @@ bool UIComponent_Base::add_rand_label(MyLabel* label, int value, int font_height
     }
     label->setFont(juce::Font((float)font_height));
     label->set_operation(this, MappingMode::randomise, value, 0, 0, juce::Colours::transparentBlack);
-    window->rand_labels.add(label);
+    window->add_rand_label(label);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/Touch_Base.h"
+#include "controls/Window_Interface.h"
 #include "params/Parameters_Interface.h"
 #include "params/UIListener.h"
 
@@ -62,7 +63,8 @@ class UIComponent_Base : public juce::Component,
                          public Touch_Base::Listener,
                          public juce::ChangeListener,
                          public juce::ComponentListener,
-                         public qvr_midi::UIListener
+                         public qvr_midi::UIListener,
+                         public virtual AppLink_Interface
 {
 public:
     /** A page with that name; links found later, not registered with the main window. */
@@ -80,6 +82,8 @@ public:
     // Links ------------------------------------------------------------------------------------
     /** The application (cached; else through the parent: main window or page). */
     qvr_app::AudioApp_Interface* get_app();
+    /** Same as get_app(). */
+    qvr_app::AudioApp_Interface* find_app() override { return get_app(); }
     /** The main window (cached; else the application's). */
     qvr_app::MainGUI_Interface* get_main_gui();
     /** The MIDI engine (cached; else the application's). */

@@ -117,6 +117,28 @@ bool Parameters::update_ui(Parameter* p, int value)
     return true;
 }
 
+bool Parameters::move_control(Parameter& p, double value)
+{
+    auto* control = p.get_control();
+    if (auto* slider = dynamic_cast<juce::Slider*>(control))
+        slider->setValue(value, juce::sendNotificationSync);
+    else if (auto* combo = dynamic_cast<juce::ComboBox*>(control))
+        combo->setSelectedItemIndex((int)value, juce::sendNotificationSync);
+    else
+        return false;
+    return true;
+}
+
+bool Parameters::show_button_text(Parameter& p, int value)
+{
+    auto* button = dynamic_cast<juce::TextButton*>(p.get_control());
+    const auto& texts = p.button_layout.texts;
+    if (button == nullptr || texts.size() == 0)
+        return false;
+    button->setButtonText(value != 0 && texts.size() > 1 ? texts[1] : texts[0]);
+    return true;
+}
+
 void Parameters::refresh_controls(bool updated_only)
 {
     for (auto* p : parameter_view)

@@ -1,11 +1,11 @@
 #include "params/NamedItemState.h"
 
-#include "presets/Preset.h"
+#include "core/Interfaces.h"
 
 namespace qvr_midi
 {
 
-void apply_named_item_state(const Preset& preset, NamedItemStore* store)
+void apply_named_item_state(const qvr_app::Preset_Interface& preset, NamedItemStore* store)
 {
     if (store == nullptr)
         return;

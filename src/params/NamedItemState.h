@@ -2,9 +2,13 @@
 
 #include <juce_core/juce_core.h>
 
+namespace qvr_app
+{
+class Preset_Interface;
+}
+
 namespace qvr_midi
 {
-class Preset;
 
 /** The attributes a preset store remembers for a preset name; -1 marks an absent attribute. */
 struct NamedItemState
@@ -32,6 +36,6 @@ public:
 /** After a patch was fetched into `preset`, re-applies the category, genre and rating that
     `store` remembers for the preset's name (each only when not -1; the rating without writing).
     Nothing happens when the store remembers nothing for the name or is null. */
-void apply_named_item_state(const Preset& preset, NamedItemStore* store);
+void apply_named_item_state(const qvr_app::Preset_Interface& preset, NamedItemStore* store);
 
 } // namespace qvr_midi

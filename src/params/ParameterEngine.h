@@ -10,8 +10,8 @@ class AudioApp_Interface;
 
 namespace qvr_midi
 {
-class OSCLink;
 class Parameter;
+class RemoteLink_Interface;
 
 /** What the parameter model needs of the MIDI engine. The MIDI processor implements it and hands
     itself to the table when it adopts it (Parameters::set_engine); tests use a fake. Every
@@ -95,7 +95,7 @@ public:
     virtual void send_current_patch() {}
 
     /** The link to the remote-control application, or null while there is none. */
-    virtual OSCLink* get_osc_link() const { return nullptr; }
+    virtual RemoteLink_Interface* get_remote_link() const { return nullptr; }
 
     /** The table was (re)built: the engine takes its format registry and parameter map again.
         Message thread. */

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace qvr_midi
 {
@@ -33,37 +34,32 @@ int read_signed(int n, int modulus, int split, int lo, int hi)
         return positive_fits ? positive : negative;
     return n >= split ? negative : positive;
 }
+
+/** The transmitted range of a parameter with a MIDI range: its SysEx range where it has one and
+    the number travels in SysEx, else its MIDI range. */
+std::pair<int, int> transmitted_range(const Parameter& p, bool sysex_form)
+{
+    int lo = p.midi_min, hi = p.midi_max;
+    if (sysex_form)
+    {
+        if (p.sysex_min != -1)
+            lo = p.sysex_min;
+        if (p.sysex_max != -1)
+            hi = p.sysex_max;
+    }
+    return {lo, hi};
+}
 } // namespace
 
 int Parameter::get_type_midi_max(int type_code, bool eight_bit_form, bool fourteen_bit)
 {
     if (fourteen_bit)
         return 16383;
-    switch (type_code)
-    {
-    case 2:
-    case 3:
-    case 13:
-        return 65535;
-    case 4:
-    case 23:
-        return 2147483647;
-    case 10:
-    case 14:
-        return 255;
-    case 11:
-    case 12:
-    case 21:
-    case 22:
-        return 16383;
-    case 15:
+    if (type_code == 15)
         return 127;
-    case 16:
-    case 17:
-        return 1023;
-    default:
-        return eight_bit_form ? 255 : 127;
-    }
+    // The types without a range of their own (127) take 8 bits in the 8-bit form.
+    const int largest = get_type_default_max(type_code);
+    return largest == 127 && eight_bit_form ? 255 : largest;
 }
 
 int Parameter::get_midi_max() const
@@ -108,14 +104,7 @@ int Parameter::get_midi_val(int v, bool use_sysex_table, bool sysex_form) const
     }
     else
     {
-        int lo = midi_min, hi = midi_max;
-        if (sysex_form)
-        {
-            if (sysex_min != -1)
-                lo = sysex_min;
-            if (sysex_max != -1)
-                hi = sysex_max;
-        }
+        const auto [lo, hi] = transmitted_range(*this, sysex_form);
         if (v < min || v > max)
             n = 0;
         else if (max == min)
@@ -176,14 +165,7 @@ int Parameter::midi_to_val(int n, bool sysex_form) const
     }
     else
     {
-        int lo = midi_min, hi = midi_max;
-        if (sysex_form)
-        {
-            if (sysex_min != -1)
-                lo = sysex_min;
-            if (sysex_max != -1)
-                hi = sysex_max;
-        }
+        const auto [lo, hi] = transmitted_range(*this, sysex_form);
         if (n < lo || n > hi)
             v = 0;
         else if (hi == lo)

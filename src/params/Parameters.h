@@ -6,7 +6,7 @@
 #include "params/PresetValues.h"
 #include "params/Parameters_Interface.h"
 #include "params/UIListener.h"
-#include "midi/sysex/SysexBuffer.h"
+#include "params/SysexBuffer.h"
 #include "core/Storage.h"
 
 #include <juce_events/juce_events.h>
@@ -302,16 +302,17 @@ public:
     void send_group(int group, bool flag);
     /** With `send`, the preset encodes its image and the patch image is sent; then the remote
         values go out. The table's values are not changed here. */
-    virtual void load_from_preset(Preset* preset, int part, int flag, bool send);
+    virtual void load_from_preset(PresetValues* preset, int part, int flag, bool send);
     /** Copies every value of the current device and part into the preset (whatever the dirty
         display says, so that edits made on the synthesizer are stored too), makes those values the
         stored ones and clears the dirty flag. */
-    virtual void store_to_preset(Preset* preset);
+    virtual void store_to_preset(PresetValues* preset);
     /** The clipboard key of a parameter: its path; unless the clipboard is by path, a part path
         ("/t1/...") becomes "/synth/..." so that a copy from one part pastes into the other. */
     juce::String get_clipboard_key(const Parameter& parameter) const;
-    /** The current preset: the current one of the application's current store; null when none. */
-    virtual Preset* get_current_preset() const;
+    /** The current preset: the current one of the application's current store (through the
+        preset source); null when none. */
+    virtual PresetValues* get_current_preset() const;
     /** The current preset's value of a parameter, unset_value when it has none. */
     virtual int get_preset_value(const Parameter& parameter) const;
     /** The table's own clipboard. */
@@ -436,6 +437,12 @@ public:
     void set_display_options(bool show_values, bool show_value_popup, bool show_values_above);
     /** Gives a parameter's slider its value box and pop-up; false for other controls. */
     bool update_value_box(Parameter* parameter);
+    /** Moves the parameter's bound slider or combo to `value` as a user's move would, its
+        listeners told (a remote application's moves); false for other controls. */
+    static bool move_control(Parameter& parameter, double value);
+    /** Gives the parameter's bound text button the text of `value` from its button layout (the
+        first text for 0, else the second); false without a text button or texts. */
+    static bool show_button_text(Parameter& parameter, int value);
 
     //==============================================================================================
     // Table state

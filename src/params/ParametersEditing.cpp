@@ -2,9 +2,6 @@
 // count against the preset, sending values, and moving values between the table and a preset.
 #include "params/Parameters.h"
 
-#include "presets/Preset.h"
-#include "presets/Presets.h"
-#include "core/Interfaces.h"
 
 namespace qvr_midi
 {
@@ -18,11 +15,9 @@ juce::String Parameters::get_clipboard_key(const Parameter& p) const
     return "/synth/" + path.substring(part_prefix.length() + 2);
 }
 
-Preset* Parameters::get_current_preset() const
+PresetValues* Parameters::get_current_preset() const
 {
-    auto* app = engine != nullptr ? engine->get_app() : nullptr;
-    auto* store = app != nullptr ? app->get_current_presets() : nullptr;
-    return store != nullptr ? &store->get_current(false) : nullptr;
+    return preset_source != nullptr ? preset_source->get_current_preset() : nullptr;
 }
 
 int Parameters::get_preset_value(const Parameter& p) const
@@ -30,8 +25,7 @@ int Parameters::get_preset_value(const Parameter& p) const
     auto* preset = get_current_preset();
     if (preset == nullptr)
         return unset_value;
-    const int v = preset->get_value(p.get_name(), -1, "t");
-    return v == Preset::unset ? unset_value : v;
+    return preset->get_value(p.get_name(), -1, "t");
 }
 
 int Parameters::reset(bool send, bool update_controls, juce::NotificationType, int group,
@@ -130,17 +124,17 @@ void Parameters::send_group(int group, bool flag)
             engine->send_parameter(*p, flag);
 }
 
-void Parameters::load_from_preset(Preset* preset, int, int, bool send)
+void Parameters::load_from_preset(PresetValues* preset, int, int, bool send)
 {
     if (send && preset != nullptr)
     {
-        preset->encode_sysex(0, false);
+        preset->encode_image();
         send_patch_image(true);
     }
     send_remote_values(false, false);
 }
 
-void Parameters::store_to_preset(Preset* preset)
+void Parameters::store_to_preset(PresetValues* preset)
 {
     if (preset != nullptr)
     {

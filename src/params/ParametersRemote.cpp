@@ -2,7 +2,7 @@
 // forwarding of custom control values, and the bulk send of remote values over the OSC link.
 #include "params/Parameters.h"
 
-#include "midi/osc/OSCLink.h"
+#include "params/RemoteLink.h"
 #include "params/RemoteValue.h"
 
 namespace qvr_midi
@@ -80,32 +80,15 @@ bool Parameters::forward_custom_value(int control, int value)
 
 int Parameters::send_remote_values(bool notify, bool all)
 {
-    auto* link = engine != nullptr ? engine->get_osc_link() : nullptr;
+    auto* link = engine != nullptr ? engine->get_remote_link() : nullptr;
     if (link == nullptr || !link->is_enabled())
         return 0;
 
-    const auto prefix = link->get_prefix();
-    juce::OSCBundle bundle;
-    int count = 0;
+    std::vector<RemoteLink_Interface::RemoteValue> values;
     for (auto* p : parameter_view)
-    {
-        if (p == nullptr || !p->remote_enabled || (!all && !should_send_remote(p)))
-            continue;
-        const auto address = OSCLink::cut_address(prefix + p->remote_address, remote_address_bytes);
-        try
-        {
-            bundle.addElement(
-                juce::OSCMessage(juce::OSCAddressPattern(address), (float)normalised_remote_value(*p)));
-            ++count;
-        }
-        catch (const juce::OSCFormatError&)
-        {
-            engine->log_text("OSC: not an address: " + address);
-        }
-    }
-
-    if (count > 0)
-        link->send_bundle(bundle);
+        if (p != nullptr && p->remote_enabled && (all || should_send_remote(p)))
+            values.emplace_back(p->remote_address, (float)normalised_remote_value(*p));
+    const int count = link->send_values(values, remote_address_bytes);
 
     send_all_to_host(false, -1);
     async_notify = notify;

@@ -25,6 +25,16 @@ public:
     /** The SysEx format (device selector: 1 patch, 2 multi) the preset belongs to. */
     virtual int get_device() const = 0;
 
+    /** Stores an integer value under a parameter path; with `report` answers whether the value
+        was new or differed. A preset that keeps no values answers false. */
+    virtual bool set_value(const juce::String& path, int value, bool report) { return false; }
+
+    /** Stores a text value (an empty text removes it); answers as set_value. */
+    virtual bool set_text_value(const juce::String& path, const juce::String& text, bool report)
+    {
+        return false;
+    }
+
     /** Encodes the preset's values into its own SysEx image. */
     virtual void encode_image() {}
 
@@ -53,6 +63,9 @@ public:
 
     /** Loads a random preset of the patch browser's database; null when there is none. */
     virtual PresetValues* load_random_preset() { return nullptr; }
+
+    /** The current preset of the current store (the one the editor shows), or null. */
+    virtual PresetValues* get_current_preset() { return nullptr; }
 };
 
 } // namespace qvr_midi

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "midi/sysex/SysexBuffer.h"
+#include "params/SysexBuffer.h"
 #include "params/PresetValues.h"
 #include "presets/PathMap.h"
 #include "core/Interfaces.h"
@@ -214,10 +214,10 @@ public:
     /** The text under the path, or "<not found>". */
     juce::String get_string_value(const juce::String& path) const;
     /** Stores an integer; with `report` answers whether the key was new or its value differed. */
-    bool set_value(const juce::String& path, int value, bool report);
+    bool set_value(const juce::String& path, int value, bool report) override;
     /** Stores a text, or removes the key for an empty text; with `report` answers whether the
         key was new or the text differed. */
-    bool set_text_value(const juce::String& path, const juce::String& text, bool report);
+    bool set_text_value(const juce::String& path, const juce::String& text, bool report) override;
     /** Sets the category and genre values from the image (the patch format's bytes of the
         store's category and genre parameters), as the browser database reads them. */
     void apply_browser_attributes();

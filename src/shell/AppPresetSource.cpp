@@ -18,6 +18,12 @@ qvr_midi::PresetValues* AppPresetSource::get_preset(int position)
     return store != nullptr ? store->get_preset(position, false, true, false) : nullptr;
 }
 
+qvr_midi::PresetValues* AppPresetSource::get_current_preset()
+{
+    auto* store = app.get_current_presets();
+    return store != nullptr ? &store->get_current(false) : nullptr;
+}
+
 int AppPresetSource::get_browser_count()
 {
     auto* db = app.get_browser_db();

@@ -33,6 +33,8 @@ public:
     /** A random entry of the patch browser database (BrowserDB::load_random_entry), or null when
         there is none or it cannot be read. The preset stays valid until the next call. */
     qvr_midi::PresetValues* load_random_preset() override;
+    /** The current preset of the application's current store, or null. */
+    qvr_midi::PresetValues* get_current_preset() override;
 
 private:
     AudioApp_Base& app;

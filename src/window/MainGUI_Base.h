@@ -2,6 +2,7 @@
 
 #include "controls/MyLabel.h"
 #include "controls/UIControl.h"
+#include "controls/Window_Interface.h"
 #include "core/Interfaces.h"
 #include "pages/Section_Services.h"
 #include "pages/UIComponent_Base.h"
@@ -42,7 +43,8 @@ class MainGUI_Base : public UIComponent_Base,
                      public juce::Timer,
                      public UIControl::Listener,
                      public qvr_audio_app::AudioProcessor_Base::Listener,
-                     public Section_Window_Interface
+                     public Section_Window_Interface,
+                     public Window_Interface
 {
 public:
     /** The options handed to the keyboard once it is built. */
@@ -232,6 +234,12 @@ public:
 
     /** The application. */
     qvr_app::AudioApp_Interface* get_app() const noexcept { return app; }
+
+    // Window_Interface ---------------------------------------------------------------------------
+    qvr_app::AudioApp_Interface* find_app() override { return app; }
+    void add_page(UIComponent_Base* page) override { pages.add(page); }
+    void remove_page(UIComponent_Base* page) override { pages.removeFirstMatchingValue(page); }
+    void add_rand_label(MyLabel* label) override { rand_labels.add(label); }
     /** Whether the background preset loading has finished (command -107 handled). */
     bool are_presets_loaded() const noexcept { return browse_enabled; }
     /** How often the start-up sequence and the re-attachment ran. */

@@ -19,12 +19,6 @@ float normalised(int v)
     return (float)v / 127.0f;
 }
 
-/** A fake control handle for binding a controller (never dereferenced). */
-juce::Component* fake_control(int& token)
-{
-    return reinterpret_cast<juce::Component*>(&token);
-}
-
 } // namespace
 
 TEST(HostAutomation, TheHostMovesTheParameterAndTheSynthesizerHearsItOnce)
@@ -112,11 +106,11 @@ TEST(HostAutomation, ChangesFromTheAudioThreadWaitForTheMessageThread)
 
 TEST(HostAutomation, TheSynthesizersValuesReachTheHostWithoutAGesture)
 {
+    juce::Component control; // the bound control, as the editor's knob; outlives the binding
     BridgeRig rig;
     rig.connect();
     auto& drift = rig.param("/osc0/drift");
-    int token = 0;
-    ASSERT_TRUE(rig.midi().map_param_to_cc(0, drift.index, fake_control(token), 1, false));
+    ASSERT_TRUE(rig.midi().map_param_to_cc(0, drift.index, &control, 1, false));
     rig.host.clear();
 
     rig.synth_in->send(juce::MidiMessage::controllerEvent(1, 20, 33));

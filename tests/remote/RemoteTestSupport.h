@@ -121,7 +121,7 @@ struct RecordingOscListener : qvr_midi::OSCLink::Listener
 class RemoteEngine : public FakeEngine
 {
 public:
-    qvr_midi::OSCLink* get_osc_link() const override { return link; }
+    qvr_midi::RemoteLink_Interface* get_remote_link() const override { return link; }
     qvr_midi::OSCLink* link = nullptr;
 };
 

@@ -14,6 +14,11 @@ void MIDIProcessor::set_osc_link(std::unique_ptr<OSCLink> link)
     osc_link = std::move(link);
 }
 
+RemoteLink_Interface* MIDIProcessor::get_remote_link() const
+{
+    return osc_link.get();
+}
+
 bool MIDIProcessor::send_remote_value(int index)
 {
     auto* parameter = parameter_at(index);

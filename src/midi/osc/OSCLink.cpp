@@ -239,6 +239,29 @@ bool OSCLink::send_bundle(const juce::OSCBundle& bundle)
     return send_locked(nullptr, &bundle);
 }
 
+int OSCLink::send_values(const std::vector<RemoteValue>& values, int address_bytes)
+{
+    const auto prefix = get_prefix();
+    juce::OSCBundle bundle;
+    int count = 0;
+    for (const auto& [remote, value] : values)
+    {
+        const auto address = cut_address(prefix + remote, address_bytes);
+        try
+        {
+            bundle.addElement(juce::OSCMessage(juce::OSCAddressPattern(address), value));
+            ++count;
+        }
+        catch (const juce::OSCFormatError&)
+        {
+            log("OSC: not an address: " + address);
+        }
+    }
+    if (count > 0)
+        send_bundle(bundle);
+    return count;
+}
+
 juce::String OSCLink::cut_address(const juce::String& address, int buffer_bytes)
 {
     const auto* utf8 = address.toRawUTF8();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/RemoteLink.h"
 #include "platform/net/FilteredUdpReceiver.h"
 
 #include <juce_events/juce_events.h>
@@ -35,7 +36,9 @@ class Parameters;
     Threads: open, close, settings, the ping timer and every incoming message run on the message
     thread. Sends may come from any thread; they are serialised by the link. The listener's
     message_sent is called on the message thread (posted when a send comes from elsewhere). */
-class OSCLink : public juce::OSCReceiver::Listener<juce::OSCReceiver::MessageLoopCallback>, public juce::Timer
+class OSCLink : public juce::OSCReceiver::Listener<juce::OSCReceiver::MessageLoopCallback>,
+                public juce::Timer,
+                public RemoteLink_Interface
 {
 public:
     /** Told of traffic and of the remote application's requests; message thread. */
@@ -89,7 +92,7 @@ public:
     void set_enabled(bool on);
 
     bool is_open() const noexcept { return open.load(); }
-    bool is_enabled() const noexcept { return enabled.load(); }
+    bool is_enabled() const noexcept override { return enabled.load(); }
     bool is_pinging() const noexcept { return ping.load(); }
 
     /** Settings; changes take effect at the next open_osc. */
@@ -128,6 +131,9 @@ public:
         or the send failed. */
     bool send_message(const juce::OSCMessage& message);
     bool send_bundle(const juce::OSCBundle& bundle);
+    /** The parameter table's remote values as one bundle (RemoteLink_Interface); nothing is sent
+        when no value is left. */
+    int send_values(const std::vector<RemoteValue>& values, int address_bytes) override;
 
     /** Sends a remote-enabled parameter's normalised value to the prefix and its remote address
         ("fx1_param" and "fx2_param" go out without an argument); false when the link is

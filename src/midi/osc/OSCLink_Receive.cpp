@@ -5,8 +5,6 @@
 #include "params/Parameters.h"
 #include "core/Interfaces.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include <cmath>
 
 namespace qvr_midi
@@ -105,11 +103,7 @@ void OSCLink::apply_mapped(Parameter& parameter, const juce::OSCMessage& message
     }
 
     const double v = (double)parameter.min + round_half_even((double)(parameter.max - parameter.min) * f);
-    auto* control = parameter.get_control();
-    if (auto* slider = dynamic_cast<juce::Slider*>(control))
-        slider->setValue(v, juce::sendNotificationSync);
-    else if (auto* combo = dynamic_cast<juce::ComboBox*>(control))
-        combo->setSelectedItemIndex((int)v, juce::sendNotificationSync);
+    Parameters::move_control(parameter, v);
 
     parameter.set_awaiting_update(false, false);
     auto* midi = owner != nullptr ? owner->get_midi_processor() : nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "midi/sysex/SysexBuffer.h"
+#include "params/SysexBuffer.h"
 #include "params/ParamSupport.h"
 
 #include <juce_core/juce_core.h>

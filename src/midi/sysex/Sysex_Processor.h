@@ -1,7 +1,7 @@
 #pragma once
 
-#include "midi/sysex/SysexBuffer.h"
-#include "midi/sysex/SysexCodec.h"
+#include "params/SysexBuffer.h"
+#include "params/SysexCodec.h"
 #include "midi/sysex/SysexLink.h"
 #include "midi/sysex/SysexTemplates.h"
 #include "midi/sysex/SysexValueStore.h"

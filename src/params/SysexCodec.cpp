@@ -1,4 +1,4 @@
-#include "midi/sysex/SysexCodec.h"
+#include "params/SysexCodec.h"
 
 namespace qvr_midi
 {

@@ -1,6 +1,6 @@
-#include "midi/sysex/SysexBuffer.h"
+#include "params/SysexBuffer.h"
 
-#include "midi/sysex/SysexCodec.h"
+#include "params/SysexCodec.h"
 
 #include <algorithm>
 
