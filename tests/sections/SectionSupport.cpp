@@ -22,6 +22,11 @@ Window_Instance::Window_Instance(qvr_tq::Vire::Mode mode, bool connect)
         s->deliver();
         tq_test::pump_messages(100);
     }
+    auto& main = window();
+    for (auto* section : main.sections)
+        section->delete_controls();
+    own_sections = main.sections.size();
+    own_rand_labels = main.rand_labels.size();
 }
 
 Window_Instance::~Window_Instance()

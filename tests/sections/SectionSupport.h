@@ -14,7 +14,10 @@
 namespace tq_sections
 {
 
-/** A plug-in instance connected to the simulated instrument, with its main window. */
+/** A plug-in instance connected to the simulated instrument, with its main window. The editor
+    page's own sections give up their controls once the window is up, so a test's section is the
+    one its parameters are bound to; `own_sections` and `own_rand_labels` count what the window
+    had before the test added anything. */
 struct Window_Instance
 {
     explicit Window_Instance(qvr_tq::Vire::Mode mode = qvr_tq::Vire::Mode::vire, bool connect = true);
@@ -26,6 +29,8 @@ struct Window_Instance
     std::vector<std::vector<juce::uint8>> received_sysex();
 
     std::unique_ptr<tq_test::Sim_Instance> s;
+    int own_sections = 0;    ///< sections of the window's own pages
+    int own_rand_labels = 0; ///< randomise labels of the window's own pages
 };
 
 /** A synth page that records the page selections of its sections. */

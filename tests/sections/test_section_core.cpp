@@ -75,8 +75,8 @@ TEST(SectionCore, OptionsNumberTitlePathAndGroupAndTheHeaderPartsAreNamed)
     {
         UIComponent_Section gone(w.s->app, "/lfo", "LFO", 5, options());
     }
-    EXPECT_EQ(window.sections.size(), 2); // this one and "Env1"
-    EXPECT_EQ(window.rand_labels.size(), 2);
+    EXPECT_EQ(window.sections.size(), w.own_sections + 2); // this one and "Env1"
+    EXPECT_EQ(window.rand_labels.size(), w.own_rand_labels + 2);
     EXPECT_GE(window.get_content_component()->getIndexOfChildComponent(section.select_popup.get()), 0);
 }
 
