@@ -7,11 +7,13 @@
 #include "controls/MyLabel.h"
 #include "controls/MySlider.h"
 #include "controls/NoteSlider.h"
+#include "controls/TonquillLookAndFeel.h"
 #include "controls/MyTextButton.h"
 #include "pages/LabeledControl.h"
 #include "pages/Radio.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
+#include "core/Skins.h"
 
 #include <gtest/gtest.h>
 
@@ -270,4 +272,45 @@ TEST(SectionFactory, CopiesFollowTheirSourceWithoutBindingAndControlsReachTheTab
     EXPECT_TRUE(tq_test::pump_messages_until([&] { return (int)copy->slider.getValue() == target + 1; }));
     EXPECT_EQ(combo_copy->combo.getSelectedItemIndex(), other); // a labelled source is followed too
     section.stop_listening_to_controls();
+}
+
+TEST(SectionFactory, TheLookAndFeelPaintsEveryControlKindOfASectionWithoutASkinImage)
+{
+    Window_Instance w(Mode::vire, false);
+    qvr_app::set_current_skin({});
+    qvr_gui::TonquillLookAndFeel laf;
+    juce::LookAndFeel::setDefaultLookAndFeel(&laf);
+    {
+        Kinds_Scope scope(w, eleven, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+        UIComponent_Section section(w.s->app, "/filter", "Filter", scope.list[0]->group, options());
+        section.create_controls(scope.list, false, false);
+        section.setBounds(0, 0, 900, 400);
+        // Three rows of four cells: room for all eleven controls.
+        const std::vector<float> four(4, 1.0f);
+        section.layout_rows(0, {four, four, four});
+        // The rows leave an editable label (kind 9) to its page: place it by hand.
+        if (auto* label = component(section, 9); label != nullptr && label->getBounds().isEmpty())
+            label->setBounds(600, 300, 200, 24);
+
+        // The whole section paints, then every placed control paints something of its own.
+        const auto whole = section.createComponentSnapshot(section.getLocalBounds());
+        EXPECT_EQ(whole.getWidth(), 900);
+        int placed = 0;
+        for (size_t i = 0; i < section.controls.size(); ++i)
+        {
+            auto* c = component(section, (int)i);
+            if (c == nullptr || c->getParentComponent() != &section || c->getWidth() < 4 || c->getHeight() < 4)
+                continue;
+            ++placed;
+            const auto image = c->createComponentSnapshot(c->getLocalBounds());
+            int drawn = 0;
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                    drawn += image.getPixelAt(x, y).getAlpha() > 0 ? 1 : 0;
+            EXPECT_GT(drawn, c->getWidth() * c->getHeight() / 50) << c->getName() << " of kind "
+                                                                  << scope.list[i]->control_kind;
+        }
+        EXPECT_EQ(placed, 10); // every kind but the bare slider, which is bound and not placed
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
