@@ -177,6 +177,7 @@ TEST(SectionActions, MenuIdsInitResetCopyPasteAndRandomiseActOnTheTable)
     EXPECT_EQ(w.s->table().get_snapshot_depth(), depth + 1);
     choose(section, 8); // Rand All
     EXPECT_EQ(w.s->table().get_snapshot_depth(), depth + 2);
+    const auto randomised = values_of(s);
 
     choose(section, 9); // A/B as a menu entry
     EXPECT_TRUE(section.ab_active);
@@ -184,8 +185,8 @@ TEST(SectionActions, MenuIdsInitResetCopyPasteAndRandomiseActOnTheTable)
     EXPECT_TRUE(section.ab_active);
     choose(section, 0); // dismissed: nothing
     EXPECT_TRUE(section.ab_active);
-    section.process_ab(false, false);
-    EXPECT_EQ(values_of(s)[0] == stored[0], false);
+    section.process_ab(false, false); // leaving the comparison brings the randomised edit back
+    EXPECT_EQ(values_of(s), randomised);
 }
 
 TEST(SectionActions, ComparingPlaysTheStoredSectionAndRestoresTheEditExactly)
