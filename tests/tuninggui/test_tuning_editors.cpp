@@ -38,7 +38,7 @@ TEST(TuningOffsetBox, FormatsAndReadsCents)
     for (const auto& [cents, text] : shown)
         EXPECT_EQ(Tuning::OffsetBox::format_cents(cents), text) << cents;
 
-    // What the box shows reads back as the same value; plain numbers and junk as the spec's
+    // What the box shows reads back as the same value; plain numbers and junk go by the
     // digits-only rule.
     const std::vector<std::pair<const char*, double>> typed = {
         {"1 st 20", 120.0}, {"+1 st +50.0 c", 150.0}, {"-1 st -20.0", -120.0}, {"-2 st -3.5 c", -203.5},

@@ -70,7 +70,7 @@ bool checksum_ok(const std::vector<juce::uint8>& dump)
     return (x & 0x7F) == dump[406];
 }
 
-/** The entries the spec gives for the JI 12 scale with A4 = 440 Hz on note 69. */
+/** The entries of the JI 12 scale with A4 = 440 Hz on note 69. */
 void expect_ji12_with_a440(const std::function<Entry(int)>& entry_of)
 {
     EXPECT_EQ(entry_of(60), (Entry{60, 40}));
@@ -327,7 +327,7 @@ TEST(TuningPage, SaveCommandsWriteTheShownTable)
     EXPECT_EQ(dump[5], 0x01);
     EXPECT_EQ(juce::String((const char*) dump.data() + 6, 16), "ji12            ");
     EXPECT_EQ(dump_entry(dump, 64), (Entry{63, 221}));
-    EXPECT_EQ(dump[406], 0x77); // the spec's checksum of "ji12", default mapping, program 0
+    EXPECT_EQ(dump[406], 0x77); // the checksum of "ji12", default mapping, program 0
     EXPECT_EQ(dialogs.get_records().back().title, "Save Sysex Tuning Table");
 
     // With table 5 current the program byte is 06; a cancelled chooser writes nothing.
