@@ -1,10 +1,10 @@
 // Painting a real section (header, background and 16 knobs laid out in rows) in the image skin
 // beside the classic skin, at 1x and 2x display scale. After the first paint the knob frames are
 // cached, so the measured paints resample nothing.
+#include "BenchSkins.h"
 #include "controls/MySlider.h"
 #include "controls/TonquillLookAndFeel.h"
-#include "controls/skins/Classic_Skin.h"
-#include "controls/skins/Image_Skin.h"
+#include "controls/skins/Skin_Renderer.h"
 #include "core/Skins.h"
 #include "pages/UIComponent_Section.h"
 
@@ -35,27 +35,13 @@ std::unique_ptr<qvr_gui::UIComponent_Section> make_section()
     return section;
 }
 
-size_t cached_frames(qvr_app::Skin_Renderer& skin)
-{
-    auto* image = dynamic_cast<qvr_gui::Image_Skin*>(&skin);
-    return image == nullptr ? 0 : image->get_cached_keys(false).size() + image->get_cached_keys(true).size();
-}
-
 void paint_real_section(benchmark::State& state)
 {
     const bool image = state.range(0) == 1;
     const float scale = (float)state.range(1);
     qvr_app::register_skin_builder();
     qvr_gui::TonquillLookAndFeel laf;
-    std::shared_ptr<qvr_app::Skin_Renderer> skin;
-    if (image)
-    {
-        auto image_skin = std::make_shared<qvr_gui::Image_Skin>(false, "Veravorad/", juce::File(TQ_SKIN_ASSET_ROOT));
-        image_skin->get_images()->add_knob("knob_big.png", "knob_big_bipolar.png", 1.2f);
-        skin = image_skin;
-    }
-    else
-        skin = std::make_shared<qvr_gui::Orig_Skin>();
+    auto skin = tq_bench::make_bench_skin(image);
     qvr_app::set_current_skin({image ? 4 : 0, 0, skin});
     auto section = make_section();
     section->setLookAndFeel(&laf);
@@ -69,14 +55,14 @@ void paint_real_section(benchmark::State& state)
         section->paintEntireComponent(g, true);
     };
     paint();
-    const auto frames_after_first = cached_frames(*skin);
+    const auto frames_after_first = tq_bench::cached_frames(*skin);
     for (auto _ : state)
     {
         canvas.clear(canvas.getBounds());
         paint();
         benchmark::ClobberMemory();
     }
-    if (cached_frames(*skin) != frames_after_first)
+    if (tq_bench::cached_frames(*skin) != frames_after_first)
         state.SkipWithError("a repeated paint resampled knob frames");
     state.counters["cached_frames"] = (double)frames_after_first;
     section->setLookAndFeel(nullptr);

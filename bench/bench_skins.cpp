@@ -1,8 +1,8 @@
 // Painting a section of 16 knobs: the image skin (film strips, small knobs resampled once per
 // size and frame) beside the code-drawn classic skin, at 1x and 2x display scale.
+#include "BenchSkins.h"
 #include "controls/TonquillLookAndFeel.h"
-#include "controls/skins/Classic_Skin.h"
-#include "controls/skins/Image_Skin.h"
+#include "controls/skins/Skin_Renderer.h"
 #include "controls/skins/Skinned_Slider.h"
 
 #include <benchmark/benchmark.h>
@@ -41,21 +41,6 @@ public:
     juce::OwnedArray<Knob> knobs;
 };
 
-std::shared_ptr<qvr_app::Skin_Renderer> make_skin(bool image)
-{
-    if (!image)
-        return std::make_shared<qvr_gui::Orig_Skin>();
-    auto skin = std::make_shared<qvr_gui::Image_Skin>(false, "Veravorad/", juce::File(TQ_SKIN_ASSET_ROOT));
-    skin->get_images()->add_knob("knob_big.png", "knob_big_bipolar.png", 1.2f);
-    return skin;
-}
-
-size_t cached_frames(qvr_app::Skin_Renderer& skin)
-{
-    auto* image = dynamic_cast<qvr_gui::Image_Skin*>(&skin);
-    return image == nullptr ? 0 : image->get_cached_keys(false).size() + image->get_cached_keys(true).size();
-}
-
 void paint_section(benchmark::State& state)
 {
     const bool image = state.range(0) == 1;
@@ -64,7 +49,7 @@ void paint_section(benchmark::State& state)
     qvr_gui::TonquillLookAndFeel laf;
     Section section;
     section.setLookAndFeel(&laf);
-    auto skin = make_skin(image);
+    auto skin = tq_bench::make_bench_skin(image);
     qvr_app::set_current_skin({image ? 4 : 0, 0, skin});
 
     juce::Image canvas(juce::Image::ARGB, juce::roundToInt((float)section.getWidth() * scale),
@@ -77,14 +62,14 @@ void paint_section(benchmark::State& state)
     };
     // The first paint loads the strips and resamples each knob's frame; later paints must not.
     paint();
-    const auto frames_after_first = cached_frames(*skin);
+    const auto frames_after_first = tq_bench::cached_frames(*skin);
     for (auto _ : state)
     {
         canvas.clear(canvas.getBounds());
         paint();
         benchmark::ClobberMemory();
     }
-    if (cached_frames(*skin) != frames_after_first)
+    if (tq_bench::cached_frames(*skin) != frames_after_first)
         state.SkipWithError("a repeated paint resampled knob frames");
     state.counters["cached_frames"] = (double)frames_after_first;
     state.counters["knobs"] = columns * rows;

@@ -8,22 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 
 namespace
 {
-/** Without a handler of its own, a harmless X error (BadAtom on a bare server) ends the test. */
-struct IgnoreXErrors
-{
-    IgnoreXErrors()
-    {
-        using Handler = int (*)(void*, void*);
-        using SetHandler = Handler (*)(Handler);
-        if (auto* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL))
-            if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler")))
-                set([](void*, void*) { return 0; });
-    }
-} const ignore_x_errors;
+/** Bare X servers have no window manager: harmless X errors must not end the test. */
+const bool x_errors_ignored = (tq_test::ignore_x_errors(), true);
 } // namespace
 
 TEST(ButtonsDisplay, AlertWindowButtonsAreDarkGrey)

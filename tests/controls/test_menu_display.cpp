@@ -1,29 +1,18 @@
 // A mapping menu really shown on a display (run under Xvfb).
 #include "ControlsSupport.h"
 #include "IntegrationSupport.h"
+#include "TestSupport.h"
 
 #include "controls/MySlider.h"
 
-#include <dlfcn.h>
 
 using qvr_tq::Vire::Mode;
 using tq_test::Sim_Instance;
 
 namespace
 {
-/** JUCE installs its X error handler only in a standalone application; without one, a harmless
-    error such as BadAtom on a bare X server (no window manager) ends the test process. */
-struct IgnoreXErrors
-{
-    IgnoreXErrors()
-    {
-        using Handler = int (*)(void*, void*);
-        using SetHandler = Handler (*)(Handler);
-        if (auto* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL))
-            if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler")))
-                set([](void*, void*) { return 0; });
-    }
-} const ignore_x_errors;
+/** Bare X servers have no window manager: harmless X errors must not end the test. */
+const bool x_errors_ignored = (tq_test::ignore_x_errors(), true);
 } // namespace
 
 TEST(MenuDisplay, ARightClickShowsTheMappingMenuOnTheDesktop)

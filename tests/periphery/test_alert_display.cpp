@@ -9,25 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 
 using qvr_app::TonquillDynamicAlertWindow;
 
 namespace
 {
-/** JUCE installs its X error handler only in a standalone application; without one, a harmless
-    error such as BadAtom on a bare X server (no window manager) ends the test process. */
-struct IgnoreXErrors
-{
-    IgnoreXErrors()
-    {
-        using Handler = int (*)(void*, void*);
-        using SetHandler = Handler (*)(Handler);
-        if (auto* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL))
-            if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler")))
-                set([](void*, void*) { return 0; });
-    }
-} const ignore_x_errors;
+/** Bare X servers have no window manager: harmless X errors must not end the test. */
+const bool x_errors_ignored = (tq_test::ignore_x_errors(), true);
 
 /** The alert window currently shown modally, or null. */
 juce::AlertWindow* modal_alert()

@@ -5,6 +5,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace juce
@@ -64,6 +65,15 @@ bool pump_messages_until(const std::function<bool()>& done, int timeout_ms)
 void pump_messages(int ms)
 {
     pump_messages_until([] { return false; }, ms);
+}
+
+void ignore_x_errors()
+{
+    using Handler = int (*)(void*, void*);
+    using SetHandler = Handler (*)(Handler);
+    if (auto* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL))
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler")))
+            set([](void*, void*) { return 0; });
 }
 
 } // namespace tq_test

@@ -35,4 +35,9 @@ bool pump_messages_until(const std::function<bool()>& done, int timeout_ms = 200
 /** Dispatches queued messages for `ms` milliseconds. */
 void pump_messages(int ms);
 
+/** JUCE installs its X error handler only in a standalone application; without one, a harmless
+    error such as BadAtom on a bare X server (no window manager) ends the test process. Tests that
+    open real windows call this once, before the first window. */
+void ignore_x_errors();
+
 } // namespace tq_test
