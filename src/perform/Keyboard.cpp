@@ -53,9 +53,10 @@ Keyboard::Keyboard(Mode mode, Listener* listener, qvr_app::AppState* settings)
         addChildComponent(*slider);
         pad_sliders[(size_t)i] = std::move(slider);
     }
-    scale_editor = std::make_unique<CustomScaleEditor>(*qvr_audio_app::CustomScales::get_instance(nullptr));
-    scale_editor->show_scale(keys.get_custom_scale_row(), false);
-    scale_editor->add_listener(&keys);
+    scale_panel = std::make_unique<CustomScale>(*qvr_audio_app::CustomScales::get_instance(nullptr));
+    scale_panel->show_scale(keys.get_custom_scale_row(), false);
+    scale_panel->add_listener(&keys);
+    addChildComponent(*scale_panel);
     keys.on_pads_changed = [this] { show_pads(); };
     keys.on_layout_changed = [this] { resized(); };
     build_controls(mode);
@@ -124,7 +125,7 @@ Keyboard::~Keyboard()
     piano_state.removeListener(this);
     keys.on_pads_changed = nullptr;
     keys.on_layout_changed = nullptr;
-    scale_editor->remove_listener(&keys);
+    scale_panel->remove_listener(&keys);
     keys.release_everything();
 }
 

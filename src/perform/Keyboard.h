@@ -1,7 +1,7 @@
 #pragma once
 
 #include "midi/Keyboard_Listener.h"
-#include "perform/CustomScaleEditor.h"
+#include "perform/CustomScale.h"
 #include "perform/KeyboardModel.h"
 #include "controls/MultiCombo.h"
 #include "controls/MySlider.h"
@@ -71,8 +71,10 @@ public:
     /** The velocity slider beside pad `index` ("PadSlider" n, 0 to 127), shown while the pad is
         lit with hold and "Vel Sens" on. */
     MySlider& get_pad_slider(int index) { return *pad_sliders.at((size_t)index); }
-    /** The custom-scale panel's choices (its widgets come with the page's controls). */
-    CustomScaleEditor& get_scale_editor() noexcept { return *scale_editor; }
+    /** The custom-scale panel (shown with the note pads while the channel plays "Custom"). */
+    CustomScale& get_scale_panel() noexcept { return *scale_panel; }
+    /** The custom-scale panel's choices. */
+    CustomScaleEditor& get_scale_editor() noexcept { return scale_panel->get_editor(); }
     /** The piano keys. */
     juce::MidiKeyboardComponent& get_piano() noexcept { return piano; }
     juce::MidiKeyboardState& get_piano_state() noexcept { return piano_state; }
@@ -141,7 +143,7 @@ private:
     void show_pads();
 
     KeyboardModel keys;
-    std::unique_ptr<CustomScaleEditor> scale_editor;
+    std::unique_ptr<CustomScale> scale_panel;
     juce::MidiKeyboardState piano_state;
     juce::MidiKeyboardComponent piano;
     std::array<std::unique_ptr<Pad>, KeyboardModel::num_pads> pads;
