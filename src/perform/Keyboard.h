@@ -34,14 +34,17 @@ class Keyboard : public juce::Component,
                  private juce::ComboBox::Listener,
                  private juce::Button::Listener,
                  private SelectionComponent::Listener,
+                 private Touch_Base::Listener,
                  private juce::Timer
 {
 public:
     using Listener = qvr_midi::Keyboard_Listener;
     using Mode = KeyboardModel::Mode;
+    using ArpRepeatListener = KeyboardModel::ArpRepeatListener;
 
-    /** One pad: a button that reports its press position, drags and release to the page. */
-    class Pad : public juce::TextButton
+    /** One pad: a page button (plain style) that reports its press position, drags and release
+        to the page. */
+    class Pad : public MyTextButton
     {
     public:
         Pad(Keyboard& owner, int index);
@@ -108,6 +111,18 @@ public:
     void set_octave_count(int count, int selection);
     /** Copies the window's channel list into the page and shows it. */
     void restore_keyboard_state(const KeyboardModel::Keyboard_Options& options);
+    /** Whether the application is an external one: only then a long press on a "Channels" cell
+        opens the channel dialog, and stored channel names and colours apply. Before the
+        window's options arrive. */
+    void set_external(bool on);
+    /** The channel dialog ("Configure channel"): the current channel's name in a text field;
+        "Ok" renames the channel and stores the names, "Cancel" changes nothing. Returns at once;
+        the answer arrives through the dialog layer. */
+    void open_channel_dialog();
+    /** Adds or removes a listener told whether arpeggios run (on every relabelling of the
+        channels). */
+    void add_arp_repeat_listener(ArpRepeatListener* l) { keys.add_arp_repeat_listener(l); }
+    void remove_arp_repeat_listener(ArpRepeatListener* l) { keys.remove_arp_repeat_listener(l); }
 
     /** Lays the page out (shows and hides its controls, then one flex-box tree over the page). */
     void resized() override;
@@ -135,6 +150,12 @@ private:
     void show_channel_controls();
     void selection_clicked(juce::Component* grid, int index, const juce::String& text, int modifiers) override;
     void selection_released(juce::Component* grid, int index, const juce::String& text) override;
+    /** A long press on a "Channels" cell opens the channel dialog. */
+    bool long_press_clicked(juce::Component* control) override;
+    void long_press_released(juce::Component*) override {}
+    bool long_press_operation(juce::Component*, const juce::String&) override { return false; }
+    /** The "Channels" grid shows the channels' labels. */
+    void show_channel_labels();
     /** The chord grid shows the eight slots' chord names. */
     void show_chord_names();
     /** The chord-type grid over the pads for the selected slot cell. */

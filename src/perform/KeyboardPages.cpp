@@ -39,8 +39,10 @@ namespace
 std::unique_ptr<Keyboard> make_page(MainGUI_Base& window, KeyboardModel::Mode mode)
 {
     auto* app = window.get_app();
-    return std::make_unique<Keyboard>(mode, window.get_keyboard_listener(),
-                                      app != nullptr ? app->get_app_state() : nullptr);
+    auto page = std::make_unique<Keyboard>(mode, window.get_keyboard_listener(),
+                                           app != nullptr ? app->get_app_state() : nullptr);
+    page->set_external(app != nullptr && app->is_external());
+    return page;
 }
 } // namespace
 
