@@ -8,6 +8,7 @@
 #include "perform/KeyboardPages.h"
 #include "window/MainGUI_Base.h"
 #include "window/PageRegistry.h"
+#include "shell/gui/AudioProcessorEditor_Base.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,16 @@ juce::MouseEvent mouse_event(juce::Component& c, juce::Point<float> at, juce::Mo
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent(source, at, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, at, now, 1, false);
+}
+
+/** Clicks `c` (a grid cell) with the left button. */
+void click(juce::Component& c)
+{
+    const juce::Point<float> at{3.0f, 3.0f};
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::leftButtonModifier;
+    c.mouseDown(mouse_event(c, at, juce::ModifierKeys::leftButtonModifier));
+    juce::ModifierKeys::currentModifiers = {};
+    c.mouseUp(mouse_event(c, at, {}));
 }
 
 juce::StringArray notes_of(const std::vector<juce::MidiMessage>& messages)
@@ -186,4 +197,116 @@ TEST(KeyboardWindow, TheKeysViewShowsTheKeyboardPageAndAKeyPlaysOnTheSynthesizer
     EXPECT_EQ(received.front().getRawData()[0], 0x90 | (channel - 1));
     EXPECT_EQ(received.front().getRawData()[1], 60);
     EXPECT_EQ(received.front().getRawData()[2], 100); // the "Vel" slider's value ("Vel Sens" off)
+}
+
+namespace
+{
+/** The plug-in instance with its own keyboard page shown in the keys view, note pads "Iso",
+    "Major", root C, octave cell 5 (pad 56 is note 60), and "Major" as the chord of slot 0. */
+struct Keys_View
+{
+    Keys_View()
+    {
+        Page_Registry::clear();
+        qvr_gui::register_keyboard_pages();
+        rig.connect();
+        window = &rig.base_window();
+        page = dynamic_cast<qvr_gui::Keyboard*>(window->get_place_page("Keyboard"));
+        if (page == nullptr)
+            return;
+        window->show_view(4);
+        window->resized();
+        page->get_list("ViewMode").setSelectedItemIndex(1, juce::sendNotificationSync);
+        page->get_list("Scale").setSelectedItemIndex(1, juce::sendNotificationSync);
+        page->get_list("Root").setSelectedItemIndex(0, juce::sendNotificationSync);
+        page->model().octave_chosen(5);
+        page->get_button("Chords")->setToggleState(true, juce::sendNotificationSync);
+        page->set_chord_latch(true);
+        channel = rig.app->get_midi_processor()->get_port(0)->get_part_channel(0);
+    }
+    ~Keys_View() { Page_Registry::clear(); }
+
+    void press(int pad)
+    {
+        auto& p = page->get_pad(pad);
+        p.mouseDown(mouse_event(p, {5.0f, 2.0f}, juce::ModifierKeys::leftButtonModifier));
+    }
+    void release(int pad)
+    {
+        auto& p = page->get_pad(pad);
+        p.mouseUp(mouse_event(p, {5.0f, 2.0f}, {}));
+    }
+    juce::StringArray lines(std::initializer_list<const char*> texts) const
+    {
+        juce::StringArray out;
+        for (const auto* t : texts)
+            out.add(juce::String(t) + " ch" + juce::String(channel));
+        return out;
+    }
+
+    Window_Rig rig;
+    qvr_gui::MainGUI_Base* window = nullptr;
+    qvr_gui::Keyboard* page = nullptr;
+    int channel = -1;
+};
+} // namespace
+
+TEST(KeyboardWindow, AChordPadEndsItsOwnNotesEvenWhenTheSlotChangesWhileHeld)
+{
+    Keys_View v;
+    ASSERT_NE(v.page, nullptr);
+    ASSERT_GE(v.channel, 1);
+    ASSERT_EQ(v.page->model().get_pad_note(56), 60);
+    auto& chords = v.page->get_chord_grid();
+    ASSERT_TRUE(chords.isVisible());
+    ASSERT_EQ(chords.get_cell(0)->getText(), "Major");
+    click(*chords.get_cell(0));
+    v.rig.sim->clear_received();
+
+    v.press(56);
+    v.rig.sim->drain();
+    EXPECT_EQ(notes_of(v.rig.sim->received_midi()), v.lines({"on 60", "on 64", "on 67"}));
+    click(*chords.get_cell(1)); // "Minor" while the pad is held
+    v.release(56);
+    v.rig.sim->drain();
+    EXPECT_EQ(notes_of(v.rig.sim->received_midi()),
+              v.lines({"on 60", "on 64", "on 67", "off 60", "off 64", "off 67"}));
+}
+
+TEST(KeyboardWindow, ClosingTheEditorWithNotesHeldEndsThem)
+{
+    Keys_View v;
+    ASSERT_NE(v.page, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor(qvr_audio_app::create_editor_for(*v.rig.processor));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(v.window->getParentComponent(), editor.get());
+    click(*v.page->get_chord_grid().get_cell(0));
+    v.rig.sim->clear_received();
+    v.press(56); // held by the mouse when the host closes the editor
+    v.rig.sim->drain();
+    ASSERT_EQ(notes_of(v.rig.sim->received_midi()).size(), 3);
+
+    editor.reset();
+    v.rig.sim->drain();
+    EXPECT_EQ(notes_of(v.rig.sim->received_midi()),
+              v.lines({"on 60", "on 64", "on 67", "off 60", "off 64", "off 67"}));
+    EXPECT_FALSE(v.page->get_pad(56).getToggleState());
+}
+
+TEST(KeyboardWindow, UnloadingThePlugInWithNotesHeldEndsThem)
+{
+    Keys_View v;
+    ASSERT_NE(v.page, nullptr);
+    click(*v.page->get_chord_grid().get_cell(0));
+    v.page->model().set_hold(true); // "Hold": released pads keep sounding
+    v.rig.sim->clear_received();
+    v.press(56);
+    v.release(56);
+    v.rig.sim->drain();
+    ASSERT_EQ(notes_of(v.rig.sim->received_midi()), v.lines({"on 60", "on 64", "on 67"}));
+
+    v.rig.processor.reset(); // the host unloads the plug-in: the window and its pages go first
+    v.rig.sim->drain();
+    EXPECT_EQ(notes_of(v.rig.sim->received_midi()),
+              v.lines({"on 60", "on 64", "on 67", "off 60", "off 64", "off 67"}));
 }
