@@ -310,3 +310,61 @@ TEST(KeyboardWindow, UnloadingThePlugInWithNotesHeldEndsThem)
     EXPECT_EQ(notes_of(v.rig.sim->received_midi()),
               v.lines({"on 60", "on 64", "on 67", "off 60", "off 64", "off 67"}));
 }
+
+namespace
+{
+/** The framework window with drum pads in its options (the edition asks for none). */
+class Drum_Window : public qvr_gui::MainGUI_Base
+{
+public:
+    Drum_Window(qvr_tq::Vire::App& app, const Options& o)
+        : qvr_gui::MainGUI_Base(&app, nullptr, nullptr, nullptr, "about", 512, 4, o)
+    {
+        update_size();
+    }
+    void set_content_bounds(juce::Rectangle<int>) override {}
+    juce::Array<int> get_layout_lists() override { return {0, 0, 0, 1}; }
+    juce::Array<int> get_layout_lists_2() override { return {0, 0, 0, 1}; }
+};
+} // namespace
+
+TEST(KeyboardWindow, TheDrumPadViewShowsTheDrumPadsOfTheWindowsOptions)
+{
+    Registry_Scope registry;
+    qvr_gui::register_keyboard_pages();
+    Window_Rig rig;
+    qvr_gui::MainGUI_Base::Options o;
+    o.show_drumpad = true;
+    o.drumpad.notes = {36, 38, 42, 46};
+    o.drumpad.names = {"Kick", "Snare", "Hat", "Open"};
+    o.drumpad.colours = {"ffff0000", "ff00ff00", "ff0000ff", "ffffffff"};
+    qvr_tq::Vire::App::set_gui_factory([o](qvr_tq::Vire::App& app) { return new Drum_Window(app, o); });
+    rig.connect();
+    auto& w = rig.base_window();
+    EXPECT_EQ(w.find_place("Keyboard"), nullptr); // no keyboard asked for
+    auto* page = dynamic_cast<qvr_gui::Keyboard*>(w.get_place_page("Drumpad"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getName(), "Drumpad");
+    // Four pads: a 2 x 2 grid with the window's notes and colours.
+    EXPECT_EQ(page->model().get_drum_columns(), 2);
+    EXPECT_EQ(page->model().get_drum_rows(), 2);
+    EXPECT_EQ(page->model().get_pad_note(1), 38);
+    EXPECT_EQ(page->model().get_pad(0).colour, 0xffff0000u);
+    EXPECT_EQ(page->model().get_pad(2).colour, 0xff0000ffu);
+
+    w.show_view(5);
+    w.resized();
+    ASSERT_TRUE(page->isVisible() && page->getParentComponent()->isVisible());
+    auto& pad = page->get_pad(1);
+    ASSERT_TRUE(pad.isVisible());
+    const int channel = rig.app->get_midi_processor()->get_port(0)->get_part_channel(0);
+    rig.sim->clear_received();
+    pad.mouseDown(mouse_event(pad, {5.0f, 2.0f}, juce::ModifierKeys::leftButtonModifier));
+    pad.mouseUp(mouse_event(pad, {5.0f, 2.0f}, {}));
+    rig.sim->drain();
+    ASSERT_EQ(notes_of(rig.sim->received_midi()).size(), 2);
+    EXPECT_EQ(rig.sim->received_midi()[0].getNoteNumber(), 38);
+    EXPECT_EQ(rig.sim->received_midi()[0].getChannel(), channel);
+    w.show_view(0);
+    EXPECT_FALSE(page->getParentComponent()->isVisible());
+}
