@@ -70,7 +70,10 @@ void CustomScale::show_state()
     if (shown != names)
     {
         scale_combo.clear(juce::dontSendNotification);
-        scale_combo.set_popup(popup_host(), 4, 4, names, grid_options(100));
+        // Four columns of four rows, with more rows when the store holds more than 16 scales,
+        // so that every scale has a cell to be chosen from.
+        const int rows = juce::jmax(4, (names.size() + 3) / 4);
+        scale_combo.set_popup(popup_host(), 4, rows, names, grid_options(100));
     }
     scale_combo.setSelectedItemIndex(editor.get_current_scale(), juce::dontSendNotification);
     for (int k = 0; k < CustomScaleEditor::num_interval_lists; ++k)

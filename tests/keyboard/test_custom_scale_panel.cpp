@@ -221,3 +221,22 @@ TEST_F(Panel_Fixture, TheKeyboardShowsThePanelForCustomScalesAndGivesItRoomToEdi
     EXPECT_FALSE(panel.isVisible());
     holder.removeChildComponent(&page);
 }
+
+TEST_F(Panel_Fixture, EveryScaleOfAFullStoreCanBeChosen)
+{
+    // The list's grid has four columns of four rows; a store of more than 16 scales (it holds
+    // up to 64) gets the rows it needs.
+    auto panel = make_panel();
+    EXPECT_EQ(panel->get_scale_combo().popup.get_cell_count(), 16);
+    for (int i = 1; i < 20; ++i)
+        store->add({"S" + juce::String(i + 1), {0, i % 12}});
+    panel->show_scale(0, true);
+    auto& list = panel->get_scale_combo();
+    ASSERT_EQ(list.getNumItems(), 20);
+    EXPECT_GE(list.popup.get_cell_count(), 20);
+    heard.calls.clear();
+    pick(list, 19);
+    EXPECT_EQ(heard.calls, juce::StringArray{"selected 19"});
+    EXPECT_EQ(list.getText(), "S20");
+    EXPECT_EQ(panel->get_editor().get_current_scale(), 19);
+}
