@@ -418,10 +418,10 @@ private:
     qvr_audio_app::AudioProcessor_Base* get_processor() const;
     /** The places the window holds (members and late panels that exist). */
     juce::Array<Panel_Slot*> get_places() const;
+    void apply_logo_image();
 
     // Outlives the keyboard and drum-pad pages: the destructor deletes them first.
     std::unique_ptr<qvr_midi::KeyboardOutput> keyboard_output;
-    void apply_logo_image();
 
     std::array<qvr_midi::Parameter*, 8> global_xy{}, patch_xy{};
     std::array<qvr_midi::Parameter*, 16> custom_controls{};

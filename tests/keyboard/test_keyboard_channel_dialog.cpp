@@ -115,6 +115,22 @@ TEST(KeyboardChannelDialog, ALongPressOnAChannelRenamesItOnlyInAnExternalApplica
     EXPECT_EQ(p.page.model().get_channel(0).name, "Bass");
     EXPECT_EQ(p.state.get_property("keyboard_channel_names").toString(), "kept");
 
+    // A comma in a name would split the stored list: it becomes "-", and the names read back.
+    dialogs.replies.push_back({1, "Bass, Lead"});
+    long_press(*cell);
+    tq_test::pump_messages_until([&] { return p.page.model().get_channel(0).name != "Bass"; }, 1000);
+    EXPECT_EQ(p.page.model().get_channel(0).name, "Bass- Lead");
+    EXPECT_EQ(p.state.get_property("keyboard_channel_names").toString(), "Bass- Lead,Synth 2");
+    {
+        tq_keys::Memory_State stored;
+        stored.set_property("keyboard_channel_names", p.state.get_property("keyboard_channel_names"));
+        Keyboard again(KeyboardModel::note_pads, &p.out, &stored);
+        again.set_external(true);
+        again.restore_keyboard_state(two_channels());
+        EXPECT_EQ(again.model().get_channel(0).name, "Bass- Lead");
+        EXPECT_EQ(again.model().get_channel(1).name, "Synth 2");
+    }
+
     // A page gone before the answer arrives is left alone.
     {
         Channel_Page gone(true);
@@ -122,7 +138,7 @@ TEST(KeyboardChannelDialog, ALongPressOnAChannelRenamesItOnlyInAnExternalApplica
         gone.page.open_channel_dialog();
     }
     tq_test::pump_messages(50);
-    EXPECT_EQ(dialogs.asked.size(), 3);
+    EXPECT_EQ(dialogs.asked.size(), 4);
 }
 
 TEST(KeyboardArpListeners, TheyHearWhenTheCurrentChannelsArpeggioStartsAndStops)
