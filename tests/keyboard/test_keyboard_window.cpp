@@ -4,6 +4,7 @@
 
 #include "midi/MIDIPort.h"
 #include "midi/MIDIProcessor.h"
+#include "midi/arp/ArpRepeat.h"
 #include "perform/Keyboard.h"
 #include "perform/KeyboardPages.h"
 #include "window/MainGUI_Base.h"
@@ -11,6 +12,9 @@
 #include "shell/gui/AudioProcessorEditor_Base.h"
 
 #include <gtest/gtest.h>
+
+#include <iostream>
+#include <map>
 
 using qvr_gui::Page_Registry;
 using tq_window::Window_Rig;
@@ -367,4 +371,74 @@ TEST(KeyboardWindow, TheDrumPadViewShowsTheDrumPadsOfTheWindowsOptions)
     EXPECT_EQ(rig.sim->received_midi()[0].getChannel(), channel);
     w.show_view(0);
     EXPECT_FALSE(page->getParentComponent()->isVisible());
+}
+
+TEST(KeyboardWindow, TheArpeggiatorPlaysTheLitPadsAtTheTempoAndStopsWithNoHangingNote)
+{
+    /** A clock the test ticks itself, one call per millisecond. */
+    struct Manual_Clock : qvr_midi::ArpRepeat::Clock
+    {
+        void start_clock(int) override { on = true; }
+        void stop_clock() override { on = false; }
+        bool on = false;
+    } clock;
+    Keys_View v;
+    ASSERT_NE(v.page, nullptr);
+    auto& arp = v.rig.app->get_midi_processor()->get_arp();
+    arp.set_clock(&clock);
+    auto& model = v.page->model();
+    v.page->get_button("Chords")->setToggleState(false, juce::sendNotificationSync);
+    model.set_arp_mode(true);
+    model.set_hold(true);        // "Latch"
+    model.tempo_released(100);   // "Tempo" 100
+    model.arp_rate_chosen(7);    // "1/16": four steps per beat, 150 ms
+    v.rig.sim->clear_received();
+
+    for (int note : {60, 64, 67})
+    {
+        int pad = -1;
+        for (int i = 63; i >= 0 && pad < 0; --i)
+            if (model.get_pad_note(i) == note)
+                pad = i;
+        ASSERT_NE(pad, -1);
+        v.press(pad);
+        v.release(pad); // latched: it stays lit
+    }
+    EXPECT_TRUE(clock.on);
+    std::vector<int> starts, notes;
+    size_t seen = 0;
+    for (int tick = 0; (int)starts.size() < 65 && tick < 20000; ++tick)
+    {
+        arp.hiResTimerCallback();
+        v.rig.sim->drain();
+        const auto received = v.rig.sim->received_midi();
+        for (; seen < received.size(); ++seen)
+            if (received[seen].isNoteOn())
+            {
+                EXPECT_EQ(received[seen].getChannel(), v.channel);
+                starts.push_back(tick);
+                notes.push_back(received[seen].getNoteNumber());
+            }
+    }
+    ASSERT_EQ(starts.size(), 65u);
+    const double step_ms = 60000.0 / 100.0 / 4.0;
+    const double measured = (starts[64] - starts[0]) / 64.0;
+    std::cout << "arpeggio step over 64 notes: " << measured << " ms (set " << step_ms << " ms)\n";
+    EXPECT_NEAR(measured, step_ms, step_ms * 0.01);
+    EXPECT_EQ((std::vector<int>(notes.begin(), notes.begin() + 6)), (std::vector<int>{60, 64, 67, 60, 64, 67}));
+
+    // "Latch" off: the arpeggio stops and every note it started has ended.
+    model.set_hold(false);
+    for (int tick = 0; tick < 500; ++tick)
+        arp.hiResTimerCallback();
+    v.rig.sim->drain();
+    std::map<int, int> open;
+    for (const auto& m : v.rig.sim->received_midi())
+        if (m.isNoteOn())
+            ++open[m.getNoteNumber()];
+        else if (m.isNoteOff())
+            open[m.getNoteNumber()] = 0;
+    for (const auto& [note, count] : open)
+        EXPECT_EQ(count, 0) << "note " << note << " hangs";
+    arp.set_clock(nullptr);
 }
