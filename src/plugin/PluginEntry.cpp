@@ -1,6 +1,7 @@
 #include "controls/skins/Skin_Renderer.h"
 #include "device/VireAudioProcessor.h"
 #include "editor/VireMainGUI.h"
+#include "perform/KeyboardPages.h"
 #include "presets/gui/BulkPresetTask.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
 
@@ -11,6 +12,7 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     qvr_tq::Vire::register_main_gui();
     qvr_app::register_skin_builder();
     qvr_gui::register_bulk_task_window();
+    qvr_gui::register_keyboard_pages(); // the pages of the higher folders the main window shows
     auto* processor = new qvr_tq::Vire::AudioProcessor(&qvr_audio_app::create_editor_for);
     processor->post_create();
     return processor;

@@ -7,12 +7,14 @@
 #include "core/Helpers.h"
 #include "core/Layout.h"
 #include "core/ProcessWide.h"
+#include "midi/KeyboardOutput.h"
 #include "midi/MIDIProcessor.h"
 #include "params/Parameters.h"
 #include "platform/Clock.h"
 #include "shell/AudioApp_Base.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
 #include "pages/UIComponent_Section.h"
+#include "window/PageRegistry.h"
 #include "window/SynthMain_Base.h"
 #include "pages/PageGlobals.h"
 
@@ -69,15 +71,23 @@ MainGUI_Base::MainGUI_Base(qvr_app::AudioApp_Interface* application, juce::Compo
     if (state != nullptr && state->get_flag("has_patch_browse"))
         addChildComponent(preset_browser);
 
+    // The keyboard's notes go to the synthesizer through the MIDI processor.
+    if (auto* mp = app != nullptr ? app->get_midi_processor() : nullptr)
+        keyboard_output = std::make_unique<qvr_midi::KeyboardOutput>(*mp);
+
     if (options.show_keyboard)
     {
-        keyboard = std::make_unique<Panel_Slot>("Keyboard");
-        addChildComponent(*keyboard);
+        auto place = std::make_unique<Panel_Slot>("Keyboard");
+        addChildComponent(*place);
+        fill_place(*place);
+        keyboard = std::move(place);
     }
     if (options.show_drumpad)
     {
-        drumpad = std::make_unique<Panel_Slot>("Drumpad");
-        addChildComponent(*drumpad);
+        auto place = std::make_unique<Panel_Slot>("Drumpad");
+        addChildComponent(*place);
+        fill_place(*place);
+        drumpad = std::move(place);
     }
 
     // Button settings.
@@ -125,6 +135,11 @@ MainGUI_Base::MainGUI_Base(qvr_app::AudioApp_Interface* application, juce::Compo
 
     if (auto* processor = get_processor())
         processor->add_listener(this);
+
+    // The pages of the higher folders that the composition registered for the fixed places.
+    for (auto* place : {&tuning, &motion, &synth_seq, &midi_monitor, &favourites, &spinner, &sub_panel, &presets_ui,
+                        &tab_selector, &perform_controls, &preset_browser, &seq_sliders, &xy_panel})
+        fill_place(*place);
     // The edition sizes the window (update_size) once its content is known.
 }
 
@@ -146,6 +161,7 @@ MainGUI_Base::~MainGUI_Base()
     mixer.reset();
     drumpad.reset();
     keyboard.reset();
+    keyboard_output.reset();
     custom_layout.reset();
     main_selector.reset();
     setup.reset();
@@ -160,6 +176,49 @@ qvr_audio_app::AudioProcessor_Base* MainGUI_Base::get_processor() const
 {
     auto* base = dynamic_cast<qvr_audio_app::AudioApp_Base*>(app);
     return base != nullptr ? base->get_processor() : nullptr;
+}
+
+qvr_midi::Keyboard_Listener* MainGUI_Base::get_keyboard_listener() const noexcept
+{
+    return keyboard_output.get();
+}
+
+void MainGUI_Base::fill_place(Panel_Slot& place)
+{
+    if (auto page = Page_Registry::create(place.getName(), *this))
+        place.set_page(std::move(page));
+}
+
+juce::Array<Panel_Slot*> MainGUI_Base::get_places() const
+{
+    auto& w = const_cast<MainGUI_Base&>(*this);
+    juce::Array<Panel_Slot*> places;
+    // The places the window holds, added or not (yet, or for this layout), then any other.
+    for (auto* c : std::initializer_list<juce::Component*>{
+             &w.tuning, &w.motion, &w.synth_seq, &w.midi_monitor, &w.favourites, &w.spinner, &w.sub_panel,
+             &w.presets_ui, &w.tab_selector, &w.perform_controls, &w.preset_browser, &w.seq_sliders, &w.xy_panel,
+             w.keyboard.get(), w.drumpad.get(), w.custom_layout.get(), w.vmacros.get(), w.vmods.get(),
+             w.perform_panel.get(), w.audition.get()})
+        if (auto* place = dynamic_cast<Panel_Slot*>(c))
+            places.add(place);
+    for (auto* child : getChildren())
+        if (auto* place = dynamic_cast<Panel_Slot*>(child))
+            places.addIfNotAlreadyThere(place);
+    return places;
+}
+
+Panel_Slot* MainGUI_Base::find_place(const juce::String& name) const
+{
+    for (auto* place : get_places())
+        if (place->getName() == name)
+            return place;
+    return nullptr;
+}
+
+juce::Component* MainGUI_Base::get_place_page(const juce::String& name) const
+{
+    auto* place = find_place(name);
+    return place != nullptr ? place->get_page() : nullptr;
 }
 
 juce::TextButton* MainGUI_Base::find_bar_button(const juce::String& caption) const

@@ -18,6 +18,12 @@
 #include <memory>
 #include <vector>
 
+namespace qvr_midi
+{
+class Keyboard_Listener;
+class KeyboardOutput;
+} // namespace qvr_midi
+
 namespace qvr_gui
 {
 class MyLabel;
@@ -266,6 +272,14 @@ public:
     int get_button_bar_height() const noexcept { return button_bar_height; }
     /** The options record the window keeps. */
     const Options& get_options() const noexcept { return options; }
+    /** Where the keyboard and drum-pad pages send their notes, wheels and arpeggiator settings
+        (the synthesizer's port and the MIDI processor's arpeggiator); null without a MIDI
+        processor. Lives as long as the window. */
+    qvr_midi::Keyboard_Listener* get_keyboard_listener() const noexcept;
+    /** The window's place of that component name ("Keyboard", "Tuning", ...), or null. */
+    Panel_Slot* find_place(const juce::String& name) const;
+    /** The page the page registry built for the place `name`, or null. */
+    juce::Component* get_place_page(const juce::String& name) const;
     /** The button-bar button of that caption (the first of two equal ones), or null. */
     juce::TextButton* find_bar_button(const juce::String& caption) const;
     /** The captions of the part buttons late creation made. */
@@ -371,6 +385,8 @@ protected:
     virtual void start_up();
     /** Attaching to a further editor (command -106). */
     virtual void reattach();
+    /** Gives `place` the page the page registry builds for its name (nothing without one). */
+    void fill_place(Panel_Slot& place);
 
     Options options;
     juce::ImageButton logo_button{"Logo"};
@@ -400,6 +416,11 @@ protected:
 
 private:
     qvr_audio_app::AudioProcessor_Base* get_processor() const;
+    /** The places the window holds (members and late panels that exist). */
+    juce::Array<Panel_Slot*> get_places() const;
+
+    // Outlives the keyboard and drum-pad pages: the destructor deletes them first.
+    std::unique_ptr<qvr_midi::KeyboardOutput> keyboard_output;
     void apply_logo_image();
 
     std::array<qvr_midi::Parameter*, 8> global_xy{}, patch_xy{};

@@ -52,6 +52,7 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
     // 3. The custom-layout page.
     custom_layout = std::make_unique<Panel_Slot>("CustomLayout");
     addChildComponent(*custom_layout);
+    fill_place(static_cast<Panel_Slot&>(*custom_layout));
 
     // 6. Flags kept for the window's lifetime.
     create_flag = create;
@@ -146,17 +147,20 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
     {
         vmacros = std::make_unique<Panel_Slot>("VMacros");
         addChildComponent(*vmacros);
+        fill_place(static_cast<Panel_Slot&>(*vmacros));
     }
     if (flag("has_vmod"))
     {
         vmods = std::make_unique<Panel_Slot>("VMods");
         addChildComponent(*vmods);
+        fill_place(static_cast<Panel_Slot&>(*vmods));
     }
     if (flag("has_perf"))
     {
         addChildComponent(perform_controls);
         perform_panel = std::make_unique<Panel_Slot>("PerformanceView");
         addChildComponent(*perform_panel);
+        fill_place(static_cast<Panel_Slot&>(*perform_panel));
     }
 
     // 19. The XY panel.
@@ -187,6 +191,7 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
     // 23. The audition window.
     audition = std::make_unique<Panel_Slot>("Audition");
     addChildComponent(*audition);
+    fill_place(static_cast<Panel_Slot&>(*audition));
     audition->setBounds(160, 50, 960, 380);
 
     // 24. The base scale.
