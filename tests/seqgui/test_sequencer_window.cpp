@@ -223,3 +223,23 @@ TEST(SequencerWindow, PageFilesComeBackThroughTheWindowAndFailedLoadsChangeNothi
     EXPECT_EQ(f.current().get_synth_seq()->tracks[0].steps, saved);
     EXPECT_NE(f.current().get_synth_seq()->bpm, 99.0f);
 }
+
+TEST(SequencerWindow, AfterAFetchThePagesShowTheCurrentPresetAgain)
+{
+    Sequencer_Window f;
+    ASSERT_NE(f.seq, nullptr);
+    ASSERT_NE(f.motion, nullptr);
+    auto& preset_seq = *f.current().get_synth_seq();
+    preset_seq.tracks[0].steps[2].velocity = 99;
+    preset_seq.bpm = 133.0f;
+    tq_seqgui::click_bar(f.seq_lane(1), 2, 0.0f); // an unsent edit on the page
+    ASSERT_EQ(f.seq->working.tracks[0].steps[2].velocity, 127);
+
+    f.rig.sim->set_edit_patch(tq_sim::Synth_Simulator::make_patch("Fetched", 21));
+    f.rig.app->get_midi_processor()->fetch_current(false);
+    ASSERT_TRUE(f.rig.settle_until([&] { return f.seq->working.tracks[0].steps[2].velocity == 99; }));
+    EXPECT_EQ(f.seq->working.bpm, 133.0f);
+    EXPECT_EQ(f.seq->bank.bpm_slider.slider.getValue(), 133.0);
+    EXPECT_EQ(f.seq_lane(1).values[2], 99);
+    EXPECT_EQ(f.colour(f.seq->send_button), qvr_gui::SynthSeq::sent_colour);
+}
