@@ -119,7 +119,15 @@ TEST(SequencerWindow, TheWindowShowsBothPagesInTheirPlaces)
     }
     EXPECT_EQ(f.motion->bank.slots.size(), 4u);
     EXPECT_EQ(f.motion->bank.param_list.size(), 6u);
-    EXPECT_EQ(f.motion->bank.param_list[0].name, f.rig.app->get_parameters()->find("/filter/frequency")->long_display_name);
+    // Every listed parameter is one of the synthesizer's, shown by its long name with its range.
+    const auto paths = f.motion->config.param_paths;
+    for (int i = 0; i < paths.size(); ++i)
+    {
+        const auto* p = f.rig.app->get_parameters()->find(paths[i]);
+        ASSERT_NE(p, nullptr) << paths[i];
+        EXPECT_EQ(f.motion->bank.param_list[(size_t)i].name, p->long_display_name) << paths[i];
+        EXPECT_EQ(f.motion->bank.param_list[(size_t)i].max, p->max) << paths[i];
+    }
     EXPECT_EQ(f.seq->bank.track_buttons.items.size(), 4);
     EXPECT_EQ(f.seq->bank.editor.note_sliders.size(), 16u);
     EXPECT_EQ(f.seq->bank.data, &f.seq->working);
