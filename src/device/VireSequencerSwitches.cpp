@@ -29,7 +29,8 @@ void App::apply_sequencer_switches()
         std::copy(std::begin(sizes), std::end(sizes), std::begin(settings.seq_ints));
         for (int i = 0; i < 4; ++i)
             settings.seq_switches[i] = true;
-        settings.seq_list = {"/filter/frequency", "/filter/res", "/filter/overdrive", "/osc1/shapeamount",
+        // Entry 0 stands for a slot without a parameter (such a slot is not stored).
+        settings.seq_list = {"None", "/filter/frequency", "/filter/res", "/filter/overdrive", "/osc1/shapeamount",
                              "/osc1/fine", "/fx/chorus/feedback"};
     }
     if (state->get_flag("has_synth_seq") && settings.synth_sequence_setting == 0)

@@ -52,7 +52,8 @@ TEST(SequencerSwitches, TheSettingsSwitchThePagesOnWithTheEditionsSizes)
     EXPECT_EQ(motion.steps, 16);
     EXPECT_EQ(motion.values_per_step, 4);
     EXPECT_TRUE(motion.show_slot_switches && motion.show_step_switches && motion.global_steps && motion.show_smooth);
-    EXPECT_EQ(motion.param_paths.size(), 6);
+    EXPECT_EQ(motion.param_paths.size(), 7);
+    EXPECT_EQ(motion.param_paths[0], "None") << "entry 0 marks a slot without a parameter";
 
     const auto seq = qvr_midi::SynthSeqConfig::from_record(*rig.app->get_settings_record());
     EXPECT_EQ(seq.tracks, 4);

@@ -118,10 +118,12 @@ TEST(SequencerWindow, TheWindowShowsBothPagesInTheirPlaces)
         EXPECT_EQ(page->getParentComponent()->getParentComponent(), &f.w);
     }
     EXPECT_EQ(f.motion->bank.slots.size(), 4u);
-    EXPECT_EQ(f.motion->bank.param_list.size(), 6u);
-    // Every listed parameter is one of the synthesizer's, shown by its long name with its range.
+    EXPECT_EQ(f.motion->bank.param_list.size(), 7u);
+    EXPECT_EQ(f.motion->bank.param_list[0].name, "None");
+    // Every other listed parameter is one of the synthesizer's, shown by its long name with its
+    // range.
     const auto paths = f.motion->config.param_paths;
-    for (int i = 0; i < paths.size(); ++i)
+    for (int i = 1; i < paths.size(); ++i)
     {
         const auto* p = f.rig.app->get_parameters()->find(paths[i]);
         ASSERT_NE(p, nullptr) << paths[i];
@@ -139,7 +141,7 @@ TEST(SequencerWindow, EditedPagesGoIntoTheCurrentPresetAndThePatchToTheInstrumen
     ASSERT_NE(f.motion, nullptr);
     ASSERT_NE(f.seq, nullptr);
 
-    // Motion: slot 1 bound to the filter resonance, its four first steps drawn.
+    // Motion: slot 1 bound to the filter frequency, its four first steps drawn.
     auto& bank = f.motion->bank;
     tq_combos::click(*bank.slot_grid.get_cell(1));
     tq_combos::click(*tq_combos::cell_with_text(bank.chooser, bank.param_list[1].name));
