@@ -280,6 +280,12 @@ public:
     Panel_Slot* find_place(const juce::String& name) const;
     /** The page the page registry built for the place `name`, or null. */
     juce::Component* get_place_page(const juce::String& name) const;
+    /** Stores the data of the pages that keep preset data of their own (motion, step sequence)
+        into `preset`. */
+    void store_gui_data(qvr_midi::Preset* preset) override;
+    /** A preset was applied: those pages show the current preset (working slot 0 of the current
+        store) again. */
+    void preset_changed(int kind, int index, const juce::String& name, bool, bool) override;
     /** The button-bar button of that caption (the first of two equal ones), or null. */
     juce::TextButton* find_bar_button(const juce::String& caption) const;
     /** The captions of the part buttons late creation made. */
