@@ -270,3 +270,51 @@ TEST(VireSections, ZurezuPartControlsAndTheMulti)
     EXPECT_EQ(count_of(page_of(rig, 0), "Multi"), 0);
     check_rows(rig, part_a, zurezu_rows, std::size(zurezu_rows));
 }
+
+TEST(VireSections, ControllersFromTheInstrumentMoveTheControls)
+{
+    Window_Rig rig;
+    auto& page = page_of(rig);
+    rig.connect();
+    struct Case
+    {
+        const char* path;
+        int cc;            ///< a CC, or -1 for the NRPN
+        int msb, lsb;      ///< the NRPN
+        int sent, shown;   ///< the number the instrument sends, the value the control shows
+    };
+    const Case cases[] = {
+        {"/osc0/drift", -1, 0, 10, 77, 77},        {"/mixer/patch", -1, 0, 41, 33, 33},
+        {"/lfo1/fadetime", 82, 0, 0, 50, 50},      {"/lfo3/phase", -1, 25, 38, 90, 90},
+        {"/voice/glide", 5, 0, 0, 11, 11},         {"/voice/octave", -1, 0, 6, 66, 2},
+        {"/arp/gate", 116, 0, 0, 99, 99},          {"/fx/chorus/level", 105, 0, 0, 45, 45},
+        {"/fx/delay/time", 109, 0, 0, 21, 21},     {"/fx/reverb/time", 113, 0, 0, 66, 66},
+        {"/fx/dist/level", 104, 0, 0, 70, 70},     {"/fx/efx/routing", -1, 0, 89, 3, 3},
+        {"/mod3/depth", -1, 3, 2, 80, 16},         {"/fxmod2/source1", -1, 18, 0, 5, 5},
+    };
+    auto shown = [](juce::Component* c)
+    {
+        if (auto* slider = qvr_gui::get_slider(c))
+            return (int)slider->getValue();
+        if (auto* combo = qvr_gui::get_combo(c))
+            return combo->getSelectedItemIndex();
+        return -1000;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        auto* control = control_of(rig, c.path);
+        ASSERT_NE(control, nullptr);
+        if (c.cc >= 0)
+            rig.sim->turn_controller(1, c.cc, c.sent);
+        else
+        {
+            rig.sim->turn_controller(1, 99, c.msb);
+            rig.sim->turn_controller(1, 98, c.lsb);
+            rig.sim->turn_controller(1, 6, c.sent);
+        }
+        EXPECT_TRUE(rig.settle_until([&] { return shown(control) == c.shown; }));
+        EXPECT_EQ(shown(control), c.shown);
+    }
+    juce::ignoreUnused(page);
+}
