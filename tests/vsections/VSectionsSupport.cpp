@@ -12,7 +12,9 @@ namespace tq_vsections
 
 qvr_tq::Vire::SynthMain& page_of(tq_window::Window_Rig& rig, int part)
 {
-    return dynamic_cast<qvr_tq::Vire::SynthMain&>(*rig.window().synth_pages[part]);
+    auto& page = dynamic_cast<qvr_tq::Vire::SynthMain&>(*rig.window().synth_pages[part]);
+    page.setEnabled(true); // the first start's help overlay disables the page
+    return page;
 }
 
 void wire(qvr_gui::MainGUI_Base& w)

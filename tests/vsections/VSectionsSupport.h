@@ -13,7 +13,7 @@ namespace tq_vsections
 
 using qvr_tq::Vire::Section;
 
-/** The page of `part` (0 the single patch, 1 and 2 the parts). */
+/** The page of `part` (0 the single patch, 1 and 2 the parts), enabled. */
 qvr_tq::Vire::SynthMain& page_of(tq_window::Window_Rig& rig, int part = 0);
 
 /** Runs the window's start countdown so that the sections listen to their controls. */
