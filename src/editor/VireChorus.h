@@ -5,7 +5,8 @@
 namespace qvr_tq::Vire
 {
 
-/** The chorus: type over mode, rate over low-pass, depth over high-pass, feedback over level. Message thread only. */
+/** The chorus: type over mode, rate over low-pass, depth over high-pass, feedback over level. Message thread
+ * only. */
 class Chorus : public UIComponent_Section
 {
 public:

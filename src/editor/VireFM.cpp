@@ -98,7 +98,8 @@ bool FM::value_changed(int control_index, int value)
 {
     const bool result = UIComponent_Section::value_changed(control_index, value);
     // Only the user's own move of the switch claims or clears the slots.
-    if (enable_param != nullptr && get_table() != nullptr && get_table()->get_parameter(control_index) == enable_param)
+    if (enable_param != nullptr && get_table() != nullptr &&
+        get_table()->get_parameter(control_index) == enable_param)
         enable_changed(value);
     return result;
 }
@@ -175,7 +176,8 @@ void FM::claim_mod_slots(int result)
             write(params[3], 0);
         }
         auto* depth = qvr_gui::get_labelled_slider(params[3]->get_control());
-        auto* knob = knobs[position] != nullptr ? qvr_gui::get_labelled_slider(knobs[position]->get_control()) : nullptr;
+        auto* knob = knobs[position] != nullptr ? qvr_gui::get_labelled_slider(knobs[position]->get_control())
+                                                : nullptr;
         if (depth != nullptr && knob != nullptr)
             knob->getValueObject().referTo(depth->getValueObject());
         for (auto* p : params)
@@ -193,7 +195,8 @@ void FM::unlink_knobs()
 void FM::resized()
 {
     if (is_zurezu)
-        layout_rows(0, {{1.0f, 1.0f, 1.0f}}, {}, section_items::order_of(*this, {"/manual", "/modenv2", "/lfo2"}));
+        layout_rows(0, {{1.0f, 1.0f, 1.0f}}, {},
+                    section_items::order_of(*this, {"/manual", "/modenv2", "/lfo2"}));
     else
         layout_rows(0, {{-1.0f, 1.0f}, {1.0f, 1.0f}}, {},
                     section_items::order_of(*this, {"/enable", "/manual", "/modenv2", "/lfo2"}));

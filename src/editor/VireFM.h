@@ -43,7 +43,7 @@ public:
     void resized() override;
 
     int index;
-    int part = -1;       ///< the page's part (-1 for the single patch)
+    int part = -1;        ///< the page's part (-1 for the single patch)
     int route_value = -1; ///< the route's position in the destination names, -1 when absent
     qvr_midi::Parameter* enable_param = nullptr;
     qvr_midi::Parameter* manual_param = nullptr;

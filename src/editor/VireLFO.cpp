@@ -30,17 +30,33 @@ LFO::LFO(qvr_gui::SynthMain_Interface& page, int lfo_index, int colour_index)
     if (full)
     {
         show(sync_rate_control, false);
-        listen_to("/range", [this, show](int v) { show(sync_rate_control, v == 2); show(rate_control, v != 2); },
-                  true);
+        listen_to(
+            "/range",
+            [this, show](int v)
+            {
+                show(sync_rate_control, v == 2);
+                show(rate_control, v != 2);
+            },
+            true);
     }
     else if (is_zurezu)
-        listen_to("/sync", [this, show](int v) { show(sync_rate_control, v == 1); show(rate_control, v == 0); },
-                  true);
+        listen_to(
+            "/sync",
+            [this, show](int v)
+            {
+                show(sync_rate_control, v == 1);
+                show(rate_control, v == 0);
+            },
+            true);
     else
-        listen_to("/syncrate", [this](int v) {
-            if (rate_control != nullptr)
-                rate_control->setEnabled(v == 0);
-        }, true);
+        listen_to(
+            "/syncrate",
+            [this](int v)
+            {
+                if (rate_control != nullptr)
+                    rate_control->setEnabled(v == 0);
+            },
+            true);
     build_pages(true);
 }
 
@@ -94,18 +110,24 @@ void LFO::layout_full()
     const juce::FlexItem::Margin sides(0, m, 0, m);
 
     juce::FlexBox first, second, switches, column;
-    for (const auto& [relative, grow] : {std::pair<const char*, float>{"/wave", 1.5f}, {"/range", 1.0f},
-                                         {"/rate", 1.0f}, {"/repeats", 1.0f}})
+    for (const auto& [relative, grow] : {std::pair<const char*, float>{"/wave", 1.5f},
+                                         {"/range", 1.0f},
+                                         {"/rate", 1.0f},
+                                         {"/repeats", 1.0f}})
         first.items.add(item_of(*this, relative, grow).withMargin(sides));
-    for (const auto& [relative, grow] : {std::pair<const char*, float>{"/fadetype", 1.2f}, {"/fadetime", 1.0f},
-                                         {"/phase", 1.0f}, {"/slew", 1.0f}})
+    for (const auto& [relative, grow] : {std::pair<const char*, float>{"/fadetype", 1.2f},
+                                         {"/fadetime", 1.0f},
+                                         {"/phase", 1.0f},
+                                         {"/slew", 1.0f}})
         second.items.add(item_of(*this, relative, grow).withMargin(sides));
 
     // The three switches, each a 20-pixel strip; "/common" keeps 5 pixels above it.
     switches.flexDirection = juce::FlexBox::Direction::column;
-    switches.items.add(item_of(*this, "/common", 1.0f).withMinHeight(20).withMaxHeight(20).withMargin({5, 0, 2, 0}));
+    switches.items.add(
+        item_of(*this, "/common", 1.0f).withMinHeight(20).withMaxHeight(20).withMargin({5, 0, 2, 0}));
     for (const char* relative : {"/trigger", "/fade"})
-        switches.items.add(item_of(*this, relative, 1.0f).withMinHeight(20).withMaxHeight(20).withMargin({0, 0, 2, 0}));
+        switches.items.add(
+            item_of(*this, relative, 1.0f).withMinHeight(20).withMaxHeight(20).withMargin({0, 0, 2, 0}));
     second.items.add(juce::FlexItem(switches).withFlex(1.0f).withMargin(sides));
 
     column.flexDirection = juce::FlexBox::Direction::column;
@@ -121,14 +143,16 @@ void LFO::layout_short()
 {
     if (is_zurezu)
     {
-        layout_rows(2, {{1.0f, -0.5f}, {1.0f}, {1.0f}, {1.0f}, {1.0f}}, {1.4f, 1.0f, 1.0f, 1.0f},
-                    section_items::order_of(*this, {"/wave", "/sync", "/syncrate", "/fadetime", "/phase", "/slew"}));
+        layout_rows(
+            2, {{1.0f, -0.5f}, {1.0f}, {1.0f}, {1.0f}, {1.0f}}, {1.4f, 1.0f, 1.0f, 1.0f},
+            section_items::order_of(*this, {"/wave", "/sync", "/syncrate", "/fadetime", "/phase", "/slew"}));
         if (sync_rate_control != nullptr && rate_control != nullptr)
             rate_control->setBounds(sync_rate_control->getBounds());
     }
     else
-        layout_rows(2, {{1.0f, 1.0f}, {1.0f}, {1.0f}, {1.0f}, {1.0f}}, {1.4f, 1.0f, 1.0f, 1.0f},
-                    section_items::order_of(*this, {"/wave", "/syncrate", "/rate", "/fadetime", "/phase", "/slew"}));
+        layout_rows(
+            2, {{1.0f, 1.0f}, {1.0f}, {1.0f}, {1.0f}, {1.0f}}, {1.4f, 1.0f, 1.0f, 1.0f},
+            section_items::order_of(*this, {"/wave", "/syncrate", "/rate", "/fadetime", "/phase", "/slew"}));
 }
 
 } // namespace qvr_tq::Vire

@@ -7,18 +7,8 @@
 namespace qvr_tq::Vire
 {
 
-namespace
-{
-qvr_gui::UIComponent_Section::Options mixer_options()
-{
-    auto o = UIComponent_Section::default_options();
-    o.has_copy_paste = false;
-    o.has_load_save = false;
-    return o;
-}
-} // namespace
-
-Mixer::Mixer(qvr_gui::SynthMain_Interface& page) : UIComponent_Section(page, "/mixer", "Mixer", 15, mixer_options())
+Mixer::Mixer(qvr_gui::SynthMain_Interface& page)
+    : UIComponent_Section(page, "/mixer", "Mixer", 15, section_items::no_copy_or_files())
 {
     add_section_controls(9);
     perform_layout = 2;

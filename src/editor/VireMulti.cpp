@@ -7,7 +7,8 @@
 namespace qvr_tq::Vire
 {
 
-Multi::Multi(qvr_gui::SynthMain_Interface& page) : UIComponent_Section(page, "", "Multi", 13, default_options())
+Multi::Multi(qvr_gui::SynthMain_Interface& page)
+    : UIComponent_Section(page, "", "Multi", 13, default_options())
 {
     if (page.get_part_index(false) != 0)
         return;
@@ -23,8 +24,8 @@ void Multi::resized()
 {
     // The name (control 0) is built but not placed.
     layout_rows(2, {{1.0f, 1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}}, {},
-                section_items::order_of(*this, {"/mode", "/active", "/split", "/octavea", "/octaveb", "/levela",
-                                                "/levelb"}));
+                section_items::order_of(
+                    *this, {"/mode", "/active", "/split", "/octavea", "/octaveb", "/levela", "/levelb"}));
 }
 
 } // namespace qvr_tq::Vire

@@ -18,7 +18,8 @@ OscCommon::~OscCommon() = default;
 void OscCommon::resized()
 {
     layout_rows(0, {{1.0f, 1.0f, 1.0f, 1.0f}, {-1.0f, 1.0f}}, {2.5f, 1.0f},
-                section_items::order_of(*this, {"/drift", "/noiselpf", "/noisehpf", "/diverge", "/keysync", "/tuning"}));
+                section_items::order_of(
+                    *this, {"/drift", "/noiselpf", "/noisehpf", "/diverge", "/keysync", "/tuning"}));
 }
 
 } // namespace qvr_tq::Vire

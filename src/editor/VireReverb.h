@@ -5,7 +5,8 @@
 namespace qvr_tq::Vire
 {
 
-/** The reverb: type, time, modulation, modulation rate and size, then damping, filters, pre-delay and level. Message thread only. */
+/** The reverb: type, time, modulation, modulation rate and size, then damping, filters, pre-delay and level.
+ * Message thread only. */
 class Reverb : public UIComponent_Section
 {
 public:

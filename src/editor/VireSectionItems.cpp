@@ -43,4 +43,18 @@ juce::Slider* slider_of(qvr_gui::UIComponent_Section& section, const juce::Strin
     return qvr_gui::get_labelled_slider(control_of(section, relative));
 }
 
+qvr_gui::UIComponent_Section::Options no_copy_or_files()
+{
+    qvr_gui::UIComponent_Section::Options o;
+    o.has_copy_paste = false;
+    o.has_load_save = false;
+    return o;
+}
+
+void hide_options_button(qvr_gui::UIComponent_Section& section)
+{
+    section.header_menu_button = false;
+    section.opt_button->setVisible(false);
+}
+
 } // namespace qvr_tq::Vire::section_items

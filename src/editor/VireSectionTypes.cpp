@@ -22,7 +22,8 @@ std::unique_ptr<qvr_gui::UIComponent_Section> make_typed_section(SynthMain& page
 {
     switch (s)
     {
-    case Section::osc_common: return std::make_unique<OscCommon>(page);
+    case Section::osc_common:
+        return std::make_unique<OscCommon>(page);
     case Section::lfo1:
     case Section::lfo2:
     case Section::lfo3:
@@ -31,19 +32,30 @@ std::unique_ptr<qvr_gui::UIComponent_Section> make_typed_section(SynthMain& page
         const int i = (int)s - (int)Section::lfo1;
         return std::make_unique<LFO>(page, i, 3 + i);
     }
-    case Section::voice: return std::make_unique<Voice>(page);
-    case Section::arp: return std::make_unique<Arp>(page);
-    case Section::chorus: return std::make_unique<Chorus>(page);
-    case Section::delay: return std::make_unique<Delay>(page);
-    case Section::reverb: return std::make_unique<Reverb>(page);
-    case Section::mixer: return std::make_unique<Mixer>(page);
-    case Section::fx: return std::make_unique<FX>(page);
-    case Section::dist: return std::make_unique<Dist>(page);
+    case Section::voice:
+        return std::make_unique<Voice>(page);
+    case Section::arp:
+        return std::make_unique<Arp>(page);
+    case Section::chorus:
+        return std::make_unique<Chorus>(page);
+    case Section::delay:
+        return std::make_unique<Delay>(page);
+    case Section::reverb:
+        return std::make_unique<Reverb>(page);
+    case Section::mixer:
+        return std::make_unique<Mixer>(page);
+    case Section::fx:
+        return std::make_unique<FX>(page);
+    case Section::dist:
+        return std::make_unique<Dist>(page);
     case Section::fm1:
     case Section::fm2:
-    case Section::fm3: return std::make_unique<FM>(page, (int)s - (int)Section::fm1);
-    case Section::multi: return std::make_unique<Multi>(page);
-    default: return nullptr;
+    case Section::fm3:
+        return std::make_unique<FM>(page, (int)s - (int)Section::fm1);
+    case Section::multi:
+        return std::make_unique<Multi>(page);
+    default:
+        return nullptr;
     }
 }
 

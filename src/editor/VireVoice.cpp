@@ -9,7 +9,8 @@ namespace qvr_tq::Vire
 
 using section_items::item_of;
 
-Voice::Voice(qvr_gui::SynthMain_Interface& page) : UIComponent_Section(page, "/voice", "Voice", 12, default_options())
+Voice::Voice(qvr_gui::SynthMain_Interface& page)
+    : UIComponent_Section(page, "/voice", "Voice", 12, default_options())
 {
     add_section_controls(is_zurezu ? 11 : 10);
     using qvr_audio_app::Layout;
@@ -43,8 +44,8 @@ void Voice::resized()
     {
         layout_rows(2, {{-1.0f, -1.0f, -1.0f, -0.75f}, {1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 1.0f}},
                     {1.5f, 1.0f, 1.0f, 1.0f},
-                    section_items::order_of(*this, {"/mode", "/unison", "/spreadmode", "/glideon", "/octave", "/pan",
-                                                    "/detune", "/preglide", "/spread", "/glide"}));
+                    section_items::order_of(*this, {"/mode", "/unison", "/spreadmode", "/glideon", "/octave",
+                                                    "/pan", "/detune", "/preglide", "/spread", "/glide"}));
         return;
     }
     const auto body = layout_header();

@@ -341,7 +341,8 @@ TEST(VireEffects, DelayTimeSwitchAndColumns)
     EXPECT_FALSE(older.has_os_2_1);
     page.addAndMakeVisible(older);
     lay_out(older, 400, 160);
-    auto o = [&](const char* p) { return qvr_tq::Vire::section_items::control_of(older, juce::String("/") + p); };
+    auto o = [&](const char* p)
+    { return qvr_tq::Vire::section_items::control_of(older, juce::String("/") + p); };
     EXPECT_NEAR(o("sync")->getX(), o("timemode")->getX(), 3);
     EXPECT_LT(o("sync")->getY(), o("timemode")->getY());
     EXPECT_NEAR(o("sync")->getHeight(), o("timemode")->getHeight() * 0.75, 3.0);
@@ -372,7 +373,8 @@ TEST(VireEffects, HeadersAndGrids)
         EXPECT_LT(fx("bypass").getY(), fx("routing").getY());
         EXPECT_GT(fx("bypass").getHeight(), 40) << "both fill their cells";
 
-        auto ch = [&](const char* p) { return control_of(rig, juce::String("/fx/chorus/") + p)->getBounds(); };
+        auto ch = [&](const char* p)
+        { return control_of(rig, juce::String("/fx/chorus/") + p)->getBounds(); };
         const std::pair<const char*, const char*> columns[] = {
             {"type", "mode"}, {"rate", "lp"}, {"moddepth", "hp"}, {"feedback", "level"}};
         for (const auto& [top, bottom] : columns)
@@ -380,7 +382,8 @@ TEST(VireEffects, HeadersAndGrids)
             EXPECT_NEAR(ch(top).getX(), ch(bottom).getX(), 2) << top;
             EXPECT_LT(ch(top).getY(), ch(bottom).getY()) << top;
         }
-        auto rv = [&](const char* p) { return control_of(rig, juce::String("/fx/reverb/") + p)->getBounds(); };
+        auto rv = [&](const char* p)
+        { return control_of(rig, juce::String("/fx/reverb/") + p)->getBounds(); };
         for (const char* p : {"time", "mod", "modrate", "size"})
             EXPECT_EQ(rv(p).getY(), rv("type").getY()) << p;
         for (const char* p : {"damphf", "lopass", "hipass", "predelay", "level"})

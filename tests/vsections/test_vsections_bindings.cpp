@@ -207,7 +207,8 @@ void check_rows(Window_Rig& rig, qvr_tq::Vire::SynthMain& page, const Row* rows,
         EXPECT_EQ(kind_of(control), r.kind);
         if (juce::String(r.kind) == "buttons")
         {
-            EXPECT_EQ(qvr_gui::section_widgets::radio_buttons(control).size(), juce::String(r.range).getIntValue());
+            EXPECT_EQ(qvr_gui::section_widgets::radio_buttons(control).size(),
+                      juce::String(r.range).getIntValue());
         }
         else if (*r.range != 0)
         {
@@ -219,7 +220,8 @@ void check_rows(Window_Rig& rig, qvr_tq::Vire::SynthMain& page, const Row* rows,
         rig.sim->clear_received();
         move(rig, control, target);
         const juce::String wire(r.wire);
-        rig.settle_until([&] { return !received_controllers(*rig.sim).isEmpty(); }, wire.isEmpty() ? 50 : 1000);
+        rig.settle_until([&] { return !received_controllers(*rig.sim).isEmpty(); },
+                         wire.isEmpty() ? 50 : 1000);
         const auto got = received_controllers(*rig.sim);
         EXPECT_EQ(p->get_current_value(), target);
         if (wire.isEmpty())
@@ -247,10 +249,10 @@ TEST(VireSections, EveryControlIsBoundAndReachesTheInstrument)
 
     // The number of controls each section builds (Vire mode, firmware 2.1 parameters on).
     const std::pair<const char*, int> counts[] = {
-        {"Osc", 6},     {"Mixer", 9},  {"LFO 1", 12}, {"LFO 2", 12}, {"LFO 3", 6},   {"LFO 4", 6},
-        {"Voice", 10},  {"Arp", 11},   {"Chorus", 8}, {"Delay", 13}, {"Reverb", 11}, {"Dist", 1},
-        {"FX", 2},      {"FM 1", 4},   {"FM 2", 4},   {"FM 3", 4},   {"Multi", 0},   {"Mod 1", 4},
-        {"Mod 16", 4},  {"FX Mod 1", 4}, {"FX Mod 4", 4}};
+        {"Osc", 6},    {"Mixer", 9},    {"LFO 1", 12},  {"LFO 2", 12}, {"LFO 3", 6},   {"LFO 4", 6},
+        {"Voice", 10}, {"Arp", 11},     {"Chorus", 8},  {"Delay", 13}, {"Reverb", 11}, {"Dist", 1},
+        {"FX", 2},     {"FM 1", 4},     {"FM 2", 4},    {"FM 3", 4},   {"Multi", 0},   {"Mod 1", 4},
+        {"Mod 16", 4}, {"FX Mod 1", 4}, {"FX Mod 4", 4}};
     for (const auto& [name, n] : counts)
         EXPECT_EQ(count_of(page, name), n) << name;
 
@@ -263,7 +265,8 @@ TEST(VireSections, ZurezuPartControlsAndTheMulti)
     auto& part_a = page_of(rig, 1);
     rig.connect();
     wire(rig.window());
-    const std::pair<const char*, int> counts[] = {{"LFO 3", 7}, {"Voice", 11}, {"Arp", 12}, {"FM 1", 3}, {"Multi", 8}};
+    const std::pair<const char*, int> counts[] = {
+        {"LFO 3", 7}, {"Voice", 11}, {"Arp", 12}, {"FM 1", 3}, {"Multi", 8}};
     for (const auto& [name, n] : counts)
         EXPECT_EQ(count_of(part_a, name), n) << name;
     EXPECT_EQ(count_of(page_of(rig, 2), "Multi"), 0) << "only the first part's page builds the multi";
@@ -279,18 +282,18 @@ TEST(VireSections, ControllersFromTheInstrumentMoveTheControls)
     struct Case
     {
         const char* path;
-        int cc;            ///< a CC, or -1 for the NRPN
-        int msb, lsb;      ///< the NRPN
-        int sent, shown;   ///< the number the instrument sends, the value the control shows
+        int cc;          ///< a CC, or -1 for the NRPN
+        int msb, lsb;    ///< the NRPN
+        int sent, shown; ///< the number the instrument sends, the value the control shows
     };
     const Case cases[] = {
-        {"/osc0/drift", -1, 0, 10, 77, 77},        {"/mixer/patch", -1, 0, 41, 33, 33},
-        {"/lfo1/fadetime", 82, 0, 0, 50, 50},      {"/lfo3/phase", -1, 25, 38, 90, 90},
-        {"/voice/glide", 5, 0, 0, 11, 11},         {"/voice/octave", -1, 0, 6, 66, 2},
-        {"/arp/gate", 116, 0, 0, 99, 99},          {"/fx/chorus/level", 105, 0, 0, 45, 45},
-        {"/fx/delay/time", 109, 0, 0, 21, 21},     {"/fx/reverb/time", 113, 0, 0, 66, 66},
-        {"/fx/dist/level", 104, 0, 0, 70, 70},     {"/fx/efx/routing", -1, 0, 89, 3, 3},
-        {"/mod3/depth", -1, 3, 2, 80, 16},         {"/fxmod2/source1", -1, 18, 0, 5, 5},
+        {"/osc0/drift", -1, 0, 10, 77, 77},    {"/mixer/patch", -1, 0, 41, 33, 33},
+        {"/lfo1/fadetime", 82, 0, 0, 50, 50},  {"/lfo3/phase", -1, 25, 38, 90, 90},
+        {"/voice/glide", 5, 0, 0, 11, 11},     {"/voice/octave", -1, 0, 6, 66, 2},
+        {"/arp/gate", 116, 0, 0, 99, 99},      {"/fx/chorus/level", 105, 0, 0, 45, 45},
+        {"/fx/delay/time", 109, 0, 0, 21, 21}, {"/fx/reverb/time", 113, 0, 0, 66, 66},
+        {"/fx/dist/level", 104, 0, 0, 70, 70}, {"/fx/efx/routing", -1, 0, 89, 3, 3},
+        {"/mod3/depth", -1, 3, 2, 80, 16},     {"/fxmod2/source1", -1, 18, 0, 5, 5},
     };
     auto shown = [](juce::Component* c)
     {

@@ -138,8 +138,9 @@ TEST(VireFM, SlotsInUseAskFirst)
         ASSERT_EQ(r.dialogs.count(), asked + 1);
         const auto question = r.dialogs.get_records().back();
         EXPECT_EQ(question.title, "Overwrite Mod");
-        EXPECT_EQ(question.message, "Enabling requires assigning Mod matrix elements 11 to 13 which are currently "
-                                    "assigned.\n\nDo you wish to overwrite?");
+        EXPECT_EQ(question.message,
+                  "Enabling requires assigning Mod matrix elements 11 to 13 which are currently "
+                  "assigned.\n\nDo you wish to overwrite?");
         EXPECT_EQ(question.buttons, juce::StringArray({"Ok", "Cancel"}));
         EXPECT_EQ(r.value("/fm2/enable"), c.enable_after);
         auto* button = dynamic_cast<juce::Button*>(r.param("/fm2/enable").get_control());

@@ -37,7 +37,8 @@ TEST(VireMods, GridsNamesAndGaps)
         const char* name;
         const char* prefix;
     };
-    for (const auto& c : {Case{&matrix(page), 16, 4, "Mod ", "/mod"}, Case{&effects(page), 4, 1, "FX Mod ", "/fxmod"}})
+    for (const auto& c :
+         {Case{&matrix(page), 16, 4, "Mod ", "/mod"}, Case{&effects(page), 4, 1, "FX Mod ", "/fxmod"}})
     {
         SCOPED_TRACE(c.name);
         auto& mods = *c.mods;
@@ -62,7 +63,8 @@ TEST(VireMods, GridsNamesAndGaps)
 
         // Source 1, source 2 and destination stacked beside the depth knob.
         auto& cell = mods.cell(2);
-        auto item = [&](const char* m) { return qvr_tq::Vire::section_items::control_of(cell, m)->getBounds(); };
+        auto item = [&](const char* m)
+        { return qvr_tq::Vire::section_items::control_of(cell, m)->getBounds(); };
         EXPECT_NEAR(item("/source1").getX(), item("/dest").getX(), 3);
         EXPECT_LT(item("/source1").getY(), item("/source2").getY());
         EXPECT_LT(item("/source2").getY(), item("/dest").getY());
