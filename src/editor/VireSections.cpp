@@ -2,8 +2,8 @@
 // sections with their names, path prefixes, section ids, colours and controls.
 #include "editor/VireOsc.h"
 #include "editor/VireSection.h"
-#include "editor/VireSectionTypes.h"
 #include "editor/VireSynthMain.h"
+#include "editor/VireSectionTypes.h"
 
 namespace qvr_tq::Vire
 {
@@ -71,11 +71,11 @@ public:
 
 std::unique_ptr<qvr_gui::UIComponent_Section> make_section(SynthMain& page, Section s)
 {
+    if (auto typed = make_typed_section(page, s))
+        return typed;
     const auto& identity = identities[(int)s];
     if (s == Section::osc1 || s == Section::osc2 || s == Section::osc3)
         return std::make_unique<Osc>(page, identity.instance);
-    if (auto typed = make_typed_section(page, s))
-        return typed;
     auto options = UIComponent_Section::default_options(identity.instance);
     options.number_title = identity.number_name;
     options.has_copy_paste = identity.copy_paste;
