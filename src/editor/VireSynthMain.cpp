@@ -5,8 +5,8 @@
 #include "core/Layout.h"
 #include "device/VireAppState.h"
 #include "editor/VireMainGUI.h"
-#include "editor/VireOsc.h"
 #include "editor/VireSectionTypes.h"
+#include "editor/VireOsc.h"
 
 namespace qvr_tq::Vire
 {
