@@ -39,16 +39,17 @@ public:
         knobs to their depths; with 0 switches FM off again and leaves the slots as they are. */
     void claim_mod_slots(int result);
 
+    /** After the user moved a control of the section: the enable switch claims or clears. */
     bool value_changed(int index, int value) override;
     void resized() override;
 
-    int index;
+    int index;            ///< 0 to 2
     int part = -1;        ///< the page's part (-1 for the single patch)
     int route_value = -1; ///< the route's position in the destination names, -1 when absent
-    qvr_midi::Parameter* enable_param = nullptr;
-    qvr_midi::Parameter* manual_param = nullptr;
-    qvr_midi::Parameter* modenv2_param = nullptr;
-    qvr_midi::Parameter* lfo2_param = nullptr;
+    qvr_midi::Parameter* enable_param = nullptr;  ///< "/enable" (Vire only)
+    qvr_midi::Parameter* manual_param = nullptr;  ///< "/manual": the amount
+    qvr_midi::Parameter* modenv2_param = nullptr; ///< "/modenv2": the amount by mod envelope 2
+    qvr_midi::Parameter* lfo2_param = nullptr;    ///< "/lfo2": the amount by LFO 2
 
 private:
     /** Source 1, source 2, destination and depth of slot `slot`; all null unless all exist. */

@@ -24,7 +24,7 @@ public:
     void notify_owner(int page, bool on) override;
     void resized() override;
 
-    int index;
+    int index;                                    ///< 0 to 3
     juce::Component* sync_rate_control = nullptr; ///< bound to "/syncrate" (null when missing)
     juce::Component* rate_control = nullptr;      ///< bound to "/rate" (null when missing)
 

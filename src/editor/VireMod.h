@@ -28,10 +28,10 @@ public:
     void header_combo_changed(int cell) override;
     void resized() override;
 
-    Mods* container;
-    int index;
-    bool is_fx;
-    bool single_slot_mode = false;
+    Mods* container;               ///< the matrix holding this slot (not owned)
+    int index;                     ///< the slot, 0-based
+    bool is_fx;                    ///< a slot of the effects modulation matrix
+    bool single_slot_mode = false; ///< the container shows this slot alone
 };
 
 } // namespace qvr_tq::Vire
