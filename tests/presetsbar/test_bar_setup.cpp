@@ -144,3 +144,68 @@ TEST(PresetsBar, TheTuningPageUsesThePresetsBarOverTheTuningStore)
         asked = asked || m == request;
     EXPECT_TRUE(asked);
 }
+
+TEST(PresetsBar, AnEmptyStoreAndMissingSlotsLeaveEverythingAlone)
+{
+    Bar_Rig r;
+    // A store without presets: empty combos, and no operation reaches a preset.
+    qvr_midi::Presets empty("Empty", "Patch", "Patches", 0);
+    qvr_gui::Presets_UI bar(&empty);
+    bar.set_links(r.rig.app, r.rig.app->get_midi_processor());
+    bar.set_presets(nullptr, &empty, qvr_gui::Presets_UI::Options(), {});
+    EXPECT_FALSE(bar.get_has_banks());
+    EXPECT_EQ(bar.names_combo.getNumItems(), 0);
+    bar.update_preset_names(true);
+    bar.select_preset(-1, true, false, true);
+    bar.inc_preset(false);
+    bar.dec_preset(false);
+    bar.store_edit_buffer("Nothing", -1, false);
+    bar.init_one(-1, -1);
+    r.settle();
+    EXPECT_EQ(bar.names_combo.getNumItems(), 0);
+    EXPECT_TRUE(r.take_sysex().empty());
+
+    // The main bar with no upload slot chosen: nothing is asked and nothing is sent.
+    r.bar().upload_preset_combo.setSelectedItemIndex(-1, juce::dontSendNotification);
+    const auto shown = r.dialogs.count();
+    r.bar().upload_patch(false, -1, -1, -1, {});
+    r.settle();
+    EXPECT_EQ(r.dialogs.count(), shown);
+    EXPECT_TRUE(Bar_Rig::dumps(r.take_sysex(), 0x01).empty());
+}
+
+TEST(PresetsBar, TouchLayoutsCollapsedAndExpanded)
+{
+    Bar_Rig r;
+    tq_window::Layout_Scope tablet(true, false);
+    qvr_gui::Presets_UI bar(&r.store());
+    bar.set_links(r.rig.app, r.rig.app->get_midi_processor());
+    bar.set_presets(nullptr, &r.store(), qvr_gui::Presets_UI::Options(), {});
+    bar.setSize(600, 40);
+    bar.resized();
+    // Collapsed, not wide: "-", "+", Store, the number, Fetch, Init, Upload in one row; the preset
+    // combo is not laid out and Store To is hidden.
+    auto* minus = bar.find_child("-");
+    auto* plus = bar.find_child("+");
+    auto* store = bar.find_child("Store");
+    auto* fetch = bar.find_child("Fetch");
+    auto* init = bar.find_child("Init");
+    auto* upload = bar.find_child("Upload");
+    EXPECT_LT(minus->getX(), plus->getX());
+    EXPECT_LT(plus->getX(), store->getX());
+    EXPECT_LT(store->getX(), fetch->getX());
+    EXPECT_LT(fetch->getX(), init->getX());
+    EXPECT_LT(init->getX(), upload->getX());
+    EXPECT_EQ(minus->getY(), upload->getY());
+    EXPECT_TRUE(bar.names_combo.getBounds().isEmpty());
+    EXPECT_FALSE(bar.find_child("Store To")->isVisible());
+    EXPECT_FALSE(bar.find_child("Upload All")->isVisible());
+    // Expanded: the transfer column with Upload All and Fetch All; the steps are hidden.
+    bar.setSize(600, 600);
+    bar.set_expanded(true);
+    EXPECT_TRUE(bar.find_child("Upload All")->isVisible());
+    EXPECT_TRUE(bar.find_child("Fetch All")->isVisible());
+    EXPECT_TRUE(bar.find_child("Store To")->isVisible());
+    EXPECT_FALSE(minus->isVisible());
+    EXPECT_GT(bar.find_child("Fetch All")->getY(), bar.find_child("Upload All")->getY());
+}
