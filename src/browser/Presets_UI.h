@@ -148,6 +148,9 @@ public:
     void init_popup_menu();
     void init_patch(bool all, int bank, const std::vector<int>& entries, std::function<void()> done);
     void init_one(int choice, int index);
+    /** Installs (or, empty, removes) the hook a single init asks first: it gets a continuation
+        that takes the user's init choice (the main window installs one while a multi is edited). */
+    void set_init_hook(std::function<void(std::function<void(int)>)> hook) { init_hook = std::move(hook); }
 
     // Store ---------------------------------------------------------------------------------------
     juce::PopupMenu build_store_menu(const juce::String& offered);

@@ -266,3 +266,22 @@ TEST(PresetsBarInit, ABankInitAsksAndTouchesExactlyThatBank)
     EXPECT_EQ(r.records().back().message, "Continuing will initialise all patches on Vire\nDo you wish to continue?");
     EXPECT_EQ(r.store().get_preset(0)->get_name(), "Keep 0");
 }
+
+TEST(PresetsBarInit, AnInitHookDecidesWhenTheSlotIsInitialised)
+{
+    Bar_Rig r;
+    r.select(9);
+    std::function<void(int)> pending;
+    r.bar().set_init_hook([&pending](std::function<void(int)> go) { pending = std::move(go); });
+    r.bar().init_patch(false, -1, {}, {});
+    r.settle();
+    // Asked, not yet answered: the slot is untouched, the number label already follows.
+    ASSERT_TRUE(pending != nullptr);
+    EXPECT_NE(r.store().get_preset(9)->get_name(), "Init Patch");
+    EXPECT_EQ(r.bar().patch_num_label.getText(), "10");
+    r.take_sysex();
+    pending(0);
+    r.settle();
+    EXPECT_EQ(r.store().get_preset(9)->get_name(), "Init Patch");
+    EXPECT_EQ(Bar_Rig::dumps(r.take_sysex(), 0x00).size(), 1u);
+}
