@@ -340,7 +340,8 @@ void Presets_UI::sysex_received(const juce::String& name)
     // The name of an applied dump: posted, because the SysEx processor may call from any thread.
     if (options.tables)
         return;
-    juce::Component::SafePointer<Presets_UI> safe(this);
+    // The pointer made on the message thread at construction is only copied here.
+    auto safe = self;
     juce::MessageManager::callAsync(
         [safe, name]
         {

@@ -265,6 +265,19 @@ TEST(PresetsBarInit, ABankInitAsksAndTouchesExactlyThatBank)
     EXPECT_EQ(r.records().back().title, "Initialise All Patches");
     EXPECT_EQ(r.records().back().message, "Continuing will initialise all patches on Vire\nDo you wish to continue?");
     EXPECT_EQ(r.store().get_preset(0)->get_name(), "Keep 0");
+
+    // Entries chosen elsewhere overwrite stored patches too: they are confirmed like a bank.
+    r.dialogs.queue_answer(false);
+    r.bar().init_patch(false, -1, {3, 4}, {});
+    r.settle();
+    EXPECT_EQ(r.records().back().title, "Initialise 2 Patches");
+    EXPECT_EQ(r.store().get_preset(3)->get_name(), "Keep 3");
+    r.bar().init_patch(false, -1, {3, 4}, {});
+    r.settle();
+    EXPECT_EQ(r.jobs.titles[r.jobs.titles.size() - 1], "Initialising 2 Patches (2)");
+    EXPECT_EQ(r.store().get_preset(3)->get_name(), "Init Patch");
+    EXPECT_EQ(r.store().get_preset(4)->get_name(), "Init Patch");
+    EXPECT_EQ(r.store().get_preset(5)->get_name(), "Keep 5");
 }
 
 TEST(PresetsBarInit, AnInitHookDecidesWhenTheSlotIsInitialised)
