@@ -1,3 +1,4 @@
+#include "browser/PresetsBarFactory.h"
 #include "controls/skins/Skin_Renderer.h"
 #include "device/VireAudioProcessor.h"
 #include "editor/VireMainGUI.h"
@@ -11,6 +12,7 @@
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     qvr_tq::Vire::register_main_gui();
+    qvr_gui::register_presets_bar();
     qvr_app::register_skin_builder();
     qvr_gui::register_bulk_task_window();
     qvr_gui::register_keyboard_pages(); // the pages of the higher folders the main window shows

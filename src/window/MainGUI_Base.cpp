@@ -435,7 +435,7 @@ void MainGUI_Base::handleCommandMessage(int command_id)
         midi_monitor.repaint();
         break;
     case command_preset_names:
-        presets_ui.repaint();
+        get_presets_bar().postCommandMessage(1);
         break;
     case command_reattach:
         reattach();

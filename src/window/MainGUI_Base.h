@@ -240,6 +240,8 @@ public:
 
     /** The application. */
     qvr_app::AudioApp_Interface* get_app() const noexcept { return app; }
+    /** The presets bar (the placeholder until a bar factory is registered). */
+    juce::Component& get_presets_bar() noexcept { return presets_bar != nullptr ? *presets_bar : presets_ui; }
 
     // Window_Interface ---------------------------------------------------------------------------
     qvr_app::AudioApp_Interface* find_app() override { return app; }
@@ -400,6 +402,7 @@ protected:
     int status_bar_height = 20, button_bar_height = 20;
     Panel_Slot spinner{"Spinner"}, sub_panel{"SubPanel"};
     Panel_Slot presets_ui{"Presets"};
+    std::unique_ptr<juce::Component> presets_bar; ///< the registered presets bar (else the placeholder)
     juce::Component* status_bar = nullptr; ///< registered by the edition, not owned
     juce::String about_text;
     juce::OwnedArray<juce::TextButton> part_pages;

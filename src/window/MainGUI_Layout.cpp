@@ -2,6 +2,7 @@
 // registration, resized, the view mode, views and parts, the visibility update and the
 // operations that walk the synth pages.
 #include "window/MainGUI_Base.h"
+#include "window/PresetsBarSeam.h"
 
 #include "core/AppState.h"
 #include "core/Layout.h"
@@ -104,7 +105,11 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
     // 11-13. The presets bar and the settings panel.
     juce::ignoreUnused(names);
     if (flag("has_presets"))
-        addChildComponent(presets_ui);
+    {
+        if (presets_bar == nullptr)
+            presets_bar = create_presets_bar(*this);
+        addChildComponent(get_presets_bar());
+    }
     if (!flag("has_setup") && main_selector != nullptr)
         addAndMakeVisible(*main_selector);
 
@@ -290,6 +295,9 @@ void MainGUI_Base::resized()
     else
         area.removeFromTop(juce::jmin(20, area.getHeight()));
     logo_button.setBounds(2, 0, 18, 18);
+    // The presets bar takes the top strip right of the logo (its right half beside a status bar).
+    const int strip = juce::jmin(status_bar != nullptr ? status_bar_height : 20, a);
+    get_presets_bar().setBounds(status_bar != nullptr ? w / 2 : 24, 0, status_bar != nullptr ? w - w / 2 : juce::jmax(0, w - 24), strip);
 
     // The page rectangle of the full-screen pages.
     const int top = juce::jmin(20, a);
@@ -440,7 +448,7 @@ void MainGUI_Base::update_visibility()
 {
     if (auto* page = dynamic_cast<SynthMain_Base*>(get_synth_page(-1)))
         page->setVisible(is_synth_view(current_view));
-    presets_ui.setVisible(presets_expanded || current_view == 0 || current_view == 6 || current_view == 7 ||
+    get_presets_bar().setVisible(presets_expanded || current_view == 0 || current_view == 6 || current_view == 7 ||
                           current_view == 8 || current_view == 9 || current_view == 12 ||
                           current_view == 14 || current_view == 15 || current_view == 16);
     if (status_bar != nullptr)
