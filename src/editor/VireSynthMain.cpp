@@ -6,6 +6,7 @@
 #include "device/VireAppState.h"
 #include "editor/VireMainGUI.h"
 #include "editor/VireOsc.h"
+#include "editor/VireWaveView.h"
 
 namespace qvr_tq::Vire
 {
@@ -219,7 +220,8 @@ void SynthMain::wavetables_changed()
 
 void SynthMain::refresh_wave_view()
 {
-    c(Section::wave).repaint();
+    if (auto* view = dynamic_cast<WaveView*>(&c(Section::wave)))
+        view->refresh_entries();
 }
 
 void SynthMain::set_tablet_page(int page)
