@@ -191,8 +191,27 @@ OscWaveDisplay::Frame OscWaveDisplay::morph_frames(const Frames& frames, int sha
     return out;
 }
 
+namespace
+{
+/** cos and sin of 2 pi i / 128 for i = 0 to 127: every angle the synthesis needs. */
+struct Turn_Table
+{
+    Turn_Table()
+    {
+        for (int i = 0; i < 128; ++i)
+        {
+            const double a = juce::MathConstants<double>::twoPi * i / 128.0;
+            cos_of[(size_t)i] = (float)std::cos(a);
+            sin_of[(size_t)i] = (float)std::sin(a);
+        }
+    }
+    std::array<float, 128> cos_of{}, sin_of{};
+};
+} // namespace
+
 std::vector<float> OscWaveDisplay::synthesise(const Frame& coefficients)
 {
+    static const Turn_Table turn;
     std::vector<float> out(128, 0.0f);
     for (int j = 1; j <= 64; ++j)
     {
@@ -201,8 +220,8 @@ std::vector<float> OscWaveDisplay::synthesise(const Frame& coefficients)
             continue;
         for (int k = 0; k < 128; ++k)
         {
-            const float theta = juce::MathConstants<float>::twoPi * (float)((j * k) % 128) / 128.0f;
-            out[(size_t)k] += h.real() * std::cos(theta) + h.imag() * std::sin(theta);
+            const auto at = (size_t)((j * k) % 128);
+            out[(size_t)k] += h.real() * turn.cos_of[at] + h.imag() * turn.sin_of[at];
         }
     }
     return out;

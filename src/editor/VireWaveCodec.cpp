@@ -41,6 +41,27 @@ using namespace wave_codec;
 
 namespace
 {
+/** cos and sin of 2 pi i / 256 for i = 0 to 255: every angle of one 256-sample cycle. */
+struct Turn_Table
+{
+    Turn_Table()
+    {
+        for (int i = 0; i < samples; ++i)
+        {
+            const double a = juce::MathConstants<double>::twoPi * i / (double)samples;
+            cos_of[(size_t)i] = (float)std::cos(a);
+            sin_of[(size_t)i] = (float)std::sin(a);
+        }
+    }
+    std::array<float, samples> cos_of{}, sin_of{};
+};
+
+const Turn_Table& turn()
+{
+    static const Turn_Table table;
+    return table;
+}
+
 void put(std::vector<juce::uint8>& image, int at, float value)
 {
     const auto [high, low] = encode(value);
@@ -83,7 +104,7 @@ bool write_wave(std::vector<juce::uint8>& image, int w, const Wave_Harmonics& wa
 std::vector<float> harmonics_to_samples(const Wave_Harmonics& wave)
 {
     std::vector<float> out((size_t)samples, wave.dc / 2.0f);
-    const float two_pi = juce::MathConstants<float>::twoPi;
+    const auto& t = turn();
     for (int k = 0; k < 128; ++k)
     {
         const auto h = wave.harmonics[(size_t)k];
@@ -92,10 +113,9 @@ std::vector<float> harmonics_to_samples(const Wave_Harmonics& wave)
         const float g = k == 127 ? 0.5f : 1.0f;
         for (int j = 0; j < samples; ++j)
         {
-            // The angle is reduced to one turn before it is scaled, which keeps single precision
-            // exact for the high harmonics.
-            const float theta = two_pi * (float)(((k + 1) * j) % samples) / (float)samples;
-            out[(size_t)j] += g * (h.real() * std::cos(theta) + h.imag() * std::sin(theta));
+            // The angle reduced to one turn keeps the high harmonics exact.
+            const auto at = (size_t)(((k + 1) * j) % samples);
+            out[(size_t)j] += g * (h.real() * t.cos_of[at] + h.imag() * t.sin_of[at]);
         }
     }
     for (auto& s : out)
@@ -109,7 +129,7 @@ Wave_Harmonics samples_to_harmonics(const std::vector<float>& in, const Wave_Har
     if (in.size() != (size_t)samples)
         return wave;
     const float c = (float)full_level / 128.0f;
-    const float two_pi = juce::MathConstants<float>::twoPi;
+    const auto& t = turn();
     for (int j = 0; j < samples; ++j)
         wave.dc += in[(size_t)j] * c;
     for (int n = 1; n <= 128; ++n)
@@ -117,9 +137,9 @@ Wave_Harmonics samples_to_harmonics(const std::vector<float>& in, const Wave_Har
         float x = 0.0f, y = 0.0f;
         for (int j = 0; j < samples; ++j)
         {
-            const float theta = two_pi * (float)((n * j) % samples) / (float)samples;
-            x += std::cos(theta) * in[(size_t)j] * c;
-            y += std::sin(theta) * in[(size_t)j] * c;
+            const auto at = (size_t)((n * j) % samples);
+            x += t.cos_of[at] * in[(size_t)j] * c;
+            y += t.sin_of[at] * in[(size_t)j] * c;
         }
         wave.harmonics[(size_t)n - 1] = {x, y};
     }

@@ -346,10 +346,12 @@ void Envelope::set_type(int type, const juce::String& new_prefix, int new_index)
             continue;
         const int kind = b.kind;
         p->add_value_listener(
-            [this, token, kind](int v)
+            [this, token, kind, p](int v)
             {
-                if (token.expired() || v == qvr_midi::unset_value)
+                if (token.expired())
                     return true;
+                if (v == qvr_midi::unset_value) // nothing received yet: the default is shown
+                    v = p->get_current_value();
                 if (kind >= 100)
                     update_env(kind - 100, v * 0.015625);
                 else
