@@ -192,6 +192,23 @@ void Osc::buttonClicked(juce::Button* button)
         });
 }
 
+void Osc::sync_display()
+{
+    // Values the model took without telling its listeners (the host's state, for one) reach the
+    // display when the section is laid out or painted.
+    if (auto* p = get_param("/wave"); p != nullptr && p->get_current_value() != display.get_wave())
+        display.set_wave(p->get_current_value());
+    for (const char* shape : {"/shape_amount", "/shapeamount"})
+        if (auto* p = get_param(shape); p != nullptr && p->get_current_value() != display.get_shape())
+            display.set_shape(p->get_current_value());
+}
+
+void Osc::paint(juce::Graphics& g)
+{
+    UIComponent_Section::paint(g);
+    sync_display();
+}
+
 void Osc::colour_changed()
 {
     display.set_colour(colour);
@@ -241,6 +258,7 @@ void Osc::resized()
         display.setBounds(x, body.getY() + h + 2, w, juce::jmax(0, H - 2 * h - 4));
     }
     display.set_colour(colour);
+    sync_display();
     name_label.setVisible(true);
     if (auto* b = find_page_button("Fixed Wave"))
     {

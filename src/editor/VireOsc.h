@@ -27,6 +27,8 @@ public:
     void update_wave_names();
 
     void resized() override;
+    /** The section, then the wave display brought up to the model's wave and shape. */
+    void paint(juce::Graphics& g) override;
     void colour_changed() override;
     void notify_owner(int page, bool on) override;
     void buttonClicked(juce::Button* button) override;
@@ -42,6 +44,7 @@ public:
 
 private:
     juce::Component* control_of(const juce::String& relative);
+    void sync_display();
     void fixed_wave_changed();
 };
 

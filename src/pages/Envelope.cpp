@@ -345,6 +345,7 @@ void Envelope::set_type(int type, const juce::String& new_prefix, int new_index)
         if (p == nullptr)
             continue;
         const int kind = b.kind;
+        bound.emplace_back(p, kind);
         p->add_value_listener(
             [this, token, kind, p](int v)
             {
@@ -376,6 +377,29 @@ void Envelope::update_env(int kind, int value)
         return;
     *fields[kind] = (double)value;
     display.repaint();
+}
+
+bool Envelope::sync_values()
+{
+    double* fields[] = {&display.attack, &display.hold,     &display.decay,   &display.sustain, &display.release,
+                        &display.attack_level, &display.ad_level, &display.ad_time, &display.delay};
+    double* curves[] = {&display.attack_curve, &display.decay_curve, &display.release_curve};
+    bool changed = false;
+    for (const auto& [p, kind] : bound)
+    {
+        const int v = p->get_current_value();
+        double& field = kind >= 100 ? *curves[kind - 100] : *fields[kind];
+        const double value = kind >= 100 ? v * 0.015625 : (double)v;
+        changed = changed || field != value;
+        field = value;
+    }
+    return changed;
+}
+
+void Envelope::paint(juce::Graphics& g)
+{
+    sync_values();
+    g.fillAll(juce::Colour(0x40D08080));
 }
 
 void Envelope::update_env(int kind, double value)

@@ -7,6 +7,7 @@
 
 namespace qvr_midi
 {
+class Parameter;
 class Parameters;
 }
 
@@ -132,6 +133,11 @@ public:
     bool show_env_controls() const;
 
     EnvelopeDisplay& get_display() noexcept { return display; }
+    /** Takes the bound parameters' current values into the display (some model updates set
+        values without telling listeners); answers whether one changed. */
+    bool sync_values();
+    /** Brings the display up to date, then fills the area with a faint tint. */
+    void paint(juce::Graphics& g) override;
     void resized() override;
 
 private:
@@ -152,6 +158,7 @@ private:
     qvr_app::AppState* state = nullptr;
     juce::String prefix;
     int index = -1;
+    std::vector<std::pair<qvr_midi::Parameter*, int>> bound; ///< stage parameters and their kinds
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
 

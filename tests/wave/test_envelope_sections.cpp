@@ -223,3 +223,18 @@ TEST(AnimateSection, TwoAttackReleaseEnvelopesUnderTheButtons)
     EXPECT_TRUE(a.envelope1.isEnabled());
     EXPECT_FALSE(a.ab_active);
 }
+
+TEST(EnvelopeSections, ValuesTheModelTookSilentlyShowAtTheNextPaint)
+{
+    // The host's state is stored into the parameters without telling their listeners.
+    Window_Rig rig(false, tq_wave::no_help());
+    auto& e = env_of(tq_wave::page(rig), 0);
+    e.setBounds(0, 0, 420, 200);
+    e.resized();
+    auto& sustain = *e.get_param("/sustain");
+    const int v = sustain.get_current_value() == 64 ? 65 : 64;
+    sustain.store_val(v);
+    EXPECT_NE(e.envelope.get_display().sustain, (double)v);
+    tq_window::snapshot(e);
+    EXPECT_EQ(e.envelope.get_display().sustain, (double)v);
+}

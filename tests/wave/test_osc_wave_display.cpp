@@ -174,3 +174,15 @@ TEST(OscWaveDisplay, TheOscillatorSectionShowsItsWaveAndShape)
     EXPECT_EQ(osc.display.get_colour(), osc.colour);
     juce::ignoreUnused(w);
 }
+
+TEST(OscWaveDisplay, AWaveTheModelTookSilentlyShowsAtTheNextPaint)
+{
+    Window_Rig rig(false, tq_wave::no_help());
+    auto& osc = dynamic_cast<qvr_tq::Vire::Osc&>(tq_wave::page(rig).section(qvr_tq::Vire::Section::osc1));
+    osc.setBounds(0, 0, 600, 160);
+    auto& wave = *osc.get_param("/wave");
+    const int v = wave.get_current_value() == 0 ? 3 : 0;
+    wave.store_val(v);
+    tq_window::snapshot(osc);
+    EXPECT_EQ(osc.display.get_wave(), v);
+}
