@@ -110,7 +110,10 @@ MainGUI::MainGUI(App& app)
         part_b_button.setTooltip(tip);
     }
     for (auto* page : synth_pages)
+    {
         static_cast<SynthMain*>(page)->set_osc_listener(this);
+        dynamic_cast<WaveView&>(static_cast<SynthMain*>(page)->section(Section::wave)).listener = this;
+    }
 
     // The edition's colours; a table that already holds entries keeps its indexes.
     if (auto* state = app.get_app_state())
@@ -233,6 +236,11 @@ void MainGUI::clear_fixed_wave(int oscillator)
         preset->clear_wavetable(oscillator);
     if (auto* table = app != nullptr ? app->get_parameters() : nullptr)
         table->refresh_controls(false);
+}
+
+bool MainGUI::check_wave_file(juce::InputStream& stream)
+{
+    return Wavetable::load_wavetable_syx(stream);
 }
 
 bool MainGUI::send_wave(int slot, const juce::MemoryBlock& image)

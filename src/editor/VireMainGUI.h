@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/VireSynthMain.h"
+#include "editor/VireWaveView.h"
 #include "window/MainGUI_Base.h"
 
 #include <memory>
@@ -14,7 +15,7 @@ class App;
     size (1700 by 700 in Vire mode, 1750 by 750 in Zurezu mode), colours, help tips and synth
     pages (the single patch, and in Zurezu mode the parts "/t1" and "/t2" of a multi). It loads
     and clears the oscillators' wavetables for the oscillator sections. Message thread only. */
-class MainGUI : public qvr_gui::MainGUI_Base, public Osc_Listener
+class MainGUI : public qvr_gui::MainGUI_Base, public Osc_Listener, public WaveView::Listener
 {
 public:
     /** The window of `app` (about text: the application's version line). */
@@ -65,7 +66,9 @@ public:
     void clear_fixed_wave(int oscillator) override;
 
     /** Hands a wavetable file image to the SysEx processor for a user slot. */
-    bool send_wave(int slot, const juce::MemoryBlock& image);
+    bool send_wave(int slot, const juce::MemoryBlock& image) override;
+    /** Whether the stream holds a whole, well-formed wavetable file. */
+    bool check_wave_file(juce::InputStream& stream) override;
     /** Resets the arpeggiator's key latch: "/arp/keylatch" 0, then back to its value. */
     void reset_key_latch();
 

@@ -7,6 +7,7 @@
 #include "editor/VireMainGUI.h"
 #include "editor/VireSectionTypes.h"
 #include "editor/VireOsc.h"
+#include "editor/VireWaveView.h"
 
 namespace qvr_tq::Vire
 {
@@ -213,7 +214,8 @@ void SynthMain::wavetables_changed()
 
 void SynthMain::refresh_wave_view()
 {
-    c(Section::wave).repaint();
+    if (auto* view = dynamic_cast<WaveView*>(&c(Section::wave)))
+        view->refresh_entries();
 }
 
 void SynthMain::set_tablet_page(int page)
