@@ -211,8 +211,10 @@ void MainGUI_Base::set_scale(float new_scale, bool, bool no_apply, bool skip_if_
         apply_scale(zoom * scale);
 }
 
-void MainGUI_Base::set_zoom(float factor, bool store_only)
+void MainGUI_Base::set_zoom(float factor, bool store_only, bool keep_in_full_screen)
 {
+    if (full_screen && keep_in_full_screen)
+        return;
     set_scale(factor, false, store_only, false);
 }
 
@@ -346,6 +348,10 @@ void MainGUI_Base::timerCallback()
         if (auto* table = app->get_parameters())
             table->refresh_controls(true);
     }
+
+    // The blink state toggles every tick while blinking.
+    if (blinking)
+        blink_state = !blink_state;
 
     // 6. The deferred control wiring, one second after the start-up.
     if (start_countdown > 0 && --start_countdown == 0)
