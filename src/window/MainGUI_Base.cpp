@@ -190,8 +190,10 @@ void MainGUI_Base::get_natural_size(int& width, int& height) const
         height = area.getHeight();
         return;
     }
-    width = content_width();
-    height = get_content_height() + button_bar_height + 10;
+    // The content size of the current view, with the sub panel when it is open.
+    const auto size = get_content_size();
+    width = size[0];
+    height = size[1];
 }
 
 void MainGUI_Base::update_size()

@@ -10,6 +10,7 @@
 #include "pages/UIComponent_Section.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
+#include "shell/gui/AudioProcessorEditor_Base.h"
 #include "window/Setup.h"
 #include "window/SynthMain_Base.h"
 
@@ -213,8 +214,16 @@ void MainGUI_Base::apply_window_size()
     }
     requested_width = size[0];
     requested_height = size[1];
-    if (requested_width > 0 && requested_height > 0)
-        setSize(requested_width, requested_height);
+    if (requested_width <= 0 || requested_height <= 0)
+        return;
+    // The editor showing the window takes the new natural size with it.
+    if (auto* editor = dynamic_cast<qvr_audio_app::AudioProcessorEditor_Base*>(getParentComponent()))
+    {
+        if (editor->get_natural_width() != requested_width || editor->get_natural_height() != requested_height)
+            editor->set_gui_size(requested_width, requested_height);
+        return;
+    }
+    setSize(requested_width, requested_height);
 }
 
 //==================================================================================================

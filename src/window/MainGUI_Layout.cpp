@@ -389,7 +389,7 @@ juce::Array<int> MainGUI_Base::set_view_mode(int)
         if (auto* b = find_bar_button(caption))
             b->setVisible(!presets_expanded && b->getParentComponent() == this);
     if (!full_screen)
-        update_size();
+        apply_window_size();
     return {0, 0, 0, 1};
 }
 

@@ -77,6 +77,7 @@ Setup::Setup(qvr_app::AudioApp_Interface* application, const Options& panel_opti
                     &midi_monitor})
     {
         t->setButtonText(t->getName());
+        t->setColour(juce::ToggleButton::textColourId, juce::Colour(white)); // on the black panel
         addAndMakeVisible(t);
         t->addListener(this);
     }
@@ -142,22 +143,22 @@ Setup::Setup(qvr_app::AudioApp_Interface* application, const Options& panel_opti
         c->addListener(this);
     }
     synth_midi.setTooltip("MIDI In/Out Port");
-    synth_midi.set_caption(200, -1);
+    synth_midi.set_left_caption(200, -1);
     synth_midi.caption_height = 20;
     control_surface_midi.setTooltip(
         "Optional MIDI port for connecting a control surface, e.g. a knob and fader controller");
-    control_surface_midi.set_caption(200, -1);
+    control_surface_midi.set_left_caption(200, -1);
     control_surface_midi.caption_height = 20;
 
     SelectionComponent::Options list_options;
     remote.set_caption_text("Remote Mode");
-    remote.set_caption(100, 15);
+    remote.set_left_caption(100, 15);
     remote.set_popup(this, 1, 3, {"Off", "Target", "Remote"}, list_options);
     double_click.set_caption_text("Double Click");
-    double_click.set_caption(75, 15);
+    double_click.set_left_caption(75, 15);
     double_click.set_popup(this, 1, 4, {"Off", "Zero/Centre", "Default", "Patch"}, list_options);
     skin.set_caption_text("Skin");
-    skin.set_caption(50, 15);
+    skin.set_left_caption(50, 15);
     skin.set_popup(this, 2, 4, {"1", "2", "3", "4", "5", "6", "7"}, list_options);
     skin.setSelectedItemIndex(0, juce::dontSendNotification);
     if (!options.mode_names.isEmpty())

@@ -213,3 +213,21 @@ TEST(MainWindowInterface, LogoZoomAndHooks)
     w.timerCallback();
     EXPECT_EQ(w.get_blink_state(), b1);
 }
+
+TEST(MainWindowInterface, AStoredOpenSubPanelShowsTheSettingsAndSizesTheWindow)
+{
+    Window_Rig rig(false, [] {
+        juce::StringPairArray s;
+        s.set("show_sub_panel", "1");
+        return s;
+    }());
+    auto& w = rig.base_window();
+    EXPECT_TRUE(w.sub_panel_shown);
+    int width = 0, height = 0;
+    w.get_natural_size(width, height);
+    EXPECT_EQ(width, 1700);
+    EXPECT_EQ(height, 910);
+    ASSERT_NE(w.get_setup_component(), nullptr);
+    EXPECT_TRUE(w.get_setup_component()->isVisible());
+    EXPECT_EQ(w.get_setup_component()->getY(), 705);
+}
