@@ -35,12 +35,6 @@ bool touch_layout()
     return qvr_audio_app::Layout::phone || qvr_audio_app::Layout::tablet;
 }
 
-bool process_flag(const char* key)
-{
-    const auto* s = qvr_audio_app::ProcessWide::get_app_state();
-    return s != nullptr && s->get_flag(key);
-}
-
 juce::String app_name_of(qvr_app::AudioApp_Interface* app)
 {
     auto* s = app != nullptr ? app->get_app_state() : nullptr;

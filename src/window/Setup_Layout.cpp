@@ -54,9 +54,6 @@ bool Setup::has_mod_mappings()
 
 void Setup::update_layout()
 {
-    auto* s = state();
-    auto flag = [s](const char* key) { return s != nullptr && s->get_flag(key); };
-    const bool split_plugin = flag("has_split_plugin");
     for (auto* box : {&left_column, &option_column, &combo_row, &right_column, &spare_box})
         box->items.clear();
     clear_layout();
@@ -68,7 +65,6 @@ void Setup::update_layout()
         build_touch_layout(upload, send);
         return;
     }
-    juce::ignoreUnused(split_plugin);
     build_desktop_layout(upload, send);
 }
 

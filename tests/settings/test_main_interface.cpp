@@ -231,3 +231,23 @@ TEST(MainWindowInterface, AStoredOpenSubPanelShowsTheSettingsAndSizesTheWindow)
     EXPECT_TRUE(w.get_setup_component()->isVisible());
     EXPECT_EQ(w.get_setup_component()->getY(), 705);
 }
+
+TEST(MainWindowInterface, TheExpandButtonOpensTheSettingsUnderThePage)
+{
+    Window_Rig rig;
+    auto& w = rig.base_window();
+    auto* expand = dynamic_cast<juce::Button*>(child_named(w, "expand"));
+    ASSERT_NE(expand, nullptr);
+    auto* setup = w.get_setup_component();
+    ASSERT_FALSE(setup->isVisible());
+    expand->triggerClick();
+    tq_test::pump_messages_until([&] { return w.sub_panel_shown; });
+    EXPECT_TRUE(w.sub_panel_shown);
+    EXPECT_EQ(w.getHeight(), 910);
+    EXPECT_TRUE(setup->isVisible());
+    EXPECT_EQ(setup->getBounds(), juce::Rectangle<int>(0, 705, 1700, 200));
+    expand->triggerClick();
+    tq_test::pump_messages_until([&] { return !w.sub_panel_shown; });
+    EXPECT_EQ(w.getHeight(), 730);
+    EXPECT_FALSE(setup->isVisible());
+}
