@@ -145,6 +145,7 @@ Setup::Setup(qvr_app::AudioApp_Interface* application, const Options& panel_opti
     control_surface_midi.caption_height = 20;
 
     SelectionComponent::Options list_options;
+    list_options.notify_on_build = false; // building the list chooses nothing
     remote.set_caption_text("Remote Mode");
     remote.set_left_caption(100, 15);
     remote.set_popup(this, 1, 3, {"Off", "Target", "Remote"}, list_options);
@@ -282,27 +283,25 @@ void Setup::read_settings(qvr_midi::MIDIProcessor* processor)
     set_toggle(midi_in, stored_flag("midi_in", processor->midi_in.load()));
     set_toggle(midi_sets_dirty, stored_flag("midi_sets_dirty", processor->midi_sets_dirty.load()));
 
+    // Values taken from the engine are already in force there: the controls only show them. The
+    // value display options reach the table as a click would set them; nothing is written back.
     auto read_combo = [s](juce::ComboBox& combo, const char* key, int fallback)
     {
-        const bool stored = s->has_property(key);
-        const int index = stored ? (int)s->get_property(key) : fallback;
+        const int index = s->has_property(key) ? (int)s->get_property(key) : fallback;
         if (juce::isPositiveAndBelow(index, combo.getNumItems()))
-            combo.setSelectedItemIndex(index, stored ? juce::dontSendNotification : juce::sendNotificationSync);
+            combo.setSelectedItemIndex(index, juce::dontSendNotification);
     };
     read_combo(double_click, "dc_mode", processor->dc_mode.load());
     read_combo(remote, "remote_mode", processor->remote_mode.load());
 
-    // The value display switches: taken from the engine, they run their click handling.
     using Switch = std::tuple<juce::ToggleButton*, const char*, bool>;
     for (auto [button, key, fallback] : {Switch{&show_vals, "show_vals", processor->get_show_vals()},
                                          Switch{&show_vals_above, "show_vals_above", processor->get_show_vals_above()},
                                          Switch{&show_val, "show_val", processor->get_show_val()}})
-    {
-        if (s->has_property(key))
-            set_toggle(*button, static_cast<bool>(s->get_property(key)));
-        else
-            set_toggle(*button, fallback, true);
-    }
+        set_toggle(*button, stored_flag(key, fallback));
+    if (show_vals.getToggleState() && show_val.getToggleState())
+        set_toggle(show_val, false); // the two exclude each other
+    set_display_options();
 
     // Channels.
     auto* port0 = processor->get_port(0);
@@ -323,7 +322,7 @@ void Setup::read_settings(qvr_midi::MIDIProcessor* processor)
     set_toggle(enable_osc, link != nullptr && link->is_enabled());
     set_toggle(show_all_midi, port0 != nullptr && !port0->filtered);
     if (juce::isPositiveAndBelow(processor->skin.load(), skin.getNumItems()))
-        skin.setSelectedItemIndex(processor->skin.load(), juce::sendNotificationSync);
+        skin.setSelectedItemIndex(processor->skin.load(), juce::dontSendNotification);
     set_toggle(track_pc_refresh, stored_flag("track_pc_refresh", false));
     set_toggle(sync_on_upload, stored_flag("sync_editor_on_upload", false));
     sync_on_upload.setVisible(options.has_sync_editor_on_upload);

@@ -55,6 +55,7 @@ void Setup::create_channel_combos()
             name = options.num_channel_combos >= 2 ? "Midi Ch" + juce::String(i) : juce::String("Midi Ch");
         auto* combo = new MultiCombo(name);
         SelectionComponent::Options grid;
+        grid.notify_on_build = false; // building the list chooses nothing
         grid.font_height = 20;
         combo->set_popup_numbered(this, 4, 4, grid, 16);
         combo->set_left_caption(120, -1);

@@ -67,6 +67,7 @@ TabletSetup::TabletSetup(Setup* settings_panel, const juce::StringArray& layout_
     create_channel_combos();
 
     SelectionComponent::Options cells;
+    cells.notify_on_build = false; // building the list chooses nothing
     cells.auto_width = false;
     if (qvr_audio_app::Layout::tablet && s != nullptr && s->get_flag("has_custom_layouts"))
     {
@@ -162,6 +163,7 @@ void TabletSetup::create_channel_combos()
                                                          : juce::String("Midi Ch");
         auto* combo = new MultiCombo(name);
         SelectionComponent::Options grid;
+        grid.notify_on_build = false; // building the list chooses nothing
         grid.cell_width = 50;
         grid.cell_height = 25;
         grid.col_gap = 5;

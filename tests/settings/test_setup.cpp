@@ -76,6 +76,12 @@ TEST(SettingsPanel, StartsWithTheDefaultsOfEveryField)
     EXPECT_EQ(stored(rig, "sync_editor_on_upload"), "1");
     ASSERT_EQ(s.channel_combos.size(), 1);
     EXPECT_EQ(s.channel_combos[0]->getName(), "MIDI Ch");
+    // Building the panel changes no setting of the engine.
+    auto& mp = *rig.app->get_midi_processor();
+    EXPECT_EQ(mp.remote_mode.load(), 1);
+    EXPECT_EQ(mp.dc_mode.load(), 1);
+    EXPECT_EQ(s.remote.getSelectedItemIndex(), 1);
+    EXPECT_EQ(s.double_click.getSelectedItemIndex(), 1);
 }
 
 TEST(SettingsPanel, ZurezuModeHasAChannelComboPerPartBoundToItsOwnEntry)
@@ -343,4 +349,22 @@ TEST(SettingsPanel, TouchLayoutHidesTheDesktopOnlyControls)
     EXPECT_GT(s.fine_control.getWidth(), 0);
     EXPECT_EQ((int)s.show_vals.getProperties()["font_size"], 20);
     EXPECT_EQ((int)s.show_dirty.getProperties()["font_size"], 20);
+}
+
+TEST(SettingsPanel, TheUserGuideOpensAFixedSecureAddress)
+{
+    Window_Rig rig;
+    auto& s = panel_of(rig);
+    std::vector<juce::String> opened;
+    const auto previous = qvr_gui::Setup::url_launcher;
+    qvr_gui::Setup::url_launcher = [&opened](const juce::URL& url)
+    {
+        opened.push_back(url.toString(false));
+        return true;
+    };
+    click(s.user_guide);
+    qvr_gui::Setup::url_launcher = previous;
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].startsWith("https://")) << opened[0];
+    EXPECT_TRUE(opened[0].endsWith("Tonquill%20Vire%20User%20Guide.pdf")) << opened[0];
 }
