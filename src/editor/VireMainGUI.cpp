@@ -1,6 +1,9 @@
 // The Vire and Zurezu main window.
 #include "editor/VireMainGUI.h"
 
+#include "window/TabletSetup.h"
+#include "window/VireSetup.h"
+
 #include "controls/TonquillLookAndFeel.h"
 #include "core/AppState.h"
 #include "core/Layout.h"
@@ -80,8 +83,29 @@ juce::StringArray MainGUI::help_tips()
             "Tick PERFORM in Settings to show the PERFORM, USER and KEYS buttons."};
 }
 
+juce::StringArray MainGUI::tablet_layout_names()
+{
+    return {"Default", "Osc", "Env", "FX", "LFO & Global"};
+}
+
+juce::String MainGUI::long_press_text()
+{
+    return juce::StringArray{"Section options - SECTION button or macro headers",
+                             "Unmap XY control - MAP button",
+                             "Unmap custom control - MAP button",
+                             "Toggle Patch/Global XY - XY button on the Synth screen",
+                             "Rename patch - STORE button or patch in patches screen",
+                             "Init bank - INIT ALL button in patches screen",
+                             "Fetch bank - FETCH ALL button in patches screen",
+                             "Upload bank - UPLOAD ALL button in patches screen",
+                             "Autoreset values - hold AUTO whilst holding controls at required values",
+                             "Rename User Layout - Page button",
+                             "Store & Name Snapshot - Snapshot button"}
+        .joinIntoString("\n");
+}
+
 MainGUI::MainGUI(App& app)
-    : qvr_gui::MainGUI_Base(&app, new qvr_gui::Panel_Slot("Setup"), new qvr_gui::Panel_Slot("Selector"), nullptr,
+    : qvr_gui::MainGUI_Base(&app, new Setup(&app), new qvr_gui::Panel_Slot("Selector"), nullptr,
                             about_text_of(app), 512, 4, zurezu_options(make_options(), zurezu_mode_of(app))),
       zurezu(zurezu_mode_of(app))
 {
@@ -127,6 +151,16 @@ MainGUI::MainGUI(App& app)
         for (int i = 0; i < defaults.size(); ++i)
             state->set_property_if_missing("colour_" + juce::String(i),
                                            juce::String((juce::int64)state->get_colours()[i]));
+    }
+
+    // The touch layouts' settings page around the settings panel.
+    if (qvr_audio_app::is_mobile_layout())
+    {
+        auto panel = std::make_unique<qvr_gui::TabletSetup>(dynamic_cast<qvr_gui::Setup*>(get_setup_component()),
+                                                            tablet_layout_names(), long_press_text());
+        panel->set_main_window(this);
+        addChildComponent(*panel);
+        tablet_setup = std::move(panel);
     }
 
     status_bar_height = qvr_audio_app::Layout::tablet ? 30 : 20;

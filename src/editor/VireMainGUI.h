@@ -26,6 +26,10 @@ public:
     static Options make_options();
     /** The twelve default colours of the colour table (button colour at 0 and 10). */
     static juce::Array<juce::uint32> default_colours(juce::uint32 button_colour);
+    /** The tablet page layouts offered by the tablet settings panel. */
+    static juce::StringArray tablet_layout_names();
+    /** The long-press help text of the tablet settings panel (eleven lines). */
+    static juce::String long_press_text();
     /** The edition's six usage tips. */
     static juce::StringArray help_tips();
 
@@ -56,7 +60,7 @@ public:
     /** "VMacro" for the ids 1024 to 1031, else the name of the first section of that group. */
     juce::String get_vmacro_name(int id) const;
     /** The tablet layout list index goes to the single page. */
-    void set_tablet_layout(int index);
+    void set_tablet_layout(int index) override;
 
     // Osc_Listener --------------------------------------------------------------------------------
     /** Reads a wavetable file for oscillator `oscillator` (0 to 2) of the current patch:

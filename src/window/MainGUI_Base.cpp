@@ -249,8 +249,10 @@ void MainGUI_Base::get_natural_size(int& width, int& height) const
         height = area.getHeight();
         return;
     }
-    width = content_width();
-    height = get_content_height() + button_bar_height + 10;
+    // The content size of the current view, with the sub panel when it is open.
+    const auto size = get_content_size();
+    width = size[0];
+    height = size[1];
 }
 
 void MainGUI_Base::update_size()
@@ -270,8 +272,10 @@ void MainGUI_Base::set_scale(float new_scale, bool, bool no_apply, bool skip_if_
         apply_scale(zoom * scale);
 }
 
-void MainGUI_Base::set_zoom(float factor, bool store_only)
+void MainGUI_Base::set_zoom(float factor, bool store_only, bool keep_in_full_screen)
 {
+    if (full_screen && keep_in_full_screen)
+        return;
     set_scale(factor, false, store_only, false);
 }
 
@@ -405,6 +409,10 @@ void MainGUI_Base::timerCallback()
         if (auto* table = app->get_parameters())
             table->refresh_controls(true);
     }
+
+    // The blink state toggles every tick while blinking.
+    if (blinking)
+        blink_state = !blink_state;
 
     // 6. The deferred control wiring, one second after the start-up.
     if (start_countdown > 0 && --start_countdown == 0)

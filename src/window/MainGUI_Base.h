@@ -12,6 +12,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -219,14 +220,87 @@ public:
     void layout_sub_panel(bool force);
     /** The end of the main selector's buttons (0 without a selector). */
     int get_selector_extent() const { return 0; }
-    /** Applies the zoom (store_only stores it without applying). */
-    void set_zoom(float factor, bool store_only);
+    /** Applies the zoom (store_only stores it without applying); in full screen with
+        keep_in_full_screen nothing changes. */
+    void set_zoom(float factor, bool store_only, bool keep_in_full_screen = false);
     /** Shows or hides the help overlay with the tips; the pages are dimmed and disabled under it. */
     void show_help(bool on);
     /** Sets the background loading's flag and posts -107. Any thread. */
     void presets_loaded_async();
     /** The zoom slider moved: posts -102 unless one is pending. */
     void zoom_changed(float value);
+
+    // Main window interface (MainGUI_Interface.cpp) ------------------------------------------------
+    /** Shows whether the synthesizer is connected: the logo plain, or tinted red. */
+    void set_connection_state(bool ok);
+    /** The connection state last shown, and the logo's overlay colour (transparent when ok). */
+    bool get_connection_state() const noexcept { return connection_ok; }
+    juce::Colour get_logo_overlay() const noexcept { return logo_overlay; }
+    /** Starts (on) or stops at the next tick the blink state the timer toggles. */
+    void set_blink(bool on);
+    bool get_blink_state() const noexcept { return blink_state; }
+    /** Asks for the controls to be refreshed at the next timer tick. */
+    void request_control_refresh(bool refresh);
+    /** Re-applies the current view mode. */
+    void refresh_view_mode(int) { set_view_mode(-1); }
+    /** Enables or disables the synth page at `page`. */
+    void enable_synth_page(int page, bool on);
+    /** Keeps the settings panel hidden (the step-sequencer overlay); turning it on closes the
+        sub panel. */
+    void set_settings_suppressed(bool on);
+    /** The requested window size (set_window_size). */
+    int get_window_width() const noexcept { return requested_width; }
+    int get_window_height() const noexcept { return requested_height; }
+    /** Shows or hides the settings (desktop: the settings panel; touch: the tablet panel). */
+    void show_settings(bool on);
+    bool is_full_screen() const noexcept { return full_screen; }
+    bool is_sub_panel_shown() const noexcept { return sub_panel_shown; }
+    /** Whether the sub panel's page is a wide one (0, 4, 11 or 12). */
+    bool is_wide_sub_panel() const noexcept;
+    bool is_presets_expanded() const noexcept { return presets_expanded; }
+    /** The reverse of attach_control_values. */
+    void detach_control_values();
+    /** Shows the preset organiser (view 18) or the synth page. */
+    void show_organiser(bool on) { show_view(on ? 18 : 0); }
+    /** The content width the window asks for. */
+    int get_content_width() const { return content_width(); }
+    /** The window size for the current view, sub panel and layout (width, height). */
+    juce::Array<int> get_content_size() const;
+    /** Records get_content_size (the screen in the touch layouts, or when it is 0 by 0) as the
+        requested size and applies it. */
+    void apply_window_size();
+    /** Clears the mapping marks of every control: all kinds (-1), or one mark kind. */
+    void clear_mapping_display(int kind = -1);
+    /** The presets bar fills the window (on) or docks again. */
+    virtual void set_presets_expanded(bool on);
+    /** Shows side panel `id` (0 none, 1 settings, 2 XY, ... 12 MIDI monitor). */
+    virtual void show_sub_panel(int id, bool force);
+    /** Whether the settings page is the sub panel's page. */
+    bool settings_page_shown() const noexcept { return sub_panel_id < 2; }
+    /** Calls a hook; an empty function answers a default value (and is logged). */
+    int call_hook(const std::function<int(int, int)>& hook, int a, int b);
+    /** The dirty state of the table, the macro panels and the XY pads; with `update` the
+        presets bar's indicator follows through commands 3 (dirty) and 4 (clean). */
+    bool refresh_dirty_state(bool update);
+    /** The parameter table's dirty state. */
+    bool get_dirty_state();
+    /** The presets bar's dirty commands posted by refresh_dirty_state. */
+    std::function<void(int command)> dirty_command_sink;
+    /** The first entry of the default colour table. */
+    juce::Colour get_default_colour() const { return juce::Colour(0xffffffffu); }
+    int get_default_channel() const { return 1; }
+    int get_drum_channel() const { return 10; }
+    /** The settings panel's desktop/touch mode ("Perform"); tells the stored callback. */
+    void set_mode_and_notify(bool mode);
+    std::function<void(bool)> on_mode_changed;
+    bool get_touch_mode() const noexcept { return touch_mode; }
+    /** The settings page of the touch layouts (null on the desktop). */
+    juce::Component* get_tablet_setup() const noexcept { return tablet_setup.get(); }
+    /** Hands a tablet page layout to the synth page (the edition). */
+    virtual void set_tablet_layout(int) {}
+    /** Whether the macro tabs are separate (the settings panel's "Combine Macros"). */
+    void set_macro_tabs_separate(bool separate);
+    bool macro_tabs_separate = true;
 
     // Own operations -----------------------------------------------------------------------------
     /** Reads the "zoom" attribute (only while a whole application state is loaded in the
@@ -451,6 +525,9 @@ private:
     int startup_count = 0, reattach_count = 0, state_refresh_count = 0, edit_buffer_refresh_count = 0;
     int wiring_count = 0, monitor_refresh_count = 0;
     std::map<int, int> handled_counts;
+    bool connection_ok = false, blink_state = false, blinking = false, touch_mode = false;
+    bool dirty_posted = false;
+    juce::Colour logo_overlay{0x80ff0000u};
 };
 
 } // namespace qvr_gui

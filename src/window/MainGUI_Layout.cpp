@@ -10,6 +10,7 @@
 #include "midi/MIDIProcessor.h"
 #include "pages/UIComponent_Section.h"
 #include "params/Parameters.h"
+#include "window/Setup.h"
 #include "window/SynthMain_Base.h"
 
 #include "WindowData.h"
@@ -103,12 +104,17 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
         logo_button.setTransform(juce::AffineTransform::scale(1.6f));
 
     // 11-13. The presets bar and the settings panel.
-    juce::ignoreUnused(names);
     if (flag("has_presets"))
     {
         if (presets_bar == nullptr)
             presets_bar = create_presets_bar(*this);
         addChildComponent(get_presets_bar());
+    }
+    auto* settings_panel = dynamic_cast<Setup*>(get_setup_component());
+    if (flag("has_setup") && settings_panel != nullptr)
+    {
+        juce::ignoreUnused(names);
+        settings_panel->update_option_rows(this, app != nullptr ? app->get_midi_processor() : nullptr);
     }
     if (!flag("has_setup") && main_selector != nullptr)
         addAndMakeVisible(*main_selector);
@@ -117,7 +123,14 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
     if (create)
     {
         if (flag("has_setup") && !touch && setup != nullptr)
+        {
             addChildComponent(*setup);
+            if (settings_panel != nullptr)
+            {
+                settings_panel->set_version_text(app != nullptr ? app->get_version_string() : juce::String());
+                settings_panel->attach_to_engine(app != nullptr ? app->get_midi_processor() : nullptr);
+            }
+        }
         expand_button = std::make_unique<juce::TextButton>("expand");
         addAndMakeVisible(*expand_button);
         expand_button->setClickingTogglesState(true);
@@ -356,6 +369,9 @@ void MainGUI_Base::layout_sub_panel(bool)
     }
     const int y = get_content_height() + 5;
     sub_panel.setBounds(get_left_inset(), y, content_width() - get_left_inset(), get_sub_panel_height());
+    // The settings page of the sub panel.
+    if (setup != nullptr && setup->getParentComponent() == this)
+        setup->setBounds(sub_panel.getBounds());
 }
 
 void MainGUI_Base::relayout(bool)
@@ -386,7 +402,7 @@ juce::Array<int> MainGUI_Base::set_view_mode(int)
         if (auto* b = find_bar_button(caption))
             b->setVisible(!presets_expanded && b->getParentComponent() == this);
     if (!full_screen)
-        update_size();
+        apply_window_size();
     return {0, 0, 0, 1};
 }
 
@@ -413,8 +429,13 @@ void MainGUI_Base::show_view(int view)
     else
         previous_view = current_view;
     current_view = view;
-    if (!qvr_audio_app::is_mobile_layout() && !full_screen)
-        update_size();
+    if (!qvr_audio_app::is_mobile_layout())
+    {
+        if (full_screen)
+            resized();
+        else
+            apply_window_size();
+    }
     update_visibility();
 }
 
@@ -448,6 +469,10 @@ void MainGUI_Base::update_visibility()
 {
     if (auto* page = dynamic_cast<SynthMain_Base*>(get_synth_page(-1)))
         page->setVisible(is_synth_view(current_view));
+    if (setup != nullptr && setup->getParentComponent() == this && !touch_layout())
+        setup->setVisible((sub_panel_shown && settings_page_shown() && !settings_suppressed &&
+                           (!full_screen || is_synth_view(current_view))) ||
+                          settings_shown);
     get_presets_bar().setVisible(presets_expanded || current_view == 0 || current_view == 6 || current_view == 7 ||
                           current_view == 8 || current_view == 9 || current_view == 12 ||
                           current_view == 14 || current_view == 15 || current_view == 16);
