@@ -64,8 +64,9 @@ public:
         patch store or a MIDI processor. Message thread. */
     virtual bool store_plugin_state(juce::XmlElement& element);
     /** A state document made by store_plugin_state, with the patch values the parameters hold
-        now in place of the saved ones (the document itself when they are the same). Any thread:
-        it reads the parameters' values and touches no store. */
+        now (host changes still queued for the message thread included) in place of the saved
+        ones (the document itself when they are the same). Any thread: it reads the parameters'
+        values and touches no store. */
     juce::String with_running_values(const juce::String& document);
     /** The state document `document` becomes once restore_plugin_state has applied `restored`
         (its patch only with `load`). Any thread: it works on the documents alone. */
