@@ -3,6 +3,7 @@
 #include "editor/VireOsc.h"
 #include "editor/VireSection.h"
 #include "editor/VireSynthMain.h"
+#include "editor/VireSectionTypes.h"
 
 namespace qvr_tq::Vire
 {
@@ -70,6 +71,8 @@ public:
 
 std::unique_ptr<qvr_gui::UIComponent_Section> make_section(SynthMain& page, Section s)
 {
+    if (auto typed = make_typed_section(page, s))
+        return typed;
     const auto& identity = identities[(int)s];
     if (s == Section::osc1 || s == Section::osc2 || s == Section::osc3)
         return std::make_unique<Osc>(page, identity.instance);
