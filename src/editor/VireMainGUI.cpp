@@ -81,7 +81,7 @@ juce::StringArray MainGUI::help_tips()
 }
 
 MainGUI::MainGUI(App& app)
-    : qvr_gui::MainGUI_Base(&app, new qvr_gui::Panel_Slot("Setup"), new qvr_gui::Panel_Slot("Selector"), nullptr,
+    : qvr_gui::MainGUI_Base(&app, new qvr_gui::Panel_Slot("Setup"), new qvr_gui::Selector_Base(juce::Colours::black), nullptr,
                             about_text_of(app), 512, 4, zurezu_options(make_options(), zurezu_mode_of(app))),
       zurezu(zurezu_mode_of(app))
 {
@@ -264,6 +264,8 @@ void MainGUI::handleCommandMessage(int command_id)
 {
     if (command_id == 10 || command_id == 11)
     {
+        // The synthesizer switched itself: follow it without telling it back.
+        set_edit_multi(command_id == 11, false);
         if (auto* state = app != nullptr ? dynamic_cast<AppState*>(app->get_app_state()) : nullptr)
             state->multi_view = command_id == 11;
         repaint();
