@@ -86,6 +86,9 @@ MainGUI::MainGUI(App& app)
       zurezu(zurezu_mode_of(app))
 {
     // The component keeps the framework's name "Main_GUI": controls find the window by it.
+    // Only the selector's buttons take clicks; its empty stretch lets them through to the page.
+    if (main_selector != nullptr)
+        main_selector->setInterceptsMouseClicks(false, true);
 
     single_page = std::make_unique<SynthMain>(&app, this, 0);
     synth_pages.add(single_page.get());
