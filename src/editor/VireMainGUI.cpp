@@ -105,11 +105,14 @@ juce::String MainGUI::long_press_text()
 }
 
 MainGUI::MainGUI(App& app)
-    : qvr_gui::MainGUI_Base(&app, new Setup(&app), new qvr_gui::Panel_Slot("Selector"), nullptr,
+    : qvr_gui::MainGUI_Base(&app, new Setup(&app), new qvr_gui::Selector_Base(juce::Colours::black), nullptr,
                             about_text_of(app), 512, 4, zurezu_options(make_options(), zurezu_mode_of(app))),
       zurezu(zurezu_mode_of(app))
 {
     // The component keeps the framework's name "Main_GUI": controls find the window by it.
+    // Only the selector's buttons take clicks; its empty stretch lets them through to the page.
+    if (main_selector != nullptr)
+        main_selector->setInterceptsMouseClicks(false, true);
 
     single_page = std::make_unique<SynthMain>(&app, this, 0);
     synth_pages.add(single_page.get());
@@ -306,6 +309,8 @@ void MainGUI::handleCommandMessage(int command_id)
 {
     if (command_id == 10 || command_id == 11)
     {
+        // The synthesizer switched itself: follow it without telling it back.
+        set_edit_multi(command_id == 11, false);
         if (auto* state = app != nullptr ? dynamic_cast<AppState*>(app->get_app_state()) : nullptr)
             state->multi_view = command_id == 11;
         repaint();

@@ -3,6 +3,7 @@
 #include "editor/VireSynthMain.h"
 #include "editor/VireWaveView.h"
 #include "window/MainGUI_Base.h"
+#include "controls/MyTextButton.h"
 
 #include <memory>
 #include <utility>
@@ -76,6 +77,24 @@ public:
     /** Resets the arpeggiator's key latch: "/arp/keylatch" 0, then back to its value. */
     void reset_key_latch();
 
+    // Selector buttons (VireSelectors.cpp) ---------------------------------------------------------
+    /** Late creation, then the main selector is filled. */
+    void create_ui() override;
+    /** Adds "Mod" (and "FX1" on the tablet, "Multi" in Zurezu mode) to the framework's view row. */
+    void create_selector(qvr_gui::Selector_Base* selector, juce::Array<juce::TextButton*>& front,
+                         juce::Array<juce::TextButton*>& middle, juce::Array<juce::TextButton*>& back,
+                         bool clear) override;
+    /** Handles "Mod", "Wave", "A + B" and "Multi", the rest through the framework. */
+    bool selector_selected(juce::Button* button) override;
+    /** Switches between editing the single patch and the multi (Zurezu mode only: nothing
+        without "/synth/menu"); with `send` the synthesizer is told through "/synth/menu". */
+    void set_edit_multi(bool multi, bool send);
+    /** The edition's selector buttons, for tests and the layout. */
+    qvr_gui::MyTextButton& get_mod_button() noexcept { return mod_button; }
+    qvr_gui::MyTextButton& get_fx_button() noexcept { return fx_button; }
+    qvr_gui::MyTextButton& get_multi_button() noexcept { return multi_button; }
+    qvr_gui::MyTextButton& get_both_parts_button() noexcept { return both_parts_button; }
+
     /** 10 and 11: the synth menu switched to the patch or the multi, which the multi view
         follows; every other command goes to the framework window. */
     void handleCommandMessage(int command_id) override;
@@ -94,7 +113,7 @@ public:
 private:
     std::unique_ptr<SynthMain> single_page, part_a_page, part_b_page;
     const bool zurezu;
-    juce::TextButton mod_button{"Mod"}, fx_button{"FX1"}, wave_button{"Wave"},
+    qvr_gui::MyTextButton mod_button{"Mod"}, fx_button{"FX1"}, wave_button{"Wave"},
         multi_button{"Multi"}, part_a_button{"Part A"}, part_b_button{"Part B"},
         both_parts_button{"A + B"};
 };

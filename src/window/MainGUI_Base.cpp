@@ -3,6 +3,7 @@
 #include "window/MainGUI_Base.h"
 
 #include "controls/MyLabel.h"
+#include "controls/MyTextButton.h"
 #include "core/AppState.h"
 #include "core/Helpers.h"
 #include "core/Layout.h"
@@ -53,7 +54,7 @@ MainGUI_Base::MainGUI_Base(qvr_app::AudioApp_Interface* application, juce::Compo
 
     // The button bar, each caption as name and text, then the "Extra" combo.
     for (const auto* caption : bar_captions)
-        bar_buttons.add(new juce::TextButton(caption));
+        bar_buttons.add(new MyTextButton(caption));
 
     // Registration with the application and the component list.
     ui_components.add(this);

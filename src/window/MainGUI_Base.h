@@ -5,6 +5,7 @@
 #include "controls/Window_Interface.h"
 #include "core/Interfaces.h"
 #include "pages/Section_Services.h"
+#include "pages/Selector_Base.h"
 #include "pages/UIComponent_Base.h"
 #include "shell/AudioProcessor_Base.h"
 #include "window/PanelSlot.h"
@@ -51,7 +52,8 @@ class MainGUI_Base : public UIComponent_Base,
                      public UIControl::Listener,
                      public qvr_audio_app::AudioProcessor_Base::Listener,
                      public Section_Window_Interface,
-                     public Window_Interface
+                     public Window_Interface,
+                     public Selector_Base::Listener
 {
 public:
     /** The options handed to the keyboard once it is built. */
@@ -302,6 +304,35 @@ public:
     void set_macro_tabs_separate(bool separate);
     bool macro_tabs_separate = true;
 
+    // Selectors and view tabs (MainGUI_Selectors.cpp) -----------------------------------------------
+    /** Fills one row of `selector` with the view buttons the features allow, with the caller's
+        three lists at their places. */
+    void start_selector(Selector_Base& selector, juce::Array<juce::TextButton*>& front,
+                        juce::Array<juce::TextButton*>& middle, juce::Array<juce::TextButton*>& back, bool clear);
+    /** Fills the main selector for the current view (nothing without "has_main_selector"). */
+    void create_selector(Selector_Base* selector, juce::Array<juce::TextButton*>& front,
+                         juce::Array<juce::TextButton*>& middle, juce::Array<juce::TextButton*>& back,
+                         bool clear) override;
+    /** A selector button was clicked: selector_selected. */
+    void selector_button_clicked(juce::Button* button) override { selector_selected(button); }
+    /** Acts on a click on a view or tab button; true when the click was handled. */
+    virtual bool selector_selected(juce::Button* button);
+    /** Rebuilds the main selector from scratch with empty caller lists. */
+    void rebuild_selector();
+    /** Appends the (empty) tab row and colours "Synth". */
+    void update_tabs(Selector_Base& selector);
+    /** The main selector, or null when the edition handed in none. */
+    Selector_Base* get_main_selector() const { return dynamic_cast<Selector_Base*>(main_selector.get()); }
+    /** The bar button of that caption (`which` 1: the second of two equal captions), or null. */
+    juce::TextButton* bar_button(const juce::String& caption, int which = 0) const;
+    /** The view predicates of the visibility update. */
+    bool is_synth_or_panel_view() const { return current_view == 0 || current_view == 6 || current_view == 7 || current_view == 8; }
+    bool presets_bar_visible() const;
+    bool motion_page_shown() const { return sub_panel_id == 8; }
+    bool seq_page_shown() const { return sub_panel_id == 9; }
+    /** The "More..." row is shown; the XY pads show the global set; "Synth" takes patch colour 0. */
+    bool more_shown = false, xy_global_set = false, colour_synth_button = true;
+
     // Own operations -----------------------------------------------------------------------------
     /** Reads the "zoom" attribute (only while a whole application state is loaded in the
         standalone or VST2 build), then runs presets_loaded. */
@@ -479,7 +510,7 @@ protected:
     std::unique_ptr<juce::Component> presets_bar; ///< the registered presets bar (else the placeholder)
     juce::Component* status_bar = nullptr; ///< registered by the edition, not owned
     juce::String about_text;
-    juce::OwnedArray<juce::TextButton> part_pages;
+    juce::Array<juce::TextButton*> part_pages; ///< the part buttons the selector shows (not owned)
     std::unique_ptr<juce::Component> setup, main_selector, custom_layout;
     Panel_Slot tab_selector{"Tabs"}, perform_controls{"Perform"}, favourites{"Favourites"},
         preset_browser{"Organiser"};

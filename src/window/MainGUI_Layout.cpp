@@ -313,7 +313,7 @@ void MainGUI_Base::resized()
     get_presets_bar().setBounds(status_bar != nullptr ? w / 2 : 24, 0, status_bar != nullptr ? w - w / 2 : juce::jmax(0, w - 24), strip);
 
     // The page rectangle of the full-screen pages.
-    const int top = juce::jmin(20, a);
+    const int top = juce::jmin(20 + (main_selector != nullptr && main_selector->isVisible() ? button_bar_height : 0), a); // under the view buttons
     juce::Rectangle<int> r(get_left_inset(), top, w, full_screen ? a + 8 : juce::jmax(0, a - top));
     if (perform_panel != nullptr)
         perform_panel->setBounds(r);
