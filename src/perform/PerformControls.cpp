@@ -133,8 +133,12 @@ PerformControls::~PerformControls()
             p->set_control(nullptr);
     // Targets keep their own value objects from here on.
     for (size_t i = 0; i < targets.size(); ++i)
+    {
         if (auto* v = value_of(targets[i].getComponent()))
             v->referTo(juce::Value());
+        if (auto* combo = get_combo(targets[i].getComponent()))
+            combo->removeListener(this);
+    }
     remote_receiver.reset();
 }
 

@@ -3,6 +3,9 @@
 #include "PerfSupport.h"
 
 #include "controls/MultiCombo.h"
+#include "controls/UIControl.h"
+#include "midi/MIDIPort.h"
+#include "midi/MIDIProcessor.h"
 
 using tq_perf::Perform_Panel;
 
@@ -353,4 +356,47 @@ TEST_F(Perform_Panel, MapButtonThenAControlTiesIt)
     EXPECT_FALSE(panel.map_buttons[5]->getToggleState());
     EXPECT_EQ(drift.mapping_target, nullptr);
     panel.unmap_control(5);
+}
+
+namespace
+{
+/** Chooses `item` in every menu shown while it lives. */
+struct Menu_Choice
+{
+    explicit Menu_Choice(int item)
+    {
+        qvr_gui::set_menu_presenter([item](const juce::PopupMenu&, std::function<void(int)> done) { done(item); });
+    }
+    ~Menu_Choice() { qvr_gui::set_menu_presenter(nullptr); }
+};
+} // namespace
+
+TEST_F(Perform_Panel, MidiLearnTakesTheKeyOnTheInputAndBindsOnTheMessageThread)
+{
+    auto& knobs = s.devices->add_device("Knobs");
+    auto* port2 = s.midi().get_port(2);
+    ASSERT_NE(port2, nullptr);
+    port2->refresh_devices(true, false);
+    ASSERT_TRUE(port2->open_input_by_name("Knobs", true));
+    {
+        Menu_Choice learn(2); // "MIDI Learn"
+        panel.show_control_menu(3, true);
+    }
+    EXPECT_TRUE(port2->has_learn_callback());
+
+    knobs.send(juce::MidiMessage::controllerEvent(1, 22, 5));
+    s.devices->drain();
+    EXPECT_FALSE(port2->has_learn_callback());
+    EXPECT_EQ(port2->get_control_key(panel.slider_of(3)), -1) << "nothing bound on the input path";
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return port2->get_control_key(panel.slider_of(3)) != -1; }));
+    const int key = port2->get_control_key(panel.slider_of(3));
+    EXPECT_EQ(port2->get_parameter(key), &own(3));
+
+    // "Unmap" forgets it.
+    {
+        Menu_Choice unmap(3);
+        panel.show_control_menu(3, true);
+    }
+    EXPECT_EQ(port2->get_control_key(panel.slider_of(3)), -1);
+    EXPECT_EQ(port2->get_parameter(key), nullptr);
 }
