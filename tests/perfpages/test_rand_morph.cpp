@@ -3,6 +3,7 @@
 #include "IntegrationSupport.h"
 
 #include "core/AppState.h"
+#include "core/Layout.h"
 #include "params/Parameter.h"
 #include "perform/MorphControls.h"
 #include "perform/RandControls.h"
@@ -336,4 +337,20 @@ TEST(PanelsGrid, FewerThanEightNamesStillGetARowOfCells)
     EXPECT_EQ(morph.preset_1_box.getNumItems(), 3);
     EXPECT_EQ(morph.preset_2_box.getText(), "b");
     EXPECT_EQ(morph.entry_count, 3);
+}
+
+TEST(PanelsPhone, OnThePhoneTheTextsAreShortAndUndoHasNoPlace)
+{
+    qvr_audio_app::Layout::phone = true;
+    {
+        qvr_gui::RandControls rand;
+        rand.setBounds(0, 0, 400, 120);
+        EXPECT_EQ(rand.exclude_button.getButtonText(), "Excl");
+        EXPECT_EQ(rand.dials_only_toggle.getButtonText(), "Dials");
+        EXPECT_FALSE(rand.undo_button.isVisible());
+        EXPECT_GT(rand.rand_button.getWidth(), 0);
+        qvr_gui::MorphControls morph;
+        EXPECT_EQ(morph.exclude_button.getButtonText(), "Excl");
+    }
+    qvr_audio_app::Layout::reset();
 }
