@@ -348,6 +348,29 @@ void MainGUI_Base::layout_sub_panel(bool)
     }
     const int y = get_content_height() + 5;
     sub_panel.setBounds(get_left_inset(), y, content_width() - get_left_inset(), get_sub_panel_height());
+    layout_sub_panel_pages();
+}
+
+void MainGUI_Base::layout_sub_panel_pages()
+{
+    // Randomise over morph, each under its caption; the performance controls over the whole area.
+    auto area = sub_panel.getBounds();
+    perform_controls.setBounds(area);
+    if (sub_panel_id == 12)
+        midi_monitor.setBounds(area);
+    const bool both = sub_panel_id == 7;
+    auto rand_area = both ? area.removeFromTop(area.getHeight() / 2) : area;
+    randomise_label.setBounds(rand_area.removeFromTop(juce::jmin(24, rand_area.getHeight())));
+    rand_controls.setBounds(rand_area);
+    morph_label.setBounds(area.removeFromTop(juce::jmin(24, area.getHeight())));
+    morph_controls.setBounds(area);
+}
+
+void MainGUI_Base::show_sub_panel(int id)
+{
+    sub_panel_id = id;
+    layout_sub_panel_pages();
+    update_visibility();
 }
 
 void MainGUI_Base::relayout(bool)
@@ -458,7 +481,11 @@ void MainGUI_Base::update_visibility()
     if (patches_button != nullptr)
         patches_button->setEnabled(current_view != 1);
     tuning.setVisible(current_view == 13);
+    const bool monitor_was_visible = midi_monitor.isVisible();
     midi_monitor.setVisible(current_view == 16 || sub_panel_id == 12);
+    if (midi_monitor.isVisible() && !monitor_was_visible)
+        if (auto* page = dynamic_cast<UIComponent_Base*>(midi_monitor.get_page()))
+            page->update_layout(); // the monitor page catches up with the queue when shown
     preset_browser.setVisible(current_view == 18);
     if (auto* page = dynamic_cast<SynthMain_Base*>(get_synth_page(-1)); page != nullptr && is_synth_view(current_view))
     {
@@ -472,6 +499,13 @@ void MainGUI_Base::update_visibility()
     if (custom_layout != nullptr)
         custom_layout->setVisible(current_view == 10);
     motion.setVisible(sub_panel_id == 8);
+    const bool rand_shown = sub_panel_id == 5 || sub_panel_id == 7, morph_shown = sub_panel_id == 6 || sub_panel_id == 7;
+    rand_controls.setVisible(rand_shown);
+    randomise_label.setVisible(rand_shown);
+    morph_controls.setVisible(morph_shown);
+    morph_label.setVisible(morph_shown);
+    if (perform_panel != nullptr)
+        perform_controls.setVisible(sub_panel_id == 3 || sub_panel_id == 4);
     synth_seq.setVisible(sub_panel_id == 9);
     sub_panel.setVisible(is_synth_view(current_view) || current_view == 8);
 }
