@@ -358,11 +358,13 @@ void MainGUI_Base::layout_sub_panel_pages()
     perform_controls.setBounds(area);
     if (sub_panel_id == 12)
         midi_monitor.setBounds(area);
-    const bool both = sub_panel_id == 7;
-    auto rand_area = both ? area.removeFromTop(area.getHeight() / 2) : area;
-    randomise_label.setBounds(rand_area.removeFromTop(juce::jmin(24, rand_area.getHeight())));
+    // The captions take room only while their panels are shown.
+    const bool rand_shown = sub_panel_id == 5 || sub_panel_id == 7, morph_shown = sub_panel_id == 6 || sub_panel_id == 7;
+    auto rand_area = sub_panel_id == 7 ? area.removeFromTop(area.getHeight() / 2) : area;
+    randomise_label.setBounds(rand_shown ? rand_area.removeFromTop(juce::jmin(24, rand_area.getHeight()))
+                                         : juce::Rectangle<int>());
     rand_controls.setBounds(rand_area);
-    morph_label.setBounds(area.removeFromTop(juce::jmin(24, area.getHeight())));
+    morph_label.setBounds(morph_shown ? area.removeFromTop(juce::jmin(24, area.getHeight())) : juce::Rectangle<int>());
     morph_controls.setBounds(area);
 }
 
@@ -501,9 +503,7 @@ void MainGUI_Base::update_visibility()
     motion.setVisible(sub_panel_id == 8);
     const bool rand_shown = sub_panel_id == 5 || sub_panel_id == 7, morph_shown = sub_panel_id == 6 || sub_panel_id == 7;
     rand_controls.setVisible(rand_shown);
-    randomise_label.setVisible(rand_shown);
     morph_controls.setVisible(morph_shown);
-    morph_label.setVisible(morph_shown);
     if (perform_panel != nullptr)
         perform_controls.setVisible(sub_panel_id == 3 || sub_panel_id == 4);
     synth_seq.setVisible(sub_panel_id == 9);
