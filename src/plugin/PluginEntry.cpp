@@ -3,6 +3,7 @@
 #include "device/VireAudioProcessor.h"
 #include "editor/VireMainGUI.h"
 #include "perform/KeyboardPages.h"
+#include "perform/PerformPages.h"
 #include "presets/gui/BulkPresetTask.h"
 #include "sequencer/gui/SequencerPages.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
@@ -17,6 +18,7 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     qvr_gui::register_bulk_task_window();
     qvr_gui::register_keyboard_pages(); // the pages of the higher folders the main window shows
     qvr_gui::register_sequencer_pages();
+    qvr_gui::register_perform_pages();
     auto* processor = new qvr_tq::Vire::AudioProcessor(&qvr_audio_app::create_editor_for);
     processor->post_create();
     return processor;

@@ -8,6 +8,7 @@
 #include "core/Helpers.h"
 #include "core/Layout.h"
 #include "core/ProcessWide.h"
+#include "core/Storage.h"
 #include "midi/KeyboardOutput.h"
 #include "midi/MIDIProcessor.h"
 #include "params/Parameters.h"
@@ -122,6 +123,12 @@ MainGUI_Base::MainGUI_Base(qvr_app::AudioApp_Interface* application, juce::Compo
         centre_label(*label);
         addAndMakeVisible(label);
     }
+    // The randomise and morph panels of the sub panel's "Randomise / Morph" page.
+    for (auto* place : {&rand_controls, &morph_controls})
+        addChildComponent(place);
+    // The performance mixer: built and owned, not placed on screen by this window.
+    if (mixer == nullptr)
+        mixer = Page_Registry::create("PerformanceMixer", *this);
 
     startTimer(timer_period_ms);
 
@@ -139,7 +146,8 @@ MainGUI_Base::MainGUI_Base(qvr_app::AudioApp_Interface* application, juce::Compo
 
     // The pages of the higher folders that the composition registered for the fixed places.
     for (auto* place : {&tuning, &motion, &synth_seq, &midi_monitor, &favourites, &spinner, &sub_panel, &presets_ui,
-                        &tab_selector, &perform_controls, &preset_browser, &seq_sliders, &xy_panel})
+                        &tab_selector, &perform_controls, &preset_browser, &seq_sliders, &xy_panel,
+                        &rand_controls, &morph_controls})
         fill_place(*place);
     // The edition sizes the window (update_size) once its content is known.
 }
@@ -198,6 +206,7 @@ juce::Array<Panel_Slot*> MainGUI_Base::get_places() const
     for (auto* c : std::initializer_list<juce::Component*>{
              &w.tuning, &w.motion, &w.synth_seq, &w.midi_monitor, &w.favourites, &w.spinner, &w.sub_panel,
              &w.presets_ui, &w.tab_selector, &w.perform_controls, &w.preset_browser, &w.seq_sliders, &w.xy_panel,
+             &w.rand_controls, &w.morph_controls,
              w.keyboard.get(), w.drumpad.get(), w.custom_layout.get(), w.vmacros.get(), w.vmods.get(),
              w.perform_panel.get(), w.audition.get()})
         if (auto* place = dynamic_cast<Panel_Slot*>(c))
@@ -322,13 +331,27 @@ void MainGUI_Base::save_state(juce::PropertiesFile* properties)
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
     if (state == nullptr || !state->get_flag("tqcontrol"))
         properties->setValue("zoom_" + qvr_audio_app::get_plugin_format_name(), (double)zoom);
-    // The XY pads and the performance controls write their own keys once they exist.
+    // The custom performance controls: their XML under "perform_controls".
+    if (state != nullptr && state->get_flag("has_perf_controls"))
+        if (auto* panel = dynamic_cast<qvr_app::Storage_Interface*>(perform_controls.get_page()))
+        {
+            juce::XmlElement element("perform_controls");
+            panel->save_xml(element);
+            properties->setValue("perform_controls", element.toString());
+        }
 }
 
-void MainGUI_Base::restore_state(juce::PropertiesFile*)
+void MainGUI_Base::restore_state(juce::PropertiesFile* properties)
 {
-    // The view buttons and panels this restores (colours, XY pads, performance controls) come
-    // with their pages.
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    if (properties == nullptr || state == nullptr || !state->get_flag("has_perf_controls"))
+        return;
+    auto* panel = dynamic_cast<qvr_app::Storage_Interface*>(perform_controls.get_page());
+    const auto text = properties->getValue("perform_controls");
+    if (panel == nullptr || text.isEmpty())
+        return;
+    if (auto xml = juce::parseXML(text))
+        panel->load_xml(*xml);
 }
 
 void MainGUI_Base::presets_loaded()
@@ -441,6 +464,8 @@ void MainGUI_Base::handleCommandMessage(int command_id)
         break;
     case command_monitor:
         ++monitor_refresh_count;
+        if (auto* page = dynamic_cast<UIComponent_Base*>(midi_monitor.get_page()))
+            page->update_layout(); // the monitor page catches up with the queue
         midi_monitor.repaint();
         break;
     case command_preset_names:

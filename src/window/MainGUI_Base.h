@@ -188,6 +188,10 @@ public:
     virtual juce::Array<int> get_layout_lists_2() = 0;
     /** Shows one view (view numbers: 0 synth, 4 keyboard, 13 tuning, 16 MIDI monitor, 17 back, ...). */
     virtual void show_view(int view);
+    /** The sub panel shown (-1 before the first choice). */
+    int get_sub_panel_id() const noexcept { return sub_panel_id; }
+    /** The performance mixer the window owns (not placed on screen), or null. */
+    juce::Component* get_mixer() const noexcept { return mixer.get(); }
     /** Makes every synth page visible and adds it; selects part 0; answers {1, 1}. */
     virtual juce::Array<int> show_synth_pages();
     /** The synth page of the current part, or null. */
@@ -220,6 +224,8 @@ public:
     int get_sub_panel_height() const { return current_view == 18 ? 0 : 200; }
     /** Places the sub panel (bottom strip of the touch layouts, under the content on the desktop). */
     void layout_sub_panel(bool force);
+    /** Places the pages of the sub panel (randomise, morph, performance controls, monitor). */
+    void layout_sub_panel_pages();
     /** The end of the main selector's buttons (0 without a selector). */
     int get_selector_extent() const { return 0; }
     /** Applies the zoom (store_only stores it without applying); in full screen with
@@ -275,8 +281,9 @@ public:
     void clear_mapping_display(int kind = -1);
     /** The presets bar fills the window (on) or docks again. */
     virtual void set_presets_expanded(bool on);
-    /** Shows side panel `id` (0 none, 1 settings, 2 XY, ... 12 MIDI monitor). */
-    virtual void show_sub_panel(int id, bool force);
+    /** Shows side panel `id` (0 none, 1 settings, 2 XY, 3 performance controls, 5 randomiser,
+        6 morph, 7 both, ... 12 MIDI monitor) in the area under the synth page. */
+    virtual void show_sub_panel(int id, bool force = false);
     /** Whether the settings page is the sub panel's page. */
     bool settings_page_shown() const noexcept { return sub_panel_id < 2; }
     /** Calls a hook; an empty function answers a default value (and is logged). */
@@ -455,7 +462,11 @@ public:
     juce::Colour get_radio_colour() override;
     juce::Point<int> get_window_size() override { return {getWidth(), getHeight()}; }
     void set_control_value(juce::Component* control, int value) override;
-    Randomiser_Interface* get_randomiser() override { return nullptr; }
+    /** The randomise panel in the place "RandControls" (registered by a higher folder), or null. */
+    Randomiser_Interface* get_randomiser() override
+    {
+        return dynamic_cast<Randomiser_Interface*>(rand_controls.get_page());
+    }
 
     /** The registered sections. */
     juce::Array<UIComponent_Section*> sections;
@@ -526,6 +537,7 @@ protected:
     std::unique_ptr<juce::Component> audition, tablet_setup, vmacros, vmods, perform_panel;
     std::array<juce::Label, 5> info_labels;
     juce::Label randomise_label{"Randomise", "Randomise"}, morph_label{"Morph", "Morph"};
+    Panel_Slot rand_controls{"RandControls"}, morph_controls{"MorphControls"};
     juce::String pending_text;
 
 private:

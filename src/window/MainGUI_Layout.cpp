@@ -372,6 +372,24 @@ void MainGUI_Base::layout_sub_panel(bool)
     // The settings page of the sub panel.
     if (setup != nullptr && setup->getParentComponent() == this)
         setup->setBounds(sub_panel.getBounds());
+    layout_sub_panel_pages();
+}
+
+void MainGUI_Base::layout_sub_panel_pages()
+{
+    // Randomise over morph, each under its caption; the performance controls over the whole area.
+    auto area = sub_panel.getBounds();
+    perform_controls.setBounds(area);
+    if (sub_panel_id == 12)
+        midi_monitor.setBounds(area);
+    // The captions take room only while their panels are shown.
+    const bool rand_shown = sub_panel_id == 5 || sub_panel_id == 7, morph_shown = sub_panel_id == 6 || sub_panel_id == 7;
+    auto rand_area = sub_panel_id == 7 ? area.removeFromTop(area.getHeight() / 2) : area;
+    randomise_label.setBounds(rand_shown ? rand_area.removeFromTop(juce::jmin(24, rand_area.getHeight()))
+                                         : juce::Rectangle<int>());
+    rand_controls.setBounds(rand_area);
+    morph_label.setBounds(morph_shown ? area.removeFromTop(juce::jmin(24, area.getHeight())) : juce::Rectangle<int>());
+    morph_controls.setBounds(area);
 }
 
 void MainGUI_Base::relayout(bool)
@@ -491,7 +509,11 @@ void MainGUI_Base::update_visibility()
     if (patches_button != nullptr)
         patches_button->setEnabled(current_view != 1);
     tuning.setVisible(current_view == 13);
+    const bool monitor_was_visible = midi_monitor.isVisible();
     midi_monitor.setVisible(current_view == 16 || sub_panel_id == 12);
+    if (midi_monitor.isVisible() && !monitor_was_visible)
+        if (auto* page = dynamic_cast<UIComponent_Base*>(midi_monitor.get_page()))
+            page->update_layout(); // the monitor page catches up with the queue when shown
     preset_browser.setVisible(current_view == 18);
     if (auto* page = dynamic_cast<SynthMain_Base*>(get_synth_page(-1)); page != nullptr && is_synth_view(current_view))
     {
@@ -505,6 +527,11 @@ void MainGUI_Base::update_visibility()
     if (custom_layout != nullptr)
         custom_layout->setVisible(current_view == 10);
     motion.setVisible(sub_panel_id == 8);
+    const bool rand_shown = sub_panel_id == 5 || sub_panel_id == 7, morph_shown = sub_panel_id == 6 || sub_panel_id == 7;
+    rand_controls.setVisible(rand_shown);
+    morph_controls.setVisible(morph_shown);
+    if (perform_panel != nullptr)
+        perform_controls.setVisible(sub_panel_id == 3 || sub_panel_id == 4);
     synth_seq.setVisible(sub_panel_id == 9);
     sub_panel.setVisible(is_synth_view(current_view) || current_view == 8);
 }
