@@ -7,9 +7,11 @@
 #include "controls/skins/Image_Skin.h"
 #include "core/Layout.h"
 #include "device/VireAudioProcessor.h"
+#include "pages/Radio.h"
 #include "pages/UIComponent_Section.h"
 #include "params/Parameters.h"
 #include "platform/net/HttpClient.h"
+#include "shell/AudioApp_Base.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
 
 #include <X11/Xlib.h>
@@ -46,6 +48,10 @@ public:
                 list.push_back(table->find(path));
         create_controls(list, false, false);
         set_colour_index(1, 0.1f);
+        // The four oscillator ranges in two rows of two, as the oscillator section shows them.
+        for (auto& control : controls)
+            if (auto* radio = control != nullptr ? dynamic_cast<qvr_gui::Radio*>(control->as_component()) : nullptr)
+                radio->set_values(0, {{1.0f, 1.0f}, {1.0f, 1.0f}}, {});
         // Values away from the defaults show the knobs' and faders' travel.
         const int values[] = {180, 90, 40, 30, -40, 0, 70, 100, 2, 1, 1, 0};
         for (size_t i = 0; i < controls.size() && i < std::size(values); ++i)
