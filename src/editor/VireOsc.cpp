@@ -6,6 +6,7 @@
 #include "core/AppState.h"
 #include "core/Layout.h"
 #include "device/VireApp.h"
+#include "pages/Radio.h"
 #include "params/Parameter.h"
 #include "presets/FileIO.h"
 #include "presets/Preset.h"
@@ -51,6 +52,12 @@ Osc::Osc(qvr_gui::SynthMain_Interface& page, int osc_index)
             c->getProperties().set("has_inner_ring", true);
     if (auto* c = control_of("/wavemore"))
         c->setVisible(false); // the wave selector shows it
+    // The four ranges ("16'" to "2'") as two rows of two: in one row of four the cell of a knob
+    // leaves each button too narrow for its text.
+    for (auto& control : controls)
+        if (auto* radio = control != nullptr ? dynamic_cast<qvr_gui::Radio*>(control->as_component()) : nullptr)
+            if (radio->parameter != nullptr && radio->parameter->get_name().endsWith("/range"))
+                radio->set_values(0, {{1.0f, 1.0f}, {1.0f, 1.0f}}, {});
     if (auto* fixed = get_param("/fixedwave"))
         fixed->set_control(&name_label);
     listen_to("/fixedwave", [this](int) { fixed_wave_changed(); }, true);

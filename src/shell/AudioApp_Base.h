@@ -176,6 +176,9 @@ public:
     juce::AudioProcessorEditor* get_active_editor() const override;
     void set_main_gui(qvr_app::MainGUI_Interface* gui) override;
     bool check_for_update(bool force, bool installer_only) override;
+    void check_for_update_then(bool force, bool installer_only, std::function<void()> on_finished) override;
+    juce::String get_update_text() const override;
+    int get_latest_version() const override;
     void trigger_processor_async_update() override;
     void forward_to_main_gui(int a, int b, int c) override;
     bool get_gui_flag() const override { return gui_shown; }

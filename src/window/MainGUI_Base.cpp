@@ -528,10 +528,41 @@ void MainGUI_Base::start_up()
         state->set_property("skin", 4);
         state->set_property("default_skin_set", true);
     }
+    if (!qvr_audio_app::is_mobile_layout())
+        run_update_check();
     if (ProcessWide::is_plugin())
         update_visibility();
     if (app != nullptr)
         app->load_presets_in_bg(true);
+}
+
+void MainGUI_Base::run_update_check()
+{
+    if (app == nullptr)
+        return;
+    // The request runs on the checker's worker thread; the result comes back on the message
+    // thread, and only while the window still exists.
+    app->check_for_update_then(false, false,
+                               [safe = SafePointer<MainGUI_Base>(this)]
+                               {
+                                   if (safe != nullptr)
+                                       safe->update_check_finished();
+                               });
+}
+
+void MainGUI_Base::update_check_finished()
+{
+    if (app == nullptr)
+        return;
+    update_text = app->get_update_text();
+    if (update_text.isNotEmpty())
+        show_update_text(update_text);
+    auto* state = app->get_app_state();
+    const auto skipped = state != nullptr ? state->get_property_or("skip_download", "").toString() : juce::String();
+    update_notice_raised = update_text.isNotEmpty() && skipped != juce::String(app->get_latest_version()) &&
+                           status_bar != nullptr;
+    if (update_notice_raised)
+        show_update_notice(update_text);
 }
 
 void MainGUI_Base::reattach()

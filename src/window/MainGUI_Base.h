@@ -349,6 +349,20 @@ public:
     void apply_scale(float factor);
     /** The 50 ms tick (message thread only). */
     void timerCallback() override;
+    /** The start-up's update check: the application checks without asking the user; its
+        result arrives in update_check_finished. */
+    void run_update_check();
+    /** The check's result: a non-empty update text goes to the settings panel
+        (show_update_text); unless the stored "skip_download" names the latest version, the
+        status bar, when there is one, gets the text as its notice (show_update_notice). */
+    void update_check_finished();
+    /** The update text of the last finished check, and whether its notice was raised. */
+    const juce::String& get_update_text() const noexcept { return update_text; }
+    bool is_update_notice_raised() const noexcept { return update_notice_raised; }
+    /** The settings panel's "Check for Updates" button shows an update text (the edition). */
+    virtual void show_update_text(const juce::String&) {}
+    /** The status bar shows an update text as its notice for 30 s (the edition). */
+    virtual void show_update_notice(const juce::String&) {}
 
     /** The application. */
     qvr_app::AudioApp_Interface* get_app() const noexcept { return app; }
@@ -562,6 +576,8 @@ private:
     std::atomic<bool> presets_loaded_flag{false};
     bool browse_enabled = false;
     bool help_shown = false;
+    juce::String update_text;
+    bool update_notice_raised = false;
     int start_countdown = 0;
     int monitor_count = 0;
     bool midi_monitor_dirty = false;

@@ -11,6 +11,7 @@
 #include "device/VireAudioProcessor.h"
 #include "editor/VireMainGUI.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
+#include "platform/net/HttpClient.h"
 
 #include <X11/Xlib.h>
 
@@ -130,6 +131,8 @@ int main(int argc, char** argv)
     // A bare X server without a window manager can answer some of JUCE's requests with errors.
     XSetErrorHandler(ignore_x_errors);
     juce::ScopedJuceInitialiser_GUI juce_init;
+    // The editor's start-up asks for updates: the pictures never wait for the network.
+    qvr_platform::ScopedHttpClient offline(std::make_shared<qvr_platform::OfflineHttpClient>());
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     qvr_gui::Image_Skin::set_asset_root(cwd.getChildFile(argv[1]));
     const auto out = cwd.getChildFile(argv[2]);
