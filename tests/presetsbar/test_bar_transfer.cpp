@@ -210,12 +210,14 @@ TEST(PresetsBarUpload, CtrlUploadSendsTheEditBufferOnceUnderItsCheckedName)
     r.select(130);
     r.bar().set_current_name(juce::String::fromUTF8("Br\xc3\xbcgge Lead \x01 with a very long tail"));
     r.take_sysex();
+    // The question names the slot as it is before the upload renames it.
+    const auto overwritten = r.store().get_slot_label(130, {});
     r.bar().upload_menu_choice({});
     r.settle();
     const auto records = r.records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].title, "Upload Patch");
-    EXPECT_EQ(records[0].message, "Continuing will upload and overwrite " + r.store().get_slot_label(130, {}) +
+    EXPECT_EQ(records[0].message, "Continuing will upload and overwrite " + overwritten +
                                       " on Vire with the current contents of the edit buffer. Do you wish to proceed?");
     const auto uploads = Bar_Rig::dumps(r.take_sysex(), 0x01);
     ASSERT_EQ(uploads.size(), 1u);
