@@ -1,6 +1,7 @@
 // The main window: construction and teardown, size and zoom, the 50 ms timer, the command
 // messages with the start-up sequence, the stored state and the refresh after a restored state.
 #include "window/MainGUI_Base.h"
+#include "window/Setup.h"
 
 #include "controls/MyLabel.h"
 #include "controls/MyTextButton.h"
@@ -548,6 +549,12 @@ void MainGUI_Base::run_update_check()
                                    if (safe != nullptr)
                                        safe->update_check_finished();
                                });
+}
+
+void MainGUI_Base::show_update_text(const juce::String& text)
+{
+    if (auto* settings_panel = dynamic_cast<Setup*>(get_setup_component()))
+        settings_panel->set_update_text(text);
 }
 
 void MainGUI_Base::update_check_finished()

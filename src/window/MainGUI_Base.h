@@ -359,8 +359,8 @@ public:
     /** The update text of the last finished check, and whether its notice was raised. */
     const juce::String& get_update_text() const noexcept { return update_text; }
     bool is_update_notice_raised() const noexcept { return update_notice_raised; }
-    /** The settings panel's "Check for Updates" button shows an update text (the edition). */
-    virtual void show_update_text(const juce::String&) {}
+    /** The settings panel's "Check for Updates" button shows an update text. */
+    virtual void show_update_text(const juce::String& text);
     /** The status bar shows an update text as its notice for 30 s (the edition). */
     virtual void show_update_notice(const juce::String&) {}
 

@@ -53,6 +53,17 @@ TEST(StartUpUpdateCheck, ANewerReleaseGivesTheUpdateTextAndTheNoticeUnlessSkippe
     ASSERT_GE(dialogs.count(), 1u);
     EXPECT_EQ(dialogs.get_records()[0].title, "Download Update");
     EXPECT_EQ(rig.app->get_latest_version(), 2101);
+    // The settings panel's update button shows the release in red.
+    bool shown = false;
+    std::function<void(juce::Component&)> find = [&](juce::Component& c)
+    {
+        if (auto* b = dynamic_cast<juce::TextButton*>(&c))
+            shown = shown || b->getButtonText() == "Update: 2.1.1";
+        for (auto* child : c.getChildren())
+            find(*child);
+    };
+    find(w);
+    EXPECT_TRUE(shown);
 
     // With a status bar the notice follows, unless the user skipped that release.
     juce::Component bar;
