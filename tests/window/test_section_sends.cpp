@@ -79,7 +79,7 @@ TEST(SectionSends, InitResetAndPasteSendEachChangedValueAsItsController)
 {
     Osc_Rig r;
     auto& rig = r.rig;
-    // Oscillator 1 (spec table): coarse CC 14 pair, -128..127 sent 0..255; fine CC 15 pair,
+    // Oscillator 1 (the instrument's controller table): coarse CC 14 pair, -128..127 sent 0..255; fine CC 15 pair,
     // -100..100 sent 28..228; shape amount CC 12, -64..63 sent 0..127; defaults 0.
     const int coarse = r.param("/osc1/coarse").get_value();
     const int shape = r.param("/osc1/shape_amount").get_value();
