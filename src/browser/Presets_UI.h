@@ -225,6 +225,9 @@ private:
     void select_combos(int index, bool notify);
     juce::String request_label(bool all, int bank) const;
     juce::String current_slot_label() const;
+    /** The menu Fetch and Init share: the current slot (id 1), "All" (2), then one entry per
+        bank (3 + bank) when the store has banks. */
+    juce::PopupMenu build_slot_and_bank_menu() const;
     void confirm_fetch(bool all, int bank);
     void start_fetch(bool all, int bank);
     void fetch_done(bool success, int done, int requested, bool bank_fetch, int bank, bool browse);

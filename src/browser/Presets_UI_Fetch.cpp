@@ -27,7 +27,7 @@ juce::String Presets_UI::current_slot_label() const
     return presets->get_slot_label(current_index, {});
 }
 
-juce::PopupMenu Presets_UI::build_fetch_menu()
+juce::PopupMenu Presets_UI::build_slot_and_bank_menu() const
 {
     juce::PopupMenu menu;
     menu.addItem(1, current_slot_label(), current_index >= 0);
@@ -40,6 +40,11 @@ juce::PopupMenu Presets_UI::build_fetch_menu()
             menu.addItem(3 + i, "Bank " + presets->get_bank_name(i));
     }
     return menu;
+}
+
+juce::PopupMenu Presets_UI::build_fetch_menu()
+{
+    return build_slot_and_bank_menu();
 }
 
 void Presets_UI::fetch_menu_result(int id)

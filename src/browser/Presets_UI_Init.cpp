@@ -12,17 +12,7 @@ namespace qvr_gui
 
 juce::PopupMenu Presets_UI::build_init_menu()
 {
-    juce::PopupMenu menu;
-    menu.addItem(1, current_slot_label(), current_index >= 0);
-    menu.addSeparator();
-    menu.addItem(2, "All");
-    if (has_banks && presets != nullptr)
-    {
-        menu.addSeparator();
-        for (int i = 0; i < num_banks; ++i)
-            menu.addItem(3 + i, "Bank " + presets->get_bank_name(i));
-    }
-    return menu;
+    return build_slot_and_bank_menu();
 }
 
 void Presets_UI::init_menu_result(int id)

@@ -186,6 +186,9 @@ protected:
     Options options;
 
 private:
+    /** The warning after a device could not be opened on a port: which side failed, the device,
+        and in the plug-in the notice about devices one client holds. */
+    void warn_port_failed(const juce::String& name, bool input_only, bool output_failed);
     qvr_app::AppState* state();
     MainGUI_Base* window();
     void save_settings();

@@ -103,6 +103,20 @@ void Setup::refresh_control_surface_ports()
     control_surface_midi.setText(mp->get_port_device_name(2), juce::dontSendNotification);
 }
 
+void Setup::warn_port_failed(const juce::String& name, bool input_only, bool output_failed)
+{
+    auto* s = state();
+    auto message = output_failed ? juce::String("Unable to open MIDI out: \n\n")
+                   : input_only  ? juce::String("Unable to open MIDI in: \n\n")
+                                 : juce::String("Unable to open MIDI in & MIDI out: \n\n");
+    message += name;
+    const auto synth = s != nullptr ? s->get_synth_name() : juce::String();
+    if (synth != "Zoduduv" && plugin_build())
+        message += multi_client_notice;
+    qvr_platform::dialogs().show_message(juce::MessageBoxIconType::WarningIcon, "Connect " + synth, message, {},
+                                         {});
+}
+
 bool Setup::select_port(int port, int entry, const juce::String& name, bool input_only, bool& changed)
 {
     changed = false;
@@ -133,16 +147,7 @@ bool Setup::select_port(int port, int entry, const juce::String& name, bool inpu
     if (entry == 0)
         return true;
 
-    auto* s = state();
-    auto message = output_failed ? juce::String("Unable to open MIDI out: \n\n")
-                   : input_only  ? juce::String("Unable to open MIDI in: \n\n")
-                                 : juce::String("Unable to open MIDI in & MIDI out: \n\n");
-    message += name;
-    const auto synth = s != nullptr ? s->get_synth_name() : juce::String();
-    if (synth != "Zoduduv" && plugin_build())
-        message += multi_client_notice;
-    qvr_platform::dialogs().show_message(juce::MessageBoxIconType::WarningIcon, "Connect " + synth, message, {},
-                                         {});
+    warn_port_failed(name, input_only, output_failed);
     mp->close_input(port, false);
     mp->close_output(port, false);
     return false;
@@ -176,18 +181,7 @@ bool Setup::select_port_by_name(int port, const juce::String& name, bool input_o
         return true;
     }
     if (name != "[None]")
-    {
-        auto* s = state();
-        auto message = output_failed ? juce::String("Unable to open MIDI out: \n\n")
-                       : input_only  ? juce::String("Unable to open MIDI in: \n\n")
-                                     : juce::String("Unable to open MIDI in & MIDI out: \n\n");
-        message += name;
-        const auto synth = s != nullptr ? s->get_synth_name() : juce::String();
-        if (synth != "Zoduduv" && plugin_build())
-            message += multi_client_notice;
-        qvr_platform::dialogs().show_message(juce::MessageBoxIconType::WarningIcon, "Connect " + synth, message,
-                                             {}, {});
-    }
+        warn_port_failed(name, input_only, output_failed);
     mp->close_input(port, true);
     mp->close_output(port, true);
     return false;
