@@ -13,23 +13,15 @@
 namespace qvr_gui
 {
 
-SynthSeq::SynthSeq(qvr_app::AudioApp_Interface* application) : UIComponent_Base(application, "SynthSeq")
+SynthSeq::SynthSeq(qvr_app::AudioApp_Interface* application) : SequencePage_Base(application, "SynthSeq")
 {
-    addAndMakeVisible(bank);
-    for (auto* button : {&send_button, &copy_button, &paste_button, &load_button, &save_button})
-    {
-        addAndMakeVisible(*button);
-        button->addListener(this);
-    }
-    paste_button.setEnabled(false);
+    set_body(bank);
     bank.add_listener(this);
 }
 
 SynthSeq::~SynthSeq()
 {
     bank.remove_listener(this);
-    for (auto* button : {&send_button, &copy_button, &paste_button, &load_button, &save_button})
-        button->removeListener(this);
 }
 
 void SynthSeq::configure(const qvr_midi::SynthSeqConfig& configuration)
@@ -37,24 +29,6 @@ void SynthSeq::configure(const qvr_midi::SynthSeqConfig& configuration)
     bank.configure(configuration);
     config = bank.config;
     bank.set_data(&working);
-}
-
-void SynthSeq::add_listener(Listener* l)
-{
-    if (std::find(page_listeners.begin(), page_listeners.end(), l) == page_listeners.end())
-        page_listeners.push_back(l);
-}
-
-void SynthSeq::remove_listener(Listener* l)
-{
-    page_listeners.erase(std::remove(page_listeners.begin(), page_listeners.end(), l), page_listeners.end());
-}
-
-qvr_midi::Preset* SynthSeq::current_preset()
-{
-    auto* application = get_app();
-    auto* store = application != nullptr ? application->get_current_presets() : nullptr;
-    return store != nullptr ? store->get_work_preset(0) : nullptr;
 }
 
 void SynthSeq::copy_from(const qvr_midi::SynthSeqData& sequence)
@@ -73,79 +47,30 @@ void SynthSeq::copy_to(qvr_midi::SynthSeqData& sequence) const
     sequence = working;
 }
 
-void SynthSeq::set_send_colour(juce::uint32 colour)
+void SynthSeq::copy_to_clipboard()
 {
-    send_button.setColour(juce::TextButton::buttonColourId, juce::Colour(colour));
+    clipboard = working;
 }
 
-void SynthSeq::edited()
+void SynthSeq::paste_from_clipboard()
 {
-    set_send_colour(unsent_colour);
-    if (auto* processor = get_midi_processor())
-        if (auto* table = processor->get_parameters())
-            table->update_dirty_state(true, nullptr);
+    working = clipboard;
+    bank.set_data(&working);
 }
 
-void SynthSeq::buttonClicked(juce::Button* button)
+bool SynthSeq::has_data(qvr_midi::Preset& preset) const
 {
-    if (button == &send_button)
-    {
-        for (auto* l : std::vector<Listener*>(page_listeners))
-            l->send();
-        set_send_colour(sent_colour);
-    }
-    else if (button == &copy_button)
-    {
-        clipboard = working;
-        paste_button.setEnabled(true);
-    }
-    else if (button == &paste_button)
-    {
-        working = clipboard;
-        bank.set_data(&working);
-        edited();
-    }
-    else if (button == &load_button)
-    {
-        auto* preset = current_preset();
-        if (preset == nullptr || preset->get_synth_seq() == nullptr)
-            return;
-        juce::Component::SafePointer<SynthSeq> self(this);
-        qvr_midi::FileIO::load_single_synth_seq("xml", *preset,
-                                                [self, preset](bool success)
-                                                {
-                                                    if (!success || self == nullptr)
-                                                        return;
-                                                    self->edited();
-                                                    for (auto* l : std::vector<Listener*>(self->page_listeners))
-                                                        l->load_from_preset(*preset);
-                                                });
-    }
-    else if (button == &save_button)
-    {
-        auto* preset = current_preset();
-        if (preset == nullptr || preset->get_synth_seq() == nullptr)
-            return;
-        for (auto* l : std::vector<Listener*>(page_listeners))
-            l->store_to_preset(*preset);
-        qvr_midi::FileIO::save_single_synth_seq("xml", *preset, {});
-    }
+    return preset.get_synth_seq() != nullptr;
 }
 
-void SynthSeq::resized()
+void SynthSeq::load_file(qvr_midi::Preset& preset, std::function<void(bool)> done)
 {
-    const bool mobile = qvr_audio_app::is_mobile_layout();
-    juce::FlexBox box, buttons;
-    box.flexDirection = mobile ? juce::FlexBox::Direction::column : juce::FlexBox::Direction::row;
-    buttons.flexDirection = mobile ? juce::FlexBox::Direction::row : juce::FlexBox::Direction::column;
-    for (auto* button : {&send_button, &copy_button, &paste_button, &load_button, &save_button})
-        buttons.items.add(juce::FlexItem(*button).withFlex(1.0f));
-    if (mobile)
-        box.items.add(juce::FlexItem(buttons).withFlex(1.0f).withMaxHeight(25.0f).withMargin({0, 0, 5, 0}));
-    else
-        box.items.add(juce::FlexItem(buttons).withFlex(1.0f).withMaxWidth(75.0f).withMargin({0, 5, 0, 0}));
-    box.items.add(juce::FlexItem(bank).withFlex(1.0f));
-    box.performLayout(getLocalBounds());
+    qvr_midi::FileIO::load_single_synth_seq("xml", preset, std::move(done));
+}
+
+void SynthSeq::save_file(qvr_midi::Preset& preset)
+{
+    qvr_midi::FileIO::save_single_synth_seq("xml", preset, {});
 }
 
 } // namespace qvr_gui
