@@ -225,6 +225,8 @@ private:
     void select_combos(int index, bool notify);
     juce::String request_label(bool all, int bank) const;
     juce::String current_slot_label() const;
+    /** "+" and "-": the next or previous preset (or bank with `bank`), after the discard check. */
+    void step_preset(bool bank, bool forward);
     /** The menu Fetch and Init share: the current slot (id 1), "All" (2), then one entry per
         bank (3 + bank) when the store has banks. */
     juce::PopupMenu build_slot_and_bank_menu() const;

@@ -241,34 +241,19 @@ void Presets_UI::bank_chosen(bool ok, int bank)
 
 void Presets_UI::inc_preset(bool bank)
 {
-    juce::Component::SafePointer<Presets_UI> safe(this);
-    can_change_preset(
-        [safe, bank](bool ok)
-        {
-            if (safe == nullptr || !ok || safe->presets == nullptr || safe->presets->size() == 0)
-                return;
-            auto& bar = *safe;
-            const int count = bar.presets->size();
-            int target;
-            if (bar.has_banks && bank)
-            {
-                const int b = (juce::jmax(0, bar.banks_combo.getSelectedItemIndex()) + 1) % bar.num_banks;
-                target = b * bar.presets_per_bank + juce::jmax(0, bar.names_combo.getSelectedItemIndex());
-            }
-            else
-                target = bar.current_index < 0 ? 0 : (bar.current_index + 1) % count;
-            // One selection: the combos follow without their reactions, the preset is applied
-            // and sent once.
-            bar.select_combos(target, false);
-            bar.select_preset(target, true, false, true);
-        });
+    step_preset(bank, true);
 }
 
 void Presets_UI::dec_preset(bool bank)
 {
+    step_preset(bank, false);
+}
+
+void Presets_UI::step_preset(bool bank, bool forward)
+{
     juce::Component::SafePointer<Presets_UI> safe(this);
     can_change_preset(
-        [safe, bank](bool ok)
+        [safe, bank, forward](bool ok)
         {
             if (safe == nullptr || !ok || safe->presets == nullptr || safe->presets->size() == 0)
                 return;
@@ -277,12 +262,18 @@ void Presets_UI::dec_preset(bool bank)
             int target;
             if (bar.has_banks && bank)
             {
-                int b = bar.banks_combo.getSelectedItemIndex();
-                b = (b <= 0 ? bar.num_banks : b) - 1;
+                // The same slot in the next or previous bank, round the banks.
+                const int shown = bar.banks_combo.getSelectedItemIndex();
+                const int b = forward ? (juce::jmax(0, shown) + 1) % bar.num_banks
+                                      : (shown <= 0 ? bar.num_banks : shown) - 1;
                 target = b * bar.presets_per_bank + juce::jmax(0, bar.names_combo.getSelectedItemIndex());
             }
+            else if (forward)
+                target = bar.current_index < 0 ? 0 : (bar.current_index + 1) % count;
             else
                 target = bar.current_index <= 0 ? count - 1 : bar.current_index - 1;
+            // One selection: the combos follow without their reactions, the preset is applied
+            // and sent once.
             bar.select_combos(target, false);
             bar.select_preset(target, true, false, true);
         });
