@@ -116,13 +116,15 @@ TEST(PluginState, AHostThreadHoldingALockTheMessageThreadNeedsSavesAndRestoresWi
 
     // The host's own thread saves and restores while it holds its dispatch lock; the message
     // thread meanwhile calls into the host, which needs that lock.
-    std::timed_mutex host_lock;
+    // A plain mutex polled with a deadline: ThreadSanitizer does not follow the timed waits of
+    // std::timed_mutex.
+    std::mutex host_lock;
     std::atomic<bool> locked{false}, done{false};
     juce::MemoryBlock saved, after_restore;
     std::thread host(
         [&]
         {
-            std::lock_guard<std::timed_mutex> guard(host_lock);
+            std::lock_guard<std::mutex> guard(host_lock);
             locked = true;
             b.processor->getStateInformation(saved);
             b.processor->setStateInformation(restored.getData(), (int)restored.getSize());
@@ -131,7 +133,10 @@ TEST(PluginState, AHostThreadHoldingALockTheMessageThreadNeedsSavesAndRestoresWi
         });
     while (!locked.load())
         std::this_thread::yield();
-    const bool message_thread_got_the_lock = host_lock.try_lock_for(std::chrono::seconds(15));
+    bool message_thread_got_the_lock = false;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!(message_thread_got_the_lock = host_lock.try_lock()) && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (message_thread_got_the_lock)
         host_lock.unlock();
     tq_test::pump_messages_until([&] { return done.load(); }, 20000); // lets a waiting host go on
