@@ -193,3 +193,35 @@ TEST(EnvelopeEditor, LayoutPlacesTheControlsByTheSettings)
     EXPECT_TRUE(controls[2]->isVisible());
     EXPECT_EQ(slider_of(2)->getSliderStyle(), juce::Slider::LinearVertical);
 }
+
+TEST(EnvelopeEditor, HandlesShowModulationRoutesWhenTheMapIsOn)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    tq_sections::Window_Instance w;
+    Env_Rig rig(w);
+    auto* state = w.s->app->get_app_state();
+    auto& t = w.s->table();
+    auto& attack = w.s->param("/env1/attack");
+    ASSERT_NE(attack.mod_dest_index, -1);
+    juce::Image image(juce::Image::ARGB, 304, 104, true);
+    auto attack_handle = [&] {
+        image.clear(image.getBounds());
+        juce::Graphics g(image);
+        rig.display().paint(g);
+        const auto h = rig.display().get_stages()[1].handle();
+        return image.getPixelAt(h.x + 1, h.y + 1).getARGB();
+    };
+
+    state->set_property("show_macro_mod_map", true);
+    state->set_property("show_env_controls", false);
+    EXPECT_EQ(attack_handle(), 0xffff0000u); // a destination without a route
+    t.set_mod_route(0, &attack, false);
+    auto* depth = t.find_part_parameter(t.get_mod_path(attack.route_kind, 0, "depth"), attack.part_offset);
+    ASSERT_NE(depth, nullptr);
+    depth->set_val(depth->max, false, false);
+    EXPECT_EQ(attack_handle(), 0xff008000u); // routed
+    // With the stage controls shown the controls carry the marks: the handles stay white.
+    state->set_property("show_env_controls", true);
+    EXPECT_EQ(attack_handle(), 0xffffffffu);
+    t.set_mod_route(0, &attack, true);
+}
