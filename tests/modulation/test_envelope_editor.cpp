@@ -225,3 +225,49 @@ TEST(EnvelopeEditor, HandlesShowModulationRoutesWhenTheMapIsOn)
     EXPECT_EQ(attack_handle(), 0xffffffffu);
     t.set_mod_route(0, &attack, true);
 }
+
+TEST(EnvelopeEditor, SyncedTimesAndTheRightClickMappingMenu)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    tq_sections::Window_Instance w;
+    Env_Rig rig(w);
+    auto& attack = w.s->param("/env1/attack");
+
+    // While the sync source says synced the plain time no longer moves the drawing, and a drag
+    // still reaches the plain control, as this instrument has no "/env1/attacksync".
+    struct Synced : Envelope::SyncSource
+    {
+        bool is_synced() override { return true; }
+    } synced;
+    rig.envelope->sync_source = &synced;
+    EXPECT_TRUE(rig.envelope->is_sync());
+    const double before = rig.display().attack;
+    attack.set_val(before == 20 ? 21 : 20);
+    tq_sections::pump(50);
+    EXPECT_EQ(rig.display().attack, before);
+    rig.envelope->attack_changed(70);
+    EXPECT_EQ(attack.get_value(), 70);
+    EXPECT_TRUE(rig.envelope->attack_level_changed(5) == false); // no "/env1/attacklevel"
+    rig.envelope->sync_source = nullptr;
+
+    // A right press on a handle opens the mapping menu of the stage's control.
+    int menus = 0;
+    auto* control = dynamic_cast<qvr_gui::UIControl*>(w.s->param("/env1/sustain").get_control());
+    ASSERT_NE(control, nullptr);
+    qvr_gui::set_menu_presenter([&menus](const juce::PopupMenu& menu, std::function<void(int)> done) {
+        menus += menu.getNumItems() > 0 ? 1 : 100;
+        done(0);
+    });
+    auto* state = w.s->app->get_app_state();
+    state->set_property("show_env_controls", false);
+    rig.paint();
+    auto& d = rig.display();
+    const auto h = d.get_stages()[4].handle().toFloat() + juce::Point<float>(1, 1);
+    d.mouseDown(tq_controls::mouse_event(d, h, juce::ModifierKeys::rightButtonModifier, h));
+    EXPECT_EQ(menus, 1);
+    // With the stage controls shown their own menus serve.
+    state->set_property("show_env_controls", true);
+    d.mouseDown(tq_controls::mouse_event(d, h, juce::ModifierKeys::rightButtonModifier, h));
+    EXPECT_EQ(menus, 1);
+    qvr_gui::set_menu_presenter({});
+}
