@@ -194,3 +194,23 @@ TEST(EnvelopeDisplay, OverlappingHandlesShowBothAndShiftTakesTheSecond)
     EXPECT_EQ(EnvelopeDisplay::stage_label(EnvelopeDisplay::AttackDecay, true), "Attack Decay Level");
     EXPECT_EQ(EnvelopeDisplay::stage_suffix(9), "Unknown");
 }
+
+TEST(EnvelopeDisplay, ATinyDisplayDragsWithoutDividingByZero)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    EnvelopeDisplay d(nullptr);
+    Recorder r;
+    d.listener = &r;
+    // 6 x 4: w' 2 and h' 0, so the slot width of a four-slot type is 0.
+    d.setBounds(0, 0, 6, 4);
+    d.set_type(EnvelopeDisplay::ADSR);
+    paint_of(d);
+    ASSERT_EQ(d.get_slot_width(), 0);
+    drag(d, {1, 1}, {{1, 1}, {3, 1}, {3, 2}});
+    ASSERT_EQ(r.calls.size(), 2);
+    for (const auto& call : r.calls)
+    {
+        const int v = call.fromFirstOccurrenceOf(" ", false, false).getIntValue();
+        EXPECT_TRUE(v >= 0 && v <= 127) << call;
+    }
+}
