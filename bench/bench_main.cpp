@@ -1,4 +1,6 @@
 // Benchmarks run on a thread that owns JUCE's message manager, like the tests.
+#include "platform/net/HttpClient.h"
+
 #include <benchmark/benchmark.h>
 
 #include <juce_events/juce_events.h>
@@ -7,6 +9,8 @@
 int main(int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce_init;
+    // The editor's start-up asks for updates: the figures never wait for the network.
+    qvr_platform::ScopedHttpClient offline(std::make_shared<qvr_platform::OfflineHttpClient>());
     ::benchmark::Initialize(&argc, argv);
     if (::benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

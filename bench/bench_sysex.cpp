@@ -11,6 +11,11 @@
 #include <random>
 #include <set>
 
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+}
+
 namespace
 {
 using Vire = qvr_tq::Vire::Sysex_Processor;
@@ -181,6 +186,17 @@ void BM_DecodeDumpIntoVireTable(benchmark::State& state)
         const auto& dump = s.dumps[(size_t)(n++ & 1)];
         const int taken = s.processor.load_params_of(1, 0, dump.data(), true, false, false);
         benchmark::DoNotOptimize(taken);
+        // Each decoded dump posts its "received" notice to the message thread; the running
+        // editor's message loop takes them as they come. Here the loop is run outside the timed
+        // part now and then, so that the queue does not grow for the whole run.
+        if ((n & 255) == 0)
+        {
+            state.PauseTiming();
+            while (juce::dispatchNextMessageOnSystemQueue(true))
+            {
+            }
+            state.ResumeTiming();
+        }
     }
     state.counters["parameters"] = static_cast<double>(s.table.size());
 }

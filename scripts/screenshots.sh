@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Renders sample knobs and sliders in each of the seven skins, and the editor page in its four
+# Renders a sample section in each of the seven skins, and the editor page in its four
 # set-ups (desktop in Vire and Zurezu mode, phone, tablet), in real windows under a virtual X
 # server and writes the pictures to docs/images/ (shown by the README).
 #   DISPLAY_NUMBER=:77 scripts/screenshots.sh

@@ -131,10 +131,12 @@ void MySlider::valueChanged()
 {
     if (!combo_mode || value_combo == nullptr)
         return;
-    // The item follows the position inside the range; an empty range selects the first item.
-    const double range = getMaximum() - getMinimum();
+    // One item per value from the range's minimum on: item i stands for minimum + i, as the
+    // value texts and the combo's own choices count. (Scaling the range onto the item list
+    // would show a neighbouring name whenever the list is shorter than the range, as the wave
+    // list without wavetables is.)
     const int items = value_combo->getNumItems();
-    const int item = range > 0.0 ? (int)((items - 1) * (getValue() - getMinimum()) / range) : 0;
+    const int item = (int)(getValue() - getMinimum());
     if (item >= 0 && item < items)
         value_combo->setSelectedItemIndex(item, juce::dontSendNotification);
     else

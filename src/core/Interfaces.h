@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 namespace qvr_midi
 {
 class MIDIProcessor;
@@ -302,6 +304,18 @@ public:
     virtual juce::AudioProcessorEditor* get_active_editor() const = 0;
     virtual void set_main_gui(MainGUI_Interface* gui) = 0;
     virtual bool check_for_update(bool force, bool installer_only) = 0;
+    /** check_for_update, then `on_finished` on the message thread once its outcome is known (at
+        once when no request was started). */
+    virtual void check_for_update_then(bool force, bool installer_only, std::function<void()> on_finished)
+    {
+        check_for_update(force, installer_only);
+        if (on_finished)
+            on_finished();
+    }
+    /** The version text of an available update from the last check; empty when there is none. */
+    virtual juce::String get_update_text() const { return {}; }
+    /** The latest version number the last check reported (0 before one). */
+    virtual int get_latest_version() const { return 0; }
 
     virtual juce::String get_startup_property(const juce::String& key, const juce::String& def) = 0;
     virtual void set_startup_property(const juce::String& key, int value) = 0;

@@ -81,6 +81,9 @@ public:
     /** The framework's patches, then in Zurezu mode the temporary and 512 init multis (written as
         files on a first start), then the temporary and ten user wavetables. */
     void init_data(bool notify) override;
+    /** With the motion or step-sequencer page switched on, gives the settings record the
+        edition's motion or sequencer sizes (before the presets are made). */
+    void apply_sequencer_switches();
     /** The multi and wave databases with their hooks and locations, the patch database's hooks,
         keep flags and locations. */
     void data_init_completed() override;

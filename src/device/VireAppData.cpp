@@ -45,6 +45,7 @@ juce::File App::get_multi_folder() const
 
 void App::init_data(bool notify)
 {
+    apply_sequencer_switches();
     qvr_audio_app::AudioApp_Base::init_data(notify);
 
     if (is_zurezu() && multi_store != nullptr)

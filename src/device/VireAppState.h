@@ -17,6 +17,10 @@ public:
     explicit AppState(qvr_audio_app::AudioProcessor_Base* processor);
     ~AppState() override;
 
+    /** Attaches the property store; the settings "has_motion" and "has_synth_seq" stored in it
+        switch on the feature flags of the motion and step-sequencer pages. */
+    bool attach_properties(juce::PropertiesFile* store) override;
+
     /** True while the application runs the Zurezu operation mode (read by the MIDI thread). */
     std::atomic<bool> zurezu_mode{false};
     /** True while the main window edits a multi (also set during a multi auto-save). */

@@ -31,14 +31,28 @@ public:
 
     // --- Editing operations: whole patches instead of single values -------------------------
 
-    /** Each runs the table's operation without sending single values; with send it then encodes
-        the current values into the current image and sends it as the current patch. */
+    /** Each runs the table's operation without sending single values, then, with send: for
+        the whole patch (group below 0) encodes the current values into the current image and
+        sends it as the current patch; for one group (a section's Init, Reset, Paste) sends each
+        value the operation changed as its controller (CC or NRPN), plus one patch image when a
+        changed value has no controller. */
     int set_defaults(bool send, bool update_controls, juce::NotificationType notification, int group,
                      const juce::String& filter) override;
     int reset(bool send, bool update_controls, juce::NotificationType notification, int group,
               const juce::String& filter) override;
     int paste(bool send, bool update_controls, juce::NotificationType notification, int group,
               const juce::String& filter, Clipboard* clipboard = nullptr) override;
+    /** Parameters with their values, in list order. */
+    using Group_Values = std::vector<std::pair<qvr_midi::Parameter*, int>>;
+    /** Whether an editing operation with these arguments sends single values (one group). */
+    static bool single_sends(bool send, int group);
+    /** The send that ends an editing operation (see set_defaults). */
+    void send_edit(bool send, int group, const Group_Values& before);
+    /** The current values of the parameters a group operation selects. */
+    Group_Values group_values(int group, const juce::String& filter);
+    /** Sends the values that differ from `before` as controllers (see set_defaults); answers
+        the controllers sent. */
+    int send_group_changes(const Group_Values& before);
     /** With send, the preset goes to the synthesizer as the current patch of `part`. */
     void load_from_preset(qvr_midi::PresetValues* preset, int part, int flag, bool send) override;
 

@@ -75,21 +75,87 @@ void Parameters::set_dest_names(int part)
 
 // --- Editing operations --------------------------------------------------------------------------
 
+bool Parameters::single_sends(bool send, int group)
+{
+    return send && group >= 0;
+}
+
+void Parameters::send_edit(bool send, int group, const Group_Values& before)
+{
+    if (!send)
+        return;
+    if (single_sends(send, group))
+        send_group_changes(before);
+    else
+        send_patch_image(true); // the whole patch: one image
+}
+
+Parameters::Group_Values Parameters::group_values(int group, const juce::String& filter)
+{
+    Group_Values values;
+    for_each_parameter(
+        "group_values",
+        [&values](qvr_midi::Parameter& p)
+        {
+            values.emplace_back(&p, p.get_value());
+            return VisitResult{true, -1, false};
+        },
+        0, false, false, 0, group, filter);
+    return values;
+}
+
+int Parameters::send_group_changes(const Group_Values& before)
+{
+    auto* sender = get_engine();
+    if (sender == nullptr)
+        return 0;
+    // The synthesizer hears each changed value as its controller, in list order and the
+    // engine's pause apart, as if the controls had been moved; values that only a patch image
+    // carries go out together as one image of the current values.
+    int sent = 0;
+    bool image = false;
+    for (const auto& [p, old_value] : before)
+    {
+        if (p->get_value() == old_value)
+            continue;
+        if (p->cc == -1 && p->nrpn_msb == -1 && p->second_number == -1)
+        {
+            image = true;
+            continue;
+        }
+        sender->forget_sent_value(*p); // the synthesizer may hold another value than the last sent
+        if (sender->send_parameter(*p, true))
+            ++sent;
+        const int delay = sender->get_inter_message_delay();
+        if (delay > 0)
+        {
+            auto* event = sender->get_send_event();
+            if (delay < 10 && event != nullptr)
+                event->wait(delay);
+            else
+                juce::Thread::sleep(delay);
+        }
+    }
+    if (image)
+        send_patch_image(true);
+    return sent;
+}
+
 int Parameters::set_defaults(bool send, bool update_controls, juce::NotificationType notification, int group,
                              const juce::String& filter)
 {
+    const auto before = single_sends(send, group) ? group_values(group, filter) : Group_Values{};
     const int count = qvr_midi::Parameters::set_defaults(false, update_controls, notification, group, filter);
-    if (send)
-        send_patch_image(true);
+    send_edit(send, group, before);
     return count;
 }
 
 int Parameters::reset(bool send, bool update_controls, juce::NotificationType notification, int group,
                       const juce::String& filter)
 {
+    const auto before = single_sends(send, group) ? group_values(group, filter) : Group_Values{};
     const int count = qvr_midi::Parameters::reset(false, update_controls, notification, group, filter);
-    if (send)
-        send_patch_image(true);
+    send_edit(send, group, before);
     return count;
 }
 
@@ -97,10 +163,10 @@ int Parameters::paste(bool send, bool update_controls, juce::NotificationType no
                       const juce::String& filter, Clipboard* clipboard)
 {
     // The base recomputes the dirty state when it changed anything.
+    const auto before = single_sends(send, group) ? group_values(group, filter) : Group_Values{};
     const int count =
         qvr_midi::Parameters::paste(false, update_controls, notification, group, filter, clipboard);
-    if (send)
-        send_patch_image(true);
+    send_edit(send, group, before);
     return count;
 }
 

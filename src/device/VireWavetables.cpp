@@ -85,13 +85,23 @@ void Wavetable::load_xml(const juce::XmlElement& element)
     juce::MemoryBlock block;
     if (!block.fromBase64Encoding(wave->getStringAttribute("data")))
         return; // text that does not decode leaves the image as it was
+    // A whole image, or a whole wavetable file whose image is taken without its header and
+    // final F7; anything else (a cut or foreign image) leaves the wavetable without data.
+    const auto* bytes = static_cast<const juce::uint8*>(block.getData());
+    size_t from = 0;
+    if (is_wavetable_file(bytes, block.getSize()))
+        from = 8;
+    else if (block.getSize() != static_cast<size_t>(image_length))
+    {
+        has_data = false;
+        return;
+    }
     {
         auto lock = lock_values();
         auto& buffer = get_sysex();
-        if (buffer.get_data() == nullptr)
+        if (buffer.get_data() == nullptr || buffer.data.size() != static_cast<size_t>(image_length))
             return;
-        const auto count = std::min(block.getSize(), buffer.data.size());
-        std::copy_n(static_cast<const juce::uint8*>(block.getData()), count, buffer.data.begin());
+        std::copy_n(bytes + from, image_length, buffer.data.begin());
     }
     read_sysex(true, false, wavetable_kind);
     has_data = true;

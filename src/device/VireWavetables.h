@@ -41,8 +41,9 @@ public:
     /** The preset's own element, then a child "Wave" whose "data" is the image as base-64
         memory-block text, written only when the wavetable holds data. */
     void save_xml(juce::XmlElement& element) override;
-    /** The preset's own element; then the "Wave" child's image (at most 2669 bytes taken) and
-        has_data, or has_data cleared when there is no such child. */
+    /** The preset's own element; then the "Wave" child's image and has_data: a 2669-byte image,
+        or the image inside a whole 2678-byte wavetable file; any other length, or no such child,
+        clears has_data. */
     void load_xml(const juce::XmlElement& element) override;
 
     /** Replaces the image by `length` bytes (exactly 2669) and sets has_data; false otherwise. */

@@ -1,6 +1,9 @@
 // The Vire and Zurezu main window.
 #include "editor/VireMainGUI.h"
 
+#include "window/TabletSetup.h"
+#include "window/VireSetup.h"
+
 #include "controls/TonquillLookAndFeel.h"
 #include "core/AppState.h"
 #include "core/Layout.h"
@@ -80,12 +83,36 @@ juce::StringArray MainGUI::help_tips()
             "Tick PERFORM in Settings to show the PERFORM, USER and KEYS buttons."};
 }
 
+juce::StringArray MainGUI::tablet_layout_names()
+{
+    return {"Default", "Osc", "Env", "FX", "LFO & Global"};
+}
+
+juce::String MainGUI::long_press_text()
+{
+    return juce::StringArray{"Section options - SECTION button or macro headers",
+                             "Unmap XY control - MAP button",
+                             "Unmap custom control - MAP button",
+                             "Toggle Patch/Global XY - XY button on the Synth screen",
+                             "Rename patch - STORE button or patch in patches screen",
+                             "Init bank - INIT ALL button in patches screen",
+                             "Fetch bank - FETCH ALL button in patches screen",
+                             "Upload bank - UPLOAD ALL button in patches screen",
+                             "Autoreset values - hold AUTO whilst holding controls at required values",
+                             "Rename User Layout - Page button",
+                             "Store & Name Snapshot - Snapshot button"}
+        .joinIntoString("\n");
+}
+
 MainGUI::MainGUI(App& app)
-    : qvr_gui::MainGUI_Base(&app, new qvr_gui::Panel_Slot("Setup"), new qvr_gui::Panel_Slot("Selector"), nullptr,
+    : qvr_gui::MainGUI_Base(&app, new Setup(&app), new qvr_gui::Selector_Base(juce::Colours::black), nullptr,
                             about_text_of(app), 512, 4, zurezu_options(make_options(), zurezu_mode_of(app))),
       zurezu(zurezu_mode_of(app))
 {
     // The component keeps the framework's name "Main_GUI": controls find the window by it.
+    // Only the selector's buttons take clicks; its empty stretch lets them through to the page.
+    if (main_selector != nullptr)
+        main_selector->setInterceptsMouseClicks(false, true);
 
     single_page = std::make_unique<SynthMain>(&app, this, 0);
     synth_pages.add(single_page.get());
@@ -110,7 +137,10 @@ MainGUI::MainGUI(App& app)
         part_b_button.setTooltip(tip);
     }
     for (auto* page : synth_pages)
+    {
         static_cast<SynthMain*>(page)->set_osc_listener(this);
+        dynamic_cast<WaveView&>(static_cast<SynthMain*>(page)->section(Section::wave)).listener = this;
+    }
 
     // The edition's colours; a table that already holds entries keeps its indexes.
     if (auto* state = app.get_app_state())
@@ -124,6 +154,16 @@ MainGUI::MainGUI(App& app)
         for (int i = 0; i < defaults.size(); ++i)
             state->set_property_if_missing("colour_" + juce::String(i),
                                            juce::String((juce::int64)state->get_colours()[i]));
+    }
+
+    // The touch layouts' settings page around the settings panel.
+    if (qvr_audio_app::is_mobile_layout())
+    {
+        auto panel = std::make_unique<qvr_gui::TabletSetup>(dynamic_cast<qvr_gui::Setup*>(get_setup_component()),
+                                                            tablet_layout_names(), long_press_text());
+        panel->set_main_window(this);
+        addChildComponent(*panel);
+        tablet_setup = std::move(panel);
     }
 
     status_bar_height = qvr_audio_app::Layout::tablet ? 30 : 20;
@@ -235,6 +275,11 @@ void MainGUI::clear_fixed_wave(int oscillator)
         table->refresh_controls(false);
 }
 
+bool MainGUI::check_wave_file(juce::InputStream& stream)
+{
+    return Wavetable::load_wavetable_syx(stream);
+}
+
 bool MainGUI::send_wave(int slot, const juce::MemoryBlock& image)
 {
     auto* midi = app != nullptr ? app->get_midi_processor() : nullptr;
@@ -264,6 +309,8 @@ void MainGUI::handleCommandMessage(int command_id)
 {
     if (command_id == 10 || command_id == 11)
     {
+        // The synthesizer switched itself: follow it without telling it back.
+        set_edit_multi(command_id == 11, false);
         if (auto* state = app != nullptr ? dynamic_cast<AppState*>(app->get_app_state()) : nullptr)
             state->multi_view = command_id == 11;
         repaint();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "editor/VireSynthMain.h"
+#include "editor/VireWaveView.h"
 #include "window/MainGUI_Base.h"
+#include "controls/MyTextButton.h"
 
 #include <memory>
 #include <utility>
@@ -14,7 +16,7 @@ class App;
     size (1700 by 700 in Vire mode, 1750 by 750 in Zurezu mode), colours, help tips and synth
     pages (the single patch, and in Zurezu mode the parts "/t1" and "/t2" of a multi). It loads
     and clears the oscillators' wavetables for the oscillator sections. Message thread only. */
-class MainGUI : public qvr_gui::MainGUI_Base, public Osc_Listener
+class MainGUI : public qvr_gui::MainGUI_Base, public Osc_Listener, public WaveView::Listener
 {
 public:
     /** The window of `app` (about text: the application's version line). */
@@ -25,6 +27,10 @@ public:
     static Options make_options();
     /** The twelve default colours of the colour table (button colour at 0 and 10). */
     static juce::Array<juce::uint32> default_colours(juce::uint32 button_colour);
+    /** The tablet page layouts offered by the tablet settings panel. */
+    static juce::StringArray tablet_layout_names();
+    /** The long-press help text of the tablet settings panel (eleven lines). */
+    static juce::String long_press_text();
     /** The edition's six usage tips. */
     static juce::StringArray help_tips();
 
@@ -55,7 +61,7 @@ public:
     /** "VMacro" for the ids 1024 to 1031, else the name of the first section of that group. */
     juce::String get_vmacro_name(int id) const;
     /** The tablet layout list index goes to the single page. */
-    void set_tablet_layout(int index);
+    void set_tablet_layout(int index) override;
 
     // Osc_Listener --------------------------------------------------------------------------------
     /** Reads a wavetable file for oscillator `oscillator` (0 to 2) of the current patch:
@@ -65,9 +71,29 @@ public:
     void clear_fixed_wave(int oscillator) override;
 
     /** Hands a wavetable file image to the SysEx processor for a user slot. */
-    bool send_wave(int slot, const juce::MemoryBlock& image);
+    bool send_wave(int slot, const juce::MemoryBlock& image) override;
+    /** Whether the stream holds a whole, well-formed wavetable file. */
+    bool check_wave_file(juce::InputStream& stream) override;
     /** Resets the arpeggiator's key latch: "/arp/keylatch" 0, then back to its value. */
     void reset_key_latch();
+
+    // Selector buttons (VireSelectors.cpp) ---------------------------------------------------------
+    /** Late creation, then the main selector is filled. */
+    void create_ui() override;
+    /** Adds "Mod" (and "FX1" on the tablet, "Multi" in Zurezu mode) to the framework's view row. */
+    void create_selector(qvr_gui::Selector_Base* selector, juce::Array<juce::TextButton*>& front,
+                         juce::Array<juce::TextButton*>& middle, juce::Array<juce::TextButton*>& back,
+                         bool clear) override;
+    /** Handles "Mod", "Wave", "A + B" and "Multi", the rest through the framework. */
+    bool selector_selected(juce::Button* button) override;
+    /** Switches between editing the single patch and the multi (Zurezu mode only: nothing
+        without "/synth/menu"); with `send` the synthesizer is told through "/synth/menu". */
+    void set_edit_multi(bool multi, bool send);
+    /** The edition's selector buttons, for tests and the layout. */
+    qvr_gui::MyTextButton& get_mod_button() noexcept { return mod_button; }
+    qvr_gui::MyTextButton& get_fx_button() noexcept { return fx_button; }
+    qvr_gui::MyTextButton& get_multi_button() noexcept { return multi_button; }
+    qvr_gui::MyTextButton& get_both_parts_button() noexcept { return both_parts_button; }
 
     /** 10 and 11: the synth menu switched to the patch or the multi, which the multi view
         follows; every other command goes to the framework window. */
@@ -87,7 +113,7 @@ public:
 private:
     std::unique_ptr<SynthMain> single_page, part_a_page, part_b_page;
     const bool zurezu;
-    juce::TextButton mod_button{"Mod"}, fx_button{"FX1"}, wave_button{"Wave"},
+    qvr_gui::MyTextButton mod_button{"Mod"}, fx_button{"FX1"}, wave_button{"Wave"},
         multi_button{"Multi"}, part_a_button{"Part A"}, part_b_button{"Part B"},
         both_parts_button{"A + B"};
 };

@@ -6,6 +6,7 @@
 #include "core/AppState.h"
 #include "core/Layout.h"
 #include "device/VireApp.h"
+#include "pages/Radio.h"
 #include "params/Parameter.h"
 #include "presets/FileIO.h"
 #include "presets/Preset.h"
@@ -13,79 +14,6 @@
 
 namespace qvr_tq::Vire
 {
-
-//==================================================================================================
-// Wave display
-
-Osc_Wave_Display::Osc_Wave_Display() : juce::Component("OscWave")
-{
-    setInterceptsMouseClicks(false, false);
-}
-
-Osc_Wave_Display::~Osc_Wave_Display()
-{
-    cancelPendingUpdate();
-}
-
-void Osc_Wave_Display::set_wave(int w)
-{
-    wave = w;
-    triggerAsyncUpdate();
-}
-
-void Osc_Wave_Display::set_shape(int s)
-{
-    shape = s;
-    triggerAsyncUpdate();
-}
-
-void Osc_Wave_Display::set_colour(juce::Colour c)
-{
-    colour = c;
-    repaint();
-}
-
-void Osc_Wave_Display::paint(juce::Graphics& g)
-{
-    const auto area = getLocalBounds().toFloat().reduced(1.0f);
-    if (area.isEmpty())
-        return;
-    g.setColour(colour.withAlpha(0.25f));
-    g.drawHorizontalLine((int)area.getCentreY(), area.getX(), area.getRight());
-    const int w = wave.load();
-    auto sample = [w](double phase) // one cycle, phase 0..1, result -1..1
-    {
-        switch (w)
-        {
-        case 0: return std::sin(juce::MathConstants<double>::twoPi * phase);
-        case 1: return phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase;
-        case 2: return 2.0 * phase - 1.0;
-        case 3: return phase < 0.5 ? 1.0 : -1.0;
-        default:
-        {
-            // The other waves: a mixture of harmonics that differs per wave.
-            double v = 0.0;
-            for (int k = 1; k <= 5; ++k)
-                v += std::sin(juce::MathConstants<double>::twoPi * phase * k + w * k) / (k + (w % 4));
-            return juce::jlimit(-1.0, 1.0, v * 0.6);
-        }
-        }
-    };
-    juce::Path path;
-    const int n = juce::jmax(2, (int)area.getWidth());
-    for (int i = 0; i < n; ++i)
-    {
-        const double phase = std::fmod(2.0 * i / (n - 1), 1.0);
-        const float x = area.getX() + (float)i;
-        const float y = area.getCentreY() - (float)sample(phase) * area.getHeight() * 0.45f;
-        if (i == 0)
-            path.startNewSubPath(x, y);
-        else
-            path.lineTo(x, y);
-    }
-    g.setColour(colour);
-    g.strokePath(path, juce::PathStrokeType(1.5f));
-}
 
 //==================================================================================================
 // Section
@@ -105,7 +33,8 @@ const juce::StringArray& Osc::wave_names()
 }
 
 Osc::Osc(qvr_gui::SynthMain_Interface& page, int osc_index)
-    : UIComponent_Section(page, "/osc", "Oscillator", 0, default_options(osc_index)), index(osc_index)
+    : UIComponent_Section(page, "/osc", "Oscillator", 0, default_options(osc_index)), index(osc_index),
+      display(dynamic_cast<App*>(page.get_app()))
 {
     addAndMakeVisible(load_button);
     addAndMakeVisible(name_label);
@@ -123,6 +52,12 @@ Osc::Osc(qvr_gui::SynthMain_Interface& page, int osc_index)
             c->getProperties().set("has_inner_ring", true);
     if (auto* c = control_of("/wavemore"))
         c->setVisible(false); // the wave selector shows it
+    // The four ranges ("16'" to "2'") as two rows of two: in one row of four the cell of a knob
+    // leaves each button too narrow for its text.
+    for (auto& control : controls)
+        if (auto* radio = control != nullptr ? dynamic_cast<qvr_gui::Radio*>(control->as_component()) : nullptr)
+            if (radio->parameter != nullptr && radio->parameter->get_name().endsWith("/range"))
+                radio->set_values(0, {{1.0f, 1.0f}, {1.0f, 1.0f}}, {});
     if (auto* fixed = get_param("/fixedwave"))
         fixed->set_control(&name_label);
     listen_to("/fixedwave", [this](int) { fixed_wave_changed(); }, true);
@@ -264,6 +199,23 @@ void Osc::buttonClicked(juce::Button* button)
         });
 }
 
+void Osc::sync_display()
+{
+    // Values the model took without telling its listeners (the host's state, for one) reach the
+    // display when the section is laid out or painted.
+    if (auto* p = get_param("/wave"); p != nullptr && p->get_current_value() != display.get_wave())
+        display.set_wave(p->get_current_value());
+    for (const char* shape : {"/shape_amount", "/shapeamount"})
+        if (auto* p = get_param(shape); p != nullptr && p->get_current_value() != display.get_shape())
+            display.set_shape(p->get_current_value());
+}
+
+void Osc::paint(juce::Graphics& g)
+{
+    UIComponent_Section::paint(g);
+    sync_display();
+}
+
 void Osc::colour_changed()
 {
     display.set_colour(colour);
@@ -313,6 +265,7 @@ void Osc::resized()
         display.setBounds(x, body.getY() + h + 2, w, juce::jmax(0, H - 2 * h - 4));
     }
     display.set_colour(colour);
+    sync_display();
     name_label.setVisible(true);
     if (auto* b = find_page_button("Fixed Wave"))
     {

@@ -1,35 +1,12 @@
 #pragma once
 
 #include "controls/MyLabel.h"
+#include "editor/VireOscWaveDisplay.h"
 #include "editor/VireSection.h"
 #include "editor/VireSynthMain.h"
 
-#include <atomic>
-
 namespace qvr_tq::Vire
 {
-
-/** The oscillator's wave display: the current wave drawn as two cycles in the section colour
-    over a faint centre line. The wave and shape values may be set from any thread; the display
-    repaints on the message thread. */
-class Osc_Wave_Display : public juce::Component, private juce::AsyncUpdater
-{
-public:
-    Osc_Wave_Display();
-    ~Osc_Wave_Display() override;
-    /** The wave (0 to 63 built in, 64 on the stored wavetables) and the shape amount. */
-    void set_wave(int wave);
-    void set_shape(int shape);
-    int get_wave() const noexcept { return wave.load(); }
-    /** The drawing colour. */
-    void set_colour(juce::Colour c);
-    void paint(juce::Graphics& g) override;
-
-private:
-    void handleAsyncUpdate() override { repaint(); }
-    std::atomic<int> wave{2}, shape{0};
-    juce::Colour colour{0xffffffff};
-};
 
 /** One oscillator section: the knobs the control factory builds from "/osc1" to "/osc3", a wave
     column (wave selector, wave display, fixed-note control), the fixed wave's name label and
@@ -50,6 +27,8 @@ public:
     void update_wave_names();
 
     void resized() override;
+    /** The section, then the wave display brought up to the model's wave and shape. */
+    void paint(juce::Graphics& g) override;
     void colour_changed() override;
     void notify_owner(int page, bool on) override;
     void buttonClicked(juce::Button* button) override;
@@ -61,10 +40,11 @@ public:
     Osc_Listener* listener = nullptr;
     juce::TextButton load_button{"Load"};
     qvr_gui::MyLabel name_label{"Name", "[None]", false, nullptr};
-    Osc_Wave_Display display;
+    OscWaveDisplay display;
 
 private:
     juce::Component* control_of(const juce::String& relative);
+    void sync_display();
     void fixed_wave_changed();
 };
 

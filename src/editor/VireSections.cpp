@@ -1,8 +1,13 @@
 // The section panels of the Vire editor page, built for one page: the oscillators, and the other
 // sections with their names, path prefixes, section ids, colours and controls.
+#include "editor/VireAnimate.h"
+#include "editor/VireEnv.h"
+#include "editor/VireFilter.h"
 #include "editor/VireOsc.h"
+#include "editor/VireWaveView.h"
 #include "editor/VireSection.h"
 #include "editor/VireSynthMain.h"
+#include "editor/VireSectionTypes.h"
 
 namespace qvr_tq::Vire
 {
@@ -70,9 +75,19 @@ public:
 
 std::unique_ptr<qvr_gui::UIComponent_Section> make_section(SynthMain& page, Section s)
 {
+    if (auto typed = make_typed_section(page, s))
+        return typed;
     const auto& identity = identities[(int)s];
     if (s == Section::osc1 || s == Section::osc2 || s == Section::osc3)
         return std::make_unique<Osc>(page, identity.instance);
+    if (s == Section::filter)
+        return std::make_unique<Filter>(page);
+    if (s == Section::env_amp || s == Section::env_mod1 || s == Section::env_mod2)
+        return std::make_unique<Env>(page, identity.instance, identity.colour_index, identity.name);
+    if (s == Section::animate)
+        return std::make_unique<Animate>(page);
+    if (s == Section::wave)
+        return std::make_unique<WaveView>(page);
     auto options = UIComponent_Section::default_options(identity.instance);
     options.number_title = identity.number_name;
     options.has_copy_paste = identity.copy_paste;

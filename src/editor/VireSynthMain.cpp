@@ -5,21 +5,15 @@
 #include "core/Layout.h"
 #include "device/VireAppState.h"
 #include "editor/VireMainGUI.h"
+#include "editor/VireSectionTypes.h"
 #include "editor/VireOsc.h"
+#include "editor/VireWaveView.h"
 
 namespace qvr_tq::Vire
 {
 
 namespace
 {
-/** A modulation panel of the page (its slot panels come with the modulation sections). */
-class Mods_Panel : public qvr_gui::Mod_Panel_Interface
-{
-public:
-    explicit Mods_Panel(const juce::String& name) : qvr_gui::Mod_Panel_Interface(name) {}
-    void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xff101010)); }
-};
-
 enum class Mode
 {
     desktop,
@@ -52,10 +46,8 @@ SynthMain::SynthMain(qvr_app::AudioApp_Interface* application, qvr_app::MainGUI_
     c(Section::lfo3).setVisible(false);
     c(Section::lfo4).setVisible(false);
 
-    mod_panel = std::make_unique<Mods_Panel>("Mods");
-    addChildComponent(*mod_panel);
-    fx_mod_panel = std::make_unique<Mods_Panel>("FX Mods");
-    addChildComponent(*fx_mod_panel);
+    mod_panel = make_mods(*this, false);
+    fx_mod_panel = make_mods(*this, true);
     update_visibility();
 }
 
@@ -95,8 +87,11 @@ int SynthMain::get_part_index(bool)
     return page_index - 1;
 }
 
-void SynthMain::section_action(const juce::String& path, int action)
+void SynthMain::section_action(const juce::String& section_path, int action)
 {
+    // The sections of a part's page carry the part's prefix ("/t1/voice"); the views go by the
+    // section's own path.
+    const auto path = section_path.matchesWildcard("/t?/*", false) ? section_path.substring(3) : section_path;
     const bool desktop = layout_mode() == Mode::desktop;
     // 1. The wavetable and Animate views.
     if (desktop && (path == "/arp" || path == "/osc1" || path == "/osc2" || path == "/osc3"))
@@ -219,7 +214,8 @@ void SynthMain::wavetables_changed()
 
 void SynthMain::refresh_wave_view()
 {
-    c(Section::wave).repaint();
+    if (auto* view = dynamic_cast<WaveView*>(&c(Section::wave)))
+        view->refresh_entries();
 }
 
 void SynthMain::set_tablet_page(int page)

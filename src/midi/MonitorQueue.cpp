@@ -17,6 +17,7 @@ void MonitorQueue::push(const MonitorEntry& entry, bool force)
             ++dropped;
         }
         entries.push_back(entry);
+        ++pushed_total;
     }
     ++pending;
 }
@@ -34,6 +35,23 @@ std::vector<MonitorEntry> MonitorQueue::take()
                                   std::make_move_iterator(entries.end()));
     entries.clear();
     return out;
+}
+
+void MonitorQueue::clear()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        entries.clear();
+        entries.shrink_to_fit();
+    }
+    ++generation;
+    ++pending;
+}
+
+void MonitorQueue::read(const Reader& reader) const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    reader(entries, pushed_total - entries.size());
 }
 
 namespace

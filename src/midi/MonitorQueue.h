@@ -3,7 +3,9 @@
 #include "midi/MonitorEntry.h"
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -33,6 +35,19 @@ public:
     /** Takes the entries out, leaving the queue empty. */
     std::vector<MonitorEntry> take();
 
+    /** Empties the queue and raises the generation (the monitor page starts again at row 0). */
+    void clear();
+
+    /** Raised by every clear. */
+    int get_generation() const noexcept { return generation.load(); }
+
+    /** What a reader sees under the lock: the entries in order and the sequence number of the
+        first one (every entry ever pushed has the next number; dropped ones keep theirs). */
+    using Reader = std::function<void(const std::deque<MonitorEntry>& entries, std::uint64_t first_sequence)>;
+
+    /** Runs `reader` under the lock; it must not push, clear or block. */
+    void read(const Reader& reader) const;
+
     /** Entries queued since the last call. */
     int take_pending_count() noexcept { return pending.exchange(0); }
 
@@ -54,6 +69,8 @@ private:
     std::deque<MonitorEntry> entries;
     std::atomic<bool> paused{false};
     std::atomic<int> pending{0};
+    std::atomic<int> generation{0};
+    std::uint64_t pushed_total = 0; // under the lock
     std::atomic<size_t> dropped{0};
     std::atomic<int> bytes_per_line{40};
 };

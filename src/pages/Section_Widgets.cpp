@@ -2,6 +2,7 @@
 #include "pages/Section_Widgets.h"
 
 #include "controls/MySlider.h"
+#include "controls/TouchSelectButton.h"
 #include "pages/LabeledControl.h"
 #include "pages/Radio.h"
 #include "pages/UIComponent_Base.h"
@@ -215,12 +216,16 @@ void show_selected_frame(juce::TextButton& button, bool show)
         own->show_selected_frame = show;
 }
 
-bool is_touch_select_button(juce::Component*)
+bool is_touch_select_button(juce::Component* component)
 {
-    return false;
+    return dynamic_cast<TouchSelectButton*>(component) != nullptr;
 }
 
-void set_touch_select_font(juce::Component&, int) {}
+void set_touch_select_font(juce::Component& component, int height)
+{
+    if (auto* button = dynamic_cast<TouchSelectButton*>(&component))
+        button->set_font_height(height);
+}
 
 juce::Array<juce::TextButton*> radio_buttons(juce::Component* control)
 {

@@ -260,6 +260,9 @@ bool UIComponent_Base::control_moved(int index, int value, bool force)
                                  true, false);
     if (!updated)
         return false;
+    // The parameter's control callback sees a user's move first; true means it took the move.
+    if (parameter->control_callback && parameter->control_callback(value))
+        return false;
 
     const bool sent =
         midi_processor->set_param_and_send(parameter->aux_number, channel, index, value, true, true);

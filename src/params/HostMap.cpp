@@ -40,19 +40,37 @@ void HostMap::queue_change(int index, float normalised, uint32_t time) noexcept
     auto& slot = slots[(size_t)index];
     slot.value.store(normalised, std::memory_order_relaxed);
     slot.time.store(time, std::memory_order_relaxed);
-    slot.pending.store(true, std::memory_order_release);
+    slot.queued.fetch_add(1, std::memory_order_release);
     any_pending.store(true, std::memory_order_release);
 }
 
-bool HostMap::take_change(int index, float& normalised, uint32_t& time) noexcept
+bool HostMap::begin_change(int index, float& normalised, uint32_t& time, uint32_t& mark) noexcept
 {
     if (index < 0 || index >= max_slots)
         return false;
     auto& slot = slots[(size_t)index];
-    if (!slot.pending.exchange(false, std::memory_order_acq_rel))
+    mark = slot.queued.load(std::memory_order_acquire);
+    if (mark == slot.applied.load(std::memory_order_relaxed))
         return false;
     normalised = slot.value.load(std::memory_order_relaxed);
     time = slot.time.load(std::memory_order_relaxed);
+    return true;
+}
+
+void HostMap::finish_change(int index, uint32_t mark) noexcept
+{
+    if (index >= 0 && index < max_slots)
+        slots[(size_t)index].applied.store(mark, std::memory_order_release);
+}
+
+bool HostMap::peek_change(int index, float& normalised) const noexcept
+{
+    if (index < 0 || index >= max_slots)
+        return false;
+    const auto& slot = slots[(size_t)index];
+    if (slot.queued.load(std::memory_order_acquire) == slot.applied.load(std::memory_order_acquire))
+        return false;
+    normalised = slot.value.load(std::memory_order_relaxed);
     return true;
 }
 

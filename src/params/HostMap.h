@@ -47,8 +47,17 @@ public:
     /** Queues a host change of slot `index` made on another thread (lock-free). */
     void queue_change(int index, float normalised, uint32_t time) noexcept;
 
-    /** Takes the pending change of a slot: false when there is none. Message thread. */
-    bool take_change(int index, float& normalised, uint32_t& time) noexcept;
+    /** Reads the pending change of a slot, which stays pending until finish_change(`mark`):
+        false when there is none. Message thread. */
+    bool begin_change(int index, float& normalised, uint32_t& time, uint32_t& mark) noexcept;
+    /** The change read by begin_change has been applied: the slot is no longer pending unless
+        another change was queued since. Message thread. */
+    void finish_change(int index, uint32_t mark) noexcept;
+
+    /** The value of slot `index`'s pending change (pending until applied, not only until read):
+        false when there is none. Any thread (lock-free); a caller that then reads the parameter's
+        own value sees every change that is no longer pending. */
+    bool peek_change(int index, float& normalised) const noexcept;
 
     /** Whether any slot may hold a pending change (cleared by the call). */
     bool take_any_pending() noexcept { return any_pending.exchange(false, std::memory_order_acq_rel); }
@@ -78,7 +87,8 @@ private:
     {
         std::atomic<float> value{0.0f};
         std::atomic<uint32_t> time{0};
-        std::atomic<bool> pending{false};
+        std::atomic<uint32_t> queued{0};  // changes queued so far
+        std::atomic<uint32_t> applied{0}; // the count applied: pending while it differs
         std::atomic<juce::Thread::ThreadID> writer{nullptr};
     };
 

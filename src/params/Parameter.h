@@ -259,6 +259,10 @@ public:
         order, guarded by the alive token). */
     void notify_value_listeners(int v);
 
+    /** As above, for a caller that already knows whether it runs on the message thread (a
+        decoding pass asks once for a whole dump instead of once per value). */
+    void notify_value_listeners(int v, bool caller_on_message_thread);
+
     //==============================================================================================
     // Host echo.
 

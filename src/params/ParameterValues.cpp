@@ -87,7 +87,12 @@ bool Parameter::is_dirty() const
 
 void Parameter::notify_value_listeners(int v)
 {
-    if (qvr_app::on_message_thread())
+    notify_value_listeners(v, qvr_app::on_message_thread());
+}
+
+void Parameter::notify_value_listeners(int v, bool caller_on_message_thread)
+{
+    if (caller_on_message_thread)
         call_listeners_now(v, false);
     else
         post_listener_call(v, false);

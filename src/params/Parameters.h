@@ -160,6 +160,9 @@ public:
     /** Applies the host changes other threads queued (the bridge's timer calls it). Message
         thread. */
     void apply_queued_host_changes();
+    /** The value a host change that another thread queued will give `parameter` once the
+        message thread applies it: false when none is queued for it. Any thread. */
+    bool get_queued_host_value(const Parameter& parameter, int& value) const;
     /** The host list: the record of each host slot, placeholders included. Message thread. */
     const std::vector<Parameter*>& get_host_list() const;
     /** Whether create_host_map has built the map. */

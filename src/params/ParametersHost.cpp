@@ -464,10 +464,28 @@ void Parameters::apply_queued_host_changes()
     for (int i = 0; i < slots; ++i)
     {
         float x = 0.0f;
-        uint32_t time = 0;
-        if (map.take_change(i, x, time))
+        uint32_t time = 0, mark = 0;
+        if (map.begin_change(i, x, time, mark))
+        {
+            // Pending until applied: a save on another thread reads either this value or the
+            // parameter's, never an old one in between.
             handle_host_change(i, x, time);
+            map.finish_change(i, mark);
+        }
     }
+}
+
+bool Parameters::get_queued_host_value(const Parameter& parameter, int& value) const
+{
+    auto* hp = parameter.host_parameter;
+    float x = 0.0f;
+    if (hp == nullptr || !host_map->peek_change(hp->getParameterIndex(), x))
+        return false;
+    const int v = value_of(parameter, (double)x);
+    if (v < parameter.min || v > parameter.max)
+        return false;
+    value = v;
+    return true;
 }
 
 void Parameters::handle_host_change(int index, float x, juce::uint32 time)

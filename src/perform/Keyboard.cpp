@@ -4,18 +4,21 @@
 #include "perform/KeyboardTables.h"
 #include "tuning/CustomScales.h"
 #include "core/Layout.h"
+#include "platform/Dialogs.h"
 
 namespace qvr_gui
 {
 
-Keyboard::Pad::Pad(Keyboard& owner, int i) : juce::TextButton("Pad" + juce::String(i)), page(owner), index(i)
+Keyboard::Pad::Pad(Keyboard& owner, int i) : MyTextButton("Pad" + juce::String(i)), page(owner), index(i)
 {
+    style = 1; // plain: the pad's colour is its face
     setClickingTogglesState(false);
+    addListener(&owner);
 }
 
 void Keyboard::Pad::mouseDown(const juce::MouseEvent& e)
 {
-    juce::TextButton::mouseDown(e);
+    MyTextButton::mouseDown(e);
     page.keys.pad_pressed(index, KeyboardModel::position_of(e.position.y, (float)getHeight()));
     if (page.keys.is_latch_taken() && !page.isTimerRunning())
         page.startTimer((int)KeyboardModel::velocity_latch_ms);
@@ -23,13 +26,13 @@ void Keyboard::Pad::mouseDown(const juce::MouseEvent& e)
 
 void Keyboard::Pad::mouseDrag(const juce::MouseEvent& e)
 {
-    juce::TextButton::mouseDrag(e);
+    MyTextButton::mouseDrag(e);
     page.keys.pad_dragged(index, KeyboardModel::position_of(e.position.y, (float)getHeight()));
 }
 
 void Keyboard::Pad::mouseUp(const juce::MouseEvent& e)
 {
-    juce::TextButton::mouseUp(e);
+    MyTextButton::mouseUp(e);
     page.keys.pad_released(index);
 }
 
@@ -53,9 +56,10 @@ Keyboard::Keyboard(Mode mode, Listener* listener, qvr_app::AppState* settings)
         addChildComponent(*slider);
         pad_sliders[(size_t)i] = std::move(slider);
     }
-    scale_editor = std::make_unique<CustomScaleEditor>(*qvr_audio_app::CustomScales::get_instance(nullptr));
-    scale_editor->show_scale(keys.get_custom_scale_row(), false);
-    scale_editor->add_listener(&keys);
+    scale_panel = std::make_unique<CustomScale>(*qvr_audio_app::CustomScales::get_instance(nullptr));
+    scale_panel->show_scale(keys.get_custom_scale_row(), false);
+    scale_panel->add_listener(&keys);
+    addChildComponent(*scale_panel);
     keys.on_pads_changed = [this] { show_pads(); };
     keys.on_layout_changed = [this] { resized(); };
     build_controls(mode);
@@ -64,11 +68,7 @@ Keyboard::Keyboard(Mode mode, Listener* listener, qvr_app::AppState* settings)
     {
         show_channel_controls();
         show_button_states();
-        juce::StringArray labels;
-        for (int i = 0; i < keys.get_num_channels(); ++i)
-            labels.add(keys.channel_label(i));
-        if (labels != channels_grid.items)
-            channels_grid.set_items(labels, false, false, {});
+        show_channel_labels();
     };
 
     SelectionComponent::Options fixed;
@@ -124,7 +124,7 @@ Keyboard::~Keyboard()
     piano_state.removeListener(this);
     keys.on_pads_changed = nullptr;
     keys.on_layout_changed = nullptr;
-    scale_editor->remove_listener(&keys);
+    scale_panel->remove_listener(&keys);
     keys.release_everything();
 }
 
@@ -302,11 +302,48 @@ void Keyboard::set_octave_count(int count, int selection)
     octave_grid.set_selected(juce::jmin(selection, count - 1), false);
 }
 
+void Keyboard::show_channel_labels()
+{
+    juce::StringArray labels;
+    for (int i = 0; i < keys.get_num_channels(); ++i)
+        labels.add(keys.channel_label(i));
+    if (labels != channels_grid.items)
+        channels_grid.set_items(labels, false, false, {});
+}
+
+void Keyboard::set_external(bool on)
+{
+    keys.set_external(on);
+}
+
+bool Keyboard::long_press_clicked(juce::Component*)
+{
+    open_channel_dialog();
+    return true;
+}
+
+void Keyboard::open_channel_dialog()
+{
+    if (keys.get_num_channels() == 0)
+        return;
+    juce::Component::SafePointer<Keyboard> self(this);
+    qvr_platform::dialogs().ask_text("Configure channel", "Please enter channel name", "Name",
+                                     keys.get_channel(keys.get_current_channel()).name, "Ok", "Cancel",
+                                     [self](int result, juce::String name)
+                                     {
+                                         if (self == nullptr || result == 0)
+                                             return;
+                                         self->keys.rename_channel(name);
+                                         self->show_channel_labels();
+                                     });
+}
+
 void Keyboard::restore_keyboard_state(const KeyboardModel::Keyboard_Options& options)
 {
     keys.restore_keyboard_state(options);
     SelectionComponent::Options cells;
     cells.notify_on_build = false;
+    cells.long_press_listener = keys.is_external() ? this : nullptr;
     channels_grid.set_options(juce::jmax(1, keys.get_num_channels()), 1, keys.set_channel_names(false), cells);
     channels_grid.refresh_from_provider(true);
     channels_grid.setVisible(keys.get_num_channels() > 1);
@@ -342,7 +379,7 @@ void Keyboard::show_pads()
         auto& button = *pads[(size_t)i];
         const auto& p = keys.get_pad(i);
         const auto colour = juce::Colour(p.colour);
-        button.setButtonText(p.text);
+        button.set_text(p.text);
         button.setColour(juce::TextButton::buttonColourId, colour);
         const float k = 1.0f / (1.0f + p.dim);
         button.setColour(juce::TextButton::buttonOnColourId,

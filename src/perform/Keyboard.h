@@ -1,7 +1,7 @@
 #pragma once
 
 #include "midi/Keyboard_Listener.h"
-#include "perform/CustomScaleEditor.h"
+#include "perform/CustomScale.h"
 #include "perform/KeyboardModel.h"
 #include "controls/MultiCombo.h"
 #include "controls/MySlider.h"
@@ -34,14 +34,17 @@ class Keyboard : public juce::Component,
                  private juce::ComboBox::Listener,
                  private juce::Button::Listener,
                  private SelectionComponent::Listener,
+                 private Touch_Base::Listener,
                  private juce::Timer
 {
 public:
     using Listener = qvr_midi::Keyboard_Listener;
     using Mode = KeyboardModel::Mode;
+    using ArpRepeatListener = KeyboardModel::ArpRepeatListener;
 
-    /** One pad: a button that reports its press position, drags and release to the page. */
-    class Pad : public juce::TextButton
+    /** One pad: a page button (plain style) that reports its press position, drags and release
+        to the page. */
+    class Pad : public MyTextButton
     {
     public:
         Pad(Keyboard& owner, int index);
@@ -71,8 +74,10 @@ public:
     /** The velocity slider beside pad `index` ("PadSlider" n, 0 to 127), shown while the pad is
         lit with hold and "Vel Sens" on. */
     MySlider& get_pad_slider(int index) { return *pad_sliders.at((size_t)index); }
-    /** The custom-scale panel's choices (its widgets come with the page's controls). */
-    CustomScaleEditor& get_scale_editor() noexcept { return *scale_editor; }
+    /** The custom-scale panel (shown with the note pads while the channel plays "Custom"). */
+    CustomScale& get_scale_panel() noexcept { return *scale_panel; }
+    /** The custom-scale panel's choices. */
+    CustomScaleEditor& get_scale_editor() noexcept { return scale_panel->get_editor(); }
     /** The piano keys. */
     juce::MidiKeyboardComponent& get_piano() noexcept { return piano; }
     juce::MidiKeyboardState& get_piano_state() noexcept { return piano_state; }
@@ -106,6 +111,18 @@ public:
     void set_octave_count(int count, int selection);
     /** Copies the window's channel list into the page and shows it. */
     void restore_keyboard_state(const KeyboardModel::Keyboard_Options& options);
+    /** Whether the application is an external one: only then a long press on a "Channels" cell
+        opens the channel dialog, and stored channel names and colours apply. Before the
+        window's options arrive. */
+    void set_external(bool on);
+    /** The channel dialog ("Configure channel"): the current channel's name in a text field;
+        "Ok" renames the channel and stores the names, "Cancel" changes nothing. Returns at once;
+        the answer arrives through the dialog layer. */
+    void open_channel_dialog();
+    /** Adds or removes a listener told whether arpeggios run (on every relabelling of the
+        channels). */
+    void add_arp_repeat_listener(ArpRepeatListener* l) { keys.add_arp_repeat_listener(l); }
+    void remove_arp_repeat_listener(ArpRepeatListener* l) { keys.remove_arp_repeat_listener(l); }
 
     /** Lays the page out (shows and hides its controls, then one flex-box tree over the page). */
     void resized() override;
@@ -133,6 +150,12 @@ private:
     void show_channel_controls();
     void selection_clicked(juce::Component* grid, int index, const juce::String& text, int modifiers) override;
     void selection_released(juce::Component* grid, int index, const juce::String& text) override;
+    /** A long press on a "Channels" cell opens the channel dialog. */
+    bool long_press_clicked(juce::Component* control) override;
+    void long_press_released(juce::Component*) override {}
+    bool long_press_operation(juce::Component*, const juce::String&) override { return false; }
+    /** The "Channels" grid shows the channels' labels. */
+    void show_channel_labels();
     /** The chord grid shows the eight slots' chord names. */
     void show_chord_names();
     /** The chord-type grid over the pads for the selected slot cell. */
@@ -141,7 +164,7 @@ private:
     void show_pads();
 
     KeyboardModel keys;
-    std::unique_ptr<CustomScaleEditor> scale_editor;
+    std::unique_ptr<CustomScale> scale_panel;
     juce::MidiKeyboardState piano_state;
     juce::MidiKeyboardComponent piano;
     std::array<std::unique_ptr<Pad>, KeyboardModel::num_pads> pads;

@@ -60,11 +60,12 @@ void Keyboard::resized()
     const bool arp_flag = keys.has_arp();
     const bool fixed_shown = (!P || D || ctl.vel_sens) && !A;
     const bool many_channels = keys.get_num_channels() >= 2;
-    const bool edit_scales = scale_editor->is_edit_mode();
+    const bool edit_scales = scale_panel->get_editor().is_edit_mode();
 
     // Visibility.
     for (auto* c : std::initializer_list<juce::Component*>{&octave_grid, &root, &scale})
         c->setVisible(P);
+    scale_panel->setVisible(P && keys.shows_custom_scales());
     chord_grid.setVisible(!D && C);
     mod.setVisible(M && !D);
     bend.setVisible(B && !D);
@@ -233,7 +234,7 @@ void Keyboard::resized()
             else
                 scale_row.items.add(grow(item(scale), 1));
             lower.items.add(grow(juce::FlexItem(scale_row), 1));
-            add_place(lower, "Custom Scale", margin(grow({}, edit_scales ? 4.0f : 1.0f), 5, 0, 0));
+            lower.items.add(margin(grow(item(*scale_panel), edit_scales ? 4.0f : 1.0f), 5, 0, 0));
             column.items.add(margin(grow(juce::FlexItem(lower), edit_scales ? 6.0f : 4.0f), 5, 0, 0));
         }
     }

@@ -167,6 +167,7 @@ public:
     /** Whether the application is an external one (the channel dialog, stored names and
         colours); the plug-in is not. */
     void set_external(bool on) noexcept { external = on; }
+    bool is_external() const noexcept { return external; }
     /** Replaces the clock (tests). */
     void set_clock(Clock clock);
     /** Called after the pads' texts, colours or lit states changed. */
@@ -285,6 +286,22 @@ public:
     /** The "Channels" cell text of a channel (bracketed while its arpeggio runs). */
     juce::String channel_label(int index) const;
 
+    /** Told whether the arpeggiator or the note repeat runs (the channel labels show it). */
+    class ArpRepeatListener
+    {
+    public:
+        virtual ~ArpRepeatListener() = default;
+        /** The arpeggio of channel `index` runs (`running`); `any_running`: of any channel. */
+        virtual void arp_running_changed(int index, bool running, bool any_running) = 0;
+        /** The note repeat of drum pad `index` runs (this page never starts one). */
+        virtual void repeat_running_changed(int index, bool running, bool any_running) = 0;
+    };
+    /** Adds `l` (not owned; once) to the listeners told on every relabelling of the channels. */
+    void add_arp_repeat_listener(ArpRepeatListener* l);
+    void remove_arp_repeat_listener(ArpRepeatListener* l);
+    /** Whether channel `index`'s arpeggio runs: its hold is on and it holds notes. */
+    bool is_arp_running(int index) const;
+
     // State ---------------------------------------------------------------------------------------
     Mode get_mode() const noexcept { return mode; }
     /** The window's channel options as last restored. */
@@ -364,6 +381,7 @@ private:
     int custom_row = 0;
     bool link = false;
     bool external = false;
+    std::vector<ArpRepeatListener*> arp_repeat_listeners;
     bool after_touch_shown = false;
     int latched_velocity = -1;
     juce::uint32 latch_time = 0;

@@ -3,6 +3,8 @@
 
 #include "perform/KeyboardTables.h"
 
+#include <algorithm>
+
 namespace qvr_gui
 {
 namespace KT = KeyboardTables;
@@ -141,19 +143,46 @@ void KeyboardModel::shift_button(int which)
     show_arp_notes(shifted, c->held_velocities);
 }
 
+bool KeyboardModel::is_arp_running(int index) const
+{
+    if (index < 0 || index >= (int)channels.size())
+        return false;
+    const auto& c = channels[(size_t)index];
+    return c.hold && !c.held_notes.empty();
+}
+
 juce::String KeyboardModel::channel_label(int index) const
 {
     if (index < 0 || index >= (int)channels.size())
         return {};
     const auto& c = channels[(size_t)index];
-    const bool running = index == current_channel && c.hold && !c.held_notes.empty();
-    return running ? "[" + c.name + "]" : c.name;
+    return index == current_channel && is_arp_running(index) ? "[" + c.name + "]" : c.name;
+}
+
+void KeyboardModel::add_arp_repeat_listener(ArpRepeatListener* l)
+{
+    if (l != nullptr && std::find(arp_repeat_listeners.begin(), arp_repeat_listeners.end(), l) ==
+                            arp_repeat_listeners.end())
+        arp_repeat_listeners.push_back(l);
+}
+
+void KeyboardModel::remove_arp_repeat_listener(ArpRepeatListener* l)
+{
+    arp_repeat_listeners.erase(std::remove(arp_repeat_listeners.begin(), arp_repeat_listeners.end(), l),
+                               arp_repeat_listeners.end());
 }
 
 void KeyboardModel::relabel_channels()
 {
     if (on_controls_changed)
         on_controls_changed();
+    bool any = false;
+    for (int i = 0; i < (int)channels.size(); ++i)
+        any = any || is_arp_running(i);
+    const bool running = is_arp_running(current_channel);
+    const auto copy = arp_repeat_listeners; // a listener may leave while it is told
+    for (auto* l : copy)
+        l->arp_running_changed(current_channel, running, any);
 }
 
 void KeyboardModel::arp_type_chosen(int pattern)

@@ -190,7 +190,9 @@ void KeyboardModel::rename_channel(const juce::String& name)
 {
     if (auto* c = current())
     {
-        c->name = name;
+        // The names are stored joined with ",": a comma inside one would split it in two and
+        // hand the later channels the wrong names.
+        c->name = name.replaceCharacter(',', '-');
         set_channel_names(true);
     }
 }

@@ -30,6 +30,14 @@ SynthSeqConfig SynthSeqConfig::from_record(const qvr_app::SettingsRecord& record
     config.swing_min = record.last_seq_ints[0];
     config.swing_max = record.last_seq_ints[1];
     config.res_names = record.second_list;
+    if (config.tracks > 0)
+    {
+        // The edition's lanes: notes, velocities and gates of every step, then its triggers;
+        // every optional control of the step bank is shown.
+        config.lanes = {{2, 0, "Note", {}}, {3, 1, "Vel", {}}, {3, 2, "Gate", {}}, {0, 4, "Trig", {}}};
+        config.show_on_row = config.show_active_row = config.show_bpm = config.show_swing = config.show_gate =
+            config.show_res = true;
+    }
     return config;
 }
 

@@ -19,6 +19,8 @@
 #include "core/Xml.h"
 #include "shell/update/AppUpdateChecker.h"
 
+#include <utility>
+
 namespace qvr_audio_app
 {
 
@@ -245,6 +247,35 @@ bool AudioApp_Base::check_for_update(bool force, bool installer_only)
     if (update_checker == nullptr)
         update_checker = qvr_app::create_update_checker(*this);
     return update_checker->check_for_update(force, installer_only);
+}
+
+void AudioApp_Base::check_for_update_then(bool force, bool installer_only, std::function<void()> on_finished)
+{
+    if (update_checker == nullptr)
+        update_checker = qvr_app::create_update_checker(*this);
+    auto called = std::make_shared<bool>(false);
+    auto finish = [called, on_finished]
+    {
+        if (std::exchange(*called, true))
+            return;
+        if (on_finished)
+            on_finished();
+    };
+    const bool was_busy = update_checker->is_busy();
+    update_checker->check_for_update(force, installer_only, [finish](bool) { finish(); });
+    // A check that sent no request (an earlier reply counts, or one is under way) is done.
+    if (was_busy || !update_checker->is_busy())
+        finish();
+}
+
+juce::String AudioApp_Base::get_update_text() const
+{
+    return update_checker != nullptr ? update_checker->get_update_text() : juce::String();
+}
+
+int AudioApp_Base::get_latest_version() const
+{
+    return update_checker != nullptr ? update_checker->get_latest_version() : 0;
 }
 
 void AudioApp_Base::trigger_processor_async_update()

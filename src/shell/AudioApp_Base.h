@@ -64,8 +64,9 @@ public:
         patch store or a MIDI processor. Message thread. */
     virtual bool store_plugin_state(juce::XmlElement& element);
     /** A state document made by store_plugin_state, with the patch values the parameters hold
-        now in place of the saved ones (the document itself when they are the same). Any thread:
-        it reads the parameters' values and touches no store. */
+        now (host changes still queued for the message thread included) in place of the saved
+        ones (the document itself when they are the same). Any thread: it reads the parameters'
+        values and touches no store. */
     juce::String with_running_values(const juce::String& document);
     /** The state document `document` becomes once restore_plugin_state has applied `restored`
         (its patch only with `load`). Any thread: it works on the documents alone. */
@@ -175,6 +176,9 @@ public:
     juce::AudioProcessorEditor* get_active_editor() const override;
     void set_main_gui(qvr_app::MainGUI_Interface* gui) override;
     bool check_for_update(bool force, bool installer_only) override;
+    void check_for_update_then(bool force, bool installer_only, std::function<void()> on_finished) override;
+    juce::String get_update_text() const override;
+    int get_latest_version() const override;
     void trigger_processor_async_update() override;
     void forward_to_main_gui(int a, int b, int c) override;
     bool get_gui_flag() const override { return gui_shown; }

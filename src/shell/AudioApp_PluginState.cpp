@@ -100,7 +100,14 @@ juce::String AudioApp_Base::with_running_values(const juce::String& document)
             else if (p->type == 19)
                 changed = scratch->set_text_value(p->path, target->get_text(), true) || changed;
             else
-                changed = scratch->set_value(p->path, target->get_current_value(), true) || changed;
+            {
+                // A host change still queued for the message thread is the newest value (asked
+                // first: once it is no longer queued, the parameter holds it).
+                int value = 0;
+                if (!parameters->get_queued_host_value(*target, value))
+                    value = target->get_current_value();
+                changed = scratch->set_value(p->path, value, true) || changed;
+            }
         }
     }
     if (!changed)

@@ -7,61 +7,10 @@
 #include "core/Layout.h"
 #include "core/ProcessWide.h"
 #include "core/Xml.h"
-
-#include <chrono>
-#include <condition_variable>
-#include <thread>
+#include "params/Parameters.h"
 
 namespace qvr_audio_app
 {
-namespace
-{
-/** The message thread's lock when it can be had within a short time, never waiting longer: a
-    host thread holding a lock of its own that the message thread is waiting for (a host callback)
-    gets no lock and goes on without it. */
-class BoundedMessageLock
-{
-public:
-    explicit BoundedMessageLock(int timeout_ms)
-    {
-        if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
-            return;
-        std::thread watchdog(
-            [this, timeout_ms]
-            {
-                std::unique_lock<std::mutex> guard(mutex);
-                if (!woken.wait_for(guard, std::chrono::milliseconds(timeout_ms), [this] { return finished; }))
-                    lock.abort();
-            });
-        locked = lock.tryEnter();
-        {
-            std::lock_guard<std::mutex> guard(mutex);
-            finished = true;
-        }
-        woken.notify_one();
-        watchdog.join();
-    }
-    ~BoundedMessageLock()
-    {
-        if (locked)
-            lock.exit();
-    }
-    BoundedMessageLock(const BoundedMessageLock&) = delete;
-    BoundedMessageLock& operator=(const BoundedMessageLock&) = delete;
-
-    bool is_locked() const noexcept { return locked; }
-
-private:
-    juce::MessageManager::Lock lock;
-    std::mutex mutex;
-    std::condition_variable woken;
-    bool finished = false, locked = false;
-};
-
-/** How long a host thread may wait for the message thread before it works without it. */
-constexpr int message_lock_wait_ms = 500;
-} // namespace
-
 AudioProcessor_Base::AudioProcessor_Base(EditorFactory factory)
     : juce::AudioProcessor(make_buses()), editor_factory(factory)
 {
@@ -237,24 +186,15 @@ void AudioProcessor_Base::getStateInformation(juce::MemoryBlock& dest)
     else
     {
         // Another thread (the VST2 wrapper on Linux runs its message loop on a thread of its
-        // own, and hosts save from background threads): with the message thread held when it
-        // is free at once, else the kept copy, with the patch values the parameters hold now
-        // unless a restore is still on its way to the message thread.
+        // own, and hosts save from threads of their own while holding their own locks): it never
+        // waits for the message thread. It gets the kept copy with the patch values the
+        // parameters hold now, or, while a restore is on its way to the message thread, the
+        // state that restore leaves.
         bool restore_pending = false;
         {
             std::lock_guard<std::mutex> lock(state_mutex);
             text = state_copy;
             restore_pending = restores_posted > 0;
-        }
-        if (!restore_pending)
-        {
-            BoundedMessageLock message_thread(message_lock_wait_ms);
-            if (message_thread.is_locked())
-            {
-                text = build_state();
-                dest.append(text.toRawUTF8(), text.getNumBytesAsUTF8());
-                return;
-            }
         }
         if (text.isNotEmpty() && !restore_pending)
             text = app->with_running_values(text);
@@ -275,6 +215,9 @@ juce::String AudioProcessor_Base::build_state(int restores_allowed)
 {
     if (app == nullptr || app->get_app_state() == nullptr)
         return {};
+    // Host changes other threads queued before this save belong to it.
+    if (auto* table = app->get_parameters())
+        table->apply_queued_host_changes();
     juce::XmlElement element(app->get_app_state()->get_app_name());
     if (ProcessWide::is_plugin())
         app->store_plugin_state(element);
@@ -306,26 +249,8 @@ void AudioProcessor_Base::setStateInformation(const void* data, int size)
         return;
     }
 
-    // Another thread: the restore runs at once while the message thread is held, when it is free.
-    {
-        bool restore_pending = false;
-        {
-            std::lock_guard<std::mutex> lock(state_mutex);
-            restore_pending = restores_posted > 0;
-        }
-        if (!restore_pending)
-        {
-            BoundedMessageLock message_thread(message_lock_wait_ms);
-            if (message_thread.is_locked())
-            {
-                restore_state(*element);
-                return;
-            }
-        }
-    }
-
-    // Else it goes to the message thread; until it has run there, the state is the one the
-    // restore will leave.
+    // Another thread: the restore goes to the message thread, without waiting for it. Until it
+    // has run there, a save from any thread answers the state the restore will leave.
     const bool load_now = static_cast<bool>(app->get_app_state()->get_property("plugin_load_at_startup"));
     juce::String current;
     bool restore_pending = false;
@@ -356,6 +281,10 @@ void AudioProcessor_Base::setStateInformation(const void* data, int size)
 
 void AudioProcessor_Base::restore_state(const juce::XmlElement& element, int restores_allowed)
 {
+    // Host changes still queued are applied before the restore, so that they never overwrite the
+    // restored values afterwards.
+    if (auto* table = app->get_parameters())
+        table->apply_queued_host_changes();
     const bool load_now = static_cast<bool>(app->get_app_state()->get_property("plugin_load_at_startup"));
     if (ProcessWide::is_plugin())
     {

@@ -1,18 +1,23 @@
 // The main window: construction and teardown, size and zoom, the 50 ms timer, the command
 // messages with the start-up sequence, the stored state and the refresh after a restored state.
 #include "window/MainGUI_Base.h"
+#include "window/Setup.h"
 
 #include "controls/MyLabel.h"
+#include "controls/MyTextButton.h"
 #include "core/AppState.h"
 #include "core/Helpers.h"
 #include "core/Layout.h"
 #include "core/ProcessWide.h"
+#include "core/Storage.h"
+#include "midi/KeyboardOutput.h"
 #include "midi/MIDIProcessor.h"
 #include "params/Parameters.h"
 #include "platform/Clock.h"
 #include "shell/AudioApp_Base.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
 #include "pages/UIComponent_Section.h"
+#include "window/PageRegistry.h"
 #include "window/SynthMain_Base.h"
 #include "pages/PageGlobals.h"
 
@@ -51,7 +56,7 @@ MainGUI_Base::MainGUI_Base(qvr_app::AudioApp_Interface* application, juce::Compo
 
     // The button bar, each caption as name and text, then the "Extra" combo.
     for (const auto* caption : bar_captions)
-        bar_buttons.add(new juce::TextButton(caption));
+        bar_buttons.add(new MyTextButton(caption));
 
     // Registration with the application and the component list.
     ui_components.add(this);
@@ -69,15 +74,23 @@ MainGUI_Base::MainGUI_Base(qvr_app::AudioApp_Interface* application, juce::Compo
     if (state != nullptr && state->get_flag("has_patch_browse"))
         addChildComponent(preset_browser);
 
+    // The keyboard's notes go to the synthesizer through the MIDI processor.
+    if (auto* mp = app != nullptr ? app->get_midi_processor() : nullptr)
+        keyboard_output = std::make_unique<qvr_midi::KeyboardOutput>(*mp);
+
     if (options.show_keyboard)
     {
-        keyboard = std::make_unique<Panel_Slot>("Keyboard");
-        addChildComponent(*keyboard);
+        auto place = std::make_unique<Panel_Slot>("Keyboard");
+        addChildComponent(*place);
+        fill_place(*place);
+        keyboard = std::move(place);
     }
     if (options.show_drumpad)
     {
-        drumpad = std::make_unique<Panel_Slot>("Drumpad");
-        addChildComponent(*drumpad);
+        auto place = std::make_unique<Panel_Slot>("Drumpad");
+        addChildComponent(*place);
+        fill_place(*place);
+        drumpad = std::move(place);
     }
 
     // Button settings.
@@ -111,6 +124,12 @@ MainGUI_Base::MainGUI_Base(qvr_app::AudioApp_Interface* application, juce::Compo
         centre_label(*label);
         addAndMakeVisible(label);
     }
+    // The randomise and morph panels of the sub panel's "Randomise / Morph" page.
+    for (auto* place : {&rand_controls, &morph_controls})
+        addChildComponent(place);
+    // The performance mixer: built and owned, not placed on screen by this window.
+    if (mixer == nullptr)
+        mixer = Page_Registry::create("PerformanceMixer", *this);
 
     startTimer(timer_period_ms);
 
@@ -125,6 +144,12 @@ MainGUI_Base::MainGUI_Base(qvr_app::AudioApp_Interface* application, juce::Compo
 
     if (auto* processor = get_processor())
         processor->add_listener(this);
+
+    // The pages of the higher folders that the composition registered for the fixed places.
+    for (auto* place : {&tuning, &motion, &synth_seq, &midi_monitor, &favourites, &spinner, &sub_panel, &presets_ui,
+                        &tab_selector, &perform_controls, &preset_browser, &seq_sliders, &xy_panel,
+                        &rand_controls, &morph_controls})
+        fill_place(*place);
     // The edition sizes the window (update_size) once its content is known.
 }
 
@@ -146,6 +171,7 @@ MainGUI_Base::~MainGUI_Base()
     mixer.reset();
     drumpad.reset();
     keyboard.reset();
+    keyboard_output.reset();
     custom_layout.reset();
     main_selector.reset();
     setup.reset();
@@ -160,6 +186,50 @@ qvr_audio_app::AudioProcessor_Base* MainGUI_Base::get_processor() const
 {
     auto* base = dynamic_cast<qvr_audio_app::AudioApp_Base*>(app);
     return base != nullptr ? base->get_processor() : nullptr;
+}
+
+qvr_midi::Keyboard_Listener* MainGUI_Base::get_keyboard_listener() const noexcept
+{
+    return keyboard_output.get();
+}
+
+void MainGUI_Base::fill_place(Panel_Slot& place)
+{
+    if (auto page = Page_Registry::create(place.getName(), *this))
+        place.set_page(std::move(page));
+}
+
+juce::Array<Panel_Slot*> MainGUI_Base::get_places() const
+{
+    auto& w = const_cast<MainGUI_Base&>(*this);
+    juce::Array<Panel_Slot*> places;
+    // The places the window holds, added or not (yet, or for this layout), then any other.
+    for (auto* c : std::initializer_list<juce::Component*>{
+             &w.tuning, &w.motion, &w.synth_seq, &w.midi_monitor, &w.favourites, &w.spinner, &w.sub_panel,
+             &w.presets_ui, &w.tab_selector, &w.perform_controls, &w.preset_browser, &w.seq_sliders, &w.xy_panel,
+             &w.rand_controls, &w.morph_controls,
+             w.keyboard.get(), w.drumpad.get(), w.custom_layout.get(), w.vmacros.get(), w.vmods.get(),
+             w.perform_panel.get(), w.audition.get()})
+        if (auto* place = dynamic_cast<Panel_Slot*>(c))
+            places.add(place);
+    for (auto* child : getChildren())
+        if (auto* place = dynamic_cast<Panel_Slot*>(child))
+            places.addIfNotAlreadyThere(place);
+    return places;
+}
+
+Panel_Slot* MainGUI_Base::find_place(const juce::String& name) const
+{
+    for (auto* place : get_places())
+        if (place->getName() == name)
+            return place;
+    return nullptr;
+}
+
+juce::Component* MainGUI_Base::get_place_page(const juce::String& name) const
+{
+    auto* place = find_place(name);
+    return place != nullptr ? place->get_page() : nullptr;
 }
 
 juce::TextButton* MainGUI_Base::find_bar_button(const juce::String& caption) const
@@ -190,8 +260,10 @@ void MainGUI_Base::get_natural_size(int& width, int& height) const
         height = area.getHeight();
         return;
     }
-    width = content_width();
-    height = get_content_height() + button_bar_height + 10;
+    // The content size of the current view, with the sub panel when it is open.
+    const auto size = get_content_size();
+    width = size[0];
+    height = size[1];
 }
 
 void MainGUI_Base::update_size()
@@ -211,8 +283,10 @@ void MainGUI_Base::set_scale(float new_scale, bool, bool no_apply, bool skip_if_
         apply_scale(zoom * scale);
 }
 
-void MainGUI_Base::set_zoom(float factor, bool store_only)
+void MainGUI_Base::set_zoom(float factor, bool store_only, bool keep_in_full_screen)
 {
+    if (full_screen && keep_in_full_screen)
+        return;
     set_scale(factor, false, store_only, false);
 }
 
@@ -258,13 +332,27 @@ void MainGUI_Base::save_state(juce::PropertiesFile* properties)
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
     if (state == nullptr || !state->get_flag("tqcontrol"))
         properties->setValue("zoom_" + qvr_audio_app::get_plugin_format_name(), (double)zoom);
-    // The XY pads and the performance controls write their own keys once they exist.
+    // The custom performance controls: their XML under "perform_controls".
+    if (state != nullptr && state->get_flag("has_perf_controls"))
+        if (auto* panel = dynamic_cast<qvr_app::Storage_Interface*>(perform_controls.get_page()))
+        {
+            juce::XmlElement element("perform_controls");
+            panel->save_xml(element);
+            properties->setValue("perform_controls", element.toString());
+        }
 }
 
-void MainGUI_Base::restore_state(juce::PropertiesFile*)
+void MainGUI_Base::restore_state(juce::PropertiesFile* properties)
 {
-    // The view buttons and panels this restores (colours, XY pads, performance controls) come
-    // with their pages.
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    if (properties == nullptr || state == nullptr || !state->get_flag("has_perf_controls"))
+        return;
+    auto* panel = dynamic_cast<qvr_app::Storage_Interface*>(perform_controls.get_page());
+    const auto text = properties->getValue("perform_controls");
+    if (panel == nullptr || text.isEmpty())
+        return;
+    if (auto xml = juce::parseXML(text))
+        panel->load_xml(*xml);
 }
 
 void MainGUI_Base::presets_loaded()
@@ -347,6 +435,10 @@ void MainGUI_Base::timerCallback()
             table->refresh_controls(true);
     }
 
+    // The blink state toggles every tick while blinking.
+    if (blinking)
+        blink_state = !blink_state;
+
     // 6. The deferred control wiring, one second after the start-up.
     if (start_countdown > 0 && --start_countdown == 0)
         attach_control_values();
@@ -373,10 +465,12 @@ void MainGUI_Base::handleCommandMessage(int command_id)
         break;
     case command_monitor:
         ++monitor_refresh_count;
+        if (auto* page = dynamic_cast<UIComponent_Base*>(midi_monitor.get_page()))
+            page->update_layout(); // the monitor page catches up with the queue
         midi_monitor.repaint();
         break;
     case command_preset_names:
-        presets_ui.repaint();
+        get_presets_bar().postCommandMessage(1);
         break;
     case command_reattach:
         reattach();
@@ -435,10 +529,47 @@ void MainGUI_Base::start_up()
         state->set_property("skin", 4);
         state->set_property("default_skin_set", true);
     }
+    if (!qvr_audio_app::is_mobile_layout())
+        run_update_check();
     if (ProcessWide::is_plugin())
         update_visibility();
     if (app != nullptr)
         app->load_presets_in_bg(true);
+}
+
+void MainGUI_Base::run_update_check()
+{
+    if (app == nullptr)
+        return;
+    // The request runs on the checker's worker thread; the result comes back on the message
+    // thread, and only while the window still exists.
+    app->check_for_update_then(false, false,
+                               [safe = SafePointer<MainGUI_Base>(this)]
+                               {
+                                   if (safe != nullptr)
+                                       safe->update_check_finished();
+                               });
+}
+
+void MainGUI_Base::show_update_text(const juce::String& text)
+{
+    if (auto* settings_panel = dynamic_cast<Setup*>(get_setup_component()))
+        settings_panel->set_update_text(text);
+}
+
+void MainGUI_Base::update_check_finished()
+{
+    if (app == nullptr)
+        return;
+    update_text = app->get_update_text();
+    if (update_text.isNotEmpty())
+        show_update_text(update_text);
+    auto* state = app->get_app_state();
+    const auto skipped = state != nullptr ? state->get_property_or("skip_download", "").toString() : juce::String();
+    update_notice_raised = update_text.isNotEmpty() && skipped != juce::String(app->get_latest_version()) &&
+                           status_bar != nullptr;
+    if (update_notice_raised)
+        show_update_notice(update_text);
 }
 
 void MainGUI_Base::reattach()

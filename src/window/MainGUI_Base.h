@@ -5,6 +5,7 @@
 #include "controls/Window_Interface.h"
 #include "core/Interfaces.h"
 #include "pages/Section_Services.h"
+#include "pages/Selector_Base.h"
 #include "pages/UIComponent_Base.h"
 #include "shell/AudioProcessor_Base.h"
 #include "window/PanelSlot.h"
@@ -12,11 +13,18 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
+
+namespace qvr_midi
+{
+class Keyboard_Listener;
+class KeyboardOutput;
+} // namespace qvr_midi
 
 namespace qvr_gui
 {
@@ -44,7 +52,8 @@ class MainGUI_Base : public UIComponent_Base,
                      public UIControl::Listener,
                      public qvr_audio_app::AudioProcessor_Base::Listener,
                      public Section_Window_Interface,
-                     public Window_Interface
+                     public Window_Interface,
+                     public Selector_Base::Listener
 {
 public:
     /** The options handed to the keyboard once it is built. */
@@ -179,6 +188,10 @@ public:
     virtual juce::Array<int> get_layout_lists_2() = 0;
     /** Shows one view (view numbers: 0 synth, 4 keyboard, 13 tuning, 16 MIDI monitor, 17 back, ...). */
     virtual void show_view(int view);
+    /** The sub panel shown (-1 before the first choice). */
+    int get_sub_panel_id() const noexcept { return sub_panel_id; }
+    /** The performance mixer the window owns (not placed on screen), or null. */
+    juce::Component* get_mixer() const noexcept { return mixer.get(); }
     /** Makes every synth page visible and adds it; selects part 0; answers {1, 1}. */
     virtual juce::Array<int> show_synth_pages();
     /** The synth page of the current part, or null. */
@@ -211,16 +224,121 @@ public:
     int get_sub_panel_height() const { return current_view == 18 ? 0 : 200; }
     /** Places the sub panel (bottom strip of the touch layouts, under the content on the desktop). */
     void layout_sub_panel(bool force);
+    /** Places the pages of the sub panel (randomise, morph, performance controls, monitor). */
+    void layout_sub_panel_pages();
     /** The end of the main selector's buttons (0 without a selector). */
     int get_selector_extent() const { return 0; }
-    /** Applies the zoom (store_only stores it without applying). */
-    void set_zoom(float factor, bool store_only);
+    /** Applies the zoom (store_only stores it without applying); in full screen with
+        keep_in_full_screen nothing changes. */
+    void set_zoom(float factor, bool store_only, bool keep_in_full_screen = false);
     /** Shows or hides the help overlay with the tips; the pages are dimmed and disabled under it. */
     void show_help(bool on);
     /** Sets the background loading's flag and posts -107. Any thread. */
     void presets_loaded_async();
     /** The zoom slider moved: posts -102 unless one is pending. */
     void zoom_changed(float value);
+
+    // Main window interface (MainGUI_Interface.cpp) ------------------------------------------------
+    /** Shows whether the synthesizer is connected: the logo plain, or tinted red. */
+    void set_connection_state(bool ok);
+    /** The connection state last shown, and the logo's overlay colour (transparent when ok). */
+    bool get_connection_state() const noexcept { return connection_ok; }
+    juce::Colour get_logo_overlay() const noexcept { return logo_overlay; }
+    /** Starts (on) or stops at the next tick the blink state the timer toggles. */
+    void set_blink(bool on);
+    bool get_blink_state() const noexcept { return blink_state; }
+    /** Asks for the controls to be refreshed at the next timer tick. */
+    void request_control_refresh(bool refresh);
+    /** Re-applies the current view mode. */
+    void refresh_view_mode(int) { set_view_mode(-1); }
+    /** Enables or disables the synth page at `page`. */
+    void enable_synth_page(int page, bool on);
+    /** Keeps the settings panel hidden (the step-sequencer overlay); turning it on closes the
+        sub panel. */
+    void set_settings_suppressed(bool on);
+    /** The requested window size (set_window_size). */
+    int get_window_width() const noexcept { return requested_width; }
+    int get_window_height() const noexcept { return requested_height; }
+    /** Shows or hides the settings (desktop: the settings panel; touch: the tablet panel). */
+    void show_settings(bool on);
+    bool is_full_screen() const noexcept { return full_screen; }
+    bool is_sub_panel_shown() const noexcept { return sub_panel_shown; }
+    /** Whether the sub panel's page is a wide one (0, 4, 11 or 12). */
+    bool is_wide_sub_panel() const noexcept;
+    bool is_presets_expanded() const noexcept { return presets_expanded; }
+    /** The reverse of attach_control_values. */
+    void detach_control_values();
+    /** Shows the preset organiser (view 18) or the synth page. */
+    void show_organiser(bool on) { show_view(on ? 18 : 0); }
+    /** The content width the window asks for. */
+    int get_content_width() const { return content_width(); }
+    /** The window size for the current view, sub panel and layout (width, height). */
+    juce::Array<int> get_content_size() const;
+    /** Records get_content_size (the screen in the touch layouts, or when it is 0 by 0) as the
+        requested size and applies it. */
+    void apply_window_size();
+    /** Clears the mapping marks of every control: all kinds (-1), or one mark kind. */
+    void clear_mapping_display(int kind = -1);
+    /** The presets bar fills the window (on) or docks again. */
+    virtual void set_presets_expanded(bool on);
+    /** Shows side panel `id` (0 none, 1 settings, 2 XY, 3 performance controls, 5 randomiser,
+        6 morph, 7 both, ... 12 MIDI monitor) in the area under the synth page. */
+    virtual void show_sub_panel(int id, bool force = false);
+    /** Whether the settings page is the sub panel's page. */
+    bool settings_page_shown() const noexcept { return sub_panel_id < 2; }
+    /** Calls a hook; an empty function answers a default value (and is logged). */
+    int call_hook(const std::function<int(int, int)>& hook, int a, int b);
+    /** The dirty state of the table, the macro panels and the XY pads; with `update` the
+        presets bar's indicator follows through commands 3 (dirty) and 4 (clean). */
+    bool refresh_dirty_state(bool update);
+    /** The parameter table's dirty state. */
+    bool get_dirty_state();
+    /** The presets bar's dirty commands posted by refresh_dirty_state. */
+    std::function<void(int command)> dirty_command_sink;
+    /** The first entry of the default colour table. */
+    juce::Colour get_default_colour() const { return juce::Colour(0xffffffffu); }
+    int get_default_channel() const { return 1; }
+    int get_drum_channel() const { return 10; }
+    /** The settings panel's desktop/touch mode ("Perform"); tells the stored callback. */
+    void set_mode_and_notify(bool mode);
+    std::function<void(bool)> on_mode_changed;
+    bool get_touch_mode() const noexcept { return touch_mode; }
+    /** The settings page of the touch layouts (null on the desktop). */
+    juce::Component* get_tablet_setup() const noexcept { return tablet_setup.get(); }
+    /** Hands a tablet page layout to the synth page (the edition). */
+    virtual void set_tablet_layout(int) {}
+    /** Whether the macro tabs are separate (the settings panel's "Combine Macros"). */
+    void set_macro_tabs_separate(bool separate);
+    bool macro_tabs_separate = true;
+
+    // Selectors and view tabs (MainGUI_Selectors.cpp) -----------------------------------------------
+    /** Fills one row of `selector` with the view buttons the features allow, with the caller's
+        three lists at their places. */
+    void start_selector(Selector_Base& selector, juce::Array<juce::TextButton*>& front,
+                        juce::Array<juce::TextButton*>& middle, juce::Array<juce::TextButton*>& back, bool clear);
+    /** Fills the main selector for the current view (nothing without "has_main_selector"). */
+    void create_selector(Selector_Base* selector, juce::Array<juce::TextButton*>& front,
+                         juce::Array<juce::TextButton*>& middle, juce::Array<juce::TextButton*>& back,
+                         bool clear) override;
+    /** A selector button was clicked: selector_selected. */
+    void selector_button_clicked(juce::Button* button) override { selector_selected(button); }
+    /** Acts on a click on a view or tab button; true when the click was handled. */
+    virtual bool selector_selected(juce::Button* button);
+    /** Rebuilds the main selector from scratch with empty caller lists. */
+    void rebuild_selector();
+    /** Appends the (empty) tab row and colours "Synth". */
+    void update_tabs(Selector_Base& selector);
+    /** The main selector, or null when the edition handed in none. */
+    Selector_Base* get_main_selector() const { return dynamic_cast<Selector_Base*>(main_selector.get()); }
+    /** The bar button of that caption (`which` 1: the second of two equal captions), or null. */
+    juce::TextButton* bar_button(const juce::String& caption, int which = 0) const;
+    /** The view predicates of the visibility update. */
+    bool is_synth_or_panel_view() const { return current_view == 0 || current_view == 6 || current_view == 7 || current_view == 8; }
+    bool presets_bar_visible() const;
+    bool motion_page_shown() const { return sub_panel_id == 8; }
+    bool seq_page_shown() const { return sub_panel_id == 9; }
+    /** The "More..." row is shown; the XY pads show the global set; "Synth" takes patch colour 0. */
+    bool more_shown = false, xy_global_set = false, colour_synth_button = true;
 
     // Own operations -----------------------------------------------------------------------------
     /** Reads the "zoom" attribute (only while a whole application state is loaded in the
@@ -231,9 +349,25 @@ public:
     void apply_scale(float factor);
     /** The 50 ms tick (message thread only). */
     void timerCallback() override;
+    /** The start-up's update check: the application checks without asking the user; its
+        result arrives in update_check_finished. */
+    void run_update_check();
+    /** The check's result: a non-empty update text goes to the settings panel
+        (show_update_text); unless the stored "skip_download" names the latest version, the
+        status bar, when there is one, gets the text as its notice (show_update_notice). */
+    void update_check_finished();
+    /** The update text of the last finished check, and whether its notice was raised. */
+    const juce::String& get_update_text() const noexcept { return update_text; }
+    bool is_update_notice_raised() const noexcept { return update_notice_raised; }
+    /** The settings panel's "Check for Updates" button shows an update text. */
+    virtual void show_update_text(const juce::String& text);
+    /** The status bar shows an update text as its notice for 30 s (the edition). */
+    virtual void show_update_notice(const juce::String&) {}
 
     /** The application. */
     qvr_app::AudioApp_Interface* get_app() const noexcept { return app; }
+    /** The presets bar (the placeholder until a bar factory is registered). */
+    juce::Component& get_presets_bar() noexcept { return presets_bar != nullptr ? *presets_bar : presets_ui; }
 
     // Window_Interface ---------------------------------------------------------------------------
     qvr_app::AudioApp_Interface* find_app() override { return app; }
@@ -266,6 +400,20 @@ public:
     int get_button_bar_height() const noexcept { return button_bar_height; }
     /** The options record the window keeps. */
     const Options& get_options() const noexcept { return options; }
+    /** Where the keyboard and drum-pad pages send their notes, wheels and arpeggiator settings
+        (the synthesizer's port and the MIDI processor's arpeggiator); null without a MIDI
+        processor. Lives as long as the window. */
+    qvr_midi::Keyboard_Listener* get_keyboard_listener() const noexcept;
+    /** The window's place of that component name ("Keyboard", "Tuning", ...), or null. */
+    Panel_Slot* find_place(const juce::String& name) const;
+    /** The page the page registry built for the place `name`, or null. */
+    juce::Component* get_place_page(const juce::String& name) const;
+    /** Stores the data of the pages that keep preset data of their own (motion, step sequence)
+        into `preset`. */
+    void store_gui_data(qvr_midi::Preset* preset) override;
+    /** A preset was applied: those pages show the current preset (working slot 0 of the current
+        store) again. */
+    void preset_changed(int kind, int index, const juce::String& name, bool, bool) override;
     /** The button-bar button of that caption (the first of two equal ones), or null. */
     juce::TextButton* find_bar_button(const juce::String& caption) const;
     /** The captions of the part buttons late creation made. */
@@ -328,7 +476,11 @@ public:
     juce::Colour get_radio_colour() override;
     juce::Point<int> get_window_size() override { return {getWidth(), getHeight()}; }
     void set_control_value(juce::Component* control, int value) override;
-    Randomiser_Interface* get_randomiser() override { return nullptr; }
+    /** The randomise panel in the place "RandControls" (registered by a higher folder), or null. */
+    Randomiser_Interface* get_randomiser() override
+    {
+        return dynamic_cast<Randomiser_Interface*>(rand_controls.get_page());
+    }
 
     /** The registered sections. */
     juce::Array<UIComponent_Section*> sections;
@@ -371,6 +523,8 @@ protected:
     virtual void start_up();
     /** Attaching to a further editor (command -106). */
     virtual void reattach();
+    /** Gives `place` the page the page registry builds for its name (nothing without one). */
+    void fill_place(Panel_Slot& place);
 
     Options options;
     juce::ImageButton logo_button{"Logo"};
@@ -378,9 +532,10 @@ protected:
     int status_bar_height = 20, button_bar_height = 20;
     Panel_Slot spinner{"Spinner"}, sub_panel{"SubPanel"};
     Panel_Slot presets_ui{"Presets"};
+    std::unique_ptr<juce::Component> presets_bar; ///< the registered presets bar (else the placeholder)
     juce::Component* status_bar = nullptr; ///< registered by the edition, not owned
     juce::String about_text;
-    juce::OwnedArray<juce::TextButton> part_pages;
+    juce::Array<juce::TextButton*> part_pages; ///< the part buttons the selector shows (not owned)
     std::unique_ptr<juce::Component> setup, main_selector, custom_layout;
     Panel_Slot tab_selector{"Tabs"}, perform_controls{"Perform"}, favourites{"Favourites"},
         preset_browser{"Organiser"};
@@ -396,11 +551,17 @@ protected:
     std::unique_ptr<juce::Component> audition, tablet_setup, vmacros, vmods, perform_panel;
     std::array<juce::Label, 5> info_labels;
     juce::Label randomise_label{"Randomise", "Randomise"}, morph_label{"Morph", "Morph"};
+    Panel_Slot rand_controls{"RandControls"}, morph_controls{"MorphControls"};
     juce::String pending_text;
 
 private:
     qvr_audio_app::AudioProcessor_Base* get_processor() const;
+    /** The places the window holds (members and late panels that exist). */
+    juce::Array<Panel_Slot*> get_places() const;
     void apply_logo_image();
+
+    // Outlives the keyboard and drum-pad pages: the destructor deletes them first.
+    std::unique_ptr<qvr_midi::KeyboardOutput> keyboard_output;
 
     std::array<qvr_midi::Parameter*, 8> global_xy{}, patch_xy{};
     std::array<qvr_midi::Parameter*, 16> custom_controls{};
@@ -415,12 +576,17 @@ private:
     std::atomic<bool> presets_loaded_flag{false};
     bool browse_enabled = false;
     bool help_shown = false;
+    juce::String update_text;
+    bool update_notice_raised = false;
     int start_countdown = 0;
     int monitor_count = 0;
     bool midi_monitor_dirty = false;
     int startup_count = 0, reattach_count = 0, state_refresh_count = 0, edit_buffer_refresh_count = 0;
     int wiring_count = 0, monitor_refresh_count = 0;
     std::map<int, int> handled_counts;
+    bool connection_ok = false, blink_state = false, blinking = false, touch_mode = false;
+    bool dirty_posted = false;
+    juce::Colour logo_overlay{0x80ff0000u};
 };
 
 } // namespace qvr_gui

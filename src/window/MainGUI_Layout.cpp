@@ -2,6 +2,7 @@
 // registration, resized, the view mode, views and parts, the visibility update and the
 // operations that walk the synth pages.
 #include "window/MainGUI_Base.h"
+#include "window/PresetsBarSeam.h"
 
 #include "core/AppState.h"
 #include "core/Layout.h"
@@ -9,6 +10,7 @@
 #include "midi/MIDIProcessor.h"
 #include "pages/UIComponent_Section.h"
 #include "params/Parameters.h"
+#include "window/Setup.h"
 #include "window/SynthMain_Base.h"
 
 #include "WindowData.h"
@@ -52,6 +54,7 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
     // 3. The custom-layout page.
     custom_layout = std::make_unique<Panel_Slot>("CustomLayout");
     addChildComponent(*custom_layout);
+    fill_place(static_cast<Panel_Slot&>(*custom_layout));
 
     // 6. Flags kept for the window's lifetime.
     create_flag = create;
@@ -101,9 +104,18 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
         logo_button.setTransform(juce::AffineTransform::scale(1.6f));
 
     // 11-13. The presets bar and the settings panel.
-    juce::ignoreUnused(names);
     if (flag("has_presets"))
-        addChildComponent(presets_ui);
+    {
+        if (presets_bar == nullptr)
+            presets_bar = create_presets_bar(*this);
+        addChildComponent(get_presets_bar());
+    }
+    auto* settings_panel = dynamic_cast<Setup*>(get_setup_component());
+    if (flag("has_setup") && settings_panel != nullptr)
+    {
+        juce::ignoreUnused(names);
+        settings_panel->update_option_rows(this, app != nullptr ? app->get_midi_processor() : nullptr);
+    }
     if (!flag("has_setup") && main_selector != nullptr)
         addAndMakeVisible(*main_selector);
 
@@ -111,7 +123,14 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
     if (create)
     {
         if (flag("has_setup") && !touch && setup != nullptr)
+        {
             addChildComponent(*setup);
+            if (settings_panel != nullptr)
+            {
+                settings_panel->set_version_text(app != nullptr ? app->get_version_string() : juce::String());
+                settings_panel->attach_to_engine(app != nullptr ? app->get_midi_processor() : nullptr);
+            }
+        }
         expand_button = std::make_unique<juce::TextButton>("expand");
         addAndMakeVisible(*expand_button);
         expand_button->setClickingTogglesState(true);
@@ -146,17 +165,20 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
     {
         vmacros = std::make_unique<Panel_Slot>("VMacros");
         addChildComponent(*vmacros);
+        fill_place(static_cast<Panel_Slot&>(*vmacros));
     }
     if (flag("has_vmod"))
     {
         vmods = std::make_unique<Panel_Slot>("VMods");
         addChildComponent(*vmods);
+        fill_place(static_cast<Panel_Slot&>(*vmods));
     }
     if (flag("has_perf"))
     {
         addChildComponent(perform_controls);
         perform_panel = std::make_unique<Panel_Slot>("PerformanceView");
         addChildComponent(*perform_panel);
+        fill_place(static_cast<Panel_Slot&>(*perform_panel));
     }
 
     // 19. The XY panel.
@@ -187,6 +209,7 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
     // 23. The audition window.
     audition = std::make_unique<Panel_Slot>("Audition");
     addChildComponent(*audition);
+    fill_place(static_cast<Panel_Slot&>(*audition));
     audition->setBounds(160, 50, 960, 380);
 
     // 24. The base scale.
@@ -285,9 +308,12 @@ void MainGUI_Base::resized()
     else
         area.removeFromTop(juce::jmin(20, area.getHeight()));
     logo_button.setBounds(2, 0, 18, 18);
+    // The presets bar takes the top strip right of the logo (its right half beside a status bar).
+    const int strip = juce::jmin(status_bar != nullptr ? status_bar_height : 20, a);
+    get_presets_bar().setBounds(status_bar != nullptr ? w / 2 : 24, 0, status_bar != nullptr ? w - w / 2 : juce::jmax(0, w - 24), strip);
 
     // The page rectangle of the full-screen pages.
-    const int top = juce::jmin(20, a);
+    const int top = juce::jmin(20 + (main_selector != nullptr && main_selector->isVisible() ? button_bar_height : 0), a); // under the view buttons
     juce::Rectangle<int> r(get_left_inset(), top, w, full_screen ? a + 8 : juce::jmax(0, a - top));
     if (perform_panel != nullptr)
         perform_panel->setBounds(r);
@@ -343,6 +369,27 @@ void MainGUI_Base::layout_sub_panel(bool)
     }
     const int y = get_content_height() + 5;
     sub_panel.setBounds(get_left_inset(), y, content_width() - get_left_inset(), get_sub_panel_height());
+    // The settings page of the sub panel.
+    if (setup != nullptr && setup->getParentComponent() == this)
+        setup->setBounds(sub_panel.getBounds());
+    layout_sub_panel_pages();
+}
+
+void MainGUI_Base::layout_sub_panel_pages()
+{
+    // Randomise over morph, each under its caption; the performance controls over the whole area.
+    auto area = sub_panel.getBounds();
+    perform_controls.setBounds(area);
+    if (sub_panel_id == 12)
+        midi_monitor.setBounds(area);
+    // The captions take room only while their panels are shown.
+    const bool rand_shown = sub_panel_id == 5 || sub_panel_id == 7, morph_shown = sub_panel_id == 6 || sub_panel_id == 7;
+    auto rand_area = sub_panel_id == 7 ? area.removeFromTop(area.getHeight() / 2) : area;
+    randomise_label.setBounds(rand_shown ? rand_area.removeFromTop(juce::jmin(24, rand_area.getHeight()))
+                                         : juce::Rectangle<int>());
+    rand_controls.setBounds(rand_area);
+    morph_label.setBounds(morph_shown ? area.removeFromTop(juce::jmin(24, area.getHeight())) : juce::Rectangle<int>());
+    morph_controls.setBounds(area);
 }
 
 void MainGUI_Base::relayout(bool)
@@ -373,7 +420,7 @@ juce::Array<int> MainGUI_Base::set_view_mode(int)
         if (auto* b = find_bar_button(caption))
             b->setVisible(!presets_expanded && b->getParentComponent() == this);
     if (!full_screen)
-        update_size();
+        apply_window_size();
     return {0, 0, 0, 1};
 }
 
@@ -400,8 +447,13 @@ void MainGUI_Base::show_view(int view)
     else
         previous_view = current_view;
     current_view = view;
-    if (!qvr_audio_app::is_mobile_layout() && !full_screen)
-        update_size();
+    if (!qvr_audio_app::is_mobile_layout())
+    {
+        if (full_screen)
+            resized();
+        else
+            apply_window_size();
+    }
     update_visibility();
 }
 
@@ -435,7 +487,11 @@ void MainGUI_Base::update_visibility()
 {
     if (auto* page = dynamic_cast<SynthMain_Base*>(get_synth_page(-1)))
         page->setVisible(is_synth_view(current_view));
-    presets_ui.setVisible(presets_expanded || current_view == 0 || current_view == 6 || current_view == 7 ||
+    if (setup != nullptr && setup->getParentComponent() == this && !touch_layout())
+        setup->setVisible((sub_panel_shown && settings_page_shown() && !settings_suppressed &&
+                           (!full_screen || is_synth_view(current_view))) ||
+                          settings_shown);
+    get_presets_bar().setVisible(presets_expanded || current_view == 0 || current_view == 6 || current_view == 7 ||
                           current_view == 8 || current_view == 9 || current_view == 12 ||
                           current_view == 14 || current_view == 15 || current_view == 16);
     if (status_bar != nullptr)
@@ -453,7 +509,11 @@ void MainGUI_Base::update_visibility()
     if (patches_button != nullptr)
         patches_button->setEnabled(current_view != 1);
     tuning.setVisible(current_view == 13);
+    const bool monitor_was_visible = midi_monitor.isVisible();
     midi_monitor.setVisible(current_view == 16 || sub_panel_id == 12);
+    if (midi_monitor.isVisible() && !monitor_was_visible)
+        if (auto* page = dynamic_cast<UIComponent_Base*>(midi_monitor.get_page()))
+            page->update_layout(); // the monitor page catches up with the queue when shown
     preset_browser.setVisible(current_view == 18);
     if (auto* page = dynamic_cast<SynthMain_Base*>(get_synth_page(-1)); page != nullptr && is_synth_view(current_view))
     {
@@ -467,6 +527,11 @@ void MainGUI_Base::update_visibility()
     if (custom_layout != nullptr)
         custom_layout->setVisible(current_view == 10);
     motion.setVisible(sub_panel_id == 8);
+    const bool rand_shown = sub_panel_id == 5 || sub_panel_id == 7, morph_shown = sub_panel_id == 6 || sub_panel_id == 7;
+    rand_controls.setVisible(rand_shown);
+    morph_controls.setVisible(morph_shown);
+    if (perform_panel != nullptr)
+        perform_controls.setVisible(sub_panel_id == 3 || sub_panel_id == 4);
     synth_seq.setVisible(sub_panel_id == 9);
     sub_panel.setVisible(is_synth_view(current_view) || current_view == 8);
 }

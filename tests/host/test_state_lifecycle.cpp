@@ -68,6 +68,13 @@ juce::String text_of(const std::vector<char>& chunk)
     return juce::String::fromUTF8(chunk.data(), (int)chunk.size());
 }
 
+/** Pumps messages until `done` holds. A restore from a host's thread reaches the plug-in's message
+    thread in its own time: the tests wait for what it leaves, with a bound only for a hang. */
+bool wait_for(const std::function<bool()>& done)
+{
+    return tq_test::pump_messages_until(done, 60000);
+}
+
 /** Set on the thread that plays the host's own thread. */
 thread_local bool on_host_thread = false;
 
@@ -116,21 +123,32 @@ TEST(Vst3StateLifecycle, HostValuesComeBackInANewInstanceAndOnEveryLaterRestore)
     {
         const auto& state = states[(size_t)round];
         second->setStateInformation(state.getData(), (int)state.getSize());
-        tq_test::pump_messages(50);
-        juce::MemoryBlock now;
-        second->getStateInformation(now);
-        EXPECT_EQ(tq_host::comparable_state(tq_host::component_state_text(now)),
-                  tq_host::comparable_state(tq_host::component_state_text(state)))
-            << "restore of state " << round;
-        int shown = 0;
-        for (size_t k = 0; k < indices.size(); ++k)
-            shown += params[indices[k]]->getCurrentValueAsText() == saved[(size_t)round][k] ? 1 : 0;
-        // Parameters outside the patch (no MIDI, no image byte) keep their own values.
-        EXPECT_GT(shown, (int)indices.size() * 9 / 10) << "restore of state " << round;
+        // Saved at once and again once the host shows the restored values: the restored state
+        // both times.
+        for (const char* when : {"at once", "once shown"})
+        {
+            juce::MemoryBlock now;
+            second->getStateInformation(now);
+            EXPECT_EQ(tq_host::comparable_state(tq_host::component_state_text(now)),
+                      tq_host::comparable_state(tq_host::component_state_text(state)))
+                << "restore of state " << round << ", saved " << when;
+            // Parameters outside the patch (no MIDI, no image byte) keep their own values.
+            int shown = 0;
+            wait_for(
+                [&]
+                {
+                    shown = 0;
+                    for (size_t k = 0; k < indices.size(); ++k)
+                        shown += params[indices[k]]->getCurrentValueAsText() == saved[(size_t)round][k] ? 1 : 0;
+                    return shown > (int)indices.size() * 9 / 10;
+                });
+            EXPECT_GT(shown, (int)indices.size() * 9 / 10) << "restore of state " << round;
+        }
         if (testing::Test::HasFailure())
             break;
     }
     // Each restore tried to send the patch; without a device the log says why it could not.
+    wait_for([&] { return count_of(log_text(data.root()), not_sent) >= 3; });
     EXPECT_GE(count_of(log_text(data.root()), not_sent), 3) << log_text(data.root());
 }
 
@@ -150,9 +168,9 @@ TEST(Vst2StateLifecycle, HostValuesComeBackInANewInstanceAndOnEveryLaterRestore)
         ASSERT_GT(indices.size(), 100u);
         for (int round = 0; round < 2; ++round)
         {
+            // Saved right away: host values not yet taken by the message thread are saved too.
             for (int i : indices)
                 first.set_parameter(i, probe(i + round * 13));
-            tq_test::pump_messages(50);
             std::vector<juce::String> values;
             for (int i : indices)
                 values.push_back(first.parameter_display(i));
@@ -167,17 +185,28 @@ TEST(Vst2StateLifecycle, HostValuesComeBackInANewInstanceAndOnEveryLaterRestore)
     for (int round : {0, 1, 0})
     {
         second.set_chunk(chunks[(size_t)round]);
-        tq_test::pump_messages(50);
-        EXPECT_EQ(tq_host::comparable_state(text_of(second.get_chunk())),
-                  tq_host::comparable_state(text_of(chunks[(size_t)round])))
-            << "restore of chunk " << round;
-        int shown = 0;
-        for (size_t k = 0; k < indices.size(); ++k)
-            shown += juce::String(second.parameter_display(indices[k])) == saved[(size_t)round][k] ? 1 : 0;
-        EXPECT_GT(shown, (int)indices.size() * 9 / 10) << "restore of chunk " << round;
+        // Saved at once and again once the host shows the restored values: the restored chunk
+        // both times.
+        for (const char* when : {"at once", "once shown"})
+        {
+            EXPECT_EQ(tq_host::comparable_state(text_of(second.get_chunk())),
+                      tq_host::comparable_state(text_of(chunks[(size_t)round])))
+                << "restore of chunk " << round << ", saved " << when;
+            int shown = 0;
+            wait_for(
+                [&]
+                {
+                    shown = 0;
+                    for (size_t k = 0; k < indices.size(); ++k)
+                        shown += juce::String(second.parameter_display(indices[k])) == saved[(size_t)round][k] ? 1 : 0;
+                    return shown > (int)indices.size() * 9 / 10;
+                });
+            EXPECT_GT(shown, (int)indices.size() * 9 / 10) << "restore of chunk " << round;
+        }
         if (testing::Test::HasFailure())
             break;
     }
+    wait_for([&] { return count_of(log_text(data.root()), not_sent) >= 3; });
     EXPECT_GE(count_of(log_text(data.root()), not_sent), 3) << log_text(data.root());
 }
 
@@ -198,7 +227,6 @@ TEST(Vst2StateLifecycle, StateCallsFromAHostThreadHoldingItsLockNeitherHangNorLo
         {
             for (int i : indices)
                 first.set_parameter(i, probe(i + round * 7));
-            tq_test::pump_messages(50);
             std::vector<juce::String> values;
             for (int i : indices)
                 values.push_back(first.parameter_display(i));
@@ -255,20 +283,16 @@ TEST(Vst2StateLifecycle, StateCallsFromAHostThreadHoldingItsLockNeitherHangNorLo
                   tq_host::comparable_state(text_of(chunks[k == 1 ? 1u : 0u])))
             << "state read back after restore " << k;
 
-    // Once the host lets go, the last restore is applied: the host sees every value of it.
-    std::vector<juce::String> shown;
-    tq_test::pump_messages_until(
+    // Once the host lets go, the last restore is applied: the host sees its values.
+    int equal = 0;
+    wait_for(
         [&]
         {
-            shown.clear();
-            for (int i : indices)
-                shown.push_back(plugin.parameter_display(i));
-            return shown == saved[0];
-        },
-        5000);
-    int equal = 0;
-    for (size_t k = 0; k < indices.size(); ++k)
-        equal += shown[k] == saved[0][k] ? 1 : 0;
+            equal = 0;
+            for (size_t k = 0; k < indices.size(); ++k)
+                equal += juce::String(plugin.parameter_display(indices[k])) == saved[0][k] ? 1 : 0;
+            return equal > (int)indices.size() * 9 / 10;
+        });
     EXPECT_GT(equal, (int)indices.size() * 9 / 10);
     EXPECT_EQ(tq_host::comparable_state(text_of(plugin.get_chunk())), tq_host::comparable_state(text_of(chunks[0])));
 }

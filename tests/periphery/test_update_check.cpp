@@ -85,6 +85,7 @@ protected:
         services.write_setting_now = [this](const juce::String& key, const juce::String& value)
         { settings[key] = value; };
         services.log = [this](const juce::String& line) { log.push_back(line); };
+        services.http = std::make_shared<qvr_platform::JuceHttpClient>(); // the loopback server
         services.launcher = launcher;
         services.dialogs = [this]() -> qvr_platform::Dialogs& { return dialogs; };
         services.shift_down = [this] { return shift; };

@@ -7,6 +7,7 @@
 #include "ControlsSupport.h"
 #include "controls/MultiCombo.h"
 #include "controls/MyTextButton.h"
+#include "controls/TouchSelectButton.h"
 #include "pages/Selector_Base.h"
 #include "pages/UIComponent_Paged.h"
 
@@ -205,4 +206,35 @@ TEST(SelectorBar, TheTabletLayoutTakesLargerButtonFonts)
     Selector_Base selector(juce::Colours::black);
     EXPECT_EQ(selector.font_size, 20);
     EXPECT_EQ(selector.button_size, 45);
+}
+
+TEST(SelectorBar, ATouchSelectButtonTakesTheFontButStaysWithItsOwner)
+{
+    tq_controls::Layout_Scope tablet(true);
+    Selector_Base selector(juce::Colours::black);
+    juce::Component owner;
+    qvr_gui::TouchSelectButton xy("XY Patch");
+    owner.addAndMakeVisible(xy);
+    xy.set_container(&owner, &owner);
+    xy.configure_for_view();
+    qvr_gui::MyTextButton edit("Edit");
+    edit.setButtonText("Edit");
+    juce::FlexBox* row = selector.add_row(0);
+    row->items.add(juce::FlexItem(edit).withFlex(1.0f));
+    row->items.add(juce::FlexItem(xy).withFlex(1.0f));
+    EXPECT_EQ(selector.add_buttons(juce::FlexItem(*row).withFlex(1.0f), 3, juce::Colours::red, 0, true), 2);
+    // Counted and given the selector's font (20 in the tablet layout), but not made a child, not a
+    // toggle of the radio group and not among the selector's buttons.
+    EXPECT_EQ(xy.getParentComponent(), &owner);
+    EXPECT_EQ(selector.buttons.size(), 1);
+    EXPECT_EQ(xy.getRadioGroupId(), 0);
+    ASSERT_GT(xy.grid.get_cell_count(), 0);
+    for (int i = 0; i < xy.grid.get_cell_count(); ++i)
+        EXPECT_FLOAT_EQ(xy.grid.get_cell(i)->getFont().getHeight(), 20.0f) << i;
+    // With font_size -1 the cells keep their own font.
+    selector.clear();
+    xy.set_font_height(11);
+    selector.font_size = -1;
+    EXPECT_EQ(selector.add_buttons(juce::FlexItem(xy), 3, juce::Colours::red, 0, true), 1);
+    EXPECT_FLOAT_EQ(xy.grid.get_cell(0)->getFont().getHeight(), 11.0f);
 }

@@ -211,3 +211,22 @@ TEST(MultiSliderBank, TouchLayoutsStackTheRowsAndALongPressOpensTheChooser)
     EXPECT_TRUE(f.bank.chooser.isVisible());
     EXPECT_GE(f.bank.chooser.getY(), f.bank.slot_grid.getBottom());
 }
+
+TEST(MultiSliderBank, EverySlotCellCarriesTheLongPressTextSelect)
+{
+    const juce::ModifierKeys ctrl(juce::ModifierKeys::ctrlModifier);
+    for (const bool tablet : {false, true})
+    {
+        tq_controls::Layout_Scope layout(tablet, false);
+        Bank_Fixture f(3, 4, 1);
+        ASSERT_EQ(f.bank.slot_grid.get_cell_count(), 3);
+        for (int i = 0; i < 3; ++i)
+        {
+            auto* cell = f.bank.slot_grid.get_cell(i);
+            EXPECT_EQ(cell->ctrl_text, "Select") << "cell " << i << (tablet ? " tablet" : " desktop");
+            // The cell still shows its slot's parameter; "Select" is its long-press text only.
+            EXPECT_EQ(cell->text_for_modifiers({}, false), "Cutoff");
+            EXPECT_EQ(cell->text_for_modifiers(ctrl, false), "Select");
+        }
+    }
+}

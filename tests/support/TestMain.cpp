@@ -1,5 +1,8 @@
 // Runs every test on a thread that owns JUCE's message manager, as the host's message thread
-// does, so timers and asynchronous updates can be pumped with pump_messages().
+// does, so timers and asynchronous updates can be pumped with pump_messages(). No test reaches
+// the network: web requests nobody scripted get no reply.
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_events/juce_events.h>
@@ -9,5 +12,6 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce_init;
+    qvr_platform::ScopedHttpClient offline(std::make_shared<tq_test::Scripted_Http_Client>());
     return RUN_ALL_TESTS();
 }

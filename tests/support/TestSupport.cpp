@@ -5,6 +5,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstring>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -74,6 +75,49 @@ void ignore_x_errors()
     if (auto* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL))
         if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler")))
             set([](void*, void*) { return 0; });
+}
+
+namespace
+{
+class Scripted_Stream : public qvr_platform::HttpStream
+{
+public:
+    explicit Scripted_Stream(qvr_platform::HttpResponse r) : response(std::move(r)) {}
+    bool connect() override { return response.status != 0; }
+    int get_status() const override { return response.status; }
+    juce::int64 get_total_length() override { return (juce::int64)response.body.getNumBytesAsUTF8(); }
+    int read(void* buffer, int max_bytes) override
+    {
+        const auto* bytes = response.body.toRawUTF8();
+        const int left = (int)response.body.getNumBytesAsUTF8() - position;
+        const int n = juce::jlimit(0, juce::jmax(0, left), max_bytes);
+        std::memcpy(buffer, bytes + position, (size_t)n);
+        position += n;
+        return n;
+    }
+    void cancel() override {}
+
+private:
+    qvr_platform::HttpResponse response;
+    int position = 0;
+};
+} // namespace
+
+std::unique_ptr<qvr_platform::HttpStream> Scripted_Http_Client::create(const qvr_platform::HttpRequest& request)
+{
+    std::function<qvr_platform::HttpResponse(const qvr_platform::HttpRequest&)> script;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        urls.add(request.url.toString(true));
+        script = reply;
+    }
+    return std::make_unique<Scripted_Stream>(script ? script(request) : qvr_platform::HttpResponse{});
+}
+
+juce::StringArray Scripted_Http_Client::requested() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return urls;
 }
 
 } // namespace tq_test

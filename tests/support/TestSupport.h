@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/net/HttpClient.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <mutex>
 
 namespace tq_test
 {
@@ -39,5 +42,22 @@ void pump_messages(int ms);
     error such as BadAtom on a bare X server (no window manager) ends the test process. Tests that
     open real windows call this once, before the first window. */
 void ignore_x_errors();
+
+/** Web requests answered from a script instead of the network: `reply` gives each request its
+    status and body (status 0, and the default without a script: no reply). Every test process
+    installs one without a script as the default client, so that no test reaches the network. */
+class Scripted_Http_Client : public qvr_platform::HttpClient
+{
+public:
+    std::unique_ptr<qvr_platform::HttpStream> create(const qvr_platform::HttpRequest& request) override;
+    /** The addresses requested so far, oldest first. */
+    juce::StringArray requested() const;
+
+    std::function<qvr_platform::HttpResponse(const qvr_platform::HttpRequest&)> reply;
+
+private:
+    mutable std::mutex mutex;
+    juce::StringArray urls;
+};
 
 } // namespace tq_test

@@ -1,5 +1,6 @@
-// Opens the plug-in's editor in a real window, as a host does, in four set-ups (desktop in Vire and
-// Zurezu mode, the phone and the tablet layout) and writes one picture of each:
+// Opens the plug-in's editor in a real window, as a host does, in five set-ups (desktop in Vire and
+// Zurezu mode, the phone and the tablet layout, the desktop with the settings panel open) and
+// writes one picture of each:
 // tq_editor_screenshots <asset root> <output folder>. Needs an X display (the screenshot script
 // runs it under Xvfb). Each set-up gets a data folder of its own with the help suppressed.
 #include "controls/skins/Image_Skin.h"
@@ -10,6 +11,7 @@
 #include "device/VireAudioProcessor.h"
 #include "editor/VireMainGUI.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
+#include "platform/net/HttpClient.h"
 
 #include <X11/Xlib.h>
 
@@ -41,6 +43,7 @@ struct Setup
     const char* file;
     bool zurezu, phone, tablet;
     int width, height; ///< the simulated screen of the touch layouts
+    bool settings = false; ///< the sub panel with the settings panel is open
 };
 
 void write_settings(const Setup& s)
@@ -60,6 +63,8 @@ void write_settings(const Setup& s)
     {
         file->setValue("skip_help_at_startup", true);
         file->setValue("last_version_run", "2.1.0");
+        if (s.settings)
+            file->setValue("show_sub_panel", true);
         file->saveIfNeeded();
     }
     store.close_files();
@@ -126,6 +131,8 @@ int main(int argc, char** argv)
     // A bare X server without a window manager can answer some of JUCE's requests with errors.
     XSetErrorHandler(ignore_x_errors);
     juce::ScopedJuceInitialiser_GUI juce_init;
+    // The editor's start-up asks for updates: the pictures never wait for the network.
+    qvr_platform::ScopedHttpClient offline(std::make_shared<qvr_platform::OfflineHttpClient>());
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     qvr_gui::Image_Skin::set_asset_root(cwd.getChildFile(argv[1]));
     const auto out = cwd.getChildFile(argv[2]);
@@ -138,6 +145,7 @@ int main(int argc, char** argv)
         {"editor_zurezu.png", true, false, false, 0, 0},
         {"editor_phone.png", false, true, false, 568, 320},
         {"editor_tablet.png", false, false, true, 1024, 768},
+        {"editor_settings.png", false, false, false, 0, 0, true},
     };
     int status = 0;
     for (const auto& s : setups)

@@ -1,13 +1,23 @@
-// Shows a sample of knobs and sliders in each of the seven skins in a real window and writes one
-// picture per skin: tq_skin_screenshots <asset root> <output folder>. Needs an X display (the
-// screenshot script runs it under Xvfb).
+// Shows a sample section in each of the seven skins in a real window and writes one picture per
+// skin: tq_skin_screenshots <asset root> <output folder>. The section is the framework's own,
+// built by the section control factory from the edition's parameter table: its header, knobs
+// (unipolar and bipolar), two faders, toggle buttons, a combo and a radio row. Needs an X display
+// (the screenshot script runs it under Xvfb).
 #include "controls/TonquillLookAndFeel.h"
 #include "controls/skins/Image_Skin.h"
-#include "controls/skins/Skinned_Slider.h"
+#include "core/Layout.h"
+#include "device/VireAudioProcessor.h"
+#include "pages/Radio.h"
+#include "pages/UIComponent_Section.h"
+#include "params/Parameters.h"
+#include "platform/net/HttpClient.h"
+#include "shell/AudioApp_Base.h"
+#include "shell/gui/AudioProcessorEditor_Base.h"
 
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace juce
 {
@@ -18,44 +28,73 @@ namespace
 {
 const char* const skin_names[] = {"Orig", "Tablet", "Real1", "Real2", "Image", "Slate", "Carbon"};
 
-class Sample_Slider : public juce::Slider, public qvr_gui::Skinned_Slider
+/** The sample's parameters: knobs (unipolar, then bipolar), two faders, a radio row, a combo and
+    two toggle buttons. */
+const char* const sample_paths[] = {"/filter/frequency", "/filter/res",       "/filter/overdrive",
+                                    "/osc1/shape_amount", "/filter/amp > filt", "/filter/mod1 > filt",
+                                    "/env1/attack",       "/env1/sustain",      "/osc1/range",
+                                    "/voice/mode",        "/voice/glide_on",    "/arp/on"};
+
+/** A section of the sample's parameters in two rows under its header. */
+class Sample_Section : public qvr_gui::UIComponent_Section
 {
 public:
-    Sample_Slider(SliderStyle style, double minimum, double maximum, double value, bool bipolar_flag, bool vu_flag)
-        : juce::Slider(style, NoTextBox), bipolar(bipolar_flag), vu(vu_flag)
+    explicit Sample_Section(qvr_app::AudioApp_Interface* app)
+        : UIComponent_Section(app, "/sample", "Sample Section", 11, Options{})
     {
-        setRange(minimum, maximum, 1);
-        setValue(value, juce::dontSendNotification);
-        setColour(rotarySliderFillColourId, juce::Colour(0xff9cdcf4));
-        setColour(thumbColourId, juce::Colour(0xff9cdcf4));
-        setColour(trackColourId, juce::Colour(0xff3a3d42));
+        std::vector<qvr_midi::Parameter*> list;
+        if (auto* table = app != nullptr ? get_table() : nullptr)
+            for (const char* path : sample_paths)
+                list.push_back(table->find(path));
+        create_controls(list, false, false);
+        set_colour_index(1, 0.1f);
+        // The four oscillator ranges in two rows of two, as the oscillator section shows them.
+        for (auto& control : controls)
+            if (auto* radio = control != nullptr ? dynamic_cast<qvr_gui::Radio*>(control->as_component()) : nullptr)
+                radio->set_values(0, {{1.0f, 1.0f}, {1.0f, 1.0f}}, {});
+        // Values away from the defaults show the knobs' and faders' travel.
+        const int values[] = {180, 90, 40, 30, -40, 0, 70, 100, 2, 1, 1, 0};
+        for (size_t i = 0; i < controls.size() && i < std::size(values); ++i)
+            if (auto* p = list[i])
+                if (auto* control = controls[i].get())
+                    if (auto* component = control->as_component())
+                    {
+                        p->set_val(values[i], false, true);
+                        if (auto* slider = qvr_gui::get_slider(component))
+                            slider->setValue(values[i], juce::dontSendNotification);
+                        else if (auto* combo = qvr_gui::get_combo(component))
+                            combo->setSelectedItemIndex(values[i], juce::dontSendNotification);
+                        else if (auto* button = dynamic_cast<juce::Button*>(component))
+                            button->setToggleState(values[i] != 0, juce::dontSendNotification);
+                    }
     }
-    bool is_bipolar() const override { return bipolar; }
-    bool shows_vu_scale() const override { return vu; }
-    bool bipolar, vu;
+
+    void resized() override
+    {
+        layout_rows(0, {std::vector<float>(6, 1.0f), {1.0f, 1.0f, 1.5f, 1.5f, 1.0f, 1.0f}});
+    }
 };
 
-/** Four knobs (two unipolar, two bipolar), a horizontal slider and a vertical fader. */
+/** The window's content: the skin's background, the skin's name and the section. */
 class Sample_Panel : public juce::Component
 {
 public:
-    Sample_Panel()
+    explicit Sample_Panel(qvr_app::AudioApp_Interface* app) : section(app)
     {
-        add(juce::Slider::RotaryHorizontalVerticalDrag, 0, 127, 32, false, false, {16, 40, 64, 82});
-        add(juce::Slider::RotaryHorizontalVerticalDrag, 0, 127, 104, false, false, {96, 40, 64, 82});
-        add(juce::Slider::RotaryHorizontalVerticalDrag, -64, 63, 0, true, false, {176, 40, 64, 82});
-        add(juce::Slider::RotaryHorizontalVerticalDrag, -64, 63, -40, true, false, {256, 40, 64, 82});
-        add(juce::Slider::LinearHorizontal, 0, 127, 80, false, false, {16, 140, 304, 24});
-        add(juce::Slider::LinearVertical, 0, 127, 90, false, true, {344, 30, 40, 140});
-        setSize(400, 184);
+        addAndMakeVisible(section);
+        setSize(560, 300);
     }
 
     void set_skin(const qvr_app::Skin& chosen, const juce::String& title)
     {
         skin = chosen;
         name = title;
+        section.sendLookAndFeelChange();
+        section.resized();
         repaint();
     }
+
+    void resized() override { section.setBounds(getLocalBounds().reduced(8).withTrimmedTop(26)); }
 
     void paint(juce::Graphics& g) override
     {
@@ -64,19 +103,12 @@ public:
             skin.renderer->paint_background(g, getLocalBounds(), getLocalBounds(), true);
         g.setColour(juce::Colour(0xffd0d4da));
         g.setFont(juce::Font(15.0f, juce::Font::bold));
-        g.drawText(name, 16, 6, 360, 22, juce::Justification::centredLeft);
+        g.drawText(name, 12, 4, 400, 22, juce::Justification::centredLeft);
     }
+
+    Sample_Section section;
 
 private:
-    void add(juce::Slider::SliderStyle style, double minimum, double maximum, double value, bool bipolar, bool vu,
-             juce::Rectangle<int> bounds)
-    {
-        auto* slider = sliders.add(new Sample_Slider(style, minimum, maximum, value, bipolar, vu));
-        slider->setBounds(bounds);
-        addAndMakeVisible(slider);
-    }
-
-    juce::OwnedArray<Sample_Slider> sliders;
     qvr_app::Skin skin;
     juce::String name;
 };
@@ -103,10 +135,22 @@ int main(int argc, char** argv)
     // A bare X server without a window manager can answer some of JUCE's requests with errors.
     XSetErrorHandler(ignore_x_errors);
     juce::ScopedJuceInitialiser_GUI juce_init;
+    qvr_platform::ScopedHttpClient offline(std::make_shared<qvr_platform::OfflineHttpClient>());
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     qvr_gui::Image_Skin::set_asset_root(cwd.getChildFile(argv[1]));
     const auto out = cwd.getChildFile(argv[2]);
     out.createDirectory();
+
+    // The edition's application with its parameter table, in a data folder of its own.
+    const auto root = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("tq_skin_shots");
+    root.deleteRecursively();
+    root.createDirectory();
+    setenv("TONQUILL_DATA_ROOT", root.getFullPathName().toRawUTF8(), 1);
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST3);
+    auto processor = std::make_unique<qvr_tq::Vire::AudioProcessor>(&qvr_audio_app::create_editor_for);
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+    processor->post_create();
+    pump(50);
 
     qvr_app::register_skin_builder();
     juce::Array<qvr_app::Skin> skins;
@@ -117,7 +161,13 @@ int main(int argc, char** argv)
     int status = 0;
     {
         juce::DocumentWindow window("Skins", juce::Colours::black, 0);
-        auto* panel = new Sample_Panel();
+        auto* panel = new Sample_Panel(processor->get_app());
+        if (panel->section.controls.size() != std::size(sample_paths))
+        {
+            std::fprintf(stderr, "the factory built %d of %d controls\n", (int)panel->section.controls.size(),
+                         (int)std::size(sample_paths));
+            status = 1;
+        }
         window.setContentOwned(panel, true);
         window.setUsingNativeTitleBar(false);
         window.setTitleBarHeight(0);
@@ -139,7 +189,8 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "cannot write %s\n", file.getFullPathName().toRawUTF8());
                 status = 1;
             }
-            // The image skin must draw from its strips, not through the fallback.
+            // The image skin must draw its knobs from the strips (unipolar and bipolar), not
+            // through the fallback.
             if (auto* image_skin = dynamic_cast<qvr_gui::Image_Skin*>(skin.renderer.get()))
                 if (image_skin->get_cached_keys(false).empty() || image_skin->get_cached_keys(true).empty())
                 {
@@ -151,5 +202,7 @@ int main(int argc, char** argv)
         window.setVisible(false);
     }
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    processor.reset();
+    root.deleteRecursively();
     return status;
 }

@@ -2,6 +2,7 @@
 // parameters, a preset's values or the live values into a dump.
 #include "midi/sysex/Sysex_Processor.h"
 
+#include "core/MessageThread.h"
 #include "midi/MIDIProcessor.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
@@ -357,7 +358,7 @@ namespace
 class Live_Values : public Sysex_Value_Store
 {
 public:
-    explicit Live_Values(bool force_all) : force(force_all) {}
+    explicit Live_Values(bool force_all) : force(force_all), on_message(qvr_app::on_message_thread()) {}
 
     int get_value(const Parameter& p) const override { return p.get_current_value(); }
     bool set_value(const Parameter& p, int value) override
@@ -365,7 +366,7 @@ public:
         auto& q = const_cast<Parameter&>(p);
         if (!q.set_val(value, false, false) && !force)
             return false;
-        q.notify_value_listeners(q.get_current_value());
+        q.notify_value_listeners(q.get_current_value(), on_message);
         // The engine hears of the applied values once for the whole image (poke_engine).
         q.set_awaiting_update(false, false);
         if (engine == nullptr && q.owner != nullptr)
@@ -400,6 +401,7 @@ public:
     }
 
     const bool force;
+    const bool on_message; ///< asked once per pass: the question takes a lock
     ParameterEngine* engine = nullptr;
     juce::String received_name;
     bool name_found = false;

@@ -1,5 +1,8 @@
 #include "platform/net/HttpClient.h"
 
+#include <mutex>
+#include <utility>
+
 namespace qvr_platform
 {
 namespace
@@ -64,6 +67,50 @@ HttpResponse read_response(HttpStream& stream, int max_body_bytes)
 std::unique_ptr<HttpStream> JuceHttpClient::create(const HttpRequest& request)
 {
     return std::make_unique<JuceHttpStream>(request);
+}
+
+namespace
+{
+class NoReplyStream : public HttpStream
+{
+public:
+    bool connect() override { return false; }
+    int get_status() const override { return 0; }
+    juce::int64 get_total_length() override { return -1; }
+    int read(void*, int) override { return 0; }
+    void cancel() override {}
+};
+} // namespace
+
+std::unique_ptr<HttpStream> OfflineHttpClient::create(const HttpRequest&)
+{
+    return std::make_unique<NoReplyStream>();
+}
+
+namespace
+{
+std::mutex default_client_mutex;
+std::shared_ptr<HttpClient> installed_client;
+} // namespace
+
+std::shared_ptr<HttpClient> default_http_client()
+{
+    std::lock_guard<std::mutex> lock(default_client_mutex);
+    if (installed_client != nullptr)
+        return installed_client;
+    return std::make_shared<JuceHttpClient>();
+}
+
+ScopedHttpClient::ScopedHttpClient(std::shared_ptr<HttpClient> replacement)
+{
+    std::lock_guard<std::mutex> lock(default_client_mutex);
+    previous = std::exchange(installed_client, std::move(replacement));
+}
+
+ScopedHttpClient::~ScopedHttpClient()
+{
+    std::lock_guard<std::mutex> lock(default_client_mutex);
+    installed_client = std::move(previous);
 }
 
 } // namespace qvr_platform

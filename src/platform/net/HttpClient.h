@@ -70,4 +70,29 @@ public:
     std::unique_ptr<HttpStream> create(const HttpRequest& request) override;
 };
 
+/** A client for programs that must stay off the network (tools, benchmarks): no request gets a
+    reply. */
+class OfflineHttpClient : public HttpClient
+{
+public:
+    std::unique_ptr<HttpStream> create(const HttpRequest& request) override;
+};
+
+/** The client the application's own web requests use when they are given none: the one a
+    ScopedHttpClient installed, else a JuceHttpClient. */
+std::shared_ptr<HttpClient> default_http_client();
+
+/** Installs a client as the default one for its lifetime (tests answer from a script). */
+class ScopedHttpClient
+{
+public:
+    explicit ScopedHttpClient(std::shared_ptr<HttpClient> replacement);
+    ~ScopedHttpClient();
+    ScopedHttpClient(const ScopedHttpClient&) = delete;
+    ScopedHttpClient& operator=(const ScopedHttpClient&) = delete;
+
+private:
+    std::shared_ptr<HttpClient> previous;
+};
+
 } // namespace qvr_platform

@@ -11,23 +11,15 @@
 namespace qvr_gui
 {
 
-Motion::Motion(qvr_app::AudioApp_Interface* application) : UIComponent_Base(application, "Motion")
+Motion::Motion(qvr_app::AudioApp_Interface* application) : SequencePage_Base(application, "Motion")
 {
-    addAndMakeVisible(bank);
-    for (auto* button : {&send_button, &copy_button, &paste_button, &load_button, &save_button})
-    {
-        addAndMakeVisible(*button);
-        button->addListener(this);
-    }
-    paste_button.setEnabled(false);
+    set_body(bank);
     bank.add_listener(this);
 }
 
 Motion::~Motion()
 {
     bank.remove_listener(this);
-    for (auto* button : {&send_button, &copy_button, &paste_button, &load_button, &save_button})
-        button->removeListener(this);
 }
 
 void Motion::configure(const qvr_midi::MotionConfig& record)
@@ -67,13 +59,6 @@ void Motion::ui_post_create()
     bank.set_param_list(list);
 }
 
-qvr_midi::Preset* Motion::current_preset()
-{
-    auto* application = get_app();
-    auto* store = application != nullptr ? application->get_current_presets() : nullptr;
-    return store != nullptr ? store->get_work_preset(0) : nullptr;
-}
-
 void Motion::copy_from(const qvr_midi::MotionData& data)
 {
     if (config.slots == 0)
@@ -110,62 +95,30 @@ void Motion::copy_to(qvr_midi::MotionData& data) const
     }
 }
 
-void Motion::set_send_colour(juce::uint32 colour)
+void Motion::copy_to_clipboard()
 {
-    send_button.setColour(juce::TextButton::buttonColourId, juce::Colour(colour));
+    bank.clipboard = bank.slots;
 }
 
-void Motion::edited()
+void Motion::paste_from_clipboard()
 {
-    set_send_colour(unsent_colour);
-    if (auto* processor = get_midi_processor())
-        if (auto* table = processor->get_parameters())
-            table->update_dirty_state(true, nullptr);
+    bank.slots = bank.clipboard;
+    bank.refresh();
 }
 
-void Motion::buttonClicked(juce::Button* button)
+bool Motion::has_data(qvr_midi::Preset& preset) const
 {
-    if (button == &send_button)
-    {
-        for (auto* l : std::vector<Listener*>(page_listeners))
-            l->send();
-        set_send_colour(sent_colour);
-    }
-    else if (button == &copy_button)
-    {
-        bank.clipboard = bank.slots;
-        paste_button.setEnabled(true);
-    }
-    else if (button == &paste_button)
-    {
-        bank.slots = bank.clipboard;
-        bank.refresh();
-        edited();
-    }
-    else if (button == &load_button)
-    {
-        auto* preset = current_preset();
-        if (preset == nullptr || preset->get_motion() == nullptr)
-            return;
-        juce::Component::SafePointer<Motion> self(this);
-        qvr_midi::FileIO::load_single_motion("xml", *preset,
-                                             [self, preset](bool success)
-                                             {
-                                                 if (!success || self == nullptr)
-                                                     return;
-                                                 for (auto* l : std::vector<Listener*>(self->page_listeners))
-                                                     l->load_from_preset(*preset);
-                                             });
-    }
-    else if (button == &save_button)
-    {
-        auto* preset = current_preset();
-        if (preset == nullptr || preset->get_motion() == nullptr)
-            return;
-        for (auto* l : std::vector<Listener*>(page_listeners))
-            l->store_to_preset(*preset);
-        qvr_midi::FileIO::save_single_motion("xml", *preset, {});
-    }
+    return preset.get_motion() != nullptr;
+}
+
+void Motion::load_file(qvr_midi::Preset& preset, std::function<void(bool)> done)
+{
+    qvr_midi::FileIO::load_single_motion("xml", preset, std::move(done));
+}
+
+void Motion::save_file(qvr_midi::Preset& preset)
+{
+    qvr_midi::FileIO::save_single_motion("xml", preset, {});
 }
 
 void Motion::value_changed(MultiSlider*, int, int)
@@ -191,22 +144,6 @@ void Motion::smooth_changed(bool)
 void Motion::slot_switched(int)
 {
     edited();
-}
-
-void Motion::resized()
-{
-    const bool mobile = qvr_audio_app::is_mobile_layout();
-    juce::FlexBox box, buttons;
-    box.flexDirection = mobile ? juce::FlexBox::Direction::column : juce::FlexBox::Direction::row;
-    buttons.flexDirection = mobile ? juce::FlexBox::Direction::row : juce::FlexBox::Direction::column;
-    for (auto* button : {&send_button, &copy_button, &paste_button, &load_button, &save_button})
-        buttons.items.add(juce::FlexItem(*button).withFlex(1.0f));
-    if (mobile)
-        box.items.add(juce::FlexItem(buttons).withFlex(1.0f).withMaxHeight(25.0f).withMargin({0, 0, 5, 0}));
-    else
-        box.items.add(juce::FlexItem(buttons).withFlex(1.0f).withMaxWidth(75.0f).withMargin({0, 5, 0, 0}));
-    box.items.add(juce::FlexItem(bank).withFlex(1.0f));
-    box.performLayout(getLocalBounds());
 }
 
 } // namespace qvr_gui

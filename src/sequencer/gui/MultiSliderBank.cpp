@@ -109,6 +109,13 @@ void MultiSliderBank::configure(int slot_count, int steps, int values_per_step, 
     options.font_height = mobile() ? 15 : 14;
     const int cols = mobile() ? slot_count : 1, rows = mobile() ? 1 : slot_count;
     slot_grid.set_options(juce::jmax(1, cols), juce::jmax(1, rows), bank_texts, options);
+    // A slot cell's first long-press text names what a long press on it does.
+    for (int i = 0; i < slot_grid.get_cell_count(); ++i)
+    {
+        auto* cell = slot_grid.get_cell(i);
+        cell->ctrl_text = "Select";
+        cell->modifier_colours[1] = cell->base_colour;
+    }
     options.multi_select = true;
     options.long_press_listener = nullptr;
     const int on_count = on_texts.size();

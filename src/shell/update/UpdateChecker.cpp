@@ -51,7 +51,7 @@ UpdateChecker::UpdateChecker(UpdateContext ctx, UpdateServices s)
     : context(std::move(ctx)), services(std::move(s)), in_flight(std::make_shared<InFlight>())
 {
     if (!services.http)
-        services.http = std::make_shared<qvr_platform::JuceHttpClient>();
+        services.http = qvr_platform::default_http_client();
     if (!services.launcher)
         services.launcher = std::make_shared<qvr_platform::SystemProcessLauncher>();
     if (!services.dialogs)
@@ -179,6 +179,9 @@ void UpdateChecker::on_app_version_reply(const qvr_platform::HttpResponse& reply
         {
             latest_version = result.latest;
             result.str_version = json_text(json, "str_version");
+            update_text = context.installed_version < result.latest
+                              ? (result.str_version.isNotEmpty() ? result.str_version : juce::String(result.latest))
+                              : juce::String();
             result.beta = json_int(json, "beta_version");
             const int has_upgrade = json_int(json, "has_upgrade");
             int upgrade_version = 0;

@@ -36,7 +36,7 @@ struct UpdateServices
     std::function<void(const juce::String& key, const juce::String& value)> write_setting_now;
     /** Writes a line to the application's log. Default: nothing. */
     std::function<void(const juce::String& line)> log;
-    /** Default: JUCE's web streams. */
+    /** Default: the process's default client (JUCE's web streams). */
     std::shared_ptr<qvr_platform::HttpClient> http;
     /** Default: the system's launcher. */
     std::shared_ptr<qvr_platform::ProcessLauncher> launcher;
@@ -92,6 +92,10 @@ public:
     /** The latest version number of the last reply (0 before one). */
     int get_latest_version() const noexcept { return latest_version; }
 
+    /** The version text of the release the last reply offers when it is newer than the
+        installed one ("str_version", else the version number); empty otherwise. */
+    const juce::String& get_update_text() const noexcept { return update_text; }
+
     /** The upgrade text of the last reply announcing an upgrade. */
     const juce::String& get_upgrade_text() const noexcept { return upgrade_text; }
 
@@ -130,6 +134,7 @@ private:
     bool reply_received = false;
     bool busy = false;
     int latest_version = 0;
+    juce::String update_text;
     juce::String upgrade_text;
 
     juce::ThreadPool pool{1};

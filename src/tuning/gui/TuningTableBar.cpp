@@ -2,115 +2,71 @@
 
 #include "midi/MIDIProcessor.h"
 #include "presets/Presets.h"
-#include "presets/Tuning.h"
 
 namespace qvr_gui
 {
 
-TuningTableBar::TuningTableBar(qvr_midi::MIDIProcessor& midi, Tuning::BarOptions opts)
-    : engine(midi), options(std::move(opts))
+TuningTableBar::TuningTableBar(qvr_midi::MIDIProcessor& engine, Tuning::BarOptions opts)
+    : options(std::move(opts)),
+      bar(engine.get_tuning_tables() != nullptr ? engine.get_tuning_tables()->size() : 0, 1)
 {
     setName("TuningTables");
-    tables.addListener(this);
-    addAndMakeVisible(tables);
-    for (auto* b : {&load_button, &save_button, &store_button})
-        addAndMakeVisible(*b);
-    load_button.onClick = [this] { build_load_menu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&load_button)); };
-    save_button.onClick = [this] { build_save_menu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&save_button)); };
-    store_button.onClick = [this] { store(); };
-    set_alert(false);
-    update_preset_names();
+    bar.set_links(engine.get_app(), &engine);
+    Presets_UI::Options bar_options;
+    bar_options.has_sysex_files = false;
+    bar_options.has_sysex_save = false;
+    bar_options.has_load_save = true;
+    bar_options.load_save_collapsed = true;
+    bar_options.auto_save_whole_store = true;
+    bar_options.tables = true;
+    bar_options.has_load_single = false;
+    bar_options.has_load_folder = false;
+    bar_options.has_audition = false;
+    if (options.change_hook)
+    {
+        auto hook = options.change_hook;
+        bar_options.on_change = [hook](Presets_UI::Continuation go) { hook(std::move(go)); };
+    }
+    for (const auto& action : options.load_actions)
+        bar_options.load_items.emplace_back(action.text, action.run);
+    for (const auto& action : options.save_actions)
+        bar_options.save_items.emplace_back(action.text, action.run);
+    bar.set_presets(options.listener, engine.get_tuning_tables(), bar_options, {});
+    bar.set_wide(true, false);
+    addAndMakeVisible(bar);
 }
 
-TuningTableBar::~TuningTableBar()
-{
-    tables.removeListener(this);
-}
-
-void TuningTableBar::update_preset_names()
-{
-    tables.clear(juce::dontSendNotification);
-    auto* store = engine.get_tuning_tables();
-    const auto count = store != nullptr ? store->size() : 0;
-    for (int i = 0; i < count; ++i)
-        if (auto* preset = store->get_preset(i))
-            tables.addItem(juce::String(i + 1) + ": " + preset->get_name(), i + 1);
-    if (current >= 0)
-        tables.setSelectedItemIndex(current, juce::dontSendNotification);
-}
+TuningTableBar::~TuningTableBar() = default;
 
 void TuningTableBar::set_current_name(const juce::String& name)
 {
-    shown_name = name;
-    tables.setText(current >= 0 ? juce::String(current + 1) + ": " + name : name, juce::dontSendNotification);
+    bar.set_current_name(name);
+    const int current = bar.get_current_index();
+    bar.names_combo.setText(current >= 0 ? juce::String(current + 1) + ": " + name : name, juce::dontSendNotification);
 }
 
-void TuningTableBar::set_alert(bool on)
+juce::TextButton& TuningTableBar::get_store_button() noexcept
 {
-    alert = on;
-    store_button.setColour(juce::TextButton::buttonColourId, juce::Colour(on ? 0xff8b0000 : 0xff555555));
-    store_button.getProperties().set("alert", on);
-    store_button.repaint();
-}
-
-void TuningTableBar::post_alert(bool on)
-{
-    juce::Component::SafePointer<TuningTableBar> safe(this);
-    juce::MessageManager::callAsync(
-        [safe, on]
-        {
-            if (safe != nullptr)
-                safe->set_alert(on);
-        });
-}
-
-void TuningTableBar::select_preset(int index, bool send)
-{
-    auto* store = engine.get_tuning_tables();
-    if (store == nullptr || index < 0 || index >= store->size())
-        return;
-    auto* preset = store->get_preset(index, true, true, false);
-    if (preset == nullptr)
-        return;
-    current = index;
-    shown_name = preset->get_name();
-    tables.setSelectedItemIndex(index, juce::dontSendNotification);
-    qvr_midi::Preset::LoadOptions load;
-    load.listener = options.listener;
-    preset->load_gui(load);
-    if (send)
-        engine.get_tuning_dumps().send_tuning_table(index, -1, false);
+    return *dynamic_cast<juce::TextButton*>(bar.find_child("Store"));
 }
 
 void TuningTableBar::choose(int index)
 {
-    // The box keeps showing the current table until the change hook lets the change go ahead.
-    tables.setSelectedItemIndex(current, juce::dontSendNotification);
-    juce::Component::SafePointer<TuningTableBar> safe(this);
-    auto go = [safe, index](bool ok)
-    {
-        if (safe != nullptr && ok)
-            safe->select_preset(index, true);
-    };
-    if (options.change_hook)
-        options.change_hook(go);
-    else
-        go(true);
-}
-
-void TuningTableBar::comboBoxChanged(juce::ComboBox*)
-{
-    const auto index = tables.getSelectedItemIndex();
-    if (index >= 0 && index != current)
-        choose(index);
+    // The box shows the current table until the change hook lets the change go ahead.
+    const int current = bar.get_current_index();
+    if (index == current || index < 0)
+        return;
+    bar.names_combo.setSelectedItemIndex(index, juce::sendNotificationSync);
+    if (bar.get_current_index() != index)
+        bar.names_combo.setSelectedItemIndex(bar.get_current_index(), juce::dontSendNotification);
 }
 
 void TuningTableBar::store()
 {
-    if (current < 0)
+    if (bar.get_current_index() < 0)
         return;
-    engine.store_live_tuning(current, true);
-    set_alert(false);
+    bar.store_edit_buffer(bar.get_current_name(), -1, false);
+    bar.handleCommandMessage(4);
 }
 
 juce::PopupMenu TuningTableBar::menu_of(const std::vector<Tuning::Action>& actions)
@@ -133,12 +89,7 @@ juce::PopupMenu TuningTableBar::build_save_menu() const
 
 void TuningTableBar::resized()
 {
-    juce::FlexBox row;
-    row.flexDirection = juce::FlexBox::Direction::row;
-    row.items.add(juce::FlexItem(tables).withFlex(1.0f));
-    for (auto* b : {&store_button, &load_button, &save_button})
-        row.items.add(juce::FlexItem(*b).withWidth(60.0f).withMargin({0, 0, 0, 4}));
-    row.performLayout(getLocalBounds());
+    bar.setBounds(getLocalBounds());
 }
 
 } // namespace qvr_gui

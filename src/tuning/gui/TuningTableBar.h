@@ -1,31 +1,32 @@
 #pragma once
 
+#include "browser/Presets_UI.h"
 #include "tuning/gui/TuningPage.h"
 
 namespace qvr_gui
 {
 
-/** The tuning page's table selector over the engine's tuning store: a box of the stored tables,
-    "Store" (the live table into the current table), and the "Load" and "Save" menus holding the
-    page's file commands. Choosing a table first passes the page's change hook, then applies the
-    table to the live table and sends it. The Store button turns 0xff8b0000 while the live table
-    holds unstored edits (the alert) and 0xff555555 otherwise.
+/** The tuning page's table selector: the presets bar over the engine's tuning store (option
+    `tables`), with the page's file commands in its Load and Save menus. Choosing a table first
+    passes the page's change hook, then applies the table to the live table and sends it. Store
+    writes the live table into the current table; the Store button turns 0xff8b0000 while the
+    live table holds unstored edits (the alert) and 0xff555555 otherwise.
 
     Message thread only. */
-class TuningTableBar : public juce::Component, public Tuning::TableBar, private juce::ComboBox::Listener
+class TuningTableBar : public juce::Component, public Tuning::TableBar
 {
 public:
     TuningTableBar(qvr_midi::MIDIProcessor& engine, Tuning::BarOptions options);
     ~TuningTableBar() override;
 
     juce::Component& get_component() override { return *this; }
-    int get_current_index() const override { return current; }
-    juce::String get_current_name() const override { return shown_name; }
+    int get_current_index() const override { return bar.get_current_index(); }
+    juce::String get_current_name() const override { return bar.get_current_name(); }
     void set_current_name(const juce::String& name) override;
-    bool get_alert() const override { return alert; }
-    void post_alert(bool on) override;
-    void select_preset(int index, bool send) override;
-    void update_preset_names() override;
+    bool get_alert() const override { return bar.is_alert_shown(); }
+    void post_alert(bool on) override { bar.postCommandMessage(on ? 3 : 4); }
+    void select_preset(int index, bool send) override { bar.select_preset(index, send, false, true); }
+    void update_preset_names() override { bar.update_preset_names(true); }
 
     /** Lets the user choose table `index`, as the table box does. */
     void choose(int index);
@@ -35,23 +36,18 @@ public:
     juce::PopupMenu build_load_menu() const;
     juce::PopupMenu build_save_menu() const;
 
-    juce::ComboBox& get_table_box() noexcept { return tables; }
-    juce::TextButton& get_store_button() noexcept { return store_button; }
+    juce::ComboBox& get_table_box() noexcept { return bar.names_combo; }
+    juce::TextButton& get_store_button() noexcept;
+    /** The presets bar itself. */
+    Presets_UI& get_bar() noexcept { return bar; }
 
     void resized() override;
 
 private:
-    void comboBoxChanged(juce::ComboBox*) override;
-    void set_alert(bool on);
     static juce::PopupMenu menu_of(const std::vector<Tuning::Action>& actions);
 
-    qvr_midi::MIDIProcessor& engine;
     Tuning::BarOptions options;
-    juce::ComboBox tables{"Tables"};
-    juce::TextButton load_button{"Load"}, save_button{"Save"}, store_button{"Store"};
-    int current = -1;
-    juce::String shown_name;
-    bool alert = false;
+    Presets_UI bar;
 };
 
 } // namespace qvr_gui

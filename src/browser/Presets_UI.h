@@ -1,0 +1,284 @@
+#pragma once
+
+#include "controls/MultiCombo.h"
+#include "core/Interfaces.h"
+#include "controls/MyTextButton.h"
+#include "controls/Touch_Base.h"
+#include "midi/sysex/Sysex_Processor.h"
+#include "pages/UIComponent_Base.h"
+#include "params/Parameters.h"
+#include "presets/BulkPresetJob.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace qvr_midi
+{
+class MIDIProcessor;
+class Preset;
+class Presets;
+} // namespace qvr_midi
+
+namespace qvr_gui
+{
+class MainGUI_Base;
+
+/** The presets bar: the strip through which the user picks, steps, stores, initialises, fetches
+    and uploads the presets of one store. The main window owns one over the patch store, the
+    tuning page one over the store of tuning tables (option `tables`); the class is the same.
+
+    Command messages (posted to the bar, handled on the message thread): 0 reselect and send the
+    current preset, 1 rebuild the preset names, 2 select the pending preset combo entry, 3 alert
+    on (Store and Store To turn 0xff8b0000), 4 alert off (0xff555555), 5 open the quick preset
+    buttons.
+
+    Every operation runs on the message thread; the SysEx processor's and the parameter table's
+    notifications only post commands. */
+class Presets_UI : public UIComponent_Base,
+                   public juce::ComboBox::Listener,
+                   public juce::Button::Listener,
+                   public qvr_midi::Parameters::Listener,
+                   public qvr_midi::Sysex_Processor::Listener,
+                   public juce::DragAndDropContainer
+{
+public:
+    /** A continuation the discard check and the change hook answer. */
+    using Continuation = std::function<void(bool)>;
+    /** A gate: receives a continuation and calls it (or not) with the verdict. */
+    using Gate = std::function<void(Continuation)>;
+
+    /** What the owner hands the bar. */
+    struct Options
+    {
+        bool has_fetch = true, has_store = true, has_store_to = true, has_upload = true;
+        bool offer_burn = false, has_send = false, fetch_row_spacer = true;
+        bool has_sysex_files = true, has_sysex_save = true, has_audition = true, has_init = true;
+        bool has_load_save = false, audition_xml = false, has_extract = false;
+        bool has_backup = false, has_restore = false, upload_banks_whole = false;
+        bool store_to_collapsed = false, load_save_collapsed = false, fetch_all_at_once = false;
+        bool auto_save_whole_store = false;
+        bool tables = false; ///< the bar serves tuning tables
+        bool has_load_single = true, has_load_folder = true;
+        int slot_number_offset = 1;  ///< number of the first slot in the upload-slot grid
+        int num_preset_buttons = 0;  ///< numbered quick preset buttons
+        int count_divisor = 1;       ///< divides the count of a bulk fetch
+        int bank_upload_group = 1;   ///< presets per whole-group upload
+        juce::String load_sysex_patch_text, load_sysex_bank_text, save_sysex_bank_text;
+        bool load_sysex_bank_menu = true, save_sysex_bank_all = false;
+        Gate on_change; ///< becomes the change hook
+        std::function<void(qvr_midi::Presets*, int)> save_sysex_bank_hook;
+        /** Entries of the Load and Save menus (text and action). */
+        std::vector<std::pair<juce::String, std::function<void()>>> load_items, save_items;
+    };
+
+    /** The main window's bar over `store` (not attached until init). */
+    explicit Presets_UI(qvr_midi::Presets* store);
+    /** The tuning page's bar for `count` tables in `banks` banks. */
+    Presets_UI(int count, int banks);
+    ~Presets_UI() override;
+
+    Presets_UI(const Presets_UI&) = delete;
+    Presets_UI& operator=(const Presets_UI&) = delete;
+
+    /** Attaches the main window's bar: options, change hook, store, the window as listener. */
+    void init(MainGUI_Base* window, qvr_midi::Presets* store, const Options& options, Gate hook);
+    /** Attaches a store (again): grids, names, combos' gates, quick buttons. */
+    void set_presets(qvr_app::Preset_Interface::Listener* listener, qvr_midi::Presets* store,
+                     const Options& options, const juce::String& dirty_filter);
+    /** The application and the engine the bar works with (the tuning bar has no window). */
+    void set_links(qvr_app::AudioApp_Interface* application, qvr_midi::MIDIProcessor* engine);
+    void set_has_banks(bool on);
+    void set_expanded(bool on);
+    void set_wide(bool on, bool relayout);
+    /** The Send button's alert (message thread only; ignored elsewhere). */
+    void set_alert(bool on);
+    /** Recomputes the store alert from the table's dirty parameters under `filter`. */
+    void refresh_alert(const juce::String& filter);
+
+    // Selection and navigation ---------------------------------------------------------------------
+    /** Makes `index` (-1: the current one) current, applies it and, with `send`, sends it. */
+    void select_preset(int index, bool send, bool value, bool show);
+    /** Selects `index` later on the message thread (nothing when out of range). */
+    void set_selected_preset(int index, bool send, bool refresh);
+    /** Shows an index in the combos without notification. */
+    void show_preset_index(int index);
+    void set_preset_combo(int entry);
+    /** Rebuilds the preset combo for the shown bank. */
+    void update_preset_names(bool numbered);
+    /** Rewrites the entry of one preset (-1: the current one). */
+    void update_preset_name(const juce::String& name, int index);
+    void inc_preset(bool bank);
+    void dec_preset(bool bank);
+    /** The discard check before the edit buffer is replaced. */
+    void can_change_preset(Continuation continuation);
+    /** Writes the edit buffer into slot `index` (-1: the current one) under `name`. */
+    void store_edit_buffer(const juce::String& name, int index, bool to_user_store);
+
+    // Fetch ---------------------------------------------------------------------------------------
+    juce::PopupMenu build_fetch_menu();
+    void fetch_menu_result(int id);
+    void fetch_popup_menu();
+    void fetch_patch(bool all, int bank);
+    bool long_press_clicked(juce::Component* source) override;
+    void long_press_released(juce::Component*) override {}
+
+    // Upload --------------------------------------------------------------------------------------
+    /** What the Upload menu asks for. */
+    struct Upload_Request
+    {
+        bool all = false;
+        int slot = -1, source_bank = -1, target_bank = -1;
+    };
+    juce::PopupMenu build_upload_menu();
+    /** The request a menu result stands for (id 0: none). */
+    bool upload_request_for(int id, Upload_Request& request) const;
+    void upload_popup_menu();
+    void upload_menu_choice(const Upload_Request& request);
+    void upload_patch(bool all, int slot, int source_bank, int target_bank, const std::vector<int>& entries);
+    void upload_multiple(int source_bank, int target_bank, const std::vector<int>& entries, bool burn);
+    void upload_edit_buffer(int slot, int target_bank, bool burn);
+    juce::String upload_slot_text(int slot, int target_bank, bool slot_given) const;
+
+    // Initialise ----------------------------------------------------------------------------------
+    juce::PopupMenu build_init_menu();
+    void init_menu_result(int id);
+    void init_popup_menu();
+    void init_patch(bool all, int bank, const std::vector<int>& entries, std::function<void()> done);
+    void init_one(int choice, int index);
+    /** Installs (or, empty, removes) the hook a single init asks first: it gets a continuation
+        that takes the user's init choice (the main window installs one while a multi is edited). */
+    void set_init_hook(std::function<void(std::function<void(int)>)> hook) { init_hook = std::move(hook); }
+
+    // Store ---------------------------------------------------------------------------------------
+    juce::PopupMenu build_store_menu(const juce::String& offered);
+    void store_menu_result(int id, const juce::String& offered);
+    void store_popup_menu();
+    /** Asks for a name, then stores the edit buffer into slot `index` (-1: the current one). */
+    void store_preset(int index, bool to_user_store);
+    /** Stores the edit buffer into `index` under the current slot's name and makes it current. */
+    void store_current_to(int index, bool to_user_store);
+    /** The rename dialog: `on_name` gets the confirmed (checked) name. */
+    void get_preset_name(const juce::String& title, int max_length, std::function<void(const juce::String&)> on_name);
+    /** The name offered for a store: the synth page's edited name, else the current name. */
+    juce::String offered_name() const;
+    /** A name as it may be stored: printable ASCII only, at most `max_length` characters. */
+    static juce::String legal_name(const juce::String& text, int max_length);
+    /** The longest name the store's format keeps (16). */
+    int max_name_length() const;
+    void post_dirty_state(bool dirty);
+
+    // Listeners -----------------------------------------------------------------------------------
+    void buttonClicked(juce::Button* b) override;
+    void buttonStateChanged(juce::Button*) override {}
+    void comboBoxChanged(juce::ComboBox* box) override;
+    void dirty_state_changed(bool dirty, qvr_app::Parameter_Interface* changed) override;
+    void sysex_received(const juce::String& name) override;
+    void tuning_received(int index) override;
+
+    // Component -----------------------------------------------------------------------------------
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void handleCommandMessage(int command_id) override;
+    void perform_layout() override;
+    void update_visibility() override;
+    juce::Array<int> set_view_mode(int mode) override;
+
+    // State read by owners and tests --------------------------------------------------------------
+    qvr_midi::Presets* get_presets() const noexcept { return presets; }
+    int get_current_index() const noexcept { return current_index; }
+    int get_current_bank() const noexcept { return current_bank; }
+    const juce::String& get_current_name() const noexcept { return current_name; }
+    void set_current_name(const juce::String& name) { current_name = name; }
+    bool get_has_banks() const noexcept { return has_banks; }
+    int get_presets_per_bank() const noexcept { return presets_per_bank; }
+    int get_writable_banks() const noexcept { return writable_banks; }
+    bool is_alert_shown() const noexcept { return alert_shown; }
+    bool is_send_alert() const noexcept { return send_alert; }
+    bool is_wide() const noexcept { return wide; }
+    bool is_expanded() const noexcept { return expanded; }
+    const Options& get_options() const noexcept { return options; }
+    /** Child by its component name ("Store", "PresetNames", ...), or null. */
+    juce::Component* find_child(const juce::String& name) const;
+    /** The process-wide flag that is set while a discard prompt is open. */
+    static bool is_discard_prompt_open() noexcept;
+
+    MultiCombo names_combo{"PresetNames"};
+    MultiCombo banks_combo{"PresetBanks"};
+    MultiCombo upload_preset_combo{"UploadPreset"};
+    MultiCombo upload_bank_combo{"UploadBank"};
+    juce::Label patch_num_label{"Patch Num", "0"};
+    juce::OwnedArray<juce::Button> preset_buttons;
+    bool preset_buttons_open = false;
+
+private:
+    void setup(int count, int banks, int writable);
+    void build_buttons();
+    MyTextButton& add_button(std::unique_ptr<MyTextButton>& slot, const juce::String& name,
+                             const juce::String& tip);
+    void set_store_alert(bool on);
+    void preset_chosen(bool ok, int entry);
+    void bank_chosen(bool ok, int bank);
+    void gate(const std::function<void(bool)>& reaction, bool bank_combo);
+    void select_combos(int index, bool notify);
+    juce::String request_label(bool all, int bank) const;
+    juce::String current_slot_label() const;
+    /** "+" and "-": the next or previous preset (or bank with `bank`), after the discard check. */
+    void step_preset(bool bank, bool forward);
+    /** The menu Fetch and Init share: the current slot (id 1), "All" (2), then one entry per
+        bank (3 + bank) when the store has banks. */
+    juce::PopupMenu build_slot_and_bank_menu() const;
+    void confirm_fetch(bool all, int bank);
+    void start_fetch(bool all, int bank);
+    void fetch_done(bool success, int done, int requested, bool bank_fetch, int bank, bool browse);
+    void confirm_init(bool all, int bank, std::vector<int> entries, std::function<void()> done);
+    void run_init(bool all, int bank, const std::vector<int>& entries, std::function<void()> done, bool browse);
+    void init_done(bool success, std::function<void()> done);
+    void notify_listener_changed();
+    void save_slot(int index);
+    void launch(std::unique_ptr<BulkPresetJob> job, const juce::String& title, BulkPresetJob::Completion done);
+    qvr_midi::Preset* preset_at(int index) const;
+    qvr_midi::Parameters* table() const;
+    qvr_app::AppState* state() const;
+    juce::String synth_name() const;
+    bool setting(const juce::String& key) const;
+    MainGUI_Base* window() const;
+    bool touch() const;
+    bool perform_mode() const;
+
+    qvr_app::Preset_Interface::Listener* preset_listener = nullptr;
+    Gate change_hook;
+    Options options;
+    qvr_midi::Presets* presets = nullptr;
+    qvr_midi::Presets* init_store = nullptr;
+    qvr_app::AudioApp_Interface* app = nullptr;
+    qvr_midi::MIDIProcessor* midi = nullptr;
+    MainGUI_Base* window_link = nullptr;
+    int num_banks = 1;
+    int writable_banks = -1;
+    bool has_banks = true;
+    bool banks_enabled = true;
+    int presets_per_bank = -1;
+    juce::String current_name;
+    bool expanded = false, wide = false, selecting = false;
+    bool alert_shown = false, send_alert = false;
+    int view_mode = 0;
+    int current_index = -1;
+    int current_bank = 0;
+    int pending_combo_index = -1;
+    int part = -1, store_part = -1, multi_part = -1;
+    bool numbered_names = true;
+    std::function<void(std::function<void(int)>)> init_hook;
+
+    std::unique_ptr<MyTextButton> store_button, store_to_button, load_bank_button, save_bank_button,
+        load_sysex_patch_button, save_sysex_patch_button, load_button, save_button, init_button, fetch_button,
+        extract_sounds_button, extract_pattern_button, plus_button, minus_button, upload_button, send_button,
+        load_sysex_bank_button, save_sysex_bank_button, audition_button, upload_all_button, fetch_all_button,
+        init_all_button, tablet_button, reload_button, backup_button, restore_button;
+    juce::Array<MyTextButton*> buttons;
+    juce::Component::SafePointer<Presets_UI> self{this};
+};
+
+} // namespace qvr_gui

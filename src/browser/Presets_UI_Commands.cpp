@@ -1,0 +1,208 @@
+// The presets bar's buttons and combos: which flow each starts, with the Ctrl and Shift variants.
+#include "browser/Presets_UI.h"
+
+#include "core/AppState.h"
+#include "midi/MIDIProcessor.h"
+#include "platform/Modifiers.h"
+#include "presets/Presets.h"
+#include "shell/AudioApp_Base.h"
+#include "window/MainGUI_Base.h"
+
+namespace qvr_gui
+{
+namespace
+{
+juce::PopupMenu menu_of(const std::vector<std::pair<juce::String, std::function<void()>>>& items)
+{
+    juce::PopupMenu menu;
+    for (const auto& entry : items)
+        menu.addItem(entry.first, entry.second);
+    return menu;
+}
+} // namespace
+
+void Presets_UI::buttonClicked(juce::Button* b)
+{
+    const bool ctrl = qvr_platform::Modifiers::ctrl_down();
+    const bool shift = qvr_platform::Modifiers::shift_down();
+    auto* file_app = dynamic_cast<qvr_audio_app::AudioApp_Base*>(app);
+    const bool has_bank_range = has_banks && banks_combo.getSelectedItemIndex() >= 0;
+    const int first = has_bank_range ? presets_per_bank * banks_combo.getSelectedItemIndex() : -1;
+    const int count = has_bank_range ? presets_per_bank : -1;
+
+    if (b == store_button.get())
+    {
+        if (ctrl)
+        {
+            store_edit_buffer(current_name, -1, false);
+            if (auto* t = table(); t != nullptr && !options.tables)
+                t->update_dirty_state(true, nullptr);
+        }
+        else
+            store_popup_menu();
+    }
+    else if (b == store_to_button.get())
+        store_popup_menu();
+    else if (b == reload_button.get())
+        select_preset(-1, true, false, false);
+    else if (b == backup_button.get() || b == restore_button.get())
+    {
+        // Backups are not offered by this edition.
+    }
+    else if (b == load_bank_button.get())
+    {
+        const bool combined = setting("combine_preset_buttons");
+        const bool folder = combined ? ctrl && load_bank_button->lpo_text.isNotEmpty() : shift;
+        juce::Component::SafePointer<Presets_UI> safe(this);
+        can_change_preset(
+            [safe, file_app, folder](bool ok)
+            {
+                if (safe == nullptr || !ok || file_app == nullptr)
+                    return;
+                file_app->load_bank_command(safe->presets, folder, false, -1);
+            });
+    }
+    else if (b == save_bank_button.get())
+    {
+        const bool combined = setting("combine_preset_buttons");
+        const bool folder = combined ? ctrl && save_bank_button->lpo_text.isNotEmpty() : shift;
+        const bool as_sysex = combined && shift && save_bank_button->lpo_text2.isNotEmpty();
+        if (as_sysex && options.save_sysex_bank_hook)
+            options.save_sysex_bank_hook(presets, banks_combo.getSelectedItemIndex());
+        else if (file_app != nullptr)
+            file_app->save_bank_command(presets, folder, as_sysex, first, count);
+    }
+    else if (b == load_sysex_patch_button.get())
+    {
+        if (presets != nullptr && !options.tables)
+            presets->load_single_sysex(store_part, preset_listener);
+        else if (!options.load_items.empty())
+            menu_of(options.load_items).showMenuAsync(juce::PopupMenu::Options());
+    }
+    else if (b == save_sysex_patch_button.get() || b == save_button.get())
+    {
+        if (!options.save_items.empty())
+            menu_of(options.save_items).showMenuAsync(juce::PopupMenu::Options());
+    }
+    else if (b == load_button.get())
+    {
+        if (!options.load_items.empty())
+            menu_of(options.load_items).showMenuAsync(juce::PopupMenu::Options());
+    }
+    else if (b == load_sysex_bank_button.get())
+    {
+        if (presets == nullptr)
+            return;
+        juce::Component::SafePointer<Presets_UI> safe(this);
+        presets->load_sysex_bank(shift, store_part, preset_listener, -1,
+                                 [safe](int loaded)
+                                 {
+                                     if (safe != nullptr && loaded != 0)
+                                         safe->update_preset_names(true);
+                                 });
+    }
+    else if (b == save_sysex_bank_button.get())
+    {
+        if (file_app != nullptr)
+            file_app->save_bank_command(presets, shift, true, -1, -1);
+    }
+    else if (b == init_button.get())
+        init_popup_menu();
+    else if (b == fetch_button.get())
+    {
+        if (ctrl)
+            fetch_patch(false, -1);
+        else
+            fetch_popup_menu();
+    }
+    else if (b == plus_button.get())
+        inc_preset(false);
+    else if (b == minus_button.get())
+        dec_preset(false);
+    else if (b == upload_button.get())
+    {
+        if (ctrl)
+            upload_menu_choice({});
+        else
+            upload_popup_menu();
+    }
+    else if (b == send_button.get())
+    {
+        if (shift || presets == nullptr || midi == nullptr)
+            return;
+        if (auto* edit = presets->get_work_preset(0))
+        {
+            edit->capture_live_values(store_part);
+            if (app != nullptr)
+                if (auto* gui = app->get_main_gui())
+                    gui->store_gui_data(edit);
+            midi->send_preset(edit, -1, -1);
+        }
+        set_alert(false);
+    }
+    else if (b == audition_button.get())
+    {
+        // The audition window comes with the browser's file flows.
+    }
+    else if (b == upload_all_button.get())
+        upload_patch(true, -1, -1, -1, {});
+    else if (b == fetch_all_button.get())
+        fetch_patch(true, -1);
+    else if (b == init_all_button.get())
+        init_patch(true, -1, {}, {});
+    else if (b == tablet_button.get())
+        set_expanded(tablet_button->getToggleState());
+    else if (b == extract_sounds_button.get() || b == extract_pattern_button.get())
+    {
+        // This synthesizer's patches hold no sounds or patterns to extract.
+    }
+    else if (!preset_buttons.isEmpty() && b == preset_buttons.getLast())
+    {
+        preset_buttons_open = false;
+        resized();
+    }
+}
+
+void Presets_UI::comboBoxChanged(juce::ComboBox* box)
+{
+    juce::Component::SafePointer<Presets_UI> safe(this);
+    if (box == &names_combo)
+    {
+        if (names_combo.getSelectedItemIndex() == -1)
+        {
+            // A name typed into the combo renames the current preset (in memory only).
+            auto* p = preset_at(current_index);
+            const auto name = legal_name(names_combo.getText(), max_name_length());
+            if (p == nullptr || name.isEmpty())
+                return;
+            p->set_name(name, true);
+            current_name = name;
+            presets->names_changed(false);
+            update_preset_names(numbered_names);
+            return;
+        }
+        const int entry = names_combo.getSelectedItemIndex();
+        gate(
+            [safe, entry](bool ok)
+            {
+                if (safe != nullptr)
+                    safe->preset_chosen(ok, entry);
+            },
+            false);
+    }
+    else if (box == &banks_combo)
+    {
+        if (banks_combo.getSelectedItemIndex() == -1)
+            return;
+        const int bank = banks_combo.getSelectedItemIndex();
+        gate(
+            [safe, bank](bool ok)
+            {
+                if (safe != nullptr)
+                    safe->bank_chosen(ok, bank);
+            },
+            true);
+    }
+}
+
+} // namespace qvr_gui

@@ -1,0 +1,172 @@
+// The presets bar's initialisation of patches: the Init menu, the confirmation, one slot (also
+// through the main window's init hook) or a bulk task over a bank, the store or a list.
+#include "browser/Presets_UI.h"
+
+#include "core/AppState.h"
+#include "midi/MIDIProcessor.h"
+#include "platform/Dialogs.h"
+#include "presets/Presets.h"
+
+namespace qvr_gui
+{
+
+juce::PopupMenu Presets_UI::build_init_menu()
+{
+    return build_slot_and_bank_menu();
+}
+
+void Presets_UI::init_menu_result(int id)
+{
+    if (id == 1)
+        init_patch(false, -1, {}, {});
+    else if (id == 2)
+        init_patch(true, -1, {}, {});
+    else if (id >= 3 && id < 3 + num_banks)
+        init_patch(false, id - 3, {}, {});
+}
+
+void Presets_UI::init_popup_menu()
+{
+    juce::Component::SafePointer<Presets_UI> safe(this);
+    build_init_menu().showMenuAsync(juce::PopupMenu::Options(),
+                                    [safe](int id)
+                                    {
+                                        if (safe != nullptr)
+                                            safe->init_menu_result(id);
+                                    });
+}
+
+void Presets_UI::init_patch(bool all, int bank, const std::vector<int>& entries, std::function<void()> done)
+{
+    juce::Component::SafePointer<Presets_UI> safe(this);
+    can_change_preset(
+        [safe, all, bank, entries, done](bool ok)
+        {
+            if (safe != nullptr && ok)
+                safe->confirm_init(all, bank, entries, done);
+        });
+}
+
+void Presets_UI::confirm_init(bool all, int bank, std::vector<int> entries, std::function<void()> done)
+{
+    const bool browse = setting("has_patch_browse");
+    // Lists chosen elsewhere are confirmed like banks: they overwrite stored patches too.
+    if (all || bank != -1 || !entries.empty())
+    {
+        const auto label = entries.empty() ? request_label(all, bank)
+                                           : juce::String((int)entries.size()) + " " + presets->get_list_name();
+        juce::Component::SafePointer<Presets_UI> safe(this);
+        qvr_platform::dialogs().ask_ok_cancel(
+            juce::MessageBoxIconType::QuestionIcon, "Initialise " + label,
+            "Continuing will initialise " + (all ? label.toLowerCase() : label) + " on " + synth_name() +
+                "\nDo you wish to continue?",
+            "Continue", "Cancel",
+            [safe, all, bank, entries, done, browse](bool ok)
+            {
+                if (safe != nullptr && ok)
+                    safe->run_init(all, bank, entries, done, browse);
+            });
+        return;
+    }
+    run_init(all, bank, entries, std::move(done), browse);
+}
+
+void Presets_UI::notify_listener_changed()
+{
+    if (preset_listener != nullptr)
+        preset_listener->preset_changed(part, current_index, current_name, false, false);
+    patch_num_label.setText(juce::String(current_index + 1), juce::dontSendNotification);
+}
+
+void Presets_UI::run_init(bool all, int bank, const std::vector<int>& entries, std::function<void()> done, bool)
+{
+    if (presets == nullptr)
+        return;
+    if (!all && bank == -1 && entries.empty())
+    {
+        if (init_hook)
+        {
+            juce::Component::SafePointer<Presets_UI> safe(this);
+            init_hook(
+                [safe, done](int choice)
+                {
+                    if (safe == nullptr)
+                        return;
+                    safe->init_one(choice, safe->current_index);
+                    safe->notify_listener_changed();
+                    if (done)
+                        done();
+                });
+            notify_listener_changed();
+            return;
+        }
+        init_one(-1, -1);
+        notify_listener_changed();
+        if (auto* t = table())
+            t->update_dirty_state(true, nullptr);
+        if (done)
+            done();
+        return;
+    }
+    const int n = !all && has_banks && entries.empty() ? presets_per_bank : presets->size();
+    const auto label = entries.empty() ? request_label(all, bank) : juce::String((int)entries.size()) + " " + presets->get_list_name();
+    const auto title = "Initialising " + label + " (" + juce::String(entries.empty() ? n : (int)entries.size()) + ")";
+    std::unique_ptr<BulkPresetJob> job;
+    if (entries.empty())
+        job = std::make_unique<BulkPresetJob>(app, midi, presets, BulkPresetJob::Cmd::init, n, part,
+                                              !all && has_banks ? bank : -1, -1);
+    else
+        job = std::make_unique<BulkPresetJob>(app, midi, presets, BulkPresetJob::Cmd::init, part, entries);
+    juce::Component::SafePointer<Presets_UI> safe(this);
+    launch(std::move(job), title,
+           [safe, done](bool success, BulkPresetJob::Cmd, const juce::String&)
+           {
+               if (safe != nullptr)
+                   safe->init_done(success, done);
+           });
+}
+
+void Presets_UI::init_done(bool success, std::function<void()> done)
+{
+    if (!success)
+        return;
+    update_preset_names(true);
+    if (options.auto_save_whole_store && app != nullptr)
+        app->auto_save_presets(-1, true, false, false);
+    notify_listener_changed();
+    if (done)
+        done();
+}
+
+void Presets_UI::init_one(int choice, int index)
+{
+    if (index == -1)
+        index = current_index;
+    auto* p = preset_at(index);
+    if (p == nullptr)
+        return;
+    juce::ignoreUnused(choice);
+    current_name = "Init " + presets->get_item_name();
+    p->init(current_name, false, false, false, store_part, -1);
+    p->set_name(current_name, true);
+    qvr_midi::Preset::LoadOptions load;
+    load.reset_preset_val = true;
+    p->load_gui(store_part, preset_listener, load);
+    if (options.tables)
+    {
+        if (midi != nullptr)
+            midi->store_live_tuning(-1, true);
+    }
+    else if (midi != nullptr)
+    {
+        midi->send_preset(p, part, store_part);
+        midi->reset_sent_values(part == 3 ? 1 : 0);
+    }
+    if (!options.tables)
+        if (auto* t = table())
+            t->refresh_controls(true);
+    save_slot(index);
+    update_preset_names(true);
+}
+
+} // namespace qvr_gui

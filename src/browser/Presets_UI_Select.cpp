@@ -1,0 +1,375 @@
+// The presets bar's selection: applying and sending a preset, the combos and their names,
+// stepping across banks, the discard prompt and writing the edit buffer into a slot.
+#include "browser/Presets_UI.h"
+
+#include "core/AppState.h"
+#include "core/Layout.h"
+#include "core/ProcessWide.h"
+#include "midi/MIDIProcessor.h"
+#include "pages/UIComponent_Section.h"
+#include "platform/Dialogs.h"
+#include "presets/Presets.h"
+#include "window/MainGUI_Base.h"
+
+#include <atomic>
+#include <cmath>
+
+namespace qvr_gui
+{
+namespace
+{
+/** Set while a discard prompt of any bar is open. */
+std::atomic<bool> discard_prompt_open{false};
+} // namespace
+
+bool Presets_UI::is_discard_prompt_open() noexcept
+{
+    return discard_prompt_open.load();
+}
+
+void Presets_UI::select_preset(int index, bool send, bool value, bool show)
+{
+    if (index == -1)
+        index = current_index;
+    auto* p = preset_at(index);
+    if (p == nullptr)
+        return; // no current preset, or an index outside the store
+    current_index = index;
+    selecting = true;
+    if (window_link != nullptr)
+        for (auto* section : window_link->sections)
+            section->process_ab(false, true);
+    p = presets->get_preset(index, true, true, false);
+    patch_num_label.setText(juce::String(index + 1), juce::dontSendNotification);
+
+    qvr_midi::Preset::LoadOptions load;
+    load.force = value;
+    load.reset_preset_val = true;
+    p->load_gui(store_part, preset_listener, load);
+    if (!options.tables)
+        p->load_vmacros();
+    current_name = p->get_name();
+    // Sent once, and only when asked: an apply without sending leaves the synthesizer alone.
+    if (send && midi != nullptr)
+    {
+        if (options.tables)
+            midi->get_tuning_dumps().send_tuning_table(index, -1, false);
+        else
+            midi->send_preset(p, part, store_part);
+    }
+    if (!options.tables)
+        if (auto* t = table())
+        {
+            t->refresh_controls(true);
+            t->update_dirty_state(true, nullptr);
+        }
+    if (show)
+        show_preset_index(-1);
+    upload_preset_combo.setSelectedItemIndex(names_combo.getSelectedItemIndex(), juce::dontSendNotification);
+    if (has_banks)
+        upload_bank_combo.setSelectedItemIndex(banks_combo.getSelectedItemIndex(), juce::dontSendNotification);
+    selecting = false;
+}
+
+void Presets_UI::set_selected_preset(int index, bool send, bool refresh)
+{
+    if (index == -1)
+        index = current_index;
+    if (presets == nullptr || index < 0 || index >= presets->size())
+        return;
+    juce::Component::SafePointer<Presets_UI> safe(this);
+    juce::MessageManager::callAsync(
+        [safe, index, send]
+        {
+            if (safe == nullptr)
+                return;
+            if (!send)
+                safe->select_combos(index, false);
+            safe->select_preset(index, send, false, send);
+        });
+    if (refresh)
+        postCommandMessage(1);
+}
+
+void Presets_UI::select_combos(int index, bool)
+{
+    // The combos follow the index without running their reactions: the preset is applied once.
+    if (has_banks && presets_per_bank > 0)
+    {
+        const int bank = index / presets_per_bank;
+        banks_combo.setSelectedItemIndex(bank, juce::dontSendNotification);
+        if (bank != current_bank)
+        {
+            current_bank = bank;
+            update_preset_names(true);
+        }
+        names_combo.setSelectedItemIndex(index % presets_per_bank, juce::dontSendNotification);
+    }
+    else
+        names_combo.setSelectedItemIndex(index, juce::dontSendNotification);
+}
+
+void Presets_UI::show_preset_index(int index)
+{
+    if (index == -1)
+        index = current_index;
+    if (index < 0)
+        return;
+    if (has_banks && presets_per_bank > 0)
+    {
+        const int bank = index / presets_per_bank;
+        if (bank != current_bank)
+        {
+            current_bank = bank;
+            banks_combo.setSelectedItemIndex(bank, juce::dontSendNotification);
+            update_preset_names(true);
+        }
+        index %= presets_per_bank;
+    }
+    names_combo.setSelectedItemIndex(index, juce::dontSendNotification);
+}
+
+void Presets_UI::set_preset_combo(int entry)
+{
+    if (entry != -1)
+        names_combo.setSelectedItemIndex(entry, juce::dontSendNotification);
+}
+
+void Presets_UI::update_preset_names(bool numbered)
+{
+    numbered_names = numbered;
+    names_combo.clear(juce::dontSendNotification);
+    if (presets == nullptr)
+        return;
+    const int count = presets->size();
+    const int bank = has_banks ? juce::jmax(0, banks_combo.getSelectedItemIndex() >= 0 ? banks_combo.getSelectedItemIndex()
+                                                                                       : current_bank)
+                               : 0;
+    const int first = has_banks ? presets_per_bank * bank : 0;
+    const int n = juce::jlimit(0, has_banks ? presets_per_bank : count, count - first);
+    juce::StringArray entries;
+    for (int i = 0; i < n; ++i)
+    {
+        auto* p = presets->get_preset(first + i);
+        const auto name = p != nullptr ? p->get_name() : juce::String();
+        if (first + i == current_index)
+            current_name = name;
+        entries.add(numbered ? presets->get_slot_label(first + i, {}) : name);
+    }
+    presets->names_changed(false);
+    if (n == 0)
+        return; // an empty store leaves the combo empty
+
+    const bool tablet = qvr_audio_app::Layout::tablet.load(), phone = qvr_audio_app::Layout::phone.load();
+    const int cols = options.tables ? 2 : tablet ? (n <= 64 ? 4 : 6) : phone ? 4 : 8;
+    const int cap = tablet ? 24 : phone ? 12 : 20;
+    const int rows = juce::jmin(cap, (int)std::ceil((float)n / (float)cols));
+    SelectionComponent::Options grid;
+    grid.font_height = 16;
+    grid.justification = juce::Justification::centredLeft;
+    grid.notify_on_build = false;
+    names_combo.set_items(cols, rows, entries, grid);
+    if (current_index >= 0 && current_index >= first && current_index < first + n)
+        names_combo.setSelectedItemIndex(current_index - first, juce::dontSendNotification);
+    else
+        names_combo.setSelectedItemIndex(-1, juce::dontSendNotification);
+}
+
+void Presets_UI::update_preset_name(const juce::String& name, int index)
+{
+    if (index == -1)
+        index = current_index;
+    if (names_combo.getSelectedItemIndex() >= 0 && index == current_index && presets != nullptr)
+    {
+        const auto text = numbered_names ? presets->get_slot_label(index, name) : name;
+        const int entry = names_combo.getSelectedItemIndex();
+        names_combo.changeItemText(names_combo.getItemId(entry), text);
+        names_combo.setText(text, juce::dontSendNotification);
+    }
+    if (presets != nullptr)
+        presets->names_changed(false);
+    update_preset_names(numbered_names);
+}
+
+void Presets_UI::gate(const std::function<void(bool)>& reaction, bool)
+{
+    if (change_hook)
+        change_hook(reaction);
+    else
+        can_change_preset(reaction);
+}
+
+void Presets_UI::preset_chosen(bool ok, int entry)
+{
+    if (presets == nullptr)
+        return;
+    const int base = has_banks ? current_bank * presets_per_bank : 0;
+    if (!ok)
+    {
+        names_combo.setSelectedItemIndex(current_index - base, juce::dontSendNotification);
+        return;
+    }
+    if (entry < 0)
+        return;
+    const int chosen = base + entry;
+    if (chosen == current_index)
+        return;
+    names_combo.setSelectedItemIndex(entry, juce::dontSendNotification);
+    current_index = chosen;
+    select_preset(-1, true, false, false);
+}
+
+void Presets_UI::bank_chosen(bool ok, int bank)
+{
+    if (!ok)
+    {
+        banks_combo.setSelectedItemIndex(current_bank, juce::dontSendNotification);
+        return;
+    }
+    if (bank < 0)
+        return;
+    const int chosen = juce::jmax(0, names_combo.getSelectedItemIndex()) + bank * presets_per_bank;
+    if (chosen == current_index || presets == nullptr || chosen >= presets->size())
+        return;
+    const int old = current_index;
+    banks_combo.setSelectedItemIndex(bank, juce::dontSendNotification);
+    current_index = chosen;
+    current_bank = bank;
+    update_preset_names(true);
+    select_preset(-1, old != -1, false, false);
+}
+
+void Presets_UI::inc_preset(bool bank)
+{
+    step_preset(bank, true);
+}
+
+void Presets_UI::dec_preset(bool bank)
+{
+    step_preset(bank, false);
+}
+
+void Presets_UI::step_preset(bool bank, bool forward)
+{
+    juce::Component::SafePointer<Presets_UI> safe(this);
+    can_change_preset(
+        [safe, bank, forward](bool ok)
+        {
+            if (safe == nullptr || !ok || safe->presets == nullptr || safe->presets->size() == 0)
+                return;
+            auto& bar = *safe;
+            const int count = bar.presets->size();
+            int target;
+            if (bar.has_banks && bank)
+            {
+                // The same slot in the next or previous bank, round the banks.
+                const int shown = bar.banks_combo.getSelectedItemIndex();
+                const int b = forward ? (juce::jmax(0, shown) + 1) % bar.num_banks
+                                      : (shown <= 0 ? bar.num_banks : shown) - 1;
+                target = b * bar.presets_per_bank + juce::jmax(0, bar.names_combo.getSelectedItemIndex());
+            }
+            else if (forward)
+                target = bar.current_index < 0 ? 0 : (bar.current_index + 1) % count;
+            else
+                target = bar.current_index <= 0 ? count - 1 : bar.current_index - 1;
+            // One selection: the combos follow without their reactions, the preset is applied
+            // and sent once.
+            bar.select_combos(target, false);
+            bar.select_preset(target, true, false, true);
+        });
+}
+
+void Presets_UI::can_change_preset(Continuation continuation)
+{
+    if (setting("ignore_discard_changes"))
+    {
+        continuation(true);
+        return;
+    }
+    if (perform_mode())
+    {
+        continuation(true);
+        return;
+    }
+    if (change_hook)
+    {
+        change_hook(std::move(continuation));
+        return;
+    }
+    if (discard_prompt_open.load())
+    {
+        continuation(false); // answered, so that a combo takes its choice back
+        return;
+    }
+    auto* t = table();
+    if (t == nullptr || !t->is_edited())
+    {
+        continuation(true);
+        return;
+    }
+    discard_prompt_open = true;
+    const auto item = presets != nullptr ? presets->get_item_name() : juce::String("Patch");
+    auto* application = app;
+    qvr_platform::dialogs().ask_choice(
+        juce::MessageBoxIconType::WarningIcon, "Discard Changes - " + item,
+        "Changes made to this preset will be discarded if you continue", {"Ok", "Cancel", "Don't show this again"},
+        [continuation, application](int button)
+        {
+            discard_prompt_open = false;
+            // Buttons from the left: "Ok" (1), "Cancel" (2), "Don't show this again" (0).
+            if (button == 2)
+                if (auto* s = application != nullptr ? application->get_app_state() : nullptr)
+                {
+                    s->set_property("ignore_discard_changes", true);
+                    s->save(true);
+                }
+            continuation(button == 0 || button == 2);
+        });
+}
+
+void Presets_UI::store_edit_buffer(const juce::String& given, int index, bool to_user_store)
+{
+    if (index == -1)
+        index = current_index;
+    auto* target_store = presets;
+    if (target_store == nullptr || index < 0 || index >= target_store->size())
+        return;
+    const auto name = legal_name(given, max_name_length());
+    if (options.tables)
+    {
+        if (midi != nullptr)
+        {
+            midi->store_live_tuning(index, true);
+            midi->rename_tuning_table(index, name);
+        }
+        if (auto* p = target_store->get_preset(index))
+            p->set_name(name, false);
+        current_name = name;
+        update_preset_name(current_name, index);
+        if (alert_shown)
+            postCommandMessage(4);
+        return;
+    }
+    juce::ignoreUnused(to_user_store); // the user bank store comes with the browser
+    auto* p = target_store->get_preset(index, false, true, false);
+    if (p == nullptr)
+        return;
+    p->capture_values(store_part, false, true);
+    p->set_name(name, true);
+    current_name = name;
+    if (app != nullptr)
+        if (auto* gui = app->get_main_gui())
+            gui->store_gui_data(p);
+    update_preset_name(current_name, index);
+    save_slot(index);
+    if (setting("auto_upload") && midi != nullptr && presets_per_bank > 0)
+        midi->upload(p, part, has_banks ? index / presets_per_bank : 0, has_banks ? index % presets_per_bank : index);
+}
+
+void Presets_UI::save_slot(int index)
+{
+    if (app != nullptr)
+        app->auto_save_presets(index, options.auto_save_whole_store, false, false);
+}
+
+} // namespace qvr_gui

@@ -1,0 +1,157 @@
+// The edition's buttons in the main selector: "Mod", "FX1", "Multi", "A + B" and "Wave".
+#include "editor/VireMainGUI.h"
+
+#include "core/AppState.h"
+#include "core/Layout.h"
+#include "device/VireApp.h"
+#include "device/VireAppState.h"
+#include "device/VireSysexProcessor.h"
+#include "midi/MIDIPort.h"
+#include "midi/MIDIProcessor.h"
+#include "params/Parameters.h"
+
+namespace qvr_tq::Vire
+{
+
+void MainGUI::create_ui()
+{
+    qvr_gui::MainGUI_Base::create_ui();
+    rebuild_selector();
+}
+
+void MainGUI::create_selector(qvr_gui::Selector_Base* selector, juce::Array<juce::TextButton*>& front,
+                              juce::Array<juce::TextButton*>& middle, juce::Array<juce::TextButton*>&, bool clear)
+{
+    const bool tablet = qvr_audio_app::Layout::tablet.load();
+    if (current_view != 1)
+    {
+        mod_button.getProperties().set("selector_page", true);
+        middle.add(&mod_button);
+        if (tablet)
+            middle.add(&fx_button);
+    }
+    // Choosers and "A + B" keep their state when another view button is chosen.
+    for (auto* b : {&fx_button, &multi_button, &both_parts_button})
+    {
+        b->in_selector_group = false;
+        b->setRadioGroupId(0);
+    }
+    if (zurezu)
+    {
+        front.add(&multi_button);
+        multi_button.set_options({"Multi", "Single"},
+                                 [this](int i)
+                                 {
+                                     multi_button.setToggleState(false, juce::dontSendNotification);
+                                     set_edit_multi(i == 1, true);
+                                 },
+                                 true);
+    }
+    juce::Array<juce::TextButton*> none;
+    qvr_gui::MainGUI_Base::create_selector(selector, front, middle, none, clear);
+
+    if (zurezu && tablet)
+        fx_button.set_options({"Global", "FX", "FM"},
+                              [this](int i)
+                              {
+                                  for (auto* page : {single_page.get(), part_a_page.get(), part_b_page.get()})
+                                      if (page != nullptr)
+                                      {
+                                          page->show_fx_row = i == 1;
+                                          page->resized();
+                                          page->update_visibility();
+                                          page->show_fm_row = i == 2;
+                                          page->resized();
+                                          page->update_visibility();
+                                      }
+                              },
+                              true);
+    else
+        fx_button.set_options({"Global", "FX"},
+                              [this](int i)
+                              {
+                                  single_page->show_fx_row = i == 1;
+                                  single_page->resized();
+                                  single_page->update_visibility();
+                              },
+                              true);
+    both_parts_button.setColour(juce::TextButton::buttonOnColourId, juce::Colour(0xffffffffu));
+    both_parts_button.setColour(juce::TextButton::textColourOnId, juce::Colour(0xff000000u));
+}
+
+bool MainGUI::selector_selected(juce::Button* button)
+{
+    mod_shown = false;
+    if (button == &both_parts_button)
+    {
+        auto* state = app != nullptr ? app->get_app_state() : nullptr;
+        if (state != nullptr) // only an existing setting is changed
+            state->set_existing_int_setting("select_control_all", button->getToggleState() ? 1 : 0);
+        return true;
+    }
+    if (qvr_gui::MainGUI_Base::selector_selected(button))
+        return true;
+    if (button == &mod_button)
+    {
+        mod_shown = button->getToggleState();
+        for (auto* page : {single_page.get(), part_a_page.get(), part_b_page.get()})
+            if (page != nullptr)
+                page->show_mods(false, 0, -1);
+        show_view(0);
+        update_visibility();
+        return true;
+    }
+    if (button == &wave_button)
+    {
+        wave_shown = button->getToggleState();
+        update_visibility();
+        return true;
+    }
+    return button == &multi_button;
+}
+
+void MainGUI::set_edit_multi(bool multi, bool send)
+{
+    auto* table = app != nullptr ? app->get_parameters() : nullptr;
+    auto* menu = table != nullptr ? table->find("/synth/menu") : nullptr;
+    if (multi == multi_mode || menu == nullptr)
+        return;
+    multi_mode = multi;
+    auto* mp = app->get_midi_processor();
+    if (send && mp != nullptr)
+        mp->output_param_cc(menu, multi ? 1 : 0, multi ? 0 : juce::jmax(0, current_part - 1), true);
+    auto* sysex = mp != nullptr ? dynamic_cast<Sysex_Processor*>(mp->get_sysex_processor()) : nullptr;
+    int page = 0;
+    if (multi)
+    {
+        page = last_part == -1 ? 1 : last_part;
+        show_synth_button = false;
+        part_pages.clear();
+        part_pages.add(&part_a_button);
+        part_pages.add(&part_b_button);
+        part_pages.add(&both_parts_button);
+        if (sysex != nullptr)
+            sysex->fetch(2, 0, false, -1);
+    }
+    else
+    {
+        last_part = current_part;
+        show_synth_button = true;
+        part_pages.clear();
+        if (sysex != nullptr)
+            sysex->fetch(1, 0, false, -1);
+    }
+    edit_multi = multi;
+    current_part = page;
+    rebuild_selector();
+    if (multi)
+        if (auto* selector = get_main_selector())
+            selector->select(page == 1 ? "Part A" : "Part B", false);
+    if (auto* state = dynamic_cast<AppState*>(app->get_app_state()))
+        state->multi_view = multi;
+    select_part(page, true, true);
+    update_visibility();
+    table->refresh_controls(true);
+}
+
+} // namespace qvr_tq::Vire

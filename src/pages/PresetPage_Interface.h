@@ -1,0 +1,24 @@
+#pragma once
+
+namespace qvr_midi
+{
+class Preset;
+}
+
+namespace qvr_gui
+{
+
+/** A page that edits data a preset keeps beside its parameter values (motion, step sequence).
+    The main window shows the current preset in it after the current preset changed, and stores
+    it into a preset whenever it stores its pages into one. Message thread only. */
+class PresetPage_Interface
+{
+public:
+    virtual ~PresetPage_Interface() = default;
+    /** Copies the preset's data into the page and shows it. */
+    virtual void show_preset(qvr_midi::Preset& preset) = 0;
+    /** Copies the page's data into the preset. */
+    virtual void store_into(qvr_midi::Preset& preset) = 0;
+};
+
+} // namespace qvr_gui

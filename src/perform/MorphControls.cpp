@@ -1,0 +1,358 @@
+#include "perform/MorphControls.h"
+
+#include "controls/UIControl.h"
+#include "core/AppState.h"
+#include "core/Interfaces.h"
+#include "core/Layout.h"
+#include "core/ProcessWide.h"
+#include "midi/MIDIPort.h"
+#include "midi/MIDIProcessor.h"
+#include "params/Parameters.h"
+#include "presets/Preset.h"
+#include "presets/Presets.h"
+
+namespace qvr_gui
+{
+
+namespace
+{
+/** The logical port of MIDI learn. */
+constexpr int learn_port = 2;
+/** The overlay colour of the controls while the exclusion mode is on. */
+constexpr juce::int64 exclusion_colour = 0xFFFF8000;
+
+bool phone() { return qvr_audio_app::Layout::phone.load(); }
+bool mobile() { return qvr_audio_app::is_mobile_layout(); }
+
+SelectionComponent::Options grid_options()
+{
+    SelectionComponent::Options o;
+    o.fill_combo = true;
+    return o;
+}
+} // namespace
+
+MorphControls::MorphControls() : UIComponent_Base("MorphControls")
+{
+    noise_slider.setSliderStyle(juce::Slider::LinearHorizontal);
+    noise_slider.setTextBoxStyle(juce::Slider::TextBoxLeft, false, 30, 20);
+    noise_slider.setRange(-50.0, 50.0, 1.0);
+    noise_slider.setValue(0.0, juce::dontSendNotification);
+    noise_slider.setDoubleClickReturnValue(true, 0.0);
+    noise_slider.setTooltip("Noise");
+
+    morph_slider.setSliderStyle(juce::Slider::LinearHorizontal);
+    morph_slider.setTextBoxStyle(juce::Slider::NoTextBox, true, 30, 20);
+    morph_slider.setRange(0.0, 127.0, 1.0);
+    morph_slider.setValue(0.0, juce::dontSendNotification);
+    morph_slider.setTooltip("Morph %age");
+    morph_slider.addListener(this);
+    morph_slider.menu_override = [this] { show_learn_menu(); };
+
+    preset_1_box.setTooltip("1st preset");
+    preset_2_box.setTooltip("2nd preset");
+    exclude_button.setButtonText(phone() ? "Excl" : "Exclude Morph");
+    exclude_button.setClickingTogglesState(true);
+    exclude_button.setTooltip("Exclude parameters");
+    dials_only_toggle.setButtonText("Dials Only");
+    dials_only_toggle.setToggleState(true, juce::dontSendNotification);
+    dials_only_toggle.setColour(juce::ToggleButton::textColourId, juce::Colour(0xffffffffu));
+
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             &noise_slider, &morph_slider, &preset_1_box, &preset_2_box, &exclude_button, &dials_only_toggle})
+        addAndMakeVisible(c);
+    preset_1_box.addListener(this);
+    preset_2_box.addListener(this);
+    exclude_button.addListener(this);
+    dials_only_toggle.addListener(this);
+    setBounds(0, 0, 400, 60);
+}
+
+MorphControls::~MorphControls()
+{
+    morph_slider.removeListener(this);
+    exclude_button.removeListener(this);
+    dials_only_toggle.removeListener(this);
+    // The remote parameter outlives the panel: it must no longer call back into it.
+    if (morph_parameter != nullptr && morph_parameter->get_control() == &morph_slider)
+        morph_parameter->set_control(nullptr);
+}
+
+qvr_midi::Parameters* MorphControls::table()
+{
+    auto* engine = get_midi_processor();
+    return engine != nullptr ? engine->get_parameters() : nullptr;
+}
+
+qvr_midi::Presets* MorphControls::store()
+{
+    auto* application = get_app();
+    return application != nullptr ? application->get_current_presets() : nullptr;
+}
+
+void MorphControls::set_preset_names(const juce::StringArray& names)
+{
+    entry_count = names.size();
+    // At least one row, so that fewer than eight names still have cells.
+    const int rows = juce::jlimit(1, 12, (entry_count + 7) / 8);
+    for (auto* box : {&preset_1_box, &preset_2_box})
+        box->set_items(8, rows, names, grid_options());
+    preset_1_box.setSelectedItemIndex(entry_count > 0 ? 0 : -1, juce::dontSendNotification);
+    preset_2_box.setSelectedItemIndex(entry_count > 1 ? 1 : -1, juce::dontSendNotification);
+}
+
+void MorphControls::fill_preset_combos()
+{
+    entry_count = 16;
+    juce::StringArray numbers;
+    for (int n = 1; n <= 16; ++n)
+        numbers.add(juce::String(n));
+    for (auto* box : {&preset_1_box, &preset_2_box})
+        box->set_items(8, 2, numbers, grid_options());
+    preset_1_box.setSelectedItemIndex(0, juce::dontSendNotification);
+    preset_2_box.setSelectedItemIndex(1, juce::dontSendNotification);
+}
+
+void MorphControls::set_callback(Morph_Callback* receiver, const juce::String& name)
+{
+    callback = receiver;
+    compact_layout = 1;
+    entry_count = 16;
+    callback_name = name;
+    show_exclude = true;
+    morph_slider.setSliderStyle(juce::Slider::LinearVertical);
+    noise_slider.setVisible(false);
+    dials_only_toggle.setVisible(false);
+    exclude_button.setVisible(true);
+    fill_preset_combos();
+    setSize(55, 535);
+}
+
+void MorphControls::sliderValueChanged(juce::Slider* slider)
+{
+    if (slider != &morph_slider)
+    {
+        UIComponent_Base::sliderValueChanged(slider);
+        return;
+    }
+    const int position = (int)morph_slider.getValue();
+    if (callback != nullptr)
+        callback->morph(callback_name, position, (int)noise_slider.getValue());
+    else
+        morph(position);
+    if (qvr_audio_app::ProcessWide::is_plugin() && morph_parameter != nullptr)
+        if (auto* t = table())
+            t->update_host(morph_parameter, position, false, 0, true);
+}
+
+void MorphControls::morph(int position)
+{
+    auto* t = table();
+    if (t == nullptr)
+        return;
+    if (auto* p = t->find_parameter_for_control(&morph_slider))
+        if (!p->is_host_changed())
+            p->ignore_host_callback = true; // the host's echo of the position is dropped
+    auto* s = store();
+    const int i1 = preset_1_box.getSelectedItemIndex(), i2 = preset_2_box.getSelectedItemIndex();
+    if (s == nullptr || i1 < 0 || i2 < 0 || i1 >= s->size() || i2 >= s->size())
+        return;
+    auto& p1 = s->get(i1, false, true, true);
+    auto& p2 = s->get(i2, false, true, true);
+    t->morph(&p1, &p2, (float)position, (int)noise_slider.getValue(), dials_only_toggle.getToggleState() ? 1 : 0,
+             true, 0);
+}
+
+void MorphControls::ui_post_create()
+{
+    auto* t = table();
+    if (t == nullptr || bound)
+        return;
+    morph_parameter = t->find_parameter("/morph/");
+    if (morph_parameter == nullptr)
+        morph_parameter = t->find_parameter("/morph");
+    // Without the remote parameter the panel works without host automation and learn.
+    if (morph_parameter == nullptr)
+        return;
+    bound = true;
+    morph_parameter->set_control(&morph_slider);
+    juce::Component::SafePointer<MorphControls> self(this);
+    // Values from MIDI, the host or the remote arrive on the message thread: the slider follows
+    // without a second notification and the morph runs once.
+    morph_parameter->add_value_listener(
+        [self](int value)
+        {
+            // The host's echo of the panel's own report finds the slider there already.
+            if (self == nullptr || value == (int)self->morph_slider.getValue())
+                return self != nullptr;
+            self->morph_slider.setValue((double)value, juce::dontSendNotification);
+            if (self->callback != nullptr)
+                self->callback->morph(self->callback_name, value, (int)self->noise_slider.getValue());
+            else
+                self->morph(value);
+            return true;
+        });
+}
+
+void MorphControls::show_learn_menu()
+{
+    auto* engine = get_midi_processor();
+    auto* port = engine != nullptr ? engine->get_port(learn_port) : nullptr;
+    if (port == nullptr)
+        return;
+    const int key = port->get_control_key(&morph_slider);
+    juce::PopupMenu menu;
+    if (key < 0)
+        menu.addItem(1, "MIDI Learn");
+    else
+        menu.addItem(2, "Unmap " + engine->describe_controller_key(key, -1));
+    juce::Component::SafePointer<MorphControls> self(this);
+    present_menu(menu,
+                 [self, key](int result)
+                 {
+                     if (self == nullptr)
+                         return;
+                     auto* e = self->get_midi_processor();
+                     auto* p = e != nullptr ? e->get_port(learn_port) : nullptr;
+                     if (p == nullptr)
+                         return;
+                     if (result == 1)
+                     {
+                         // The key arrives on the MIDI input thread: only its capture happens
+                         // there, the tables and the auto-save follow on the message thread.
+                         p->set_learn_callback(
+                             [self](int, int learned_key)
+                             {
+                                 juce::MessageManager::callAsync(
+                                     [self, learned_key]
+                                     {
+                                         if (self != nullptr)
+                                             self->learned(learned_key);
+                                     });
+                                 return true;
+                             });
+                     }
+                     else if (result == 2 && key >= 0)
+                     {
+                         p->set_controller_target(key, nullptr);
+                         p->set_parameter(key, nullptr);
+                         if (auto* application = self->get_app())
+                             application->save_auto_save(true);
+                     }
+                 });
+}
+
+void MorphControls::learned(int key)
+{
+    auto* engine = get_midi_processor();
+    auto* port = engine != nullptr ? engine->get_port(learn_port) : nullptr;
+    if (port == nullptr)
+        return;
+    port->set_controller_target(key, &morph_slider);
+    if (morph_parameter != nullptr)
+    {
+        port->set_parameter(key, morph_parameter);
+        if (auto* application = get_app())
+            application->save_auto_save(true);
+    }
+}
+
+void MorphControls::comboBoxChanged(juce::ComboBox* combo)
+{
+    // In callback mode the entries are snapshot slots, not presets: nothing is sent.
+    if (callback != nullptr)
+        return;
+    const int index = combo->getSelectedItemIndex();
+    auto* s = store();
+    auto* engine = get_midi_processor();
+    if (index < 0 || s == nullptr || engine == nullptr || index >= s->size())
+        return;
+    engine->send_preset(&s->get(index, false, true, true), -1, 0);
+}
+
+void MorphControls::buttonClicked(juce::Button* button)
+{
+    if (button != &exclude_button)
+        return;
+    const bool on = exclude_button.getToggleState();
+    if (show_exclude)
+    {
+        if (callback != nullptr)
+            callback->set_exclude_mode(on);
+        return;
+    }
+    auto* t = table();
+    if (t != nullptr)
+        t->set_exclude_mode(on ? exclusion_colour : 0, on, 2);
+    auto* application = get_app();
+    if (auto* state = application != nullptr
+                           ? dynamic_cast<qvr_audio_app::AppState*>(application->get_app_state())
+                           : nullptr)
+        state->exclude_morph_mode = on;
+    if (window_hooks.show_excluded_controls)
+        window_hooks.show_excluded_controls(on, 2);
+    if (!on && t != nullptr)
+    {
+        // The choices made while the mode was on are kept, then the stored ones apply again.
+        t->save_section_exclusions(false);
+        t->load_section_exclusions();
+    }
+    listeners.call([on](Listener& l) { l.exclude_changed(on); });
+}
+
+void MorphControls::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    if (compact_layout == 1)
+    {
+        preset_1_box.setBounds(0, 0, 50, 20);
+        const int c = show_exclude ? 23 : 0;
+        morph_slider.setBounds(0, 10, w, juce::jmax(0, h - c - 35));
+        preset_2_box.setBounds(0, h - c - 20, 50, 20);
+        if (show_exclude)
+            exclude_button.setBounds(0, h - 22, 50, 22);
+        return;
+    }
+
+    const bool touch = mobile();
+    const juce::FlexItem::Margin chooser_margin = touch ? juce::FlexItem::Margin(10, 0, 10, 0)
+                                                        : juce::FlexItem::Margin();
+    juce::FlexBox row_a;
+    row_a.items.add(juce::FlexItem(noise_slider).withFlex(1.5f).withMargin({0, 10, 0, 0}));
+    row_a.items.add(juce::FlexItem(preset_1_box).withFlex(1.0f).withMaxWidth(100).withMaxHeight(25)
+                        .withMargin(chooser_margin));
+    row_a.items.add(juce::FlexItem(morph_slider).withFlex(phone() ? 3.0f : 5.0f).withMargin({0, 10, 0, 10}));
+    row_a.items.add(juce::FlexItem(preset_2_box).withFlex(1.0f).withMaxWidth(100).withMaxHeight(25)
+                        .withMargin(chooser_margin));
+
+    juce::FlexBox row_b;
+    row_b.items.add(juce::FlexItem(dials_only_toggle).withFlex(1.5f));
+    auto exclude_item = juce::FlexItem(exclude_button).withFlex(1.2f).withMaxHeight(25);
+    exclude_item.margin = touch ? juce::FlexItem::Margin(10, 0, 10, 2) : juce::FlexItem::Margin(0, 0, 0, 2);
+    row_b.items.add(exclude_item);
+
+    juce::FlexBox phone_column;
+    phone_column.flexDirection = juce::FlexBox::Direction::column;
+    juce::FlexBox outer;
+    if (!touch)
+    {
+        outer.flexDirection = juce::FlexBox::Direction::column;
+        outer.items.add(juce::FlexItem(row_a).withFlex(1.0f).withMaxHeight(25).withMargin({0, 0, 5, 0}));
+        outer.items.add(juce::FlexItem(row_b).withFlex(1.0f).withMaxHeight(25));
+    }
+    else if (!phone())
+    {
+        outer.items.add(juce::FlexItem(row_a).withFlex(4.0f));
+        outer.items.add(juce::FlexItem(row_b).withFlex(1.0f));
+    }
+    else
+    {
+        phone_column.items.add(juce::FlexItem(dials_only_toggle).withFlex(1.0f));
+        phone_column.items.add(juce::FlexItem(exclude_button).withFlex(1.0f));
+        outer.items.add(juce::FlexItem(row_a).withFlex(4.0f));
+        outer.items.add(juce::FlexItem(phone_column).withFlex(1.0f).withMaxWidth(75).withMargin({0, 0, 0, 5}));
+    }
+    outer.performLayout(getLocalBounds());
+}
+
+} // namespace qvr_gui

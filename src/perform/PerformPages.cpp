@@ -1,0 +1,163 @@
+// The performance panels as pages of the main window.
+#include "perform/PerformPages.h"
+
+#include "core/AppState.h"
+#include "midi/MIDIProcessor.h"
+#include "midi/sysex/Sysex_Processor.h"
+#include "perform/MIDI_Monitor.h"
+#include "perform/MorphControls.h"
+#include "perform/PerformControls.h"
+#include "perform/PerformanceMixer.h"
+#include "perform/RandControls.h"
+#include "window/MainGUI_Base.h"
+#include "window/PageRegistry.h"
+
+namespace qvr_gui
+{
+namespace
+{
+qvr_midi::MIDIProcessor* processor_of(MainGUI_Base& window)
+{
+    auto* app = window.get_app();
+    return app != nullptr ? app->get_midi_processor() : nullptr;
+}
+
+/** The window's MIDI monitor: shows the engine's queue and serves its own buttons with the
+    engine (clear, save, fetch, scan, SysEx diff); it catches up with the queue whenever the
+    window asks it to update its layout (on showing it and on new entries). */
+class Window_Monitor : public MIDI_Monitor, private MIDI_Monitor::Listener
+{
+public:
+    explicit Window_Monitor(qvr_midi::MIDIProcessor* engine) : processor(engine)
+    {
+        if (processor != nullptr)
+            set_queue(&processor->get_monitor());
+        add_listener(this);
+    }
+    ~Window_Monitor() override { remove_listener(this); }
+
+    void update_layout() override
+    {
+        resized();
+        refresh();
+    }
+
+private:
+    void clear() override
+    {
+        if (processor != nullptr)
+            processor->get_monitor().clear();
+        refresh();
+    }
+    void save_output() override
+    {
+        if (processor != nullptr)
+            processor->export_monitor();
+    }
+    void fetch() override
+    {
+        if (processor != nullptr)
+            processor->fetch_current(false);
+    }
+    void scan() override
+    {
+        if (auto* sysex = processor != nullptr ? processor->get_sysex_processor() : nullptr)
+            sysex->dump_to_text("/t1/lfo/int");
+    }
+    void set_diff_sysex(bool on) override
+    {
+        if (processor != nullptr)
+            processor->sysex_diff = on;
+    }
+    // The file tools of the SysEx processor are not offered by this engine.
+    void load_sysex(const juce::String&) override {}
+    void parse_sysex(const juce::String&) override {}
+    void set_save_sysex(bool) override {}
+    void send_sysex(const juce::String&, bool) override {}
+
+    qvr_midi::MIDIProcessor* processor;
+};
+
+/** Switches the exclude button named `name` of `panel` off without notification. */
+void exclude_off(juce::Component* panel, const juce::String& name)
+{
+    if (panel == nullptr)
+        return;
+    for (auto* child : panel->getChildren())
+        if (auto* button = dynamic_cast<juce::Button*>(child); button != nullptr && button->getName() == name)
+            button->setToggleState(false, juce::dontSendNotification);
+}
+
+/** The randomise panel of the window, listening to itself: turning its exclusion on turns the
+    morph panel's off. */
+class Window_Rand : public RandControls, private RandControls::Listener
+{
+public:
+    explicit Window_Rand(MainGUI_Base& w) : window(w) { add_listener(this); }
+    ~Window_Rand() override { remove_listener(this); }
+
+private:
+    void exclude_changed(bool on) override
+    {
+        if (on)
+            exclude_off(window.get_place_page("MorphControls"), "Exclude Morph");
+    }
+    MainGUI_Base& window;
+};
+
+/** The morph panel of the window (preset mode); turning its exclusion on turns the randomise
+    panel's off. */
+class Window_Morph : public MorphControls, private MorphControls::Listener
+{
+public:
+    explicit Window_Morph(MainGUI_Base& w) : window(w) { add_listener(this); }
+    ~Window_Morph() override { remove_listener(this); }
+
+private:
+    void exclude_changed(bool on) override
+    {
+        if (on)
+            exclude_off(window.get_place_page("RandControls"), "Exclude Rand");
+    }
+    MainGUI_Base& window;
+};
+} // namespace
+
+void register_perform_pages()
+{
+    Page_Registry::set_factory("MIDI_Monitor",
+                               [](MainGUI_Base& window) -> std::unique_ptr<juce::Component>
+                               { return std::make_unique<Window_Monitor>(processor_of(window)); });
+    Page_Registry::set_factory("RandControls",
+                               [](MainGUI_Base& window) -> std::unique_ptr<juce::Component>
+                               {
+                                   auto panel = std::make_unique<Window_Rand>(window);
+                                   panel->set_processor(&window, processor_of(window));
+                                   panel->ui_post_create();
+                                   return panel;
+                               });
+    Page_Registry::set_factory("MorphControls",
+                               [](MainGUI_Base& window) -> std::unique_ptr<juce::Component>
+                               {
+                                   auto panel = std::make_unique<Window_Morph>(window);
+                                   panel->set_processor(&window, processor_of(window));
+                                   panel->ui_post_create();
+                                   return panel;
+                               });
+    Page_Registry::set_factory("Perform",
+                               [](MainGUI_Base& window) -> std::unique_ptr<juce::Component>
+                               {
+                                   auto panel = std::make_unique<PerformControls>("Perform");
+                                   panel->init(&window, processor_of(window), 16, true, false, {});
+                                   return panel;
+                               });
+    Page_Registry::set_factory("PerformanceMixer",
+                               [](MainGUI_Base& window) -> std::unique_ptr<juce::Component>
+                               {
+                                   // One channel, labels on, no extra knobs, level 0 .. 127.
+                                   return std::make_unique<PerformanceMixer>(window.get_app(), juce::StringArray(),
+                                                                             PerformanceMixer::Options{});
+                               });
+}
+
+} // namespace qvr_gui

@@ -1,0 +1,350 @@
+#include "perform/RandControls.h"
+
+#include "core/AppState.h"
+#include "core/Interfaces.h"
+#include "core/Layout.h"
+#include "midi/MIDIProcessor.h"
+#include "params/Parameters.h"
+#include "presets/Preset.h"
+#include "presets/Presets.h"
+
+namespace qvr_gui
+{
+
+namespace
+{
+constexpr int type_abs = 0, type_rel = 1, type_preset = 2, type_combi = 3;
+/** The overlay colour of the controls while the exclusion mode is on. */
+constexpr juce::int64 exclusion_colour = 0xFFFF8000;
+
+bool phone() { return qvr_audio_app::Layout::phone.load(); }
+bool mobile() { return qvr_audio_app::is_mobile_layout(); }
+
+/** A horizontal slider with an editable 30 x 20 text box on the left. */
+void setup_slider(MySlider& s, double min, double max, double step, double value, const juce::String& tip,
+                  bool zero_on_double_click)
+{
+    s.setSliderStyle(juce::Slider::LinearHorizontal);
+    s.setTextBoxStyle(juce::Slider::TextBoxLeft, false, 30, 20);
+    s.setRange(min, max, step);
+    s.setValue(value, juce::dontSendNotification);
+    s.setTooltip(tip);
+    if (zero_on_double_click)
+        s.setDoubleClickReturnValue(true, 0.0);
+}
+
+SelectionComponent::Options grid_options()
+{
+    SelectionComponent::Options o;
+    o.fill_combo = true;
+    return o;
+}
+
+juce::FlexItem chooser_item(juce::Component& c, float grow, float min_width)
+{
+    auto item = juce::FlexItem(c).withFlex(grow).withMinWidth(min_width).withMaxHeight(25.0f);
+    if (mobile())
+        item = item.withMargin({10.0f, 0.0f, 10.0f, 0.0f});
+    return item;
+}
+
+juce::FlexItem slider_item(juce::Component& c, float grow)
+{
+    return juce::FlexItem(c).withFlex(grow).withMargin({0.0f, 10.0f, 0.0f, 10.0f});
+}
+} // namespace
+
+RandControls::RandControls() : UIComponent_Base("RandControls")
+{
+    rand_button.setTooltip("Randomise");
+    undo_button.setTooltip("Undo");
+    undo_button.setEnabled(false);
+    type_box.setTooltip("Random mode");
+    setup_slider(amount_slider, 0, 100, 1, 100, "%age", false);
+    setup_slider(noise_slider, -50, 50, 1, 0, "Noise", true);
+    clip_toggle.setButtonText("Clip");
+    clip_toggle.setToggleState(true, juce::dontSendNotification);
+    clip_toggle.setTooltip("Clip out of bound values");
+    clip_toggle.setColour(juce::ToggleButton::textColourId, juce::Colour(0xffffffffu));
+    dials_only_toggle.setButtonText(phone() ? "Dials" : "Dials Only");
+    dials_only_toggle.setToggleState(true, juce::dontSendNotification);
+    dials_only_toggle.setTooltip("Only randomise dial controls");
+    dials_only_toggle.setColour(juce::ToggleButton::textColourId, juce::Colour(0xffffffffu));
+    source_box.setTooltip("Source for presets");
+    setup_slider(affinity_slider, -50, 50, 1, 0, "Affinity", true);
+    direction_box.setTooltip("Randomisation direction");
+    preset_1_box.setTooltip("1st preset");
+    preset_2_box.setTooltip("2nd preset");
+    exclude_button.setButtonText(phone() ? "Excl" : "Exclude Rand");
+    exclude_button.setClickingTogglesState(true);
+    exclude_button.setTooltip("Exclude parameters");
+    setup_slider(movement_slider, 5, 50, 1, 5, "Max movement %age", false);
+    setup_slider(max_preset_slider, 1, 2, 0, 2, "Max number of presets to use", false);
+
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             &rand_button, &undo_button, &type_box, &amount_slider, &noise_slider, &clip_toggle,
+             &dials_only_toggle, &source_box, &affinity_slider, &direction_box, &preset_1_box, &preset_2_box,
+             &exclude_button, &movement_slider, &max_preset_slider})
+        addAndMakeVisible(c);
+    for (juce::Button* b : {(juce::Button*)&rand_button, (juce::Button*)&undo_button, (juce::Button*)&clip_toggle,
+                            (juce::Button*)&dials_only_toggle, (juce::Button*)&exclude_button})
+        b->addListener(this);
+    for (juce::ComboBox* c : {(juce::ComboBox*)&type_box, (juce::ComboBox*)&source_box,
+                              (juce::ComboBox*)&direction_box, (juce::ComboBox*)&preset_1_box,
+                              (juce::ComboBox*)&preset_2_box})
+        c->addListener(this);
+    ui_post_create();
+}
+
+RandControls::~RandControls()
+{
+    for (juce::Button* b : {(juce::Button*)&rand_button, (juce::Button*)&undo_button, (juce::Button*)&clip_toggle,
+                            (juce::Button*)&dials_only_toggle, (juce::Button*)&exclude_button})
+        b->removeListener(this);
+}
+
+void RandControls::ui_post_create()
+{
+    type_box.set_items(1, 4, {"Abs", "Rel", "Preset", "Combi"}, grid_options());
+    direction_box.set_items(1, 3, {"Up", "Down", "Up/Down"}, grid_options());
+    source_box.set_items(1, 3, {"Internal", "Storage", "Both"}, grid_options());
+    // The source starts without a choice (Combi then takes the internal store).
+    source_box.setSelectedItemIndex(-1, juce::dontSendNotification);
+    type_box.setSelectedItemIndex(0, juce::dontSendNotification);
+    direction_box.setSelectedItemIndex(2, juce::dontSendNotification);
+    show_type(type_box.getSelectedItemIndex());
+}
+
+void RandControls::set_processor(qvr_app::MainGUI_Interface* gui, qvr_midi::MIDIProcessor* processor)
+{
+    UIComponent_Base::set_processor(gui, processor);
+    ui_post_create();
+}
+
+void RandControls::set_preset_names(const juce::StringArray& names)
+{
+    const int n = names.size();
+    // At least one row, so that fewer than eight names still have cells.
+    const int rows = juce::jlimit(1, 12, (n + 7) / 8);
+    for (auto* box : {&preset_1_box, &preset_2_box})
+        box->set_items(8, rows, names, grid_options());
+    if (n >= 1)
+    {
+        max_preset_slider.setRange(1.0, (double)juce::jmax(2, n), 0.0);
+        max_preset_slider.setValue((double)n, juce::dontSendNotification);
+    }
+    preset_1_box.setSelectedItemIndex(n > 0 ? 0 : -1, juce::dontSendNotification);
+    preset_2_box.setSelectedItemIndex(n > 1 ? 1 : -1, juce::dontSendNotification);
+}
+
+qvr_midi::Parameters* RandControls::table()
+{
+    auto* engine = get_midi_processor();
+    return engine != nullptr ? engine->get_parameters() : nullptr;
+}
+
+qvr_midi::Presets* RandControls::store()
+{
+    auto* application = get_app();
+    return application != nullptr ? application->get_current_presets() : nullptr;
+}
+
+void RandControls::randomise(int group, const juce::String& filter, bool all_controls, bool last)
+{
+    auto* t = table();
+    if (t == nullptr)
+        return;
+    const int type = type_box.getSelectedItemIndex();
+    const int clip = clip_toggle.getToggleState() ? 1 : 0;
+    int a = 0, b = 0, c = 0, d = 0;
+    switch (type)
+    {
+    case type_abs:
+        a = (int)amount_slider.getValue();
+        b = (int)affinity_slider.getValue();
+        c = clip;
+        break;
+    case type_rel:
+        a = (int)movement_slider.getValue();
+        b = clip;
+        c = direction_box.getSelectedItemIndex();
+        d = (int)noise_slider.getValue();
+        break;
+    case type_preset:
+        a = preset_1_box.getSelectedItemIndex();
+        b = preset_2_box.getSelectedItemIndex();
+        c = (int)affinity_slider.getValue();
+        d = (int)noise_slider.getValue();
+        // Without two chosen presets there is nothing to draw between.
+        if (a < 0 || b < 0)
+            return;
+        break;
+    case type_combi:
+        a = (int)max_preset_slider.getValue();
+        b = (int)amount_slider.getValue();
+        c = (int)noise_slider.getValue();
+        d = source_box.getSelectedItemIndex();
+        break;
+    default:
+        break;
+    }
+    const bool dials_only = dials_only_toggle.getToggleState() && !all_controls;
+    t->randomise(type, a, b, c, d, dials_only, group, filter, last, true, true);
+    undo_button.setEnabled(true);
+}
+
+void RandControls::audition(juce::ComboBox& chooser)
+{
+    const int index = chooser.getSelectedItemIndex();
+    auto* s = store();
+    auto* engine = get_midi_processor();
+    if (index < 0 || s == nullptr || engine == nullptr || index >= s->size())
+        return;
+    engine->send_preset(&s->get(index, false, true, true), -1, 0);
+}
+
+void RandControls::buttonClicked(juce::Button* button)
+{
+    auto* t = table();
+    if (button == &rand_button)
+        randomise(-1, {}, false, true);
+    else if (button == &undo_button)
+    {
+        const int left = t != nullptr ? t->restore_snapshot() : 0;
+        undo_button.setEnabled(left > 0);
+        if (window_hooks.refresh_pages)
+            window_hooks.refresh_pages();
+        else if (t != nullptr)
+            t->refresh_controls(false);
+    }
+    else if (button == &exclude_button)
+    {
+        const bool on = exclude_button.getToggleState();
+        if (t != nullptr)
+            t->set_exclude_mode(on ? exclusion_colour : 0, on, 1);
+        auto* application = get_app();
+        if (auto* state = application != nullptr
+                               ? dynamic_cast<qvr_audio_app::AppState*>(application->get_app_state())
+                               : nullptr)
+            state->exclude_rand_mode = on;
+        if (window_hooks.show_excluded_controls)
+            window_hooks.show_excluded_controls(on, 1);
+        if (!on && t != nullptr)
+        {
+            // The choices made while the mode was on are kept, then the stored ones apply again.
+            t->save_section_exclusions(true);
+            t->load_section_exclusions();
+        }
+        listeners.call([on](Listener& l) { l.exclude_changed(on); });
+    }
+}
+
+void RandControls::comboBoxChanged(juce::ComboBox* combo)
+{
+    if (combo == &type_box)
+        show_type(type_box.getSelectedItemIndex());
+    else if (combo == &preset_1_box || combo == &preset_2_box)
+        audition(*combo);
+}
+
+void RandControls::show_type(int type)
+{
+    const auto in = [type](std::initializer_list<int> types)
+    {
+        for (int t : types)
+            if (t == type)
+                return true;
+        return false;
+    };
+    amount_slider.setVisible(in({type_abs, type_combi}));
+    movement_slider.setVisible(in({type_rel}));
+    affinity_slider.setVisible(in({type_abs, type_preset}));
+    noise_slider.setVisible(in({type_rel, type_preset, type_combi}));
+    direction_box.setVisible(in({type_rel}));
+    clip_toggle.setVisible(in({type_abs, type_rel}));
+    preset_1_box.setVisible(in({type_preset}));
+    preset_2_box.setVisible(in({type_preset}));
+    source_box.setVisible(in({type_combi}));
+    max_preset_slider.setVisible(in({type_combi}));
+    resized();
+}
+
+void RandControls::resized()
+{
+    const int type = type_box.getSelectedItemIndex();
+    const bool touch = mobile();
+
+    juce::FlexBox row_t;
+    row_t.items.add(chooser_item(type_box, 0.5f, 50.0f));
+    switch (type)
+    {
+    case type_abs:
+        row_t.items.add(slider_item(amount_slider, 3.0f));
+        row_t.items.add(slider_item(affinity_slider, 3.0f));
+        break;
+    case type_rel:
+        row_t.items.add(slider_item(movement_slider, 2.5f));
+        row_t.items.add(chooser_item(direction_box, 0.9f, 50.0f));
+        row_t.items.add(slider_item(noise_slider, 2.5f));
+        break;
+    case type_preset:
+        row_t.items.add(slider_item(noise_slider, 3.0f));
+        row_t.items.add(chooser_item(preset_1_box, 1.0f, 15.0f));
+        row_t.items.add(slider_item(affinity_slider, 3.0f));
+        row_t.items.add(chooser_item(preset_2_box, 1.0f, 15.0f));
+        break;
+    case type_combi:
+        row_t.items.add(slider_item(max_preset_slider, 3.0f));
+        row_t.items.add(slider_item(amount_slider, 3.0f));
+        row_t.items.add(slider_item(noise_slider, 3.0f));
+        if (!touch)
+        {
+            row_t.items.add(chooser_item(source_box, 1.0f, 15.0f));
+            source_box.setEnabled(false);
+        }
+        break;
+    default:
+        break;
+    }
+
+    juce::FlexBox row_b;
+    row_b.flexDirection = touch ? juce::FlexBox::Direction::column : juce::FlexBox::Direction::row;
+    if (type == type_abs || type == type_rel)
+        row_b.items.add(juce::FlexItem(clip_toggle).withFlex(1.0f));
+    row_b.items.add(juce::FlexItem(dials_only_toggle).withFlex(1.0f).withMinWidth(50.0f));
+
+    juce::FlexBox touch_buttons;
+    touch_buttons.flexDirection = juce::FlexBox::Direction::column;
+    juce::FlexBox row_r;
+    row_r.items.add(juce::FlexItem(row_b).withFlex(1.0f).withMinWidth(50.0f));
+    if (!touch)
+    {
+        for (auto* b : {&exclude_button, &rand_button, &undo_button})
+            row_r.items.add(juce::FlexItem(*b).withFlex(1.5f).withMinWidth(50.0f).withMaxHeight(25.0f));
+        undo_button.setVisible(true);
+    }
+    else
+    {
+        touch_buttons.items.add(juce::FlexItem(exclude_button).withFlex(1.0f));
+        touch_buttons.items.add(juce::FlexItem(rand_button).withFlex(1.0f));
+        row_r.items.add(juce::FlexItem(touch_buttons).withFlex(1.0f).withMinWidth(40.0f));
+        // "Undo" has no place on the touch layouts.
+        undo_button.setVisible(false);
+    }
+
+    juce::FlexBox outer;
+    if (!touch)
+    {
+        outer.flexDirection = juce::FlexBox::Direction::column;
+        outer.items.add(juce::FlexItem(row_t).withFlex(1.0f).withMaxHeight(25.0f).withMargin({0, 0, 5, 0}));
+        outer.items.add(juce::FlexItem(row_r).withFlex(1.0f).withMaxHeight(25.0f));
+    }
+    else
+    {
+        outer.items.add(juce::FlexItem(row_t).withFlex(phone() ? 3.0f : 4.0f));
+        outer.items.add(juce::FlexItem(row_r).withFlex(1.0f));
+    }
+    outer.performLayout(getLocalBounds());
+}
+
+} // namespace qvr_gui

@@ -1,0 +1,131 @@
+#include "sequencer/gui/SequencePage_Base.h"
+
+#include "core/Interfaces.h"
+#include "core/Layout.h"
+#include "midi/MIDIProcessor.h"
+#include "params/Parameters.h"
+#include "presets/Preset.h"
+#include "presets/Presets.h"
+
+#include <algorithm>
+
+namespace qvr_gui
+{
+
+SequencePage_Base::SequencePage_Base(qvr_app::AudioApp_Interface* application, const juce::String& name)
+    : UIComponent_Base(application, name)
+{
+    for (auto* button : {&send_button, &copy_button, &paste_button, &load_button, &save_button})
+    {
+        addAndMakeVisible(*button);
+        button->addListener(this);
+    }
+    paste_button.setEnabled(false);
+}
+
+SequencePage_Base::~SequencePage_Base()
+{
+    for (auto* button : {&send_button, &copy_button, &paste_button, &load_button, &save_button})
+        button->removeListener(this);
+}
+
+void SequencePage_Base::set_body(juce::Component& page_body)
+{
+    body = &page_body;
+    addAndMakeVisible(page_body);
+}
+
+void SequencePage_Base::add_listener(Listener* l)
+{
+    if (std::find(page_listeners.begin(), page_listeners.end(), l) == page_listeners.end())
+        page_listeners.push_back(l);
+}
+
+void SequencePage_Base::remove_listener(Listener* l)
+{
+    page_listeners.erase(std::remove(page_listeners.begin(), page_listeners.end(), l), page_listeners.end());
+}
+
+qvr_midi::Preset* SequencePage_Base::current_preset()
+{
+    auto* application = get_app();
+    auto* store = application != nullptr ? application->get_current_presets() : nullptr;
+    return store != nullptr ? store->get_work_preset(0) : nullptr;
+}
+
+void SequencePage_Base::set_send_colour(juce::uint32 colour)
+{
+    send_button.setColour(juce::TextButton::buttonColourId, juce::Colour(colour));
+}
+
+void SequencePage_Base::edited()
+{
+    set_send_colour(unsent_colour);
+    if (auto* processor = get_midi_processor())
+        if (auto* table = processor->get_parameters())
+            table->update_dirty_state(true, nullptr);
+}
+
+void SequencePage_Base::buttonClicked(juce::Button* button)
+{
+    if (button == &send_button)
+    {
+        for (auto* l : std::vector<Listener*>(page_listeners))
+            l->send();
+        set_send_colour(sent_colour);
+    }
+    else if (button == &copy_button)
+    {
+        copy_to_clipboard();
+        paste_button.setEnabled(true);
+    }
+    else if (button == &paste_button)
+    {
+        paste_from_clipboard();
+        edited();
+    }
+    else if (button == &load_button)
+    {
+        auto* preset = current_preset();
+        if (preset == nullptr || !has_data(*preset))
+            return;
+        juce::Component::SafePointer<SequencePage_Base> self(this);
+        load_file(*preset,
+                  [self, preset](bool success)
+                  {
+                      if (!success || self == nullptr)
+                          return;
+                      self->file_loaded();
+                      for (auto* l : std::vector<Listener*>(self->page_listeners))
+                          l->load_from_preset(*preset);
+                  });
+    }
+    else if (button == &save_button)
+    {
+        auto* preset = current_preset();
+        if (preset == nullptr || !has_data(*preset))
+            return;
+        for (auto* l : std::vector<Listener*>(page_listeners))
+            l->store_to_preset(*preset);
+        save_file(*preset);
+    }
+}
+
+void SequencePage_Base::resized()
+{
+    const bool mobile = qvr_audio_app::is_mobile_layout();
+    juce::FlexBox box, buttons;
+    box.flexDirection = mobile ? juce::FlexBox::Direction::column : juce::FlexBox::Direction::row;
+    buttons.flexDirection = mobile ? juce::FlexBox::Direction::row : juce::FlexBox::Direction::column;
+    for (auto* button : {&send_button, &copy_button, &paste_button, &load_button, &save_button})
+        buttons.items.add(juce::FlexItem(*button).withFlex(1.0f));
+    if (mobile)
+        box.items.add(juce::FlexItem(buttons).withFlex(1.0f).withMaxHeight(25.0f).withMargin({0, 0, 5, 0}));
+    else
+        box.items.add(juce::FlexItem(buttons).withFlex(1.0f).withMaxWidth(75.0f).withMargin({0, 5, 0, 0}));
+    if (body != nullptr)
+        box.items.add(juce::FlexItem(*body).withFlex(1.0f));
+    box.performLayout(getLocalBounds());
+}
+
+} // namespace qvr_gui

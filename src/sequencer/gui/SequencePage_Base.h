@@ -1,0 +1,90 @@
+#pragma once
+
+#include "controls/MyTextButton.h"
+#include "pages/UIComponent_Base.h"
+
+#include <functional>
+#include <vector>
+
+namespace qvr_midi
+{
+class Preset;
+}
+
+namespace qvr_gui
+{
+
+/** What the motion page and the step-sequencer page share: "Send", "Copy", "Paste", "Load" and
+    "Save" beside the page's editing body, the listener (the main window) that moves the page's
+    data into and out of the current preset and sends the preset, and "Send" painted red while
+    edits are unsent. The page supplies its body and its clipboard and file steps. Message thread
+    only. */
+class SequencePage_Base : public UIComponent_Base, public juce::Button::Listener
+{
+public:
+    /** Colour of "Send" while edits are unsent. */
+    static constexpr juce::uint32 unsent_colour = 0xff8b0000u;
+    /** Colour of "Send" once the data were sent or replaced. */
+    static constexpr juce::uint32 sent_colour = 0xff555555u;
+
+    /** What the main window does for the page. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        /** Stores the pages' data into the current preset and sends that preset. */
+        virtual void send() = 0;
+        /** Copies the preset's data into the page and shows it. */
+        virtual void load_from_preset(qvr_midi::Preset& preset) = 0;
+        /** Copies the page's data into the preset. */
+        virtual void store_to_preset(qvr_midi::Preset& preset) = 0;
+    };
+
+    ~SequencePage_Base() override;
+
+    /** The current preset (working slot 0 of the current-presets store), or null. */
+    qvr_midi::Preset* current_preset();
+    /** Adds a listener once (not owned). */
+    void add_listener(Listener* l);
+    /** Removes a listener. */
+    void remove_listener(Listener* l);
+
+    /** The buttons in a column left of the body (a row above it in the touch layouts). */
+    void resized() override;
+    void buttonClicked(juce::Button* button) override;
+
+    MyTextButton send_button{"Send"};   ///< stores and sends the current preset
+    MyTextButton copy_button{"Copy"};   ///< the page's data to the clipboard
+    MyTextButton paste_button{"Paste"}; ///< the clipboard to the page's data
+    MyTextButton load_button{"Load"};   ///< a file into the current preset and page
+    MyTextButton save_button{"Save"};   ///< the page's data to a file
+
+protected:
+    /** A page of `app` named `name`; the page adds its body with `set_body`. */
+    SequencePage_Base(qvr_app::AudioApp_Interface* app, const juce::String& name);
+    /** Shows `body` (owned by the page) beside the buttons. */
+    void set_body(juce::Component& body);
+
+    void set_send_colour(juce::uint32 colour);
+    /** Paints "Send" red and marks the parameter table edited. */
+    void edited();
+
+    /** The page's data to its clipboard. */
+    virtual void copy_to_clipboard() = 0;
+    /** The clipboard back into the page's data (shown; the base marks the page edited). */
+    virtual void paste_from_clipboard() = 0;
+    /** Whether `preset` carries data of this page's kind. */
+    virtual bool has_data(qvr_midi::Preset& preset) const = 0;
+    /** Loads a file of this page's kind into `preset` (through the dialog layer). */
+    virtual void load_file(qvr_midi::Preset& preset, std::function<void(bool)> done) = 0;
+    /** Saves `preset`'s data of this page's kind to a file (through the dialog layer). */
+    virtual void save_file(qvr_midi::Preset& preset) = 0;
+    /** Called after a successful load, before the listeners copy the preset into the page. */
+    virtual void file_loaded() {}
+
+private:
+    juce::Component* body = nullptr;
+    std::vector<Listener*> page_listeners;
+};
+
+} // namespace qvr_gui

@@ -1,0 +1,286 @@
+// The main window's operations that the application and the pages call: connection state and
+// blinking, settings and side panels, the presets bar's expansion, content size, mapping marks,
+// dirty state and hooks.
+#include "window/MainGUI_Base.h"
+
+#include "core/AppState.h"
+#include "core/Layout.h"
+#include "core/ProcessWide.h"
+#include "midi/MIDIProcessor.h"
+#include "pages/UIComponent_Section.h"
+#include "params/Parameter.h"
+#include "params/Parameters.h"
+#include "shell/gui/AudioProcessorEditor_Base.h"
+#include "window/Setup.h"
+#include "window/SynthMain_Base.h"
+
+namespace qvr_gui
+{
+
+namespace
+{
+bool touch_layout()
+{
+    return qvr_audio_app::Layout::phone || qvr_audio_app::Layout::tablet;
+}
+
+bool is_randomise_panel(int id)
+{
+    return id == 5 || id == 6 || id == 7;
+}
+} // namespace
+
+//==================================================================================================
+// Connection state and blinking
+
+void MainGUI_Base::set_connection_state(bool ok)
+{
+#if JUCE_DEBUG
+    // Screenshots of a debug build show a connected synthesizer; release builds ignore the flag.
+    if (const auto* s = qvr_audio_app::ProcessWide::get_app_state(); s != nullptr && s->get_flag("do_screenshots"))
+        ok = true;
+#endif
+    connection_ok = ok;
+    logo_overlay = ok ? juce::Colour() : juce::Colour(0x80ff0000u);
+    const auto image = logo_button.getNormalImage();
+    logo_button.setImages(false, true, true, image, 1.0f, logo_overlay, image, 1.0f, logo_overlay, image, 1.0f,
+                          logo_overlay);
+    logo_button.repaint();
+}
+
+void MainGUI_Base::set_blink(bool on)
+{
+    if (on)
+    {
+        blink_state = true;
+        blinking = true;
+    }
+    else
+        blinking = false;
+}
+
+void MainGUI_Base::request_control_refresh(bool refresh)
+{
+    if (auto* mp = app != nullptr ? app->get_midi_processor() : nullptr)
+        mp->request_control_refresh(refresh);
+}
+
+void MainGUI_Base::enable_synth_page(int page, bool on)
+{
+    if (juce::isPositiveAndBelow(page, synth_pages.size()))
+        synth_pages[page]->setEnabled(on);
+}
+
+void MainGUI_Base::set_settings_suppressed(bool on)
+{
+    if (on == settings_suppressed)
+        return;
+    if (on)
+    {
+        sub_panel_shown = false;
+        if (expand_button != nullptr)
+            expand_button->setToggleState(false, juce::dontSendNotification);
+    }
+    settings_suppressed = on;
+    set_view_mode(-1);
+}
+
+//==================================================================================================
+// Settings and side panels
+
+void MainGUI_Base::show_settings(bool on)
+{
+    settings_shown = on;
+    if (!touch_layout())
+    {
+        if (tablet_setup != nullptr)
+            tablet_setup->setVisible(on);
+        if (setup != nullptr)
+            setup->setVisible(on && !settings_suppressed);
+        if (patches_button != nullptr)
+            patches_button->setEnabled(!on);
+        resized();
+        set_view_mode(-1);
+    }
+    else
+    {
+        if (tablet_setup != nullptr)
+        {
+            if (setup != nullptr)
+                tablet_setup->addAndMakeVisible(*setup);
+            tablet_setup->setVisible(on);
+            tablet_setup->setBounds(get_left_inset(true), 0, getWidth(), getHeight());
+            tablet_setup->toFront(false);
+        }
+        if (expand_button != nullptr)
+            expand_button->setVisible(false);
+        if (patches_button != nullptr)
+            patches_button->setVisible(!on);
+        if (main_selector != nullptr)
+            main_selector->setVisible(!on);
+        tab_selector.setVisible(!on);
+    }
+    clear_mapping_display();
+}
+
+bool MainGUI_Base::is_wide_sub_panel() const noexcept
+{
+    return sub_panel_id == 0 || sub_panel_id == 4 || sub_panel_id == 11 || sub_panel_id == 12;
+}
+
+void MainGUI_Base::show_sub_panel(int id, bool force)
+{
+    if (!is_randomise_panel(id) && is_randomise_panel(sub_panel_id))
+        clear_mapping_display(1);
+    const bool changed = id != sub_panel_id;
+    sub_panel_id = id;
+    preset_browser.getProperties().set("shown", id == 11);
+    if (changed || force)
+        set_view_mode(-1);
+    layout_sub_panel(force);
+    update_visibility();
+}
+
+void MainGUI_Base::set_presets_expanded(bool on)
+{
+    presets_expanded = on;
+    auto& bar = get_presets_bar();
+    bar.getProperties().set("expanded", on);
+    if (on)
+    {
+        bar.setVisible(true);
+        addAndMakeVisible(bar);
+        bar.setBounds(0, 0, getWidth(), getHeight());
+        if (patches_button != nullptr)
+            patches_button->toFront(false);
+    }
+    else if (status_bar != nullptr)
+        status_bar->resized();
+    else
+        resized();
+    update_visibility();
+    logo_button.toFront(false);
+    clear_mapping_display();
+    if (main_selector != nullptr)
+        main_selector->setVisible(!on);
+    if (qvr_audio_app::Layout::phone && !on)
+        layout_sub_panel(false);
+    tab_selector.setVisible(!on);
+    if (patches_button != nullptr)
+        patches_button->setToggleState(on, juce::dontSendNotification);
+}
+
+void MainGUI_Base::clear_mapping_display(int kind)
+{
+    auto* table = app != nullptr ? app->get_parameters() : nullptr;
+    if (table == nullptr)
+        return;
+    for (auto* p : table->get_parameter_list())
+        if (auto* control = p != nullptr ? dynamic_cast<qvr_midi::Parameter::Control_Interface*>(p->get_control())
+                                         : nullptr)
+            control->set_mapping(0, kind < 0 ? 0 : kind, false);
+}
+
+//==================================================================================================
+// Size
+
+juce::Array<int> MainGUI_Base::get_content_size() const
+{
+    if (qvr_audio_app::is_mobile_layout())
+    {
+        const auto area = qvr_audio_app::Layout::get_screen_area();
+        return {area.getWidth(), area.getHeight()};
+    }
+    const auto screen = qvr_audio_app::Layout::get_screen_area();
+    const int v = current_view;
+    int width = full_screen ? screen.getWidth() : content_width();
+    int height = full_screen ? screen.getHeight() : get_content_height();
+    const bool synth_like = v == 0 || v == 6 || v == 7 || v == 8;
+    const bool seq = v == 12 || v == 14 || v == 15;
+    if ((!sub_panel_shown && synth_like) || (sub_panel_shown && !seq))
+        height += button_bar_height + 10;
+    if (!full_screen && v != 1 && v != 4 && v != 5 && v != 10)
+        if (sub_panel_shown && (v == 13 || v < 12 || v > 15))
+            height = height + get_sub_panel_height() - button_bar_height;
+    return {width, height};
+}
+
+void MainGUI_Base::apply_window_size()
+{
+    auto size = get_content_size();
+    if (size[0] == 0 && size[1] == 0)
+    {
+        const auto area = qvr_audio_app::Layout::get_screen_area();
+        size = {area.getWidth(), area.getHeight()};
+    }
+    requested_width = size[0];
+    requested_height = size[1];
+    if (requested_width <= 0 || requested_height <= 0)
+        return;
+    // The editor showing the window takes the new natural size with it.
+    if (auto* editor = dynamic_cast<qvr_audio_app::AudioProcessorEditor_Base*>(getParentComponent()))
+    {
+        if (editor->get_natural_width() != requested_width || editor->get_natural_height() != requested_height)
+            editor->set_gui_size(requested_width, requested_height);
+        return;
+    }
+    setSize(requested_width, requested_height);
+}
+
+//==================================================================================================
+// Sections, dirty state and hooks
+
+void MainGUI_Base::detach_control_values()
+{
+    for (auto* section : sections)
+        if (section != nullptr)
+            section->stop_listening_to_controls();
+}
+
+bool MainGUI_Base::get_dirty_state()
+{
+    auto* table = app != nullptr ? app->get_parameters() : nullptr;
+    return table != nullptr && table->update_dirty_state(false, nullptr);
+}
+
+bool MainGUI_Base::refresh_dirty_state(bool update)
+{
+    // The D-Ozara and V-Mod panels and the XY pads join the state once they exist.
+    const bool dirty = get_dirty_state();
+    if (update && dirty != dirty_shown)
+    {
+        const int command = dirty ? 3 : 4;
+        get_presets_bar().postCommandMessage(command);
+        post_dirty_indicator(command);
+        if (dirty_command_sink)
+            dirty_command_sink(command);
+    }
+    return dirty;
+}
+
+int MainGUI_Base::call_hook(const std::function<int(int, int)>& hook, int a, int b)
+{
+    if (!hook)
+    {
+        // An empty hook is a programming slip: it must not take the host down.
+        if (auto* mp = app != nullptr ? app->get_midi_processor() : nullptr)
+            mp->log_text("Main window: empty hook called", false, true);
+        return 0;
+    }
+    return hook(a, b);
+}
+
+void MainGUI_Base::set_mode_and_notify(bool mode)
+{
+    touch_mode = mode;
+    if (on_mode_changed)
+        on_mode_changed(mode);
+}
+
+void MainGUI_Base::set_macro_tabs_separate(bool separate)
+{
+    macro_tabs_separate = separate;
+    update_page_options();
+}
+
+} // namespace qvr_gui

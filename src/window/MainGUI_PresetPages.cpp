@@ -1,0 +1,32 @@
+// The main window and the pages that keep data of a preset beside its parameter values: they
+// show the current preset after it changed and write their data into a preset that the window
+// stores or sends.
+#include "window/MainGUI_Base.h"
+
+#include "pages/PresetPage_Interface.h"
+#include "presets/Presets.h"
+
+namespace qvr_gui
+{
+
+void MainGUI_Base::store_gui_data(qvr_midi::Preset* preset)
+{
+    if (preset == nullptr)
+        return;
+    for (auto* place : get_places())
+        if (auto* page = dynamic_cast<PresetPage_Interface*>(place->get_page()))
+            page->store_into(*preset);
+}
+
+void MainGUI_Base::preset_changed(int, int, const juce::String&, bool, bool)
+{
+    auto* store = app != nullptr ? app->get_current_presets() : nullptr;
+    auto* preset = store != nullptr ? store->get_work_preset(0) : nullptr;
+    if (preset == nullptr)
+        return;
+    for (auto* place : get_places())
+        if (auto* page = dynamic_cast<PresetPage_Interface*>(place->get_page()))
+            page->show_preset(*preset);
+}
+
+} // namespace qvr_gui

@@ -1,0 +1,387 @@
+// The main window's view buttons: which of them the main selector shows, and what a click on
+// each does.
+#include "window/MainGUI_Base.h"
+
+#include "controls/MyTextButton.h"
+#include "core/AppState.h"
+#include "core/Layout.h"
+#include "core/ProcessWide.h"
+
+namespace qvr_gui
+{
+
+namespace
+{
+using qvr_audio_app::Layout;
+
+bool global_flag(const char* key)
+{
+    const auto* state = qvr_audio_app::ProcessWide::get_app_state();
+    return state != nullptr && state->get_flag(key);
+}
+
+/** A flex item of the view row with the row's defaults and the given margins. */
+juce::FlexItem row_item(juce::Component& c, float left = 0.0f, float right = 0.0f, float top = 0.0f,
+                        float bottom = 0.0f)
+{
+    juce::FlexItem item(c);
+    item.flexGrow = 1.0f;
+    item.flexShrink = 1.0f;
+    item.flexBasis = 0.0f;
+    item.minWidth = 0.0f;
+    item.minHeight = 0.0f;
+    item.margin = juce::FlexItem::Margin(top, right, bottom, left);
+    return item;
+}
+
+/** Places `id` in the sub panel and shows it. */
+void open_sub_panel(MainGUI_Base& w, int id)
+{
+    w.sub_panel_id = id;
+    w.tabs_hidden = id == 0;
+}
+} // namespace
+
+juce::TextButton* MainGUI_Base::bar_button(const juce::String& caption, int which) const
+{
+    for (auto* b : bar_buttons)
+        if (b->getName() == caption && which-- == 0)
+            return b;
+    return nullptr;
+}
+
+bool MainGUI_Base::presets_bar_visible() const
+{
+    static const int shown[] = {0, 6, 7, 8, 9, 12, 14, 15, 16};
+    return presets_expanded || std::find(std::begin(shown), std::end(shown), current_view) != std::end(shown);
+}
+
+void MainGUI_Base::rebuild_selector()
+{
+    if (auto* selector = get_main_selector())
+    {
+        juce::Array<juce::TextButton*> front, middle, back;
+        create_selector(selector, front, middle, back, true);
+    }
+}
+
+void MainGUI_Base::start_selector(Selector_Base& selector, juce::Array<juce::TextButton*>& front,
+                                  juce::Array<juce::TextButton*>& middle, juce::Array<juce::TextButton*>& back,
+                                  bool clear)
+{
+    const bool sel_tablet = Layout::tablet || Layout::phone_mode;
+    const bool sel_phone = Layout::phone && !Layout::phone_mode;
+    const bool touch = Layout::tablet || Layout::phone;
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    auto flag = [state](const char* key) { return state != nullptr && state->get_flag(key); };
+
+    // 1-2. Button size and a fresh selector.
+    const int extent = sel_tablet ? 100 : 65;
+    if (selector.button_size != extent)
+    {
+        selector.button_size = extent;
+        selector.resized();
+    }
+    if (clear)
+        selector.clear();
+
+    // 3. The gates.
+    const bool desktop_touch = !sel_tablet && !sel_phone && state != nullptr &&
+                               static_cast<bool>(state->get_property_or("desktop_touch", false));
+    const bool perform_ok = flag("has_perf") && (touch || desktop_touch);
+    const bool keys_ok = options.show_keyboard && (sel_tablet || desktop_touch) && perform_ok;
+    const bool drumpad_ok = options.show_drumpad && (sel_tablet || desktop_touch) && perform_ok;
+    const bool user_ok = flag("app_has_controls") && (touch || desktop_touch);
+    const bool motion_ok = flag("has_motion") && get_place_page("Motion") != nullptr;
+    const bool seq_ok = flag("has_synth_seq") && get_place_page("SynthSeq") != nullptr;
+    auto* record = app != nullptr ? app->get_settings_record() : nullptr;
+    const bool tuning_ok = record != nullptr && record->tuning_on;
+    const bool monitor_ok = options.allow_midi_monitor && state != nullptr &&
+                            static_cast<bool>(state->get_property_or("show_midi_monitor", false)) &&
+                            !flag("do_screenshots") && !global_flag("do_screenshots");
+    const bool motion_button_ok = flag("full_screen_motion_seq") || sel_tablet || sel_phone;
+    const bool synth_ok = show_synth_button && (flag("has_vmacro") || flag("has_vmod") || keys_ok);
+    const bool owned_by_page = current_view == 1 || current_view == 10;
+
+    // 4-6. The view row.
+    auto* row = selector.add_row(-1);
+    auto add = [row, this](const char* caption, int which, juce::FlexItem::Margin m)
+    {
+        if (auto* b = bar_button(caption, which))
+            row->items.add(row_item(*b, m.left, m.right, m.top, m.bottom));
+    };
+    auto add_list = [row](juce::Array<juce::TextButton*>& list, bool honour_page_flag)
+    {
+        for (int i = 0; i < list.size(); ++i)
+        {
+            const bool starts = i == 0 && !(honour_page_flag && static_cast<bool>(list[i]->getProperties()["selector_page"]));
+            row->items.add(row_item(*list[i], starts ? 10.0f : 0.0f, 2.0f));
+        }
+    };
+    const juce::FlexItem::Margin r2(0, 2, 0, 0);
+    if (!owned_by_page)
+    {
+        if (touch && flag("tablet_has_audition"))
+        {
+            const bool low = !sel_phone && !tuning_ok && !keys_ok && !drumpad_ok && !user_ok;
+            add("Audition", 0, juce::FlexItem::Margin(0, 0, low ? 10.0f : 0.0f, 0));
+        }
+        if (monitor_ok)
+            add("MIDI Mon", 0, r2);
+        if (perform_ok)
+            add("Perform", 0, r2);
+        if (user_ok)
+            add("User", 0, r2);
+        if (keys_ok)
+            add("Keys", 0, r2);
+        if (drumpad_ok)
+            add("Drumpad", 0, r2);
+        if (has_seq)
+            add("Seq", 0, juce::FlexItem::Margin(0, 2, 0, 10));
+        add_list(front, false);
+        if (!part_buttons.isEmpty())
+        {
+            // An edition that brings its own "Multi" chooser in `front` gets no second one.
+            const bool own_multi = std::any_of(front.begin(), front.end(),
+                                               [](juce::TextButton* b) { return b->getName() == "Multi"; });
+            if (!own_multi)
+                add("Multi", 0, r2);
+            for (auto* b : part_pages)
+                row->items.add(row_item(*b, 0.0f, 2.0f));
+            if (edit_multi && options.show_both_button)
+                add("Both", 0, r2);
+        }
+        if (synth_ok)
+            add("Synth", 0, r2);
+        if (options.show_macro_button)
+            add("Macro", 0, r2);
+        if (options.show_mod_button)
+            add("Mod", 0, r2);
+        add_list(middle, true);
+        if (motion_button_ok && (motion_ok || seq_ok))
+            add("Motion", 0, r2);
+        if (flag("has_vmacro"))
+            add("D-Ozara", 0, r2);
+        if (tuning_ok)
+            add("Tuning", 0, r2);
+        if (flag("has_vmod"))
+            add("V-Mod", 0, r2);
+        add_list(back, false);
+    }
+
+    // 7. The tail.
+    if (owned_by_page)
+        add("Back", 0, {});
+    const bool section_view = current_view == 0 || (current_view >= 4 && current_view <= 11 && current_view != 10);
+    if (touch && section_view)
+    {
+        add("Section", 0, juce::FlexItem::Margin(sel_phone ? 5.0f : 10.0f, 0, 0, 0));
+        add("Map", 0, juce::FlexItem::Margin(2, 0, 0, 0));
+        if (global_flag("has_control_all") && options.layout_flag)
+            add("All", 0, juce::FlexItem::Margin(2, 0, 0, 0));
+        for (auto& item : row->items)
+            if (item.associatedComponent != nullptr &&
+                (item.associatedComponent->getName() == "Section" || item.associatedComponent->getName() == "Map" ||
+                 item.associatedComponent->getName() == "All"))
+                item.maxHeight = 30.0f;
+    }
+    if (flag("sysex_test"))
+        add("Sysex", 0, {});
+
+    // 8. The row goes to the selector: radio group 3.
+    juce::FlexItem item;
+    item.associatedFlexBox = row;
+    item.flexGrow = owned_by_page ? 0.25f : (more_shown ? 0.5f : 1.0f);
+    item.margin = juce::FlexItem::Margin(0, owned_by_page ? 10.0f : 0.0f, 0, 0);
+    selector.add_buttons(item, 3, juce::Colours::transparentBlack, 0, true);
+    if (auto* map = bar_button("Map"))
+        map->setRadioGroupId(0);
+    if (auto* help = bar_button("Help"))
+        help->setRadioGroupId(0);
+    if (auto* seq = bar_button("Seq"); seq != nullptr && !flag("seq_full_screen"))
+        seq->setRadioGroupId(0);
+}
+
+void MainGUI_Base::create_selector(Selector_Base* selector, juce::Array<juce::TextButton*>& front,
+                                   juce::Array<juce::TextButton*>& middle, juce::Array<juce::TextButton*>& back,
+                                   bool clear)
+{
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    if (selector == nullptr || state == nullptr || !state->get_flag("has_main_selector"))
+        return;
+    if (part_buttons.isEmpty())
+        for (int i = part_pages.size(); --i >= 0;)
+            middle.insert(0, part_pages[i]);
+    start_selector(*selector, front, middle, back, clear);
+    if (current_view != 1 && current_view != 10 && current_view != 2 && current_view != 11)
+        update_tabs(*selector);
+    selector->default_listener = this;
+    selector->resized();
+}
+
+void MainGUI_Base::update_tabs(Selector_Base& selector)
+{
+    // The sub panel shows its own tab buttons; the row is kept so that rows and margins stay.
+    if (Layout::phone && !Layout::phone_mode && more_shown)
+    {
+        juce::FlexItem item;
+        item.associatedFlexBox = selector.add_row(-1);
+        item.flexGrow = 0.5f;
+        item.margin = juce::FlexItem::Margin(5, 0, 0, 0);
+        selector.add_buttons(item, 4, juce::Colours::transparentBlack, 0, true);
+    }
+    if (auto* audition = bar_button("Audition"))
+        audition->setClickingTogglesState(false);
+    if (colour_synth_button && show_synth_button)
+        if (auto* synth = dynamic_cast<MyTextButton*>(bar_button("Synth")))
+        {
+            auto* state = app != nullptr ? app->get_app_state() : nullptr;
+            const auto& colours = state != nullptr ? state->get_colours() : juce::Array<juce::uint32>();
+            synth->set_colour(juce::Colour(colours.isEmpty() ? (state != nullptr ? state->button_colour : 0xffffffffu)
+                                                             : colours[0]),
+                              true, 0.8f);
+            synth->getProperties().set("own_colour", true);
+        }
+}
+
+bool MainGUI_Base::selector_selected(juce::Button* button)
+{
+    if (button == nullptr)
+        return false;
+    // The window's own buttons are known by identity: an edition's button may share a caption.
+    const auto name = bar_buttons.contains(static_cast<juce::TextButton*>(button)) ? button->getName() : juce::String();
+    const bool on = button->getToggleState();
+    // A radio partner switched off by another click is no request (except "More...").
+    if (button->getClickingTogglesState() && button->getRadioGroupId() != 0 && !on && name != "More...")
+        return false;
+    const bool touch = Layout::phone || Layout::tablet;
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    auto switch_off = [this](const char* caption)
+    {
+        if (auto* b = bar_button(caption))
+            b->setToggleState(false, juce::dontSendNotification);
+    };
+    auto view_button = [&](int view)
+    {
+        show_view(on ? view : 0);
+        update_visibility();
+        return true;
+    };
+    auto take_back = [&](int view)
+    {
+        back_view = current_view;
+        show_view(on ? view : 0);
+        rebuild_selector();
+        return true;
+    };
+    auto sub = [&](int id)
+    {
+        open_sub_panel(*this, id);
+        if (id != 0)
+            switch_off("Hide");
+        if (touch)
+            resized();
+        update_visibility();
+        return true;
+    };
+
+    if (name == "Both")
+    {
+        if (state != nullptr) // only an existing setting is changed
+            state->set_existing_int_setting("select_control_all", on ? 1 : 0);
+        update_visibility();
+        return true;
+    }
+    if (name == "Patches")
+    {
+        presets_expanded = on;
+        update_visibility();
+        return true;
+    }
+    if (name == "Full")
+    {
+        sub_panel_shown = on;
+        rebuild_selector();
+        update_visibility();
+        return true;
+    }
+    if (name == "More...")
+    {
+        more_shown = on;
+        rebuild_selector();
+        update_visibility();
+        return true;
+    }
+    if (name == "Synth")
+    {
+        show_view(0);
+        update_visibility();
+        return true;
+    }
+    if (name == "Perform" || name == "User")
+    {
+        if (expand_button != nullptr)
+            expand_button->setEnabled(false);
+        back_view = current_view;
+        show_view(on ? (name == "Perform" ? 1 : 10) : 0);
+        rebuild_selector();
+        if (auto* b = bar_button("Back"))
+            b->setToggleState(true, juce::dontSendNotification);
+        return true;
+    }
+    if (name == "Tuning")
+        return take_back(13);
+    if (name == "MIDI Mon" && button == bar_button("MIDI Mon", 0))
+        return take_back(16);
+    if (name == "MIDI Mon")
+        return sub(12);
+    if (name == "Help")
+    {
+        show_help(on);
+        return true;
+    }
+    if (name == "Keys")
+        return view_button(4);
+    if (name == "Drumpad")
+        return view_button(5);
+    if (name == "Macro")
+        return view_button(7);
+    if (name == "Mod")
+        return view_button(6);
+    if (name == "D-Ozara")
+        return view_button(8);
+    if (name == "V-Mod")
+        return view_button(9);
+    if (name == "XY" || name == "XY Perf")
+        return sub(name == "XY" ? 2 : 4);
+    static const std::pair<const char*, int> tabs[] = {{"Perf", 3},  {"Rand", 5},   {"Morph", 6},
+                                                       {"Rand Morph", 7}, {"Faves", 10}, {"Browse", 11},
+                                                       {"Settings", 1}};
+    for (const auto& [caption, id] : tabs)
+        if (name == caption)
+            return sub(id);
+    if (name == "Hide")
+        return sub(0);
+    if (name == "Back")
+    {
+        if (expand_button != nullptr)
+            expand_button->setEnabled(true);
+        show_view(back_view);
+        rebuild_selector();
+        switch_off("Perform");
+        switch_off("User");
+        update_visibility();
+        return true;
+    }
+    for (int i = 0; i < part_pages.size(); ++i)
+        if (button == part_pages[i])
+        {
+            show_view(0);
+            select_part(options.first_part + i, true, false);
+            update_visibility();
+            return true;
+        }
+    return false;
+}
+
+} // namespace qvr_gui

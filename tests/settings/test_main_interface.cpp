@@ -1,0 +1,253 @@
+// The main window's interface operations on the Vire window: view history, content sizes,
+// visibility by view, the settings panel in the sub panel, side-panel marks, the dirty commands,
+// the connection logo, zoom in full screen and hooks.
+#include "WindowRig.h"
+
+#include "params/Parameter.h"
+#include "params/Parameters.h"
+#include "window/Setup.h"
+
+#include <gtest/gtest.h>
+
+using tq_window::Window_Rig;
+
+namespace
+{
+/** A control that records the mapping marks it is asked to show. */
+struct Mark_Recorder : juce::Component, qvr_midi::Parameter::Control_Interface
+{
+    void set_value(int, bool) override {}
+    void set_mapping(juce::int64 target, int mode, bool state) override
+    {
+        calls.push_back({target, mode, state});
+    }
+    struct Call
+    {
+        juce::int64 target;
+        int mode;
+        bool state;
+    };
+    std::vector<Call> calls;
+};
+
+juce::Component* child_named(juce::Component& parent, const juce::String& name)
+{
+    for (auto* c : parent.getChildren())
+        if (c->getName() == name)
+            return c;
+    return nullptr;
+}
+} // namespace
+
+TEST(MainWindowInterface, BackReturnsToThePreviousViewAndStaysThere)
+{
+    Window_Rig rig;
+    auto& w = rig.base_window();
+    w.show_view(13);
+    w.show_view(4);
+    w.show_view(17);
+    EXPECT_EQ(w.current_view, 13);
+    w.show_view(17);
+    EXPECT_EQ(w.current_view, 13) << "17 does not overwrite the back view";
+}
+
+TEST(MainWindowInterface, ContentSizeFollowsTheViewAndTheSubPanel)
+{
+    Window_Rig rig;
+    auto& w = rig.base_window();
+    w.show_view(0);
+    w.sub_panel_shown = false;
+    EXPECT_EQ(w.get_content_size(), juce::Array<int>({1700, 730}));
+    w.sub_panel_shown = true;
+    EXPECT_EQ(w.get_content_size(), juce::Array<int>({1700, 910}));
+    w.apply_window_size();
+    EXPECT_EQ(w.get_window_width(), 1700);
+    EXPECT_EQ(w.get_window_height(), 910);
+    EXPECT_EQ(w.getHeight(), 910);
+    EXPECT_EQ(w.get_sub_panel_height(), 200);
+    EXPECT_EQ(w.get_content_height(), 700);
+    w.show_view(18);
+    EXPECT_EQ(w.get_sub_panel_height(), 0);
+    EXPECT_EQ(w.get_content_height(), 870);
+    w.show_view(0);
+    w.sub_panel_shown = false;
+    w.apply_window_size();
+}
+
+TEST(MainWindowInterface, VisibilityFollowsTheView)
+{
+    Window_Rig rig;
+    auto& w = rig.base_window();
+    auto* presets = child_named(w, "Presets");
+    ASSERT_NE(presets, nullptr);
+    for (int view = 0; view <= 18; ++view)
+    {
+        if (view == 17)
+            continue;
+        w.show_view(view);
+        const bool expected = view == 0 || view == 6 || view == 7 || view == 8 || view == 9 || view == 12 ||
+                              view == 14 || view == 15 || view == 16;
+        EXPECT_EQ(presets->isVisible(), expected) << view;
+    }
+    w.show_view(0);
+}
+
+TEST(MainWindowInterface, TheSettingsPanelShowsInTheSubPanelAndCanBeSuppressed)
+{
+    Window_Rig rig;
+    auto& w = rig.base_window();
+    auto* setup = w.get_setup_component();
+    ASSERT_NE(dynamic_cast<qvr_gui::Setup*>(setup), nullptr) << "the settings panel replaced its placeholder";
+    EXPECT_EQ(setup->getParentComponent(), &w);
+    EXPECT_FALSE(setup->isVisible());
+
+    w.sub_panel_shown = true;
+    w.apply_window_size();
+    w.resized();
+    w.update_visibility();
+    EXPECT_TRUE(setup->isVisible());
+    EXPECT_EQ(setup->getBounds(), juce::Rectangle<int>(0, 705, 1700, 200));
+    EXPECT_GT(tq_window::lit_pixels(tq_window::snapshot(*setup)), 500);
+
+    w.set_settings_suppressed(true);
+    w.update_visibility();
+    EXPECT_FALSE(setup->isVisible());
+    EXPECT_FALSE(w.sub_panel_shown) << "suppressing closes the sub panel";
+    w.set_settings_suppressed(false);
+
+    w.show_settings(true);
+    EXPECT_TRUE(w.settings_shown);
+    EXPECT_TRUE(setup->isVisible());
+    w.show_settings(false);
+    w.update_visibility();
+    EXPECT_FALSE(setup->isVisible());
+}
+
+TEST(MainWindowInterface, LeavingTheRandomisePanelsClearsTheirMarks)
+{
+    Window_Rig rig;
+    auto& w = rig.base_window();
+    auto& table = *rig.app->get_parameters();
+    auto* p = table.find("/osc1/coarse");
+    ASSERT_NE(p, nullptr);
+    auto* old = p->get_control();
+    Mark_Recorder recorder;
+    p->set_control(&recorder);
+
+    w.show_sub_panel(5, false);
+    recorder.calls.clear();
+    w.show_sub_panel(6, false);
+    EXPECT_TRUE(recorder.calls.empty()) << "randomise to morph keeps the marks";
+    w.show_sub_panel(2, false);
+    ASSERT_EQ(recorder.calls.size(), 1u);
+    EXPECT_EQ(recorder.calls[0].target, 0);
+    EXPECT_EQ(recorder.calls[0].mode, 1);
+    EXPECT_FALSE(recorder.calls[0].state);
+    p->set_control(old);
+}
+
+TEST(MainWindowInterface, DirtyCommandsGoOutOnlyWhenTheStateChanges)
+{
+    Window_Rig rig;
+    rig.connect();
+    auto& w = rig.base_window();
+    std::vector<int> commands;
+    w.dirty_command_sink = [&commands](int c) { commands.push_back(c); };
+
+    // An edit makes the patch dirty.
+    auto* p = rig.app->get_parameters()->find("/osc1/coarse");
+    ASSERT_NE(p, nullptr);
+    const int v = p->get_current_value();
+    p->set_val(v == p->max ? v - 1 : v + 1, true, true);
+    ASSERT_TRUE(w.get_dirty_state());
+
+    struct Case
+    {
+        bool indicator; // what the presets bar shows before
+        std::vector<int> posted;
+    };
+    for (const auto& c : {Case{false, {3}}, Case{true, {}}})
+    {
+        commands.clear();
+        w.dirty_shown = c.indicator;
+        EXPECT_TRUE(w.refresh_dirty_state(true));
+        EXPECT_EQ(commands, c.posted) << c.indicator;
+        EXPECT_TRUE(w.dirty_shown);
+    }
+    // Without update nothing is posted; a clean state posts 4 to a bar that shows dirty.
+    commands.clear();
+    w.dirty_shown = false;
+    w.refresh_dirty_state(false);
+    EXPECT_TRUE(commands.empty());
+    const bool dirty = w.get_dirty_state();
+    w.dirty_shown = !dirty;
+    w.refresh_dirty_state(true);
+    EXPECT_EQ(commands, std::vector<int>({dirty ? 3 : 4}));
+}
+
+TEST(MainWindowInterface, LogoZoomAndHooks)
+{
+    Window_Rig rig;
+    auto& w = rig.base_window();
+    w.set_connection_state(false);
+    EXPECT_EQ(w.get_logo_overlay().getARGB(), 0x80ff0000u);
+    w.set_connection_state(true);
+    EXPECT_EQ(w.get_logo_overlay().getARGB(), 0u);
+
+    w.set_zoom(1.2f, true);
+    w.full_screen = true;
+    w.set_zoom(0.8f, true, true);
+    EXPECT_FLOAT_EQ(w.get_scale(), 1.2f) << "full screen keeps the zoom";
+    w.full_screen = false;
+    w.set_zoom(1.0f, true);
+
+    EXPECT_EQ(w.call_hook({}, 1, 2), 0) << "an empty hook answers a default instead of throwing";
+    EXPECT_EQ(w.call_hook([](int a, int b) { return a + b; }, 1, 2), 3);
+
+    w.set_blink(true);
+    const bool b0 = w.get_blink_state();
+    w.timerCallback();
+    EXPECT_NE(w.get_blink_state(), b0);
+    w.set_blink(false);
+    const bool b1 = w.get_blink_state();
+    w.timerCallback();
+    EXPECT_EQ(w.get_blink_state(), b1);
+}
+
+TEST(MainWindowInterface, AStoredOpenSubPanelShowsTheSettingsAndSizesTheWindow)
+{
+    Window_Rig rig(false, [] {
+        juce::StringPairArray s;
+        s.set("show_sub_panel", "1");
+        return s;
+    }());
+    auto& w = rig.base_window();
+    EXPECT_TRUE(w.sub_panel_shown);
+    int width = 0, height = 0;
+    w.get_natural_size(width, height);
+    EXPECT_EQ(width, 1700);
+    EXPECT_EQ(height, 910);
+    ASSERT_NE(w.get_setup_component(), nullptr);
+    EXPECT_TRUE(w.get_setup_component()->isVisible());
+    EXPECT_EQ(w.get_setup_component()->getY(), 705);
+}
+
+TEST(MainWindowInterface, TheExpandButtonOpensTheSettingsUnderThePage)
+{
+    Window_Rig rig;
+    auto& w = rig.base_window();
+    auto* expand = dynamic_cast<juce::Button*>(child_named(w, "expand"));
+    ASSERT_NE(expand, nullptr);
+    auto* setup = w.get_setup_component();
+    ASSERT_FALSE(setup->isVisible());
+    expand->triggerClick();
+    tq_test::pump_messages_until([&] { return w.sub_panel_shown; });
+    EXPECT_TRUE(w.sub_panel_shown);
+    EXPECT_EQ(w.getHeight(), 910);
+    EXPECT_TRUE(setup->isVisible());
+    EXPECT_EQ(setup->getBounds(), juce::Rectangle<int>(0, 705, 1700, 200));
+    expand->triggerClick();
+    tq_test::pump_messages_until([&] { return !w.sub_panel_shown; });
+    EXPECT_EQ(w.getHeight(), 730);
+    EXPECT_FALSE(setup->isVisible());
+}
