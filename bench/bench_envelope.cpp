@@ -1,6 +1,6 @@
 // Painting an envelope display: a straight ADSR and a DAHDSR with its three curves (drawn point
 // by point) at the size the envelope sections use.
-#include "modulation/EnvelopeDisplay.h"
+#include "pages/EnvelopeDisplay.h"
 
 #include <benchmark/benchmark.h>
 

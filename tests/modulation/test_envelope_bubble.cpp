@@ -1,5 +1,5 @@
 // The envelope display's value bubble really shown on a display (run under Xvfb).
-#include "modulation/EnvelopeDisplay.h"
+#include "pages/EnvelopeDisplay.h"
 #include "ControlsSupport.h"
 #include "IntegrationSupport.h"
 #include "TestSupport.h"

@@ -1,6 +1,6 @@
 // The envelope display drawn offscreen: stage points from the values and the size, pixels of
 // the curve and handles, and drags reported to a listener.
-#include "modulation/EnvelopeDisplay.h"
+#include "pages/EnvelopeDisplay.h"
 #include "ControlsSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The envelope editor bound to the instrument's amplifier envelope: drags on its display move
 // the section's controls, reach the parameters and the simulated instrument, and values the
 // instrument sends redraw the display.
-#include "modulation/Envelope.h"
+#include "pages/Envelope.h"
 #include "SectionSupport.h"
 #include "ControlsSupport.h"
 

@@ -11,7 +11,13 @@
 
 namespace qvr_midi
 {
+class Parameter;
 class Parameters;
+}
+
+namespace qvr_app
+{
+class AppState;
 }
 
 namespace qvr_gui
@@ -129,6 +135,13 @@ public:
 
     /** Recomputes the slot width and every stage's points from the values and the size. */
     void layout_stages();
+    /** The value a stage takes from a mouse x `position`: 0 when it is not above 0, else
+        (position - the stage's start x) / `width` × `maximum`, truncated and clamped to
+        0 .. maximum. */
+    static int value_from_position(const Stage& stage, double position, double width, double maximum);
+    /** The stage whose handle `p` hits (in drawing order; with `second` the second hit one when
+        two are hit), or -1. */
+    int hit_stage(juce::Point<float> p, bool second) const;
 
     void paint(juce::Graphics& g) override;
     void mouseMove(const juce::MouseEvent& e) override;
@@ -143,6 +156,7 @@ public:
     double attack_curve = 0, decay_curve = 0, release_curve = 0;
 
     juce::String prefix;                     ///< path prefix of the stage parameters
+    qvr_app::AppState* settings = nullptr;   ///< settings read instead of the application's when set
     juce::Colour background{0x00000000};    ///< fill behind the curve
     juce::Colour curve_colour{0xffffffff};  ///< curve, frame and gradient colour
     Listener* listener = nullptr;            ///< not owned, may be null

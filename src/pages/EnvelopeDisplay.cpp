@@ -1,4 +1,4 @@
-#include "modulation/EnvelopeDisplay.h"
+#include "pages/EnvelopeDisplay.h"
 
 #include "controls/UIControl.h"
 #include "core/AppState.h"
@@ -121,8 +121,10 @@ double& EnvelopeDisplay::value_of(int kind, bool level)
 
 bool EnvelopeDisplay::setting(const char* key)
 {
-    auto* app = get_app();
-    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    auto* state = settings;
+    if (state == nullptr)
+        if (auto* app = get_app())
+            state = app->get_app_state();
     return state != nullptr && (bool)state->get_property_or(key, false);
 }
 
@@ -269,6 +271,16 @@ void EnvelopeDisplay::paint(juce::Graphics& g)
     }
 }
 
+int EnvelopeDisplay::value_from_position(const Stage& stage, double position, double width, double maximum)
+{
+    if (position <= 0.0)
+        return 0;
+    const double v = (position - (double)stage.x0) / width * maximum;
+    if (v < 0.0)
+        return 0;
+    return v > maximum ? (int)maximum : (int)v;
+}
+
 bool EnvelopeDisplay::hits(const Stage& stage, juce::Point<float> p) const
 {
     if (stage.handle_mode == 0)
@@ -300,29 +312,36 @@ void EnvelopeDisplay::mouseMove(const juce::MouseEvent& e)
         popup.reset();
 }
 
-void EnvelopeDisplay::mouseDown(const juce::MouseEvent& e)
+int EnvelopeDisplay::hit_stage(juce::Point<float> p, bool second) const
 {
-    dragging = false;
-    drag_kind = 0;
     int hit_count = 0;
     for (const auto& s : stages)
-        hit_count += hits(s, e.position) ? 1 : 0;
-    bool skip = hit_count > 1 && e.mods.isShiftDown();
-    const Stage* chosen = nullptr;
-    for (const auto& s : stages)
+        hit_count += hits(s, p) ? 1 : 0;
+    bool skip = second && hit_count > 1;
+    for (size_t i = 0; i < stages.size(); ++i)
     {
-        if (!hits(s, e.position))
+        if (!hits(stages[i], p))
             continue;
         if (skip)
         {
             skip = false;
             continue;
         }
-        chosen = &s;
-        break;
+        return (int)i;
     }
-    if (chosen == nullptr)
+    return -1;
+}
+
+void EnvelopeDisplay::mouseDown(const juce::MouseEvent& e)
+{
+    dragging = false;
+    drag_kind = 0;
+    // The handles sit where the values put them now, also before the first paint.
+    layout_stages();
+    const int hit = hit_stage(e.position, e.mods.isShiftDown());
+    if (hit == -1)
         return;
+    const Stage* chosen = &stages[(size_t)hit];
     if (e.mods.isLeftButtonDown())
     {
         dragging = true;
@@ -339,7 +358,8 @@ void EnvelopeDisplay::mouseDown(const juce::MouseEvent& e)
 
 void EnvelopeDisplay::mouseDrag(const juce::MouseEvent& e)
 {
-    if (listener == nullptr || !dragging || drag_kind == 0)
+    // A disabled display (compare mode) takes no drags.
+    if (listener == nullptr || !dragging || drag_kind == 0 || !isEnabled())
         return;
     const float x = e.position.x, y = e.position.y;
     const bool x_outside = !(x > 0.0f && x < (float)getWidth());
@@ -355,15 +375,15 @@ void EnvelopeDisplay::mouseDrag(const juce::MouseEvent& e)
     if (drag_phase == 1)
         drag_phase = y == drag_start.y ? 2 : 3;
 
-    int x0 = 0;
+    Stage dragged;
     for (const auto& s : stages)
         if (s.kind == drag_kind)
         {
-            x0 = s.x0;
+            dragged = s;
             break;
         }
-    const int a = std::max(1, slot_width);
-    const int time = x <= 0.0f ? 0 : juce::jlimit(0, 127, (int)std::floor((x - (float)x0) / (float)a * 127.0f));
+    // A display too small for its slots still gives values in range.
+    const int time = value_from_position(dragged, x, std::max(1, slot_width), 127.0);
     const int h = std::max(1, draw_h);
     const int level = y >= (float)h ? 0 : juce::jlimit(0, 127, (int)std::floor(((float)h - y) / (float)h * 127.0f));
 
