@@ -1,0 +1,455 @@
+// The XY pads and their panel on the instrument's parameter table, with the main window and the
+// simulated instrument: assignments, drags that drive the parameters through their controls, the
+// dot following values from the instrument, the right-hand menu, mapping by touch, copy and
+// paste, and the global set in the window state.
+#include "ControlsSupport.h"
+#include "SectionSupport.h"
+
+#include "controls/UIControl.h"
+#include "modulation/ModulationPages.h"
+#include "modulation/XYPanel.h"
+#include "params/Parameter.h"
+#include "params/Parameters.h"
+#include "window/PageRegistry.h"
+
+#include <gtest/gtest.h>
+
+using qvr_gui::XYPad;
+using qvr_gui::XYPanel;
+
+namespace
+{
+
+/** A section over the amplifier envelope's attack (controller 86) and sustain (controller 88)
+    with their own controls, and an XY panel whose pads are 148 pixels square (E = 141). */
+struct XY_Rig
+{
+    explicit XY_Rig(tq_sections::Window_Instance& w_in) : w(w_in)
+    {
+        for (const char* path : {"/env1/attack", "/env1/sustain", "/env1/decay"})
+        {
+            auto& p = w.s->param(path);
+            routed.push_back(p.host_routed);
+            // Without a host nothing echoes host-routed values: these go straight to the instrument.
+            p.host_routed = false;
+            list.push_back(&p);
+        }
+        section = std::make_unique<qvr_gui::UIComponent_Section>(w.s->app, "/env1", "Env1", list[0]->group,
+                                                                 qvr_gui::UIComponent_Section::Options{});
+        section->setBounds(0, 0, 600, 300);
+        section->create_controls(list, false, false);
+        auto& t = w.s->table();
+        t.build_name_list();
+        panel = std::make_unique<XYPanel>();
+        panel->set_names(t.picker_names);
+        panel->set_processor(&w.window(), w.s->app->get_midi_processor());
+        // Four units of 148 × 148 beside the margins (2 + 2 + 2 + 2).
+        panel->setBounds(0, 0, 600, 148);
+    }
+    ~XY_Rig()
+    {
+        juce::ModifierKeys::currentModifiers = {};
+        panel.reset();
+        section.reset();
+        for (size_t i = 0; i < list.size(); ++i)
+            list[i]->host_routed = routed[i];
+    }
+    qvr_midi::Parameter& attack() { return *list[0]; }
+    qvr_midi::Parameter& sustain() { return *list[1]; }
+    qvr_midi::Parameter& decay() { return *list[2]; }
+    XYPad& pad(int k = 0) { return panel->get_unit(k).get_pad(); }
+    /** Assigns attack to X and sustain to Y of pad 0 in the patch set. */
+    void assign_both()
+    {
+        ASSERT_TRUE(panel->assign(false, 0, 0, attack().long_display_name));
+        ASSERT_TRUE(panel->assign(false, 0, 1, sustain().long_display_name));
+    }
+    /** The controller messages the instrument received, as "cc=value". */
+    juce::StringArray ccs()
+    {
+        juce::StringArray out;
+        for (const auto& line : w.received())
+        {
+            juce::StringArray bytes;
+            bytes.addTokens(line, " ", "");
+            if (bytes.size() == 3 && bytes[0] == "B0")
+                out.add(juce::String(bytes[1].getHexValue32()) + "=" + juce::String(bytes[2].getHexValue32()));
+        }
+        return out;
+    }
+
+    tq_sections::Window_Instance& w;
+    std::vector<qvr_midi::Parameter*> list;
+    std::vector<bool> routed;
+    std::unique_ptr<qvr_gui::UIComponent_Section> section;
+    std::unique_ptr<XYPanel> panel;
+};
+
+void drag(XYPad& pad, std::initializer_list<juce::Point<float>> points)
+{
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    const auto first = *points.begin();
+    pad.mouseDown(tq_controls::mouse_event(pad, first, left, first));
+    for (auto p : points)
+        pad.mouseDrag(tq_controls::mouse_event(pad, p, left, first, true));
+    pad.mouseUp(tq_controls::mouse_event(pad, *(points.end() - 1), {}, first, true));
+}
+
+} // namespace
+
+TEST(XYPad, ValuesFromPositionsAndPositionsFromValues)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    tq_sections::Window_Instance w;
+    XY_Rig rig(w);
+    rig.assign_both();
+    auto& pad = rig.pad();
+    ASSERT_EQ(pad.get_extent(), 141);
+    EXPECT_EQ(pad.get_label(0), rig.attack().long_display_name);
+
+    struct Case
+    {
+        int min, max;
+        bool invert;
+        int x, value;
+    };
+    // round(127 × 70/141) = 63; inverted round(127 × 71/141) = 64; range 20..80: left edge
+    // round(25.4) = 25, right edge round(101.6) = 102.
+    const Case cases[] = {{0, 100, false, 70, 63}, {0, 100, true, 70, 64}, {20, 80, false, 0, 25},
+                          {20, 80, false, 141, 102}};
+    for (const auto& c : cases)
+    {
+        rig.panel->set_range_x(0, c.min, c.max);
+        pad.set_range_x(c.min, c.max);
+        pad.set_invert_x(c.invert);
+        // Start away from the target so that the move is a change.
+        pad.move_to(c.x == 70 ? 10 : 70, pad.get_position().y);
+        rig.ccs();
+        pad.move_to(c.x, pad.get_position().y);
+        EXPECT_EQ(rig.attack().get_value(), c.value) << c.min << " " << c.max << " " << c.invert << " " << c.x;
+        EXPECT_EQ(rig.ccs().joinIntoString(" "), "86=" + juce::String(c.value));
+        EXPECT_EQ(pad.get_position().x, c.x) << "the dot stays where it was put";
+    }
+
+    // A value from the instrument below the range's lower end puts the dot at the left edge.
+    w.s->sim->turn_controller(1, 86, 10);
+    ASSERT_TRUE(w.s->settle_until([&] { return rig.attack().get_value() == 10; }));
+    w.s->settle_until([&] { return pad.get_position().x == 0; }, 1000);
+    EXPECT_EQ(pad.get_position().x, 0);
+    // Inside the range the dot follows: (64 - 25) / (101 - 25) of E.
+    w.s->sim->turn_controller(1, 86, 64);
+    ASSERT_TRUE(w.s->settle_until([&] { return rig.attack().get_value() == 64; }));
+    tq_sections::pump(50);
+    EXPECT_EQ(pad.get_position().x, (int)(141 * (64.0 - 25.0) / (101.0 - 25.0)));
+
+    // Inverting twice puts the dot back where it was.
+    const auto before = pad.get_position();
+    pad.set_invert_y(true);
+    EXPECT_EQ(pad.get_position().y, 141 - before.y);
+    pad.set_invert_y(false);
+    EXPECT_EQ(pad.get_position(), before);
+}
+
+TEST(XYPad, ADragSendsBothParametersAndModifiersLockAnAxis)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    tq_sections::Window_Instance w;
+    XY_Rig rig(w);
+    auto& pad = rig.pad();
+    // One axis assigned: a drag does nothing.
+    ASSERT_TRUE(rig.panel->assign(false, 0, 0, rig.attack().long_display_name));
+    rig.ccs();
+    drag(pad, {{20, 20}, {100, 30}});
+    EXPECT_TRUE(rig.ccs().isEmpty());
+
+    ASSERT_TRUE(rig.panel->assign(false, 0, 1, rig.sustain().long_display_name));
+    rig.ccs();
+    // Top right: attack round(127 × 141/141) = 127, sustain (top) 127; then the middle.
+    drag(pad, {{141, 0}, {70, 70}});
+    const auto sent = rig.ccs().joinIntoString(" ");
+    EXPECT_EQ(sent, "86=127 88=127 86=63 88=64");
+    EXPECT_EQ(rig.attack().get_value(), 63);
+    EXPECT_EQ(rig.sustain().get_value(), 64);
+
+    // Ctrl alone moves only Y; Shift alone only X.
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::ctrlModifier);
+    pad.move_to(0, 141);
+    EXPECT_EQ(rig.ccs().joinIntoString(" "), "88=0");
+    EXPECT_EQ(pad.get_position(), juce::Point<int>(70, 141));
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::shiftModifier);
+    pad.move_to(0, 0);
+    EXPECT_EQ(rig.ccs().joinIntoString(" "), "86=0");
+    EXPECT_EQ(pad.get_position(), juce::Point<int>(0, 141));
+
+    // Shift+Ctrl with auto-return records home; the mouse-up returns there. By default the dot
+    // returns to the bottom-left corner.
+    pad.auto_return = true;
+    juce::ModifierKeys::currentModifiers =
+        juce::ModifierKeys(juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier);
+    pad.move_to(40, 50);
+    EXPECT_EQ(juce::Point<int>(pad.home_x, pad.home_y), juce::Point<int>(40, 50));
+    juce::ModifierKeys::currentModifiers = {};
+    drag(pad, {{100, 100}});
+    EXPECT_EQ(pad.get_position(), juce::Point<int>(40, 50));
+    pad.home_x = pad.home_y = -1;
+    drag(pad, {{100, 100}});
+    EXPECT_EQ(pad.get_position(), juce::Point<int>(0, 141));
+}
+
+TEST(XYPad, TheHostSideParametersTakeTheAssignmentAndDriveThePad)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    tq_sections::Window_Instance w;
+    XY_Rig rig(w);
+    rig.assign_both();
+    auto& pad = rig.pad();
+    auto* host_x = pad.get_auto_parameter(0);
+    ASSERT_NE(host_x, nullptr);
+    EXPECT_EQ(host_x->host_index, 16);
+    EXPECT_EQ(host_x->long_name, "[" + rig.attack().long_display_name + "]");
+    EXPECT_EQ(host_x->max, rig.attack().max);
+    EXPECT_EQ(host_x->get_value(), rig.attack().get_current_value());
+    EXPECT_TRUE(rig.panel->get_unit(0).edited) << "a user assignment in the patch set";
+
+    // The host moves "perf/xy1/x": the attack control and the instrument follow, and the dot.
+    rig.ccs();
+    host_x->set_val(100, false, true);
+    tq_sections::pump(50);
+    EXPECT_EQ(rig.attack().get_value(), 100);
+    EXPECT_EQ(rig.ccs().joinIntoString(" "), "86=100");
+    EXPECT_EQ(pad.get_position().x, (int)(141 * 100.0 / 127.0));
+
+    // Clearing the axis unbinds the control and renames the host side.
+    rig.panel->clear_assignment(0, 0);
+    EXPECT_EQ(pad.get_source(0), nullptr);
+    EXPECT_EQ(rig.panel->patch_set.ids[0], -1);
+    EXPECT_EQ(rig.panel->get_unit(0).x_id, -1);
+    rig.ccs();
+    drag(pad, {{10, 10}, {120, 20}});
+    EXPECT_TRUE(rig.ccs().isEmpty());
+}
+
+TEST(XYPad, TheRightHandMenuAssignsClearsAndInverts)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    tq_sections::Window_Instance w;
+    XY_Rig rig(w);
+    auto& pad = rig.pad();
+    auto& t = w.s->table();
+    juce::StringArray top;
+    int answer = 0;
+    bool assign_x_has_decay = false;
+    qvr_gui::set_menu_presenter([&](const juce::PopupMenu& menu, std::function<void(int)> done) {
+        top.clear();
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        {
+            auto& item = it.getItem();
+            top.add(item.isSeparator ? "-" : item.text + (item.isTicked ? "*" : ""));
+            if (item.text == "Assign X" && item.subMenu != nullptr)
+                for (juce::PopupMenu::MenuItemIterator sub(*item.subMenu, true); sub.next();)
+                    assign_x_has_decay = assign_x_has_decay || sub.getItem().itemID == 1000 + rig.decay().index;
+        }
+        done(answer);
+    });
+    answer = 1000 + rig.decay().index;
+    pad.show_rhm();
+    EXPECT_EQ(top.joinIntoString("|"), "Clear X|Clear Y|Clear X & Y|-|Assign X|Assign Y|-|Invert X|Invert Y");
+    EXPECT_TRUE(assign_x_has_decay);
+    EXPECT_EQ(pad.get_parameter(0), &rig.decay());
+    EXPECT_EQ(rig.panel->patch_set.ids[0], t.picker_names.indexOf(rig.decay().long_display_name));
+
+    answer = 10000 + rig.sustain().index;
+    pad.show_rhm();
+    EXPECT_EQ(pad.get_parameter(1), &rig.sustain());
+
+    answer = 4;
+    pad.show_rhm();
+    EXPECT_TRUE(pad.is_inverted(0));
+    EXPECT_TRUE(rig.panel->patch_set.inv[0]);
+    answer = 0;
+    pad.show_rhm();
+    EXPECT_EQ(top[7], "Invert X*");
+
+    answer = 3;
+    pad.show_rhm();
+    EXPECT_EQ(pad.get_parameter(0), nullptr);
+    EXPECT_EQ(pad.get_parameter(1), nullptr);
+    qvr_gui::set_menu_presenter({});
+}
+
+TEST(XYPanel, TheGlobalSetInTheWindowState)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    XYPanel panel;
+    auto& g = panel.global_set;
+    g.ids[1] = 0, g.min[1] = 10, g.max[1] = 90, g.inv[1] = true; // pad 1 Y
+    g.ids[2] = 4, g.min[2] = 0, g.max[2] = 100;                  // a full range writes max only
+    g.ids[3] = 5, g.min[3] = 0, g.max[3] = 0;                    // 0 .. 0 writes neither
+    juce::XmlElement state("xy_global");
+    panel.save_xml(state);
+    auto* e = state.getChildByName("GlobalXY");
+    ASSERT_NE(e, nullptr);
+    const struct
+    {
+        const char* name;
+        const char* value; // null: absent
+    } expected[] = {{"id_1", "1"},  {"min_1", "10"}, {"max_1", "90"}, {"inv_1", "1"}, {"id_2", "5"},
+                    {"min_2", nullptr}, {"max_2", "100"}, {"id_3", "6"}, {"min_3", nullptr},
+                    {"max_3", nullptr}, {"id_0", nullptr}, {"inv_2", nullptr}};
+    for (const auto& x : expected)
+        EXPECT_EQ(e->hasAttribute(x.name) ? e->getStringAttribute(x.name) : juce::String("absent"),
+                  x.value != nullptr ? juce::String(x.value) : juce::String("absent"))
+            << x.name;
+
+    XYPanel other;
+    other.load_xml(state);
+    EXPECT_EQ(other.global_set.ids, g.ids);
+    EXPECT_EQ(other.global_set.min, g.min);
+    EXPECT_EQ(other.global_set.max, g.max);
+    EXPECT_EQ(other.global_set.inv, g.inv);
+
+    // An empty element leaves every axis; a bare id gives range 0 .. 0; ids of 0 or below and
+    // ranges out of bounds or reversed are taken in their safe form.
+    juce::XmlElement bare("xy_global");
+    auto* b = bare.createNewChildElement("GlobalXY");
+    other.load_xml(bare);
+    EXPECT_EQ(other.global_set.ids, g.ids);
+    b->setAttribute("id_3", 1);
+    b->setAttribute("id_4", 0);
+    b->setAttribute("min_4", 150);
+    b->setAttribute("max_4", -3);
+    b->setAttribute("id_5", 2);
+    b->setAttribute("min_5", 80);
+    b->setAttribute("max_5", 20);
+    other.load_xml(bare);
+    EXPECT_EQ(other.global_set.ids[3], 0);
+    EXPECT_EQ(other.global_set.min[3], 0);
+    EXPECT_EQ(other.global_set.max[3], 0);
+    EXPECT_EQ(other.global_set.ids[4], -1);
+    EXPECT_EQ(other.global_set.min[4], 0);
+    EXPECT_EQ(other.global_set.max[4], 100);
+    EXPECT_EQ(other.global_set.min[5], 20);
+    EXPECT_EQ(other.global_set.max[5], 80);
+}
+
+TEST(XYPanel, SetsCopyPasteAndAssignmentsToTheHiddenSet)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    tq_sections::Window_Instance w;
+    XY_Rig rig(w);
+    auto& panel = *rig.panel;
+    rig.assign_both();
+    const int attack_id = panel.patch_set.ids[0];
+    ASSERT_GE(attack_id, 0);
+
+    // Assigning to the hidden global set changes only that set; the pads keep the patch set.
+    EXPECT_TRUE(panel.assign(true, 1, 0, rig.decay().long_display_name));
+    EXPECT_FALSE(panel.is_global_shown());
+    EXPECT_EQ(panel.global_set.ids[2], panel.get_names().indexOf(rig.decay().long_display_name));
+    EXPECT_EQ(panel.patch_set.ids[2], -1);
+    EXPECT_EQ(rig.pad(1).get_parameter(0), nullptr);
+    EXPECT_EQ(rig.pad(0).get_parameter(0), &rig.attack());
+    EXPECT_FALSE(panel.assign(true, 1, 0, "No Such Parameter"));
+
+    // Showing the global set rebinds every axis and its ranges and inverts.
+    panel.global_set.inv[2] = true;
+    panel.global_set.min[2] = 10;
+    panel.load_assignments(true, false);
+    EXPECT_EQ(rig.pad(0).get_parameter(0), nullptr);
+    EXPECT_EQ(rig.pad(1).get_parameter(0), &rig.decay());
+    EXPECT_TRUE(rig.pad(1).is_inverted(0));
+    EXPECT_EQ(panel.get_unit(1).get_range_slider(0).getMinValue(), 10.0);
+    auto found = panel.get_assigned_parameters(true);
+    EXPECT_EQ(found[2], &rig.decay());
+    EXPECT_EQ(found[0], nullptr);
+
+    // Copy in the patch set, paste into the global set: only the ids travel.
+    panel.load_assignments(false, false);
+    panel.get_copy_button().setToggleState(true, juce::sendNotificationSync);
+    EXPECT_TRUE(panel.get_paste_button().isVisible());
+    panel.load_assignments(true, false);
+    panel.get_paste_button().triggerClick();
+    tq_sections::pump(20);
+    EXPECT_EQ(panel.global_set.ids[0], attack_id);
+    EXPECT_EQ(panel.global_set.ids[2], -1);
+    EXPECT_TRUE(panel.global_set.inv[2]);
+    EXPECT_EQ(panel.global_set.min[2], 10);
+    EXPECT_FALSE(panel.get_copy_button().getToggleState());
+    EXPECT_FALSE(panel.get_paste_button().isVisible());
+    EXPECT_EQ(rig.pad(0).get_parameter(0), &rig.attack());
+}
+
+TEST(XYPanel, MappingByTouchAndAtRandom)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    tq_sections::Window_Instance w;
+    XY_Rig rig(w);
+    auto& panel = *rig.panel;
+    panel.set_display_mode(true);
+    auto& unit = panel.get_unit(2);
+    auto& map_y = unit.get_map_button(1);
+
+    // A plain click on Map Y of pad 3 turns every mappable control into a pick for the panel.
+    map_y.triggerClick();
+    tq_sections::pump(20);
+    ASSERT_TRUE(map_y.getToggleState());
+    EXPECT_EQ(panel.mapping_pad, 2);
+    auto* control = dynamic_cast<qvr_gui::UIControl*>(rig.decay().get_control());
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->mapping_target, &panel);
+    // Touching the decay control assigns it and ends the mapping.
+    EXPECT_TRUE(control->mapping_target->control_selected(rig.decay().get_control(), -1, 0, 0));
+    EXPECT_EQ(unit.get_pad().get_parameter(1), &rig.decay());
+    EXPECT_EQ(control->mapping_target, nullptr);
+    EXPECT_FALSE(map_y.getToggleState());
+    EXPECT_EQ(panel.mapping_pad, -1);
+
+    // Shift+Ctrl with two names always draws the second; with one name nothing is drawn.
+    panel.set_names({"Nothing", rig.sustain().long_display_name});
+    panel.start_mapping(3, 0, true);
+    EXPECT_EQ(rig.pad(3).get_parameter(0), &rig.sustain());
+    panel.set_names({rig.attack().long_display_name});
+    panel.start_mapping(3, 1, true);
+    EXPECT_EQ(rig.pad(3).get_parameter(1), nullptr);
+
+    // The long press on a Map button unmaps the axis at once.
+    EXPECT_TRUE(panel.get_unit(3).long_press_clicked(&panel.get_unit(3).get_map_button(0)));
+    EXPECT_EQ(rig.pad(3).get_parameter(0), nullptr);
+    EXPECT_EQ(panel.patch_set.ids[6], -1);
+}
+
+TEST(XYPanel, AStoredAssignmentThatNoLongerFitsLeavesTheAxisUnbound)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    tq_sections::Window_Instance w;
+    XY_Rig rig(w);
+    auto& panel = *rig.panel;
+    rig.assign_both();
+    // The next patch names a position past the list: the pad must not keep driving the attack.
+    panel.patch_set.ids[0] = panel.get_names().size() + 5;
+    panel.load_assignments(false, false);
+    EXPECT_EQ(rig.pad(0).get_parameter(0), nullptr);
+    EXPECT_EQ(panel.patch_set.ids[0], panel.get_names().size() + 5) << "the stored id is kept";
+    rig.ccs();
+    drag(rig.pad(0), {{10, 10}, {120, 20}});
+    EXPECT_FALSE(rig.ccs().joinIntoString(" ").contains("86="));
+}
+
+TEST(XYPanel, TheWindowFindsThePanelInItsPlace)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    qvr_gui::register_modulation_pages();
+    tq_sections::Window_Instance w;
+    XY_Rig rig(w);
+    auto* place = w.window().find_place("XYPanel");
+    ASSERT_NE(place, nullptr);
+    auto* panel = dynamic_cast<XYPanel*>(place->get_page());
+    ASSERT_NE(panel, nullptr);
+    // The window builds its pages after its places: the panel takes the names when it shows.
+    place->setVisible(true);
+    panel->setVisible(false);
+    panel->setVisible(true);
+    EXPECT_TRUE(panel->get_names().contains(rig.attack().long_display_name));
+    EXPECT_EQ(panel->get_unit(0).get_pad().get_auto_parameter(1)->host_index, 17);
+    qvr_gui::Page_Registry::set_factory("XYPanel", {});
+}
