@@ -214,3 +214,26 @@ TEST(EnvelopeDisplay, ATinyDisplayDragsWithoutDividingByZero)
         EXPECT_TRUE(v >= 0 && v <= 127) << call;
     }
 }
+
+TEST(EnvelopeDisplay, ValueFromPositionTruncatesAndClamps)
+{
+    EnvelopeDisplay::Stage stage;
+    stage.x0 = 50;
+    const struct
+    {
+        double position, width, maximum;
+        int expected;
+    } cases[] = {
+        {0.0, 50.0, 127.0, 0},      // not right of the display's left edge
+        {-3.0, 50.0, 127.0, 0},
+        {40.0, 50.0, 127.0, 0},     // left of the stage's start
+        {75.0, 50.0, 127.0, 63},    // 25 / 50 × 127 = 63.5
+        {100.0, 50.0, 127.0, 127},
+        {300.0, 50.0, 127.0, 127},  // past the slot
+        {60.0, 50.0, 100.5, 20},    // 10 / 50 × 100.5 = 20.1
+        {200.0, 50.0, 100.5, 100},  // the maximum, truncated
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EnvelopeDisplay::value_from_position(stage, c.position, c.width, c.maximum), c.expected)
+            << c.position << " " << c.width << " " << c.maximum;
+}

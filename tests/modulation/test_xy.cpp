@@ -4,8 +4,11 @@
 // paste, and the global set in the window state.
 #include "ControlsSupport.h"
 #include "SectionSupport.h"
+#include "TestSupport.h"
 
 #include "controls/UIControl.h"
+#include "midi/MIDIProcessor.h"
+#include "midi/osc/OSCLink.h"
 #include "modulation/ModulationPages.h"
 #include "modulation/XYPanel.h"
 #include "params/Parameter.h"
@@ -13,6 +16,7 @@
 #include "window/PageRegistry.h"
 
 #include <gtest/gtest.h>
+#include <juce_osc/juce_osc.h>
 
 using qvr_gui::XYPad;
 using qvr_gui::XYPanel;
@@ -83,6 +87,43 @@ struct XY_Rig
     std::vector<bool> routed;
     std::unique_ptr<qvr_gui::UIComponent_Section> section;
     std::unique_ptr<XYPanel> panel;
+};
+
+/** The remote-control application on 127.0.0.1: collects the XY messages it receives as texts. */
+class XY_Remote : private juce::OSCReceiver::Listener<juce::OSCReceiver::MessageLoopCallback>
+{
+public:
+    XY_Remote()
+    {
+        socket.bindToPort(0, "127.0.0.1");
+        receiver.connectToSocket(socket);
+        receiver.addListener(this);
+    }
+    ~XY_Remote() override
+    {
+        receiver.removeListener(this);
+        receiver.disconnect();
+    }
+    int port() const { return socket.getBoundPort(); }
+    juce::StringArray xy;
+
+private:
+    void oscMessageReceived(const juce::OSCMessage& m) override
+    {
+        if (!m.getAddressPattern().toString().endsWith("/xy"))
+            return;
+        juce::String text = m.getAddressPattern().toString();
+        for (const auto& a : m)
+            text << " " << (a.isInt32()     ? juce::String(a.getInt32())
+                            : a.isString()  ? a.getString()
+                            : a.isFloat32() ? juce::String(a.getFloat32(), 3)
+                                            : juce::String("?"));
+        xy.add(text);
+    }
+    void oscBundleReceived(const juce::OSCBundle&) override {}
+
+    juce::DatagramSocket socket{false};
+    juce::OSCReceiver receiver;
 };
 
 void drag(XYPad& pad, std::initializer_list<juce::Point<float>> points)
@@ -452,4 +493,52 @@ TEST(XYPanel, TheWindowFindsThePanelInItsPlace)
     EXPECT_TRUE(panel->get_names().contains(rig.attack().long_display_name));
     EXPECT_EQ(panel->get_unit(0).get_pad().get_auto_parameter(1)->host_index, 17);
     qvr_gui::Page_Registry::set_factory("XYPanel", {});
+}
+
+TEST(XYPad, AssignmentsAndMovesGoToTheRemoteApplication)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    tq_sections::Window_Instance w;
+    XY_Remote remote;
+    auto owned = std::make_unique<qvr_midi::OSCLink>(w.s->app);
+    auto* link = owned.get();
+    link->set_host("127.0.0.1");
+    link->set_out_port(remote.port());
+    link->set_enabled(true);
+    w.s->midi().set_osc_link(std::move(owned));
+    link->open_osc(true);
+    ASSERT_TRUE(link->is_open());
+    const juce::String prefix("/zoduduv");
+
+    XY_Rig rig(w);
+    rig.assign_both();
+    auto& pad = rig.pad(0);
+    pad.move_to(0, 141);
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return remote.xy.size() >= 3; }));
+    tq_test::pump_messages(100);
+    EXPECT_EQ(remote.xy[0], prefix + "/xy 0 x name " + rig.attack().long_display_name);
+    EXPECT_TRUE(remote.xy.contains(prefix + "/xy 0 y name " + rig.sustain().long_display_name))
+        << remote.xy.joinIntoString(" | ");
+
+    // A move: the value fraction of each axis (Y counts upwards).
+    remote.xy.clear();
+    pad.move_to(35, 47);
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return remote.xy.size() >= 2; }));
+    tq_test::pump_messages(50);
+    EXPECT_TRUE(remote.xy.contains(prefix + "/xy 0 x val " + juce::String(35.0f / 141.0f, 3)))
+        << remote.xy.joinIntoString(" | ");
+    EXPECT_TRUE(remote.xy.contains(prefix + "/xy 0 y val " + juce::String(1.0f - 47.0f / 141.0f, 3)))
+        << remote.xy.joinIntoString(" | ");
+
+    // Ctrl moves only Y: nothing about X goes out.
+    remote.xy.clear();
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::ctrlModifier);
+    pad.move_to(100, 100);
+    juce::ModifierKeys::currentModifiers = {};
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return remote.xy.size() >= 1; }));
+    tq_test::pump_messages(50);
+    for (const auto& m : remote.xy)
+        EXPECT_FALSE(m.contains(" x ")) << m;
+    rig.panel.reset();
+    w.s->midi().set_osc_link(nullptr);
 }
