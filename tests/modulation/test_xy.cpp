@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include "controls/UIControl.h"
+#include "core/ProcessWide.h"
 #include "midi/MIDIProcessor.h"
 #include "midi/osc/OSCLink.h"
 #include "modulation/ModulationPages.h"
@@ -541,4 +542,58 @@ TEST(XYPad, AssignmentsAndMovesGoToTheRemoteApplication)
         EXPECT_FALSE(m.contains(" x ")) << m;
     rig.panel.reset();
     w.s->midi().set_osc_link(nullptr);
+}
+
+TEST(XYPad, TheHostsEchoOfAMoveIsSkippedOnceAndOtherValuesAreShown)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    tq_sections::Window_Instance w;
+    ASSERT_TRUE(qvr_audio_app::ProcessWide::is_plugin()) << "the echo belongs to plug-in builds";
+    XY_Rig rig(w);
+    rig.assign_both();
+    auto& pad = rig.pad();
+    pad.move_to(10, pad.get_position().y);
+    pad.move_to(70, pad.get_position().y);
+    ASSERT_EQ(rig.attack().get_value(), 63);
+    // The host hands the value back: the dot stays where the user put it.
+    pad.follow_value(&rig.attack(), 63, XYPad::x_axis);
+    EXPECT_EQ(pad.get_position().x, 70);
+    // A different value right after a move is a change of its own.
+    pad.move_to(100, pad.get_position().y);
+    pad.follow_value(&rig.attack(), 0, XYPad::x_axis);
+    EXPECT_EQ(pad.get_position().x, 0);
+}
+
+TEST(XYPanel, UnitsInOneRowOrTwoWithCentredSquarePads)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    XYPanel panel;
+    panel.setBounds(0, 0, 600, 148);
+    // Margins (left, right): (0, 2), (1, 1), (1, 1), (2, 0).
+    const int xs[] = {0, 151, 301, 452};
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ(panel.get_unit(k).getX(), xs[k]) << k;
+        EXPECT_EQ(panel.get_unit(k).getWidth(), 148) << k;
+        EXPECT_EQ(panel.get_unit(k).get_pad().get_extent(), 141);
+    }
+    panel.set_columns(2);
+    EXPECT_EQ(panel.get_unit(2).getY(), 74);
+    EXPECT_EQ(panel.get_unit(1).getY(), 0);
+    // A wide unit centres its square pad: side = min(width, height) = 74.
+    auto& unit = panel.get_unit(0);
+    EXPECT_EQ(unit.get_pad().getBounds(), juce::Rectangle<int>((unit.getWidth() - 74) / 2, 0, 74, 74));
+    EXPECT_EQ(unit.get_pad().get_extent(), 67);
+
+    // Edit mode: the pad over the Map buttons (without the controls' own mapping menus).
+    panel.set_columns(4);
+    panel.set_display_mode(true);
+    EXPECT_TRUE(unit.get_map_button(0).isVisible());
+    EXPECT_EQ(unit.get_pad().getHeight(), (int)(148 * 0.8f));
+    EXPECT_FALSE(panel.get_copy_button().isVisible());
+    // Range sliders show only for assigned axes.
+    unit.x_id = 3;
+    panel.show_ranges(true);
+    EXPECT_TRUE(unit.get_range_slider(0).isVisible());
+    EXPECT_FALSE(unit.get_range_slider(1).isVisible());
 }
