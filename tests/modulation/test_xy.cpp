@@ -493,6 +493,30 @@ TEST(XYPanel, TheWindowFindsThePanelInItsPlace)
     panel->setVisible(true);
     EXPECT_TRUE(panel->get_names().contains(rig.attack().long_display_name));
     EXPECT_EQ(panel->get_unit(0).get_pad().get_auto_parameter(1)->host_index, 17);
+
+    // Its pads offer random assignments from the application's sections.
+    juce::StringArray random;
+    int answer = 0;
+    qvr_gui::set_menu_presenter([&](const juce::PopupMenu& menu, std::function<void(int)> done) {
+        random.clear();
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            if (it.getItem().text == "Random" && it.getItem().subMenu != nullptr)
+                for (juce::PopupMenu::MenuItemIterator sub(*it.getItem().subMenu, true); sub.next();)
+                    if (sub.getItem().subMenu == nullptr)
+                        random.add(sub.getItem().text + "#" + juce::String(sub.getItem().itemID));
+        done(answer);
+    });
+    auto& pad = panel->get_unit(1).get_pad();
+    answer = 21; // "Mod Matrix" for X: that section offers nothing
+    pad.show_rhm();
+    EXPECT_EQ(random.joinIntoString(" "), "Synth#20 Mod Matrix#21 FX#22 Any#6 Synth#50 Mod Matrix#51 FX#52 Any#7 "
+                                          "Synth#80 Mod Matrix#81 FX#82 Any#8");
+    EXPECT_EQ(pad.get_parameter(0), nullptr);
+    answer = 6; // "Any" for X: one of the assignable parameters, and only X
+    pad.show_rhm();
+    EXPECT_NE(pad.get_parameter(0), nullptr);
+    EXPECT_EQ(pad.get_parameter(1), nullptr);
+    qvr_gui::set_menu_presenter({});
     qvr_gui::Page_Registry::set_factory("XYPanel", {});
 }
 
