@@ -134,7 +134,7 @@ void XYPanel::load_assignments(bool global, bool notify)
         return;
     const bool with_performance = engine != nullptr && engine->get_remote_mode() == 2;
     for (auto* p : t->get_parameter_list())
-        if (p != nullptr && p->host_index != -1 && (with_performance || !p->get_name().startsWith("perf/")))
+        if (p != nullptr && p->host_index != -1 && (with_performance || !(p->part_ten || p->get_name().startsWith("perf/"))))
             t->update_host_with_echo(p, p->get_current_value());
 }
 

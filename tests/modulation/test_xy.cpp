@@ -127,6 +127,17 @@ private:
     juce::OSCReceiver receiver;
 };
 
+/** Moves the host-side XY parameter of a pad axis as a host would. */
+void pad_host_value(tq_sections::Window_Instance& w, int axis, float normalised)
+{
+    const juce::String tail(axis == 0 ? "xy1/x" : "xy1/y");
+    auto* p = w.s->table().find("perf/" + tail);
+    if (p == nullptr)
+        p = w.s->table().find("/" + tail);
+    ASSERT_NE(p, nullptr);
+    p->set_val((double)normalised, false, true);
+}
+
 void drag(XYPad& pad, std::initializer_list<juce::Point<float>> points)
 {
     const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
@@ -475,6 +486,13 @@ TEST(XYPanel, AStoredAssignmentThatNoLongerFitsLeavesTheAxisUnbound)
     rig.ccs();
     drag(rig.pad(0), {{10, 10}, {120, 20}});
     EXPECT_FALSE(rig.ccs().joinIntoString(" ").contains("86="));
+
+    // The parameters outlive the panel and keep its pads' listeners: they must do nothing now.
+    rig.panel.reset();
+    rig.sustain().set_val(rig.sustain().get_value() == 5 ? 6 : 5, true, true);
+    pad_host_value(w, 0, 0.25f);
+    tq_sections::pump(50);
+    SUCCEED();
 }
 
 TEST(XYPanel, TheWindowFindsThePanelInItsPlace)
@@ -620,4 +638,9 @@ TEST(XYPanel, UnitsInOneRowOrTwoWithCentredSquarePads)
     panel.show_ranges(true);
     EXPECT_TRUE(unit.get_range_slider(0).isVisible());
     EXPECT_FALSE(unit.get_range_slider(1).isVisible());
+
+    // A pad that has no size yet has no extent: a move does nothing (and divides by nothing).
+    XYPad lone({}, {});
+    lone.move_to(10, 10);
+    EXPECT_EQ(lone.get_position(), juce::Point<int>(0, 0));
 }
