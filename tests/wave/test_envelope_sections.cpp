@@ -35,7 +35,7 @@ void drag_stage(qvr_gui::EnvelopeDisplay& d, int kind, float dx)
     for (const auto& s : d.get_stages())
         if (s.kind == kind)
         {
-            const auto h = s.handle_point().toFloat() + juce::Point<float>(1.0f, 1.0f);
+            const auto h = s.handle().toFloat() + juce::Point<float>(1.0f, 1.0f);
             tq_wave::stroke(d, h, {h + juce::Point<float>(1.0f, 0.0f), h + juce::Point<float>(dx, 0.0f)});
             return;
         }
@@ -153,7 +153,7 @@ TEST(EnvelopeSections, DraggingTheAttackReachesTheInstrumentAndItsControllerCome
     // Amp envelope attack is CC 86. The drag goes to the right: a longer attack.
     const int before = attack.get_current_value();
     rig.sim->clear_received();
-    drag_stage(display, qvr_gui::EnvelopeDisplay::attack_stage, 30.0f);
+    drag_stage(display, qvr_gui::EnvelopeDisplay::Attack, 30.0f);
     rig.settle_until([] { return false; }, 30);
     const int after = attack.get_current_value();
     EXPECT_GT(after, before);
@@ -164,7 +164,7 @@ TEST(EnvelopeSections, DraggingTheAttackReachesTheInstrumentAndItsControllerCome
     // With A/B compare on, dragging does nothing.
     e.process_ab(true, true);
     rig.sim->clear_received();
-    drag_stage(display, qvr_gui::EnvelopeDisplay::attack_stage, 30.0f);
+    drag_stage(display, qvr_gui::EnvelopeDisplay::Attack, 30.0f);
     rig.settle_until([] { return false; }, 30);
     EXPECT_TRUE(tq_wave::received_ccs(rig).isEmpty());
     e.process_ab(false, true);

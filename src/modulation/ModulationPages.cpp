@@ -1,0 +1,59 @@
+#include "modulation/ModulationPages.h"
+
+#include "device/VireApp.h"
+#include "midi/MIDIProcessor.h"
+#include "modulation/XYPanel.h"
+#include "params/Parameters.h"
+#include "window/MainGUI_Base.h"
+#include "window/PageRegistry.h"
+
+namespace qvr_gui
+{
+namespace
+{
+/** The window's XY panel, answering its own random-assignment questions from the application:
+    the groups are the application's section names, a pick comes from the named section (from
+    every assignable parameter for an empty name). */
+class Window_XY : public XYPanel, private XYPanel::Listener
+{
+public:
+    explicit Window_XY(qvr_app::AudioApp_Interface* application) : app_link(application) { listener = this; }
+    ~Window_XY() override { listener = nullptr; }
+
+private:
+    juce::StringArray get_xy_groups() override
+    {
+        return app_link != nullptr ? app_link->get_section_names() : juce::StringArray();
+    }
+    qvr_midi::Parameter* get_xy_parameter(const juce::String& group, bool reseed) override
+    {
+        if (auto* vire = dynamic_cast<qvr_tq::Vire::App*>(app_link))
+            return vire->pick_section_parameter(group, reseed);
+        auto* t = table();
+        return t != nullptr && group.isEmpty() ? t->pick_random_parameter({}, reseed) : nullptr;
+    }
+
+    qvr_app::AudioApp_Interface* app_link;
+};
+} // namespace
+
+void register_modulation_pages()
+{
+    Page_Registry::set_factory("XYPanel", [](MainGUI_Base& window) -> std::unique_ptr<juce::Component> {
+        auto* app = window.get_app();
+        auto panel = std::make_unique<Window_XY>(app);
+        auto* engine = app != nullptr ? app->get_midi_processor() : nullptr;
+        // The assignable parameters: the table's picker list (built here when still empty; the
+        // panel takes it again when it shows without one).
+        if (auto* table = engine != nullptr ? engine->get_parameters() : nullptr)
+        {
+            if (table->picker_names.isEmpty())
+                table->build_name_list();
+            panel->set_names(table->picker_names);
+        }
+        panel->set_processor(&window, engine);
+        return panel;
+    });
+}
+
+} // namespace qvr_gui
