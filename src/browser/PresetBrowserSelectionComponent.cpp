@@ -371,7 +371,18 @@ void PresetBrowserSelectionComponent::refresh_list()
         options.wrap_length = grid_settings.text_layout;
     }
     grid.tooltips = tips;
-    grid.set_options(shown_columns, shown_rows, row_texts, options);
+    // The cells are made again only when the grid's shape or font changes; a new listing only
+    // replaces the texts.
+    const auto shape = juce::String(shown_columns) + "x" + juce::String(shown_rows) + ":" + options.font_name + ":" +
+                       juce::String(options.font_height) + ":" + juce::String((int)options.two_line_cells) + ":" +
+                       juce::String(options.wrap_length);
+    if (shape != grid_shape)
+    {
+        grid_shape = shape;
+        grid.set_options(shown_columns, shown_rows, row_texts, options);
+    }
+    else
+        grid.set_items(row_texts, false, false, {});
     resized();
     set_drag_enabled(drag_enabled);
 }

@@ -278,7 +278,6 @@ protected:
         exists). */
     virtual std::unique_ptr<juce::Component> create_file_list();
 
-    qvr_app::AudioApp_Interface* application = nullptr;
     qvr_audio_app::BrowserDB* get_db() const;
     /** The database entry of an External row, or null. */
     const qvr_app::BrowserDB_Interface::Entry* external_entry(int row) const;
@@ -314,9 +313,9 @@ protected:
     bool right_list = false;
     bool drag_enabled = false;
     bool enlarged = false;
-    bool posted = false;
     GridSettings grid_settings;
     int shown_columns = 0, shown_rows = 0;
+    juce::String grid_shape; ///< columns, rows and font the grid's cells were made for
 
     juce::OwnedArray<qvr_midi::Preset>& clipboard;
     qvr_midi::Presets* user_store = nullptr;

@@ -57,9 +57,11 @@ void PresetBrowserSelectionComponent::set_drag_enabled(bool on)
         }
 }
 
-juce::Array<juce::Colour> PresetBrowserSelectionComponent::get_cell_colours(const juce::StringArray& texts,
-                                                                              int first, int count)
+juce::Array<juce::Colour> PresetBrowserSelectionComponent::get_cell_colours(const juce::StringArray&, int first,
+                                                                              int count)
 {
+    // The grid hands either its items or its page's cell texts; the items it shows are the rows.
+    const auto& texts = row_texts;
     juce::Array<juce::Colour> colours;
     if (colour_mode == colour_plain || colour_mode == colour_auto)
         return colours;

@@ -233,6 +233,8 @@ TEST(BrowserPanel, CountsOf10000ScannedFilesAndAFilterByCategoryRatingAndText)
     EXPECT_EQ(categories[0], "[All]");
     for (int c = 0; c < names.size(); ++c)
         EXPECT_EQ(categories[c + 1], names[c] + " (" + juce::String(by_category[(size_t)c]) + ")");
+    for (int k = 0; k < categories.size(); ++k)
+        EXPECT_EQ(b.get_combo("Category").getItemId(k), k + 1); // ids 1, 2, ... in order
     const auto ratings = items_of(b.get_combo("Rating"));
     EXPECT_EQ(ratings[0], "[All]");
     EXPECT_EQ(ratings[1], "***** (" + juce::String(by_rating[5]) + ")");
