@@ -1,3 +1,4 @@
+#include "browser/BrowserPages.h"
 #include "browser/PresetsBarFactory.h"
 #include "controls/skins/Skin_Renderer.h"
 #include "device/VireAudioProcessor.h"
@@ -21,6 +22,7 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     qvr_gui::register_sequencer_pages();
     qvr_gui::register_perform_pages();
     qvr_gui::register_modulation_pages();
+    qvr_gui::register_browser_pages();
     auto* processor = new qvr_tq::Vire::AudioProcessor(&qvr_audio_app::create_editor_for);
     processor->post_create();
     return processor;
