@@ -164,13 +164,22 @@ TEST(Audition, TenFilesPlayInTurnAsTheEditBufferAndOnlyKeepStoresOne)
     for (int i = 0; i < r.store().size(); ++i)
     {
         if (i != 7)
+        {
             EXPECT_TRUE(after[(size_t)i] == before[(size_t)i]) << i;
+        }
     }
     // It was selected and sent, and saved with the store.
     const auto edits = Bar_Rig::dumps(r.take_sysex(), 0x00);
     ASSERT_EQ(edits.size(), 1u);
     EXPECT_EQ(Bar_Rig::dump_name(edits[0]).trimEnd(), "Heard 9");
     EXPECT_EQ(r.bar().get_current_index(), 7);
+
+    // A highlight outside the shown bank leaves ">>" nothing to keep into.
+    a.select_slot(300);
+    EXPECT_EQ(a.get_selected_slot(), -1);
+    const auto kept = snapshot(r.store());
+    a.buttonClicked(&a.keep_button);
+    EXPECT_TRUE(snapshot(r.store()) == kept);
 }
 
 TEST(Audition, AFileThatFailsItsCheckIsNotPlayed)
@@ -199,7 +208,6 @@ TEST(Audition, RenamingKeepsANameTheInstrumentCanHoldAndWritesNoFileOutsideItsFo
     r.settle();
     auto& a = audition(r);
     const auto old_name = r.store().get_preset(2)->get_name();
-    const auto whole_before = tq_files::tree(r.rig.data_root.root());
     const auto folder_before = tq_files::tree(folder);
 
     r.dialogs.queue_text(juce::String("../../evil/") + juce::String(juce::CharPointer_UTF8("N\xc3\xa4me")) + " and more text");
@@ -226,9 +234,7 @@ TEST(Audition, RenamingKeepsANameTheInstrumentCanHoldAndWritesNoFileOutsideItsFo
     for (const auto& f : tq_files::tree(r.rig.data_root.root()))
         EXPECT_FALSE(f.contains("evil")) << f;
     EXPECT_FALSE(r.rig.data_root.root().getParentDirectory().getChildFile("evil").exists());
-    // The bar's selection did not move.
     EXPECT_EQ(r.dialogs.prompts.size(), 1u);
-    juce::ignoreUnused(whole_before);
 }
 
 TEST(Audition, BankBShowsItsEntriesAndASwapByDragExchangesTwoPatches)

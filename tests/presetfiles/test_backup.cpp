@@ -3,6 +3,7 @@
 // dialog layer scripted.
 #include "FileFixtures.h"
 
+#include "midi/MIDIProcessor.h"
 #include "presets/Preset.h"
 
 using tq_bar::Bar_Rig;
@@ -111,6 +112,32 @@ TEST(PresetBackup, ATruncatedOrForeignFileIsRefusedWithItsReasonBeforeAnythingIs
         EXPECT_TRUE(r.take_sysex().empty()) << c.file;
         EXPECT_EQ(r.dialogs.completed_progress_tasks(), 0);
     }
+}
+
+TEST(PresetBackup, ARestoreThatCannotReachTheInstrumentSaysSo)
+{
+    Bar_Rig r(fast_settings());
+    std::vector<juce::uint8> three;
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto d = tq_files::memory_dump(*r.rig.sim, i, Synth_Simulator::make_patch("R" + juce::String(i), i));
+        three.insert(three.end(), d.begin(), d.end());
+    }
+    const auto file = r.rig.data_root.root().getChildFile("three.syx");
+    tq_files::write_bytes(file, three);
+    r.take_sysex();
+    r.rig.app->get_midi_processor()->set_connected(false);
+    r.dialogs.queue_file(file);
+    click(r, "Restore");
+    ASSERT_TRUE(tq_files::settle_until(r, [&] { return r.dialogs.completed_progress_tasks() == 1; }));
+    r.settle();
+    const auto records = r.records();
+    ASSERT_GE(records.size(), 3u);
+    EXPECT_TRUE(std::any_of(records.begin(), records.end(),
+                            [](const auto& rec) { return rec.message == "Send 3 SysEx messages to the Vire?"; }));
+    EXPECT_EQ(records.back().title, "Restore Backup");
+    EXPECT_EQ(records.back().message, "Failed to complete sysex dump to Vire");
+    EXPECT_TRUE(r.take_sysex().empty());
 }
 
 TEST(PresetBackup, ExtractionWritesEachDumpOfABankAsOneFileInsideTheChosenFolder)

@@ -177,4 +177,29 @@ TEST(PresetViewer, OnATabletTheBarHoldsTheViewerAndSingleMakesLoadBankASingleLoa
     r.bar().buttonClicked(load_bank);
     r.settle();
     EXPECT_EQ(r.records().back().title, "Load Sysex");
+
+    // A chosen file goes into the edit buffer and to the instrument, not into the store.
+    const auto file = r.rig.data_root.root().getChildFile("one.syx");
+    tq_files::write_bytes(file, tq_files::memory_dump(*r.rig.sim, 5, tq_sim::Synth_Simulator::make_patch("Touch One", 5)));
+    const auto stored = r.store().get_preset(r.bar().get_current_index())->get_name();
+    r.take_sysex();
+    r.dialogs.queue_file(file);
+    r.bar().buttonClicked(load_bank);
+    r.settle();
+    const auto dumps = Bar_Rig::dumps(r.take_sysex(), 0x00);
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(Bar_Rig::dump_name(dumps[0]).trimEnd(), "Touch One");
+    EXPECT_EQ(r.store().get_preset(r.bar().get_current_index())->get_name(), stored);
+
+    // "Save Bank" with "Single" saves the edit buffer as one file, SysEx by the "Sysex" toggle.
+    auto* save_bank = dynamic_cast<juce::Button*>(r.bar().find_child("Save Bank"));
+    ASSERT_NE(save_bank, nullptr);
+    r.bar().buttonClicked(save_bank);
+    r.settle();
+    EXPECT_EQ(r.records().back().title, "Save Sysex");
+    v->sysex_toggle.setToggleState(false, juce::dontSendNotification);
+    r.bar().buttonClicked(save_bank);
+    r.settle();
+    EXPECT_EQ(r.records().back().kind, qvr_platform::ScriptedDialogs::Kind::save_chooser);
+    EXPECT_EQ(r.records().back().title, "Save");
 }
