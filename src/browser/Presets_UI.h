@@ -279,6 +279,9 @@ public:
     MultiCombo upload_preset_combo{"UploadPreset"};
     MultiCombo upload_bank_combo{"UploadBank"};
     juce::Label patch_num_label{"Patch Num", "0"};
+    /** Refreshes the preset browser after a file load changed the store ("has_patch_browse");
+        installed by whoever owns the browser, empty without one. */
+    std::function<void()> browser_refresh;
     juce::OwnedArray<juce::Button> preset_buttons;
     bool preset_buttons_open = false;
 

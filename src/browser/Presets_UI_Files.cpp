@@ -274,7 +274,6 @@ void Presets_UI::apply_after_bank_load(qvr_midi::Preset* p)
 
 void Presets_UI::load_bank_now(bool sysex, bool sysex_folder, int bank, bool browse, bool folder, bool from_button)
 {
-    juce::ignoreUnused(browse); // the browser refreshes itself from the store's change notice
     if (presets == nullptr)
         return;
     const bool touch_layout = touch();
@@ -289,15 +288,19 @@ void Presets_UI::load_bank_now(bool sysex, bool sysex_folder, int bank, bool bro
         {
             options.load_sysex_bank_hook(presets, from_button ? banks_combo.getSelectedItemIndex() : bank);
             update_preset_names(true);
+            if (browse && browser_refresh)
+                browser_refresh();
             return;
         }
         FileIO::load_sysex_bank("*.syx", presets, folder_on || sysex_folder, midi, false, bank,
-                                [safe](int loaded)
+                                [safe, browse](int loaded)
                                 {
                                     if (safe == nullptr || loaded == 0)
                                         return;
                                     safe->update_preset_names(true);
                                     safe->apply_after_bank_load(safe->preset_at(safe->current_index));
+                                    if (browse && safe->browser_refresh)
+                                        safe->browser_refresh();
                                 });
         return;
     }
@@ -324,13 +327,15 @@ void Presets_UI::load_bank_now(bool sysex, bool sysex_folder, int bank, bool bro
         return;
     }
     FileIO::load_bank("xml", app, presets, folder, true, bank,
-                      [safe](bool loaded)
+                      [safe, browse](bool loaded)
                       {
                           if (safe == nullptr || !loaded || safe->presets == nullptr)
                               return;
                           safe->names_combo.clear(juce::dontSendNotification);
                           safe->update_preset_names(true);
                           safe->apply_after_bank_load(&safe->presets->get_current(false));
+                          if (browse && safe->browser_refresh)
+                              safe->browser_refresh();
                       },
                       true);
 }

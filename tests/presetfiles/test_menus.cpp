@@ -159,7 +159,11 @@ TEST(PresetFileMenus, DecliningTheDiscardPromptOpensNoChooser)
 
 TEST(PresetFileMenus, ASysexBankFileFillsBankBAfterTheQuestionAndATruncatedOneIsRefused)
 {
-    Bar_Rig r;
+    juce::StringPairArray settings;
+    settings.set("has_patch_browse", "1");
+    Bar_Rig r(settings);
+    int refreshed = 0;
+    r.bar().browser_refresh = [&refreshed] { ++refreshed; };
     std::vector<juce::uint8> bank;
     for (int i = 0; i < 128; ++i)
     {
@@ -181,6 +185,7 @@ TEST(PresetFileMenus, ASysexBankFileFillsBankBAfterTheQuestionAndATruncatedOneIs
     EXPECT_TRUE(records.back().message.startsWith("cut.syx"));
     EXPECT_EQ(r.store().get_preset(128)->get_name(), before);
     EXPECT_TRUE(r.take_sysex().empty());
+    EXPECT_EQ(refreshed, 0);
 
     r.dialogs.queue_file(good);
     r.bar().load_menu_result(201);
@@ -197,6 +202,7 @@ TEST(PresetFileMenus, ASysexBankFileFillsBankBAfterTheQuestionAndATruncatedOneIs
     for (int i = 0; i < 128; ++i)
         EXPECT_EQ(r.store().get_preset(128 + i)->get_name(), "File " + juce::String(i)) << i;
     EXPECT_NE(r.store().get_preset(0)->get_name(), "File 0");
+    EXPECT_EQ(refreshed, 1); // the browser shows the new names
 }
 
 TEST(PresetFileMenus, BankSavesWriteTheBankAndFolderNamesStayInsideTheFolder)
