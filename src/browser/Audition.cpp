@@ -32,6 +32,17 @@ qvr_app::AppState* state_of(qvr_midi::MIDIProcessor* midi)
 //==================================================================================================
 // The file browser
 
+/** Told by the browser once it has taken a new selection or shown another folder. */
+struct PreviewFileBrowserComponent::Selection_Listener : juce::FileBrowserListener
+{
+    explicit Selection_Listener(PreviewFileBrowserComponent& b) : browser(b) {}
+    void selectionChanged() override { browser.selection_changed(); }
+    void fileClicked(const juce::File&, const juce::MouseEvent&) override {}
+    void fileDoubleClicked(const juce::File&) override {}
+    void browserRootChanged(const juce::File& root) override { browser.root_changed(root); }
+    PreviewFileBrowserComponent& browser;
+};
+
 PreviewFileBrowserComponent::PreviewFileBrowserComponent(qvr_midi::MIDIProcessor* processor, Audition* o)
     : juce::FileBrowserComponent(openMode | canSelectFiles | useTreeView | filenameBoxIsReadOnly,
                                  qvr_platform::Folders::documents(), nullptr, nullptr),
@@ -45,6 +56,8 @@ PreviewFileBrowserComponent::PreviewFileBrowserComponent(qvr_midi::MIDIProcessor
             setRoot(juce::File(path));
     }
     setFileName({});
+    selection_listener = std::make_unique<Selection_Listener>(*this);
+    addListener(selection_listener.get());
     setColour(currentPathBoxTextColourId, juce::Colour(0xffffffff));
     setColour(currentPathBoxBackgroundColourId, juce::Colour(0xff000000));
     setColour(filenameBoxBackgroundColourId, juce::Colours::transparentBlack);
@@ -52,7 +65,10 @@ PreviewFileBrowserComponent::PreviewFileBrowserComponent(qvr_midi::MIDIProcessor
     refresh();
 }
 
-PreviewFileBrowserComponent::~PreviewFileBrowserComponent() = default;
+PreviewFileBrowserComponent::~PreviewFileBrowserComponent()
+{
+    removeListener(selection_listener.get());
+}
 
 void PreviewFileBrowserComponent::set_presets(qvr_midi::Presets* s)
 {
@@ -113,15 +129,21 @@ bool PreviewFileBrowserComponent::isFileSuitable(const juce::File& file) const
     return extension == ".syx" && size > 0 && file.getSize() == size;
 }
 
-void PreviewFileBrowserComponent::selectionChanged()
+void PreviewFileBrowserComponent::root_changed(const juce::File& root)
 {
-    const auto file = getNumSelectedFiles() > 0 ? getSelectedFile(0) : juce::File();
+    if (auto* state = state_of(midi))
+        state->set_property("audition_path", root.getFullPathName(), true);
+}
+
+void PreviewFileBrowserComponent::selection_changed()
+{
+    // The view's own selection: folders are not among the browser's chosen files.
+    auto* view = getDisplayComponent();
+    const auto file = view != nullptr && view->getNumSelectedFiles() > 0 ? view->getSelectedFile(0) : juce::File();
     if (file.getFullPathName().isEmpty() || file.isDirectory())
     {
         // The folder shown is remembered (a selection that names none keeps the browser's root).
-        const auto folder = file.isDirectory() ? file : getRoot();
-        if (auto* state = state_of(midi))
-            state->set_property("audition_path", folder.getFullPathName(), true);
+        root_changed(file.isDirectory() ? file : getRoot());
         return;
     }
     auto* bar = owner != nullptr ? owner->get_bar() : nullptr;

@@ -39,7 +39,10 @@ public:
     void set_root_suffix(const juce::String& suffix);
 
     bool isFileSuitable(const juce::File& file) const override;
-    void selectionChanged() override;
+    /** The browser's selection changed: a file is played, a folder remembered. */
+    void selection_changed();
+    /** The browser shows another folder: it is remembered in "audition_path". */
+    void root_changed(const juce::File& root);
     /** Plays `file` (a file chosen in the browser): loads it into the edit buffer, applies it and
         sends it to the synthesizer's edit buffer. Answers whether it did. */
     bool preview(const juce::File& file);
@@ -47,6 +50,8 @@ public:
     int get_expected_size() const;
 
 private:
+    struct Selection_Listener;
+    std::unique_ptr<Selection_Listener> selection_listener;
     qvr_midi::MIDIProcessor* midi = nullptr;
     Audition* owner = nullptr;
     qvr_midi::Presets* store = nullptr;

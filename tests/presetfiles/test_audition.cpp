@@ -279,6 +279,5 @@ TEST(Audition, TheBrowserStartsInTheRememberedFolder)
     const auto other = r.rig.data_root.root().getChildFile("elsewhere");
     other.createDirectory();
     browser->setRoot(other);
-    browser->selectionChanged();
     EXPECT_EQ(r.rig.app->get_app_state()->get_property("audition_path").toString(), other.getFullPathName());
 }
