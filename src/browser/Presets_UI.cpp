@@ -99,9 +99,12 @@ void Presets_UI::setup(int count, int banks, int writable)
         b->addListener(this);
     }
     addChildComponent(patch_num_label);
-    preset_viewer = std::make_unique<PresetViewer>(this, count);
+    // The viewer exists where it can be shown: on phone and tablet layouts.
     if (touch())
+    {
+        preset_viewer = std::make_unique<PresetViewer>(this, count);
         addChildComponent(*preset_viewer);
+    }
     store_to_button->setColour(juce::TextButton::buttonOnColourId, juce::Colour(button_on_colour));
     store_button->setColour(juce::TextButton::buttonOnColourId, juce::Colour(button_on_colour));
     set_has_banks(has_banks);

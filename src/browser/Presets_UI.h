@@ -226,7 +226,7 @@ public:
     void pattern_extracted(const unsigned char* data, int length, int value);
     /** Opens the audition window over the shown bank (after the discard check). */
     void show_audition();
-    /** The grid of presets of the expanded touch layouts. */
+    /** The grid of presets of the expanded touch layouts (null on the desktop). */
     PresetViewer* get_preset_viewer() const noexcept { return preset_viewer.get(); }
     /** The first store index of the bank the bar shows. */
     int shown_bank_offset() const;
