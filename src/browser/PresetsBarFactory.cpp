@@ -1,5 +1,7 @@
 #include "browser/PresetsBarFactory.h"
 
+#include "browser/Audition.h"
+
 #include "window/MainGUI_Base.h"
 #include "window/PresetsBarSeam.h"
 
@@ -12,11 +14,16 @@ Presets_UI::Options main_bar_options()
     options.has_load_save = true;
     options.audition_xml = true;
     options.slot_number_offset = 0;
+    // Backup and Restore show in the expanded touch layout when "has_backup_restore" is set.
+    options.has_backup = true;
+    options.has_restore = true;
     return options;
 }
 
 void register_presets_bar()
 {
+    // The audition window the bar opens lives in the main window's "Audition" place.
+    Audition::register_page();
     set_presets_bar_factory(
         [](MainGUI_Base& window) -> std::unique_ptr<juce::Component>
         {

@@ -1,6 +1,8 @@
 // The presets bar: construction, attachment to a store, command messages and alerts.
 #include "browser/Presets_UI.h"
 
+#include "browser/PresetViewer.h"
+
 #include "core/AppState.h"
 #include "core/Layout.h"
 #include "core/ProcessWide.h"
@@ -97,6 +99,12 @@ void Presets_UI::setup(int count, int banks, int writable)
         b->addListener(this);
     }
     addChildComponent(patch_num_label);
+    // The viewer exists where it can be shown: on phone and tablet layouts.
+    if (touch())
+    {
+        preset_viewer = std::make_unique<PresetViewer>(this, count);
+        addChildComponent(*preset_viewer);
+    }
     store_to_button->setColour(juce::TextButton::buttonOnColourId, juce::Colour(button_on_colour));
     store_button->setColour(juce::TextButton::buttonOnColourId, juce::Colour(button_on_colour));
     set_has_banks(has_banks);

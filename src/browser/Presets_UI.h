@@ -25,6 +25,7 @@ class Presets;
 namespace qvr_gui
 {
 class MainGUI_Base;
+class PresetViewer;
 
 /** The presets bar: the strip through which the user picks, steps, stores, initialises, fetches
     and uploads the presets of one store. The main window owns one over the patch store, the
@@ -70,8 +71,24 @@ public:
         bool load_sysex_bank_menu = true, save_sysex_bank_all = false;
         Gate on_change; ///< becomes the change hook
         std::function<void(qvr_midi::Presets*, int)> save_sysex_bank_hook;
-        /** Entries of the Load and Save menus (text and action). */
-        std::vector<std::pair<juce::String, std::function<void()>>> load_items, save_items;
+        /** Replaces the SysEx single-file load; true means it loaded the preset. */
+        std::function<bool(qvr_midi::Preset*)> load_sysex_patch_hook;
+        /** Replaces the SysEx bank load. */
+        std::function<void(qvr_midi::Presets*, int)> load_sysex_bank_hook;
+        /** An extra entry of the Load or Save menu: shown in the upper group when `top`, else in
+            a group at the bottom of the menu. */
+        struct MenuItem
+        {
+            MenuItem(juce::String t, std::function<void()> a, bool in_top = true)
+                : text(std::move(t)), action(std::move(a)), top(in_top)
+            {
+            }
+            juce::String text;
+            std::function<void()> action;
+            bool top = true;
+        };
+        /** Entries of the Load and Save menus (ids 1000 + position). */
+        std::vector<MenuItem> load_items, save_items;
     };
 
     /** The main window's bar over `store` (not attached until init). */
@@ -170,6 +187,53 @@ public:
     int max_name_length() const;
     void post_dirty_state(bool dirty);
 
+    // Files, backup, extraction and audition ------------------------------------------------------
+    /** The Load menu (ids: 1 single XML, 2 single SysEx, 100 + n bank n as XML, 200 + n as SysEx,
+        300 + n XML folder, 400 + n SysEx folder, 1000 + i extra item i). */
+    juce::PopupMenu build_load_menu() const;
+    void load_menu_result(int id);
+    void load_popup_menu();
+    /** The Save menu, with the ids of the Load menu. */
+    juce::PopupMenu build_save_menu() const;
+    void save_menu_result(int id);
+    void save_popup_menu();
+    /** One entry per bank under `text` (a plain item with `base_id` for a store of one bank). */
+    void add_bank_menu(juce::PopupMenu& menu, const juce::String& text, int base_id, bool with_all) const;
+    /** Loads one file into the edit buffer, applies and sends it (after the discard check). */
+    void process_load_preset(bool xml);
+    /** Loads a bank file or a folder into bank `bank` of the store (after the discard check). */
+    void process_load_bank(bool xml, bool folder, int bank);
+    /** Saves the edit buffer as one file. */
+    void save_single_file(bool xml);
+    /** Saves bank `bank` (-1: every preset) as one file or as a folder of files. */
+    void save_bank_files(bool xml, bool folder, int bank);
+    /** "Backup": fetches every patch of the synthesizer into the store and saves them as one
+        SysEx file. */
+    void backup();
+    /** Every preset of the store as the memory dump of its slot, its image as it is (nothing
+        re-encoded), back to back; empty when any is missing. */
+    std::vector<juce::uint8> memory_dumps() const;
+    /** Asks for a file and writes the backup's dumps into it. */
+    void save_backup(std::vector<juce::uint8> dumps);
+    /** "Restore": sends a checked backup file back to the synthesizer after a confirmation. */
+    void restore();
+    /** "Extract Sounds": writes every dump of a checked SysEx bank file as a single preset file
+        into a chosen folder. */
+    void extract_sounds();
+    /** The report at the end of an extraction. */
+    void sounds_extracted(int count);
+    /** A pattern dump arrived: the quick preset buttons open. */
+    void pattern_extracted(const unsigned char* data, int length, int value);
+    /** Opens the audition window over the shown bank (after the discard check). */
+    void show_audition();
+    /** The grid of presets of the expanded touch layouts (null on the desktop). */
+    PresetViewer* get_preset_viewer() const noexcept { return preset_viewer.get(); }
+    /** The first store index of the bank the bar shows. */
+    int shown_bank_offset() const;
+    /** Applies the edit buffer to the editor (its values become the stored ones), encodes it,
+        sends it to the synthesizer's edit buffer and recomputes the dirty state. */
+    void apply_and_send(qvr_midi::Preset& edit, int apply_part, bool all_parameters);
+
     // Listeners -----------------------------------------------------------------------------------
     void buttonClicked(juce::Button* b) override;
     void buttonStateChanged(juce::Button*) override {}
@@ -200,6 +264,11 @@ public:
     bool is_wide() const noexcept { return wide; }
     bool is_expanded() const noexcept { return expanded; }
     const Options& get_options() const noexcept { return options; }
+    qvr_app::AudioApp_Interface* get_app_link() const noexcept { return app; }
+    qvr_midi::MIDIProcessor* get_midi() const noexcept { return midi; }
+    MainGUI_Base* get_window_link() const noexcept { return window_link; }
+    qvr_app::Preset_Interface::Listener* get_preset_listener() const noexcept { return preset_listener; }
+    int get_store_part() const noexcept { return store_part; }
     /** Child by its component name ("Store", "PresetNames", ...), or null. */
     juce::Component* find_child(const juce::String& name) const;
     /** The process-wide flag that is set while a discard prompt is open. */
@@ -210,6 +279,9 @@ public:
     MultiCombo upload_preset_combo{"UploadPreset"};
     MultiCombo upload_bank_combo{"UploadBank"};
     juce::Label patch_num_label{"Patch Num", "0"};
+    /** Refreshes the preset browser after a file load changed the store ("has_patch_browse");
+        installed by whoever owns the browser, empty without one. */
+    std::function<void()> browser_refresh;
     juce::OwnedArray<juce::Button> preset_buttons;
     bool preset_buttons_open = false;
 
@@ -238,6 +310,12 @@ private:
     void init_done(bool success, std::function<void()> done);
     void notify_listener_changed();
     void save_slot(int index);
+    /** The bank load once the discard check let it go ahead. */
+    void load_bank_now(bool sysex, bool sysex_folder, int bank, bool browse, bool folder, bool from_button);
+    /** Prepares the edit buffer for a single-file save (current values, editor data, name). */
+    qvr_midi::Preset* prepared_edit_buffer(bool with_index);
+    /** What a completed bank load applies: the current preset, with its values as stored ones. */
+    void apply_after_bank_load(qvr_midi::Preset* p);
     void launch(std::unique_ptr<BulkPresetJob> job, const juce::String& title, BulkPresetJob::Completion done);
     qvr_midi::Preset* preset_at(int index) const;
     qvr_midi::Parameters* table() const;
@@ -278,6 +356,7 @@ private:
         load_sysex_bank_button, save_sysex_bank_button, audition_button, upload_all_button, fetch_all_button,
         init_all_button, tablet_button, reload_button, backup_button, restore_button;
     juce::Array<MyTextButton*> buttons;
+    std::unique_ptr<PresetViewer> preset_viewer;
     juce::Component::SafePointer<Presets_UI> self{this};
 };
 

@@ -10,17 +10,6 @@
 
 namespace qvr_gui
 {
-namespace
-{
-juce::PopupMenu menu_of(const std::vector<std::pair<juce::String, std::function<void()>>>& items)
-{
-    juce::PopupMenu menu;
-    for (const auto& entry : items)
-        menu.addItem(entry.first, entry.second);
-    return menu;
-}
-} // namespace
-
 void Presets_UI::buttonClicked(juce::Button* b)
 {
     const bool ctrl = qvr_platform::Modifiers::ctrl_down();
@@ -45,10 +34,25 @@ void Presets_UI::buttonClicked(juce::Button* b)
         store_popup_menu();
     else if (b == reload_button.get())
         select_preset(-1, true, false, false);
-    else if (b == backup_button.get() || b == restore_button.get())
+    else if (b == backup_button.get())
+        backup();
+    else if (b == restore_button.get())
+        restore();
+    else if (b == load_bank_button.get() && touch())
     {
-        // Backups are not offered by this edition.
+        // The preset viewer's toggles choose the kind of file on touch layouts.
+        const bool browse = setting("has_patch_browse");
+        const int bank = current_bank;
+        juce::Component::SafePointer<Presets_UI> safe(this);
+        can_change_preset(
+            [safe, bank, browse](bool ok)
+            {
+                if (safe != nullptr && ok)
+                    safe->load_bank_now(false, false, bank, browse, false, true);
+            });
     }
+    else if (b == save_bank_button.get() && touch())
+        save_bank_files(true, false, has_banks ? banks_combo.getSelectedItemIndex() : -1);
     else if (b == load_bank_button.get())
     {
         const bool combined = setting("combine_preset_buttons");
@@ -72,23 +76,10 @@ void Presets_UI::buttonClicked(juce::Button* b)
         else if (file_app != nullptr)
             file_app->save_bank_command(presets, folder, as_sysex, first, count);
     }
-    else if (b == load_sysex_patch_button.get())
-    {
-        if (presets != nullptr && !options.tables)
-            presets->load_single_sysex(store_part, preset_listener);
-        else if (!options.load_items.empty())
-            menu_of(options.load_items).showMenuAsync(juce::PopupMenu::Options());
-    }
+    else if (b == load_sysex_patch_button.get() || b == load_button.get())
+        load_popup_menu();
     else if (b == save_sysex_patch_button.get() || b == save_button.get())
-    {
-        if (!options.save_items.empty())
-            menu_of(options.save_items).showMenuAsync(juce::PopupMenu::Options());
-    }
-    else if (b == load_button.get())
-    {
-        if (!options.load_items.empty())
-            menu_of(options.load_items).showMenuAsync(juce::PopupMenu::Options());
-    }
+        save_popup_menu();
     else if (b == load_sysex_bank_button.get())
     {
         if (presets == nullptr)
@@ -141,9 +132,7 @@ void Presets_UI::buttonClicked(juce::Button* b)
         set_alert(false);
     }
     else if (b == audition_button.get())
-    {
-        // The audition window comes with the browser's file flows.
-    }
+        show_audition();
     else if (b == upload_all_button.get())
         upload_patch(true, -1, -1, -1, {});
     else if (b == fetch_all_button.get())
@@ -152,9 +141,11 @@ void Presets_UI::buttonClicked(juce::Button* b)
         init_patch(true, -1, {}, {});
     else if (b == tablet_button.get())
         set_expanded(tablet_button->getToggleState());
-    else if (b == extract_sounds_button.get() || b == extract_pattern_button.get())
+    else if (b == extract_sounds_button.get())
+        extract_sounds();
+    else if (b == extract_pattern_button.get())
     {
-        // This synthesizer's patches hold no sounds or patterns to extract.
+        // This synthesizer sends no pattern dumps: there is nothing to request.
     }
     else if (!preset_buttons.isEmpty() && b == preset_buttons.getLast())
     {

@@ -2,6 +2,9 @@
 // visibility of its children.
 #include "browser/Presets_UI.h"
 
+#include "browser/PresetViewer.h"
+#include "presets/Presets.h"
+
 #include "core/AppState.h"
 #include "core/Layout.h"
 #include "core/ProcessWide.h"
@@ -46,6 +49,13 @@ void Presets_UI::perform_layout()
     {
         store_button->setVisible(expanded || !perform_mode());
         reload_button->setVisible(perform_mode());
+    }
+    if (is_touch && preset_viewer != nullptr && presets != nullptr)
+    {
+        preset_viewer->set_store(preset_listener, presets,
+                                 PresetViewer::pages_for(presets->size(), qvr_audio_app::Layout::phone.load()));
+        preset_viewer->setBounds(getLocalBounds());
+        preset_viewer->setVisible(expanded);
     }
     if (is_touch && expanded)
     {

@@ -2,6 +2,8 @@
 // stepping across banks, the discard prompt and writing the edit buffer into a slot.
 #include "browser/Presets_UI.h"
 
+#include "browser/PresetViewer.h"
+
 #include "core/AppState.h"
 #include "core/Layout.h"
 #include "core/ProcessWide.h"
@@ -157,6 +159,8 @@ void Presets_UI::update_preset_names(bool numbered)
         entries.add(numbered ? presets->get_slot_label(first + i, {}) : name);
     }
     presets->names_changed(false);
+    if (touch() && preset_viewer != nullptr)
+        preset_viewer->refresh_cells(true, first);
     if (n == 0)
         return; // an empty store leaves the combo empty
 
