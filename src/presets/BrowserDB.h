@@ -134,6 +134,10 @@ public:
     /** Appends the folders of the property "<key prefix>_paths". */
     void load_folder_list();
 
+    /** Drops every entry read from the file at `path` (its pack stays listed while it holds
+        entries) and saves; answers how many went. */
+    int remove_file_entries(const juce::String& path);
+
     /** The number of entries in every pack. */
     int get_count() const noexcept { return entry_count; }
     /** The preset every file goes through. */
