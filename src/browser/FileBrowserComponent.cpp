@@ -2,6 +2,9 @@
 // buffer and transferred into the store.
 #include "browser/FileBrowserComponent.h"
 
+#include "browser/Presets_UI.h"
+#include "window/MainGUI_Base.h"
+
 #include "core/AppState.h"
 #include "core/Interfaces.h"
 #include "midi/MIDIProcessor.h"
@@ -298,6 +301,49 @@ void FileBrowserComponent::do_transfer(int store_index)
             if (listener != nullptr)
                 listener->file_transferred();
         });
+}
+
+//==================================================================================================
+// The view of a browser list
+
+Files_View::Files_View() : juce::Component("Files")
+{
+    addAndMakeVisible(browser);
+}
+
+Files_View::~Files_View() = default;
+
+void Files_View::attach(qvr_app::AudioApp_Interface* app)
+{
+    if (app == nullptr)
+        return;
+    auto* window = dynamic_cast<MainGUI_Base*>(app->get_main_gui());
+    if (window != nullptr)
+    {
+        juce::Component::SafePointer<MainGUI_Base> safe(window);
+        browser.set_gate(
+            [safe](std::function<void(bool)> go)
+            {
+                auto* bar = safe != nullptr ? dynamic_cast<Presets_UI*>(&safe->get_presets_bar()) : nullptr;
+                if (bar != nullptr)
+                    bar->can_change_preset(std::move(go));
+                else
+                    go(true);
+            });
+    }
+    browser.set_target(app->get_midi_processor(), app->get_browser_presets(), this);
+}
+
+void Files_View::file_previewed(const juce::String& name)
+{
+    if (on_previewed)
+        on_previewed(name);
+}
+
+void Files_View::file_transferred()
+{
+    if (on_transferred)
+        on_transferred();
 }
 
 } // namespace qvr_gui

@@ -7,6 +7,11 @@
 #include <map>
 #include <vector>
 
+namespace qvr_app
+{
+class AudioApp_Interface;
+}
+
 namespace qvr_midi
 {
 class MIDIProcessor;
@@ -100,6 +105,27 @@ private:
     Listener* listener = nullptr;
     Gate preview_gate;
     std::shared_ptr<int> alive = std::make_shared<int>(0);
+};
+
+/** The Files source's view in a browser list: the file browser over the application's browse
+    store, with what it reports handed to two functions (the list forwards them to its
+    listeners). Message thread only. */
+class Files_View : public juce::Component, public FileBrowserComponent::Listener
+{
+public:
+    Files_View();
+    ~Files_View() override;
+
+    /** Targets the browse store of `app` with its engine; previews pass the main window's presets
+        bar's discard check when there is one. */
+    void attach(qvr_app::AudioApp_Interface* app);
+    void resized() override { browser.setBounds(getLocalBounds()); }
+    void file_previewed(const juce::String& name) override;
+    void file_transferred() override;
+
+    FileBrowserComponent browser;
+    std::function<void(const juce::String&)> on_previewed;
+    std::function<void()> on_transferred;
 };
 
 } // namespace qvr_gui
