@@ -206,6 +206,16 @@ void PresetBrowserSelectionComponent::set_source(int new_source)
         set_colour_mode(colour_duplicates);
 }
 
+void PresetBrowserSelectionComponent::assign_source(int new_source)
+{
+    if (new_source < source_internal || new_source > source_user)
+        return;
+    source = new_source;
+    refresh_list();
+    update_visibility();
+    resized();
+}
+
 void PresetBrowserSelectionComponent::comboBoxChanged(juce::ComboBox* combo)
 {
     if (combo == &source_combo)

@@ -197,6 +197,8 @@ public:
     /** Switches the source (as the source combo does, without its notification) and rebuilds. */
     void set_source(int new_source);
     int get_source() const noexcept { return source; }
+    /** Sets the source without telling the browser (its location chose it), and rebuilds. */
+    void assign_source(int new_source);
     /** The store behind the source: Internal the browse store, External the current store,
         otherwise the user bank store. */
     qvr_midi::Presets* get_store();

@@ -31,7 +31,7 @@ juce::Colour PresetBrowserSelectionComponent::scaled(juce::Colour colour, float 
 juce::Colour PresetBrowserSelectionComponent::duplicates_base_colour()
 {
     const auto base = juce::LookAndFeel::getDefaultLookAndFeel().findColour(combo_background_id);
-    auto lighten = [](juce::uint8 c) { return (juce::uint8)(255 - (int)((float)(255 - c) * 0.9090909f)); };
+    auto lighten = [](juce::uint8 c) { return (juce::uint8)(int)(255.0f - (float)(255 - c) * 0.9090909f); };
     return juce::Colour(lighten(base.getRed()), lighten(base.getGreen()), lighten(base.getBlue()), base.getAlpha());
 }
 

@@ -1,3 +1,4 @@
+#include "browser/BrowserPages.h"
 #include "browser/FavouritesPage.h"
 #include "browser/PresetsBarFactory.h"
 #include "controls/skins/Skin_Renderer.h"
@@ -20,6 +21,7 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     qvr_gui::register_keyboard_pages(); // the pages of the higher folders the main window shows
     qvr_gui::register_sequencer_pages();
     qvr_gui::register_perform_pages();
+    qvr_gui::register_browser_pages();
     qvr_gui::register_favourites_page();
     auto* processor = new qvr_tq::Vire::AudioProcessor(&qvr_audio_app::create_editor_for);
     processor->post_create();

@@ -96,6 +96,15 @@ struct Recorder : List::Listener, List::BrowserListener
     std::function<void(const qvr_app::BrowserDB_Interface::Entry*, bool)> on_preset_selected;
 };
 
+/** Settings that switch the named flags on. */
+inline juce::StringPairArray flags_on(std::initializer_list<const char*> names)
+{
+    juce::StringPairArray settings;
+    for (const auto* name : names)
+        settings.set(name, "1");
+    return settings;
+}
+
 /** The instance with a scratch folder "Sounds" for generated patch files. */
 struct Browser_Rig : tq_bar::Bar_Rig
 {

@@ -1,0 +1,188 @@
+// The browsers of the main window and what the window does with the lists' reports.
+#include "browser/BrowserPages.h"
+
+#include "browser/Presets_UI.h"
+#include "core/AppState.h"
+#include "core/Interfaces.h"
+#include "midi/MIDIProcessor.h"
+#include "presets/Presets.h"
+#include "window/MainGUI_Base.h"
+#include "window/PageRegistry.h"
+
+namespace qvr_gui
+{
+
+Browser_Window_Listener::Browser_Window_Listener(MainGUI_Base& w) : window(w) {}
+
+Presets_UI* Browser_Window_Listener::bar() const
+{
+    return dynamic_cast<Presets_UI*>(&window.get_presets_bar());
+}
+
+void Browser_Window_Listener::when_allowed(std::function<void()> action)
+{
+    auto* b = bar();
+    if (b == nullptr)
+    {
+        action();
+        return;
+    }
+    std::weak_ptr<bool> still(alive);
+    b->can_change_preset(
+        [still, action](bool ok)
+        {
+            if (ok && !still.expired())
+                action();
+        });
+}
+
+void Browser_Window_Listener::entry_selected(int store_index, bool load, bool)
+{
+    if (!load)
+        return;
+    when_allowed(
+        [this, store_index]
+        {
+            if (auto* b = bar())
+                b->set_selected_preset(store_index, true, false);
+            window.relayout();
+        });
+}
+
+void Browser_Window_Listener::preset_selected(const qvr_app::BrowserDB_Interface::Entry* entry, bool load)
+{
+    auto* app = window.get_app();
+    auto* db = app != nullptr ? app->get_browser_db() : nullptr;
+    if (db == nullptr || entry == nullptr)
+        return;
+    if (!load)
+    {
+        db->load_entry(entry, false); // into the edit buffer only (a copy)
+        return;
+    }
+    // The entry may be gone once the check has answered: it is looked up again by its id.
+    const auto id = entry->id;
+    const auto pack = qvr_app::BrowserDB_Interface::Entry::pack_of(entry->path, entry->type);
+    when_allowed(
+        [this, id, pack]
+        {
+            auto* a = window.get_app();
+            auto* d = a != nullptr ? a->get_browser_db() : nullptr;
+            if (d == nullptr)
+                return;
+            const auto names = d->get_pack_names(false);
+            if (const auto* e = d->find_entry(names.indexOf(pack) + 1, id))
+                d->load_entry(e, true);
+        });
+}
+
+void Browser_Window_Listener::user_preset_selected(qvr_midi::Preset* preset)
+{
+    if (preset == nullptr)
+        return;
+    when_allowed(
+        [this, preset]
+        {
+            auto* app = window.get_app();
+            auto* store = app != nullptr ? app->get_current_presets() : nullptr;
+            auto* edit = store != nullptr ? store->get_work_preset(0) : nullptr;
+            if (edit == nullptr)
+                return;
+            edit->copy_from(*preset, false);
+            edit->load_gui(0, nullptr, qvr_midi::Preset::LoadOptions{});
+            if (auto* midi = app->get_midi_processor())
+                midi->send_preset(edit, store->get_kind(), 0);
+            if (auto* b = bar())
+                b->set_current_name(edit->get_name());
+        });
+}
+
+void Browser_Window_Listener::store_to_favourite(int slot, bool plugin, qvr_midi::Preset* preset)
+{
+    auto* app = window.get_app();
+    if (app == nullptr)
+        return;
+    auto* favourites = plugin ? app->get_favourites2() : app->get_favourites();
+    auto* target = favourites != nullptr ? favourites->get_preset(slot) : nullptr;
+    auto* store = app->get_current_presets();
+    auto* source = preset != nullptr ? preset : (store != nullptr ? store->get_work_preset(0) : nullptr);
+    if (target != nullptr && source != nullptr)
+        target->copy_from(*source, false);
+}
+
+void Browser_Window_Listener::init_presets(bool all, int bank, const std::vector<int>& entries,
+                                          std::function<void()> done)
+{
+    if (auto* b = bar())
+        b->init_patch(all, bank, entries, std::move(done));
+}
+
+void Browser_Window_Listener::upload_presets(bool all, int bank, const std::vector<int>& entries, bool,
+                                            std::function<void()> done)
+{
+    if (auto* b = bar())
+        b->upload_patch(all, -1, bank, -1, entries);
+    if (done)
+        done();
+}
+
+void Browser_Window_Listener::entry_replaced(int store_index)
+{
+    if (auto* b = bar())
+    {
+        b->update_preset_names(true);
+        b->show_preset_index(store_index);
+    }
+}
+
+void Browser_Window_Listener::organiser_shown(bool shown)
+{
+    window.show_organiser(shown);
+}
+
+void Browser_Window_Listener::preset_renamed(int store_index, const juce::String& name)
+{
+    if (auto* b = bar())
+        b->update_preset_name(name, store_index);
+}
+
+//==================================================================================================
+
+Window_Browser::Window_Browser(MainGUI_Base& window, const juce::String& name, bool organiser)
+    : PresetBrowser(name, organiser), window_listener(window)
+{
+    set_application(window.get_app());
+    set_listener(&window_listener);
+}
+
+void Window_Browser::visibilityChanged()
+{
+    if (isShowing() && !is_shown())
+        set_shown(true);
+    else if (!isShowing())
+        set_shown(false);
+}
+
+void register_browser_pages()
+{
+    Page_Registry::set_factory("Browser",
+                               [](MainGUI_Base& window) -> std::unique_ptr<juce::Component>
+                               {
+                                   auto browser = std::make_unique<Window_Browser>(window, "Browser", false);
+                                   browser->ui_post_create();
+                                   return browser;
+                               });
+    Page_Registry::set_factory("Organiser",
+                               [](MainGUI_Base& window) -> std::unique_ptr<juce::Component>
+                               {
+                                   auto* app = window.get_app();
+                                   auto* state = app != nullptr ? app->get_app_state() : nullptr;
+                                   if (state == nullptr || !state->get_flag("has_patch_browse"))
+                                       return nullptr;
+                                   auto browser = std::make_unique<Window_Browser>(window, "Organiser", true);
+                                   browser->ui_post_create();
+                                   return browser;
+                               });
+}
+
+} // namespace qvr_gui

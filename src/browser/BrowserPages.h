@@ -1,0 +1,60 @@
+#pragma once
+
+#include "browser/PresetBrowser.h"
+
+namespace qvr_gui
+{
+class MainGUI_Base;
+class Presets_UI;
+
+/** What the main window does with the reports of the browser lists: selections go through the
+    presets bar's discard check before they replace the edit buffer, chosen files and user-bank
+    entries are applied and sent to the synthesizer, and initialise, upload, rename and the
+    organiser's showing go to the presets bar and the window. */
+class Browser_Window_Listener : public PresetBrowserSelectionComponent::Listener
+{
+public:
+    explicit Browser_Window_Listener(MainGUI_Base& window);
+
+    void entry_selected(int store_index, bool load, bool) override;
+    void preset_selected(const qvr_app::BrowserDB_Interface::Entry* entry, bool load) override;
+    void user_preset_selected(qvr_midi::Preset* preset) override;
+    void store_to_favourite(int slot, bool plugin, qvr_midi::Preset* preset) override;
+    void init_presets(bool all, int bank, const std::vector<int>& entries, std::function<void()> done) override;
+    void upload_presets(bool all, int bank, const std::vector<int>& entries, bool,
+                        std::function<void()> done) override;
+    void entry_replaced(int store_index) override;
+    void organiser_shown(bool shown) override;
+    void preset_renamed(int store_index, const juce::String& name) override;
+
+private:
+    /** The window's presets bar, or null. */
+    Presets_UI* bar() const;
+    /** Runs `action` once the presets bar's discard check lets the edit buffer go (at once
+        without a bar). */
+    void when_allowed(std::function<void()> action);
+
+    MainGUI_Base& window;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+public:
+    ~Browser_Window_Listener() { *alive = false; }
+};
+
+/** A browser of the main window: it owns its window listener and follows its own visibility
+    (the first showing builds its filters). */
+class Window_Browser : public PresetBrowser
+{
+public:
+    Window_Browser(MainGUI_Base& window, const juce::String& name, bool organiser);
+    void visibilityChanged() override;
+
+private:
+    Browser_Window_Listener window_listener;
+};
+
+/** Registers the side panel's browser ("Browser") and, with "has_patch_browse", the main
+    window's organiser ("Organiser") as pages of the main window, for the process. */
+void register_browser_pages();
+
+} // namespace qvr_gui
