@@ -3,6 +3,8 @@
 // database list's entries dropped onto user bank slots and saved as a bank.
 #include "BrowserRig.h"
 
+#include "browser/FileBrowserComponent.h"
+#include "browser/PathList.h"
 #include "browser/PresetBrowser.h"
 #include "platform/Modifiers.h"
 #include "presets/Presets.h"
@@ -261,4 +263,66 @@ TEST(Organiser, DatabaseEntriesDroppedOnUserSlotsAreCopiedWithTheirAttributesAnd
                   r.user().get_preset(4 + k)->get_value("/patch/category"));
     }
     EXPECT_EQ(reloaded.get_preset(3)->get_name(), "[Empty]");
+}
+
+TEST(BrowserFolders, TheFolderListShowsScansAddsAndRemovesTheDatabasesFolders)
+{
+    Organiser_Rig r(false);
+    r.scan_generated(4, "One");
+    r.scan_generated(6, "Two");
+    auto& location = r.browser.get_combo("Mode");
+    for (int i = 0; i < location.getNumItems(); ++i)
+        if (location.getItemText(i) == "Storage")
+            location.setSelectedItemIndex(i, juce::sendNotificationSync);
+    r.browser.get_db_button().triggerClick();
+    r.settle();
+    auto* list = dynamic_cast<qvr_gui::PathList*>(r.browser.get_path_list());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->getBounds(), r.browser.get_left_list().getBounds());
+    ASSERT_EQ(list->rows.rows.size(), 2);
+    EXPECT_EQ(list->rows.rows[0]->name_label.getText(), r.sounds.getChildFile("One").getFullPathName());
+    EXPECT_EQ(list->rows.rows[0]->count_label.getText(), "4");
+    EXPECT_EQ(list->rows.rows[1]->count_label.getText(), "6");
+
+    // "Scan" reads the listed folders again: a file added since is counted.
+    write_preset_folder(*r.rig.app, r.sounds.getChildFile("One"), 5);
+    list->scan_button.triggerClick();
+    r.settle();
+    ASSERT_EQ(list->rows.rows.size(), 2);
+    EXPECT_EQ(list->rows.rows[0]->count_label.getText(), "5");
+
+    // "+" adds the chosen folder; "X" on the first row removes it and the rows renumber.
+    const auto third = r.sounds.getChildFile("Three");
+    write_preset_folder(*r.rig.app, third, 2);
+    r.dialogs.queue_file(third);
+    list->add_button.triggerClick();
+    r.settle();
+    ASSERT_EQ(list->rows.rows.size(), 3);
+    EXPECT_EQ(r.db().get_folders()[2], third.getFullPathName());
+    list->rows.rows[0]->remove_button.triggerClick();
+    r.settle();
+    ASSERT_EQ(list->rows.rows.size(), 2);
+    EXPECT_EQ(list->rows.rows[0]->index, 0);
+    EXPECT_EQ(list->rows.rows[1]->index, 1);
+    EXPECT_EQ(list->rows.rows[0]->name_label.getText(), r.sounds.getChildFile("Two").getFullPathName());
+    EXPECT_FALSE(r.db().get_folders().contains(r.sounds.getChildFile("One").getFullPathName()));
+}
+
+TEST(BrowserFolders, TheFilesSourceTransfersIntoEntryZeroUntilAnInternalRowIsChosen)
+{
+    Organiser_Rig r(false);
+    auto& list = r.browser.get_left_list();
+    auto* files = dynamic_cast<qvr_gui::Files_View*>(list.get_file_list());
+    ASSERT_NE(files, nullptr);
+    r.store().get_preset(0)->set_name("Zero", false);
+    r.store().get_preset(9)->set_name("Nine", false);
+    list.set_source(List::source_files);
+    r.store().get_work_preset(0)->set_name("Previewed", false);
+    list.get_button(">>").triggerClick();
+    r.settle();
+    ASSERT_FALSE(r.records().empty());
+    EXPECT_EQ(r.records().back().title, "Transfer");
+    EXPECT_EQ(r.records().back().message, "Replace the contents of: A000: Zero with Previewed?");
+    EXPECT_EQ(r.store().get_preset(0)->get_name(), "Previewed");
 }
