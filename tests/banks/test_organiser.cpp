@@ -326,3 +326,30 @@ TEST(BrowserFolders, TheFilesSourceTransfersIntoEntryZeroUntilAnInternalRowIsCho
     EXPECT_EQ(r.records().back().message, "Replace the contents of: A000: Zero with Previewed?");
     EXPECT_EQ(r.store().get_preset(0)->get_name(), "Previewed");
 }
+
+TEST(Organiser, ADatabaseEntryThatCannotBeReadIsLeftOutAndReported)
+{
+    Organiser_Rig r;
+    r.scan_generated(6);
+    r.left().set_source(List::source_external);
+    r.left().refresh_list();
+    r.right().set_source(List::source_user);
+    r.right().refresh_list();
+    r.browser.update_drag();
+    const auto paths = r.left().get_external_paths();
+    ASSERT_GE(paths.size(), 3);
+    const auto* gone = r.db().find_entry(0, paths[1]);
+    const auto* kept = r.db().find_entry(0, paths[2]);
+    ASSERT_NE(gone, nullptr);
+    ASSERT_NE(kept, nullptr);
+    juce::File(gone->path).deleteFile();
+
+    // The scratch preset still holds an earlier patch: it must not be copied in the lost one's place.
+    const Keys keys(false, false);
+    r.drop(r.left(), {1, 2}, r.right(), 0);
+    EXPECT_EQ(r.user().get_preset(0)->get_name(), kept->name);
+    EXPECT_EQ(r.user().get_preset(1)->get_name(), "[Empty]");
+    ASSERT_FALSE(r.records().empty());
+    EXPECT_EQ(r.records().back().title, "Organiser");
+    EXPECT_TRUE(r.records().back().message.contains(paths[1]));
+}
