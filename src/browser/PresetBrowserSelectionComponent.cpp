@@ -2,6 +2,8 @@
 // the rows.
 #include "browser/PresetBrowserSelectionComponent.h"
 
+#include "browser/FileBrowserComponent.h"
+
 #include "core/AppState.h"
 #include "core/Interfaces.h"
 #include "presets/Presets.h"
@@ -160,6 +162,8 @@ void PresetBrowserSelectionComponent::ui_post_create()
     // 3. The MIDI engine is cached for the file list.
     if (auto* a = get_app())
         midi_processor = a->get_midi_processor();
+    if (auto* files = dynamic_cast<Files_View*>(file_list.get()))
+        files->attach(get_app());
     // 4.
     update_visibility();
     list_user_banks(true, false, {});
@@ -457,7 +461,18 @@ void PresetBrowserSelectionComponent::resized()
 
 std::unique_ptr<juce::Component> PresetBrowserSelectionComponent::create_file_list()
 {
-    return std::make_unique<juce::Component>("Files");
+    auto files = std::make_unique<Files_View>();
+    files->on_previewed = [this](const juce::String& name)
+    {
+        if (listener != nullptr)
+            listener->file_previewed(name);
+    };
+    files->on_transferred = [this]
+    {
+        if (browser_listener != nullptr)
+            browser_listener->file_transferred(this);
+    };
+    return files;
 }
 
 } // namespace qvr_gui

@@ -227,14 +227,18 @@ public:
     void delete_entry_file(int row);
 
     // User banks and the file list (completed in their own source file) -------------------------
-    /** Fills the user bank combo from the user bank folder; `select_last` chooses the newest,
-        `name` (when not empty) the bank of that name. */
-    virtual void list_user_banks(bool load, bool select_last, const juce::String& name);
-    /** Loads the user bank file of that name into the user bank store. */
+    /** Fills the user bank combo from the user bank folder and chooses `name` (loaded through
+        the combo's change, later), else nothing with `clear_choice`, else the combo's text; with
+        nothing chosen and `load_first`, the first bank is loaded. */
+    virtual void list_user_banks(bool load_first, bool clear_choice, const juce::String& name);
+    /** Loads the user bank file of that name into the user bank store; the "Path" label takes
+        the name and "Save" is enabled only when it loaded. */
     virtual void load_user_bank(const juce::String& name);
-    /** Writes the user bank store to its file (`ask` first when it exists). */
-    virtual void store_user_bank(bool ask);
-    /** A button of the User source ("New", "Export", "Save", "Delete") was clicked. */
+    /** Writes the user bank store to the bank named by "Path" ("Bank 1" when empty); with
+        `report` the user is told it was saved. */
+    virtual void store_user_bank(bool report);
+    /** A button of the User source ("New", "Export", "Save", "Delete") or the Files source's
+        ">>" was clicked. */
     virtual void user_bank_button(juce::Button* button);
 
     // JUCE and grid listeners ---------------------------------------------------------------------

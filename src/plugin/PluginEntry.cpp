@@ -1,4 +1,5 @@
 #include "browser/BrowserPages.h"
+#include "browser/FavouritesPage.h"
 #include "browser/PresetsBarFactory.h"
 #include "controls/skins/Skin_Renderer.h"
 #include "device/VireAudioProcessor.h"
@@ -23,6 +24,7 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     qvr_gui::register_perform_pages();
     qvr_gui::register_modulation_pages();
     qvr_gui::register_browser_pages();
+    qvr_gui::register_favourites_page();
     auto* processor = new qvr_tq::Vire::AudioProcessor(&qvr_audio_app::create_editor_for);
     processor->post_create();
     return processor;

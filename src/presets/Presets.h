@@ -146,8 +146,18 @@ public:
     MIDIProcessor* get_midi_processor() const noexcept { return midi_processor; }
     /** Points the attributes database at "<folder name>_custom.xml" in `folder` and reads it. */
     void load_attributes(const juce::File& folder);
-    AttributesDB& get_attributes() noexcept { return *attributes; }
-    const AttributesDB& get_attributes() const noexcept { return *attributes; }
+    /** The attributes database in use: another store's while one is shared, else the own. */
+    AttributesDB& get_attributes() noexcept { return shared_attributes != nullptr ? *shared_attributes : *attributes; }
+    const AttributesDB& get_attributes() const noexcept
+    {
+        return shared_attributes != nullptr ? *shared_attributes : *attributes;
+    }
+    /** Uses `other`'s attributes database (its categories, genres and ratings by name) until
+        called with null; the sharing store must stop before `other` goes. */
+    void share_attributes(Presets* other) noexcept
+    {
+        shared_attributes = other != nullptr && other != this ? &other->get_attributes() : nullptr;
+    }
 
     /** Rebuilds the name cache when stale. */
     void refresh_name_cache();
@@ -267,6 +277,7 @@ private:
     std::atomic<bool> names_stale{true};
     juce::StringArray name_cache;
     std::unique_ptr<AttributesDB> attributes;
+    AttributesDB* shared_attributes = nullptr; // another store's, while shared (not owned)
     std::vector<std::unique_ptr<Preset>> presets;
     std::unique_ptr<Preset> stand_in; // what get answers for an index outside the store
     mutable std::mutex defaults_mutex;

@@ -1,0 +1,349 @@
+// The Files source of a browser list: patch files of the list's store, previewed into the edit
+// buffer and transferred into the store.
+#include "browser/FileBrowserComponent.h"
+
+#include "browser/Presets_UI.h"
+#include "window/MainGUI_Base.h"
+
+#include "core/AppState.h"
+#include "core/Interfaces.h"
+#include "midi/MIDIProcessor.h"
+#include "midi/sysex/Sysex_Processor.h"
+#include "params/Parameters.h"
+#include "platform/Dialogs.h"
+#include "platform/Folders.h"
+#include "presets/FileIO.h"
+#include "presets/Presets.h"
+
+namespace qvr_gui
+{
+
+namespace
+{
+constexpr int browser_flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
+                              juce::FileBrowserComponent::useTreeView |
+                              juce::FileBrowserComponent::filenameBoxIsReadOnly;
+
+/** How much of an XML file is read to find its outer element. */
+constexpr int xml_head_bytes = 4096;
+
+/** Whether a dump may go to the synthesizer: F0 first, F7 last, 7-bit bytes between. */
+bool is_clean_dump(const std::vector<juce::uint8>& bytes)
+{
+    if (bytes.size() < 2 || bytes.front() != 0xF0 || bytes.back() != 0xF7)
+        return false;
+    for (size_t i = 1; i + 1 < bytes.size(); ++i)
+        if (bytes[i] >= 0x80)
+            return false;
+    return true;
+}
+
+qvr_app::AppState* state_of(qvr_midi::MIDIProcessor* engine)
+{
+    auto* app = engine != nullptr ? engine->get_app() : nullptr;
+    return app != nullptr ? app->get_app_state() : nullptr;
+}
+} // namespace
+
+FileBrowserComponent::FileBrowserComponent()
+    : juce::FileBrowserComponent(browser_flags, qvr_platform::Folders::documents(), nullptr, nullptr)
+{
+    // The file name box stays empty; the path box and the texts take the look's colours.
+    for (auto* child : getChildren())
+    {
+        if (auto* box = dynamic_cast<juce::ComboBox*>(child))
+        {
+            box->setColour(juce::ComboBox::backgroundColourId,
+                           getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId));
+            box->setColour(juce::ComboBox::textColourId, getLookAndFeel().findColour(juce::Label::textColourId));
+        }
+        else if (auto* editor = dynamic_cast<juce::TextEditor*>(child))
+        {
+            editor->setText({}, false);
+            editor->setColour(juce::TextEditor::textColourId, getLookAndFeel().findColour(juce::Label::textColourId));
+            editor->setColour(juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+        }
+    }
+}
+
+FileBrowserComponent::~FileBrowserComponent() = default;
+
+void FileBrowserComponent::set_target(qvr_midi::MIDIProcessor* new_engine, qvr_midi::Presets* new_store,
+                                      Listener* new_listener)
+{
+    engine = new_engine;
+    store = new_store;
+    listener = new_listener;
+    {
+        const juce::ScopedLock guard(lock);
+        expected_size = -1;
+        header_template.clear();
+        root_suffix.clear();
+        if (store != nullptr)
+        {
+            if (auto* sysex = engine != nullptr ? engine->get_sysex_processor() : nullptr)
+            {
+                auto formats = sysex->lock_formats();
+                // A kind without a format lists no dumps (and never throws).
+                if (auto* format = sysex->find_format(store->get_kind(), 0); format != nullptr && format->length > 0)
+                {
+                    expected_size = format->message_length();
+                    header_template = format->match_header;
+                }
+            }
+            root_suffix = store->get_folder_name() + "-" + store->get_item_name();
+        }
+        cache.clear();
+        cache_enabled = true;
+    }
+    const auto* state = state_of(engine);
+    const auto path = state != nullptr ? state->get_property("audition_path").toString() : juce::String();
+    if (path.isNotEmpty() && juce::File::isAbsolutePath(path) && juce::File(path).isDirectory())
+        setRoot(juce::File(path));
+    else
+        refresh();
+}
+
+int FileBrowserComponent::get_expected_size() const
+{
+    const juce::ScopedLock guard(lock);
+    return expected_size;
+}
+
+//==================================================================================================
+// The filter (JUCE's directory thread)
+
+bool FileBrowserComponent::has_root(const juce::File& file, const juce::StringArray& roots)
+{
+    juce::FileInputStream stream(file);
+    if (!stream.openedOk())
+        return false;
+    juce::MemoryBlock head;
+    stream.readIntoMemoryBlock(head, xml_head_bytes);
+    juce::XmlDocument document(head.toString());
+    const auto outer = document.getDocumentElement(true); // the outer element only
+    return outer != nullptr && roots.contains(outer->getTagName());
+}
+
+bool FileBrowserComponent::isFileSuitable(const juce::File& file) const
+{
+    const auto extension = file.getFileExtension().toLowerCase();
+    if (extension != ".xml" && extension != ".syx")
+        return false;
+    const auto modified = file.getLastModificationTime().toMilliseconds();
+    const auto size = file.getSize();
+    const auto path = file.getFullPathName();
+
+    int size_wanted;
+    juce::String suffix;
+    {
+        const juce::ScopedLock guard(lock);
+        if (cache_enabled)
+            if (const auto it = cache.find(path);
+                it != cache.end() && it->second.modified == modified && it->second.size == size)
+                return it->second.suitable;
+        size_wanted = expected_size;
+        suffix = root_suffix;
+    }
+
+    ++examined;
+    bool suitable = false;
+    if (extension == ".syx")
+    {
+        suitable = size_wanted > 0 && size == size_wanted;
+    }
+    else if (suffix.isNotEmpty())
+    {
+        // The program's own preset files carry "Tonquill-" + folder; the longer form names the
+        // item as well. The reader takes both.
+        const auto folder = suffix.upToLastOccurrenceOf("-", false, false);
+        suitable = has_root(file, {"Tonquill-" + folder, "Tonquill-" + suffix});
+    }
+
+    const juce::ScopedLock guard(lock);
+    if (cache_enabled && size_wanted == expected_size && suffix == root_suffix)
+        cache[path] = {modified, size, suitable};
+    return suitable;
+}
+
+//==================================================================================================
+// Preview
+
+void FileBrowserComponent::selectionChanged()
+{
+    juce::FileBrowserComponent::selectionChanged();
+    auto* display = getDisplayComponent();
+    if (display == nullptr || display->getNumSelectedFiles() == 0)
+        return;
+    file_chosen(display->getSelectedFile(0));
+}
+
+void FileBrowserComponent::file_chosen(const juce::File& file)
+{
+    if (file.isDirectory())
+    {
+        if (auto* state = state_of(engine))
+        {
+            state->set_property("audition_path", file.getFullPathName());
+            state->save(true);
+        }
+        return;
+    }
+    if (store == nullptr || !file.existsAsFile())
+        return;
+    std::weak_ptr<int> token = alive;
+    auto go = [this, token, file](bool ok)
+    {
+        if (!ok || token.expired())
+            return;
+        if (file.getFileExtension().equalsIgnoreCase(".xml"))
+            preview_xml(file);
+        else
+            preview_sysex(file);
+    };
+    if (preview_gate)
+        preview_gate(go);
+    else
+        go(true);
+}
+
+void FileBrowserComponent::preview_sysex(const juce::File& file)
+{
+    auto* target = store->get_work_preset(0);
+    int size;
+    std::vector<juce::uint8> header;
+    {
+        const juce::ScopedLock guard(lock);
+        size = expected_size;
+        header = header_template;
+    }
+    if (target == nullptr || size <= 0)
+        return;
+    auto bytes = qvr_midi::FileIO::read_sysex_file(file, size, header, false, {});
+    // Only a whole, well-formed dump of the right size goes to the synthesizer.
+    if (!bytes || (int)bytes->size() != size || !is_clean_dump(*bytes))
+        return;
+    juce::String name;
+    {
+        auto values = target->lock_values();
+        auto& image = target->get_sysex();
+        if (image.length <= 0 || image.message_length() != size)
+            return;
+        image.set_from_dump(bytes->data(), true);
+        name = image.get_name();
+    }
+    target->decode_sysex(true, false, -1);
+    apply_preview(name.isNotEmpty() ? name : target->get_name());
+}
+
+void FileBrowserComponent::preview_xml(const juce::File& file)
+{
+    auto* target = store->get_work_preset(0);
+    if (target == nullptr)
+        return;
+    if (!qvr_midi::FileIO::read_single_xml(file, *target, true))
+    {
+        qvr_platform::dialogs().show_message(juce::MessageBoxIconType::WarningIcon, "Invalid Patch File",
+                                             file.getFileName(), {}, {});
+        return;
+    }
+    target->encode_sysex(0, false);
+    apply_preview(target->get_name());
+}
+
+void FileBrowserComponent::apply_preview(const juce::String& name)
+{
+    auto* target = store->get_work_preset(0);
+    qvr_midi::Preset::LoadOptions load;
+    load.reset_preset_val = true; // the previewed patch is what the editor now holds
+    target->load_gui(load);
+    if (engine != nullptr)
+        engine->send_preset(target, store->get_kind(), 0);
+    if (auto* table = engine != nullptr ? engine->get_parameters() : nullptr)
+    {
+        table->refresh_controls(true);
+        table->update_dirty_state(true, nullptr);
+    }
+    if (listener != nullptr)
+        listener->file_previewed(name);
+}
+
+//==================================================================================================
+// Transfer
+
+void FileBrowserComponent::do_transfer(int store_index)
+{
+    if (store == nullptr)
+        return;
+    auto* source = store->get_work_preset(0);
+    auto* target = store->get_preset(store_index);
+    if (source == nullptr || target == nullptr)
+        return;
+    const auto message = "Replace the contents of: " + store->get_slot_label(store_index, target->get_name()) +
+                         " with " + source->get_name() + "?";
+    std::weak_ptr<int> token = alive;
+    qvr_platform::dialogs().ask_ok_cancel(
+        juce::MessageBoxIconType::QuestionIcon, "Transfer", message, "Ok", "Cancel",
+        [this, token, store_index](bool ok)
+        {
+            if (!ok || token.expired() || store == nullptr)
+                return;
+            auto* from = store->get_work_preset(0);
+            auto* to = store->get_preset(store_index);
+            if (from == nullptr || to == nullptr)
+                return;
+            to->copy_from(*from, true);
+            to->set_index(store_index);
+            to->encode_sysex(0, false);
+            store->names_changed(false);
+            if (auto* app = engine != nullptr ? engine->get_app() : nullptr)
+                app->auto_save_presets(store_index, false, true, false);
+            if (listener != nullptr)
+                listener->file_transferred();
+        });
+}
+
+//==================================================================================================
+// The view of a browser list
+
+Files_View::Files_View() : juce::Component("Files")
+{
+    addAndMakeVisible(browser);
+}
+
+Files_View::~Files_View() = default;
+
+void Files_View::attach(qvr_app::AudioApp_Interface* app)
+{
+    if (app == nullptr)
+        return;
+    auto* window = dynamic_cast<MainGUI_Base*>(app->get_main_gui());
+    if (window != nullptr)
+    {
+        juce::Component::SafePointer<MainGUI_Base> safe(window);
+        browser.set_gate(
+            [safe](std::function<void(bool)> go)
+            {
+                auto* bar = safe != nullptr ? dynamic_cast<Presets_UI*>(&safe->get_presets_bar()) : nullptr;
+                if (bar != nullptr)
+                    bar->can_change_preset(std::move(go));
+                else
+                    go(true);
+            });
+    }
+    browser.set_target(app->get_midi_processor(), app->get_browser_presets(), this);
+}
+
+void Files_View::file_previewed(const juce::String& name)
+{
+    if (on_previewed)
+        on_previewed(name);
+}
+
+void Files_View::file_transferred()
+{
+    if (on_transferred)
+        on_transferred();
+}
+
+} // namespace qvr_gui
