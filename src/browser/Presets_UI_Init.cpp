@@ -145,10 +145,10 @@ void Presets_UI::init_one(int choice, int index)
     auto* p = preset_at(index);
     if (p == nullptr)
         return;
-    if (choice >= 0 && init_hook)
+    // A multi store (kind 2) initialises the part the window's question chose: only that part's
+    // values go back to their defaults; the multi keeps its name and its other part.
+    if (choice >= 0 && init_hook && presets->get_kind() == 2)
     {
-        // The part the window's question chose: only that part's values go back to their
-        // defaults; the multi keeps its name and its other part.
         current_name = p->get_name();
         p->capture_live_values(store_part);
         p->init({}, false, false, false, choice, -1);

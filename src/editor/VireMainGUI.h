@@ -119,6 +119,8 @@ public:
     void copy_or_paste_part(int page, bool paste);
     /** The values copied last by path inside the part ("/osc1/wave"; empty: none). */
     const std::map<juce::String, int>& get_part_clipboard() const noexcept { return part_clipboard; }
+    /** The status bar offers the update `text` as its blinking notice. */
+    void show_update_notice(const juce::String& text) override;
     /** The edition's status bar. */
     StatusBar& get_vire_status_bar() noexcept { return *vire_status_bar; }
 

@@ -61,6 +61,12 @@ bool in_page(const qvr_midi::Parameter& p, int page, juce::String& tail)
 }
 } // namespace
 
+void MainGUI::show_update_notice(const juce::String& text)
+{
+    if (vire_status_bar != nullptr)
+        vire_status_bar->set_update_version(text);
+}
+
 void MainGUI::show_part_info(int part)
 {
     auto* table = app != nullptr ? app->get_parameters() : nullptr;

@@ -19,7 +19,8 @@ void MainGUI::create_ui()
     qvr_gui::MainGUI_Base::create_ui();
     rebuild_selector();
     // The presets bar lives in the status bar; the randomise and morph panels offer its presets.
-    if (vire_status_bar != nullptr && vire_status_bar->docked_component == nullptr)
+    if (vire_status_bar != nullptr && vire_status_bar->docked_component == nullptr &&
+        get_presets_bar_interface() != nullptr)
     {
         vire_status_bar->docked_component = &get_presets_bar();
         vire_status_bar->dock_presets_bar = true;
