@@ -8,6 +8,34 @@
 namespace qvr_gui
 {
 
+namespace
+{
+/** The main window's presets bar with the part the window asks of it. */
+class Window_Presets_Bar : public Presets_UI, public Presets_Bar_Interface
+{
+public:
+    Window_Presets_Bar(MainGUI_Base& w, qvr_midi::Presets* store) : Presets_UI(store), window(w) {}
+
+    void attach_store(qvr_midi::Presets* store) override
+    {
+        if (store == nullptr)
+            return;
+        set_presets(&window, store, get_options(), {});
+        window.send_preset_names();
+    }
+    qvr_midi::Presets* get_attached_store() const override { return get_presets(); }
+    void set_part_question(std::function<void(std::function<void(int)>)> question) override
+    {
+        set_init_hook(std::move(question));
+    }
+    void set_send_alert(bool on) override { set_alert(on); }
+    void take_current_name(const juce::String& name) override { set_current_name(name); }
+
+private:
+    MainGUI_Base& window;
+};
+} // namespace
+
 Presets_UI::Options main_bar_options()
 {
     Presets_UI::Options options;
@@ -29,7 +57,7 @@ void register_presets_bar()
         {
             auto* app = window.get_app();
             auto* store = app != nullptr ? app->get_presets() : nullptr;
-            auto bar = std::make_unique<Presets_UI>(store);
+            auto bar = std::make_unique<Window_Presets_Bar>(window, store);
             bar->set_wide(true, false);
             bar->init(&window, store, main_bar_options(), {});
             return bar;

@@ -145,10 +145,20 @@ void Presets_UI::init_one(int choice, int index)
     auto* p = preset_at(index);
     if (p == nullptr)
         return;
-    juce::ignoreUnused(choice);
-    current_name = "Init " + presets->get_item_name();
-    p->init(current_name, false, false, false, store_part, -1);
-    p->set_name(current_name, true);
+    // A multi store (kind 2) initialises the part the window's question chose: only that part's
+    // values go back to their defaults; the multi keeps its name and its other part.
+    if (choice >= 0 && init_hook && presets->get_kind() == 2)
+    {
+        current_name = p->get_name();
+        p->capture_live_values(store_part);
+        p->init({}, false, false, false, choice, -1);
+    }
+    else
+    {
+        current_name = "Init " + presets->get_item_name();
+        p->init(current_name, false, false, false, store_part, -1);
+        p->set_name(current_name, true);
+    }
     qvr_midi::Preset::LoadOptions load;
     load.reset_preset_val = true;
     p->load_gui(store_part, preset_listener, load);

@@ -168,11 +168,18 @@ MainGUI::MainGUI(App& app)
 
     status_bar_height = qvr_audio_app::Layout::tablet ? 30 : 20;
     help_font_height = 23;
+    vire_status_bar = std::make_unique<StatusBar>(*this, nullptr);
+    attach_status_bar(vire_status_bar.get(), status_bar_height);
+    vire_status_bar->set_version_text(about_text);
     update_size();
 }
 
 MainGUI::~MainGUI()
 {
+    detach_status_bar();
+    if (vire_status_bar != nullptr && vire_status_bar->docked_component != nullptr)
+        vire_status_bar->removeChildComponent(vire_status_bar->docked_component);
+    vire_status_bar.reset();
     synth_pages.clear();
     part_b_page.reset();
     part_a_page.reset();
@@ -216,6 +223,11 @@ void MainGUI::set_content_bounds(juce::Rectangle<int> area)
     for (auto* page : {single_page.get(), part_a_page.get(), part_b_page.get()})
         if (page != nullptr)
             page->setBounds(area);
+    if (vire_status_bar != nullptr && vire_status_bar->docked_component != nullptr)
+    {
+        vire_status_bar->dock_presets_bar = true;
+        vire_status_bar->resized();
+    }
 }
 
 void MainGUI::show_view(int view)
@@ -313,9 +325,15 @@ void MainGUI::handleCommandMessage(int command_id)
         set_edit_multi(command_id == 11, false);
         if (auto* state = app != nullptr ? dynamic_cast<AppState*>(app->get_app_state()) : nullptr)
             state->multi_view = command_id == 11;
+        if (vire_status_bar != nullptr)
+            vire_status_bar->resized();
         repaint();
         return;
     }
+    if (command_id == command_dump_applied && zurezu && multi_mode)
+        if (auto* page = get_synth_page(-1))
+            if (const int part = page->get_part_index(false); part >= 0)
+                show_part_info(part);
     qvr_gui::MainGUI_Base::handleCommandMessage(command_id);
 }
 

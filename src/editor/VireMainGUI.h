@@ -1,10 +1,12 @@
 #pragma once
 
+#include "editor/VireStatusBar.h"
 #include "editor/VireSynthMain.h"
 #include "editor/VireWaveView.h"
 #include "window/MainGUI_Base.h"
 #include "controls/MyTextButton.h"
 
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -96,8 +98,31 @@ public:
     qvr_gui::MyTextButton& get_both_parts_button() noexcept { return both_parts_button; }
 
     /** 10 and 11: the synth menu switched to the patch or the multi, which the multi view
-        follows; every other command goes to the framework window. */
+        follows (without telling it back); -101 in multi editing shows the current part's texts
+        first; every command but 10 and 11 goes to the framework window. */
     void handleCommandMessage(int command_id) override;
+
+    // Part editing (VireParts.cpp) -----------------------------------------------------------------
+    /** The status bar shows "Part: " and the patch name of part `part` (0 A, 1 B) and selects
+        the part's category. */
+    void show_part_info(int part);
+    /** A part page was chosen: the status bar shows the multi's name, clean, and the part's
+        texts (page 0: nothing). */
+    bool accept_part(int page) override;
+    /** In multi editing the category of the shown part, else the framework's. */
+    void set_patch_category(int index) override;
+    /** The edited part's status texts and stores after a switch of `multi` (page shown). */
+    void show_edit_mode(bool multi, int page);
+    /** CTRL-click on "Synth" (page 0), "Part A" (1) or "Part B" (2): copies that patch or part;
+        with SHIFT pastes the copy into it (only into what is being edited) and sends the
+        changed values. */
+    void copy_or_paste_part(int page, bool paste);
+    /** The values copied last by path inside the part ("/osc1/wave"; empty: none). */
+    const std::map<juce::String, int>& get_part_clipboard() const noexcept { return part_clipboard; }
+    /** The status bar offers the update `text` as its blinking notice. */
+    void show_update_notice(const juce::String& text) override;
+    /** The edition's status bar. */
+    StatusBar& get_vire_status_bar() noexcept { return *vire_status_bar; }
 
     /** The synth pages (part pages null in Vire mode). */
     SynthMain* get_single_page() const noexcept { return single_page.get(); }
@@ -111,7 +136,13 @@ public:
     int last_part = -1;
 
 private:
+    /** The page whose part button `button` is (-1: none). */
+    int part_page_of(juce::Button* button) const;
+
     std::unique_ptr<SynthMain> single_page, part_a_page, part_b_page;
+    std::unique_ptr<StatusBar> vire_status_bar;
+    std::map<juce::String, int> part_clipboard;
+    std::map<juce::String, juce::String> part_clipboard_texts;
     const bool zurezu;
     qvr_gui::MyTextButton mod_button{"Mod"}, fx_button{"FX1"}, wave_button{"Wave"},
         multi_button{"Multi"}, part_a_button{"Part A"}, part_b_button{"Part B"},

@@ -9,6 +9,7 @@
 #include "midi/MIDIPort.h"
 #include "midi/MIDIProcessor.h"
 #include "params/Parameters.h"
+#include "platform/Modifiers.h"
 
 namespace qvr_tq::Vire
 {
@@ -17,6 +18,15 @@ void MainGUI::create_ui()
 {
     qvr_gui::MainGUI_Base::create_ui();
     rebuild_selector();
+    // The presets bar lives in the status bar; the randomise and morph panels offer its presets.
+    if (vire_status_bar != nullptr && vire_status_bar->docked_component == nullptr &&
+        get_presets_bar_interface() != nullptr)
+    {
+        vire_status_bar->docked_component = &get_presets_bar();
+        vire_status_bar->dock_presets_bar = true;
+        vire_status_bar->resized();
+    }
+    send_preset_names();
 }
 
 void MainGUI::create_selector(qvr_gui::Selector_Base* selector, juce::Array<juce::TextButton*>& front,
@@ -81,6 +91,15 @@ void MainGUI::create_selector(qvr_gui::Selector_Base* selector, juce::Array<juce
 
 bool MainGUI::selector_selected(juce::Button* button)
 {
+    // CTRL-click on "Synth", "Part A" or "Part B" copies that patch or part, CTRL+SHIFT-click
+    // pastes into it; the page shown stays as it was.
+    if (const int page = part_page_of(button); page >= 0 && zurezu && qvr_platform::Modifiers::ctrl_down())
+    {
+        copy_or_paste_part(page, qvr_platform::Modifiers::shift_down());
+        if (auto* selector = get_main_selector())
+            selector->select(current_part == 0 ? "Synth" : current_part == 1 ? "Part A" : "Part B", false);
+        return true;
+    }
     mod_shown = false;
     if (button == &both_parts_button)
     {
@@ -90,7 +109,11 @@ bool MainGUI::selector_selected(juce::Button* button)
         return true;
     }
     if (qvr_gui::MainGUI_Base::selector_selected(button))
+    {
+        if (const int page = part_page_of(button); page > 0 && page == current_part)
+            accept_part(page);
         return true;
+    }
     if (button == &mod_button)
     {
         mod_shown = button->getToggleState();
@@ -150,6 +173,7 @@ void MainGUI::set_edit_multi(bool multi, bool send)
     if (auto* state = dynamic_cast<AppState*>(app->get_app_state()))
         state->multi_view = multi;
     select_part(page, true, true);
+    show_edit_mode(multi, page);
     update_visibility();
     table->refresh_controls(true);
 }

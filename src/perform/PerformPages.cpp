@@ -10,6 +10,7 @@
 #include "perform/PerformanceMixer.h"
 #include "perform/RandControls.h"
 #include "window/MainGUI_Base.h"
+#include "window/PageHooks.h"
 #include "window/PageRegistry.h"
 
 namespace qvr_gui
@@ -90,11 +91,18 @@ void exclude_off(juce::Component* panel, const juce::String& name)
 
 /** The randomise panel of the window, listening to itself: turning its exclusion on turns the
     morph panel's off. */
-class Window_Rand : public RandControls, private RandControls::Listener
+class Window_Rand : public RandControls, public Preset_Names_Target, private RandControls::Listener
 {
 public:
-    explicit Window_Rand(MainGUI_Base& w) : window(w) { add_listener(this); }
+    explicit Window_Rand(MainGUI_Base& w) : window(w)
+    {
+        add_listener(this);
+        set_window_hooks({[this] { window.refresh_pages(true, true); },
+                          [this](bool on, int mode) { window.show_excluded_controls(on, mode); }});
+    }
     ~Window_Rand() override { remove_listener(this); }
+
+    void take_preset_names(const juce::StringArray& names) override { set_preset_names(names); }
 
 private:
     void exclude_changed(bool on) override
@@ -107,11 +115,19 @@ private:
 
 /** The morph panel of the window (preset mode); turning its exclusion on turns the randomise
     panel's off. */
-class Window_Morph : public MorphControls, private MorphControls::Listener
+class Window_Morph : public MorphControls, public Preset_Names_Target, private MorphControls::Listener
 {
 public:
-    explicit Window_Morph(MainGUI_Base& w) : window(w) { add_listener(this); }
+    explicit Window_Morph(MainGUI_Base& w) : window(w)
+    {
+        add_listener(this);
+        MorphControls::Window_Hooks hooks;
+        hooks.show_excluded_controls = [this](bool on, int mode) { window.show_excluded_controls(on, mode); };
+        set_window_hooks(std::move(hooks));
+    }
     ~Window_Morph() override { remove_listener(this); }
+
+    void take_preset_names(const juce::StringArray& names) override { set_preset_names(names); }
 
 private:
     void exclude_changed(bool on) override
@@ -120,6 +136,14 @@ private:
             exclude_off(window.get_place_page("RandControls"), "Exclude Rand");
     }
     MainGUI_Base& window;
+};
+/** The window's custom performance controls, whose learned-controller marks the window
+    refreshes. */
+class Window_Perform : public PerformControls, public Mapping_Display_Target
+{
+public:
+    Window_Perform() : PerformControls("Perform") {}
+    void refresh_mapping_display() override { update_mapping(); }
 };
 } // namespace
 
@@ -147,7 +171,7 @@ void register_perform_pages()
     Page_Registry::set_factory("Perform",
                                [](MainGUI_Base& window) -> std::unique_ptr<juce::Component>
                                {
-                                   auto panel = std::make_unique<PerformControls>("Perform");
+                                   auto panel = std::make_unique<Window_Perform>();
                                    panel->init(&window, processor_of(window), 16, true, false, {});
                                    return panel;
                                });

@@ -523,6 +523,7 @@ void MainGUI_Base::start_up()
     if (mp != nullptr)
         mp->start();
 
+    refresh_mapping_displays();
     start_countdown = start_countdown_ticks;
     if (state != nullptr && !static_cast<bool>(state->get_property_or("default_skin_set", false)))
     {
@@ -610,6 +611,8 @@ void MainGUI_Base::show_help(bool on)
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
     const bool skip = state != nullptr && static_cast<bool>(state->get_property_or("skip_help_at_startup", false));
     skip_help_button.setVisible(on && !skip);
+    if (auto* bar = get_status_bar())
+        bar->help_button.setToggleState(on, juce::dontSendNotification);
     if (on)
         skip_help_button.toFront(false);
     repaint();

@@ -9,6 +9,7 @@
 #include "pages/UIComponent_Base.h"
 #include "shell/AudioProcessor_Base.h"
 #include "window/PanelSlot.h"
+#include "window/StatusBar.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,6 +29,7 @@ class KeyboardOutput;
 
 namespace qvr_gui
 {
+class Presets_Bar_Interface;
 class MyLabel;
 class SynthMain_Base;
 class SynthMain_Interface;
@@ -53,7 +55,8 @@ class MainGUI_Base : public UIComponent_Base,
                      public qvr_audio_app::AudioProcessor_Base::Listener,
                      public Section_Window_Interface,
                      public Window_Interface,
-                     public Selector_Base::Listener
+                     public Selector_Base::Listener,
+                     public StatusBar::Listener
 {
 public:
     /** The options handed to the keyboard once it is built. */
@@ -311,6 +314,62 @@ public:
     void set_macro_tabs_separate(bool separate);
     bool macro_tabs_separate = true;
 
+    // Status bar and listeners (MainGUI_Listeners.cpp) ------------------------------------------
+    /** Registers the edition's status bar (height as set_status_bar), listens to it, and
+        makes the window follow the engine's program changes and pending sends. */
+    void attach_status_bar(StatusBar* bar, int height);
+    /** Hands the category and genre lists (the browser database's with "has_patch_browse")
+        to the status bar. */
+    void fill_status_bar_lists();
+    /** The reverse of attach_status_bar (the edition's destructor; the table still exists). */
+    void detach_status_bar();
+    /** The registered status bar, or null. */
+    StatusBar* get_status_bar() const noexcept { return dynamic_cast<StatusBar*>(status_bar); }
+    /** Posts -102 once until it is handled (the value itself is not used). */
+    void zoom_changed(double zoom) override { zoom_changed((float)zoom); }
+    /** The category of the working preset (browser database) or "/patch/category". */
+    void set_patch_category(int index) override;
+    /** The genre of the working preset (browser database) or "/patch/genre". */
+    void set_patch_genre(int index) override;
+    /** The rating of the working preset. */
+    void set_patch_rating(int rating) override;
+    /** Shows or hides the help; the synth page and the main selector are disabled under it. */
+    void help_toggled(bool on) override;
+    /** A preset of the current store was renamed: the status bar shows the name as clean;
+        false when the part is not the current store's or there is no status bar. */
+    bool preset_name_changed(int part, int index, const juce::String& name);
+    /** Step 1 of preset_changed: the status bar shows name and dirty state when `part` is -1 or
+        the current store's kind; answers whether it did. */
+    bool show_preset_in_status_bar(int part, const juce::String& name, bool dirty);
+    /** A preset chosen by program change is applied (and with `send` sent to the synthesizer). */
+    void preset_received(qvr_midi::Preset& preset, int value, bool send);
+    /** The presets bar's send alert follows the engine's pending SysEx send. */
+    void set_alert(bool on);
+    /** Every page re-reads its controls from the parameter values (after "Undo"). */
+    void refresh_pages(bool controls, bool dirty);
+    /** Marks the randomise labels of the groups excluded from randomising (mode 1) or morphing
+        (other modes), or gives them their own colours back. */
+    void show_excluded_controls(bool on, int mode);
+    /** The preset names of the store the presets bar shows go to the randomise and morph panels
+        (with "has_rand", "has_morph"). */
+    void send_preset_names();
+    /** The custom performance controls show their learned controllers again. */
+    void refresh_mapping_displays();
+    /** The presets bar's part of the window (null: the placeholder). */
+    Presets_Bar_Interface* get_presets_bar_interface() const;
+
+    // Parts (MainGUI_Parts.cpp) ------------------------------------------------------------------
+    /** The 1-based MIDI channel of a part on the first port (part 0's for parts outside 0..15);
+        -1 without a processor, a port or a set channel. */
+    int part_channel(int part) const;
+    /** The question which part a multi initialisation applies to: buttons `part_a`, `part_b`,
+        "All" and "Cancel"; the continuation gets 0, 1 or -1 ("All"), and nothing on "Cancel" or
+        when the box is dismissed. */
+    static std::function<void(std::function<void(int)>)> make_part_question(const juce::String& part_a,
+                                                                            const juce::String& part_b);
+    /** The window's check of a click on a part button (the edition shows the part's texts). */
+    virtual bool accept_part(int) { return true; }
+
     // Selectors and view tabs (MainGUI_Selectors.cpp) -----------------------------------------------
     /** Fills one row of `selector` with the view buttons the features allow, with the caller's
         three lists at their places. */
@@ -560,6 +619,8 @@ private:
     juce::Array<Panel_Slot*> get_places() const;
     void apply_logo_image();
 
+    struct Listener_Links;
+    std::shared_ptr<Listener_Links> listener_links; // the engine's listener
     // Outlives the keyboard and drum-pad pages: the destructor deletes them first.
     std::unique_ptr<qvr_midi::KeyboardOutput> keyboard_output;
 

@@ -249,6 +249,7 @@ void MainGUI_Base::apply_logo_image()
 
 void MainGUI_Base::ui_post_create()
 {
+    fill_status_bar_lists();
     if (auto* mp = app != nullptr ? app->get_midi_processor() : nullptr)
         mp->log_text("Open GUI");
 }
@@ -310,7 +311,8 @@ void MainGUI_Base::resized()
     logo_button.setBounds(2, 0, 18, 18);
     // The presets bar takes the top strip right of the logo (its right half beside a status bar).
     const int strip = juce::jmin(status_bar != nullptr ? status_bar_height : 20, a);
-    get_presets_bar().setBounds(status_bar != nullptr ? w / 2 : 24, 0, status_bar != nullptr ? w - w / 2 : juce::jmax(0, w - 24), strip);
+    if (get_presets_bar().getParentComponent() != status_bar || status_bar == nullptr) // a docked bar is the status bar's
+        get_presets_bar().setBounds(status_bar != nullptr ? w / 2 : 24, 0, status_bar != nullptr ? w - w / 2 : juce::jmax(0, w - 24), strip);
 
     // The page rectangle of the full-screen pages.
     const int top = juce::jmin(20 + (main_selector != nullptr && main_selector->isVisible() ? button_bar_height : 0), a); // under the view buttons

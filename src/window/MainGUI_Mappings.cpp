@@ -1,6 +1,8 @@
 // The main window's mapping services for the controls' right-hand menus: XY and custom
 // assignments (held here until the XY panel and the performance controls exist) and the macro
 // and modulation routes of the parameter table.
+#include "core/AppState.h"
+#include "core/Layout.h"
 #include "midi/MIDIProcessor.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
@@ -11,6 +13,22 @@ namespace qvr_gui
 
 namespace
 {
+/** After a macro or modulation mapping: on the touch layouts the "Map" mode ends; the mapped
+    control shows its new mark. */
+void mapping_done(MainGUI_Base& window, qvr_midi::Parameter* parameter)
+{
+    if (qvr_audio_app::is_mobile_layout())
+    {
+        if (auto* map = window.bar_button("Map"))
+            map->setToggleState(false, juce::dontSendNotification);
+        auto* app = window.get_app();
+        if (auto* state = app != nullptr ? app->get_app_state() : nullptr)
+            state->set_int_setting("select_map", 0);
+    }
+    if (auto* control = parameter != nullptr ? parameter->get_control() : nullptr)
+        control->repaint();
+}
+
 Mappings::Routes routes_of(const qvr_midi::Parameters::Routes& r)
 {
     Mappings::Routes out;
@@ -45,13 +63,17 @@ void MainGUI_Base::map_macro(qvr_midi::Parameter* parameter, int route, bool unm
 {
     if (parameter != nullptr && parameter->owner != nullptr)
         parameter->owner->set_macro_route(route, parameter, unmap);
+    mapping_done(*this, parameter);
 }
 
 void MainGUI_Base::map_mod(qvr_midi::Parameter* parameter, int route, bool unmap)
 {
     if (parameter != nullptr && parameter->owner != nullptr)
         parameter->owner->set_mod_route(route, parameter, unmap);
+    mapping_done(*this, parameter);
 }
+
+
 
 Mappings MainGUI_Base::get_mappings(qvr_midi::Parameter* parameter)
 {

@@ -18,8 +18,14 @@ void MainGUI_Base::store_gui_data(qvr_midi::Preset* preset)
             page->store_into(*preset);
 }
 
-void MainGUI_Base::preset_changed(int, int, const juce::String&, bool, bool)
+void MainGUI_Base::preset_changed(int part, int index, const juce::String& name, bool, bool dirty)
 {
+    show_preset_in_status_bar(part, name, dirty);
+    update_all(true, true);
+    // The preset that is current already: only its name and dirty state changed.
+    if (auto* patches = app != nullptr ? app->get_presets() : nullptr;
+        patches != nullptr && index != -1 && index == patches->get_current_index())
+        return;
     auto* store = app != nullptr ? app->get_current_presets() : nullptr;
     auto* preset = store != nullptr ? store->get_work_preset(0) : nullptr;
     if (preset == nullptr)

@@ -29,6 +29,9 @@ bool MainGUI_Base::check_dirty(bool notify)
             }
     if (notify && dirty != dirty_shown)
         post_dirty_indicator(dirty ? 3 : 4);
+    // The status bar's mark shows what the sections show.
+    if (auto* bar = get_status_bar(); bar != nullptr && bar->is_patch_dirty() != dirty)
+        bar->set_patch_dirty(dirty);
     return dirty;
 }
 
@@ -37,6 +40,8 @@ void MainGUI_Base::post_dirty_indicator(int command)
     // The indicator is part of the status bar once it exists; until then the window keeps its
     // state.
     dirty_shown = command == 3;
+    if (auto* bar = get_status_bar())
+        bar->set_patch_dirty(dirty_shown);
 }
 
 float MainGUI_Base::get_ui_dim()

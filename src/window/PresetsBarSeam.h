@@ -5,9 +5,33 @@
 #include <functional>
 #include <memory>
 
+namespace qvr_midi
+{
+class Presets;
+}
+
 namespace qvr_gui
 {
 class MainGUI_Base;
+
+/** What the main window asks of its presets bar beyond being a component: the bar lives in a
+    higher folder, the bar the factory builds implements this. Message thread only. */
+class Presets_Bar_Interface
+{
+public:
+    virtual ~Presets_Bar_Interface() = default;
+    /** Attaches `store` (the patch or the multi store) with the window as preset listener. */
+    virtual void attach_store(qvr_midi::Presets* store) = 0;
+    /** The store the bar shows (null before one is attached). */
+    virtual qvr_midi::Presets* get_attached_store() const = 0;
+    /** Installs (empty: removes) the question a single initialisation asks first; it gets a
+        continuation that takes the chosen part (-1 all). */
+    virtual void set_part_question(std::function<void(std::function<void(int)>)> question) = 0;
+    /** The Send button's alert. */
+    virtual void set_send_alert(bool on) = 0;
+    /** The name the bar takes as its current one. */
+    virtual void take_current_name(const juce::String& name) = 0;
+};
 
 /** Builds the main window's presets bar, attached to the window's patch store. The presets bar
     lives in a higher folder than the window: that folder registers the factory, the window only

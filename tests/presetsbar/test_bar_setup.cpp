@@ -25,7 +25,7 @@ TEST(PresetsBar, TheMainWindowShowsTheBarOverThePatchStore)
     Bar_Rig r;
     auto& bar = r.bar();
     auto& window = r.rig.base_window();
-    EXPECT_EQ(bar.getParentComponent(), &window);
+    EXPECT_TRUE(window.isParentOf(&bar)) << "in the window (docked in its status bar)";
     EXPECT_EQ(bar.get_presets(), &r.store());
     EXPECT_TRUE(bar.get_has_banks());
     EXPECT_EQ(bar.get_presets_per_bank(), 128);

@@ -49,7 +49,9 @@ TEST(StartUpUpdateCheck, ANewerReleaseGivesTheUpdateTextAndTheNoticeUnlessSkippe
     ASSERT_EQ(client->requested().size(), 1);
     EXPECT_TRUE(client->requested()[0].contains("/default/app_version?app=Vire")) << client->requested()[0];
     EXPECT_EQ(w.get_update_text(), "2.1.1");
-    EXPECT_FALSE(w.is_update_notice_raised()) << "no status bar";
+    EXPECT_TRUE(w.is_update_notice_raised()) << "the edition's status bar";
+    EXPECT_EQ(rig.window().get_vire_status_bar().update_version, "2.1.1");
+    EXPECT_TRUE(rig.window().get_vire_status_bar().isTimerRunning());
     ASSERT_GE(dialogs.count(), 1u);
     EXPECT_EQ(dialogs.get_records()[0].title, "Download Update");
     EXPECT_EQ(rig.app->get_latest_version(), 2101);
