@@ -152,10 +152,10 @@ qvr_midi::Parameter* first_offered(qvr_gui::CustomLayout& page,
     return nullptr;
 }
 
-qvr_midi::Parameter* plain_parameter(qvr_gui::CustomLayout& page, bool nrpn, int skip)
+qvr_midi::Parameter* plain_parameter(qvr_gui::CustomLayout& page, bool nrpn, int skip, bool on_pages)
 {
     return first_offered(page,
-                         [nrpn, &skip](const qvr_midi::Parameter& p)
+                         [nrpn, &skip, on_pages](const qvr_midi::Parameter& p)
                          {
                              const bool wire = nrpn ? (p.nrpn_msb != -1 && !p.nrpn_14bit &&
                                                        tq_sim::find_nrpn(p.nrpn_msb * 128 + p.nrpn_lsb) != nullptr)
@@ -164,7 +164,8 @@ qvr_midi::Parameter* plain_parameter(qvr_gui::CustomLayout& page, bool nrpn, int
                              const bool ok = wire && p.control_kind == 1 && p.min == 0 && p.max == 127 &&
                                              p.midi_table.empty() && p.transmit_offset == -1 &&
                                              p.midi_min == -1 && p.part <= 0 &&
-                                             dynamic_cast<qvr_gui::LabelSlider*>(p.get_control()) != nullptr;
+                                             (on_pages ? dynamic_cast<qvr_gui::LabelSlider*>(p.get_control()) != nullptr
+                                                       : p.get_control() == nullptr);
                              return ok && skip-- == 0;
                          });
 }

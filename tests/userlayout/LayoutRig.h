@@ -59,8 +59,9 @@ void pick(qvr_gui::CustomLayout& page, int i, qvr_midi::Parameter* p);
 /** The first offered parameter that `accept` takes, or null. */
 qvr_midi::Parameter* first_offered(qvr_gui::CustomLayout& page,
                                    const std::function<bool(const qvr_midi::Parameter&)>& accept);
-/** A plain 0..127 parameter sent as one CC (`nrpn` false) or a 7-bit NRPN, whose control on
-    the synth pages is a labelled slider, which the instrument keeps in its image. */
-qvr_midi::Parameter* plain_parameter(qvr_gui::CustomLayout& page, bool nrpn, int skip = 0);
+/** A plain 0..127 parameter sent as one CC (`nrpn` false) or a 7-bit NRPN, which the
+    instrument keeps in its image, and whose control on the synth pages is a labelled slider
+    (`on_pages`) or which has no control there. */
+qvr_midi::Parameter* plain_parameter(qvr_gui::CustomLayout& page, bool nrpn, int skip = 0, bool on_pages = true);
 
 } // namespace tq_layout

@@ -6,6 +6,7 @@
 #include "SimControllerMap.h"
 #include "midi/MIDIProcessor.h"
 #include "pages/LabeledControl.h"
+#include "pages/UIComponent_Base.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
 
@@ -153,4 +154,25 @@ TEST(CustomLayoutMidi, MovingACellsControlSendsItsParameter)
         EXPECT_EQ(heard(rig.instance), juce::StringArray{i == 0 ? cc_entry(*p, v) : nrpn_entry(*p, v)});
         EXPECT_EQ(p->get_value(), v);
     }
+}
+
+TEST(CustomLayoutMidi, ACellWhoseParameterHasNoControlOnTheSynthPagesSendsItself)
+{
+    Midi_Rig rig;
+    auto* p = rig.cc2;
+    ASSERT_NE(p, nullptr);
+    // Take the parameter's control off its synth page section, as for a parameter no page shows.
+    auto* source = p->get_control();
+    auto* section = source != nullptr ? dynamic_cast<qvr_gui::UIComponent_Base*>(source->getParentComponent()) : nullptr;
+    ASSERT_NE(section, nullptr);
+    section->remove_control(source);
+    ASSERT_EQ(p->get_control(), nullptr);
+    rig.show({p});
+    auto& page = rig.instance.page();
+    auto* slider = qvr_gui::get_labelled_slider(page.controls[0]->as_component());
+    ASSERT_NE(slider, nullptr);
+    const int v = p->get_current_value() == 64 ? 65 : 64;
+    slider->setValue(v, juce::sendNotificationSync);
+    EXPECT_EQ(heard(rig.instance), juce::StringArray{cc_entry(*p, v)});
+    EXPECT_EQ(p->get_value(), v);
 }

@@ -248,15 +248,30 @@ TEST(CustomLayoutPage, NamesAndSnapshotPrompts)
     // The store prompt needs a snapshot: none is selected at first, so nothing opens.
     page.rename(true);
     EXPECT_EQ(prompts.prompts.size(), 3);
+    // "Store" replaces every kept value by the page's current ones, also values of parameters the
+    // page does not show.
+    auto* p = tq_layout::first_offered(page, [](const qvr_midi::Parameter& q) { return q.control_kind == 1; });
+    page.toggle_edit();
+    tq_layout::pick(page, 0, p);
+    page.toggle_edit();
+    p->set_val(p->min + 1, false, false);
+    prompts.answer(1, "Kept");
+    page.rename(true, 1);
+    EXPECT_EQ(layout.pages[0]->snapshots[1]->values,
+              (std::map<juce::String, int>{{":" + juce::String(p->index), p->min + 1}}));
+    EXPECT_EQ(layout.pages[0]->snapshots[1]->name, "Kept");
+    EXPECT_EQ(instance.state().get_property("layout_snapshot_0_1").toString(),
+              ":" + juce::String(p->index) + ":" + juce::String(p->min + 1));
     // A long press on a snapshot cell opens it for that cell; "Clear" empties it and restores the name.
     page.snapshot_selector.setBounds(0, 0, 600, 30);
     auto* cell = page.snapshot_selector.get_cell(1);
     ASSERT_NE(cell, nullptr);
     prompts.answer(2, "ignored");
     EXPECT_TRUE(page.long_press_clicked(cell));
-    ASSERT_EQ(prompts.prompts.size(), 4);
-    EXPECT_EQ(prompts.prompts[3].title, "Snapshot");
-    EXPECT_EQ(prompts.prompts[3].buttons, juce::StringArray({"Store", "Cancel", "Clear"}));
+    ASSERT_EQ(prompts.prompts.size(), 5);
+    EXPECT_EQ(prompts.prompts[4].title, "Snapshot");
+    EXPECT_EQ(prompts.prompts[4].message, "Please enter snapshot name");
+    EXPECT_EQ(prompts.prompts[4].buttons, juce::StringArray({"Store", "Cancel", "Clear"}));
     EXPECT_TRUE(layout.pages[0]->snapshots[1]->values.empty());
     EXPECT_EQ(layout.pages[0]->snapshots[1]->name, "Snapshot 2");
     EXPECT_FALSE(instance.state().has_property("layout_snapshot_0_1"));

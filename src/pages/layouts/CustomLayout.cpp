@@ -25,11 +25,6 @@ bool touch_layout()
     return Layout::phone.load() || Layout::tablet.load();
 }
 
-UIComponent_Section::Options section_options()
-{
-    return {};
-}
-
 juce::FlexItem grown(juce::Component& c, float flex = 1.0f)
 {
     juce::FlexItem item(c);
@@ -40,7 +35,7 @@ juce::FlexItem grown(juce::Component& c, float flex = 1.0f)
 } // namespace
 
 CustomLayout::CustomLayout(qvr_app::AudioApp_Interface* app, qvr_midi::UserLayout& layout, bool show_all_)
-    : UIComponent_Section(app, "", "Custom", 1023, section_options()), user_layout(layout), show_all(show_all_)
+    : UIComponent_Section(app, "", "Custom", 1023, UIComponent_Section::Options()), user_layout(layout), show_all(show_all_)
 {
     // 3. No section header; captions of the cells 18 high.
     framed = false;
@@ -224,9 +219,8 @@ void CustomLayout::show_page(int page_index)
 
     num_cols_combo.setSelectedId(cols - 1, juce::sendNotificationAsync);
     num_rows_combo.setSelectedId(rows - 1, juce::sendNotificationAsync);
-    half_button.setEnabled(edit_mode && cols > 6);
+    half_button.setEnabled(cols > 6);
 
-    const auto& names = param_name_lists[source];
     std::vector<qvr_midi::Parameter*> list;
     const int shown = juce::jmin(cols * rows, (int)param_combos.size());
     for (int i = 0; i < shown; ++i)
@@ -244,7 +238,6 @@ void CustomLayout::show_page(int page_index)
         picker.setSelectedItemIndex(k, juce::sendNotificationSync);
         picker.popup.set_selected(k, false);
         picker_selected(i, k);
-        juce::ignoreUnused(names);
         display_combos[(size_t)i]->setSelectedItemIndex(juce::jlimit(0, 2, cell.display), juce::dontSendNotification);
         min_sliders[(size_t)i]->setValue(cell.min, juce::dontSendNotification);
         max_sliders[(size_t)i]->setValue(cell.max, juce::dontSendNotification);
@@ -252,9 +245,15 @@ void CustomLayout::show_page(int page_index)
 
     create_controls(list, true, false);
     page.cell_params = list;
+    // A cell's control moves together with the parameter's own control on the synth pages,
+    // whose section sends it; a slider without such a partner is sent by this page.
     for (auto& control : controls)
         if (control != nullptr)
+        {
             addChildComponent(control->as_component());
+            if (auto* slider = cell_slider(*control); slider != nullptr && !shares_source_value(*control))
+                slider->addListener(this);
+        }
     resized();
 
     for (int i = 0; i < shown && i < (int)controls.size(); ++i)

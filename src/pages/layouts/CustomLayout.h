@@ -156,8 +156,10 @@ private:
     /** Sets the snapshot selector's items to the current page's snapshot names. */
     void refresh_snapshot_names(bool save);
     void refresh_page_names(bool save);
-    void layout_edit_face(juce::FlexBox& column, int width);
-    void layout_play_face(juce::FlexBox& column);
+    /** The slider of a cell's control (the inner one of a labelled slider), or null. */
+    static juce::Slider* cell_slider(UIControl& control);
+    /** Whether a cell's slider shares its value with its parameter's control on the synth pages. */
+    static bool shares_source_value(UIControl& control);
     /** The page a selector bar of the window belongs to (for "Back"). */
     Selector_Base* selector_bar = nullptr;
 };

@@ -189,6 +189,26 @@ int CustomLayout::menu_result_to_index(int id) const
     return -1;
 }
 
+juce::Slider* CustomLayout::cell_slider(UIControl& control)
+{
+    auto* component = control.as_component();
+    auto* slider = get_labelled_slider(component);
+    return slider != nullptr ? slider : dynamic_cast<juce::Slider*>(component);
+}
+
+bool CustomLayout::shares_source_value(UIControl& control)
+{
+    auto* slider = cell_slider(control);
+    auto* p = control.parameter;
+    if (slider == nullptr || p == nullptr)
+        return false;
+    auto* source_component = p->get_control();
+    auto* source = get_labelled_slider(source_component);
+    if (source == nullptr)
+        source = dynamic_cast<juce::Slider*>(source_component);
+    return source != nullptr && source != slider && source->getValueObject().refersToSameSourceAs(slider->getValueObject());
+}
+
 void CustomLayout::sliderValueChanged(juce::Slider* slider)
 {
     for (size_t i = 0; i < min_sliders.size(); ++i)
@@ -208,29 +228,14 @@ void CustomLayout::sliderValueChanged(juce::Slider* slider)
             return;
         }
     }
-    // A cell's control shares its value with the parameter's own control on the synth pages,
-    // whose section sends the move. A parameter without such a control is sent from here.
+    // A cell's slider that shares no value with a control on the synth pages sends its moves.
     for (auto& control : controls)
     {
-        if (control == nullptr)
-            continue;
-        auto* component = control->as_component();
-        auto* own = get_labelled_slider(component);
-        if (own == nullptr)
-            own = dynamic_cast<juce::Slider*>(component);
-        if (own != slider)
+        if (control == nullptr || cell_slider(*control) != slider)
             continue;
         auto* p = control->parameter;
-        if (p == nullptr)
-            return;
-        auto* source_component = p->get_control();
-        auto* source_slider = get_labelled_slider(source_component);
-        if (source_slider == nullptr)
-            source_slider = dynamic_cast<juce::Slider*>(source_component);
-        if (source_slider != nullptr && source_slider != slider &&
-            source_slider->getValueObject().refersToSameSourceAs(slider->getValueObject()))
-            return;
-        control_moved(p->index, juce::roundToInt(slider->getValue()), false);
+        if (p != nullptr && !shares_source_value(*control))
+            control_moved(p->index, juce::roundToInt(slider->getValue()), false);
         return;
     }
     UIComponent_Section::sliderValueChanged(slider);
