@@ -412,8 +412,6 @@ public:
     juce::Component* get_place_page(const juce::String& name) const;
     /** The user's custom layout page (view 10), or null before create_ui. */
     CustomLayout* get_custom_layout() const;
-    /** The user layouts the custom layout page shows, or null before create_ui. */
-    qvr_midi::UserLayout* get_user_layout() const noexcept { return user_layout.get(); }
     /** Stores the data of the pages that keep preset data of their own (motion, step sequence)
         into `preset`. */
     void store_gui_data(qvr_midi::Preset* preset) override;

@@ -56,6 +56,8 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
     custom_layout = std::make_unique<Panel_Slot>("CustomLayout");
     addChildComponent(*custom_layout);
     fill_place(static_cast<Panel_Slot&>(*custom_layout));
+    // Without a registered page the window shows its own: the user layouts it keeps for the
+    // application's lifetime, on the custom layout page.
     if (auto& place = static_cast<Panel_Slot&>(*custom_layout); place.get_page() == nullptr && app != nullptr)
     {
         if (user_layout == nullptr)
