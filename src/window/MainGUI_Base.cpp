@@ -12,6 +12,7 @@
 #include "core/Storage.h"
 #include "midi/KeyboardOutput.h"
 #include "midi/MIDIProcessor.h"
+#include "pages/layouts/CustomLayout.h"
 #include "params/Parameters.h"
 #include "platform/Clock.h"
 #include "shell/AudioApp_Base.h"
@@ -173,6 +174,7 @@ MainGUI_Base::~MainGUI_Base()
     keyboard.reset();
     keyboard_output.reset();
     custom_layout.reset();
+    user_layout.reset();
     main_selector.reset();
     setup.reset();
     synth_pages.clear();
@@ -191,6 +193,12 @@ qvr_audio_app::AudioProcessor_Base* MainGUI_Base::get_processor() const
 qvr_midi::Keyboard_Listener* MainGUI_Base::get_keyboard_listener() const noexcept
 {
     return keyboard_output.get();
+}
+
+CustomLayout* MainGUI_Base::get_custom_layout() const
+{
+    auto* place = dynamic_cast<Panel_Slot*>(custom_layout.get());
+    return place != nullptr ? dynamic_cast<CustomLayout*>(place->get_page()) : nullptr;
 }
 
 void MainGUI_Base::fill_place(Panel_Slot& place)

@@ -25,10 +25,12 @@ namespace qvr_midi
 {
 class Keyboard_Listener;
 class KeyboardOutput;
+class UserLayout;
 } // namespace qvr_midi
 
 namespace qvr_gui
 {
+class CustomLayout;
 class Presets_Bar_Interface;
 class MyLabel;
 class SynthMain_Base;
@@ -467,6 +469,8 @@ public:
     Panel_Slot* find_place(const juce::String& name) const;
     /** The page the page registry built for the place `name`, or null. */
     juce::Component* get_place_page(const juce::String& name) const;
+    /** The user's custom layout page (view 10), or null before create_ui. */
+    CustomLayout* get_custom_layout() const;
     /** Stores the data of the pages that keep preset data of their own (motion, step sequence)
         into `preset`. */
     void store_gui_data(qvr_midi::Preset* preset) override;
@@ -595,6 +599,7 @@ protected:
     juce::Component* status_bar = nullptr; ///< registered by the edition, not owned
     juce::String about_text;
     juce::Array<juce::TextButton*> part_pages; ///< the part buttons the selector shows (not owned)
+    std::unique_ptr<qvr_midi::UserLayout> user_layout; ///< the layouts the custom layout page shows
     std::unique_ptr<juce::Component> setup, main_selector, custom_layout;
     Panel_Slot tab_selector{"Tabs"}, perform_controls{"Perform"}, favourites{"Favourites"},
         preset_browser{"Organiser"};

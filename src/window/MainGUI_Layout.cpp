@@ -9,6 +9,7 @@
 #include "core/ProcessWide.h"
 #include "midi/MIDIProcessor.h"
 #include "pages/UIComponent_Section.h"
+#include "pages/layouts/CustomLayout.h"
 #include "params/Parameters.h"
 #include "window/Setup.h"
 #include "window/SynthMain_Base.h"
@@ -55,6 +56,16 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
     custom_layout = std::make_unique<Panel_Slot>("CustomLayout");
     addChildComponent(*custom_layout);
     fill_place(static_cast<Panel_Slot&>(*custom_layout));
+    // Without a registered page the window shows its own: the user layouts it keeps for the
+    // application's lifetime, on the custom layout page.
+    if (auto& place = static_cast<Panel_Slot&>(*custom_layout); place.get_page() == nullptr && app != nullptr)
+    {
+        if (user_layout == nullptr)
+            user_layout = std::make_unique<qvr_midi::UserLayout>(app);
+        auto page = std::make_unique<CustomLayout>(app, *user_layout, options.layout_flag);
+        page->window_selector = [this](juce::Button* button) { return selector_selected(button); };
+        place.set_page(std::move(page));
+    }
 
     // 6. Flags kept for the window's lifetime.
     create_flag = create;

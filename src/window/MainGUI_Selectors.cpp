@@ -6,6 +6,7 @@
 #include "core/AppState.h"
 #include "core/Layout.h"
 #include "core/ProcessWide.h"
+#include "pages/layouts/CustomLayout.h"
 
 namespace qvr_gui
 {
@@ -216,6 +217,14 @@ void MainGUI_Base::create_selector(Selector_Base* selector, juce::Array<juce::Te
     if (current_view != 1 && current_view != 10 && current_view != 2 && current_view != 11)
         update_tabs(*selector);
     selector->default_listener = this;
+    // The custom layout view: the page's own buttons follow, and the page hears the clicks (it
+    // offers each to the window first).
+    if (current_view == 10)
+        if (auto* page = get_custom_layout())
+        {
+            page->create_selector(selector, front, middle, back, clear);
+            selector->default_listener = page;
+        }
     selector->resized();
 }
 
