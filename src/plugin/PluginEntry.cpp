@@ -2,6 +2,7 @@
 #include "controls/skins/Skin_Renderer.h"
 #include "device/VireAudioProcessor.h"
 #include "editor/VireMainGUI.h"
+#include "modulation/ModulationPages.h"
 #include "perform/KeyboardPages.h"
 #include "perform/PerformPages.h"
 #include "presets/gui/BulkPresetTask.h"
@@ -19,6 +20,7 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     qvr_gui::register_keyboard_pages(); // the pages of the higher folders the main window shows
     qvr_gui::register_sequencer_pages();
     qvr_gui::register_perform_pages();
+    qvr_gui::register_modulation_pages();
     auto* processor = new qvr_tq::Vire::AudioProcessor(&qvr_audio_app::create_editor_for);
     processor->post_create();
     return processor;
