@@ -225,6 +225,7 @@ void Parameters::build_part(bool zurezu)
         set_dest_names(1);
     }
 
+    create_vmod_parameters(); // last: the records before keep their places
     build_section_map();
     for (auto* p : get_parameter_list())
         p->owner = this;

@@ -1,6 +1,8 @@
 // The MIDI processor's D-Ozaras, V-Mods, LFOs and envelope sources.
 #include "midi/ModulationSources.h"
 
+#include <cmath>
+
 namespace qvr_midi
 {
 
@@ -63,13 +65,42 @@ void ModulationSources::set_lfo_offset(int n, int offset)
         lfo->offset = offset;
 }
 
-void ModulationSources::clear_parameter_references()
+void ModulationSources::set_lfo_rate(int n, float rate)
 {
     const juce::ScopedLock guard(lock);
-    for (auto& vmacro : vmacros)
-        vmacro->clear_parameters();
+    if (auto* lfo = get_lfo(n))
+        lfo->rate = std::isfinite(rate) && rate > 0.0f ? rate : 0.0f;
+}
+
+bool ModulationSources::uses_clock(const VMod& route)
+{
+    const int kind = route.get_source().first;
+    return kind >= 1 && kind <= num_lfos && route.target.load() != nullptr && !route.paused.load();
+}
+
+bool ModulationSources::update_clock()
+{
+    bool needed = false;
     for (auto& vmod : vmods)
-        vmod->target = nullptr;
+        needed = needed || uses_clock(*vmod);
+    // Not under the lock: stopping waits for a running tick, which takes the lock.
+    if (needed && !clock->is_running())
+        clock->start(clock_interval_ms);
+    else if (!needed && clock->is_running())
+        clock->stop();
+    return clock->is_running();
+}
+
+void ModulationSources::clear_parameter_references()
+{
+    {
+        const juce::ScopedLock guard(lock);
+        for (auto& vmacro : vmacros)
+            vmacro->clear_parameters();
+        for (auto& vmod : vmods)
+            vmod->target = nullptr;
+    }
+    clock->stop(); // no route has a target left (outside the lock: stopping waits for a tick)
 }
 
 } // namespace qvr_midi

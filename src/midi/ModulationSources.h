@@ -20,6 +20,8 @@ class ModulationSources
 {
 public:
     static constexpr int num_vmacros = 8, num_vmods = 8, num_lfos = 4, num_envs = 4;
+    /** The clock's period while a route uses it: 100 ticks per second. */
+    static constexpr int clock_interval_ms = 10;
 
     explicit ModulationSources(MIDIProcessor* processor);
     ~ModulationSources();
@@ -44,6 +46,16 @@ public:
     void set_lfo_shape(int n, int shape);
     /** Sets an LFO's offset (the V-Mods page's "/offset") between clock ticks. */
     void set_lfo_offset(int n, int offset);
+
+    /** Sets an LFO's rate in cycles per second (not finite or below 0: 0) between clock ticks. */
+    void set_lfo_rate(int n, float rate);
+
+    /** Whether `route` uses the clock: attached to an LFO, with a target and not paused. */
+    static bool uses_clock(const VMod& route);
+    /** Starts the LFO clock when a V-Mod route uses it and stops it when none does; the owner of
+        the routes calls it after every change of a route's source, target or pause. Message
+        thread. Answers whether the clock runs. */
+    bool update_clock();
 
     /** Clears every D-Ozara slot and V-Mod target (before the parameter table's records go). */
     void clear_parameter_references();

@@ -543,6 +543,9 @@ public:
 
     /** Registers the parameters of the eight D-Ozaras when the feature flag "has_vmacro" is set. */
     void create_vmacro_parameters();
+    /** Registers the parameters of the V-Mod page (software LFOs "/vlfo1".."/vlfo4", envelopes
+        "/venv1".."/venv4", routes "/vmoda".."/vmodh") when the feature flag "has_vmod" is set. */
+    void create_vmod_parameters();
 
     //==============================================================================================
     // Snapshots: the undo of randomise (ParametersSnapshots.cpp)

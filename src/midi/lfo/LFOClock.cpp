@@ -76,13 +76,27 @@ void LFOClock::restart()
 
 void LFOClock::start(int interval_ms)
 {
+    if (!is_running())
+        ++start_count;
     restart();
-    startTimer(juce::jmax(1, interval_ms));
+    if (hand_driven)
+        hand_running = true;
+    else
+        startTimer(juce::jmax(1, interval_ms));
 }
 
 void LFOClock::stop()
 {
+    hand_running = false;
     stopTimer();
+}
+
+void LFOClock::set_hand_driven(bool on)
+{
+    const bool was_running = is_running();
+    stopTimer();
+    hand_driven = on;
+    hand_running = on && was_running;
 }
 
 void LFOClock::hiResTimerCallback()

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <vector>
 
 namespace qvr_midi
@@ -32,12 +33,18 @@ public:
     /** Makes the next tick start every LFO afresh at point 0. */
     void restart();
 
-    /** Ticks every `interval_ms` (at least 1) on the timer thread. */
+    /** Ticks every `interval_ms` (at least 1) on the timer thread; in hand-driven mode only marks
+        the clock as running (the caller ticks). */
     void start(int interval_ms);
     /** Stops the timer; waits for a running tick to end. */
     void stop();
-    /** Whether the timer runs. */
-    bool is_running() const { return isTimerRunning(); }
+    /** Whether the clock runs (the timer, or the mark of hand-driven mode). */
+    bool is_running() const { return hand_driven ? hand_running.load() : isTimerRunning(); }
+    /** Hand-driven mode: start and stop only mark the clock, no timer thread ticks; the caller
+        calls tick with times of its choosing (tests, benchmarks). */
+    void set_hand_driven(bool on);
+    /** How often start found the clock stopped and set it going. */
+    int get_start_count() const noexcept { return start_count.load(); }
 
     /** The value an LFO shows at its current phase (its table value plus its offset). */
     static int current_value(const LFO& lfo);
@@ -48,6 +55,9 @@ private:
 
     std::vector<LFO*> lfos;
     juce::CriticalSection& lock;
+    bool hand_driven = false;
+    std::atomic<bool> hand_running{false};
+    std::atomic<int> start_count{0};
 };
 
 } // namespace qvr_midi

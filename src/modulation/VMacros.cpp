@@ -1,0 +1,569 @@
+// The D-Ozara panel: eight virtual macros, each moving up to four destinations.
+#include "modulation/VMacros.h"
+
+#include "core/AppState.h"
+#include "core/Interfaces.h"
+#include "core/Layout.h"
+#include "midi/MIDIProcessor.h"
+#include "midi/VMacro.h"
+#include "modulation/ModulationListen.h"
+#include "pages/LabeledControl.h"
+#include "params/Parameters.h"
+#include "window/MainGUI_Base.h"
+
+namespace qvr_gui
+{
+
+namespace
+{
+using modulation::listen;
+const char* const letters[] = {"a", "b", "c", "d"};
+
+bool touch_layout()
+{
+    return qvr_audio_app::Layout::phone || qvr_audio_app::Layout::tablet;
+}
+
+juce::Component* control_at(UIComponent_Section& s, int i)
+{
+    if (i < 0 || i >= (int)s.controls.size() || s.controls[(size_t)i] == nullptr)
+        return nullptr;
+    return s.controls[(size_t)i]->as_component();
+}
+
+juce::Colour list_colour(qvr_app::AudioApp_Interface* app, int index)
+{
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    const auto& colours = state != nullptr ? state->get_colours() : juce::Array<juce::uint32>();
+    if (colours.isEmpty())
+        return juce::Colour(0xffffffffu);
+    return juce::Colour(colours[juce::jlimit(0, colours.size() - 1, index)]);
+}
+
+/** White text on a dark background (Rec. 601 luma at most 0.5), else black. */
+juce::Colour contrast(juce::Colour c)
+{
+    const double luma = 0.299 * c.getRed() / 255.0 + 0.587 * c.getGreen() / 255.0 + 0.114 * c.getBlue() / 255.0;
+    return juce::Colour(luma <= 0.5 ? 0xffffffffu : 0xff000000u);
+}
+
+/** Gives `p` the range of `from` (bipolar when it spans 0). */
+void take_range(qvr_midi::Parameter& p, const qvr_midi::Parameter& from)
+{
+    p.set_range(from.min, from.max, 1.0);
+    p.bipolar = from.min < 0 && from.max > 0;
+    p.bipolar_offset = p.bipolar ? -from.min : 0;
+}
+
+/** A value in the parameter's range, so that set_val takes it. */
+int in_range(const qvr_midi::Parameter& p, int v)
+{
+    return juce::jlimit(p.min, juce::jmax(p.min, p.max), v);
+}
+} // namespace
+
+//==================================================================================================
+// Destination tab
+
+VMacroTab::VMacroTab(qvr_app::AudioApp_Interface* app, VMacro& owner, int macro, int slot, int group,
+                     const juce::StringArray& dest_texts, const std::vector<qvr_midi::Parameter*>& destinations,
+                     Listener* listener)
+    : UIComponent_Section(app, "/vm" + juce::String(macro + 1) + "/dest" + letters[slot],
+                          juce::String("Dest ") + juce::String(letters[slot]).toUpperCase(), group, {}),
+      macro_index(macro), slot_index(slot), macro(owner), dest_params(destinations), tab_listener(listener)
+{
+    add_section_controls(4);
+    start = get_param("/start");
+    end = get_param("/end");
+    depth = get_param("/depth");
+    auto* dest = get_param("/dest");
+
+    if (auto* chooser = dynamic_cast<LabelMultiCombo*>(control_at(*this, 0)))
+    {
+        SelectionComponent::Options options;
+        options.fill_combo = true;
+        chooser->combo.set_items(6, 10, dest_texts, options);
+        chooser->combo.setSelectedItemIndex(0, juce::dontSendNotification);
+    }
+    for (int i = 1; i <= 3; ++i)
+        if (auto* c = control_at(*this, i))
+            c->setEnabled(false);
+    if (dest != nullptr)
+    {
+        dest->set_range(0, juce::jmax(0, dest_texts.size() - 1), 1.0);
+        dest->bipolar = false;
+    }
+
+    listen(dest, this,
+           [this](int d) { modulation::on_message_thread(*this, d, [this](int v) { handleCommandMessage(v); }); },
+           false);
+    // Start, end and depth re-apply the stored position (the parameter calls on the message thread).
+    auto member = [this](int VMacro_Data_Slot_field)
+    {
+        return [this, VMacro_Data_Slot_field](int v)
+        {
+            auto* r = record();
+            if (r == nullptr)
+                return;
+            auto& s = r->slots[(size_t)slot_index];
+            (VMacro_Data_Slot_field == 0 ? s.start : VMacro_Data_Slot_field == 1 ? s.end : s.depth) = v;
+            r->set_pos(r->position, true);
+        };
+    };
+    listen(start, this, member(0), false);
+    listen(end, this, member(1), false);
+    listen(depth, this, member(2), false);
+}
+
+VMacroTab::~VMacroTab() = default;
+
+qvr_midi::VMacro_Data* VMacroTab::record()
+{
+    auto* midi = get_midi_processor();
+    return midi != nullptr ? midi->get_vmacro(macro_index) : nullptr;
+}
+
+void VMacroTab::handleCommandMessage(int d)
+{
+    if (d < 0)
+    {
+        UIComponent_Section::handleCommandMessage(d);
+        return;
+    }
+    for (int i = 1; i <= 3; ++i)
+        if (auto* c = control_at(*this, i))
+            c->setEnabled(d != 0);
+    if (d != current_dest)
+    {
+        auto* r = record();
+        if (r != nullptr && d == 0)
+        {
+            r->slots[(size_t)slot_index].parameter = nullptr;
+            r->update_name();
+        }
+        else if (r != nullptr && d < (int)dest_params.size() && dest_params[(size_t)d] != nullptr)
+        {
+            auto* p = dest_params[(size_t)d];
+            auto& s = r->slots[(size_t)slot_index];
+            const bool same = s.parameter == p;
+            auto* depth_slider = get_section_slider(3);
+            const int new_start = same ? s.start : p->min;
+            const int new_end = same ? s.end : p->max;
+            const int new_depth = same ? s.depth : (depth_slider != nullptr ? (int)depth_slider->getValue() : s.depth);
+            // The slot moves to its new destination first, so that re-applying the position while
+            // start and end take their new values never moves the old destination.
+            s.parameter = p;
+            s.depth = new_depth;
+            for (auto [i, parameter, value] : {std::tuple{1, start, new_start}, std::tuple{2, end, new_end}})
+            {
+                if (auto* slider = get_section_slider(i))
+                    slider->setRange(p->min, juce::jmax(p->min + 1, p->max), 1.0);
+                if (parameter == nullptr)
+                    continue;
+                take_range(*parameter, *p);
+                parameter->set_val(in_range(*parameter, value), false, true);
+                if (auto* slider = get_section_slider(i))
+                    slider->setValue(value, juce::dontSendNotification);
+            }
+            s.start = new_start;
+            s.end = new_end;
+            r->update_name();
+            repaint();
+        }
+        if (tab_listener != nullptr)
+            tab_listener->destination_changed();
+        current_dest = d;
+    }
+    macro.refresh_name();
+}
+
+bool VMacroTab::value_changed(int index, int value)
+{
+    if (!UIComponent_Section::value_changed(index, value))
+        return false;
+    macro.update_dirty_state(true, false);
+    return true;
+}
+
+void VMacroTab::update_dirty_state(bool update, bool unused)
+{
+    UIComponent_Section::update_dirty_state(update, unused);
+    macro.update_dirty_state(update, true);
+}
+
+void VMacroTab::resized()
+{
+    auto* parent = dynamic_cast<VMacros*>(macro.getParentComponent());
+    set_colour_index(parent != nullptr ? parent->colour_index : 0, 0.8f);
+    const bool row = qvr_audio_app::Layout::tablet && tabbed;
+    for (int i = 1; i <= 3; ++i)
+        if (auto* slider = get_section_slider(i))
+            slider->setSliderStyle(row ? juce::Slider::LinearHorizontal : juce::Slider::RotaryVerticalDrag);
+    if (row)
+        layout_rows(0, {{0.5f, 1.0f, 1.0f, 1.0f}});
+    else
+        layout_rows(0, {{1.0f}, {1.0f, 1.0f, 1.0f}}, {1.0f, 2.0f});
+}
+
+//==================================================================================================
+// One D-Ozara
+
+namespace
+{
+UIComponent_Section::Options macro_options(int index)
+{
+    UIComponent_Section::Options o;
+    o.instance = index;
+    o.instance_offset = 1;
+    o.number_path = false;
+    o.space_before_number = !touch_layout();
+    return o;
+}
+} // namespace
+
+VMacro::VMacro(qvr_app::AudioApp_Interface* app, VMacros& owner, int macro_index, const juce::StringArray& dest_texts,
+               const std::vector<qvr_midi::Parameter*>& dest_params, float page_width)
+    : UIComponent_Section(app, "/vm" + juce::String(macro_index + 1) + "/pos", touch_layout() ? "VM" : "D-Ozara",
+                          1024, macro_options(macro_index)),
+      index(macro_index), panel(owner)
+{
+    name_label.addListener(this);
+    add_section_controls(1);
+    for (int s = 0; s < 4; ++s)
+    {
+        tabs.push_back(std::make_unique<VMacroTab>(app, *this, index, s, 1032 + 4 * index + s, dest_texts,
+                                                   dest_params, this));
+        addAndMakeVisible(*tabs.back());
+    }
+    colour_index = owner.colour_index;
+    set_pages({"A", "B", "C", "D"}, false, {page_width, page_width, page_width, page_width}, true, false, -1);
+    for (auto& b : page_buttons)
+    {
+        b->setClickingTogglesState(true);
+        b->setRadioGroupId(1);
+    }
+    if (!page_buttons.empty())
+        page_buttons[0]->setToggleState(true, juce::dontSendNotification);
+
+    auto* table = get_table();
+    position = table != nullptr ? table->find("/vm" + juce::String(index + 1) + "/pos") : nullptr;
+    listen(position, this,
+           [this](int p) { modulation::on_message_thread(*this, p, [this](int v) { handleCommandMessage(v); }); },
+           false);
+
+    addAndMakeVisible(name_label);
+    name_label.setEditable(true, false, false);
+    if (auto* r = record())
+        name_label.setText(r->name, juce::dontSendNotification);
+    path = "/vm" + juce::String(index + 1) + "/";
+
+    header_combo->set_colour_provider(
+        [this](const juce::StringArray&, int, int)
+        {
+            juce::Array<juce::Colour> colours;
+            const auto on = list_colour(get_app(), panel.colour_index);
+            for (int i = 0; i < 8; ++i)
+                colours.add(panel.macro(i).any_in_use ? on : juce::Colour(0xff585858u));
+            return colours;
+        });
+    show_tab(0);
+    update_tab_colours();
+}
+
+VMacro::~VMacro()
+{
+    name_label.removeListener(this);
+    tabs.clear();
+}
+
+qvr_midi::VMacro_Data* VMacro::record()
+{
+    auto* midi = get_midi_processor();
+    return midi != nullptr ? midi->get_vmacro(index) : nullptr;
+}
+
+void VMacro::handleCommandMessage(int p)
+{
+    if (p < 0)
+    {
+        UIComponent_Section::handleCommandMessage(p);
+        return;
+    }
+    if (auto* r = record())
+        r->set_pos(p, panel.send);
+}
+
+void VMacro::notify_owner(int page, bool on)
+{
+    if (!on)
+        return;
+    // The tabbed desktop header leads with "Mixer", which shows no destination tab.
+    const bool leading_mixer = tabbed && !qvr_audio_app::Layout::tablet;
+    show_tab(leading_mixer ? page - 1 : page);
+}
+
+void VMacro::header_combo_changed(int item)
+{
+    panel.selected = juce::jlimit(0, 7, item);
+    panel.set_tabbed(panel.tabbed);
+}
+
+void VMacro::show_tab(int t)
+{
+    shown_tab = t;
+    for (int i = 0; i < (int)tabs.size(); ++i)
+        tabs[(size_t)i]->setVisible(i == t || qvr_audio_app::Layout::phone);
+}
+
+void VMacro::update_dirty_state(bool update, bool from_tab)
+{
+    UIComponent_Section::update_dirty_state(update, from_tab);
+    if (!from_tab)
+        for (auto& t : tabs)
+            t->UIComponent_Section::update_dirty_state(update, false);
+}
+
+bool VMacro::is_dirty(bool full)
+{
+    if (UIComponent_Section::is_dirty(full))
+        return true;
+    for (auto& t : tabs)
+        if (t->is_dirty(full))
+            return true;
+    return false;
+}
+
+void VMacro::refresh_name()
+{
+    if (auto* r = record())
+        current_name = r->name;
+    name_label.setText(current_name, juce::dontSendNotification);
+}
+
+void VMacro::labelTextChanged(juce::Label* label)
+{
+    if (label != &name_label)
+    {
+        UIComponent_Section::labelTextChanged(label);
+        return;
+    }
+    const auto text = name_label.getText();
+    listeners.call([this, &text](Listener& l) { l.name_changed(index, text); });
+    refresh_name();
+    update_dirty_state(true, false);
+}
+
+void VMacro::update_tab_colours()
+{
+    any_in_use = false;
+    auto* state = get_app() != nullptr ? get_app()->get_app_state() : nullptr;
+    const auto first = list_colour(get_app(), 0);
+    const auto off = juce::Colour(state != nullptr ? state->button_colour : 0xffffffffu);
+    for (int i = 0; i < 4 && i < (int)page_buttons.size(); ++i)
+    {
+        auto* table = get_table();
+        auto* dest = table != nullptr ? table->find("/vm" + juce::String(index + 1) + "/dest" + letters[i] + "/dest")
+                                      : nullptr;
+        const bool in_use = dest != nullptr && dest->get_current_value() != 0;
+        juce::Colour on_colour(0xffd3d3d3u), colour = off;
+        if (in_use)
+        {
+            any_in_use = true;
+            on_colour = first;
+            auto dim = [](juce::uint8 c) { return (juce::uint8)(int)(c * 0.5263158); };
+            colour = juce::Colour(dim(first.getRed()), dim(first.getGreen()), dim(first.getBlue()), first.getAlpha());
+        }
+        auto& b = *page_buttons[(size_t)i];
+        b.setColour(juce::TextButton::buttonOnColourId, on_colour);
+        b.setColour(juce::TextButton::buttonColourId, colour);
+        b.setColour(juce::TextButton::textColourOnId, contrast(on_colour));
+        b.setColour(juce::TextButton::textColourOffId, contrast(colour));
+        b.getProperties().set("in_use", in_use);
+        b.repaint();
+    }
+}
+
+void VMacro::set_tabbed(bool t)
+{
+    if (t == tabbed)
+        return;
+    const bool tablet = qvr_audio_app::Layout::tablet;
+    if (t && tablet)
+        set_pages({"A", "B", "C", "D"}, true, {0.7f, 0.7f, 0.7f, 0.7f}, true, false, -1);
+    else if (t)
+        set_pages({"Mixer", "A", "B", "C", "D"}, true, {1.2f, 0.5f, 0.5f, 0.5f, 0.5f}, false, false, -1);
+    else
+        set_pages({"A", "B", "C", "D"}, true, {0.5f, 0.5f, 0.5f, 0.5f}, false, false, -1);
+    if (t)
+        set_combo_items({"1", "2", "3", "4", "5", "6", "7", "8"}, 4, 2, true, 50);
+    else
+        set_combo_items({}, 0, 0, true, -1);
+    for (auto& tab : tabs)
+        if (tab->tabbed != t)
+        {
+            tab->set_first_control_flag(!t);
+            tab->tabbed = t;
+            tab->resized();
+        }
+    name_label.setVisible(!t);
+    if (auto* slider = get_section_slider(0))
+        slider->setSliderStyle(t ? juce::Slider::LinearVertical : juce::Slider::LinearHorizontal);
+    header_combo->setSelectedItemIndex(panel.selected, juce::dontSendNotification);
+    tabbed = t;
+    resized();
+}
+
+void VMacro::resized()
+{
+    apply_colour(list_colour(get_app(), panel.colour_index));
+    const auto body = layout_header();
+    auto* slider = control_at(*this, 0);
+    const juce::FlexItem::Margin m(0, 5, 5, 5); // top, right, bottom, left
+    juce::Rectangle<int> tab_area;
+    if (qvr_audio_app::Layout::phone)
+    {
+        juce::FlexBox row;
+        row.items.add(juce::FlexItem().withFlex(1.0f).withMargin(juce::FlexItem::Margin(0, 5, 5, 5)));
+        row.items.add(juce::FlexItem().withFlex(8.0f).withMargin(juce::FlexItem::Margin(0, 0, 5, 5)));
+        row.performLayout(body);
+        if (slider != nullptr)
+            slider->setBounds(row.items[0].currentBounds.toNearestInt());
+        const auto grid = row.items[1].currentBounds.toNearestInt();
+        const int w = grid.getWidth() / 2, h = grid.getHeight() / 2;
+        for (int i = 0; i < 4; ++i)
+            tabs[(size_t)i]->setBounds(grid.getX() + (i % 2) * w, grid.getY() + (i / 2) * h, w - (i % 2 == 0 ? 2 : 0), h);
+        return;
+    }
+    if (tabbed)
+    {
+        juce::FlexBox row;
+        row.items.add(juce::FlexItem().withFlex(1.0f).withMargin(m));
+        row.items.add(juce::FlexItem().withFlex(8.0f).withMargin(m));
+        row.performLayout(body.reduced(5, 0).withTrimmedBottom(5));
+        if (slider != nullptr)
+            slider->setBounds(row.items[0].currentBounds.toNearestInt());
+        tab_area = row.items[1].currentBounds.toNearestInt();
+    }
+    else
+    {
+        juce::FlexBox column;
+        column.flexDirection = juce::FlexBox::Direction::column;
+        column.items.add(juce::FlexItem().withFlex(6.0f).withMargin(m));
+        column.items.add(juce::FlexItem().withFlex(1.0f).withMargin(m));
+        column.items.add(juce::FlexItem().withFlex(1.0f).withMaxHeight(15.0f).withMargin(m));
+        column.performLayout(body);
+        tab_area = column.items[0].currentBounds.toNearestInt();
+        if (slider != nullptr)
+            slider->setBounds(column.items[1].currentBounds.toNearestInt());
+        name_label.setBounds(column.items[2].currentBounds.toNearestInt());
+    }
+    // The four tabs share tab A's rectangle; the one chosen last stays visible.
+    for (auto& tab : tabs)
+        tab->setBounds(tab_area);
+    show_tab(shown_tab);
+}
+
+//==================================================================================================
+// The panel
+
+VMacros::VMacros(qvr_app::AudioApp_Interface* app, qvr_midi::Parameters& table, int colour, float page_width)
+    : UIComponent_Base(app, "VMacros"), colour_index(colour)
+{
+    dest_texts.add("None");
+    dest_params.push_back(nullptr);
+    for (auto* p : table.get_macro_candidates())
+    {
+        if (p == nullptr)
+            continue;
+        auto text = modulation::display_name(*p, " ");
+        if (p->bracket_sysex_only && p->cc < 0 && !p->has_nrpn())
+            text = "[" + text + "]";
+        dest_texts.add(text);
+        dest_params.push_back(p);
+    }
+    for (int i = 0; i < 8; ++i)
+    {
+        macros.push_back(std::make_unique<VMacro>(app, *this, i, dest_texts, dest_params, page_width));
+        macros.back()->add_listener(this);
+        addAndMakeVisible(*macros.back());
+    }
+}
+
+VMacros::~VMacros()
+{
+    for (auto& m : macros)
+        m->remove_listener(this);
+    macros.clear();
+}
+
+void VMacros::name_changed(int index, const juce::String& text)
+{
+    auto* midi = get_midi_processor();
+    if (auto* r = midi != nullptr ? midi->get_vmacro(index) : nullptr)
+        r->set_name(text);
+    // The performance view shows the names on its D-Ozara sliders.
+    if (auto* window = dynamic_cast<MainGUI_Base*>(get_main_gui()))
+        if (auto* names = dynamic_cast<VMacro_Names_Interface*>(window->get_place_page("PerformanceView")))
+            names->update_vmacro_names();
+}
+
+void VMacros::set_tabbed(bool t)
+{
+    tabbed = t;
+    for (int i = 0; i < (int)macros.size(); ++i)
+    {
+        auto& m = *macros[(size_t)i];
+        if (t)
+        {
+            m.setVisible(i == selected);
+            if (i == selected)
+            {
+                m.set_tabbed(true);
+                m.setBounds(getLocalBounds());
+            }
+        }
+        else
+        {
+            m.set_tabbed(false);
+            m.setVisible(true);
+        }
+    }
+}
+
+void VMacros::update_names()
+{
+    for (auto& m : macros)
+        m->refresh_name();
+}
+
+bool VMacros::any_dirty(bool full)
+{
+    for (auto& m : macros)
+        if (m->is_dirty(full))
+            return true;
+    return false;
+}
+
+void VMacros::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colour(0xff000000u));
+}
+
+void VMacros::resized()
+{
+    juce::FlexBox column;
+    column.flexDirection = juce::FlexBox::Direction::column;
+    juce::FlexBox rows[2];
+    for (int r = 0; r < 2; ++r)
+    {
+        for (int i = 0; i < 4; ++i)
+            rows[r].items.add(juce::FlexItem(*macros[(size_t)(r * 4 + i)])
+                                  .withFlex(1.0f)
+                                  .withMargin(juce::FlexItem::Margin(0, i > 0 ? 5.0f : 0.0f, r == 0 ? 5.0f : 0.0f, 0)));
+        column.items.add(juce::FlexItem(rows[r]).withFlex(1.0f));
+    }
+    column.performLayout(getLocalBounds());
+    set_tabbed(tabbed);
+}
+
+} // namespace qvr_gui

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "pages/UIComponent_Section.h"
+
+#include <memory>
+#include <vector>
+
+namespace qvr_midi
+{
+class Parameter;
+class Parameters;
+class VMacro_Data;
+} // namespace qvr_midi
+
+namespace qvr_gui
+{
+class VMacro;
+class VMacros;
+
+/** What shows the D-Ozaras' names elsewhere (the performance view): told after a rename. */
+class VMacro_Names_Interface
+{
+public:
+    virtual ~VMacro_Names_Interface() = default;
+    /** Takes the D-Ozaras' display names again. */
+    virtual void update_vmacro_names() = 0;
+};
+
+/** One destination slot of a D-Ozara ("Dest A" .. "Dest D", parameters "/vm" + n + "/dest" +
+    letter): the destination chooser, start, end and depth, written into the MIDI processor's
+    D-Ozara record. Message thread; destination values from elsewhere are posted. */
+class VMacroTab : public UIComponent_Section
+{
+public:
+    /** Told when the slot's destination changed. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void destination_changed() = 0;
+    };
+
+    VMacroTab(qvr_app::AudioApp_Interface* app, VMacro& owner, int macro_index, int slot_index, int group,
+              const juce::StringArray& dest_texts, const std::vector<qvr_midi::Parameter*>& dest_params,
+              Listener* listener);
+    ~VMacroTab() override;
+
+    /** Applies destination list index `d` (negative: the section's own commands). */
+    void handleCommandMessage(int d) override;
+    bool value_changed(int index, int value) override;
+    void update_dirty_state(bool update, bool unused = false) override;
+    void resized() override;
+
+    /** The destination index last applied. */
+    int get_destination() const noexcept { return current_dest; }
+    /** The D-Ozara record, or null. */
+    qvr_midi::VMacro_Data* record();
+
+    const int macro_index, slot_index;
+    bool tabbed = false;
+
+private:
+    VMacro& macro;
+    const std::vector<qvr_midi::Parameter*>& dest_params;
+    Listener* tab_listener;
+    int current_dest = 0;
+    qvr_midi::Parameter *start = nullptr, *end = nullptr, *depth = nullptr;
+};
+
+/** One D-Ozara ("D-Ozara 1" .. "D-Ozara 8"): position slider, editable name, four destination
+    tabs chosen by the header pages "A" .. "D". Message thread; position values from elsewhere
+    are posted. */
+class VMacro : public UIComponent_Section, public VMacroTab::Listener
+{
+public:
+    /** Told when the user renamed the D-Ozara. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void name_changed(int index, const juce::String& text) = 0;
+    };
+
+    VMacro(qvr_app::AudioApp_Interface* app, VMacros& owner, int macro_index, const juce::StringArray& dest_texts,
+           const std::vector<qvr_midi::Parameter*>& dest_params, float page_width);
+    ~VMacro() override;
+
+    /** Applies position `p` (negative: the section's own commands). */
+    void handleCommandMessage(int p) override;
+    /** A header page: shows that destination tab. */
+    void notify_owner(int page, bool on) override;
+    void header_combo_changed(int item) override;
+    void update_dirty_state(bool update, bool from_tab = false) override;
+    bool is_dirty(bool full) override;
+    void labelTextChanged(juce::Label* label) override;
+    void resized() override;
+
+    /** Shows destination tab `tab` (0 to 3) and hides the others. */
+    void show_tab(int tab);
+    /** Switches between the grid form and the one-at-a-time form. */
+    void set_tabbed(bool tabbed);
+    /** Takes the record's display name into the name label. */
+    void refresh_name();
+    /** Colours the page buttons by the slots in use. */
+    void update_tab_colours();
+
+    void add_listener(Listener* l) { listeners.add(l); }
+    void remove_listener(Listener* l) { listeners.remove(l); }
+
+    /** The D-Ozara record, or null. */
+    qvr_midi::VMacro_Data* record();
+    /** Destination tab i. */
+    VMacroTab& tab(int i) const { return *tabs[(size_t)i]; }
+
+    const int index;
+    bool any_in_use = false;
+    bool tabbed = false;
+    int shown_tab = 0;
+    juce::String current_name;
+    MyLabel name_label{"MacroName"};
+    qvr_midi::Parameter* position = nullptr;
+
+private:
+    void destination_changed() override { update_tab_colours(); }
+
+    VMacros& panel;
+    std::vector<std::unique_ptr<VMacroTab>> tabs;
+    juce::ListenerList<Listener> listeners;
+};
+
+/** The D-Ozara panel ("VMacros"): the eight D-Ozaras in two rows of four, or one at a time.
+    Its destination list is "None" followed by the table's macro destinations. It renames the
+    records itself and tells the window's performance view. Message thread only. */
+class VMacros : public UIComponent_Base, private VMacro::Listener
+{
+public:
+    VMacros(qvr_app::AudioApp_Interface* app, qvr_midi::Parameters& table, int colour_index, float page_width);
+    ~VMacros() override;
+
+    void set_tabbed(bool tabbed);
+    /** Every D-Ozara takes its record's name again. */
+    void update_names();
+    /** Nothing to do: the destinations take no colours of their own. */
+    void update_dest_colours() {}
+
+    bool any_dirty(bool full) override;
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    VMacro& macro(int i) const { return *macros[(size_t)i]; }
+
+    juce::StringArray dest_texts;
+    std::vector<qvr_midi::Parameter*> dest_params;
+    const int colour_index;
+    bool tabbed = false;
+    int selected = 0;
+    /** Applied destination values are sent to the synthesizer. */
+    const bool send = true;
+
+private:
+    void name_changed(int index, const juce::String& text) override;
+
+    std::vector<std::unique_ptr<VMacro>> macros;
+};
+
+} // namespace qvr_gui

@@ -1,0 +1,166 @@
+// The D-Ozara panel as the main window's "VMacros" page: destinations chosen in its tabs, the
+// position moving every destination on the simulated instrument, names and tab colours.
+#include "VModSupport.h"
+
+#include "midi/VMacro.h"
+#include "modulation/VMacros.h"
+#include "pages/LabeledControl.h"
+
+using qvr_gui::VMacros;
+using tq_vmod::Modulation_Window;
+
+namespace
+{
+juce::Component* control(qvr_gui::UIComponent_Section& s, int i)
+{
+    return s.controls[(size_t)i]->as_component();
+}
+
+void choose(qvr_gui::UIComponent_Section& s, int i, int index)
+{
+    auto* combo = dynamic_cast<qvr_gui::LabelMultiCombo*>(control(s, i));
+    ASSERT_NE(combo, nullptr) << s.getName() << " control " << i;
+    combo->combo.setSelectedItemIndex(index, juce::sendNotificationSync);
+    tq_test::pump_messages(3);
+}
+
+void drag(qvr_gui::UIComponent_Section& s, int i, int value)
+{
+    auto* slider = dynamic_cast<qvr_gui::LabelSlider*>(control(s, i));
+    ASSERT_NE(slider, nullptr) << s.getName() << " control " << i;
+    slider->slider.setValue(value, juce::sendNotificationSync);
+    tq_test::pump_messages(3);
+}
+
+/** Destinations of the panel sent as plain controllers over 0..127, `count` of them. */
+std::vector<int> cc_destinations(const VMacros& panel, int count)
+{
+    std::vector<int> found;
+    for (size_t d = 1; d < panel.dest_params.size() && (int)found.size() < count; ++d)
+    {
+        const auto* p = panel.dest_params[d];
+        if (p->cc >= 0 && !p->has_nrpn() && !p->cc_pair && p->min == 0 && p->max == 127)
+            found.push_back((int)d);
+    }
+    return found;
+}
+} // namespace
+
+TEST_F(Modulation_Window, AMacroMoveReachesEveryDestinationOfItsFourSlots)
+{
+    auto* panel = page<VMacros>("VMacros");
+    ASSERT_NE(panel, nullptr) << "registered under \"VMacros\"";
+    EXPECT_EQ(panel->dest_texts[0], "None");
+    EXPECT_EQ((int)panel->dest_params.size(), (int)table().get_macro_candidates().size() + 1);
+    auto& macro = panel->macro(0);
+    EXPECT_EQ(macro.getName(), "D-Ozara 1");
+    auto& record = *midi().get_vmacro(0);
+    EXPECT_EQ(macro.name_label.getText(), record.name);
+
+    const auto dests = cc_destinations(*panel, 4);
+    ASSERT_EQ(dests.size(), 4u);
+    // Each slot: a destination with its range as start and end, then its own start, end, depth.
+    struct Slot
+    {
+        int start, end, depth;
+    };
+    const Slot slots[] = {{0, 127, 127}, {20, 100, 127}, {100, 20, 127}, {10, 110, 64}};
+    for (int s = 0; s < 4; ++s)
+    {
+        auto& tab = macro.tab(s);
+        EXPECT_EQ(tab.getName(), juce::String("Dest ") + (char)('A' + s));
+        EXPECT_FALSE(control(tab, 1)->isEnabled()) << "no destination: start, end, depth disabled";
+        choose(tab, 0, dests[(size_t)s]);
+        auto* p = panel->dest_params[(size_t)dests[(size_t)s]];
+        EXPECT_EQ(record.slots[(size_t)s].parameter, p);
+        EXPECT_EQ(record.slots[(size_t)s].start, p->min);
+        EXPECT_EQ(record.slots[(size_t)s].end, p->max);
+        EXPECT_TRUE(control(tab, 1)->isEnabled());
+        drag(tab, 1, slots[s].start);
+        drag(tab, 2, slots[s].end);
+        drag(tab, 3, slots[s].depth);
+        EXPECT_EQ(record.slots[(size_t)s].start, slots[s].start);
+        EXPECT_EQ(record.slots[(size_t)s].end, slots[s].end);
+        EXPECT_EQ(record.slots[(size_t)s].depth, slots[s].depth);
+    }
+    EXPECT_EQ(record.name, "D-Ozara 1") << "two or more destinations";
+    EXPECT_EQ(macro.name_label.getText(), "D-Ozara 1");
+
+    rig.settle_until([] { return false; }, 300); // the host's pending updates of the page's edits
+    for (const int position : {64, 127, 0})
+    {
+        rig.sim->clear_received();
+        drag(macro, 0, position); // the position slider
+        rig.sim->drain();
+        for (int s = 0; s < 4; ++s)
+        {
+            auto* p = panel->dest_params[(size_t)dests[(size_t)s]];
+            const auto& sl = slots[s];
+            // start + (end - start) x depth / 127 x position / 127, truncated toward zero.
+            const int expected =
+                (int)(sl.start + (sl.end - sl.start) * (sl.depth / 127.0) * (position / 127.0));
+            EXPECT_EQ(p->get_value(), expected) << s << " at " << position;
+            bool received = false;
+            for (const auto& m : rig.sim->received_midi())
+                received = received || (m.isController() && m.getControllerNumber() == p->cc &&
+                                         m.getControllerValue() == expected);
+            EXPECT_TRUE(received) << p->get_name() << " " << expected << " at " << position;
+        }
+        EXPECT_EQ(record.position, position);
+    }
+}
+
+TEST_F(Modulation_Window, DestinationsNamesAndTabColoursFollowTheSlots)
+{
+    auto* panel = page<VMacros>("VMacros");
+    ASSERT_NE(panel, nullptr);
+    auto& macro = panel->macro(1);
+    auto& record = *midi().get_vmacro(1);
+    auto& tab = macro.tab(0);
+    const auto dests = cc_destinations(*panel, 2);
+    ASSERT_EQ(dests.size(), 2u);
+    auto* first = panel->dest_params[(size_t)dests[0]];
+
+    choose(tab, 0, dests[0]);
+    EXPECT_EQ(record.name, first->long_display_name) << "one destination: its long name";
+    EXPECT_TRUE((bool)macro.page_buttons[0]->getProperties()["in_use"]);
+    EXPECT_FALSE((bool)macro.page_buttons[1]->getProperties()["in_use"]);
+    EXPECT_TRUE(macro.any_in_use);
+
+    // A new destination takes its range and keeps the depth slider; the old one comes back with
+    // the slot's own values.
+    drag(tab, 1, 30);
+    drag(tab, 3, 90);
+    choose(tab, 0, dests[1]);
+    EXPECT_EQ(record.slots[0].start, panel->dest_params[(size_t)dests[1]]->min);
+    EXPECT_EQ(record.slots[0].depth, 90);
+    choose(tab, 0, dests[0]);
+    choose(tab, 0, dests[0]);
+    EXPECT_EQ(record.slots[0].parameter, first);
+
+    // Renaming, and an empty name returns to the automatic one.
+    macro.name_label.setText("Wobble", juce::sendNotificationSync);
+    EXPECT_EQ(record.name, "Wobble");
+    EXPECT_TRUE(record.user_named);
+    macro.name_label.setText("", juce::sendNotificationSync);
+    EXPECT_FALSE(record.user_named);
+    EXPECT_EQ(record.name, first->long_display_name);
+
+    choose(tab, 0, 0); // None
+    EXPECT_EQ(record.slots[0].parameter, nullptr);
+    EXPECT_EQ(record.name, "[D-Ozara 2]");
+    EXPECT_EQ(macro.name_label.getText(), "[D-Ozara 2]");
+    EXPECT_FALSE(control(tab, 3)->isEnabled());
+    EXPECT_FALSE((bool)macro.page_buttons[0]->getProperties()["in_use"]);
+    EXPECT_EQ(macro.page_buttons[0]->findColour(juce::TextButton::buttonOnColourId), juce::Colour(0xffd3d3d3u));
+
+    // A page button shows its tab; a layout keeps the tab chosen last.
+    macro.page_buttons[2]->setToggleState(true, juce::sendNotificationSync);
+    macro.notify_owner(2, true);
+    EXPECT_TRUE(macro.tab(2).isVisible());
+    EXPECT_FALSE(macro.tab(0).isVisible());
+    panel->setSize(900, 500);
+    panel->resized();
+    EXPECT_TRUE(macro.tab(2).isVisible());
+    EXPECT_EQ(macro.tab(1).getBounds(), macro.tab(2).getBounds());
+}
