@@ -64,6 +64,11 @@ public:
     void layout_envelope(const std::vector<std::unique_ptr<UIControl>>& controls, int count, int gap,
                          const std::vector<int>& positions = {});
 
+    /** Whether the settings show the envelope (missing: false). */
+    bool show_env() { return setting("show_env"); }
+    /** Whether the settings show the stage controls with it (missing: false). */
+    bool show_env_controls() { return setting("show_env_controls"); }
+
     /** The embedded display. */
     EnvelopeDisplay& get_display() noexcept { return display; }
     /** The sync source, not owned; null: never synced. */
