@@ -72,6 +72,23 @@ public:
         std::function<void(qvr_midi::Presets*, int)> save_sysex_bank_hook;
         /** Entries of the Load and Save menus (text and action). */
         std::vector<std::pair<juce::String, std::function<void()>>> load_items, save_items;
+        /** The flag of each Load entry, and of each Save entry (always true). */
+        std::vector<bool> load_item_flags, save_item_flags;
+
+        /** Appends the Load entry {text, callback, flag}; answers the record for chaining. */
+        Options& add_load_action(const juce::String& text, std::function<void()> callback, bool flag)
+        {
+            load_items.emplace_back(text, std::move(callback));
+            load_item_flags.push_back(flag);
+            return *this;
+        }
+        /** Appends the Save entry {text, callback, true}; answers the record for chaining. */
+        Options& add_save_action(const juce::String& text, std::function<void()> callback)
+        {
+            save_items.emplace_back(text, std::move(callback));
+            save_item_flags.push_back(true);
+            return *this;
+        }
     };
 
     /** The main window's bar over `store` (not attached until init). */

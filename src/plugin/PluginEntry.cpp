@@ -4,6 +4,7 @@
 #include "editor/VireMainGUI.h"
 #include "perform/KeyboardPages.h"
 #include "perform/PerformPages.h"
+#include "perform/SubPanel.h"
 #include "presets/gui/BulkPresetTask.h"
 #include "sequencer/gui/SequencerPages.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
@@ -19,6 +20,7 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     qvr_gui::register_keyboard_pages(); // the pages of the higher folders the main window shows
     qvr_gui::register_sequencer_pages();
     qvr_gui::register_perform_pages();
+    qvr_gui::register_sub_panel(); // after the perform pages: it owns the randomise and morph panels
     auto* processor = new qvr_tq::Vire::AudioProcessor(&qvr_audio_app::create_editor_for);
     processor->post_create();
     return processor;
