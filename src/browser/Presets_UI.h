@@ -89,6 +89,24 @@ public:
         };
         /** Entries of the Load and Save menus (ids 1000 + position). */
         std::vector<MenuItem> load_items, save_items;
+        /** The flag of each Load entry (its place in the upper group), and of each Save entry
+            (always true). */
+        std::vector<bool> load_item_flags, save_item_flags;
+
+        /** Appends the Load entry {text, callback, flag}; answers the record for chaining. */
+        Options& add_load_action(const juce::String& text, std::function<void()> callback, bool flag)
+        {
+            load_items.emplace_back(text, std::move(callback), flag);
+            load_item_flags.push_back(flag);
+            return *this;
+        }
+        /** Appends the Save entry {text, callback, true}; answers the record for chaining. */
+        Options& add_save_action(const juce::String& text, std::function<void()> callback)
+        {
+            save_items.emplace_back(text, std::move(callback), true);
+            save_item_flags.push_back(true);
+            return *this;
+        }
     };
 
     /** The main window's bar over `store` (not attached until init). */

@@ -58,11 +58,8 @@ MainGUI::Options MainGUI::make_options()
     o.second_count = 40;
     o.part_mode = 1;
     o.first_part = 0;
-    o.keyboard.channels = {1};
-    o.keyboard.names = {"Synth 1"};
-    o.keyboard.values = {0};
-    for (auto& f : o.keyboard.flags)
-        f = true;
+    // The keyboard's defaults (channel 1, "Synth 1") with its last two switches on as well.
+    o.keyboard.flags[2] = o.keyboard.flags[3] = true;
     return o;
 }
 

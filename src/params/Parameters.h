@@ -466,6 +466,16 @@ public:
     /** The prefix of the part being edited ("/t1/") or empty. */
     const juce::String& get_current_part_path() const noexcept { return current_part_path; }
     void set_current_part_path(const juce::String& prefix) { current_part_path = prefix; }
+    /** Part 0 clears the current-part prefix; part n sets it to the part prefix and n ("/t1"). */
+    void set_current_part_prefix(int part)
+    {
+        if (part == 0)
+            clear_current_part_prefix();
+        else
+            current_part_path = part_prefix + juce::String(part);
+    }
+    /** No part is being edited: the current-part prefix becomes "". */
+    void clear_current_part_prefix() { current_part_path.clear(); }
     /** The value checksum computed by load_xml. */
     int get_value_checksum() const noexcept { return value_checksum; }
     /** Host slots kept for fixed host indices. */

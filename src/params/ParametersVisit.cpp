@@ -58,7 +58,11 @@ bool Parameters::matches_filter(const Parameter& p, const SectionMask& sections,
     }
 
     if (base && current_part_path.isNotEmpty() && is_part_path(path))
-        return path.startsWith(current_part_path);
+    {
+        // "/t1" and "/t1/" name the same part, and neither matches "/t10/...".
+        const auto prefix = current_part_path.endsWithChar('/') ? current_part_path : current_part_path + "/";
+        return path.startsWith(prefix);
+    }
     return base;
 }
 

@@ -7,6 +7,7 @@
 #include "modulation/ModulationPages.h"
 #include "perform/KeyboardPages.h"
 #include "perform/PerformPages.h"
+#include "perform/SubPanel.h"
 #include "presets/gui/BulkPresetTask.h"
 #include "sequencer/gui/SequencerPages.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
@@ -25,6 +26,7 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     qvr_gui::register_modulation_pages();
     qvr_gui::register_browser_pages();
     qvr_gui::register_favourites_page();
+    qvr_gui::register_sub_panel(); // after the perform pages: it owns the randomise and morph panels
     auto* processor = new qvr_tq::Vire::AudioProcessor(&qvr_audio_app::create_editor_for);
     processor->post_create();
     return processor;

@@ -50,7 +50,7 @@ MotionData::Slot::Slot(const MotionConfig& c, int position)
 {
 }
 
-void MotionData::Slot::set_data(const std::vector<int>& new_values, const std::vector<bool>& bits)
+void MotionData::Slot::set_steps(const std::vector<int>& new_values, const std::vector<bool>& bits)
 {
     values = new_values;
     values.resize(value_count(config), 0);

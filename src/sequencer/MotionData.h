@@ -67,7 +67,7 @@ public:
 
         /** Takes the values (resized to steps × values_per_step) and the step switches; an
             empty `bits` switches every step on. */
-        void set_data(const std::vector<int>& new_values, const std::vector<bool>& bits);
+        void set_steps(const std::vector<int>& new_values, const std::vector<bool>& bits);
 
         /** The configuration the slot was built with. */
         MotionConfig config;

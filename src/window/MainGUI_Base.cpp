@@ -118,6 +118,9 @@ MainGUI_Base::MainGUI_Base(qvr_app::AudioApp_Interface* application, juce::Compo
         if (state != nullptr)
             extra_combo.setColour(juce::ComboBox::backgroundColourId,
                                   juce::Colour(state->accent_colour).darker(0.8f));
+        fill_extra_combo();
+        addChildComponent(extra_combo);
+        extra_combo.setVisible(extra_combo.getNumItems() > 0);
     }
 
     for (auto* label : {&randomise_label, &morph_label})
@@ -151,6 +154,11 @@ MainGUI_Base::MainGUI_Base(qvr_app::AudioApp_Interface* application, juce::Compo
                         &tab_selector, &perform_controls, &preset_browser, &seq_sliders, &xy_panel,
                         &rand_controls, &morph_controls})
         fill_place(*place);
+    // The side panel completes itself with the other pages once the window is built.
+    if (auto* side = dynamic_cast<UIComponent_Base*>(sub_panel.get_page()))
+        ui_components.add(side);
+    if (spinner.get_page() == nullptr)
+        spinner.set_page(std::make_unique<Spinner>());
     // The edition sizes the window (update_size) once its content is known.
 }
 
@@ -487,6 +495,8 @@ void MainGUI_Base::handleCommandMessage(int command_id)
         browse_enabled = presets_loaded_flag.load();
         if (auto* browse = find_bar_button("Browse"))
             browse->setEnabled(browse_enabled);
+        if (auto* panel = get_side_panel())
+            panel->set_presets_loaded(browse_enabled);
         break;
     case command_relayout:
         update_page_options();

@@ -7,9 +7,11 @@
 #include "pages/Section_Services.h"
 #include "pages/Selector_Base.h"
 #include "pages/UIComponent_Base.h"
+#include "pages/WindowHelpers.h"
 #include "shell/AudioProcessor_Base.h"
 #include "window/PanelSlot.h"
 #include "window/StatusBar.h"
+#include "window/SubPanel_Interface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -58,7 +60,8 @@ class MainGUI_Base : public UIComponent_Base,
                      public Section_Window_Interface,
                      public Window_Interface,
                      public Selector_Base::Listener,
-                     public StatusBar::Listener
+                     public StatusBar::Listener,
+                     public SubPanel_Listener
 {
 public:
     /** The options handed to the keyboard once it is built. */
@@ -69,7 +72,10 @@ public:
         juce::Array<juce::uint32> colours; ///< colour of each part
         juce::Array<int> values;     ///< per-part integers
         juce::StringPairArray extra; ///< further settings
-        bool flags[4] = {false, false, false, false};
+        bool flags[4] = {true, true, false, false};
+
+        /** Channel 1, name "Synth 1", value 0, no colours; flags on, on, off, off. */
+        KeyboardOptions() : channels{1}, names{"Synth 1"}, values{0} {}
     };
 
     /** The options handed to the drum pads once they are built. */
@@ -204,6 +210,9 @@ public:
     /** The part path ("/t1/") the parameter table edits while page `index` is shown; empty for
         the single patch. */
     juce::String part_path_of(int index) const;
+    /** The part number (1 for the first part) the parameter table edits while page `index` is
+        shown; 0 for the single patch. */
+    int part_number_of(int index) const;
     /** Shows the synth page of one part (`store` keeps it as the current part). */
     void select_part(int index, bool store, bool force);
     /** Shows and hides the window's pages and panels for the current view. */
@@ -401,6 +410,64 @@ public:
     /** The "More..." row is shown; the XY pads show the global set; "Synth" takes patch colour 0. */
     bool more_shown = false, xy_global_set = false, colour_synth_button = true;
 
+    // Side panel, view tabs and window helpers (MainGUI_SubPanel.cpp, MainGUI_ViewTabs.cpp) ------
+    /** The side panel in the place "SubPanel" (registered by a higher folder), or null. */
+    SubPanel_Interface* get_side_panel() const;
+    /** The side panel's view, or sub_panel_id without a side panel. */
+    int sub_panel_page() const;
+    /** The side panel opened (a view) or closed ("Hide"): stores "show_sub_panel", rebuilds
+        the selector and sizes the window for it. */
+    void set_sub_panel_shown(bool shown) override;
+    /** The side panel laid out its content: the status bar follows. */
+    void sub_panel_resized(bool) override;
+    /** Places the side panel under the content (x 0 with the "left_hand" setting) and updates
+        its visibility. */
+    void place_sub_panel();
+    /** The remaining view predicates of the visibility update. */
+    bool settings_panel_visible() const;
+    bool midi_monitor_panel_shown() const { return sub_panel_page() == 12; }
+    bool perform_controls_visible() const;
+    bool xy_pads_visible() const;
+    /** Gives the "Motion" button its choices ("Motion", "Seq", "M/S") and their views. */
+    void set_motion_options(bool motion_ok, bool seq_ok);
+    /** Fills the "Extra" combo with the sub panels the features offer. */
+    void fill_extra_combo();
+    /** A choice of the "Extra" combo runs the action of the tab button of that text. */
+    void extra_combo_chosen();
+    /** Places the logo, both selectors and the "Extra" combo; `area` is the button bar. */
+    void layout_selectors(juce::Rectangle<int> area);
+    /** Places the motion and step-sequencer pages for views 12, 14 and 15. */
+    void layout_seq_view(int view);
+    /** Patch colour n: entry n of the colour table, the default colour when the table is empty
+        or has no entry n. */
+    juce::Colour patch_colour(int n) const;
+    /** Gives `button` patch colour n (off colour dimmed by 0.8) and marks it "own_colour". */
+    void apply_patch_colour(juce::TextButton* button, int n);
+    /** Opens the colour pop-up for patch colour `slot` (SHIFT-click on "Synth" or a part). */
+    void show_patch_colour_picker(int slot, int width, int height);
+    /** The stored name of part `index`, else "Part " and the letter 'A' + index. */
+    juce::String part_name(int index) const;
+    /** Stores the selector mode and rebuilds the main selector. */
+    void set_selector_mode(int mode);
+    int get_selector_mode() const noexcept { return selector_mode; }
+    /** The synth page of part `index` (-1 the current part); the first page without part pages;
+        null for an empty slot. */
+    SynthMain_Interface* get_part_page(int index);
+    /** The colour-table entry of a part (0 outside the table). */
+    juce::Colour get_part_colour(int index) const;
+    /** The application state's main (accent) colour, and that colour darkened by 5/7. */
+    juce::Colour get_main_colour() const;
+    juce::Colour get_main_colour_dark() const;
+    /** Shows or hides the busy spinner (200 by 200 in the middle, 50 frames a second). */
+    void show_spinner(bool on);
+    /** The button-bar rectangle of the last layout (the main selector's row). */
+    juce::Rectangle<int> get_selector_area() const noexcept { return selector_area; }
+    /** The arrow keys that step the combo under the mouse (attached to the top-level window). */
+    HoverArrowKeys hover_keys;
+    /** The image effect that fades the synth page (enabled). */
+    AlphaEffect alpha_effect;
+    void parentHierarchyChanged() override;
+
     // Own operations -----------------------------------------------------------------------------
     /** Reads the "zoom" attribute (only while a whole application state is loaded in the
         standalone or VST2 build), then runs presets_loaded. */
@@ -497,7 +564,12 @@ public:
     void paintOverChildren(juce::Graphics& g) override;
     void handleCommandMessage(int command_id) override;
     void buttonClicked(juce::Button* button) override;
-    void comboBoxChanged(juce::ComboBox*) override {}
+    /** The "Extra" combo picks a sub panel (extra_combo_chosen); other combos: nothing. */
+    void comboBoxChanged(juce::ComboBox* combo) override
+    {
+        if (combo == &extra_combo)
+            extra_combo_chosen();
+    }
 
     // Mapping services of the controls (UIControl::Listener) ------------------------------------
     /** Assigns or clears an axis of the global or the patch XY set (kept here until the XY
@@ -540,10 +612,7 @@ public:
     juce::Point<int> get_window_size() override { return {getWidth(), getHeight()}; }
     void set_control_value(juce::Component* control, int value) override;
     /** The randomise panel in the place "RandControls" (registered by a higher folder), or null. */
-    Randomiser_Interface* get_randomiser() override
-    {
-        return dynamic_cast<Randomiser_Interface*>(rand_controls.get_page());
-    }
+    Randomiser_Interface* get_randomiser() override;
 
     /** The registered sections. */
     juce::Array<UIComponent_Section*> sections;
@@ -617,6 +686,9 @@ protected:
     juce::Label randomise_label{"Randomise", "Randomise"}, morph_label{"Morph", "Morph"};
     Panel_Slot rand_controls{"RandControls"}, morph_controls{"MorphControls"};
     juce::String pending_text;
+    int selector_mode = 0;
+    juce::Rectangle<int> selector_area;
+    int seq_overlay_return = 0; ///< the sub panel shown before the step-sequencer overlay
 
 private:
     qvr_audio_app::AudioProcessor_Base* get_processor() const;

@@ -135,6 +135,9 @@ void MainGUI_Base::show_sub_panel(int id, bool force)
     const bool changed = id != sub_panel_id;
     sub_panel_id = id;
     preset_browser.getProperties().set("shown", id == 11);
+    // The side panel shows the views it has (the motion and sequencer pages are the window's).
+    if (auto* panel = get_side_panel(); panel != nullptr && id != 8 && id != 9 && panel->get_mode() != id)
+        panel->show_mode(id);
     if (changed || force)
         set_view_mode(-1);
     layout_sub_panel(force);

@@ -76,10 +76,7 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
     if (get_num_parts() >= 2)
         for (int i = 0; i < get_num_parts(); ++i)
         {
-            const auto name = i < options.part_names.size() && options.part_names[i].isNotEmpty()
-                                  ? options.part_names[i]
-                                  : juce::String::formatted("Part %c", (char)('A' + i));
-            part_buttons.add(new juce::TextButton(name))->addListener(this);
+            part_buttons.add(new juce::TextButton(part_name(i)))->addListener(this);
         }
 
     // 8. Logo and information labels.
@@ -345,8 +342,7 @@ void MainGUI_Base::resized()
 
     // The button bar (the main selector's row), then the page area.
     const auto bar = area.removeFromTop(juce::jmin(button_bar_height, area.getHeight()));
-    if (main_selector != nullptr)
-        main_selector->setBounds(bar);
+    layout_selectors(bar);
     page_rect = area;
     if (full_screen)
         page_rect.setHeight(a + 8);
@@ -367,6 +363,7 @@ void MainGUI_Base::resized()
         skip_help_button.setBounds(area.getWidth() - 205 + get_left_inset(), area.getY(), 200, 25);
 
     layout_sub_panel(false);
+    layout_seq_view(current_view);
 }
 
 void MainGUI_Base::layout_sub_panel(bool)
@@ -380,9 +377,8 @@ void MainGUI_Base::layout_sub_panel(bool)
             sub_panel.setBounds(m, getHeight() - 46, getWidth() - m, 46);
         return;
     }
-    const int y = get_content_height() + 5;
-    sub_panel.setBounds(get_left_inset(), y, content_width() - get_left_inset(), get_sub_panel_height());
-    // The settings page of the sub panel.
+    place_sub_panel();
+    // The settings page of the sub panel (while the side panel has not taken it).
     if (setup != nullptr && setup->getParentComponent() == this)
         setup->setBounds(sub_panel.getBounds());
     layout_sub_panel_pages();
@@ -391,9 +387,11 @@ void MainGUI_Base::layout_sub_panel(bool)
 void MainGUI_Base::layout_sub_panel_pages()
 {
     // Randomise over morph, each under its caption; the performance controls over the whole area.
+    // The views the side panel borrowed are laid out by it.
     auto area = sub_panel.getBounds();
-    perform_controls.setBounds(area);
-    if (sub_panel_id == 12)
+    if (perform_controls.getParentComponent() == this)
+        perform_controls.setBounds(area);
+    if (sub_panel_id == 12 && midi_monitor.getParentComponent() == this)
         midi_monitor.setBounds(area);
     // The captions take room only while their panels are shown.
     const bool rand_shown = sub_panel_id == 5 || sub_panel_id == 7, morph_shown = sub_panel_id == 6 || sub_panel_id == 7;
@@ -421,7 +419,9 @@ juce::Array<int> MainGUI_Base::set_view_mode(int)
 {
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
     const bool touch = touch_layout();
-    if (state != nullptr && state->get_flag("has_setup") && setup != nullptr)
+    // Once the side panel has taken the settings page, it shows it with its settings view.
+    if (state != nullptr && state->get_flag("has_setup") && setup != nullptr &&
+        (touch || setup->getParentComponent() == this))
         setup->setVisible(touch || (sub_panel_shown && !settings_suppressed) || settings_shown);
     if (patches_button != nullptr)
         patches_button->setVisible(!settings_shown);
@@ -468,15 +468,22 @@ void MainGUI_Base::show_view(int view)
             apply_window_size();
     }
     update_visibility();
+    layout_seq_view(current_view);
 }
 
 juce::String MainGUI_Base::part_path_of(int index) const
 {
     auto* table = app != nullptr ? app->get_parameters() : nullptr;
+    const int number = part_number_of(index);
+    return table == nullptr || number == 0 ? juce::String() : table->get_part_path("/", number - 1);
+}
+
+int MainGUI_Base::part_number_of(int index) const
+{
     const int c = options.first_part;
-    if (table == nullptr || (c == 0 && synth_pages.size() < 2) || index < c)
-        return {};
-    return table->get_part_path("/", index - c);
+    if ((c == 0 && synth_pages.size() < 2) || index < c)
+        return 0;
+    return index - c + 1;
 }
 
 void MainGUI_Base::select_part(int index, bool store, bool force)
@@ -489,7 +496,7 @@ void MainGUI_Base::select_part(int index, bool store, bool force)
         synth_pages[i]->setVisible(i == index);
         if (i != index || table == nullptr)
             continue;
-        table->set_current_part_path(part_path_of(index));
+        table->set_current_part_prefix(part_number_of(index));
         table->update_dirty_state(true, nullptr);
     }
     if (store)
@@ -523,7 +530,11 @@ void MainGUI_Base::update_visibility()
         patches_button->setEnabled(current_view != 1);
     tuning.setVisible(current_view == 13);
     const bool monitor_was_visible = midi_monitor.isVisible();
-    midi_monitor.setVisible(current_view == 16 || sub_panel_id == 12);
+    // The side panel takes the monitor back when its monitor view is chosen again.
+    if (auto* panel = dynamic_cast<juce::Component*>(get_side_panel());
+        panel != nullptr && current_view != 16 && sub_panel_page() == 12 && midi_monitor.getParentComponent() != panel)
+        panel->resized();
+    midi_monitor.setVisible(current_view == 16 || sub_panel_page() == 12);
     if (midi_monitor.isVisible() && !monitor_was_visible)
         if (auto* page = dynamic_cast<UIComponent_Base*>(midi_monitor.get_page()))
             page->update_layout(); // the monitor page catches up with the queue when shown
@@ -539,13 +550,18 @@ void MainGUI_Base::update_visibility()
         drumpad->setVisible(current_view == 5);
     if (custom_layout != nullptr)
         custom_layout->setVisible(current_view == 10);
-    motion.setVisible(sub_panel_id == 8);
+    // The motion and step-sequencer views (12 motion, 14 step sequencer, 15 both) and sub panels.
+    auto* flags = app != nullptr ? app->get_app_state() : nullptr;
+    const bool motion_on = flags != nullptr && flags->get_flag("has_motion") && motion.get_page() != nullptr;
+    const bool motion_view = current_view == 15 || (current_view == 12 && motion_on);
+    motion.setVisible(sub_panel_id == 8 || motion_view);
     const bool rand_shown = sub_panel_id == 5 || sub_panel_id == 7, morph_shown = sub_panel_id == 6 || sub_panel_id == 7;
     rand_controls.setVisible(rand_shown);
     morph_controls.setVisible(morph_shown);
-    if (perform_panel != nullptr)
+    if (perform_panel != nullptr && perform_controls.getParentComponent() == this)
         perform_controls.setVisible(sub_panel_id == 3 || sub_panel_id == 4);
-    synth_seq.setVisible(sub_panel_id == 9);
+    synth_seq.setVisible(sub_panel_id == 9 || current_view == 14 || current_view == 15 ||
+                         (current_view == 12 && !motion_view));
     sub_panel.setVisible(is_synth_view(current_view) || current_view == 8);
 }
 
@@ -558,10 +574,10 @@ void MainGUI_Base::update_all(bool a, bool b)
     {
         for (int i = 0; i < synth_pages.size(); ++i)
         {
-            table->set_current_part_path(part_path_of(i));
+            table->set_current_part_prefix(part_number_of(i));
             synth_pages[i]->update_sections_dirty(a);
         }
-        table->set_current_part_path(part_path_of(current_part));
+        table->set_current_part_prefix(part_number_of(current_part));
     }
     else if (synth_pages.size() == 1)
         synth_pages[0]->update_sections_dirty(a);

@@ -7,6 +7,10 @@
 #include "core/Layout.h"
 #include "core/ProcessWide.h"
 #include "pages/layouts/CustomLayout.h"
+#include "midi/MIDIProcessor.h"
+#include "midi/gui/SysexTesterTask.h"
+#include "platform/Dialogs.h"
+#include "platform/Modifiers.h"
 
 namespace qvr_gui
 {
@@ -35,12 +39,6 @@ juce::FlexItem row_item(juce::Component& c, float left = 0.0f, float right = 0.0
     return item;
 }
 
-/** Places `id` in the sub panel and shows it. */
-void open_sub_panel(MainGUI_Base& w, int id)
-{
-    w.sub_panel_id = id;
-    w.tabs_hidden = id == 0;
-}
 } // namespace
 
 juce::TextButton* MainGUI_Base::bar_button(const juce::String& caption, int which) const
@@ -153,14 +151,22 @@ void MainGUI_Base::start_selector(Selector_Base& selector, juce::Array<juce::Tex
                 add("Both", 0, r2);
         }
         if (synth_ok)
+        {
             add("Synth", 0, r2);
+            if (touch && colour_synth_button)
+                if (auto* synth = dynamic_cast<MyTextButton*>(bar_button("Synth")))
+                    synth->enable_long_press(this);
+        }
         if (options.show_macro_button)
             add("Macro", 0, r2);
         if (options.show_mod_button)
             add("Mod", 0, r2);
         add_list(middle, true);
         if (motion_button_ok && (motion_ok || seq_ok))
+        {
             add("Motion", 0, r2);
+            set_motion_options(motion_ok, seq_ok);
+        }
         if (flag("has_vmacro"))
             add("D-Ozara", 0, r2);
         if (tuning_ok)
@@ -201,6 +207,46 @@ void MainGUI_Base::start_selector(Selector_Base& selector, juce::Array<juce::Tex
         help->setRadioGroupId(0);
     if (auto* seq = bar_button("Seq"); seq != nullptr && !flag("seq_full_screen"))
         seq->setRadioGroupId(0);
+    for (const char* caption : {"Section", "All"})
+        if (auto* b = bar_button(caption))
+            b->setClickingTogglesState(false);
+    if (touch)
+        if (auto* section = dynamic_cast<MyTextButton*>(bar_button("Section")))
+            section->enable_long_press(this);
+}
+
+void MainGUI_Base::set_motion_options(bool motion_ok, bool seq_ok)
+{
+    auto* motion_button = dynamic_cast<MyTextButton*>(bar_button("Motion"));
+    if (motion_button == nullptr)
+        return;
+    juce::StringArray texts;
+    if (motion_ok)
+        texts.add("Motion");
+    if (seq_ok)
+        texts.add("Seq");
+    if (motion_ok && seq_ok)
+        texts.add("M/S");
+    juce::Component::SafePointer<MainGUI_Base> safe(this);
+    // A choice shows its view; a click outside the motion views shows the view of the text.
+    motion_button->set_options(
+        texts,
+        [safe](int index)
+        {
+            if (safe != nullptr)
+                safe->show_view(index == 0 ? 12 : (index == 1 ? 14 : 15));
+        },
+        true,
+        [safe, motion_button](bool down)
+        {
+            if (!down || safe == nullptr)
+                return false;
+            if (safe->current_view == 12 || safe->current_view == 14 || safe->current_view == 15)
+                return true;
+            const auto text = motion_button->getButtonText();
+            safe->show_view(text == "Motion" ? 12 : (text == "Seq" ? 14 : 15));
+            return false;
+        });
 }
 
 void MainGUI_Base::create_selector(Selector_Base* selector, juce::Array<juce::TextButton*>& front,
@@ -214,18 +260,40 @@ void MainGUI_Base::create_selector(Selector_Base* selector, juce::Array<juce::Te
         for (int i = part_pages.size(); --i >= 0;)
             middle.insert(0, part_pages[i]);
     start_selector(*selector, front, middle, back, clear);
-    if (current_view != 1 && current_view != 10 && current_view != 2 && current_view != 11)
-        update_tabs(*selector);
     selector->default_listener = this;
-    // The custom layout view: the page's own buttons follow, and the page hears the clicks (it
-    // offers each to the window first).
     if (current_view == 10)
+    {
+        // The custom layout view: the page's own buttons follow, and the page hears the clicks (it
+        // offers each to the window first).
         if (auto* page = get_custom_layout())
         {
             page->create_selector(selector, front, middle, back, clear);
             selector->default_listener = page;
         }
+    }
+    else if (current_view == 1)
+    {
+        // The performance page adds its own buttons and hears the clicks.
+        auto* slot = dynamic_cast<Panel_Slot*>(perform_panel.get());
+        if (auto* page = dynamic_cast<Selector_Base::Listener*>(slot != nullptr ? slot->get_page() : nullptr))
+        {
+            juce::Array<juce::TextButton*> none_a, none_b, none_c;
+            page->create_selector(selector, none_a, none_b, none_c, false);
+            selector->default_listener = page;
+        }
+    }
+    else if (current_view != 2 && current_view != 11)
+        update_tabs(*selector);
+    if (show_synth_button && colour_synth_button)
+        apply_patch_colour(bar_button("Synth"), 0);
+    for (int i = 0; i < part_pages.size(); ++i)
+        apply_patch_colour(part_pages[i], options.first_part + i);
     selector->resized();
+    layout_selectors(selector_area);
+    if (auto* browse = bar_button("Browse"))
+        browse->setVisible(are_presets_loaded() && browse->getParentComponent() != nullptr);
+    if (auto* panel = get_side_panel())
+        panel->set_presets_loaded(are_presets_loaded());
 }
 
 void MainGUI_Base::update_tabs(Selector_Base& selector)
@@ -242,15 +310,7 @@ void MainGUI_Base::update_tabs(Selector_Base& selector)
     if (auto* audition = bar_button("Audition"))
         audition->setClickingTogglesState(false);
     if (colour_synth_button && show_synth_button)
-        if (auto* synth = dynamic_cast<MyTextButton*>(bar_button("Synth")))
-        {
-            auto* state = app != nullptr ? app->get_app_state() : nullptr;
-            const auto& colours = state != nullptr ? state->get_colours() : juce::Array<juce::uint32>();
-            synth->set_colour(juce::Colour(colours.isEmpty() ? (state != nullptr ? state->button_colour : 0xffffffffu)
-                                                             : colours[0]),
-                              true, 0.8f);
-            synth->getProperties().set("own_colour", true);
-        }
+        apply_patch_colour(bar_button("Synth"), 0);
 }
 
 bool MainGUI_Base::selector_selected(juce::Button* button)
@@ -263,6 +323,7 @@ bool MainGUI_Base::selector_selected(juce::Button* button)
     // A radio partner switched off by another click is no request (except "More...").
     if (button->getClickingTogglesState() && button->getRadioGroupId() != 0 && !on && name != "More...")
         return false;
+    const bool shift = qvr_platform::Modifiers::shift_down();
     const bool touch = Layout::phone || Layout::tablet;
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
     auto switch_off = [this](const char* caption)
@@ -273,6 +334,7 @@ bool MainGUI_Base::selector_selected(juce::Button* button)
     auto view_button = [&](int view)
     {
         show_view(on ? view : 0);
+        clear_mapping_display();
         update_visibility();
         return true;
     };
@@ -280,16 +342,21 @@ bool MainGUI_Base::selector_selected(juce::Button* button)
     {
         back_view = current_view;
         show_view(on ? view : 0);
+        clear_mapping_display();
         rebuild_selector();
         return true;
     };
     auto sub = [&](int id)
     {
-        open_sub_panel(*this, id);
-        if (id != 0)
-            switch_off("Hide");
+        tabs_hidden = id == 0;
         if (touch)
             resized();
+        show_sub_panel(id, false);
+        if (id != 0)
+        {
+            clear_mapping_display();
+            switch_off("Hide");
+        }
         update_visibility();
         return true;
     };
@@ -303,7 +370,10 @@ bool MainGUI_Base::selector_selected(juce::Button* button)
     }
     if (name == "Patches")
     {
-        presets_expanded = on;
+        set_presets_expanded(on);
+        set_view_mode(-1);
+        logo_button.toFront(false);
+        clear_mapping_display();
         update_visibility();
         return true;
     }
@@ -311,6 +381,12 @@ bool MainGUI_Base::selector_selected(juce::Button* button)
     {
         sub_panel_shown = on;
         rebuild_selector();
+        update_visibility();
+        return true;
+    }
+    if (name == "Setup")
+    {
+        show_settings(on);
         update_visibility();
         return true;
     }
@@ -323,7 +399,13 @@ bool MainGUI_Base::selector_selected(juce::Button* button)
     }
     if (name == "Synth")
     {
-        show_view(0);
+        if (shift && colour_synth_button)
+            show_patch_colour_picker(0, is_phone ? 400 : 500, is_phone ? 250 : 350);
+        else
+        {
+            show_view(0);
+            clear_mapping_display();
+        }
         update_visibility();
         return true;
     }
@@ -333,20 +415,63 @@ bool MainGUI_Base::selector_selected(juce::Button* button)
             expand_button->setEnabled(false);
         back_view = current_view;
         show_view(on ? (name == "Perform" ? 1 : 10) : 0);
+        clear_mapping_display();
         rebuild_selector();
         if (auto* b = bar_button("Back"))
             b->setToggleState(true, juce::dontSendNotification);
         return true;
     }
+    if (name == "Motion" || (name == "Seq" && button == bar_button("Seq", 1)))
+        return true;
     if (name == "Tuning")
         return take_back(13);
     if (name == "MIDI Mon" && button == bar_button("MIDI Mon", 0))
-        return take_back(16);
+    {
+        // The monitor comes back from the side panel into the window, under the button bar.
+        addChildComponent(midi_monitor);
+        midi_monitor.setVisible(true);
+        back_view = current_view;
+        show_view(on ? 16 : 0);
+        const auto r = get_content_rect();
+        const int top = juce::jmin(getHeight(), r.getY());
+        midi_monitor.setBounds(is_phone ? r : juce::Rectangle<int>(r.getX(), top, r.getWidth(), juce::jmax(0, getHeight() - top)));
+        if (auto* page = dynamic_cast<UIComponent_Base*>(midi_monitor.get_page()))
+            page->update_layout();
+        clear_mapping_display();
+        rebuild_selector();
+        return true;
+    }
     if (name == "MIDI Mon")
         return sub(12);
     if (name == "Help")
     {
         show_help(on);
+        return true;
+    }
+    if (name == "Audition")
+    {
+        // The audition window comes with the browser folder (its place "Audition").
+        if (audition != nullptr && static_cast<Panel_Slot&>(*audition).get_page() != nullptr)
+        {
+            audition->setVisible(true);
+            audition->toFront(true);
+        }
+        return true;
+    }
+    if (name == "Seq")
+    {
+        if (state != nullptr && state->get_flag("seq_full_screen"))
+            show_view(2);
+        else
+        {
+            // The step sequencer over the sub panel's place; the settings stay hidden meanwhile.
+            if (on && sub_panel_id != 9)
+                seq_overlay_return = juce::jmax(0, sub_panel_id);
+            set_settings_suppressed(on);
+            show_sub_panel(on ? 9 : seq_overlay_return, false);
+            clear_mapping_display();
+        }
+        update_visibility();
         return true;
     }
     if (name == "Keys")
@@ -360,9 +485,40 @@ bool MainGUI_Base::selector_selected(juce::Button* button)
     if (name == "D-Ozara")
         return view_button(8);
     if (name == "V-Mod")
+    {
+        const auto device = state != nullptr ? state->get_synth_family_name(false) : juce::String();
+        if ((device == "Zoduduv" || device == "Zodede") &&
+            !static_cast<bool>(state->get_property_or("vmod_shown", false)))
+        {
+            qvr_platform::dialogs().show_message(
+                juce::MessageBoxIconType::NoIcon, "Virtual Modulators",
+                "This functionality is provided by the application and will only operate when the application "
+                "is running.",
+                "OK", {});
+            state->set_property("vmod_shown", true, true);
+        }
         return view_button(9);
+    }
+    if (name == "Sysex")
+    {
+        if (auto* mp = app != nullptr ? app->get_midi_processor() : nullptr)
+            SysexTesterTask::launch(*mp);
+        update_visibility();
+        return true;
+    }
     if (name == "XY" || name == "XY Perf")
+    {
+        if (!touch && shift)
+        {
+            // The XY pads switch between the global and the patch assignment set.
+            xy_global_set = !xy_global_set;
+            if (auto* own = dynamic_cast<MyTextButton*>(button))
+                own->set_colour(xy_global_set ? patch_colour(0)
+                                              : juce::Colour(state != nullptr ? state->button_colour : 0xffffffffu),
+                                true, 0.8f);
+        }
         return sub(name == "XY" ? 2 : 4);
+    }
     static const std::pair<const char*, int> tabs[] = {{"Perf", 3},  {"Rand", 5},   {"Morph", 6},
                                                        {"Rand Morph", 7}, {"Faves", 10}, {"Browse", 11},
                                                        {"Settings", 1}};
@@ -376,17 +532,28 @@ bool MainGUI_Base::selector_selected(juce::Button* button)
         if (expand_button != nullptr)
             expand_button->setEnabled(true);
         show_view(back_view);
+        show_sub_panel(sub_panel_id, touch);
+        clear_mapping_display();
         rebuild_selector();
         switch_off("Perform");
         switch_off("User");
+        select_view_button();
+        resized();
         update_visibility();
         return true;
     }
     for (int i = 0; i < part_pages.size(); ++i)
         if (button == part_pages[i])
         {
-            show_view(0);
-            select_part(options.first_part + i, true, false);
+            const int p = options.first_part + i;
+            if (shift)
+                show_patch_colour_picker(p, is_phone ? 400 : 600, is_phone ? 250 : 400);
+            else
+            {
+                show_view(0);
+                clear_mapping_display();
+                select_part(p, true, false);
+            }
             update_visibility();
             return true;
         }

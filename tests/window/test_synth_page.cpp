@@ -154,7 +154,7 @@ TEST(VireWindow, ViewsShowAndHideTheSynthPages)
     w.show_view(0);
     EXPECT_TRUE(w.get_part_a_page()->isVisible());
     EXPECT_FALSE(w.get_single_page()->isVisible());
-    EXPECT_EQ(rig.app->get_parameters()->get_current_part_path(), "/t1/");
+    EXPECT_EQ(rig.app->get_parameters()->get_current_part_path(), "/t1");
     w.wave_shown = true;
     w.update_visibility();
     EXPECT_FALSE(w.get_part_a_page()->isVisible()) << "the Wave view shows no synth page";

@@ -91,7 +91,7 @@ void Motion::copy_to(qvr_midi::MotionData& data) const
         to.param = from.param;
         to.on = from.on;
         to.smooth = from.smooth;
-        to.set_data(from.values, from.steps_on);
+        to.set_steps(from.values, from.steps_on);
     }
 }
 

@@ -27,10 +27,11 @@ TuningTableBar::TuningTableBar(qvr_midi::MIDIProcessor& engine, Tuning::BarOptio
         auto hook = options.change_hook;
         bar_options.on_change = [hook](Presets_UI::Continuation go) { hook(std::move(go)); };
     }
-    for (const auto& action : options.load_actions)
-        bar_options.load_items.emplace_back(action.text, action.run);
+    // The first Load entry (the table) is flagged, the further ones (the folder) are not.
+    for (size_t i = 0; i < options.load_actions.size(); ++i)
+        bar_options.add_load_action(options.load_actions[i].text, options.load_actions[i].run, i == 0);
     for (const auto& action : options.save_actions)
-        bar_options.save_items.emplace_back(action.text, action.run);
+        bar_options.add_save_action(action.text, action.run);
     bar.set_presets(options.listener, engine.get_tuning_tables(), bar_options, {});
     bar.set_wide(true, false);
     addAndMakeVisible(bar);

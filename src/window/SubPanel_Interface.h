@@ -1,0 +1,39 @@
+#pragma once
+
+namespace qvr_gui
+{
+class Randomiser_Interface;
+
+/** What the side panel tells its owner (the main window): the panel opened or closed, and its
+    content was laid out again. Message thread only. */
+class SubPanel_Listener
+{
+public:
+    virtual ~SubPanel_Listener() = default;
+    /** A view of the panel was chosen: `shown` false for "Hide", true for any other. */
+    virtual void set_sub_panel_shown(bool shown) = 0;
+    /** The panel laid out its content again. */
+    virtual void sub_panel_resized(bool) = 0;
+};
+
+/** The main window's handle on its side panel, whose class lives with the performance panels
+    above the window: the window reaches it through its "SubPanel" place. The modes are the
+    window's sub-panel ids: 0 none, 1 settings, 2 XY pads, 3 performance controls, 4 both,
+    5 randomiser, 6 morph, 7 both, 10 favourites, 11 browser, 12 MIDI monitor. */
+class SubPanel_Interface
+{
+public:
+    virtual ~SubPanel_Interface() = default;
+    /** The view shown (a sub-panel id). */
+    virtual int get_mode() const = 0;
+    /** Shows view `mode` as a click on its button does (a mode the panel does not know shows
+        nothing); nothing when it is shown already. */
+    virtual void show_mode(int mode) = 0;
+    /** The panel's randomiser, to which randomise requests go. */
+    virtual Randomiser_Interface* get_randomiser() = 0;
+    /** The background preset loading finished (or not): the panel's "Browse" button is enabled
+        exactly then. */
+    virtual void set_presets_loaded(bool loaded) = 0;
+};
+
+} // namespace qvr_gui
