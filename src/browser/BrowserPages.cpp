@@ -1,5 +1,6 @@
 // The browsers of the main window and what the window does with the lists' reports.
 #include "browser/BrowserPages.h"
+#include "browser/FavouritesPage.h"
 
 #include "browser/Presets_UI.h"
 #include "core/AppState.h"
@@ -99,15 +100,15 @@ void Browser_Window_Listener::user_preset_selected(qvr_midi::Preset* preset)
 
 void Browser_Window_Listener::store_to_favourite(int slot, bool plugin, qvr_midi::Preset* preset)
 {
-    auto* app = window.get_app();
-    if (app == nullptr)
+    // The favourites' own actions store it: the global list is written to "favourites.xml" and a
+    // shown panel follows. The window's panel does it when there is one, else a panel made for it.
+    if (auto* shown = dynamic_cast<Window_Favourites*>(window.get_place_page("Favourites")))
+    {
+        shown->actions.store_favourite(slot, plugin, preset);
         return;
-    auto* favourites = plugin ? app->get_favourites2() : app->get_favourites();
-    auto* target = favourites != nullptr ? favourites->get_preset(slot) : nullptr;
-    auto* store = app->get_current_presets();
-    auto* source = preset != nullptr ? preset : (store != nullptr ? store->get_work_preset(0) : nullptr);
-    if (target != nullptr && source != nullptr)
-        target->copy_from(*source, false);
+    }
+    Window_Favourites panel(window);
+    panel.actions.store_favourite(slot, plugin, preset);
 }
 
 void Browser_Window_Listener::init_presets(bool all, int bank, const std::vector<int>& entries,
@@ -153,6 +154,20 @@ Window_Browser::Window_Browser(MainGUI_Base& window, const juce::String& name, b
 {
     set_application(window.get_app());
     set_listener(&window_listener);
+    // A file load from the presets bar refreshes every browser of the window: each one joins the
+    // bar's hook, and one that is gone is skipped.
+    if (auto* bar = dynamic_cast<Presets_UI*>(&window.get_presets_bar()))
+    {
+        juce::Component::SafePointer<PresetBrowser> self(this);
+        auto previous = bar->browser_refresh;
+        bar->browser_refresh = [self, previous]
+        {
+            if (previous)
+                previous();
+            if (self != nullptr)
+                self->refresh(false);
+        };
+    }
 }
 
 void Window_Browser::visibilityChanged()

@@ -6,6 +6,7 @@
 #include "browser/BrowserPages.h"
 #include "browser/PresetBrowser.h"
 #include "device/VireAppState.h"
+#include "presets/FileIO.h"
 #include "window/MainGUI_Base.h"
 #include "window/PageRegistry.h"
 
@@ -359,4 +360,54 @@ TEST(BrowserPanel, TheWindowsBrowserSendsTheChosenEntryAsOnePatchImage)
     list.set_user_store(nullptr);
     qvr_gui::Page_Registry::set_factory("Browser", {});
     qvr_gui::Page_Registry::set_factory("Organiser", {});
+}
+
+TEST(BrowserPanel, TheWindowsBrowserStoresFavouritesToTheirFileAndFollowsFileLoads)
+{
+    Browser_Rig r;
+    r.name_store("P");
+    r.scan_generated(3);
+    qvr_gui::register_browser_pages();
+    auto page = qvr_gui::Page_Registry::create("Browser", r.rig.base_window());
+    auto* browser = dynamic_cast<PresetBrowser*>(page.get());
+    ASSERT_NE(browser, nullptr);
+    browser->setBounds(0, 0, 900, 400);
+    browser->set_shown(true);
+    auto& list = browser->get_left_list();
+    list.refresh_list();
+
+    // "Store to favourite 2" (id 33) of entry 12: the global list holds it, and so does
+    // "favourites.xml".
+    list.menu_result(33, {12}, 12);
+    r.settle();
+    EXPECT_EQ(r.rig.app->get_favourites()->get_preset(1)->get_name(), "P12");
+    qvr_midi::Presets read("Favourites", "Favourite", "Favourites", 16, 1, 1, 0);
+    for (int i = 0; i < 16; ++i)
+        read.add(r.rig.app->create_preset(i, "unread", false));
+    bool loaded = false;
+    qvr_midi::FileIO::load_presets(r.rig.app->get_user_folder().getChildFile("favourites.xml").getFullPathName(),
+                                   "Favourites", &read, false, [&loaded](bool ok) { loaded = ok; });
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(read.get_preset(1)->get_name(), "P12");
+
+    // A file load from the presets bar refreshes the browser: files scanned since show up.
+    list.set_source(List::source_external);
+    auto sounds = [&list]
+    {
+        int n = 0;
+        for (const auto& row : list.get_rows())
+            n += row.startsWith("Sound") ? 1 : 0;
+        return n;
+    };
+    const int before = sounds();
+    r.scan_generated(5, "More");
+    EXPECT_EQ(sounds(), before);
+    ASSERT_TRUE((bool)r.bar().browser_refresh);
+    r.bar().browser_refresh();
+    r.settle();
+    EXPECT_GT(sounds(), before);
+
+    // A browser that is gone is skipped by the hook.
+    page.reset();
+    r.bar().browser_refresh();
 }
