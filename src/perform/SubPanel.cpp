@@ -6,6 +6,7 @@
 #include "core/Layout.h"
 #include "core/ProcessWide.h"
 #include "midi/MIDIProcessor.h"
+#include "modulation/XYPanel.h"
 #include "params/Parameters.h"
 #include "perform/MIDI_Monitor.h"
 #include "perform/PerformControls.h"
@@ -322,6 +323,8 @@ void SubPanel::resized()
                                 ? 780.0f
                                 : 600.0f;
             content.items.add(item);
+            if (auto* pads = dynamic_cast<XYPanel*>(xy->get_page()))
+                pads->set_display_mode(true);
             if (on_xy_shown)
                 on_xy_shown(xy->get_page());
         }

@@ -64,8 +64,8 @@ public:
     juce::Component* get_settings_view() const;
     /** The window's place of that name ("XYPanel", "Perform", "MIDI_Monitor"), or null. */
     Panel_Slot* borrowed(const char* place) const;
-    /** Called with the XY pads' page each time the XY view is laid out (the XY panel switches to
-        its display mode there); unset, nothing is called. */
+    /** Called with the XY pads' page each time the XY view is laid out, after the XY panel has
+        switched to its display mode; unset, nothing is called. */
     std::function<void(juce::Component* xy_page)> on_xy_shown;
 
     RandControls rand_controls;

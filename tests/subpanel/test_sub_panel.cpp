@@ -6,6 +6,8 @@
 #include "core/AppState.h"
 #include "core/ProcessWide.h"
 #include "TestSupport.h"
+#include "modulation/ModulationPages.h"
+#include "modulation/XYPanel.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
 #include "pages/UIComponent_Base.h"
@@ -338,4 +340,22 @@ TEST(SubPanel, XYAndPerformanceStayWithTheWindowInTheTouchLayouts)
     EXPECT_TRUE(views.shown(*panel).isEmpty());
     EXPECT_NE(w.find_place("XYPanel")->getParentComponent(), panel);
     EXPECT_NE(w.find_place("Perform")->getParentComponent(), panel);
+}
+
+TEST(SubPanel, TheWindowsXYPanelTakesItsDisplayModeInTheXYView)
+{
+    Registered_Pages pages;
+    qvr_gui::register_modulation_pages(); // the real XY panel in the window's "XYPanel" place
+    Window_Rig rig;
+    auto& w = rig.base_window();
+    auto* panel = side_panel_of(w);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return w.are_presets_loaded(); }, 10000));
+    w.resized();
+    auto* pads = dynamic_cast<qvr_gui::XYPanel*>(w.get_place_page("XYPanel"));
+    ASSERT_NE(pads, nullptr);
+    EXPECT_FALSE(pads->show_mapping);
+    tq_window::click(*panel->button("XY / Performance"));
+    EXPECT_EQ(panel->get_mode(), 4);
+    EXPECT_TRUE(pads->show_mapping);
 }
