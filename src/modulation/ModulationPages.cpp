@@ -38,6 +38,13 @@ private:
 
     qvr_app::AudioApp_Interface* app_link;
 };
+/** The parameter table of the window's MIDI processor, or null. */
+qvr_midi::Parameters* table_of(MainGUI_Base& window)
+{
+    auto* app = window.get_app();
+    auto* midi = app != nullptr ? app->get_midi_processor() : nullptr;
+    return midi != nullptr ? midi->get_parameters() : nullptr;
+}
 } // namespace
 
 void register_modulation_pages()
@@ -57,26 +64,14 @@ void register_modulation_pages()
         panel->set_processor(&window, engine);
         return panel;
     });
-    Page_Registry::set_factory("VMods",
-                               [](MainGUI_Base& window) -> std::unique_ptr<juce::Component>
-                               {
-                                   auto* app = window.get_app();
-                                   auto* midi = app != nullptr ? app->get_midi_processor() : nullptr;
-                                   auto* table = midi != nullptr ? midi->get_parameters() : nullptr;
-                                   if (table == nullptr)
-                                       return nullptr;
-                                   return std::make_unique<VMods>(app, *table, 0);
-                               });
-    Page_Registry::set_factory("VMacros",
-                               [](MainGUI_Base& window) -> std::unique_ptr<juce::Component>
-                               {
-                                   auto* app = window.get_app();
-                                   auto* midi = app != nullptr ? app->get_midi_processor() : nullptr;
-                                   auto* table = midi != nullptr ? midi->get_parameters() : nullptr;
-                                   if (table == nullptr)
-                                       return nullptr;
-                                   return std::make_unique<VMacros>(app, *table, 0, 0.6f);
-                               });
+    Page_Registry::set_factory("VMods", [](MainGUI_Base& window) -> std::unique_ptr<juce::Component> {
+        auto* table = table_of(window);
+        return table != nullptr ? std::make_unique<VMods>(window.get_app(), *table, 0) : nullptr;
+    });
+    Page_Registry::set_factory("VMacros", [](MainGUI_Base& window) -> std::unique_ptr<juce::Component> {
+        auto* table = table_of(window);
+        return table != nullptr ? std::make_unique<VMacros>(window.get_app(), *table, 0, 0.6f) : nullptr;
+    });
 }
 
 } // namespace qvr_gui
