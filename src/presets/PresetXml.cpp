@@ -118,6 +118,10 @@ void Preset::save_xml(juce::XmlElement& element)
                 auto* p = parameters->find(path);
                 if (p == nullptr || !p->bulk_a || p->type == 19 || value == p->get_default_midi_val())
                     continue;
+                // A number the parameter cannot hold (an empty slot holds 0 everywhere) is not a
+                // setting: left out, it loads as the default, as it would after clamping.
+                if (p->max > p->min && (value < p->min || value > p->max))
+                    continue;
                 const auto attribute = attribute_of(*p);
                 if (juce::XmlElement::isValidXmlName(attribute))
                     list->setAttribute(attribute, value);
