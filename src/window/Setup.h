@@ -189,6 +189,15 @@ private:
     /** The warning after a device could not be opened on a port: which side failed, the device,
         and in the plug-in the notice about devices one client holds. */
     void warn_port_failed(const juce::String& name, bool input_only, bool output_failed);
+    /** How `switch_port` ended. */
+    enum class Switch { unchanged, opened, failed };
+    /** Moves a logical port to the device `name` (nothing when it already has it or `name` is
+        empty): closes both directions, opens the input with `open_input` and, unless
+        `input_only`, the output with `open_output`, and remembers the device when that worked.
+        `changed` tells whether anything was done; `output_failed` whether only the output failed. */
+    Switch switch_port(int port, const juce::String& name, bool input_only, bool& changed, bool& output_failed,
+                       const std::function<bool(qvr_midi::MIDIPort&)>& open_input,
+                       const std::function<bool(qvr_midi::MIDIPort&)>& open_output);
     qvr_app::AppState* state();
     MainGUI_Base* window();
     void save_settings();

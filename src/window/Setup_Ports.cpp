@@ -117,37 +117,49 @@ void Setup::warn_port_failed(const juce::String& name, bool input_only, bool out
                                          {});
 }
 
-bool Setup::select_port(int port, int entry, const juce::String& name, bool input_only, bool& changed)
+Setup::Switch Setup::switch_port(int port, const juce::String& name, bool input_only, bool& changed,
+                                 bool& output_failed, const std::function<bool(qvr_midi::MIDIPort&)>& open_input,
+                                 const std::function<bool(qvr_midi::MIDIPort&)>& open_output)
 {
     changed = false;
+    output_failed = false;
     auto* mp = get_midi_processor();
     auto* p = mp != nullptr ? mp->get_port(port) : nullptr;
     if (p == nullptr)
-        return false;
-    const auto current = mp->get_port_device_name(port);
-    if (name.isEmpty() || name == current)
-        return true;
+        return Switch::failed;
+    if (name.isEmpty() || name == mp->get_port_device_name(port))
+        return Switch::unchanged;
 
     changed = true;
     mp->close_input(port, true);
     mp->close_output(port, true);
-    const bool input_ok = p->open_input_at(entry);
-    bool result = input_ok;
-    bool output_failed = false;
-    if (!input_only && input_ok)
+    bool result = open_input(*p);
+    if (!input_only && result)
     {
-        result = p->open_output_at(entry);
+        result = open_output(*p);
         output_failed = !result;
     }
-    if (result)
-    {
-        p->set_wanted_device(name);
+    if (!result)
+        return Switch::failed;
+    p->set_wanted_device(name);
+    return Switch::opened;
+}
+
+bool Setup::select_port(int port, int entry, const juce::String& name, bool input_only, bool& changed)
+{
+    bool output_failed = false;
+    const auto done = switch_port(port, name, input_only, changed, output_failed,
+                                  [entry](qvr_midi::MIDIPort& p) { return p.open_input_at(entry); },
+                                  [entry](qvr_midi::MIDIPort& p) { return p.open_output_at(entry); });
+    if (done != Switch::failed)
         return true;
-    }
+    if (!changed)
+        return false; // no such port
     if (entry == 0)
-        return true;
+        return true; // entry 0 is "none": nothing to open
 
     warn_port_failed(name, input_only, output_failed);
+    auto* mp = get_midi_processor();
     mp->close_input(port, false);
     mp->close_output(port, false);
     return false;
@@ -155,33 +167,18 @@ bool Setup::select_port(int port, int entry, const juce::String& name, bool inpu
 
 bool Setup::select_port_by_name(int port, const juce::String& name, bool input_only, bool& changed)
 {
-    changed = false;
-    auto* mp = get_midi_processor();
-    auto* p = mp != nullptr ? mp->get_port(port) : nullptr;
-    if (p == nullptr)
-        return false;
-    const auto current = mp->get_port_device_name(port);
-    if (name.isEmpty() || name == current)
-        return true;
-
-    changed = true;
-    mp->close_input(port, true);
-    mp->close_output(port, true);
-    const bool input_ok = p->open_input_by_name(name, true);
-    bool result = input_ok;
     bool output_failed = false;
-    if (!input_only && input_ok)
-    {
-        result = p->open_output_by_name(name, true);
-        output_failed = !result;
-    }
-    if (result)
-    {
-        p->set_wanted_device(name);
+    const auto done = switch_port(port, name, input_only, changed, output_failed,
+                                  [&name](qvr_midi::MIDIPort& p) { return p.open_input_by_name(name, true); },
+                                  [&name](qvr_midi::MIDIPort& p) { return p.open_output_by_name(name, true); });
+    if (done != Switch::failed)
         return true;
-    }
+    if (!changed)
+        return false; // no such port
+
     if (name != "[None]")
         warn_port_failed(name, input_only, output_failed);
+    auto* mp = get_midi_processor();
     mp->close_input(port, true);
     mp->close_output(port, true);
     return false;
