@@ -30,6 +30,7 @@ public:
     }
     void set_send_alert(bool on) override { set_alert(on); }
     void take_current_name(const juce::String& name) override { set_current_name(name); }
+    bool offers_send() const override { return get_options().has_send; }
 
 private:
     MainGUI_Base& window;

@@ -295,6 +295,8 @@ void MainGUI_Base::set_scale(float new_scale, bool, bool no_apply, bool skip_if_
     if (!std::isfinite(new_scale) || new_scale <= 0.0f)
         return;
     zoom = new_scale;
+    // A request of the editor (skip_if_busy) comes from a frame that already has its size.
+    const juce::ScopedValueSetter<bool> from_frame(frame_resizing, skip_if_busy);
     if (!no_apply)
         apply_scale(zoom * scale);
 }
@@ -326,6 +328,10 @@ void MainGUI_Base::apply_scale(float factor)
     setTransform(juce::AffineTransform::scale(factor));
     zoom_deadline = qvr_platform::millis() + zoom_settle_ms;
     zoom_pending_store = true;
+    // The editor's frame follows, within its limits (its own drag already has this size).
+    if (!full_screen && !frame_resizing)
+        if (auto* frame = dynamic_cast<qvr_audio_app::AudioProcessorEditor_Base*>(getParentComponent()))
+            frame->follow_scale(factor);
 }
 
 //==================================================================================================
@@ -337,7 +343,12 @@ void MainGUI_Base::read_state(const juce::XmlElement& element)
     auto* mp = app != nullptr ? app->get_midi_processor() : nullptr;
     if (mp != nullptr && mp->load_with_settings.load() &&
         (ProcessWide::is_standalone || ProcessWide::is_vst2) && element.hasAttribute("zoom"))
-        zoom = (float)element.getDoubleAttribute("zoom", zoom);
+    {
+        // A state file may hold anything: the zoom stays within the zoom slider's range.
+        const double value = element.getDoubleAttribute("zoom", zoom);
+        if (std::isfinite(value))
+            zoom = (float)juce::jlimit(min_zoom, max_zoom, value);
+    }
     presets_loaded();
 }
 
@@ -360,15 +371,36 @@ void MainGUI_Base::save_state(juce::PropertiesFile* properties)
 
 void MainGUI_Base::restore_state(juce::PropertiesFile* properties)
 {
+    // The "Synth" button and the part buttons take their patch colours (the default colour
+    // while the colour table is empty).
+    if (auto* synth = find_bar_button("Synth"))
+        apply_patch_colour(synth, 0);
+    for (int i = 0; i < part_buttons.size(); ++i)
+        apply_patch_colour(part_buttons[i], i + options.first_part);
+
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
     if (properties == nullptr || state == nullptr || !state->get_flag("has_perf_controls"))
         return;
     auto* panel = dynamic_cast<qvr_app::Storage_Interface*>(perform_controls.get_page());
-    const auto text = properties->getValue("perform_controls");
-    if (panel == nullptr || text.isEmpty())
+    if (panel == nullptr || !properties->containsKey("perform_controls"))
         return;
-    if (auto xml = juce::parseXML(text))
+    if (auto xml = parse_stored_xml(properties->getValue("perform_controls"), "perform_controls"))
         panel->load_xml(*xml);
+}
+
+std::unique_ptr<juce::XmlElement> MainGUI_Base::parse_stored_xml(juce::String text, const juce::String& root)
+{
+    // A text saved as UTF-16 keeps its byte-order mark in front of the document.
+    if (text.startsWithChar((juce::juce_wchar)0xfeff))
+        text = text.substring(1);
+    // JUCE's parser forgives a missing final '>': a cut-off text is refused here.
+    if (!text.trimEnd().endsWithChar('>'))
+        return nullptr;
+    juce::XmlDocument document(text);
+    auto xml = document.getDocumentElement();
+    if (xml == nullptr || document.getLastParseError().isNotEmpty() || !xml->hasTagName(root))
+        return nullptr;
+    return xml;
 }
 
 void MainGUI_Base::presets_loaded()
@@ -543,6 +575,9 @@ void MainGUI_Base::start_up()
 
     refresh_mapping_displays();
     start_countdown = start_countdown_ticks;
+    if (ProcessWide::is_standalone && state != nullptr &&
+        static_cast<bool>(state->get_property_or("full_screen", false)))
+        set_full_screen(true);
     if (state != nullptr && !static_cast<bool>(state->get_property_or("default_skin_set", false)))
     {
         state->set_property("skin", 4);
@@ -603,7 +638,7 @@ void MainGUI_Base::reattach()
         editor->set_main_gui(this);
         editor->attach_main_gui(true);
     }
-    update_size();
+    set_window_size(get_window_width(), get_window_height());
     set_zoom(zoom, false);
     update_visibility();
 }
@@ -614,13 +649,6 @@ void MainGUI_Base::reattach()
 void MainGUI_Base::show_help(bool on)
 {
     help_shown = on;
-    if (on)
-    {
-        help_lines.clear();
-        const auto tips = get_help_tips();
-        for (int i = 0; i < tips.size(); ++i)
-            help_lines.add(juce::String(i + 1) + ". " + tips[i]);
-    }
     for (auto* page : synth_pages)
     {
         page->setEnabled(!on);
@@ -675,13 +703,12 @@ void MainGUI_Base::paintOverChildren(juce::Graphics& g)
 {
     if (!help_shown)
         return;
-    g.setColour(juce::Colours::white);
     g.setFont(juce::Font((float)help_font_height));
-    int y = 30;
     for (const auto& line : help_lines)
     {
-        g.drawText(line, 80, y, juce::jmax(0, getWidth() - 100), help_font_height, juce::Justification::centredLeft);
-        y += 22;
+        g.setColour(juce::Colour(line.highlight ? 0xff008000u : 0xffffffffu));
+        g.drawText(line.text, line.x + 80, line.y + status_bar_height, 1600, 20, juce::Justification::centredLeft,
+                   false);
     }
 }
 

@@ -245,8 +245,23 @@ public:
     /** Applies the zoom (store_only stores it without applying); in full screen with
         keep_in_full_screen nothing changes. */
     void set_zoom(float factor, bool store_only, bool keep_in_full_screen = false);
-    /** Shows or hides the help overlay with the tips; the pages are dimmed and disabled under it. */
+    /** Shows or hides the help overlay; the pages are dimmed and disabled under it. */
     void show_help(bool on);
+    /** One line of the help overlay: drawn at (x + 80, y + status-bar height), 1600 by 20. */
+    struct Help_Line
+    {
+        juce::String text;
+        int x = 0, y = 0;
+        bool highlight = false;
+    };
+    /** Appends the tip numbered by the process-wide line counter (reset when `first`), at x 0 and
+        y 10 + 22 x its index. */
+    void add_help_line(const juce::String& text, bool first);
+    /** Appends the whole tip list (late creation builds it once); `send_tip` adds the tip about
+        controls that need the SEND button. */
+    void build_help(bool send_tip);
+    /** An optional footer line under the tips, without number (empty: none). */
+    juce::String credits_text;
     /** Sets the background loading's flag and posts -107. Any thread. */
     void presets_loaded_async();
     /** The zoom slider moved: posts -102 unless one is pending. */
@@ -289,8 +304,33 @@ public:
     /** The window size for the current view, sub panel and layout (width, height). */
     juce::Array<int> get_content_size() const;
     /** Records get_content_size (the screen in the touch layouts, or when it is 0 by 0) as the
-        requested size and applies it. */
+        requested size and applies it (set_window_size). */
     void apply_window_size();
+
+    // Window size, zoom and full screen (MainGUI_Size.cpp) ----------------------------------------
+    /** Resizes the editor and the window: nothing for 0 by 0; on the desktop the editor takes
+        the size when it differs from the editor's own (the window alone without an editor); in
+        the touch layouts the editor and the window keep their positions and take the size. */
+    void set_window_size(int width, int height);
+    /** Enters or leaves full-screen mode: the top-level window fills the display area (the
+        editor neither resizable nor constrained meanwhile); leaving restores its bounds from
+        before and gives the window its design size. A scale other than 1 is reset on entry. */
+    void set_full_screen(bool on);
+    /** Re-lays out the window, the settings panel and the presets bar after a settings change;
+        re-applies the view mode; the logo follows "show_info". */
+    void refresh_after_settings();
+    /** The application's active editor, else the window's parent (null: none). */
+    juce::Component* get_editor_component() const;
+    /** The window's size outside full screen (the content size of the current view). */
+    juce::Point<int> design_size() const;
+    /** The top-level bounds saved on entering full screen. */
+    juce::Rectangle<int> get_saved_bounds() const noexcept { return saved_bounds; }
+    /** The zoom factor (the displayed scale is zoom x scale). */
+    double get_zoom() const noexcept { return (double)zoom; }
+    /** The time (millisecond counter) at which the last zoom change counts as settled. */
+    uint32_t get_zoom_deadline() const noexcept { return zoom_deadline; }
+    /** Whether a zoom change waits to settle before the settings are stored. */
+    bool is_zoom_settling() const noexcept { return zoom_pending_store; }
     /** Clears the mapping marks of every control: all kinds (-1), or one mark kind. */
     void clear_mapping_display(int kind = -1);
     /** The presets bar fills the window (on) or docks again. */
@@ -475,6 +515,11 @@ public:
     /** Applies a zoom factor: the window's transform on the desktop (the zoom counts as settled
         300 ms later), the display scale in the touch layouts. */
     void apply_scale(float factor);
+    /** The document of a stored XML text whose root is `root` (a leading byte-order mark is
+        skipped), or null for a missing, cut-off or foreign text. */
+    static std::unique_ptr<juce::XmlElement> parse_stored_xml(juce::String text, const juce::String& root);
+    /** The range a zoom read from a state file is kept in (the zoom slider's). */
+    static constexpr double min_zoom = 0.5, max_zoom = 1.5;
     /** The 50 ms tick (message thread only). */
     void timerCallback() override;
     /** The start-up's update check: the application checks without asking the user; its
@@ -554,6 +599,8 @@ public:
             names.add(b->getButtonText());
         return names;
     }
+    /** The part button late creation made for part `index` (null: none). */
+    juce::TextButton* get_part_button(int index) const { return part_buttons[index]; }
     /** Whether the help overlay is shown. */
     bool is_help_shown() const noexcept { return help_shown; }
     /** The content and page rectangles of the last layout. */
@@ -626,8 +673,10 @@ public:
     juce::Array<juce::Component::SafePointer<MyLabel>> rand_labels;
     /** The window, then the pages whose ui_post_create runs after late creation. */
     juce::Array<UIComponent_Base*> ui_components;
+    /** The number of banks of the presets bar's store (the help's wording). */
+    int help_bank_count() const;
     /** The numbered usage tips of the help overlay. */
-    juce::StringArray help_lines;
+    juce::Array<Help_Line> help_lines;
     /** The synth editor pages the edition registers. */
     juce::Array<SynthMain_Base*> synth_pages;
 
@@ -706,11 +755,13 @@ private:
     SafePointer<juce::Component> self; // created here, so other threads may post to the window
     float zoom = 1.0f;
     bool changing_scale = false;
+    bool frame_resizing = false; ///< the editor's own resize set the zoom
     bool zoom_pending_store = false;
     std::atomic<bool> zoom_pending{false};
     float pending_zoom = 1.0f;
     uint32_t zoom_deadline = 0;
     int requested_width = 0, requested_height = 0;
+    juce::Rectangle<int> saved_bounds;
     std::atomic<bool> presets_loaded_flag{false};
     bool browse_enabled = false;
     bool help_shown = false;

@@ -10,7 +10,6 @@
 #include "pages/UIComponent_Section.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
-#include "shell/gui/AudioProcessorEditor_Base.h"
 #include "window/Setup.h"
 #include "window/SynthMain_Base.h"
 
@@ -99,7 +98,7 @@ void MainGUI_Base::show_settings(bool on)
             setup->setVisible(on && !settings_suppressed);
         if (patches_button != nullptr)
             patches_button->setEnabled(!on);
-        resized();
+        refresh_after_settings();
         set_view_mode(-1);
     }
     else
@@ -216,18 +215,7 @@ void MainGUI_Base::apply_window_size()
         const auto area = qvr_audio_app::Layout::get_screen_area();
         size = {area.getWidth(), area.getHeight()};
     }
-    requested_width = size[0];
-    requested_height = size[1];
-    if (requested_width <= 0 || requested_height <= 0)
-        return;
-    // The editor showing the window takes the new natural size with it.
-    if (auto* editor = dynamic_cast<qvr_audio_app::AudioProcessorEditor_Base*>(getParentComponent()))
-    {
-        if (editor->get_natural_width() != requested_width || editor->get_natural_height() != requested_height)
-            editor->set_gui_size(requested_width, requested_height);
-        return;
-    }
-    setSize(requested_width, requested_height);
+    set_window_size(size[0], size[1]);
 }
 
 //==================================================================================================

@@ -4,6 +4,7 @@
 #include "window/MainGUI_Base.h"
 #include "window/PresetsBarSeam.h"
 
+#include "controls/MyTextButton.h"
 #include "core/AppState.h"
 #include "core/Layout.h"
 #include "core/ProcessWide.h"
@@ -11,6 +12,7 @@
 #include "pages/UIComponent_Section.h"
 #include "pages/layouts/CustomLayout.h"
 #include "params/Parameters.h"
+#include "platform/Screen.h"
 #include "window/Setup.h"
 #include "window/SynthMain_Base.h"
 
@@ -76,7 +78,7 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
     if (get_num_parts() >= 2)
         for (int i = 0; i < get_num_parts(); ++i)
         {
-            part_buttons.add(new juce::TextButton(part_name(i)))->addListener(this);
+            part_buttons.add(new MyTextButton(part_name(i)))->addListener(this);
         }
 
     // 8. Logo and information labels.
@@ -118,6 +120,11 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
             presets_bar = create_presets_bar(*this);
         addChildComponent(get_presets_bar());
     }
+    // 4. The help tips (once the presets bar can tell whether it offers "Send").
+    help_lines.clear();
+    auto* bar = get_presets_bar_interface();
+    build_help(bar != nullptr && bar->offers_send());
+
     auto* settings_panel = dynamic_cast<Setup*>(get_setup_component());
     if (flag("has_setup") && settings_panel != nullptr)
     {
@@ -201,13 +208,13 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
             component->ui_post_create();
 
     // 22. Information labels: screen metrics (nothing without a display).
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+    if (const auto display = qvr_platform::Screen::main_display())
     {
         const auto screen = Layout::get_screen_area();
-        info_labels[0].setText("w:" + juce::String(display->totalArea.getWidth()) + "," +
+        info_labels[0].setText("w:" + juce::String(display->total_area.getWidth()) + "," +
                                    juce::String(screen.getWidth()),
                                juce::dontSendNotification);
-        info_labels[1].setText("h:" + juce::String(display->totalArea.getHeight()) + "," +
+        info_labels[1].setText("h:" + juce::String(display->total_area.getHeight()) + "," +
                                    juce::String(screen.getHeight()),
                                juce::dontSendNotification);
         info_labels[2].setText("d:" + juce::String(display->dpi) + ",s:" + juce::String(display->scale),

@@ -31,6 +31,8 @@ public:
     virtual void set_send_alert(bool on) = 0;
     /** The name the bar takes as its current one. */
     virtual void take_current_name(const juce::String& name) = 0;
+    /** Whether the bar offers "Send" (some controls only reach the synthesizer through it). */
+    virtual bool offers_send() const { return false; }
 };
 
 /** Builds the main window's presets bar, attached to the window's patch store. The presets bar

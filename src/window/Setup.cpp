@@ -350,6 +350,12 @@ bool Setup::send_available()
 void Setup::update_option_rows(MainGUI_Base* gui, qvr_midi::MIDIProcessor* processor)
 {
     main_window = gui;
+    // The slider shows the zoom the window was opened with.
+    if (gui != nullptr)
+    {
+        zoom = (float)gui->get_zoom();
+        zoom_slider.setValue(zoom, juce::dontSendNotification);
+    }
     auto* s = state();
     if (s == nullptr)
         return;
@@ -682,7 +688,7 @@ void Setup::buttonClicked(juce::Button* button)
             qvr_audio_app::Layout::tablet = false;
         save_settings();
         if (auto* w = window())
-            w->relayout();
+            w->refresh_after_settings();
     }
     else if (button == &load_at_startup)
         put("plugin_load_at_startup", on);

@@ -78,7 +78,8 @@ void Setup::build_desktop_layout(bool upload, bool send)
     auto* row = add_row(-1);
     const int version_width = version.getFont().getStringWidth(version.getText()) + 12;
     row->items.add(item(version, 0.0f).withWidth((float)version_width));
-    row->items.add(with_margin(empty_item(), 0, 5, 0, 0));
+    // The zoom slider takes the row's free stretch (it has no other place on the desktop).
+    row->items.add(with_margin(item(zoom_slider), 0, 5, 0, 0));
     if (!options.mode_names.isEmpty())
         row->items.add(item(mode, 0.0f).withWidth(100.0f));
     else

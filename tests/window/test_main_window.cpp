@@ -172,8 +172,9 @@ TEST(MainWindowCore, FirstStartShowsHelpAndStoresTheVersionAndSkin)
         EXPECT_TRUE((bool)rig.state().get_property("default_skin_set"));
         if (c.help)
         {
-            EXPECT_EQ(w.help_lines.size(), 6);
-            EXPECT_TRUE(w.help_lines[0].startsWith("1. In WAVE, L loads"));
+            ASSERT_GE(w.help_lines.size(), 7);
+            EXPECT_TRUE(w.help_lines[0].text.startsWith("1. Settings can be located"));
+            EXPECT_TRUE(w.help_lines.getLast().text.endsWith(". Use the HELP button to toggle this display."));
             EXPECT_FALSE(w.get_single_page()->isEnabled()) << "the page is disabled under the help";
         }
     }

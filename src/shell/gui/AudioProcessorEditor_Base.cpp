@@ -91,6 +91,18 @@ void AudioProcessorEditor_Base::set_gui_size(int w, int h)
     setSize((int) (w * scale), (int) (h * scale));
 }
 
+void AudioProcessorEditor_Base::follow_scale(double scale)
+{
+    if (natural_width <= 0 || natural_height <= 0 || !std::isfinite(scale) || scale <= 0.0)
+        return;
+    const int w = juce::jlimit(constrainer.getMinimumWidth(), constrainer.getMaximumWidth(),
+                               (int) (natural_width * scale));
+    const int h = juce::jlimit(constrainer.getMinimumHeight(), constrainer.getMaximumHeight(),
+                               (int) (natural_height * scale));
+    if (w != getWidth() || h != getHeight())
+        setSize(w, h);
+}
+
 void AudioProcessorEditor_Base::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colour(0xFF000000));

@@ -32,6 +32,10 @@ public:
     /** Sets the natural size and the limits derived from it. */
     void set_gui_size(int width, int height);
 
+    /** Takes the natural size times `scale` (truncated, as set_gui_size does), kept within the
+        constrainer's limits; nothing before a natural size is known. */
+    void follow_scale(double scale);
+
     /** The bounds constrainer the host's resizing goes through. */
     juce::ComponentBoundsConstrainer& get_constrainer() noexcept { return constrainer; }
 

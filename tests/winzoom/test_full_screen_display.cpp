@@ -1,0 +1,103 @@
+// Full screen on a real (virtual) X display: the editor's desktop window fills the screen the
+// display reports and comes back to exactly where it was.
+#include "Composition.h"
+#include "WindowRig.h"
+#include "X11HostWindow.h"
+
+#include "core/Layout.h"
+#include "platform/Screen.h"
+#include "shell/gui/AudioProcessorEditor_Base.h"
+
+#include <X11/Xlib.h>
+
+#include <gtest/gtest.h>
+
+using tq_window::Window_Rig;
+
+namespace
+{
+const auto* const composition = ::testing::AddGlobalTestEnvironment(new tq_winzoom::Plugin_Composition);
+
+/** The size of the X server's screen, asked of Xlib itself. */
+juce::Rectangle<int> x_screen()
+{
+    auto* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return {};
+    const juce::Rectangle<int> r(0, 0, XDisplayWidth(display, DefaultScreen(display)),
+                                 XDisplayHeight(display, DefaultScreen(display)));
+    XCloseDisplay(display);
+    return r;
+}
+
+/** A desktop window holding the plug-in's editor, as a stand-alone frame does. */
+class Frame : public juce::DocumentWindow
+{
+public:
+    explicit Frame(juce::Component& editor)
+        : juce::DocumentWindow("Tonquill-Vire", juce::Colours::black, juce::DocumentWindow::allButtons)
+    {
+        setUsingNativeTitleBar(false);
+        setContentNonOwned(&editor, true);
+        setTopLeftPosition(60, 50);
+    }
+    void closeButtonPressed() override {}
+};
+} // namespace
+
+TEST(FullScreenDisplay, TheFrameFillsTheScreenAndComesBackToItsBounds)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb)";
+    tq_host::prepare_xlib();
+    const auto screen = x_screen();
+    ASSERT_FALSE(screen.isEmpty());
+    RecordProperty("screen", (juce::String(screen.getWidth()) + "x" + juce::String(screen.getHeight())).toStdString());
+
+    Window_Rig rig;
+    auto& w = rig.base_window();
+    std::unique_ptr<qvr_audio_app::AudioProcessorEditor_Base> editor(
+        dynamic_cast<qvr_audio_app::AudioProcessorEditor_Base*>(qvr_audio_app::create_editor_for(*rig.processor)));
+    ASSERT_NE(editor, nullptr);
+    tq_test::pump_messages(10);
+
+    // The display area the window uses is the one the platform layer read from the X server.
+    const auto metrics = qvr_platform::Screen::main_display();
+    ASSERT_TRUE(metrics.has_value());
+    EXPECT_EQ(metrics->total_area, screen);
+    EXPECT_EQ(qvr_audio_app::Layout::get_screen_area(), metrics->user_area);
+
+    auto frame = std::make_unique<Frame>(*editor);
+    frame->setVisible(true);
+    tq_host::prepare_xlib();
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return editor->isShowing(); }, 3000));
+    w.set_zoom(1.5f, false);
+    tq_test::pump_messages(30);
+    const auto before = frame->getBounds();
+    EXPECT_EQ(editor->getWidth(), 2550) << "the frame follows the zoom";
+
+    w.set_full_screen(true);
+    tq_test::pump_messages(30);
+    const auto area = metrics->user_area;
+    const juce::Rectangle<int> expected(area.getX(), area.getY(), area.getWidth(), juce::jmax(0, area.getHeight() - 3));
+    EXPECT_EQ(frame->getBounds(), expected);
+    ASSERT_NE(frame->getPeer(), nullptr);
+    EXPECT_EQ(frame->getPeer()->getBounds(), expected) << "the X window itself covers the screen";
+    EXPECT_EQ(w.getBounds(), expected.withPosition(0, 0));
+    EXPECT_FLOAT_EQ(w.get_scale(), 1.0f) << "the screen is shown unscaled";
+    EXPECT_FALSE(editor->isResizable());
+    if (screen == juce::Rectangle<int>(0, 0, 1920, 1080))
+        EXPECT_EQ(frame->getBounds(), juce::Rectangle<int>(0, 0, 1920, 1077));
+
+    w.set_full_screen(false);
+    tq_test::pump_messages(30);
+    EXPECT_EQ(frame->getBounds(), before);
+    EXPECT_EQ(frame->getPeer()->getBounds(), before);
+    EXPECT_EQ(w.getBounds(), juce::Rectangle<int>(0, 0, 1700, 730));
+    EXPECT_TRUE(editor->isResizable());
+
+    frame.reset();
+    editor.reset();
+    tq_test::pump_messages(20);
+    RecordProperty("x_errors", tq_host::x_error_count());
+}

@@ -1,0 +1,213 @@
+// The main window's size, zoom and full screen, offscreen: the editor frame of the plug-in is
+// built by the processor, the display metrics are injected through the platform layer.
+#include "WindowRig.h"
+#include "FlagAccess.h"
+
+#include "core/AppState.h"
+#include "core/Layout.h"
+#include "core/ProcessWide.h"
+#include "midi/MIDIProcessor.h"
+#include "platform/Clock.h"
+#include "platform/Screen.h"
+#include "shell/gui/AudioProcessorEditor_Base.h"
+#include "window/Setup.h"
+
+#include <gtest/gtest.h>
+
+using tq_window::Window_Rig;
+
+namespace
+{
+/** Display metrics for everything built while it lives. */
+struct Screen_Scope
+{
+    explicit Screen_Scope(juce::Rectangle<int> user_area)
+    {
+        qvr_platform::Screen::set_metrics_override(
+            qvr_platform::Screen::Metrics{user_area.withY(0).withHeight(user_area.getBottom()), user_area, 96.0, 1.0});
+    }
+    ~Screen_Scope() { qvr_platform::Screen::set_metrics_override(std::nullopt); }
+};
+
+/** The plug-in's editor frame holding the started window. */
+struct Editor_Rig
+{
+    explicit Editor_Rig(Window_Rig& r) : rig(r)
+    {
+        rig.base_window();
+        // The plug-in's editor factory, as the processor of the plug-in calls it.
+        editor.reset(
+            dynamic_cast<qvr_audio_app::AudioProcessorEditor_Base*>(qvr_audio_app::create_editor_for(*rig.processor)));
+        tq_test::pump_messages(10);
+    }
+    ~Editor_Rig() { editor.reset(); }
+    Window_Rig& rig;
+    std::unique_ptr<qvr_audio_app::AudioProcessorEditor_Base> editor;
+};
+
+/** Counts the layouts of a component. */
+struct Resize_Counter : juce::ComponentListener
+{
+    explicit Resize_Counter(juce::Component& c) : component(c) { c.addComponentListener(this); }
+    ~Resize_Counter() override { component.removeComponentListener(this); }
+    void componentMovedOrResized(juce::Component&, bool, bool resized) override { count += resized ? 1 : 0; }
+    juce::Component& component;
+    int count = 0;
+};
+} // namespace
+
+TEST(WindowSize, TheEditorTakesANewSizeAndNothingHappensForItsOwnOrNone)
+{
+    Window_Rig rig;
+    Editor_Rig frame(rig);
+    ASSERT_NE(frame.editor, nullptr);
+    auto& w = rig.base_window();
+    EXPECT_EQ(w.getParentComponent(), frame.editor.get());
+    const int natural_w = frame.editor->get_natural_width(), natural_h = frame.editor->get_natural_height();
+    EXPECT_EQ(natural_w, 1700);
+    EXPECT_EQ(natural_h, 730);
+
+    Resize_Counter layouts(*frame.editor);
+    w.set_window_size(0, 0);
+    w.set_window_size(natural_w, natural_h);
+    EXPECT_EQ(layouts.count, 0) << "0 by 0 and the editor's own size change nothing";
+    EXPECT_EQ(w.get_window_width(), natural_w);
+
+    w.set_zoom(1.25f, false);
+    w.set_window_size(1000, 500);
+    EXPECT_EQ(w.get_window_width(), 1000);
+    EXPECT_EQ(w.get_window_height(), 500);
+    EXPECT_EQ(frame.editor->get_natural_width(), 1000);
+    EXPECT_EQ(w.getWidth(), 1000);
+    EXPECT_EQ(frame.editor->getWidth(), 1250) << "the frame shows the window at its zoom";
+    EXPECT_EQ(frame.editor->getHeight(), 625);
+    // The frame's limits follow the size: 0.4 to 2 times it, its aspect ratio kept.
+    auto& limits = frame.editor->get_constrainer();
+    EXPECT_EQ(limits.getMinimumWidth(), 400);
+    EXPECT_EQ(limits.getMaximumWidth(), 2000);
+    EXPECT_DOUBLE_EQ(limits.getFixedAspectRatio(), 2.0);
+}
+
+TEST(WindowSize, TouchLayoutsKeepThePositionAndTakeTheSize)
+{
+    tq_window::Layout_Scope tablet(true, false);
+    Window_Rig rig;
+    auto& w = rig.base_window();
+    juce::Component frame;
+    frame.setBounds(0, 0, 2000, 2000);
+    frame.addAndMakeVisible(w);
+    w.setTopLeftPosition(7, 9);
+    w.set_window_size(900, 500);
+    EXPECT_EQ(w.getBounds(), juce::Rectangle<int>(7, 9, 900, 500));
+    EXPECT_EQ(frame.getBounds(), juce::Rectangle<int>(0, 0, 900, 500)) << "the editor takes the size in place";
+    EXPECT_EQ(w.get_window_width(), 900);
+    frame.removeChildComponent(&w);
+}
+
+TEST(WindowZoom, TheZoomScalesTheWindowAndIsStoredOnceItSettled)
+{
+    Window_Rig rig;
+    auto& w = rig.base_window();
+    auto* file = rig.state().get_properties();
+    ASSERT_NE(file, nullptr);
+    const auto before = qvr_platform::millis();
+    w.set_zoom(1.2f, false);
+    EXPECT_FLOAT_EQ(w.getTransform().mat01, 0.0f);
+    EXPECT_FLOAT_EQ(w.getTransform().mat00, 1.2f);
+    EXPECT_FLOAT_EQ(w.getTransform().mat11, 1.2f);
+    EXPECT_GE((int32_t)(w.get_zoom_deadline() - before), (int32_t)qvr_gui::MainGUI_Base::zoom_settle_ms);
+    EXPECT_LE((int32_t)(w.get_zoom_deadline() - qvr_platform::millis()), 300);
+    w.timerCallback();
+    EXPECT_TRUE(w.is_zoom_settling()) << "nothing is stored before the zoom settled";
+    EXPECT_FALSE(file->containsKey("zoom_vst3") && file->getDoubleValue("zoom_vst3") == 1.2);
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return !w.is_zoom_settling(); }, 2000));
+    EXPECT_NEAR(file->getDoubleValue("zoom_vst3"), 1.2, 1e-6);
+    w.set_zoom(1.0f, false);
+}
+
+TEST(WindowZoom, TouchLayoutsScaleTheDesktop)
+{
+    tq_window::Layout_Scope tablet(true, false);
+    Window_Rig rig;
+    auto& w = rig.base_window();
+    w.apply_scale(1.5f);
+    EXPECT_FLOAT_EQ(juce::Desktop::getInstance().getGlobalScaleFactor(), 1.5f);
+    EXPECT_TRUE(w.getTransform().isIdentity()) << "the window itself keeps its size";
+    w.apply_scale(1.0f);
+    EXPECT_FLOAT_EQ(juce::Desktop::getInstance().getGlobalScaleFactor(), 1.0f);
+}
+
+TEST(FullScreen, EnteringFillsTheDisplayAreaAndLeavingRestoresTheFrame)
+{
+    Screen_Scope screen({0, 24, 1280, 776});
+    Window_Rig rig;
+    Editor_Rig frame(rig);
+    ASSERT_NE(frame.editor, nullptr);
+    auto& w = rig.base_window();
+    EXPECT_EQ(qvr_audio_app::Layout::get_screen_area(), juce::Rectangle<int>(0, 24, 1280, 776));
+    juce::Component host;
+    host.setBounds(30, 40, 900, 500);
+    host.addAndMakeVisible(*frame.editor);
+    w.set_zoom(1.5f, false);
+
+    w.set_full_screen(true);
+    EXPECT_TRUE(w.is_full_screen());
+    EXPECT_EQ(w.get_saved_bounds(), juce::Rectangle<int>(30, 40, 900, 500));
+    EXPECT_EQ(host.getBounds(), juce::Rectangle<int>(0, 24, 1280, 773));
+    EXPECT_EQ(w.getBounds(), juce::Rectangle<int>(0, 0, 1280, 773));
+    EXPECT_FLOAT_EQ(w.get_scale(), 1.0f) << "the scale is reset on entry";
+    EXPECT_FALSE(frame.editor->isResizable());
+    EXPECT_EQ(frame.editor->getConstrainer(), nullptr);
+
+    w.set_full_screen(false);
+    EXPECT_FALSE(w.is_full_screen());
+    EXPECT_EQ(host.getBounds(), juce::Rectangle<int>(30, 40, 900, 500)) << "exactly the bounds saved on entry";
+    EXPECT_EQ(w.getBounds(), juce::Rectangle<int>(0, 0, 1700, 730)) << "the design size";
+    EXPECT_FLOAT_EQ(w.get_scale(), 1.0f) << "leaving does not bring the old scale back";
+    EXPECT_TRUE(frame.editor->isResizable());
+    EXPECT_EQ(frame.editor->getConstrainer(), &frame.editor->get_constrainer());
+    host.removeChildComponent(frame.editor.get());
+}
+
+TEST(FullScreen, ADisplayShorterThanThreePixelsGivesHeightZero)
+{
+    Screen_Scope screen({0, 0, 640, 2});
+    Window_Rig rig;
+    auto& w = rig.base_window();
+    juce::Component host;
+    host.setBounds(0, 0, 100, 100);
+    host.addAndMakeVisible(w);
+    w.set_full_screen(true);
+    EXPECT_EQ(host.getBounds(), juce::Rectangle<int>(0, 0, 640, 0));
+    EXPECT_EQ(w.getBounds(), juce::Rectangle<int>(0, 0, 640, 0));
+    w.set_full_screen(false);
+    host.removeChildComponent(&w);
+}
+
+TEST(SettingsRefresh, TheWindowTheSettingsPanelAndTheLogoFollowASettingsChange)
+{
+    Window_Rig rig;
+    auto& w = rig.base_window();
+    auto* panel = dynamic_cast<qvr_gui::Setup*>(w.get_setup_component());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(rig.state().get_flag("has_main_selector"));
+    juce::Component* logo_button = nullptr;
+    for (auto* c : w.getChildren())
+        if (c->getName() == "Logo")
+            logo_button = c;
+    ASSERT_NE(logo_button, nullptr);
+
+    auto* process = qvr_audio_app::ProcessWide::get_app_state();
+    ASSERT_NE(process, nullptr);
+    tq_winzoom::set_flag(*process, "show_info", true);
+    w.refresh_after_settings();
+    EXPECT_FALSE(logo_button->isVisible()) << "the information labels take the logo's place";
+    tq_winzoom::set_flag(*process, "show_info", false);
+    w.refresh_after_settings();
+    EXPECT_TRUE(logo_button->isVisible());
+
+    // The settings panel lays its rows out again: a panel given a new size fills it.
+    panel->setSize(1500, 200);
+    w.refresh_after_settings();
+    EXPECT_GT(panel->zoom_slider.getWidth(), 0);
+}
