@@ -49,8 +49,11 @@ juce::Point<int> zoom_slider_point(double zoom)
     tq_window::Window_Rig rig(false, user_settings());
     auto& w = rig.base_window();
     auto* panel = dynamic_cast<qvr_gui::Setup*>(w.get_setup_component());
-    if (panel == nullptr || !panel->zoom_slider.isShowing())
+    if (panel == nullptr || panel->zoom_slider.getWidth() <= 0)
         return {};
+    for (juce::Component* c = &panel->zoom_slider; c != &w; c = c->getParentComponent())
+        if (c == nullptr || !c->isVisible())
+            return {};
     const juce::Point<int> local((int)std::lround(panel->zoom_slider.getPositionOfValue(zoom)),
                                  panel->zoom_slider.getHeight() / 2);
     return w.getLocalPoint(&panel->zoom_slider, local);
