@@ -371,16 +371,6 @@ void MainGUI_Base::restore_state(juce::PropertiesFile* properties)
         panel->load_xml(*xml);
 }
 
-void MainGUI_Base::presets_loaded()
-{
-    if (app == nullptr || app->is_external())
-        return;
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-        postCommandMessage(command_preset_names);
-    else
-        repaint();
-}
-
 void MainGUI_Base::presets_loaded_async()
 {
     // The flag is read by the -107 handler on the message thread.
