@@ -188,8 +188,10 @@ public:
     juce::Array<int> set_view_mode(int mode) override;
     /** The settings component (the settings panel handed in by the edition). */
     juce::Component* get_setup_component() const { return setup.get(); }
-    /** Selects the button of the current view in the main selector (nothing without one). */
-    virtual void select_view_button() {}
+    /** Switches on, without notification, the main selector's button of the current view:
+        "Keys" (4), "Drumpad" (5), "D-Ozara" (8), "V-Mod" (9), "P-Seq" (11), else "Synth", or in
+        multi editing the button of the part shown. False without a selector or that button. */
+    virtual bool select_view_button();
 
     // Interface operations the Parts above use ----------------------------------------------------
     /** Places the synth content in the rectangle resized hands it (the edition). */

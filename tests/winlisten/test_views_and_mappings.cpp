@@ -6,6 +6,7 @@
 #include "browser/PresetsBarFactory.h"
 #include "browser/PresetBrowser.h"
 #include "editor/VireSynthMain.h"
+#include "midi/MIDIProcessor.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
 #include "window/PageRegistry.h"
@@ -162,4 +163,43 @@ TEST(WindowMappings, TheMacroPanelOpensOnlyWithAMacroLayout)
     EXPECT_TRUE(page.extra_shown);
     EXPECT_FALSE(page.mod_shown);
     table.slots_per_macro = kept;
+}
+
+TEST(WindowViews, TheSelectorShowsTheButtonOfTheCurrentView)
+{
+    Window_Rig rig(false, quiet_settings());
+    auto& w = rig.window();
+    auto& selector = *w.get_main_selector();
+    struct Case
+    {
+        int view;
+        const char* on;
+        const char* off;
+    };
+    for (const auto& c : {Case{8, "D-Ozara", "Synth"}, Case{0, "Synth", "D-Ozara"}})
+    {
+        w.show_view(c.view);
+        w.rebuild_selector();
+        ASSERT_TRUE(w.select_view_button()) << c.on;
+        EXPECT_TRUE(selector.is_selected(c.on)) << c.view;
+        EXPECT_FALSE(selector.is_selected(c.off)) << c.view;
+    }
+    w.show_view(4);
+    EXPECT_FALSE(w.select_view_button()) << "the desktop offers no \"Keys\"";
+    w.show_view(0);
+}
+
+TEST(WindowViews, InMultiEditingTheSelectorShowsThePartShown)
+{
+    Window_Rig zurezu(true, quiet_settings());
+    auto& z = zurezu.window();
+    zurezu.connect();
+    z.set_edit_multi(true, true);
+    auto& sysex = *zurezu.app->get_midi_processor()->get_sysex_processor();
+    zurezu.settle_until([&sysex] { return sysex.outstanding_requests() == 0; });
+    z.select_part(2, true, true);
+    z.rebuild_selector();
+    ASSERT_TRUE(z.select_view_button());
+    EXPECT_TRUE(z.get_main_selector()->is_selected("Part B"));
+    EXPECT_FALSE(z.get_main_selector()->is_selected("Part A"));
 }
