@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Renders a sample section in each of the seven skins, and the editor page in its four
-# set-ups (desktop in Vire and Zurezu mode, phone, tablet), in real windows under a virtual X
-# server and writes the pictures to docs/images/ (shown by the README).
+# Renders a sample section in each of the seven skins, and the editor in its set-ups (desktop in
+# Vire and Zurezu mode, phone, tablet, settings open, and the desktop's FM, modulation, LFO 3/4
+# and wavetable views), in real windows under a virtual X server and writes the pictures to
+# docs/images/ (shown by the README).
 #   DISPLAY_NUMBER=:77 scripts/screenshots.sh
 set -euo pipefail
 source "$(dirname "$0")/env.sh"

@@ -95,6 +95,7 @@ void Browser_Window_Listener::user_preset_selected(qvr_midi::Preset* preset)
                 midi->send_preset(edit, store->get_kind(), 0);
             if (auto* b = bar())
                 b->set_current_name(edit->get_name());
+            window.preset_loaded(*edit);
         });
 }
 
@@ -138,7 +139,10 @@ void Browser_Window_Listener::entry_replaced(int store_index)
 
 void Browser_Window_Listener::organiser_shown(bool shown)
 {
-    window.show_organiser(shown);
+    window.set_organise_mode(shown);
+    // The organiser lists the store that applies now.
+    if (auto* organiser = shown ? dynamic_cast<PresetBrowser*>(window.get_place_page("Organiser")) : nullptr)
+        organiser->refresh(false);
 }
 
 void Browser_Window_Listener::preset_renamed(int store_index, const juce::String& name)

@@ -230,7 +230,8 @@ void MainGUI::set_content_bounds(juce::Rectangle<int> area)
 void MainGUI::show_view(int view)
 {
     qvr_gui::MainGUI_Base::show_view(view);
-    select_part(view == 0 || view == 17 ? current_part : -1, false, true);
+    // The view shown now decides ("back" may return to the keyboard or another full view).
+    select_part(current_view == 0 ? current_part : -1, false, true);
 }
 
 juce::Array<int> MainGUI::show_synth_pages()

@@ -114,8 +114,8 @@ public:
     /** The edited part's status texts and stores after a switch of `multi` (page shown). */
     void show_edit_mode(bool multi, int page);
     /** CTRL-click on "Synth" (page 0), "Part A" (1) or "Part B" (2): copies that patch or part;
-        with SHIFT pastes the copy into it (only into what is being edited) and sends the
-        changed values. */
+        with SHIFT pastes the copy into it (only into what is being edited) and sends what is
+        edited (the patch or the multi) as one image. */
     void copy_or_paste_part(int page, bool paste);
     /** The values copied last by path inside the part ("/osc1/wave"; empty: none). */
     const std::map<juce::String, int>& get_part_clipboard() const noexcept { return part_clipboard; }

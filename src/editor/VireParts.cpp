@@ -176,8 +176,8 @@ void MainGUI::copy_or_paste_part(int page, bool paste)
     // the next switch would silently replace anything else.
     if ((part_clipboard.empty() && part_clipboard_texts.empty()) || (page == 0) == multi_mode)
         return;
-    auto* mp = app->get_midi_processor();
     juce::String tail;
+    bool changed = false;
     for (auto* p : table->get_parameter_list())
     {
         if (p == nullptr || !in_page(*p, page, tail))
@@ -188,8 +188,7 @@ void MainGUI::copy_or_paste_part(int page, bool paste)
             if (it != part_clipboard_texts.end() && it->second != p->get_text())
             {
                 p->set_val(it->second, true, false);
-                if (mp != nullptr)
-                    mp->send_param(p, false, true, false);
+                changed = true;
             }
             continue;
         }
@@ -197,8 +196,16 @@ void MainGUI::copy_or_paste_part(int page, bool paste)
         if (it == part_clipboard.end() || it->second == p->get_value())
             continue;
         p->set_val(it->second, true, true);
-        if (mp != nullptr)
-            mp->send_param(p, false, true, false);
+        changed = true;
+    }
+    // The synthesizer takes the pasted patch or part as one image of what is edited: values
+    // known only by their place in the dump (the name among them) have no controller.
+    auto* mp = app->get_midi_processor();
+    auto* store = app->get_current_presets();
+    if (auto* edit = store != nullptr ? store->get_work_preset(0) : nullptr; changed && edit != nullptr && mp != nullptr)
+    {
+        edit->capture_live_values(0);
+        mp->send_preset(edit, store->get_kind(), 0);
     }
     table->refresh_controls(true);
     update_all(true, true);

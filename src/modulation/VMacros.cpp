@@ -536,6 +536,22 @@ void VMacros::update_names()
         m->refresh_name();
 }
 
+void VMacros::refresh_from_records()
+{
+    for (auto& m : macros)
+    {
+        m->refresh_name();
+        m->update_tab_colours();
+    }
+    repaint();
+}
+
+void VMacros::update_macros_dirty(bool update)
+{
+    for (auto& m : macros)
+        m->update_dirty_state(update);
+}
+
 bool VMacros::any_dirty(bool full)
 {
     for (auto& m : macros)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/UIComponent_Section.h"
+#include "window/PageHooks.h"
 
 #include <memory>
 #include <vector>
@@ -18,13 +19,7 @@ class VMacro;
 class VMacros;
 
 /** What shows the D-Ozaras' names elsewhere (the performance view): told after a rename. */
-class VMacro_Names_Interface
-{
-public:
-    virtual ~VMacro_Names_Interface() = default;
-    /** Takes the D-Ozaras' display names again. */
-    virtual void update_vmacro_names() = 0;
-};
+using VMacro_Names_Interface = VMacro_Names_Target;
 
 /** One destination slot of a D-Ozara ("Dest A" .. "Dest D", parameters "/vm" + n + "/dest" +
     letter): the destination chooser, start, end and depth, written into the MIDI processor's
@@ -131,7 +126,7 @@ private:
 /** The D-Ozara panel ("VMacros"): the eight D-Ozaras in two rows of four, or one at a time.
     Its destination list is "None" followed by the table's macro destinations. It renames the
     records itself and tells the window's performance view. Message thread only. */
-class VMacros : public UIComponent_Base, private VMacro::Listener
+class VMacros : public UIComponent_Base, public VMacro_Panel_Target, private VMacro::Listener
 {
 public:
     VMacros(qvr_app::AudioApp_Interface* app, qvr_midi::Parameters& table, int colour_index, float page_width);
@@ -140,6 +135,10 @@ public:
     void set_tabbed(bool tabbed);
     /** Every D-Ozara takes its record's name again. */
     void update_names();
+    /** The records changed: names and the page colours of the slots in use again. */
+    void refresh_from_records() override;
+    /** Each D-Ozara and its slots update their dirty marks. */
+    void update_macros_dirty(bool update) override;
     /** Nothing to do: the destinations take no colours of their own. */
     void update_dest_colours() {}
 

@@ -403,16 +403,6 @@ std::unique_ptr<juce::XmlElement> MainGUI_Base::parse_stored_xml(juce::String te
     return xml;
 }
 
-void MainGUI_Base::presets_loaded()
-{
-    if (app == nullptr || app->is_external())
-        return;
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-        postCommandMessage(command_preset_names);
-    else
-        repaint();
-}
-
 void MainGUI_Base::presets_loaded_async()
 {
     // The flag is read by the -107 handler on the message thread.

@@ -188,8 +188,10 @@ public:
     juce::Array<int> set_view_mode(int mode) override;
     /** The settings component (the settings panel handed in by the edition). */
     juce::Component* get_setup_component() const { return setup.get(); }
-    /** Selects the button of the current view in the main selector (nothing without one). */
-    virtual void select_view_button() {}
+    /** Switches on, without notification, the main selector's button of the current view:
+        "Keys" (4), "Drumpad" (5), "D-Ozara" (8), "V-Mod" (9), "P-Seq" (11), else "Synth", or in
+        multi editing the button of the part shown. False without a selector or that button. */
+    virtual bool select_view_button();
 
     // Interface operations the Parts above use ----------------------------------------------------
     /** Places the synth content in the rectangle resized hands it (the edition). */
@@ -299,6 +301,16 @@ public:
     void detach_control_values();
     /** Shows the preset organiser (view 18) or the synth page. */
     void show_organiser(bool on) { show_view(on ? 18 : 0); }
+    /** Enters (view 18) or leaves (back to the view before) the preset organiser; the synth
+        page, the presets bar and the main selector are disabled while it shows. Answers the
+        current view. */
+    int set_organise_mode(bool on);
+    /** The status bar shows the preset's category and genre (as the browser database keeps
+        them) and its rating, without notification (only with "has_patch_browse"). */
+    void show_preset_tags(const qvr_midi::Preset& preset);
+    /** A preset was applied to the editor: its tags show, and in multi editing the shown
+        part's texts. */
+    virtual bool preset_loaded(qvr_midi::Preset& preset);
     /** The content width the window asks for. */
     int get_content_width() const { return content_width(); }
     /** The window size for the current view, sub panel and layout (width, height). */
@@ -628,9 +640,12 @@ public:
     void map_macro(qvr_midi::Parameter* parameter, int route, bool unmap) override;
     /** Adds or removes the parameter as destination of a modulation route of the table. */
     void map_mod(qvr_midi::Parameter* parameter, int route, bool unmap) override;
-    /** The macro and modulation pages open at a route once they exist; nothing until then. */
-    void show_macro(int) override {}
-    void show_mod(int, int) override {}
+    /** In the synth view the current synth page opens its macro panel at the route (page
+        route / slots per macro, item route mod slots per macro). */
+    void show_macro(int route) override;
+    /** In the synth view the current synth page opens its modulation panel (`which` 0 the
+        matrix, 1 the effects matrix) in single-slot mode at `route`. */
+    void show_mod(int which, int route) override;
     /** The XY, custom and route assignments as seen from `parameter`. */
     Mappings get_mappings(qvr_midi::Parameter* parameter) override;
 

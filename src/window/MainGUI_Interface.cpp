@@ -236,8 +236,11 @@ bool MainGUI_Base::get_dirty_state()
 
 bool MainGUI_Base::refresh_dirty_state(bool update)
 {
-    // The D-Ozara and V-Mod panels and the XY pads join the state once they exist.
-    const bool dirty = get_dirty_state();
+    // A clean table leaves the state to the D-Ozara and V-Mod panels.
+    bool dirty = get_dirty_state();
+    for (const char* place : {"VMacros", "VMods"})
+        if (auto* panel = dynamic_cast<UIComponent_Base*>(get_place_page(place)); !dirty && panel != nullptr)
+            dirty = panel->any_dirty(true);
     if (update && dirty != dirty_shown)
     {
         const int command = dirty ? 3 : 4;

@@ -2,6 +2,7 @@
 // registration, resized, the view mode, views and parts, the visibility update and the
 // operations that walk the synth pages.
 #include "window/MainGUI_Base.h"
+#include "window/PageHooks.h"
 #include "window/PresetsBarSeam.h"
 
 #include "controls/MyTextButton.h"
@@ -588,6 +589,8 @@ void MainGUI_Base::update_all(bool a, bool b)
     }
     else if (synth_pages.size() == 1)
         synth_pages[0]->update_sections_dirty(a);
+    if (auto* panel = dynamic_cast<VMacro_Panel_Target*>(get_place_page("VMacros")))
+        panel->update_macros_dirty(a);
 }
 
 void MainGUI_Base::attach_control_values()

@@ -63,6 +63,9 @@ void MainGUI_Base::map_macro(qvr_midi::Parameter* parameter, int route, bool unm
 {
     if (parameter != nullptr && parameter->owner != nullptr)
         parameter->owner->set_macro_route(route, parameter, unmap);
+    // A new mapping opens the macro panel at its route.
+    if (parameter != nullptr && !unmap)
+        show_macro(route);
     mapping_done(*this, parameter);
 }
 
@@ -70,6 +73,9 @@ void MainGUI_Base::map_mod(qvr_midi::Parameter* parameter, int route, bool unmap
 {
     if (parameter != nullptr && parameter->owner != nullptr)
         parameter->owner->set_mod_route(route, parameter, unmap);
+    // A new mapping opens the modulation panel of its matrix at its route.
+    if (parameter != nullptr && !unmap)
+        show_mod(parameter->route_kind, route);
     mapping_done(*this, parameter);
 }
 

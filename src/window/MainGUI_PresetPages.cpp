@@ -20,13 +20,18 @@ void MainGUI_Base::store_gui_data(qvr_midi::Preset* preset)
 
 void MainGUI_Base::preset_changed(int part, int index, const juce::String& name, bool, bool dirty)
 {
-    show_preset_in_status_bar(part, name, dirty);
+    const bool ours = show_preset_in_status_bar(part, name, dirty);
     update_all(true, true);
+    auto* store = app != nullptr ? app->get_current_presets() : nullptr;
+    // The status bar shows the tags of the preset it names.
+    if (auto* named = store == nullptr || !ours ? nullptr
+                      : index == -1          ? store->get_work_preset(0)
+                                             : store->get_preset(index))
+        show_preset_tags(*named);
     // The preset that is current already: only its name and dirty state changed.
     if (auto* patches = app != nullptr ? app->get_presets() : nullptr;
         patches != nullptr && index != -1 && index == patches->get_current_index())
         return;
-    auto* store = app != nullptr ? app->get_current_presets() : nullptr;
     auto* preset = store != nullptr ? store->get_work_preset(0) : nullptr;
     if (preset == nullptr)
         return;

@@ -145,4 +145,29 @@ void MainGUI_Base::show_patch_colour_picker(int slot, int width, int height)
                          {});
 }
 
+bool MainGUI_Base::select_view_button()
+{
+    auto* selector = get_main_selector();
+    if (selector == nullptr)
+        return false;
+    juce::String name;
+    switch (current_view)
+    {
+    case 4: name = "Keys"; break;
+    case 5: name = "Drumpad"; break;
+    case 8: name = "D-Ozara"; break;
+    case 9: name = "V-Mod"; break;
+    case 11: name = "P-Seq"; break;
+    default:
+    {
+        const int part = current_part - options.first_part;
+        if (!edit_multi || part < 0)
+            name = "Synth";
+        else
+            name = part < part_pages.size() ? part_pages[part]->getButtonText() : part_name(part);
+    }
+    }
+    return selector->select(name, false);
+}
+
 } // namespace qvr_gui

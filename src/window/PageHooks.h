@@ -25,4 +25,25 @@ public:
     virtual void refresh_mapping_display() = 0;
 };
 
+/** What shows the D-Ozaras' names outside their panel (the performance view). */
+class VMacro_Names_Target
+{
+public:
+    virtual ~VMacro_Names_Target() = default;
+    /** Takes the D-Ozaras' display names again. */
+    virtual void update_vmacro_names() = 0;
+};
+
+/** The D-Ozara panel as the window drives it. */
+class VMacro_Panel_Target
+{
+public:
+    virtual ~VMacro_Panel_Target() = default;
+    /** The D-Ozara records changed (a preset's assignments were applied): the panel shows
+        their names and slots again. */
+    virtual void refresh_from_records() = 0;
+    /** Each D-Ozara updates its dirty marks. */
+    virtual void update_macros_dirty(bool update) = 0;
+};
+
 } // namespace qvr_gui

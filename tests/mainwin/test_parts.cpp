@@ -232,11 +232,9 @@ TEST(PartEditing, CtrlClickCopiesPartBAndCtrlShiftClickPastesItIntoPartA)
     for (const auto* tail : tails)
         EXPECT_EQ(f.param(1, tail).get_value(), f.param(2, tail).get_value()) << tail;
     EXPECT_EQ(f.param(1, "/patch/name").get_text(), "Copied B");
-    // Only part A's channel (2) carried the pasted values.
-    const auto sent = f.received_controllers();
-    EXPECT_FALSE(sent.isEmpty());
-    for (const auto& m : sent)
-        EXPECT_TRUE(m.startsWith("2:")) << m;
+    // The pasted part went out inside one multi image (the name has no controller).
+    EXPECT_EQ(f.rig.sim->count_received(0x02), 1);
+    EXPECT_TRUE(f.received_controllers().isEmpty()) << f.received_controllers().joinIntoString(" ");
     // Read back from the instrument, both parts are equal.
     std::map<juce::String, int> part_b;
     for (const auto* tail : tails)
@@ -247,6 +245,7 @@ TEST(PartEditing, CtrlClickCopiesPartBAndCtrlShiftClickPastesItIntoPartA)
         EXPECT_EQ(f.param(1, tail).get_value(), part_b[tail]) << tail;
         EXPECT_EQ(f.param(2, tail).get_value(), part_b[tail]) << tail;
     }
+    EXPECT_EQ(f.param(1, "/patch/name").get_text().trimEnd(), "Copied B");
 }
 
 TEST(PartEditing, StatusTextsFollowTheModeAndThePart)

@@ -1,6 +1,6 @@
-// Opens the plug-in's editor in a real window, as a host does, in five set-ups (desktop in Vire and
-// Zurezu mode, the phone and the tablet layout, the desktop with the settings panel open) and
-// writes one picture of each:
+// Opens the plug-in's editor in a real window, as a host does, in nine set-ups (desktop in Vire and
+// Zurezu mode, the phone and the tablet layout, the desktop with the settings panel open, and the
+// desktop's FM, modulation, LFO 3/4 and wavetable views) and writes one picture of each:
 // tq_editor_screenshots <asset root> <output folder>. Needs an X display (the screenshot script
 // runs it under Xvfb). Each set-up gets a data folder of its own with the help suppressed.
 #include "controls/skins/Image_Skin.h"
@@ -44,7 +44,46 @@ struct Setup
     bool zurezu, phone, tablet;
     int width, height; ///< the simulated screen of the touch layouts
     bool settings = false; ///< the sub panel with the settings panel is open
+    enum class View
+    {
+        page,       ///< the editor page as it opens
+        fm,         ///< the voice section's "FM": the three FM sections in its place
+        modulation, ///< the "Mod" view: the modulation matrix and the effects modulation
+        lfo_swap,   ///< LFO 3 and LFO 4 in the places of LFO 1 and LFO 2
+        wavetables  ///< the arpeggiator's "Wave": the wavetable view and its editor
+    } view = View::page;
 };
+
+/** Shows the set-up's view on the editor's main window. */
+void show_view(const Setup& s, juce::Component& editor)
+{
+    qvr_tq::Vire::MainGUI* window = nullptr;
+    for (auto* child : editor.getChildren())
+        if (auto* w = dynamic_cast<qvr_tq::Vire::MainGUI*>(child))
+            window = w;
+    auto* page = window != nullptr ? window->get_single_page() : nullptr;
+    if (page == nullptr)
+        return;
+    switch (s.view)
+    {
+    case Setup::View::page:
+        break;
+    case Setup::View::fm:
+        page->section_action("/voice", 1);
+        break;
+    case Setup::View::modulation:
+        window->get_mod_button().setToggleState(true, juce::dontSendNotification);
+        window->selector_selected(&window->get_mod_button());
+        break;
+    case Setup::View::lfo_swap:
+        page->cycle_section(3);
+        page->cycle_section(4);
+        break;
+    case Setup::View::wavetables:
+        page->section_action("/arp", 0);
+        break;
+    }
+}
 
 void write_settings(const Setup& s)
 {
@@ -102,6 +141,11 @@ bool shoot(const Setup& s, const juce::File& out)
         window.setContentNonOwned(editor.get(), true);
         window.setVisible(true);
         pump(800);
+        if (s.view != Setup::View::page)
+        {
+            show_view(s, *editor);
+            pump(300);
+        }
         const auto shot = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
         const auto file = out.getChildFile(s.file);
         file.deleteFile();
@@ -146,6 +190,10 @@ int main(int argc, char** argv)
         {"editor_phone.png", false, true, false, 568, 320},
         {"editor_tablet.png", false, false, true, 1024, 768},
         {"editor_settings.png", false, false, false, 0, 0, true},
+        {"editor_fm.png", false, false, false, 0, 0, false, Setup::View::fm},
+        {"editor_modulation.png", false, false, false, 0, 0, false, Setup::View::modulation},
+        {"editor_lfo34.png", false, false, false, 0, 0, false, Setup::View::lfo_swap},
+        {"editor_wavetables.png", false, false, false, 0, 0, false, Setup::View::wavetables},
     };
     int status = 0;
     for (const auto& s : setups)

@@ -1,0 +1,112 @@
+// The main window after presets were loaded or applied: the first preset's D-Ozara assignments,
+// the presets bar's names, the status bar's category, genre and rating; the organiser view; the
+// macro and modulation panels a mapping opens.
+#include "window/MainGUI_Base.h"
+
+#include "core/AppState.h"
+#include "midi/MIDIProcessor.h"
+#include "params/Parameters.h"
+#include "presets/BrowserDB.h"
+#include "presets/Presets.h"
+#include "window/PageHooks.h"
+#include "window/SynthMain_Base.h"
+
+namespace qvr_gui
+{
+
+namespace
+{
+bool has_flag(qvr_app::AudioApp_Interface* app, const char* flag)
+{
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    return state != nullptr && state->get_flag(flag);
+}
+} // namespace
+
+void MainGUI_Base::presets_loaded()
+{
+    if (app == nullptr || app->is_external())
+        return;
+    // A loader thread may report: everything below touches pages and bars, so the whole
+    // operation runs on the message thread.
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+    {
+        juce::Component::SafePointer<MainGUI_Base> safe(this);
+        juce::MessageManager::callAsync(
+            [safe]
+            {
+                if (safe != nullptr)
+                    safe->presets_loaded();
+            });
+        return;
+    }
+    auto* store = app->get_current_presets();
+    if (store != nullptr && store->size() > 0)
+        if (auto* preset = store->get_preset(0, false, true, true))
+        {
+            if (auto* panel = dynamic_cast<VMacro_Panel_Target*>(get_place_page("VMacros")))
+            {
+                preset->load_vmacros();
+                panel->refresh_from_records();
+            }
+            if (auto* names = dynamic_cast<VMacro_Names_Target*>(get_place_page("PerformanceView")))
+                names->update_vmacro_names();
+            show_preset_tags(*preset);
+        }
+    get_presets_bar().handleCommandMessage(1); // the bar's preset names, numbered as it shows them
+}
+
+void MainGUI_Base::show_preset_tags(const qvr_midi::Preset& preset)
+{
+    auto* bar = get_status_bar();
+    if (bar == nullptr || !has_flag(app, "has_patch_browse"))
+        return;
+    const auto* db = app->get_browser_db();
+    if (db != nullptr && db->keeps_categories())
+        bar->set_category_index(juce::jmax(0, preset.get_category(false)));
+    if (db != nullptr && db->keeps_genres())
+        bar->set_genre_index(juce::jmax(0, preset.get_genre(false)));
+    bar->set_rating_index(preset.get_rating());
+}
+
+bool MainGUI_Base::preset_loaded(qvr_midi::Preset& preset)
+{
+    show_preset_tags(preset);
+    return true;
+}
+
+int MainGUI_Base::set_organise_mode(bool on)
+{
+    if ((current_view == 18) == on)
+        return current_view;
+    if (auto* page = dynamic_cast<juce::Component*>(get_synth_page(-1)))
+        page->setEnabled(!on);
+    get_presets_bar().setEnabled(!on);
+    if (main_selector != nullptr)
+        main_selector->setEnabled(!on);
+    show_view(on ? 18 : 17);
+    if (!on)
+        get_presets_bar().handleCommandMessage(1);
+    resized();
+    return current_view;
+}
+
+void MainGUI_Base::show_macro(int route)
+{
+    auto* table = app != nullptr ? app->get_parameters() : nullptr;
+    // Without a macro layout there is no page to open (and nothing to divide by).
+    if (current_view != 0 || table == nullptr || table->slots_per_macro <= 0 || route < 0)
+        return;
+    if (auto* page = get_synth_page(-1))
+        page->show_extra(true, route / table->slots_per_macro, route % table->slots_per_macro);
+}
+
+void MainGUI_Base::show_mod(int which, int route)
+{
+    if (current_view != 0)
+        return;
+    if (auto* page = get_synth_page(-1))
+        page->show_mods(true, which, route);
+}
+
+} // namespace qvr_gui
