@@ -1,6 +1,7 @@
-// The switches of the motion and step-sequencer pages, which the edition ships switched off: the
-// settings "has_motion" and "has_synth_seq" turn on their feature flags, and a flag that is on
-// gives the settings record the edition's sizes for that page.
+// The switches of the features the edition ships switched off: the settings "has_motion",
+// "has_synth_seq" and "has_vmod" (the V-Mod page with its software LFOs, envelopes and routes) turn
+// on their feature flags, and a sequencer flag that is on gives the settings record the edition's
+// sizes for that page.
 #include "device/VireApp.h"
 #include "device/VireAppState.h"
 
@@ -10,7 +11,7 @@ namespace qvr_tq::Vire
 bool AppState::attach_properties(juce::PropertiesFile* store)
 {
     const bool result = qvr_audio_app::AppState::attach_properties(store);
-    for (auto* name : {"has_motion", "has_synth_seq"})
+    for (auto* name : {"has_motion", "has_synth_seq", "has_vmod"})
         if (static_cast<bool>(get_property_or(name, false)))
             set_flag(name, true);
     return result;

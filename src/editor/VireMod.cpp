@@ -10,22 +10,9 @@
 namespace qvr_tq::Vire
 {
 
-namespace
-{
-qvr_gui::UIComponent_Section::Options slot_options(int index)
-{
-    qvr_gui::UIComponent_Section::Options o;
-    o.instance = index;
-    o.instance_offset = 1;
-    o.has_copy_paste = false;
-    return o;
-}
-} // namespace
-
-Mod::Mod(qvr_gui::SynthMain_Interface& page, Mods* owner, int slot, bool fx)
-    : qvr_gui::UIComponent_Section(&page, fx ? "/fxmod" : "/mod", fx ? "FX Mod" : "Mod", fx ? 40 : 24,
-                                   slot_options(slot)),
-      container(owner), index(slot), is_fx(fx)
+Mod::Mod(qvr_gui::SynthMain_Interface& page, qvr_gui::Mods& owner, int slot, bool fx)
+    : qvr_gui::Mod(page, owner, 0, slot, 0, fx ? 40 : 24, 0, fx ? "FX Mod" : "Mod", fx ? "/fxmod" : "/mod", false),
+      is_fx(fx)
 {
     add_section_controls(4);
     title_left = true;
@@ -38,7 +25,7 @@ Mod::Mod(qvr_gui::SynthMain_Interface& page, Mods* owner, int slot, bool fx)
 
 Mod::~Mod() = default;
 
-void Mod::set_single_slot_mode(bool on)
+void Mod::set_single(bool on)
 {
     if (on != single_slot_mode)
     {
@@ -56,10 +43,8 @@ void Mod::set_single_slot_mode(bool on)
         }
     }
     single_slot_mode = on;
-    title_left = !on;
+    qvr_gui::Mod::set_single(on);
     build_pages(true);
-    if (container != nullptr)
-        header_combo->setSelectedItemIndex(container->selected_cell, juce::dontSendNotification);
 }
 
 void Mod::build_pages(bool relayout)
@@ -73,12 +58,6 @@ void Mod::build_pages(bool relayout)
         set_pages({"Voice"}, relayout, {1.2f}, true, false, -1);
     else
         set_pages({"FX Mod"}, relayout, {1.5f}, true, false, -1);
-}
-
-void Mod::header_combo_changed(int cell)
-{
-    if (container != nullptr && cell >= 0)
-        container->select_cell(cell);
 }
 
 void Mod::resized()

@@ -6,6 +6,7 @@
 #include "modulation/VMacros.h"
 #include "modulation/VMods.h"
 #include "modulation/XYPanel.h"
+#include "pages/PresetPage_Interface.h"
 #include "params/Parameters.h"
 #include "window/MainGUI_Base.h"
 #include "window/PageRegistry.h"
@@ -16,12 +17,16 @@ namespace
 {
 /** The window's XY panel, answering its own random-assignment questions from the application:
     the groups are the application's section names, a pick comes from the named section (from
-    every assignable parameter for an empty name). */
-class Window_XY : public XYPanel, private XYPanel::Listener
+    every assignable parameter for an empty name). Its patch set travels with the preset: the
+    window shows each newly current preset in it and stores it into every preset it stores. */
+class Window_XY : public XYPanel, public PresetPage_Interface, private XYPanel::Listener
 {
 public:
     explicit Window_XY(qvr_app::AudioApp_Interface* application) : app_link(application) { listener = this; }
     ~Window_XY() override { listener = nullptr; }
+
+    void show_preset(qvr_midi::Preset& preset) override { set_from_preset(preset); }
+    void store_into(qvr_midi::Preset& preset) override { store_to_preset(preset); }
 
 private:
     juce::StringArray get_xy_groups() override

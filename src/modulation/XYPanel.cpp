@@ -197,6 +197,16 @@ void XYPanel::clear_assignment(int pad, int axis)
     axis == 0 ? unit.set_x_label(-1, "[None]") : unit.set_y_label(-1, "[None]");
 }
 
+void XYPanel::clear_in_set(bool global, int pad, int axis)
+{
+    const bool shown = show_global;
+    if (global != shown)
+        load_assignments(global, true);
+    clear_assignment(pad, axis);
+    if (global != shown)
+        load_assignments(shown, true);
+}
+
 void XYPanel::set_invert(int pad, int axis, bool flag)
 {
     shown_set().inv[(size_t)axis_index(pad, axis)] = flag;

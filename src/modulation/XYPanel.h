@@ -6,6 +6,7 @@
 #include "core/Storage.h"
 #include "modulation/XYPad.h"
 #include "pages/UIComponent_Base.h"
+#include "window/PerformHooks.h"
 
 #include <array>
 #include <memory>
@@ -83,7 +84,10 @@ private:
     "GlobalXY"). One set is shown; every edit goes to the shown set. An assignment is a position
     in the list of assignable parameter names, with a range in percent of the parameter's range
     and an invert flag. Message thread only. */
-class XYPanel : public UIComponent_Base, public qvr_app::Storage_Base, public juce::Button::Listener
+class XYPanel : public UIComponent_Base,
+                public qvr_app::Storage_Base,
+                public juce::Button::Listener,
+                public XY_Sets_Interface
 {
 public:
     /** The main window's services for random assignments. */
@@ -111,7 +115,7 @@ public:
     ~XYPanel() override;
 
     /** The assignable parameters' long display names (the table's picker list). */
-    void set_names(const juce::StringArray& new_names);
+    void set_names(const juce::StringArray& new_names) override;
     /** The names. */
     const juce::StringArray& get_names() const noexcept { return names; }
     using UIComponent_Base::set_processor;
@@ -120,15 +124,18 @@ public:
 
     /** Shows the global (or patch) set and binds the pads to it; with `notify` reports every
         host-indexed parameter to the host. */
-    void load_assignments(bool global, bool notify);
+    void load_assignments(bool global, bool notify) override;
     /** Assigns the parameter named `name` to an axis of the given set (switching to it and back
         when it is not shown); false when the name is not in the list. */
-    bool assign(bool global, int pad, int axis, const juce::String& name);
+    bool assign(bool global, int pad, int axis, const juce::String& name) override;
     /** Assigns list position `position` (-1: clears) to an axis of the shown set; false when the
         position or its parameter cannot be used. */
     bool assign_index(int pad, int axis, int position, bool from_load);
     /** Clears an axis of the shown set. */
     void clear_assignment(int pad, int axis);
+    /** Clears an axis of the given set, switching to it and back (both re-show the pads and
+        report to the host) when the other set is shown. */
+    void clear_in_set(bool global, int pad, int axis) override;
     /** Stores an invert flag in the shown set. */
     void set_invert(int pad, int axis, bool flag);
     /** Store an axis range in the shown set. */
@@ -139,7 +146,7 @@ public:
     /** Writes the patch set into a preset's XY record and clears the units' edited flags. */
     void store_to_preset(qvr_midi::Preset& preset);
     /** The parameters of a set's eight axes (null: unassigned or unknown). */
-    std::array<qvr_midi::Parameter*, 8> get_assigned_parameters(bool global) const;
+    std::array<qvr_midi::Parameter*, 8> get_assigned_parameters(bool global) const override;
     /** Edit mode (Map buttons) or play mode. */
     void set_display_mode(bool edit);
     /** Shows the range sliders of assigned axes. */
@@ -181,7 +188,7 @@ public:
     void clear_edited();
 
     /** The shown set and the two sets. */
-    bool is_global_shown() const noexcept { return show_global; }
+    bool is_global_shown() const noexcept override { return show_global; }
     Set& shown_set() noexcept { return show_global ? global_set : patch_set; }
     Set patch_set, global_set;
 

@@ -273,9 +273,11 @@ void Parameters::flash_mod_targets(const Parameter& dest)
     };
     const int previous = effective(dest.previous_value.load());
     const int current = dest.get_current_value();
+    // Only the entries of the slot's own destination list: the same position in the other
+    // matrix's list (or another part's) names a different destination.
     for (auto* p : parameter_view)
         if ((p->mod_dest_index == previous || p->mod_dest_index == current) &&
-            p->mod_dest_part == dest.part_offset)
+            p->mod_dest_part == dest.part_offset && p->route_kind == dest.value_list.route_kind)
             if (auto* control = p->get_control_interface())
                 control->flash_mapped();
 }

@@ -8,6 +8,9 @@
 #include "perform/MorphControls.h"
 #include "perform/PerformControls.h"
 #include "perform/PerformanceMixer.h"
+#include "perform/PerformanceView.h"
+#include "editor/VireMainGUI.h"
+#include "modulation/XYPanel.h"
 #include "perform/RandControls.h"
 #include "window/MainGUI_Base.h"
 #include "window/PageHooks.h"
@@ -175,6 +178,25 @@ void register_perform_pages()
                                    panel->init(&window, processor_of(window), 16, true, false, {});
                                    return panel;
                                });
+    Page_Registry::set_factory(
+        "PerformanceView",
+        [](MainGUI_Base& window) -> std::unique_ptr<juce::Component>
+        {
+            // Over the window's XY panel and custom controls. The edition's window has no mixer and
+            // shows the D-Ozara sliders with "has_vmacro"; the framework's passes its mixer.
+            auto* xy = dynamic_cast<XYPanel*>(window.get_place_page("XYPanel"));
+            auto* custom = dynamic_cast<PerformControls*>(window.get_place_page("Perform"));
+            const bool edition = dynamic_cast<qvr_tq::Vire::MainGUI*>(&window) != nullptr;
+            auto* app = window.get_app();
+            auto* state = app != nullptr ? app->get_app_state() : nullptr;
+            auto* mixer = edition ? nullptr : dynamic_cast<PerformanceMixer*>(window.get_mixer());
+            const bool vmacro = edition && state != nullptr && state->get_flag("has_vmacro");
+            auto view = std::make_unique<PerformanceView>(xy, custom, mixer, juce::StringArray(), juce::StringArray(),
+                                                          vmacro);
+            view->set_window(&window);
+            view->set_processor(&window, processor_of(window));
+            return view;
+        });
     Page_Registry::set_factory("PerformanceMixer",
                                [](MainGUI_Base& window) -> std::unique_ptr<juce::Component>
                                {

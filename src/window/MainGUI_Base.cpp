@@ -359,6 +359,7 @@ void MainGUI_Base::save_state(juce::PropertiesFile* properties)
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
     if (state == nullptr || !state->get_flag("tqcontrol"))
         properties->setValue("zoom_" + qvr_audio_app::get_plugin_format_name(), (double)zoom);
+    save_xy_state(*properties);
     // The custom performance controls: their XML under "perform_controls".
     if (state != nullptr && state->get_flag("has_perf_controls"))
         if (auto* panel = dynamic_cast<qvr_app::Storage_Interface*>(perform_controls.get_page()))
@@ -379,6 +380,8 @@ void MainGUI_Base::restore_state(juce::PropertiesFile* properties)
         apply_patch_colour(part_buttons[i], i + options.first_part);
 
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    if (properties != nullptr)
+        restore_xy_state(*properties);
     if (properties == nullptr || state == nullptr || !state->get_flag("has_perf_controls"))
         return;
     auto* panel = dynamic_cast<qvr_app::Storage_Interface*>(perform_controls.get_page());

@@ -37,6 +37,8 @@ class Presets_Bar_Interface;
 class MyLabel;
 class SynthMain_Base;
 class SynthMain_Interface;
+class XY_Sets_Interface;
+class Performance_Page_Interface;
 
 /** The framework's editor main window: one component that owns every page, panel, bar and
     button of the editor. The application creates it the first time an editor needs it
@@ -462,6 +464,25 @@ public:
     /** The "More..." row is shown; the XY pads show the global set; "Synth" takes patch colour 0. */
     bool more_shown = false, xy_global_set = false, colour_synth_button = true;
 
+    // XY panel and performance view (MainGUI_XY.cpp) -----------------------------------------------
+    /** The XY panel of the place "XYPanel" (registered by a higher folder), or null. */
+    XY_Sets_Interface* get_xy_sets() const;
+    /** Whether the XY pads show the global set (the panel's own state when there is a panel). */
+    bool xy_global_shown() const;
+    /** Hands the XY panel the table's list of assignable names (once the pages are built). */
+    void refresh_xy_names();
+    /** The XY pads show the global (or the patch) set; the host hears the parameters again. */
+    void set_xy_global(bool global);
+    /** Writes the XY panel's global set as "xy_global" (with "has_xy"). */
+    void save_xy_state(juce::PropertiesFile& properties);
+    /** Gives the XY panel the global set stored as "xy_global" (with "has_xy"; a missing or
+        unreadable value changes nothing). */
+    void restore_xy_state(juce::PropertiesFile& properties);
+    /** The performance view of the place "PerformanceView", or null. */
+    Performance_Page_Interface* get_performance_page() const;
+    /** Shows the performance view in view 1 and hides it in every other view. */
+    void update_performance_view();
+
     // Side panel, view tabs and window helpers (MainGUI_SubPanel.cpp, MainGUI_ViewTabs.cpp) ------
     /** The side panel in the place "SubPanel" (registered by a higher folder), or null. */
     SubPanel_Interface* get_side_panel() const;
@@ -631,8 +652,8 @@ public:
     }
 
     // Mapping services of the controls (UIControl::Listener) ------------------------------------
-    /** Assigns or clears an axis of the global or the patch XY set (kept here until the XY
-        panel holds them); with save and global writes the auto-save. */
+    /** Assigns or clears an axis of the global or the patch set of the XY panel; with save and
+        global writes the auto-save. */
     void map_xy(qvr_midi::Parameter* parameter, bool global, int pad, int axis, bool save) override;
     /** Assigns or clears one of the sixteen custom controls; with save writes the auto-save. */
     void map_custom(qvr_midi::Parameter* parameter, int index, bool save) override;
@@ -765,7 +786,6 @@ private:
     // Outlives the keyboard and drum-pad pages: the destructor deletes them first.
     std::unique_ptr<qvr_midi::KeyboardOutput> keyboard_output;
 
-    std::array<qvr_midi::Parameter*, 8> global_xy{}, patch_xy{};
     std::array<qvr_midi::Parameter*, 16> custom_controls{};
     SafePointer<juce::Component> self; // created here, so other threads may post to the window
     float zoom = 1.0f;

@@ -266,6 +266,7 @@ void MainGUI_Base::apply_logo_image()
 void MainGUI_Base::ui_post_create()
 {
     fill_status_bar_lists();
+    refresh_xy_names(); // the pages are built: every bound control's parameter is assignable
     if (auto* mp = app != nullptr ? app->get_midi_processor() : nullptr)
         mp->log_text("Open GUI");
 }
@@ -397,7 +398,7 @@ void MainGUI_Base::layout_sub_panel_pages()
     // Randomise over morph, each under its caption; the performance controls over the whole area.
     // The views the side panel borrowed are laid out by it.
     auto area = sub_panel.getBounds();
-    if (perform_controls.getParentComponent() == this)
+    if (perform_controls.getParentComponent() == this && current_view != 1) // view 1: the performance view's
         perform_controls.setBounds(area);
     if (sub_panel_id == 12 && midi_monitor.getParentComponent() == this)
         midi_monitor.setBounds(area);
@@ -571,6 +572,7 @@ void MainGUI_Base::update_visibility()
     synth_seq.setVisible(sub_panel_id == 9 || current_view == 14 || current_view == 15 ||
                          (current_view == 12 && !motion_view));
     sub_panel.setVisible(is_synth_view(current_view) || current_view == 8);
+    update_performance_view();
 }
 
 void MainGUI_Base::update_all(bool a, bool b)

@@ -1,12 +1,13 @@
-// The main window's mapping services for the controls' right-hand menus: XY and custom
-// assignments (held here until the XY panel and the performance controls exist) and the macro
-// and modulation routes of the parameter table.
+// The main window's mapping services for the controls' right-hand menus: custom assignments
+// (held here until the performance controls take them), the XY sets of the XY panel and the
+// macro and modulation routes of the parameter table.
 #include "core/AppState.h"
 #include "core/Layout.h"
 #include "midi/MIDIProcessor.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
 #include "window/MainGUI_Base.h"
+#include "window/PerformHooks.h"
 
 namespace qvr_gui
 {
@@ -40,15 +41,6 @@ Mappings::Routes routes_of(const qvr_midi::Parameters::Routes& r)
     return out;
 }
 } // namespace
-
-void MainGUI_Base::map_xy(qvr_midi::Parameter* parameter, bool global, int pad, int axis, bool save)
-{
-    if (pad < 0 || pad > 3 || axis < 0 || axis > 1)
-        return;
-    (global ? global_xy : patch_xy)[(size_t)(pad * 2 + axis)] = parameter;
-    if (save && global && app != nullptr)
-        app->save_auto_save(true);
-}
 
 void MainGUI_Base::map_custom(qvr_midi::Parameter* parameter, int index, bool save)
 {
@@ -84,8 +76,11 @@ void MainGUI_Base::map_mod(qvr_midi::Parameter* parameter, int route, bool unmap
 Mappings MainGUI_Base::get_mappings(qvr_midi::Parameter* parameter)
 {
     Mappings m;
-    m.global_xy = global_xy;
-    m.patch_xy = patch_xy;
+    if (auto* xy = get_xy_sets())
+    {
+        m.global_xy = xy->get_assigned_parameters(true);
+        m.patch_xy = xy->get_assigned_parameters(false);
+    }
     m.custom = custom_controls;
     if (parameter != nullptr && parameter->owner != nullptr)
     {

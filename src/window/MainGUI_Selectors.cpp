@@ -511,7 +511,7 @@ bool MainGUI_Base::selector_selected(juce::Button* button)
         if (!touch && shift)
         {
             // The XY pads switch between the global and the patch assignment set.
-            xy_global_set = !xy_global_set;
+            set_xy_global(!xy_global_shown());
             if (auto* own = dynamic_cast<MyTextButton*>(button))
                 own->set_colour(xy_global_set ? patch_colour(0)
                                               : juce::Colour(state != nullptr ? state->button_colour : 0xffffffffu),

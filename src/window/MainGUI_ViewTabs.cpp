@@ -96,13 +96,14 @@ void MainGUI_Base::extra_combo_chosen()
     if (text.isEmpty())
         return;
     const bool glob = text == "Glob XY";
-    if (glob || text == "XY")
-        xy_global_set = glob;
     auto* tab = bar_button(glob ? "XY" : text);
     if (tab == nullptr)
         return;
     tab->setToggleState(true, juce::dontSendNotification);
     selector_selected(tab);
+    // "Glob XY" and "XY" then show their assignment set in the pads.
+    if (glob || text == "XY")
+        set_xy_global(glob);
 }
 
 //==================================================================================================

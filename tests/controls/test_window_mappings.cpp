@@ -8,8 +8,10 @@
 #include "controls/MySlider.h"
 #include "device/VireApp.h"
 #include "editor/VireMainGUI.h"
+#include "modulation/ModulationPages.h"
 #include "params/Parameter.h"
 #include "window/MainGUI_Base.h"
+#include "window/PageRegistry.h"
 
 using qvr_tq::Vire::Mode;
 using tq_test::Sim_Instance;
@@ -18,8 +20,17 @@ namespace
 {
 struct Window_Scope
 {
-    Window_Scope() { qvr_tq::Vire::register_main_gui(); }
-    ~Window_Scope() { qvr_tq::Vire::App::set_gui_factory(nullptr); }
+    Window_Scope()
+    {
+        qvr_tq::Vire::register_main_gui();
+        qvr_gui::register_modulation_pages(); // the XY panel keeps the XY assignments
+    }
+    ~Window_Scope()
+    {
+        qvr_tq::Vire::App::set_gui_factory(nullptr);
+        for (const char* page : {"XYPanel", "VMods", "VMacros"})
+            qvr_gui::Page_Registry::set_factory(page, {});
+    }
 };
 } // namespace
 
@@ -91,7 +102,8 @@ TEST(WindowMappings, MenuEntriesChangeTheTablesRoutesAndTheWindowKeepsItsPages)
         EXPECT_EQ(dest->get_current_value(), 0);
         EXPECT_EQ(depth->get_current_value(), 0);
 
-        // XY and custom assignments are kept by the window and shown by the next menu.
+        // XY assignments are kept by the window's XY panel, custom ones by the window; the next
+        // menu shows them.
         {
             tq_controls::Menu_Capture capture(qvr_gui::MapMenu::map_patch_xy + 5);
             right_click();

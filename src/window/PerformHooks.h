@@ -1,0 +1,54 @@
+#pragma once
+// What the main window asks of the XY panel and of the performance view, whose classes live in
+// the folders above the window.
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+
+namespace qvr_midi
+{
+class Parameter;
+}
+
+namespace qvr_gui
+{
+
+/** The XY panel's two assignment sets as the window uses them: the window switches the shown set,
+    maps and unmaps parameters through the controls' menus and lists the assigned parameters. The
+    panel is the only owner of both sets. Message thread only. */
+class XY_Sets_Interface
+{
+public:
+    virtual ~XY_Sets_Interface() = default;
+    /** The long display names of the assignable parameters (a stored id is a position in it). */
+    virtual void set_names(const juce::StringArray& names) = 0;
+    /** Shows the global (or patch) set and binds the pads to it; with `notify` the host hears
+        every host parameter again. */
+    virtual void load_assignments(bool global, bool notify) = 0;
+    /** Whether the global set is the shown one. */
+    virtual bool is_global_shown() const noexcept = 0;
+    /** Assigns the parameter of long display name `name` to an axis of the given set; false when
+        the name is not assignable. */
+    virtual bool assign(bool global, int pad, int axis, const juce::String& name) = 0;
+    /** Clears an axis of the given set (the shown set is shown again afterwards). */
+    virtual void clear_in_set(bool global, int pad, int axis) = 0;
+    /** The parameters of a set's eight axes, pad × 2 + axis (null: unassigned). */
+    virtual std::array<qvr_midi::Parameter*, 8> get_assigned_parameters(bool global) const = 0;
+};
+
+/** The page of view 1 (the performance view) as the window drives it. Message thread only. */
+class Performance_Page_Interface
+{
+public:
+    virtual ~Performance_Page_Interface() = default;
+    /** The window shows (true) or hides the view. */
+    virtual void show(bool on) = 0;
+    /** Whether the window shows the view. */
+    virtual bool is_shown() const noexcept = 0;
+    /** The window's panels or side panel changed: the view shows, hides and places its panels
+        again. */
+    virtual void refresh_visibility() = 0;
+};
+
+} // namespace qvr_gui

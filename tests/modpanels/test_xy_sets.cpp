@@ -1,0 +1,211 @@
+// The XY panel as the one owner of the global and the patch set of the edition's window: the
+// controls' mapping menus and the set switches of the bar and the performance view, the global
+// set in the window state under "xy_global", the patch set in the preset, and a drag of a pad
+// mapped through the window sending both parameters to the instrument.
+#include "ModPanelsSupport.h"
+#include "VSectionsSupport.h"
+
+#include "modulation/XYPanel.h"
+#include "params/Parameter.h"
+#include "params/Parameters.h"
+#include "platform/Modifiers.h"
+#include "presets/Preset.h"
+#include "presets/Presets.h"
+
+#include <gtest/gtest.h>
+
+using tq_modpanels::Pages_Rig;
+using qvr_gui::XYPanel;
+
+namespace
+{
+XYPanel& panel_of(Pages_Rig& r)
+{
+    auto* panel = dynamic_cast<XYPanel*>(r.window.get_place_page("XYPanel"));
+    EXPECT_NE(panel, nullptr);
+    return *panel;
+}
+
+qvr_midi::Parameter& param(Pages_Rig& r, const char* path)
+{
+    auto* p = r.rig.app->get_parameters()->find(path);
+    EXPECT_NE(p, nullptr) << path;
+    return *p;
+}
+
+struct Temp_Properties
+{
+    Temp_Properties()
+    {
+        juce::PropertiesFile::Options o;
+        o.applicationName = "xy_sets";
+        o.filenameSuffix = ".properties";
+        file = std::make_unique<juce::PropertiesFile>(temp.getFile(), o);
+    }
+    juce::TemporaryFile temp{".properties"};
+    std::unique_ptr<juce::PropertiesFile> file;
+};
+} // namespace
+
+TEST(XYSets, TheWindowMapsIntoThePanelsSetsAndListsThemFromThere)
+{
+    Pages_Rig r;
+    auto& panel = panel_of(r);
+    auto& attack = param(r, "/env1/attack");
+    const int position = panel.get_names().indexOf(attack.long_display_name);
+    ASSERT_GE(position, 0);
+    ASSERT_FALSE(panel.is_global_shown());
+
+    // "Map to global XY" pad 2 X while the patch set is shown: only the global set changes.
+    r.window.map_xy(&attack, true, 1, 0, false);
+    EXPECT_EQ(panel.global_set.ids[2], position);
+    EXPECT_EQ(panel.patch_set.ids[2], -1);
+    EXPECT_FALSE(panel.is_global_shown());
+    auto m = r.window.get_mappings(&attack);
+    EXPECT_EQ(m.global_xy[2], &attack);
+    EXPECT_EQ(m.patch_xy[2], nullptr);
+
+    // "Map to XY" pad 1 Y in the patch set, which the pads show.
+    r.window.map_xy(&attack, false, 0, 1, false);
+    EXPECT_EQ(panel.patch_set.ids[1], position);
+    EXPECT_EQ(panel.get_unit(0).get_pad().get_parameter(1), &attack);
+
+    // Unmapping the global axis while the patch set is shown clears only that axis.
+    r.window.map_xy(nullptr, true, 1, 0, false);
+    EXPECT_EQ(panel.global_set.ids[2], -1);
+    EXPECT_EQ(panel.patch_set.ids[1], position);
+    EXPECT_FALSE(panel.is_global_shown());
+    EXPECT_EQ(panel.get_unit(0).get_pad().get_parameter(1), &attack);
+    EXPECT_EQ(r.window.get_mappings(&attack).global_xy[2], nullptr);
+}
+
+TEST(XYSets, ShiftXYSwitchesTheSetThePadsShow)
+{
+    Pages_Rig r;
+    auto& panel = panel_of(r);
+    auto& attack = param(r, "/env1/attack");
+    auto& sustain = param(r, "/env1/sustain");
+    r.window.map_xy(&attack, true, 0, 0, false);
+    r.window.map_xy(&sustain, false, 0, 0, false);
+    auto& pad = panel.get_unit(0).get_pad();
+    ASSERT_EQ(pad.get_parameter(0), &sustain);
+
+    // A Shift-click on the bar's "XY" (the window's handler of that click): the global set, and
+    // back.
+    auto* xy = r.window.bar_button("XY");
+    ASSERT_NE(xy, nullptr);
+    qvr_platform::Modifiers::set_shift_override([] { return true; });
+    xy->setToggleState(true, juce::dontSendNotification);
+    r.window.selector_selected(xy);
+    EXPECT_TRUE(panel.is_global_shown());
+    EXPECT_TRUE(r.window.xy_global_shown());
+    EXPECT_EQ(pad.get_parameter(0), &attack);
+    r.window.selector_selected(xy);
+    qvr_platform::Modifiers::set_shift_override({});
+    EXPECT_FALSE(panel.is_global_shown());
+    EXPECT_EQ(pad.get_parameter(0), &sustain);
+
+    // The window switches the same way for the performance view and the "Extra" combo.
+    r.window.set_xy_global(true);
+    EXPECT_TRUE(panel.is_global_shown());
+    EXPECT_EQ(pad.get_parameter(0), &attack);
+}
+
+TEST(XYSets, TheGlobalSetIsKeptAsXyGlobalInTheWindowState)
+{
+    Pages_Rig r;
+    auto& panel = panel_of(r);
+    auto& attack = param(r, "/env1/attack");
+    const int position = panel.get_names().indexOf(attack.long_display_name);
+    r.window.map_xy(&attack, true, 1, 1, false);
+    panel.global_set.min[3] = 10;
+    panel.global_set.max[3] = 90;
+    panel.global_set.inv[3] = true;
+
+    Temp_Properties props;
+    r.window.save_state(props.file.get());
+    ASSERT_TRUE(props.file->containsKey("xy_global"));
+    auto xml = juce::parseXML(props.file->getValue("xy_global"));
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getTagName(), "xy_global");
+    auto* global = xml->getChildByName("GlobalXY");
+    ASSERT_NE(global, nullptr);
+    EXPECT_EQ(global->getStringAttribute("id_3"), juce::String(position + 1));
+    EXPECT_EQ(global->getStringAttribute("min_3"), "10");
+    EXPECT_EQ(global->getStringAttribute("max_3"), "90");
+    EXPECT_EQ(global->getStringAttribute("inv_3"), "1");
+    EXPECT_FALSE(global->hasAttribute("id_0"));
+
+    // Restoring brings it back into the panel (the patch set is untouched).
+    r.window.map_xy(nullptr, true, 1, 1, false);
+    panel.global_set.inv[3] = false;
+    r.window.map_xy(&attack, false, 2, 0, false);
+    r.window.restore_state(props.file.get());
+    EXPECT_EQ(panel.global_set.ids[3], position);
+    EXPECT_EQ(panel.global_set.min[3], 10);
+    EXPECT_TRUE(panel.global_set.inv[3]);
+    EXPECT_EQ(panel.patch_set.ids[4], position);
+
+    // An unreadable value changes nothing.
+    props.file->setValue("xy_global", "<xy_global");
+    r.window.map_xy(nullptr, true, 1, 1, false);
+    r.window.restore_state(props.file.get());
+    EXPECT_EQ(panel.global_set.ids[3], -1);
+}
+
+TEST(XYSets, ThePatchSetTravelsWithThePreset)
+{
+    Pages_Rig r;
+    auto& panel = panel_of(r);
+    auto& attack = param(r, "/env1/attack");
+    const int position = panel.get_names().indexOf(attack.long_display_name);
+    panel.assign(false, 3, 0, attack.long_display_name);
+    panel.get_unit(3).edited = true;
+    ASSERT_TRUE(panel.any_edited());
+
+    // Storing the window's data into a preset writes the patch set and clears the edited marks.
+    qvr_midi::Preset preset(0, "Stored");
+    r.window.store_gui_data(&preset);
+    EXPECT_EQ(preset.get_xy(6).id, position);
+    EXPECT_EQ(preset.get_xy(6).max, 100);
+    EXPECT_FALSE(panel.any_edited());
+
+    // A newly current preset brings its own patch set to the pads.
+    auto* work = r.rig.app->get_current_presets()->get_work_preset(0);
+    ASSERT_NE(work, nullptr);
+    for (int i = 0; i < 8; ++i)
+        work->set_xy(i, {});
+    work->set_xy(1, {position, 20, 80, true});
+    r.window.preset_changed(-1, -1, "Other", false, false);
+    EXPECT_EQ(panel.patch_set.ids[6], -1);
+    EXPECT_EQ(panel.patch_set.ids[1], position);
+    EXPECT_EQ(panel.patch_set.min[1], 20);
+    EXPECT_TRUE(panel.patch_set.inv[1]);
+    EXPECT_EQ(panel.get_unit(0).get_pad().get_parameter(1), &attack);
+}
+
+TEST(XYSets, APadMappedThroughTheWindowSendsBothParametersToTheInstrument)
+{
+    Pages_Rig r;
+    r.rig.connect();
+    auto& panel = panel_of(r);
+    auto& attack = param(r, "/env1/attack");
+    auto& sustain = param(r, "/env1/sustain");
+    // Without a host nothing echoes host-routed values: these go straight to the instrument.
+    const bool routed[2] = {attack.host_routed, sustain.host_routed};
+    attack.host_routed = sustain.host_routed = false;
+    r.window.map_xy(&attack, false, 0, 0, false);
+    r.window.map_xy(&sustain, false, 0, 1, false);
+    panel.setBounds(0, 0, 600, 148);
+    auto& pad = panel.get_unit(0).get_pad();
+    r.rig.sim->clear_received();
+    pad.move_to(141, 0); // top right
+    pad.move_to(70, 70);
+    r.rig.settle_until([] { return false; }, 50);
+    const auto sent = tq_vsections::received_controllers(*r.rig.sim).joinIntoString(" ");
+    EXPECT_EQ(sent, "cc 86=127 cc 88=127 cc 86=63 cc 88=64");
+    EXPECT_EQ(attack.get_value(), 63);
+    EXPECT_EQ(sustain.get_value(), 64);
+    attack.host_routed = routed[0];
+    sustain.host_routed = routed[1];
+}
