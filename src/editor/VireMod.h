@@ -23,7 +23,7 @@ public:
     /** The container switches between its grid (off) and one slot at a time (on). */
     void set_single_slot_mode(bool on);
     /** The page button of single-slot mode. */
-    void build_pages(bool relayout);
+    void build_pages(bool relayout) override;
     /** The header combo picked slot `cell`: the container shows it. */
     void header_combo_changed(int cell) override;
     void resized() override;
