@@ -233,7 +233,7 @@ Audition::Audition(int count) : juce::Component("AuditionWindow"), slot_count(ju
 Audition::~Audition()
 {
     bank_combo.removeListener(this);
-    if (modal)
+    if (isCurrentlyModal(false))
         exitModalState(0);
 }
 
@@ -269,31 +269,12 @@ void Audition::fill(qvr_midi::Presets* s, Presets_UI* b, int index, int first, c
     resized();
 }
 
-void Audition::open(qvr_midi::Presets* s, Presets_UI* b, int index, int first, const juce::String& name)
-{
-    fill(s, b, index, first, name);
-    if (auto* place = getParentComponent())
-    {
-        place->setVisible(true);
-        place->toFront(false);
-        setBounds(place->getLocalBounds());
-    }
-    setVisible(true);
-    if (!modal)
-    {
-        modal = true;
-        enterModalState(false);
-    }
-}
-
 void Audition::close()
 {
-    if (modal)
-    {
-        modal = false;
+    // The window's completion callback hides the place when the modal state ends.
+    if (isCurrentlyModal(false))
         exitModalState(0);
-    }
-    if (auto* place = getParentComponent())
+    else if (auto* place = getParentComponent())
         place->setVisible(false);
 }
 

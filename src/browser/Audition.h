@@ -3,6 +3,7 @@
 #include "controls/MultiCombo.h"
 #include "controls/MyLabel.h"
 #include "params/Parameters_Interface.h"
+#include "window/PageHooks.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -65,13 +66,14 @@ private:
     Choosing a file plays it on the synthesizer through the edit buffer; ">>" keeps the edit
     buffer in the highlighted slot; a slot dragged onto another swaps the two patches; a click
     selects a patch, a Shift-click renames it. The main window holds it in its "Audition" place
-    and shows it modally. Message thread only (except the browser's file filter). */
+    and shows it modally (`MainGUI_Base::browse_for_presets`). Message thread only (except the browser's file filter). */
 class Audition : public juce::Component,
                  public qvr_app::Mapping_Interface,
                  public juce::DragAndDropContainer,
                  public juce::DragAndDropTarget,
                  public juce::Button::Listener,
-                 public juce::ComboBox::Listener
+                 public juce::ComboBox::Listener,
+                 public Audition_Target
 {
 public:
     /** A window of `slot_count` slots (the bar's presets per bank). */
@@ -85,9 +87,12 @@ public:
     void set_source(qvr_midi::MIDIProcessor* processor, int num_banks);
     /** Shows the bank starting at store index `first` and highlights `index`; `name` admits XML. */
     void fill(qvr_midi::Presets* store, Presets_UI* bar, int index, int first, const juce::String& name);
-    /** fill, then shows the window (its place) and makes it modal. */
-    void open(qvr_midi::Presets* store, Presets_UI* bar, int index, int first, const juce::String& name);
-    /** Ends the modal state and hides the window. */
+    /** The window's audition entry fills the page (fill). */
+    void fill_audition(qvr_midi::Presets* s, Presets_UI* b, int index, int first, const juce::String& name) override
+    {
+        fill(s, b, index, first, name);
+    }
+    /** Ends the modal state (the window then hides the audition place). */
     void close();
     void refresh_slots();
     void select_slot(int index);
@@ -136,7 +141,6 @@ private:
     std::unique_ptr<PreviewFileBrowserComponent> file_browser;
     juce::OwnedArray<MyLabel> slot_labels;
     int selected_slot = -1, bank = 0, first_index = 0, slot_count = 0;
-    bool modal = false;
     juce::Component::SafePointer<Audition> self{this};
 };
 

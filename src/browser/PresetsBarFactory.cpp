@@ -31,6 +31,10 @@ public:
     void set_send_alert(bool on) override { set_alert(on); }
     void take_current_name(const juce::String& name) override { set_current_name(name); }
     bool offers_send() const override { return get_options().has_send; }
+    void inc_preset(bool bank) override { Presets_UI::inc_preset(bank); }
+    void dec_preset(bool bank) override { Presets_UI::dec_preset(bank); }
+    void set_preset_combo(int index) override { Presets_UI::set_preset_combo(index); }
+    void set_reload_text(const juce::String& text) override { Presets_UI::set_reload_text(text); }
 
 private:
     MainGUI_Base& window;

@@ -147,6 +147,12 @@ public:
     void update_preset_name(const juce::String& name, int index);
     void inc_preset(bool bank);
     void dec_preset(bool bank);
+    /** The caption of the "Reload" button (the window's long press on "All" shows "Reload All"). */
+    void set_reload_text(const juce::String& text)
+    {
+        if (reload_button != nullptr)
+            reload_button->setButtonText(text);
+    }
     /** The discard check before the edit buffer is replaced. */
     void can_change_preset(Continuation continuation);
     /** Writes the edit buffer into slot `index` (-1: the current one) under `name`. */

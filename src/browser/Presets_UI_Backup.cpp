@@ -180,13 +180,11 @@ void Presets_UI::show_audition()
         {
             if (safe == nullptr || !ok || safe->presets == nullptr || safe->window_link == nullptr)
                 return;
-            auto* audition = dynamic_cast<Audition*>(safe->window_link->get_place_page("Audition"));
-            if (audition == nullptr)
-                return;
             const auto name = safe->options.audition_xml
                                   ? safe->presets->get_folder_name() + "-" + safe->presets->get_item_name()
                                   : juce::String();
-            audition->open(safe->presets, safe.getComponent(), safe->current_index, safe->shown_bank_offset(), name);
+            safe->window_link->browse_for_presets(safe->presets, safe.getComponent(), safe->current_index,
+                                                  safe->shown_bank_offset(), name);
             safe->update_preset_names(safe->numbered_names);
         });
 }

@@ -24,7 +24,7 @@ public:
     /** The framework's compare; the envelope cannot be dragged while comparing. */
     void process_ab(bool on, bool silent) override;
     /** "1->3" on phone and tablet (unless the tablet sub-page is 2), else no page buttons. */
-    void build_pages(bool relayout);
+    void build_pages(bool relayout) override;
 
     /** The creation positions of the six stage controls, delay to release. */
     std::vector<int> stage_order() const;

@@ -18,7 +18,7 @@ public:
     ~LFO() override;
 
     /** The header button: "1/3" or "2/4" with two LFO places, "1->4" with one. */
-    void build_pages(bool flag);
+    void build_pages(bool flag) override;
     /** The text the header button should read in the current layout. */
     juce::String page_text() const;
     void notify_owner(int page, bool on) override;

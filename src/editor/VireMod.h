@@ -25,7 +25,7 @@ public:
     /** The page buttons switch the page's views (the section's own report to the page). */
     void notify_owner(int page, bool on) override { qvr_gui::UIComponent_Section::notify_owner(page, on); }
     /** The page button of single-slot mode. */
-    void build_pages(bool relayout);
+    void build_pages(bool relayout) override;
     void resized() override;
 
     bool is_fx;                    ///< a slot of the effects modulation matrix

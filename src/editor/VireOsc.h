@@ -33,7 +33,7 @@ public:
     void notify_owner(int page, bool on) override;
     void buttonClicked(juce::Button* button) override;
     /** Builds the header page buttons for the layout. */
-    void build_pages(bool flag);
+    void build_pages(bool flag) override;
 
     int index;
     bool fixed_wave_on = false;

@@ -24,10 +24,10 @@ int KeyboardOutput::map_channel(int channel) const
     return port->get_part_channel(0);
 }
 
-void KeyboardOutput::set_current_channels(int first, int second) noexcept
+void KeyboardOutput::set_current_channels(int controllers, int drums) noexcept
 {
-    current_channel = first;
-    second_current_channel = second;
+    current_channel = controllers;
+    drum_channel = drums;
 }
 
 int KeyboardOutput::row_of(int channel) noexcept
@@ -47,9 +47,10 @@ ArpRepeat& KeyboardOutput::arp() const
 
 void KeyboardOutput::send_note(int midi_channel, int note, int velocity)
 {
-    if (midi_channel < 1)
+    // A message for no channel, or a channel MIDI does not have, is dropped.
+    if (midi_channel < 1 || midi_channel > 16)
         return;
-    const int ch = juce::jlimit(1, 16, midi_channel);
+    const int ch = midi_channel;
     const auto message = velocity > 0 ? juce::MidiMessage::noteOn(ch, note & 0x7F, (juce::uint8)velocity)
                                       : juce::MidiMessage::noteOff(ch, note & 0x7F, (juce::uint8)0);
     processor.send_note_on_port(0, message);
@@ -57,16 +58,16 @@ void KeyboardOutput::send_note(int midi_channel, int note, int velocity)
 
 void KeyboardOutput::send_short(int midi_channel, int status, int data1, int data2)
 {
-    if (midi_channel < 1)
+    if (midi_channel < 1 || midi_channel > 16)
         return;
-    const int ch = juce::jlimit(1, 16, midi_channel);
+    const int ch = midi_channel;
     processor.send_midi(0, juce::MidiMessage(status | (ch - 1), data1 & 0x7F, data2 & 0x7F), false, false, {});
 }
 
 void KeyboardOutput::note_on(int channel, int note, int velocity)
 {
-    // A velocity with bit 7 set is the loudest; 0 would be a note off, so the softest is 1.
-    const int v = (velocity & 0x80) != 0 ? 127 : juce::jmax(1, velocity);
+    // Velocities beyond 127 are the loudest; 0 would be a note off, so the softest is 1.
+    const int v = juce::jlimit(1, 127, velocity);
     send_note(map_channel(channel), note, v);
 }
 
@@ -75,19 +76,25 @@ void KeyboardOutput::note_off(int channel, int note)
     send_note(map_channel(channel), note, 0);
 }
 
+int KeyboardOutput::pad_channel(int channel) const
+{
+    const int mapped = channel >= 1 && channel <= 16 ? map_channel(channel) : -1;
+    return mapped != -1 ? mapped : drum_channel;
+}
+
 void KeyboardOutput::pad_note_on(int channel, int note, int velocity)
 {
-    note_on(channel >= 1 && channel <= 16 ? channel : current_channel, note, velocity);
+    send_note(pad_channel(channel), note, juce::jlimit(1, 127, velocity));
 }
 
 void KeyboardOutput::pad_note_off(int channel, int note)
 {
-    note_off(channel >= 1 && channel <= 16 ? channel : current_channel, note);
+    send_note(pad_channel(channel), note, 0);
 }
 
-void KeyboardOutput::controller(int number, int value, bool second_channel)
+void KeyboardOutput::controller(int number, int value, bool drum)
 {
-    send_short(second_channel ? second_current_channel : current_channel, 0xB0, number, value);
+    send_short(drum ? drum_channel : current_channel, 0xB0, number, value);
 }
 
 void KeyboardOutput::pitch_bend(int channel, int value)

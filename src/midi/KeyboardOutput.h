@@ -11,7 +11,8 @@ class MIDIProcessor;
     synthesizer's port through the MIDI processor, arpeggiator and repeat settings go to the
     processor's arpeggiator rows (row = channel - 1) and pad repeaters. A keyboard channel c
     plays on the channel of part c - 1 of port 0 (the part of the arpeggiator row that plays
-    it), or on part 0's channel when that part has none. Message thread. */
+    it), or on part 0's channel when that part has none. A message whose channel is not 1 to 16
+    is dropped; a note-on's velocity is limited to 1 to 127. Message thread. */
 class KeyboardOutput : public Keyboard_Listener
 {
 public:
@@ -24,15 +25,19 @@ public:
 
     /** The MIDI channel (1 to 16) a keyboard channel plays on; -1 when port 0 has none. */
     int map_channel(int channel) const;
-    /** The window's current channel (1 to 16), used by drum pads without a channel of their own
-        and by `controller`; two of them, chosen by the controller's flag. */
-    void set_current_channels(int first, int second) noexcept;
+    /** The channels (1 to 16) of the window's controllers (1 unless set) and of its drums (10
+        unless set): `controller` plays on one of them by its drum flag, and a drum pad without a
+        channel of its own, or whose channel has no MIDI channel, plays on the drum channel. */
+    void set_current_channels(int controllers, int drums) noexcept;
+    /** The channel a drum pad of keyboard channel `channel` plays on. */
+    int pad_channel(int channel) const;
 
     void note_on(int channel, int note, int velocity) override;
     void note_off(int channel, int note) override;
     void pad_note_on(int channel, int note, int velocity) override;
     void pad_note_off(int channel, int note) override;
-    void controller(int number, int value, bool second_channel) override;
+    /** Control change on the drum channel (`drum`) or the controller channel, never a part's. */
+    void controller(int number, int value, bool drum) override;
     void pitch_bend(int channel, int value) override;
     void expression(int channel, int value) override;
     void at_controller(int channel, int value) override;
@@ -70,7 +75,7 @@ private:
     ArpRepeat& arp() const;
 
     MIDIProcessor& processor;
-    int current_channel = 1, second_current_channel = 1;
+    int current_channel = 1, drum_channel = 10;
 };
 
 } // namespace qvr_midi

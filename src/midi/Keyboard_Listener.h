@@ -18,12 +18,12 @@ public:
     virtual void note_on(int channel, int note, int velocity) = 0;
     /** A note stops. */
     virtual void note_off(int channel, int note) = 0;
-    /** A drum pad is pressed (channel -1: the window's current channel). */
+    /** A drum pad is pressed (channel -1: the drum channel). */
     virtual void pad_note_on(int channel, int note, int velocity) = 0;
     /** A drum pad is released. */
     virtual void pad_note_off(int channel, int note) = 0;
-    /** A controller on one of the two window channels. */
-    virtual void controller(int number, int value, bool second_channel) = 0;
+    /** A controller on the window's controller channel, or on its drum channel (`drum`). */
+    virtual void controller(int number, int value, bool drum) = 0;
     /** Pitch bend 0 to 16383. */
     virtual void pitch_bend(int channel, int value) = 0;
     /** The "Mod" wheel. */

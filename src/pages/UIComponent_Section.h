@@ -89,6 +89,9 @@ public:
     virtual void process_ab(bool on, bool silent);
     /** Derived sections rebuild their rows for the layout mode; nothing here. */
     virtual void update_section_layout(bool) {}
+    /** Derived sections rebuild their header page buttons (when the header is rebuilt or the
+        layout mode changes; with `relayout` the section lays out again); nothing here. */
+    virtual void build_pages(bool /*relayout*/) {}
     /** Called after every apply_colour; nothing here. */
     virtual void colour_changed() {}
     /** Header sizes. */

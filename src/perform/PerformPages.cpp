@@ -73,10 +73,14 @@ private:
         if (processor != nullptr)
             processor->sysex_diff = on;
     }
-    // The file tools of the SysEx processor are not offered by this engine.
+    void set_save_sysex(bool on) override
+    {
+        if (auto* sysex = processor != nullptr ? processor->get_sysex_processor() : nullptr)
+            sysex->write_fetch_file = on;
+    }
+    // The page gives the SysEx file tools no place: a file's bytes are not sent from here.
     void load_sysex(const juce::String&) override {}
     void parse_sysex(const juce::String&) override {}
-    void set_save_sysex(bool) override {}
     void send_sysex(const juce::String&, bool) override {}
 
     qvr_midi::MIDIProcessor* processor;

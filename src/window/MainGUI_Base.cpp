@@ -565,6 +565,7 @@ void MainGUI_Base::start_up()
     }
     if (mp != nullptr)
         mp->start();
+    build_section_pages();
 
     refresh_mapping_displays();
     start_countdown = start_countdown_ticks;
@@ -655,54 +656,6 @@ void MainGUI_Base::show_help(bool on)
     if (on)
         skip_help_button.toFront(false);
     repaint();
-}
-
-void MainGUI_Base::buttonClicked(juce::Button* button)
-{
-    if (button == &skip_help_button)
-    {
-        if (auto* state = app != nullptr ? app->get_app_state() : nullptr)
-            state->set_property("skip_help_at_startup", true);
-        show_help(false);
-        return;
-    }
-    if (button == expand_button.get())
-    {
-        sub_panel_shown = expand_button->getToggleState();
-        if (auto* state = app != nullptr ? app->get_app_state() : nullptr)
-            state->set_property("show_sub_panel", sub_panel_shown);
-        set_view_mode(-1);
-        resized();
-        return;
-    }
-    for (int i = 0; i < part_buttons.size(); ++i)
-        if (button == part_buttons[i])
-        {
-            show_view(0);
-            select_part(options.first_part + i, true, false);
-            return;
-        }
-}
-
-//==================================================================================================
-// Painting
-
-void MainGUI_Base::paint(juce::Graphics& g)
-{
-    g.fillAll(juce::Colours::black);
-}
-
-void MainGUI_Base::paintOverChildren(juce::Graphics& g)
-{
-    if (!help_shown)
-        return;
-    g.setFont(juce::Font((float)help_font_height));
-    for (const auto& line : help_lines)
-    {
-        g.setColour(juce::Colour(line.highlight ? 0xff008000u : 0xffffffffu));
-        g.drawText(line.text, line.x + 80, line.y + status_bar_height, 1600, 20, juce::Justification::centredLeft,
-                   false);
-    }
 }
 
 } // namespace qvr_gui

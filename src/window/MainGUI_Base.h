@@ -26,6 +26,7 @@
 namespace qvr_midi
 {
 class Keyboard_Listener;
+class Presets;
 class KeyboardOutput;
 class UserLayout;
 } // namespace qvr_midi
@@ -34,6 +35,7 @@ namespace qvr_gui
 {
 class CustomLayout;
 class Presets_Bar_Interface;
+class Presets_UI;
 class MyLabel;
 class SynthMain_Base;
 class SynthMain_Interface;
@@ -640,16 +642,51 @@ public:
     juce::Rectangle<int> get_content_rect() const noexcept { return content_rect; }
     juce::Rectangle<int> get_page_rect() const noexcept { return page_rect; }
 
-    void paint(juce::Graphics& g) override;
-    void paintOverChildren(juce::Graphics& g) override;
     void handleCommandMessage(int command_id) override;
+
+    // Input and painting (MainGUI_Input.cpp) -----------------------------------------------------
+    /** The window's own buttons: "expand", the touch "Patches" button, "Logo", "Don't show Help
+        at startup" and the part buttons. */
     void buttonClicked(juce::Button* button) override;
-    /** The "Extra" combo picks a sub panel (extra_combo_chosen); other combos: nothing. */
-    void comboBoxChanged(juce::ComboBox* combo) override
-    {
-        if (combo == &extra_combo)
-            extra_combo_chosen();
-    }
+    /** The "Extra" combo picks a sub panel (extra_combo_chosen); a combo bound to a parameter runs
+        the page's control path and marks the patch dirty. */
+    void comboBoxChanged(juce::ComboBox* combo) override;
+    /** '+' / '=' next preset (a bank with '+'), '-' / '_' previous (a bank with '_'), Ctrl+'1' to
+        '5' rate the patch 0 to 4, Ctrl+'0' clears the rating; true when the key was used. */
+    bool keyPressed(const juce::KeyPress& key) override;
+    /** Long presses of the touch layouts: "Logo" (settings), "Section" (performance mode of
+        every section), "Synth" (colour), "All" ("Reload All"), "XY" and "XY Perf" (assignment
+        set); true only when the "Logo" press was handled. */
+    bool long_press_clicked(juce::Component* component) override;
+    /** The end of a long press: "Logo", "Section" and "All" undo what their press did. */
+    void long_press_released(juce::Component* component) override;
+    /** Black background. */
+    void paint(juce::Graphics& g) override;
+    /** The help overlay's lines while help is shown. */
+    void paintOverChildren(juce::Graphics& g) override;
+    /** The part buttons (multi editing) or "Synth" take their patch colours again. */
+    void lookAndFeelChanged() override;
+    /** The XY pads switch between the global and the patch assignment set; `button` ("XY" or
+        "XY Perf") shows which one. */
+    void switch_xy_set(juce::Button* button);
+    /** The view of the touch layouts that shows only the settings. */
+    static constexpr int settings_view = 3;
+
+    // Section broadcasts and audition (MainGUI_Broadcasts.cpp) ---------------------------------
+    /** Every registered section builds its header page buttons (build_pages with true). */
+    void build_section_pages();
+    /** Every registered section leaves its A/B compare state. */
+    void leave_ab_all();
+    /** Every registered section switches its tablet performance mode on or off. */
+    void tablet_perform_all(bool on);
+    /** Fills the audition page for `presets` and the presets bar (bank from `bank_offset`,
+        `index` highlighted, `text` the bar's name text), shows it in front with the keyboard
+        focus and makes it modal; when the modal state ends, whatever its result, the audition
+        place is hidden again (the page is kept for the next call). */
+    void browse_for_presets(qvr_midi::Presets* presets, Presets_UI* presets_ui, int index, int bank_offset,
+                            const juce::String& text);
+    /** The presets bar shows preset combo entry `index`. */
+    void select_preset_entry(int index);
 
     // Mapping services of the controls (UIControl::Listener) ------------------------------------
     /** Assigns or clears an axis of the global or the patch set of the XY panel; with save and

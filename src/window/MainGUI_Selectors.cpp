@@ -211,8 +211,9 @@ void MainGUI_Base::start_selector(Selector_Base& selector, juce::Array<juce::Tex
         if (auto* b = bar_button(caption))
             b->setClickingTogglesState(false);
     if (touch)
-        if (auto* section = dynamic_cast<MyTextButton*>(bar_button("Section")))
-            section->enable_long_press(this);
+        for (const char* caption : {"Section", "All", "XY", "XY Perf"})
+            if (auto* b = dynamic_cast<MyTextButton*>(bar_button(caption)))
+                b->enable_long_press(this);
 }
 
 void MainGUI_Base::set_motion_options(bool motion_ok, bool seq_ok)
@@ -509,14 +510,7 @@ bool MainGUI_Base::selector_selected(juce::Button* button)
     if (name == "XY" || name == "XY Perf")
     {
         if (!touch && shift)
-        {
-            // The XY pads switch between the global and the patch assignment set.
-            set_xy_global(!xy_global_shown());
-            if (auto* own = dynamic_cast<MyTextButton*>(button))
-                own->set_colour(xy_global_set ? patch_colour(0)
-                                              : juce::Colour(state != nullptr ? state->button_colour : 0xffffffffu),
-                                true, 0.8f);
-        }
+            switch_xy_set(button); // the global or the patch assignment set
         return sub(name == "XY" ? 2 : 4);
     }
     static const std::pair<const char*, int> tabs[] = {{"Perf", 3},  {"Rand", 5},   {"Morph", 6},

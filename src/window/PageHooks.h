@@ -2,8 +2,14 @@
 
 #include <juce_core/juce_core.h>
 
+namespace qvr_midi
+{
+class Presets;
+}
+
 namespace qvr_gui
 {
+class Presets_UI;
 
 /** A page of the window that offers the presets of the store the presets bar shows (the
     randomise and morph panels choose presets from it). */
@@ -44,6 +50,18 @@ public:
     virtual void refresh_from_records() = 0;
     /** Each D-Ozara updates its dirty marks. */
     virtual void update_macros_dirty(bool update) = 0;
+};
+
+/** The window's audition page (its place "Audition"): filled for a store and the presets bar
+    each time the window shows it (`MainGUI_Base::browse_for_presets`). */
+class Audition_Target
+{
+public:
+    virtual ~Audition_Target() = default;
+    /** Shows the bank of `store` starting at store index `bank_offset` with `index` highlighted,
+        for the presets bar `bar`; `text` is the bar's name text (it admits preset XML files). */
+    virtual void fill_audition(qvr_midi::Presets* store, Presets_UI* bar, int index, int bank_offset,
+                               const juce::String& text) = 0;
 };
 
 } // namespace qvr_gui

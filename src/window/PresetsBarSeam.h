@@ -33,6 +33,14 @@ public:
     virtual void take_current_name(const juce::String& name) = 0;
     /** Whether the bar offers "Send" (some controls only reach the synthesizer through it). */
     virtual bool offers_send() const { return false; }
+    /** Steps to the next (inc) or previous (dec) preset, a whole bank with `bank`; the bar asks
+        first whether unsaved changes may be discarded. */
+    virtual void inc_preset(bool bank) = 0;
+    virtual void dec_preset(bool bank) = 0;
+    /** Shows preset combo entry `index`. */
+    virtual void set_preset_combo(int index) = 0;
+    /** The caption of the bar's "Reload" button ("Reload All" while "All" is long-pressed). */
+    virtual void set_reload_text(const juce::String& text) = 0;
 };
 
 /** Builds the main window's presets bar, attached to the window's patch store. The presets bar

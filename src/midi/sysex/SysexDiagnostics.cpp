@@ -38,13 +38,8 @@ std::vector<juce::uint8> Sysex_Processor::read_file(const juce::String& path)
 
 // --- The fetch file ------------------------------------------------------------------------------
 
-void Sysex_Processor::write_fetch_bytes()
+void Sysex_Processor::write_fetch_bytes(const std::vector<juce::uint8>& bytes)
 {
-    std::vector<juce::uint8> bytes;
-    {
-        std::lock_guard<std::mutex> lock(fetch_mutex);
-        bytes = fetch_bytes;
-    }
     if (bytes.empty())
         return;
     auto file = default_fetch_file();

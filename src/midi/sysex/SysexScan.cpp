@@ -118,8 +118,9 @@ std::pair<bool, bool> Sysex_Processor::scan(Scan_Result& result, int port, const
     }
     if (result.processed && result.complete)
     {
+        // The file is written on the message thread, never on the MIDI input thread.
         if (write_fetch_file.load())
-            write_fetch_bytes();
+            post([bytes = get_fetch_bytes()] { write_fetch_bytes(bytes); });
         if (midi != nullptr && midi->sysex_diff.load())
             run_dump_diff();
     }

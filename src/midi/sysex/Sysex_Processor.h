@@ -458,7 +458,8 @@ public:
 
     // --- Diagnostics ----------------------------------------------------------------------
 
-    /** Writes the data bytes of every processed, complete dump to the fetch file. */
+    /** Writes the data bytes of every processed, complete dump to the fetch file (the MIDI
+        monitor's "Save Sysex"; the file is written on the message thread). */
     std::atomic<bool> write_fetch_file{false};
     /** Subtracted from byte indices in the dump diff. */
     int diff_offset = 0;
@@ -594,7 +595,8 @@ private:
     class Timeout_Timer;
 
     bool scan_tuning_dump(Scan_Result& result, const juce::uint8* data, int length);
-    void write_fetch_bytes();
+    /** Replaces the fetch file with `bytes` (message thread; nothing for no bytes). */
+    static void write_fetch_bytes(const std::vector<juce::uint8>& bytes);
     void run_dump_diff();
     void trace_step_after_fetch();
     void start_trace_step();

@@ -1,0 +1,66 @@
+// The main window's operations over every registered section, and the audition window it shows
+// modally for the presets bar.
+#include "window/MainGUI_Base.h"
+
+#include "pages/UIComponent_Section.h"
+#include "window/PageHooks.h"
+#include "window/PresetsBarSeam.h"
+
+namespace qvr_gui
+{
+
+void MainGUI_Base::build_section_pages()
+{
+    for (auto* section : sections)
+        if (section != nullptr)
+            section->build_pages(true);
+}
+
+void MainGUI_Base::leave_ab_all()
+{
+    for (auto* section : sections)
+        if (section != nullptr)
+            section->process_ab(false, true);
+}
+
+void MainGUI_Base::tablet_perform_all(bool on)
+{
+    for (auto* section : sections)
+        if (section != nullptr)
+            section->tablet_perform(on, true);
+}
+
+void MainGUI_Base::browse_for_presets(qvr_midi::Presets* presets, Presets_UI* presets_ui, int index,
+                                      int bank_offset, const juce::String& text)
+{
+    auto* place = dynamic_cast<Panel_Slot*>(audition.get());
+    auto* page = place != nullptr ? place->get_page() : nullptr;
+    auto* target = dynamic_cast<Audition_Target*>(page);
+    if (target == nullptr)
+        return;
+    target->fill_audition(presets, presets_ui, index, bank_offset, text);
+    place->setVisible(true);
+    place->toFront(false);
+    page->setBounds(place->getLocalBounds());
+    page->setVisible(true);
+    page->toFront(true);
+    if (page->isCurrentlyModal(false))
+        return; // already open: it shows the new contents
+    // Whatever ends the modal state hides the window again; the page itself is kept.
+    juce::Component::SafePointer<juce::Component> shown(place);
+    page->enterModalState(true, juce::ModalCallbackFunction::create(
+                                    [shown](int)
+                                    {
+                                        if (shown != nullptr)
+                                            shown->setVisible(false);
+                                    }),
+                          false);
+}
+
+void MainGUI_Base::select_preset_entry(int index)
+{
+    if (auto* bar = get_presets_bar_interface())
+        bar->set_preset_combo(index);
+}
+
+} // namespace qvr_gui

@@ -1,0 +1,273 @@
+// The main window's own input: clicks on the buttons it owns outside the button bar, the
+// "Extra" combo, keyboard shortcuts and the long presses of the touch layouts; and its painting:
+// the background, the help overlay and the patch colours of the part buttons.
+#include "window/MainGUI_Base.h"
+
+#include "controls/MyTextButton.h"
+#include "core/AppState.h"
+#include "core/Layout.h"
+#include "core/ProcessWide.h"
+#include "platform/Modifiers.h"
+#include "window/PresetsBarSeam.h"
+
+namespace qvr_gui
+{
+
+namespace
+{
+bool touch_layout()
+{
+    return qvr_audio_app::Layout::phone || qvr_audio_app::Layout::tablet;
+}
+
+bool process_flag(const char* key)
+{
+    const auto* state = qvr_audio_app::ProcessWide::get_app_state();
+    return state != nullptr && state->get_flag(key);
+}
+
+/** The digit '0' to '9' of a key (its text character, else its key code), or -1. */
+int digit_of(const juce::KeyPress& key)
+{
+    const auto c = key.getTextCharacter();
+    if (c >= '0' && c <= '9')
+        return (int)(c - '0');
+    const int code = key.getKeyCode();
+    return code >= '0' && code <= '9' ? code - '0' : -1;
+}
+} // namespace
+
+//==================================================================================================
+// Clicks
+
+void MainGUI_Base::buttonClicked(juce::Button* button)
+{
+    const bool state_after = button->getToggleState();
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+
+    if (button == expand_button.get())
+    {
+        // The touch layouts (and a simulated tablet) open the settings; the desktop the side panel.
+        if (touch_layout() || process_flag("ipad_sim"))
+            show_settings(state_after);
+        else
+            set_sub_panel_shown(state_after);
+        return;
+    }
+    if (button == patches_button.get())
+    {
+        set_presets_expanded(state_after);
+        return;
+    }
+    if (button == &clear_button)
+        return;
+    if (button == &logo_button)
+    {
+        if (touch_layout())
+        {
+            if (!qvr_platform::Modifiers::shift_down())
+            {
+                // A tap hands the screen back to the host application.
+                if (app != nullptr)
+                    app->trigger_processor_async_update();
+                setVisible(false);
+                return;
+            }
+            juce::Array<juce::TextButton*> none_a, none_b, none_c;
+            if (settings_shown)
+            {
+                show_view(17);
+                create_selector(get_main_selector(), none_a, none_b, none_c, true);
+            }
+            else
+            {
+                create_selector(get_main_selector(), none_a, none_b, none_c, true);
+                show_view(settings_view);
+            }
+            show_settings(!settings_shown);
+        }
+        // On the desktop the logo switches full screen in the stand-alone build only.
+        return;
+    }
+    if (button == &skip_help_button)
+    {
+        help_toggled(false);
+        // The status bar's Help button follows and reports the change once more.
+        if (auto* bar = get_status_bar())
+            bar->help_button.setToggleState(false, juce::sendNotificationSync);
+        if (state != nullptr)
+            state->set_property("skip_help_at_startup", true, true);
+        show_help(false);
+        return;
+    }
+    for (int i = 0; i < part_buttons.size(); ++i)
+        if (button == part_buttons[i])
+        {
+            show_view(0);
+            select_part(options.first_part + i, true, false);
+            return;
+        }
+}
+
+void MainGUI_Base::comboBoxChanged(juce::ComboBox* combo)
+{
+    if (combo == &extra_combo)
+    {
+        extra_combo_chosen();
+        return;
+    }
+    // Only a combo that stands for a parameter changes the patch.
+    if (index_of_control(combo) < 0)
+        return;
+    combo_changed(combo);
+    if (!dirty_shown)
+    {
+        post_dirty_indicator(3);
+        get_presets_bar().postCommandMessage(3);
+    }
+}
+
+//==================================================================================================
+// Keys
+
+bool MainGUI_Base::keyPressed(const juce::KeyPress& key)
+{
+    const auto c = key.getTextCharacter();
+    auto* bar = get_presets_bar_interface();
+    if (c == '+' || c == '=')
+    {
+        if (bar != nullptr)
+            bar->inc_preset(c == '+');
+        return true;
+    }
+    if (c == '-' || c == '_')
+    {
+        if (bar != nullptr)
+            bar->dec_preset(c == '_');
+        return true;
+    }
+    const int digit = digit_of(key);
+    if (key.getModifiers().isCtrlDown() && digit >= 0 && digit <= 5)
+    {
+        // '1' to '5' rate the patch 0 to 4 (one to five stars); '0' clears the rating.
+        set_patch_rating(digit - 1);
+        if (auto* status = get_status_bar())
+            status->set_rating_index(digit - 1);
+        return true;
+    }
+    return false;
+}
+
+//==================================================================================================
+// Long presses (touch layouts)
+
+void MainGUI_Base::switch_xy_set(juce::Button* button)
+{
+    // The XY pads switch between the global and the patch assignment set.
+    set_xy_global(!xy_global_shown());
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    if (auto* own = dynamic_cast<MyTextButton*>(button))
+        own->set_colour(xy_global_set ? patch_colour(0)
+                                      : juce::Colour(state != nullptr ? state->button_colour : 0xffffffffu),
+                        true, 0.8f);
+}
+
+bool MainGUI_Base::long_press_clicked(juce::Component* component)
+{
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    const bool has_setup = state != nullptr && state->get_flag("has_setup");
+    if (component == &logo_button)
+    {
+        if (!has_setup || current_view == 1)
+            return false;
+        juce::Array<juce::TextButton*> none_a, none_b, none_c;
+        create_selector(get_main_selector(), none_a, none_b, none_c, true);
+        show_view(settings_view);
+        if (setup != nullptr)
+            show_settings(true);
+        return true;
+    }
+    auto* button = dynamic_cast<juce::TextButton*>(component);
+    if (button == nullptr || !bar_buttons.contains(button))
+        return false;
+    const auto name = button->getName();
+    if (name == "Section")
+        tablet_perform_all(true);
+    else if (name == "Synth")
+        show_patch_colour_picker(0, is_phone ? 400 : 500, is_phone ? 250 : 350);
+    else if (name == "All")
+    {
+        if (auto* bar = get_presets_bar_interface())
+            bar->set_reload_text("Reload All");
+    }
+    else if (name == "XY" || name == "XY Perf")
+        switch_xy_set(button);
+    return false;
+}
+
+void MainGUI_Base::long_press_released(juce::Component* component)
+{
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    if (component == &logo_button)
+    {
+        if (state == nullptr || !state->get_flag("has_setup") || current_view == 1)
+            return;
+        show_view(17);
+        juce::Array<juce::TextButton*> none_a, none_b, none_c;
+        create_selector(get_main_selector(), none_a, none_b, none_c, true);
+        if (setup != nullptr)
+            show_settings(false);
+        return;
+    }
+    auto* button = dynamic_cast<juce::TextButton*>(component);
+    if (button == nullptr || !bar_buttons.contains(button))
+        return;
+    if (button->getName() == "Section")
+        tablet_perform_all(false);
+    else if (button->getName() == "All")
+        if (auto* bar = get_presets_bar_interface())
+            bar->set_reload_text("Reload");
+}
+
+//==================================================================================================
+// Painting
+
+void MainGUI_Base::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colour(0xff000000u));
+}
+
+void MainGUI_Base::paintOverChildren(juce::Graphics& g)
+{
+    if (!help_shown)
+        return;
+    // Each line is drawn 80 pixels in from its place and under the status bar, left-justified
+    // without ellipsis; a highlighted line is green.
+    g.setFont(juce::Font((float)help_font_height));
+    for (const auto& line : help_lines)
+    {
+        g.setColour(juce::Colour(line.highlight ? 0xff008000u : 0xffffffffu));
+        g.drawText(line.text, line.x + 80, line.y + status_bar_height, 1600, 20, juce::Justification::centredLeft,
+                   false);
+    }
+}
+
+void MainGUI_Base::lookAndFeelChanged()
+{
+    if (!show_synth_button)
+    {
+        // A multi is being edited: each part button shows its part's colour.
+        for (int i = 0; i < part_buttons.size(); ++i)
+        {
+            const auto colour = patch_colour(i + options.first_part);
+            part_buttons[i]->setColour(juce::TextButton::buttonColourId, colour.withMultipliedBrightness(0.8f));
+            part_buttons[i]->setColour(juce::TextButton::buttonOnColourId, colour);
+        }
+        for (int i = 0; i < part_pages.size(); ++i)
+            apply_patch_colour(part_pages[i], i + options.first_part);
+    }
+    else if (colour_synth_button)
+        apply_patch_colour(bar_button("Synth"), 0);
+}
+
+} // namespace qvr_gui

@@ -1,0 +1,64 @@
+// The MIDI monitor's buttons as the main window carries them out on the MIDI engine.
+#include "KeysRig.h"
+
+#include "midi/MIDIProcessor.h"
+#include "midi/MonitorQueue.h"
+#include "perform/MIDI_Monitor.h"
+#include "platform/Folders.h"
+#include "window/MainGUI_Base.h"
+
+#include <gtest/gtest.h>
+
+using tq_winkeys::Keys_Rig;
+
+namespace
+{
+/** Clicks a monitor button and lets the click arrive. */
+void click(juce::Button& b)
+{
+    b.triggerClick();
+    tq_test::pump_messages(5);
+}
+} // namespace
+
+TEST(MonitorRequests, ClearSaveFetchAndDiffReachTheEngine)
+{
+    Keys_Rig r;
+    auto& w = r.window();
+    auto* monitor = dynamic_cast<qvr_gui::MIDI_Monitor*>(w.get_place_page("MIDI_Monitor"));
+    ASSERT_NE(monitor, nullptr);
+    auto& mp = *r.rig.app->get_midi_processor();
+    auto& queue = mp.get_monitor();
+    mp.log_text("one line", true);
+    mp.log_text("another line", true);
+    ASSERT_GE(queue.copy().size(), 2u);
+    monitor->refresh();
+
+    // "Save Output": the queue's text in "midi_mon.txt" in the maker's folder.
+    const auto exported = qvr_platform::Folders::maker_folder().getChildFile("midi_mon.txt");
+    exported.deleteFile();
+    click(monitor->save_output_button);
+    ASSERT_TRUE(exported.existsAsFile());
+    EXPECT_TRUE(exported.loadFileAsString().contains("another line"));
+
+    // "Clear": the queue is empty, its generation and its change count advanced, the list empty.
+    const int generation = queue.get_generation();
+    queue.take_pending_count();
+    click(monitor->clear_button);
+    EXPECT_TRUE(queue.copy().empty());
+    EXPECT_EQ(queue.get_generation(), generation + 1);
+    EXPECT_GE(queue.take_pending_count() + w.get_monitor_refresh_count(), 1);
+    EXPECT_EQ(monitor->lines.getNumRows(), 0);
+
+    // "Fetch": the instrument is asked for its current patch.
+    const int requests = r.rig.sim->count_received(0x40);
+    click(monitor->fetch_button);
+    r.deliver();
+    EXPECT_EQ(r.rig.sim->count_received(0x40), requests + 1);
+
+    // "Diff Sysex" switches the engine's dump comparison with the button.
+    click(monitor->diff_sysex_button);
+    EXPECT_TRUE(mp.sysex_diff.load());
+    click(monitor->diff_sysex_button);
+    EXPECT_FALSE(mp.sysex_diff.load());
+}
