@@ -31,6 +31,8 @@ void MainGUI_Base::refresh_xy_names()
         return;
     table->build_name_list();
     xy->set_names(table->picker_names);
+    // Assignments read before the list was complete bind now.
+    xy->load_assignments(xy->is_global_shown(), false);
 }
 
 void MainGUI_Base::set_xy_global(bool global)
