@@ -5,20 +5,36 @@
 
 #include <cstdlib>
 
+#include <unistd.h>
+
 namespace tq_bench
 {
 
-const juce::File& bench_data_root()
+namespace
 {
-    static const juce::File root = []
+/** A fresh folder of this process, removed when the process ends: what one run writes (databases,
+    auto-saves, generated preset folders) never reaches the start-up of another run. */
+struct ProcessDataRoot
+{
+    ProcessDataRoot()
     {
-        auto dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("tq_bench_data");
+        dir = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                  .getChildFile("tq_bench_data_" + juce::String((int)getpid()));
+        dir.deleteRecursively();
         dir.createDirectory();
         qvr_platform::Folders::set_data_root(dir);
         setenv("TONQUILL_DATA_ROOT", dir.getFullPathName().toRawUTF8(), 1);
-        return dir;
-    }();
-    return root;
+    }
+    ~ProcessDataRoot() { dir.deleteRecursively(); }
+
+    juce::File dir;
+};
+} // namespace
+
+const juce::File& bench_data_root()
+{
+    static const ProcessDataRoot root;
+    return root.dir;
 }
 
 EmptyProcessor::EmptyProcessor()

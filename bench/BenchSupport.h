@@ -9,8 +9,8 @@
 namespace tq_bench
 {
 
-/** A data root for the whole benchmark process (below the temporary folder), set for this
-    process's folders and, through TONQUILL_DATA_ROOT, for plug-in binaries it loads. */
+/** A fresh data root of the benchmark process (below the temporary folder, removed at exit), set
+    for this process's folders and, through TONQUILL_DATA_ROOT, for plug-in binaries it loads. */
 const juce::File& bench_data_root();
 
 /** An instrument that does nothing: one stereo output, MIDI in and out, silence. */

@@ -109,6 +109,15 @@ void process(benchmark::State& state, const char* bundle)
     instance->prepareToPlay(48000.0, block);
     juce::AudioBuffer<float> buffer(2, block);
     juce::MidiBuffer midi;
+    // Without a host run loop the plug-in's messages run on a thread of its own: the start-up work
+    // posted there (the main window, the loaders) settles before blocks are timed, for both sides.
+    const auto settle_end = juce::Time::getMillisecondCounter() + 2000;
+    while (juce::Time::getMillisecondCounter() < settle_end)
+    {
+        instance->processBlock(buffer, midi);
+        midi.clear();
+        juce::Thread::sleep(1);
+    }
     int round = 0;
     for (auto _ : state)
     {

@@ -21,9 +21,9 @@ namespace
 template <typename Make> void create_instances(benchmark::State& state, Make make)
 {
     tq_bench::bench_data_root();
-    {
-        auto warm = make(); // process-wide data is built by the first instance of a process
-    }
+    // One instance stays alive, as in a project with several: the data instances share is built
+    // by the first instance of a process and kept while one lives.
+    auto keeper = make();
     for (auto _ : state)
     {
         auto processor = make();
@@ -39,9 +39,7 @@ template <typename Make> void create_instances(benchmark::State& state, Make mak
 template <typename Make> void instance_memory(benchmark::State& state, Make make)
 {
     tq_bench::bench_data_root();
-    {
-        auto warm = make();
-    }
+    auto keeper = make(); // the data instances share stays built
     constexpr int count = 8;
     double per_instance = 0.0;
     for (auto _ : state)

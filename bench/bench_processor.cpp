@@ -2,7 +2,6 @@
 // JUCE library, same bus layout): the plug-in's block handling should cost at most ~1.1x.
 #include "BenchSupport.h"
 #include "device/VireAudioProcessor.h"
-#include "platform/Folders.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,18 +23,6 @@ void run_blocks(benchmark::State& state, juce::AudioProcessor& processor)
     state.SetItemsProcessed(state.iterations());
 }
 
-juce::File bench_root()
-{
-    static juce::File root = []
-    {
-        auto dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("tq_bench_data");
-        dir.createDirectory();
-        qvr_platform::Folders::set_data_root(dir);
-        return dir;
-    }();
-    return root;
-}
-
 void BM_ProcessBlock_EmptyJucePlugin(benchmark::State& state)
 {
     tq_bench::EmptyProcessor processor;
@@ -44,7 +31,7 @@ void BM_ProcessBlock_EmptyJucePlugin(benchmark::State& state)
 
 void BM_ProcessBlock_TonquillVire(benchmark::State& state)
 {
-    bench_root();
+    tq_bench::bench_data_root();
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST3);
     qvr_tq::Vire::AudioProcessor processor;
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);

@@ -6,6 +6,24 @@
 namespace qvr_tq::Vire
 {
 
+/** The texts of one record as the table's strings. */
+struct RecordTexts
+{
+    juce::String builder_path, default_text, display, label, long_name, short_name;
+};
+
+/** The records of one mode with their texts, expanded and converted once per process and shared,
+    unchanged, by every table built in that mode: the strings of every instance's records share
+    their text. */
+struct PreparedRecords
+{
+    std::vector<Record> records;
+    std::vector<RecordTexts> texts; ///< one per record, same order
+};
+
+/** The prepared records of a mode (built on first use; any thread). */
+const PreparedRecords& prepared_records(Mode mode, bool os21);
+
 /** The parameter table of the Vire and the Zurezu: one record for every parameter of a patch
     (Vire mode) or of a patch and both parts of a multi (Zurezu mode), built from the checked row
     tables (build_records), with the destination lists of the modulation slots and the table's
@@ -102,15 +120,16 @@ private:
     /** Adds the records one builder step makes: updates the builder defaults record by record
         and hands each built record to add_to. */
     void add_records(BuildStep step, int part);
-    /** Configures one record from its row and adds it. */
-    void add_record(const Record& record);
+    /** Configures one record from its row and adds it; `texts` are the row's texts as strings. */
+    void add_record(const Record& record, const RecordTexts& texts);
     /** The destination list of a kind for a list part. */
     qvr_midi::ValueList make_destination_list(int kind, int part, bool zurezu);
 
     bool mode_from_state() const;
     bool os21_from_state() const;
 
-    std::vector<Record> records;
+    /** The records of the running build (shared by every table of the process, immutable). */
+    const PreparedRecords* records = nullptr;
     Mode built_mode = Mode::vire;
     bool built_os21 = true;
     bool mode_forced = false;

@@ -40,6 +40,11 @@ juce::String text_of(const char* text)
     return text != nullptr ? juce::String::fromUTF8(text) : juce::String();
 }
 
+juce::String text_of(const std::string& text)
+{
+    return text.empty() ? juce::String() : juce::String::fromUTF8(text.c_str(), (int)text.size());
+}
+
 qvr_midi::ComboLayout combo_layout_of(const Control& control)
 {
     qvr_midi::ComboLayout layout;
@@ -132,6 +137,24 @@ void apply_range(qvr_midi::Parameter& p, const Record& r)
 }
 } // namespace
 
+const PreparedRecords& prepared_records(Mode mode, bool os21)
+{
+    static std::mutex mutex;
+    static std::map<std::pair<Mode, bool>, PreparedRecords> prepared; // entries stay: references hold
+    std::lock_guard<std::mutex> lock(mutex);
+    auto [it, added] = prepared.try_emplace({mode, os21});
+    if (added)
+    {
+        auto& out = it->second;
+        out.records = build_records(mode, os21);
+        out.texts.reserve(out.records.size());
+        for (const auto& r : out.records)
+            out.texts.push_back({text_of(r.builder_path), text_of(r.default_text), text_of(r.display),
+                                 text_of(r.label), text_of(r.long_name), text_of(r.short_name)});
+    }
+    return it->second;
+}
+
 // --- Construction -----------------------------------------------------------------------------
 
 Parameters::Parameters() : qvr_midi::Parameters(qvr_tq::Vire::table_name)
@@ -187,9 +210,9 @@ void Parameters::build_table()
     const bool zurezu = mode_from_state();
     built_mode = zurezu ? Mode::zurezu : Mode::vire;
     built_os21 = os21_from_state();
-    records = build_records(built_mode, built_os21);
+    records = &prepared_records(built_mode, built_os21);
     build_part(zurezu);
-    records.clear();
+    records = nullptr;
 }
 
 void Parameters::build_part(bool zurezu)
@@ -301,12 +324,15 @@ void Parameters::add_extra_parameters(bool zurezu, int part)
 
 void Parameters::add_records(BuildStep step, int part)
 {
-    for (const Record& r : records)
-        if (r.builder == step && (step == BuildStep::add_multi_name || r.pass == part))
-            add_record(r);
+    if (records == nullptr)
+        return;
+    for (size_t i = 0; i < records->records.size(); ++i)
+        if (const auto& r = records->records[i];
+            r.builder == step && (step == BuildStep::add_multi_name || r.pass == part))
+            add_record(r, records->texts[i]);
 }
 
-void Parameters::add_record(const Record& r)
+void Parameters::add_record(const Record& r, const RecordTexts& texts)
 {
     auto& d = get_defaults();
     d.set_path_prefix(r.prefix);
@@ -321,7 +347,7 @@ void Parameters::add_record(const Record& r)
     else if (r.page != inherited)
         d.set_page(r.page);
 
-    qvr_midi::Parameter p(juce::String::fromUTF8(r.builder_path.c_str()), -1);
+    qvr_midi::Parameter p(texts.builder_path, -1);
     switch (r.midi.kind)
     {
     case MidiKind::cc:
@@ -340,21 +366,21 @@ void Parameters::add_record(const Record& r)
     apply_range(p, r);
     p.set_default(r.default_value);
     if (r.default_text != nullptr)
-        p.set_default_text(text_of(r.default_text));
+        p.set_default_text(texts.default_text);
     if (r.in_image())
         p.set_sysex_offset(r.bytes.first);
     p.set_part(r.part);
 
     if (r.display != nullptr || r.label != nullptr || r.label_width != -1)
-        p.set_display_name(text_of(r.display), text_of(r.label), r.label_width);
+        p.set_display_name(texts.display, texts.label, r.label_width);
     if (r.own_page)
         p.set_step(r.page, r.page_flag);
     if (r.host != -1)
         p.set_host_index(r.host);
     if (!r.long_name.empty())
-        p.set_long_name(juce::String::fromUTF8(r.long_name.c_str()));
+        p.set_long_name(texts.long_name);
     if (r.short_name != nullptr)
-        p.set_short_name(text_of(r.short_name));
+        p.set_short_name(texts.short_name);
 
     const Flags f = r.flags;
     if ((f & flag::no_dirty) != 0)

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 
 namespace qvr_midi
@@ -45,28 +46,26 @@ public:
         return cache;
     }
 
-    bool find(const juce::String& key, DerivedNames& out)
+    /** The names of `key`, or null when they were not registered yet. */
+    std::shared_ptr<const DerivedNames> find(const juce::String& key)
     {
         std::lock_guard<std::mutex> lock(mutex);
         const auto it = names.find(key);
-        if (it == names.end())
-            return false;
-        out = it->second;
-        return true;
+        return it != names.end() ? it->second : nullptr;
     }
 
-    void add(const juce::String& key, const DerivedNames& derived)
+    void add(const juce::String& key, std::shared_ptr<const DerivedNames> derived)
     {
         std::lock_guard<std::mutex> lock(mutex);
         if (names.size() >= max_entries) // tables of generated names cannot grow it without bound
             names.clear();
-        names.emplace(key, derived);
+        names.emplace(key, std::move(derived));
     }
 
 private:
     static constexpr size_t max_entries = 50000;
     std::mutex mutex;
-    std::unordered_map<juce::String, DerivedNames, StringHash> names;
+    std::unordered_map<juce::String, std::shared_ptr<const DerivedNames>, StringHash> names;
 };
 
 /** The builder's path of a display name: "/" + the display name without its first section
@@ -108,9 +107,11 @@ bool Parameters::register_parameter(Parameter& record, bool)
                                   name.getNumBytesAsUTF8() + 4));
     key << record.part_prefix << '\n' << section << '\n' << name << '\n' << naming_flags;
 
-    DerivedNames derived;
-    if (!DerivedNameCache::get().find(key, derived))
+    auto cached = DerivedNameCache::get().find(key);
+    if (cached == nullptr)
     {
+        auto fresh = std::make_shared<DerivedNames>();
+        auto& derived = *fresh;
         derived.xml = section + "_" + name;
         juce::String display = section + "::" + name;
         if (record.part_prefix.isNotEmpty())
@@ -119,35 +120,32 @@ bool Parameters::register_parameter(Parameter& record, bool)
         derived.path = get_short_name(derived.path, display, derived.words, derived.joined,
                                       derived.short_joined, derived.title, derived.xml);
         derived.builder_path = builder_path_of(display);
-        DerivedNameCache::get().add(key, derived);
+        cached = fresh;
+        DerivedNameCache::get().add(key, cached);
     }
+    const auto& derived = *cached;
     const auto& path = derived.path;
     const auto& words = derived.words;
-    auto joined = derived.joined;
-    auto short_joined = derived.short_joined;
-    auto title = derived.title;
-    auto xml = derived.xml;
 
     auto copy = std::make_unique<Parameter>(path, record);
     auto* p = copy.get();
 
-    const juce::String base = p->base_name.isNotEmpty() ? p->base_name : title;
+    if (p->base_name.isEmpty())
+        p->base_name = derived.title;
     if (p->name_flag_a || p->name_flag_b)
     {
-        joined = "_" + joined;
-        short_joined = "_" + short_joined;
+        p->joined_name = "_" + derived.joined;
+        p->short_joined_name = "_" + derived.short_joined;
     }
-    if (p->xml_name.isNotEmpty())
-        xml = p->xml_name;
-    if (p->display_name.isNotEmpty())
-        title = p->display_name;
-
+    else
+    {
+        p->joined_name = derived.joined;
+        p->short_joined_name = derived.short_joined;
+    }
+    if (p->xml_name.isEmpty())
+        p->xml_name = derived.xml;
+    p->title = p->display_name.isNotEmpty() ? p->display_name : derived.title;
     p->long_display_name = words;
-    p->joined_name = joined;
-    p->short_joined_name = short_joined;
-    p->xml_name = xml;
-    p->title = title;
-    p->base_name = base;
     if (p->long_name.isEmpty())
         p->long_name = words;
     p->owner = this;
@@ -155,7 +153,7 @@ bool Parameters::register_parameter(Parameter& record, bool)
     path_map[path] = p;
     alternative_map[words] = p;
     if (!(p->sysex_kind == 1 && p->sysex_part == 1))
-        xml_map[joined] = p;
+        xml_map[p->joined_name] = p;
 
     // The builder's path with its underscores (after the section abbreviations) also finds the
     // record, unless another record is registered under that text.
