@@ -231,24 +231,6 @@ void MainGUI_Base::long_press_released(juce::Component* component)
 //==================================================================================================
 // Painting
 
-void MainGUI_Base::paint(juce::Graphics& g)
-{
-    g.fillAll(juce::Colour(0xff000000u));
-}
-
-void MainGUI_Base::paintOverChildren(juce::Graphics& g)
-{
-    if (!help_shown)
-        return;
-    // Line n of the list sits at (0, 10 + 22 n); it is drawn 80 pixels in and under the status
-    // bar, left-justified without ellipsis.
-    g.setFont(juce::Font((float)help_font_height));
-    g.setColour(juce::Colour(0xffffffffu));
-    for (int i = 0; i < help_lines.size(); ++i)
-        g.drawText(help_lines[i], 80, 10 + 22 * i + status_bar_height, 1600, 20,
-                   juce::Justification::centredLeft, false);
-}
-
 void MainGUI_Base::lookAndFeelChanged()
 {
     if (!show_synth_button)
