@@ -24,9 +24,9 @@ int KeyboardOutput::map_channel(int channel) const
     return port->get_part_channel(0);
 }
 
-void KeyboardOutput::set_current_channels(int controllers, int drums) noexcept
+void KeyboardOutput::set_current_channels(int current, int drums) noexcept
 {
-    current_channel = controllers;
+    current_channel = current;
     drum_channel = drums;
 }
 
@@ -78,8 +78,7 @@ void KeyboardOutput::note_off(int channel, int note)
 
 int KeyboardOutput::pad_channel(int channel) const
 {
-    const int mapped = channel >= 1 && channel <= 16 ? map_channel(channel) : -1;
-    return mapped != -1 ? mapped : drum_channel;
+    return map_channel(channel >= 1 && channel <= 16 ? channel : current_channel);
 }
 
 void KeyboardOutput::pad_note_on(int channel, int note, int velocity)

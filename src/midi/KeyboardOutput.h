@@ -25,11 +25,11 @@ public:
 
     /** The MIDI channel (1 to 16) a keyboard channel plays on; -1 when port 0 has none. */
     int map_channel(int channel) const;
-    /** The channels (1 to 16) of the window's controllers (1 unless set) and of its drums (10
-        unless set): `controller` plays on one of them by its drum flag, and a drum pad without a
-        channel of its own, or whose channel has no MIDI channel, plays on the drum channel. */
-    void set_current_channels(int controllers, int drums) noexcept;
-    /** The channel a drum pad of keyboard channel `channel` plays on. */
+    /** The window's current channel (1 unless set: a keyboard channel for drum pads without a
+        channel of their own, the MIDI channel of `controller`) and its drum channel (10 unless
+        set: the MIDI channel of drum controllers). */
+    void set_current_channels(int current, int drums) noexcept;
+    /** The MIDI channel a drum pad of keyboard channel `channel` (-1: none) plays on. */
     int pad_channel(int channel) const;
 
     void note_on(int channel, int note, int velocity) override;

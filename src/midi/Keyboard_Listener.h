@@ -18,7 +18,7 @@ public:
     virtual void note_on(int channel, int note, int velocity) = 0;
     /** A note stops. */
     virtual void note_off(int channel, int note) = 0;
-    /** A drum pad is pressed (channel -1: the drum channel). */
+    /** A drum pad is pressed (channel -1: the window's current channel). */
     virtual void pad_note_on(int channel, int note, int velocity) = 0;
     /** A drum pad is released. */
     virtual void pad_note_off(int channel, int note) = 0;

@@ -53,6 +53,7 @@ MainGUI_Base::MainGUI_Base(qvr_app::AudioApp_Interface* application, juce::Compo
       setup(settings_panel), main_selector(selector), mixer(performance_mixer), self(this)
 {
     setOpaque(true);
+    setWantsKeyboardFocus(true); // a click in the window gives its shortcuts the keys
     main_gui = this;
 
     // The button bar, each caption as name and text, then the "Extra" combo.
@@ -656,6 +657,27 @@ void MainGUI_Base::show_help(bool on)
     if (on)
         skip_help_button.toFront(false);
     repaint();
+}
+
+//==================================================================================================
+// Painting
+
+void MainGUI_Base::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colours::black);
+}
+
+void MainGUI_Base::paintOverChildren(juce::Graphics& g)
+{
+    if (!help_shown)
+        return;
+    // Line n of the list sits at (0, 10 + 22 n); it is drawn 80 pixels in and under the status
+    // bar, left-justified without ellipsis.
+    g.setFont(juce::Font((float)help_font_height));
+    g.setColour(juce::Colour(0xffffffffu));
+    for (int i = 0; i < help_lines.size(); ++i)
+        g.drawText(help_lines[i], 80, 10 + 22 * i + status_bar_height, 1600, 20,
+                   juce::Justification::centredLeft, false);
 }
 
 } // namespace qvr_gui

@@ -660,9 +660,9 @@ public:
     bool long_press_clicked(juce::Component* component) override;
     /** The end of a long press: "Logo", "Section" and "All" undo what their press did. */
     void long_press_released(juce::Component* component) override;
-    /** Black background. */
+    /** Black background (MainGUI_Base.cpp). */
     void paint(juce::Graphics& g) override;
-    /** The help overlay's lines while help is shown. */
+    /** The help overlay's lines while help is shown (MainGUI_Base.cpp). */
     void paintOverChildren(juce::Graphics& g) override;
     /** The part buttons (multi editing) or "Synth" take their patch colours again. */
     void lookAndFeelChanged() override;

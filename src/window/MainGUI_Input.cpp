@@ -232,26 +232,6 @@ void MainGUI_Base::long_press_released(juce::Component* component)
 //==================================================================================================
 // Painting
 
-void MainGUI_Base::paint(juce::Graphics& g)
-{
-    g.fillAll(juce::Colour(0xff000000u));
-}
-
-void MainGUI_Base::paintOverChildren(juce::Graphics& g)
-{
-    if (!help_shown)
-        return;
-    // Each line is drawn 80 pixels in from its place and under the status bar, left-justified
-    // without ellipsis; a highlighted line is green.
-    g.setFont(juce::Font((float)help_font_height));
-    for (const auto& line : help_lines)
-    {
-        g.setColour(juce::Colour(line.highlight ? 0xff008000u : 0xffffffffu));
-        g.drawText(line.text, line.x + 80, line.y + status_bar_height, 1600, 20, juce::Justification::centredLeft,
-                   false);
-    }
-}
-
 void MainGUI_Base::lookAndFeelChanged()
 {
     if (!show_synth_button)

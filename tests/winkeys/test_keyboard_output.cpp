@@ -118,7 +118,7 @@ TEST(KeyboardOutput, EveryCallLeavesWithItsBytesOnTheChannelChosenInTheSettingsP
         {"poly pressure", [&] { out->poly_aftertouch(1, 61, 40); }, "a4 3d 28"},
         {"a controller goes to channel 1, not the part's", [&] { out->controller(7, 100, false); }, "b0 07 64"},
         {"a drum controller goes to channel 10", [&] { out->controller(7, 101, true); }, "b9 07 65"},
-        {"a drum pad without a channel plays on 10", [&] { out->pad_note_on(-1, 36, 90); }, "99 24 5a"},
+        {"a drum pad without a channel plays on the current one", [&] { out->pad_note_on(-1, 36, 90); }, "94 24 5a"},
         {"a drum pad of keyboard channel 1 plays on the part's", [&] { out->pad_note_on(1, 38, 90); }, "94 26 5a"},
     };
     for (const auto& c : cases)
@@ -129,12 +129,12 @@ TEST(KeyboardOutput, EveryCallLeavesWithItsBytesOnTheChannelChosenInTheSettingsP
         EXPECT_EQ(tq_winkeys::short_messages(r.rig.sim->received_midi()), juce::StringArray{c.bytes}) << c.what;
     }
 
-    // A note off ends the note on the part's channel; a pad's on the channel its note started on.
+    // A note off ends the note on the part's channel, a pad's on the channel its note started on.
     r.rig.sim->clear_received();
     out->note_off(1, 60);
     out->pad_note_off(-1, 36);
     r.deliver();
-    EXPECT_EQ(notes_of(r.rig.sim->received_midi()), (juce::StringArray{"off 60 ch5", "off 36 ch10"}));
+    EXPECT_EQ(notes_of(r.rig.sim->received_midi()), (juce::StringArray{"off 60 ch5", "off 36 ch5"}));
 }
 
 TEST(KeyboardOutput, ANoteClickedOnTheKeysViewReachesTheInstrumentAndClosingTheEditorEndsAHeldOne)

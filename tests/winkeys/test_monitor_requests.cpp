@@ -3,6 +3,7 @@
 
 #include "midi/MIDIProcessor.h"
 #include "midi/MonitorQueue.h"
+#include "midi/sysex/Sysex_Processor.h"
 #include "perform/MIDI_Monitor.h"
 #include "platform/Folders.h"
 #include "window/MainGUI_Base.h"
@@ -50,11 +51,20 @@ TEST(MonitorRequests, ClearSaveFetchAndDiffReachTheEngine)
     EXPECT_GE(queue.take_pending_count() + w.get_monitor_refresh_count(), 1);
     EXPECT_EQ(monitor->lines.getNumRows(), 0);
 
-    // "Fetch": the instrument is asked for its current patch.
+    // "Fetch" asks the instrument for its current patch; with "Save Sysex" on, the dump that
+    // answers is also written to "patch_fetch.syx".
+    const auto fetch_file = qvr_midi::Sysex_Processor::default_fetch_file();
+    fetch_file.deleteFile();
+    click(monitor->save_sysex_button);
+    EXPECT_TRUE(mp.get_sysex_processor()->write_fetch_file.load());
     const int requests = r.rig.sim->count_received(0x40);
     click(monitor->fetch_button);
     r.deliver();
     EXPECT_EQ(r.rig.sim->count_received(0x40), requests + 1);
+    EXPECT_TRUE(r.rig.settle_until([&] { return fetch_file.existsAsFile(); }));
+    EXPECT_GT(fetch_file.getSize(), 100);
+    click(monitor->save_sysex_button);
+    EXPECT_FALSE(mp.get_sysex_processor()->write_fetch_file.load());
 
     // "Diff Sysex" switches the engine's dump comparison with the button.
     click(monitor->diff_sysex_button);

@@ -298,3 +298,15 @@ TEST(WindowInput, TheExpandButtonOpensTheSidePanelOnTheDesktop)
     EXPECT_EQ(static_cast<bool>(r.rig.state().get_property("show_sub_panel")), !before);
     EXPECT_FALSE(w.settings_shown);
 }
+
+TEST(WindowPainting, SynthTakesPatchColourZeroAgainWhenTheLookAndFeelChanges)
+{
+    Keys_Rig r;
+    auto& w = r.window();
+    auto* synth = w.bar_button("Synth");
+    ASSERT_NE(synth, nullptr);
+    ASSERT_TRUE(w.colour_synth_button);
+    r.rig.state().set_colour(0, 0xff2050a0u);
+    w.sendLookAndFeelChange();
+    EXPECT_EQ(synth->findColour(juce::TextButton::buttonOnColourId).getARGB(), 0xff2050a0u);
+}
