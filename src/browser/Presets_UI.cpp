@@ -93,6 +93,8 @@ void Presets_UI::setup(int count, int banks, int writable)
 
     addAndMakeVisible(names_combo);
     names_combo.addListener(this);
+    // The current preset is renamed by typing into the combo; the editor starts with its name.
+    names_combo.set_editable(true, max_name_length(), [this] { return current_name; });
     for (auto* b : buttons)
     {
         addAndMakeVisible(b);
@@ -393,6 +395,11 @@ qvr_midi::Preset* Presets_UI::preset_at(int index) const
     if (presets == nullptr || index < 0 || index >= presets->size())
         return nullptr;
     return presets->get_preset(index, false, true, false);
+}
+
+bool Presets_UI::is_multi(const qvr_midi::Preset* p)
+{
+    return p != nullptr && p->part_flag != 0;
 }
 
 qvr_midi::Parameters* Presets_UI::table() const

@@ -293,6 +293,10 @@ public:
     MainGUI_Base* get_window_link() const noexcept { return window_link; }
     qvr_app::Preset_Interface::Listener* get_preset_listener() const noexcept { return preset_listener; }
     int get_store_part() const noexcept { return store_part; }
+    /** The part handed to presets that stand for a part of a multi (their `part_flag` set);
+        -1, the default, means the multi image's own part. */
+    void set_multi_part(int value) noexcept { multi_part = value; }
+    int get_multi_part() const noexcept { return multi_part; }
     /** Child by its component name ("Store", "PresetNames", ...), or null. */
     juce::Component* find_child(const juce::String& name) const;
     /** The process-wide flag that is set while a discard prompt is open. */
@@ -331,7 +335,7 @@ private:
     void fetch_done(bool success, int done, int requested, bool bank_fetch, int bank, bool browse);
     void confirm_init(bool all, int bank, std::vector<int> entries, std::function<void()> done);
     void run_init(bool all, int bank, const std::vector<int>& entries, std::function<void()> done, bool browse);
-    void init_done(bool success, std::function<void()> done);
+    void init_done(bool success, std::function<void()> done, bool browse);
     void notify_listener_changed();
     void save_slot(int index);
     /** The bank load once the discard check let it go ahead. */
@@ -342,6 +346,18 @@ private:
     void apply_after_bank_load(qvr_midi::Preset* p);
     void launch(std::unique_ptr<BulkPresetJob> job, const juce::String& title, BulkPresetJob::Completion done);
     qvr_midi::Preset* preset_at(int index) const;
+    /** Whether `p` stands for a part of a multi (its `part_flag` is set). */
+    static bool is_multi(const qvr_midi::Preset* p);
+    /** The part a multi's values are applied to and taken from. */
+    int multi_apply_part() const noexcept { return multi_part >= 0 ? multi_part : 0; }
+    /** Renames the current preset to a name typed into the preset combo. */
+    void rename_from_combo();
+    /** select_preset's part for a preset that stands for a part of a multi. */
+    void apply_multi(qvr_midi::Preset& p, bool send, bool value);
+    /** select_preset's end: the combos, the upload combos, the selecting flag. */
+    void finish_selection(bool show);
+    /** Hands the host the program number of a patch the user chose. */
+    void tell_program(int index);
     qvr_midi::Parameters* table() const;
     qvr_app::AppState* state() const;
     juce::String synth_name() const;

@@ -154,6 +154,24 @@ void Presets_UI::buttonClicked(juce::Button* b)
     }
 }
 
+void Presets_UI::rename_from_combo()
+{
+    // A name typed into the combo renames the current preset, in memory only (nothing is
+    // stored to disk): its name, the name field of its image and its entry in the combo.
+    auto* p = preset_at(current_index);
+    const auto name = legal_name(names_combo.getText(), max_name_length());
+    if (p == nullptr || name.isEmpty())
+    {
+        update_preset_names(numbered_names); // the combo shows the current entry again
+        return;
+    }
+    p->set_name(name, !options.tables); // a tuning table has no patch image
+    current_name = name;
+    presets->names_changed(false);
+    // Rebuilt for the shown bank: the renamed entry is the current index's place in it.
+    update_preset_names(numbered_names);
+}
+
 void Presets_UI::comboBoxChanged(juce::ComboBox* box)
 {
     juce::Component::SafePointer<Presets_UI> safe(this);
@@ -161,15 +179,7 @@ void Presets_UI::comboBoxChanged(juce::ComboBox* box)
     {
         if (names_combo.getSelectedItemIndex() == -1)
         {
-            // A name typed into the combo renames the current preset (in memory only).
-            auto* p = preset_at(current_index);
-            const auto name = legal_name(names_combo.getText(), max_name_length());
-            if (p == nullptr || name.isEmpty())
-                return;
-            p->set_name(name, true);
-            current_name = name;
-            presets->names_changed(false);
-            update_preset_names(numbered_names);
+            rename_from_combo();
             return;
         }
         const int entry = names_combo.getSelectedItemIndex();

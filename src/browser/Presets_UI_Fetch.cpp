@@ -165,12 +165,20 @@ void Presets_UI::fetch_done(bool success, int done, int requested, bool bank_fet
     if (!setting("new_auto_save"))
     {
         app->auto_save_presets(-1, false, false, false);
+        if (browse && browser_refresh)
+            browser_refresh();
         return;
     }
-    juce::ignoreUnused(browse);
+    juce::Component::SafePointer<Presets_UI> safe(this);
     launch(std::make_unique<BulkPresetJob>(app, midi, presets, BulkPresetJob::Cmd::auto_save, divisor * requested,
                                            part, bank_fetch ? bank : -1, -1),
-           "Saving " + list, {});
+           "Saving " + list,
+           [safe, browse](bool, BulkPresetJob::Cmd, const juce::String&)
+           {
+               // Whatever the saving's result: the browser shows the fetched names.
+               if (safe != nullptr && browse && safe->browser_refresh)
+                   safe->browser_refresh();
+           });
 }
 
 bool Presets_UI::long_press_clicked(juce::Component* source)

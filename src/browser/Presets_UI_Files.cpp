@@ -263,10 +263,14 @@ void Presets_UI::apply_after_bank_load(qvr_midi::Preset* p)
 {
     if (p == nullptr)
         return;
-    // Patches apply to the store's part (a multi part only when the bar edits one).
+    // Patches apply to the store's part; only a part of a multi applies to the multi part.
     qvr_midi::Preset::LoadOptions load;
     load.reset_preset_val = true;
-    p->load_gui(multi_part >= 0 ? multi_part : store_part, preset_listener, load);
+    auto* first = presets->get_preset(0);
+    if (is_multi(first))
+        p->load_gui(multi_apply_part(), nullptr, load);
+    else
+        p->load_gui(store_part, preset_listener, load);
     current_name = p->get_name();
     if (auto* t = table(); t != nullptr && !options.tables)
         t->update_dirty_state(true, nullptr);

@@ -78,7 +78,7 @@ void Presets_UI::notify_listener_changed()
     patch_num_label.setText(juce::String(current_index + 1), juce::dontSendNotification);
 }
 
-void Presets_UI::run_init(bool all, int bank, const std::vector<int>& entries, std::function<void()> done, bool)
+void Presets_UI::run_init(bool all, int bank, const std::vector<int>& entries, std::function<void()> done, bool browse)
 {
     if (presets == nullptr)
         return;
@@ -101,6 +101,8 @@ void Presets_UI::run_init(bool all, int bank, const std::vector<int>& entries, s
             return;
         }
         init_one(-1, -1);
+        if (browse && browser_refresh)
+            browser_refresh();
         notify_listener_changed();
         if (auto* t = table())
             t->update_dirty_state(true, nullptr);
@@ -119,20 +121,22 @@ void Presets_UI::run_init(bool all, int bank, const std::vector<int>& entries, s
         job = std::make_unique<BulkPresetJob>(app, midi, presets, BulkPresetJob::Cmd::init, part, entries);
     juce::Component::SafePointer<Presets_UI> safe(this);
     launch(std::move(job), title,
-           [safe, done](bool success, BulkPresetJob::Cmd, const juce::String&)
+           [safe, done, browse](bool success, BulkPresetJob::Cmd, const juce::String&)
            {
                if (safe != nullptr)
-                   safe->init_done(success, done);
+                   safe->init_done(success, done, browse);
            });
 }
 
-void Presets_UI::init_done(bool success, std::function<void()> done)
+void Presets_UI::init_done(bool success, std::function<void()> done, bool browse)
 {
     if (!success)
         return;
     update_preset_names(true);
     if (options.auto_save_whole_store && app != nullptr)
         app->auto_save_presets(-1, true, false, false);
+    if (browse && browser_refresh)
+        browser_refresh();
     notify_listener_changed();
     if (done)
         done();
@@ -155,12 +159,28 @@ void Presets_UI::init_one(int choice, int index)
     }
     else
     {
+        // The choice names the part to reset; -1 (no question asked, or "All") every part.
         current_name = "Init " + presets->get_item_name();
-        p->init(current_name, false, false, false, store_part, -1);
+        p->init(current_name, false, false, false, juce::jmax(-1, choice), -1);
         p->set_name(current_name, true);
     }
     qvr_midi::Preset::LoadOptions load;
     load.reset_preset_val = true;
+    if (is_multi(p))
+    {
+        // A part of a multi: applied to its multi part and loaded through the parameter table.
+        p->load_gui(multi_apply_part(), nullptr, load);
+        p->encode_sysex(0, false);
+        if (auto* t = table())
+            t->load_from_preset(p, part, multi_part, true);
+        if (midi != nullptr && !options.tables)
+            midi->reset_sent_values(part == 3 ? 1 : 0);
+        if (auto* t = table())
+            t->refresh_controls(true);
+        save_slot(index);
+        update_preset_names(true);
+        return;
+    }
     p->load_gui(store_part, preset_listener, load);
     if (options.tables)
     {

@@ -42,6 +42,12 @@ void Presets_UI::select_preset(int index, bool send, bool value, bool show)
         for (auto* section : window_link->sections)
             section->process_ab(false, true);
     p = presets->get_preset(index, true, true, false);
+    if (is_multi(p))
+    {
+        apply_multi(*p, send, value);
+        finish_selection(show);
+        return;
+    }
     patch_num_label.setText(juce::String(index + 1), juce::dontSendNotification);
 
     qvr_midi::Preset::LoadOptions load;
@@ -65,6 +71,37 @@ void Presets_UI::select_preset(int index, bool send, bool value, bool show)
             t->refresh_controls(true);
             t->update_dirty_state(true, nullptr);
         }
+    finish_selection(show);
+}
+
+void Presets_UI::apply_multi(qvr_midi::Preset& p, bool send, bool value)
+{
+    // A part of a multi: applied to its multi part with no listener, and sent through the
+    // parameter table, which loads the whole image.
+    qvr_midi::Preset::LoadOptions load;
+    load.force = value;
+    load.reset_preset_val = true;
+    p.load_gui(multi_apply_part(), nullptr, load);
+    current_name = p.get_name();
+    auto* t = table();
+    if (send && t != nullptr)
+    {
+        p.encode_sysex(0, false);
+        t->load_from_preset(&p, part, multi_part, true);
+    }
+    // What a load into the edit buffer refreshes: the dirty state (told), the controls and the
+    // names every presets bar shows.
+    if (t != nullptr)
+    {
+        t->refresh_controls(true);
+        t->update_dirty_state(true, nullptr);
+    }
+    if (window_link != nullptr)
+        window_link->send_preset_names();
+}
+
+void Presets_UI::finish_selection(bool show)
+{
     if (show)
         show_preset_index(-1);
     upload_preset_combo.setSelectedItemIndex(names_combo.getSelectedItemIndex(), juce::dontSendNotification);
@@ -172,7 +209,11 @@ void Presets_UI::update_preset_names(bool numbered)
     grid.font_height = 16;
     grid.justification = juce::Justification::centredLeft;
     grid.notify_on_build = false;
-    names_combo.set_items(cols, rows, entries, grid);
+    // The grid opens inside the main window (the tuning bar has none: its combo's own menu).
+    if (window_link != nullptr)
+        names_combo.set_popup(window_link, cols, rows, entries, grid);
+    else
+        names_combo.set_items(cols, rows, entries, grid);
     if (current_index >= 0 && current_index >= first && current_index < first + n)
         names_combo.setSelectedItemIndex(current_index - first, juce::dontSendNotification);
     else
@@ -220,6 +261,7 @@ void Presets_UI::preset_chosen(bool ok, int entry)
         return;
     names_combo.setSelectedItemIndex(entry, juce::dontSendNotification);
     current_index = chosen;
+    tell_program(chosen);
     select_preset(-1, true, false, false);
 }
 
@@ -239,8 +281,16 @@ void Presets_UI::bank_chosen(bool ok, int bank)
     banks_combo.setSelectedItemIndex(bank, juce::dontSendNotification);
     current_index = chosen;
     current_bank = bank;
+    tell_program(chosen);
     update_preset_names(true);
     select_preset(-1, old != -1, false, false);
+}
+
+void Presets_UI::tell_program(int index)
+{
+    // The host's current program follows the user's choice of a patch.
+    if (part == 1 && app != nullptr)
+        app->set_current_program(index);
 }
 
 void Presets_UI::inc_preset(bool bank)
@@ -358,14 +408,26 @@ void Presets_UI::store_edit_buffer(const juce::String& given, int index, bool to
     auto* p = target_store->get_preset(index, false, true, false);
     if (p == nullptr)
         return;
-    p->capture_values(store_part, false, true);
-    p->set_name(name, true);
-    current_name = name;
-    if (app != nullptr)
-        if (auto* gui = app->get_main_gui())
-            gui->store_gui_data(p);
+    if (is_multi(p))
+    {
+        // A part of a multi takes the values of its multi part; it carries no editor data.
+        p->capture_values(multi_apply_part(), false, true);
+        p->set_name(name, true);
+        current_name = name;
+    }
+    else
+    {
+        p->capture_values(store_part, false, true);
+        p->set_name(name, true);
+        current_name = name;
+        if (app != nullptr)
+            if (auto* gui = app->get_main_gui())
+                gui->store_gui_data(p);
+    }
     update_preset_name(current_name, index);
     save_slot(index);
+    if (setting("has_patch_browse") && browser_refresh)
+        browser_refresh();
     if (setting("auto_upload") && midi != nullptr && presets_per_bank > 0)
         midi->upload(p, part, has_banks ? index / presets_per_bank : 0, has_banks ? index % presets_per_bank : index);
 }

@@ -148,6 +148,62 @@ void MultiCombo::nudge(int step)
     }
 }
 
+//==================================================================================================
+// Editable mode
+
+juce::Label* MultiCombo::get_text_label() const
+{
+    for (auto* child : getChildren())
+        if (auto* label = dynamic_cast<juce::Label*>(child); label != nullptr && label != caption.get())
+            return label;
+    return nullptr;
+}
+
+void MultiCombo::set_editable(bool on, int max_length, std::function<juce::String()> initial_text)
+{
+    editable = on;
+    edit_max_length = max_length;
+    edit_initial_text = std::move(initial_text);
+    apply_editing();
+}
+
+void MultiCombo::apply_editing()
+{
+    setEditableText(editable);
+    auto* label = get_text_label();
+    if (label == nullptr)
+        return;
+    if (!editable)
+    {
+        label->onEditorShow = nullptr;
+        return;
+    }
+    label->onEditorShow = [this, label]
+    {
+        auto* editor = label->getCurrentTextEditor();
+        if (editor == nullptr)
+            return;
+        if (edit_initial_text)
+            editor->setText(edit_initial_text(), false);
+        if (edit_max_length >= 0)
+        {
+            // What is typed may end up in a 7-bit SysEx name field of fixed length.
+            juce::String printable;
+            for (juce::juce_wchar c = 0x20; c <= 0x7e; ++c)
+                printable += juce::String::charToString(c);
+            editor->setInputRestrictions(edit_max_length, printable);
+        }
+        editor->selectAll();
+    };
+}
+
+void MultiCombo::lookAndFeelChanged()
+{
+    MyCombo::lookAndFeelChanged();
+    if (editable)
+        apply_editing();
+}
+
 void MultiCombo::showPopup()
 {
     juce::Component::SafePointer<MultiCombo> safe(this);

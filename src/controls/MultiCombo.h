@@ -65,6 +65,17 @@ public:
     /** Moves the selection by `step` items, skipping disabled ones; stops at either end. */
     void nudge(int step);
 
+    /** Editable mode: with `on`, a click on the combo's text edits it (the arrow side still opens
+        the choice). The editor starts with `initial_text()` when given (else the shown text),
+        and with `max_length` at 0 or more it takes only printable ASCII characters, at most that
+        many. A typed text that names no item leaves the combo without a selected item (index -1)
+        and notifies its listeners, who decide what the text means. */
+    void set_editable(bool on, int max_length = -1, std::function<juce::String()> initial_text = {});
+    /** Whether the combo's text can be typed into. */
+    bool is_editable() const noexcept { return editable; }
+    /** The label that shows (and, when editable, edits) the combo's text. */
+    juce::Label* get_text_label() const;
+
     /** The menu of the value list: plain names first, then sub-menus by name, grouped by the
         list's group specifications. */
     juce::PopupMenu build_value_menu() const;
@@ -90,6 +101,8 @@ public:
     void mouseDown(const juce::MouseEvent& e) override;
     void resized() override;
     void showPopup() override;
+    /** The look-and-feel builds a new text label: the editing setup moves to it. */
+    void lookAndFeelChanged() override;
 
     // SelectionComponent::Listener
     void selection_clicked(juce::Component* grid, int index, const juce::String& text,
@@ -122,6 +135,11 @@ public:
 private:
     /** The combo whose grid is showing (at most one in the process). */
     static MultiCombo* open_popup_combo;
+
+    bool editable = false;
+    int edit_max_length = -1;
+    std::function<juce::String()> edit_initial_text;
+    void apply_editing();
 
     void attach_grid(juce::Component* new_container, const SelectionComponent::Options& grid_options);
     SelectionComponent::Options adjusted(const SelectionComponent::Options& given);

@@ -285,6 +285,10 @@ public:
     void set_loaded(bool on) noexcept { loaded = on; }
     /** With it set, the image is built from the values of every part. */
     bool all_parts = false;
+    /** Set on a preset that stands for a part of a multi: the presets bar then applies, stores
+        and initialises it with its multi part and loads it through the parameter table. Clear
+        at construction. */
+    juce::uint8 part_flag = 0;
 
     /** Gives the image the shape of the processor's registered format of `kind` (part 0) and the
         format's initial data; answers false, leaving the image empty, when none is registered.
