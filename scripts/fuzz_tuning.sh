@@ -18,7 +18,7 @@ compile() { # source object
 }
 compile "$modules/juce_core/juce_core.cpp" "$out/juce_core.o"
 objects=("$out/juce_core.o")
-for src in tuning/TuningFiles.cpp tuning/TuningTable.cpp tuning/MtsDump.cpp; do
+for src in tuning/TuningFiles.cpp midi/mts/TuningTable.cpp midi/mts/MtsDump.cpp; do
     obj="$out/$(basename "${src%.cpp}").o"
     ${CXX:-g++} "${flags[@]}" -c "$ROOT/src/$src" -o "$obj"
     objects+=("$obj")

@@ -260,6 +260,28 @@ void TonquillLookAndFeel::draw_own_button_face(juce::Graphics& g, juce::Button& 
     }
 }
 
+juce::Font TonquillLookAndFeel::fitted_font(const juce::Font& font, const juce::String& text, int width, int lines)
+{
+    if (width <= 0 || text.isEmpty())
+        return font;
+    float needed = 0.0f;
+    if (lines <= 1 || text.containsAnyOf("\r\n"))
+    {
+        for (const auto& line : juce::StringArray::fromLines(text))
+            needed = juce::jmax(needed, font.getStringWidthFloat(line.trim()));
+    }
+    else
+        for (const auto& word : juce::StringArray::fromTokens(text, " ", ""))
+            needed = juce::jmax(needed, font.getStringWidthFloat(word));
+    // A little room for rounding of the glyph positions.
+    const float room = (float)width - 1.0f;
+    if (needed * fitted_squash <= room)
+        return font;
+    constexpr float smallest = 7.0f;
+    const float height = juce::jmax(smallest, font.getHeight() * room / (needed * fitted_squash));
+    return font.withHeight(juce::jmin(font.getHeight(), height));
+}
+
 juce::Font TonquillLookAndFeel::getTextButtonFont(juce::TextButton& button, int button_height)
 {
     float size = 20.0f;
@@ -309,8 +331,19 @@ void TonquillLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& bu
     if (my != nullptr && my->short_text.isNotEmpty() &&
         (int)std::ceil(font.getStringWidthFloat(text)) > text_width)
         text = my->short_text;
-    g.drawFittedText(text, x_indent, y_indent, text_width, height - 2 * y_indent,
-                     juce::Justification::centred, 2);
+    const int text_height = height - 2 * y_indent;
+    const int lines = juce::jmax(1, juce::jmin(2, (int)((float)text_height / font.getHeight())));
+    auto fitted = fitted_font(font, text, text_width, lines);
+    int left = x_indent, room = text_width;
+    if (fitted.getHeight() < font.getHeight() && (my == nullptr || my->x_indent == -1))
+    {
+        // A narrow button gives its text the whole width before the text gets smaller.
+        left = 1;
+        room = width - 2;
+        fitted = fitted_font(font, text, room, lines);
+    }
+    g.setFont(fitted);
+    g.drawFittedText(text, left, y_indent, room, text_height, juce::Justification::centred, 2, fitted_squash);
 }
 
 void TonquillLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool highlighted,
@@ -621,9 +654,12 @@ void TonquillLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
             if (qvr_audio_app::is_mobile_layout() && my != nullptr && my->short_text.isNotEmpty() &&
                 (int)std::ceil(font.getStringWidthFloat(text)) > area.getWidth())
                 text = my->short_text;
-            g.drawFittedText(text, area, label.getJustificationType(),
-                             juce::jmax(1, (int)((float)area.getHeight() / font.getHeight())),
-                             label.getMinimumHorizontalScale());
+            const int lines = juce::jmax(1, (int)((float)area.getHeight() / font.getHeight()));
+            const auto fitted = fitted_font(font, text, area.getWidth(), lines);
+            g.setFont(fitted);
+            g.drawFittedText(text, area, label.getJustificationType(), lines,
+                             fitted.getHeight() < font.getHeight() ? fitted_squash
+                                                                   : label.getMinimumHorizontalScale());
         }
         g.setColour(label.findColour(juce::Label::outlineColourId).withMultipliedAlpha(alpha));
     }

@@ -62,12 +62,21 @@ constexpr Type_Row type_rows[] = {
 };
 // clang-format on
 
+constexpr int type_count = static_cast<int>(sizeof(type_rows) / sizeof(type_rows[0]));
+
+/** Whether row n holds type n + 1, so that a type finds its row by index. */
+constexpr bool rows_in_type_order() noexcept
+{
+    for (int i = 0; i < type_count; ++i)
+        if (type_rows[i].type != i + 1)
+            return false;
+    return true;
+}
+static_assert(rows_in_type_order(), "the rows hold the types 1, 2, 3 ... in order");
+
 const Type_Row* row_of(int type) noexcept
 {
-    for (const auto& row : type_rows)
-        if (row.type == type)
-            return &row;
-    return nullptr;
+    return type >= 1 && type <= type_count ? &type_rows[type - 1] : nullptr;
 }
 
 constexpr int max14 = (1 << 14) - 1;
@@ -132,6 +141,16 @@ int sysex_bytes_for_type(int type, int name_length, int text_length) noexcept
         return text_length;
     const auto* row = row_of(type);
     return row != nullptr ? row->bytes : 1;
+}
+
+Sysex_Layout sysex_layout_of(int type) noexcept
+{
+    const auto* row = row_of(type);
+    if (row == nullptr)
+        return Sysex_Layout::other;
+    if (row->form == Form::byte)
+        return Sysex_Layout::byte;
+    return row->form == Form::pair ? Sysex_Layout::pair : Sysex_Layout::other;
 }
 
 int sysex_default_max(int type) noexcept

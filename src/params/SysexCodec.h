@@ -42,6 +42,18 @@ constexpr int text = 19; ///< a text of `text_length` characters
     own length; every 7-bit form keeps the byte count of the type. */
 int sysex_bytes_for_type(int type, int name_length, int text_length) noexcept;
 
+/** The byte forms that a reader planning many reads ahead can take apart itself: one byte
+    (optionally a bit field of it) and the 8-bit pair; every other form is `other`. */
+enum class Sysex_Layout
+{
+    other,
+    byte, ///< decode_sysex_value answers the byte, or (byte & mask) >> bit_low for a bit field
+    pair  ///< decode_sysex_value answers (byte0 & 0x7F) * 2 + (byte1 != 0 ? 1 : 0)
+};
+
+/** The byte form of `type` as Sysex_Layout sees it. */
+Sysex_Layout sysex_layout_of(int type) noexcept;
+
 /** The upper end of a read's default range when the caller gives none. */
 int sysex_default_max(int type) noexcept;
 

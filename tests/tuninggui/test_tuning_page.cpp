@@ -131,6 +131,39 @@ TEST(TuningPage, MenusCarryThePageCommands)
     EXPECT_EQ(rig.bar().get_current_name(), "Init Table 1");
 }
 
+TEST(TuningPage, TheBarsMenusPlaceThePageCommandsAndStartTheirChoosers)
+{
+    qvr_platform::ScriptedDialogs dialogs; // every chooser is cancelled
+    qvr_platform::ScopedDialogs scoped(dialogs);
+    Page_Rig rig;
+    auto& bar = rig.bar().get_bar();
+    EXPECT_EQ(menu_texts(bar.build_load_menu()),
+              juce::StringArray({"Load Table...", "-", "Load All Tables...", "-", "Load Folder..."}));
+    EXPECT_EQ(menu_texts(bar.build_save_menu()),
+              juce::StringArray({"Save Table...", "Save Scala (.scl)...", "Save Sysex Table (MTS)...", "-",
+                                 "Save All Tables...", "-", "Save Folder..."}));
+
+    // The page's entries of the menus, in their order, start the page's four commands.
+    bar.load_menu_result(1000);
+    bar.load_menu_result(1001);
+    bar.save_menu_result(1000);
+    bar.save_menu_result(1001);
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return dialogs.count() >= 4; }));
+    const auto records = dialogs.get_records();
+    ASSERT_EQ(records.size(), 4u);
+    using Kind = qvr_platform::ScriptedDialogs::Kind;
+    EXPECT_EQ(records[0].kind, Kind::files_chooser);
+    EXPECT_EQ(records[0].title, "Load Tuning Table (.xml, .scl with an optional .kbm, or MTS .syx)");
+    EXPECT_EQ(records[1].kind, Kind::folder_chooser);
+    EXPECT_EQ(records[1].title, "Load Folder of Tuning Tables (.xml, .scl or .syx)");
+    EXPECT_EQ(records[2].kind, Kind::save_chooser);
+    EXPECT_EQ(records[2].title, "Save Scala scale");
+    EXPECT_EQ(records[2].buttons[0], "*.scl");
+    EXPECT_EQ(records[3].kind, Kind::save_chooser);
+    EXPECT_EQ(records[3].title, "Save Sysex Tuning Table");
+    EXPECT_EQ(records[3].buttons[0], "*.syx");
+}
+
 TEST(TuningPage, AutoUploadSendsTheLiveTableOnceAfterARunOfEdits)
 {
     qvr_platform::ScriptedDialogs dialogs; // "Ok" to discarding the edits when the table changes

@@ -24,15 +24,54 @@ bool is_text(const Parameter& p)
     return p.type == value_types::text;
 }
 
-/** Types that hold no value of their own in a dump. */
-bool is_skipped_type(const Parameter& p)
-{
-    return p.type == 8 || p.type == 9;
-}
-
 int clamp_to_range(const Parameter& p, int value)
 {
     return juce::jlimit(p.min, juce::jmax(p.min, p.max), value);
+}
+
+/** Plans how decoding reads a record (see Coded_Parameter::Read). The plan repeats what
+    read_in_format and midi_to_val do for the plain forms and leaves everything else (device
+    roles, decoders, second offsets, SysEx tables, signed types, transmitted ranges, lists) to
+    them. It reads only fields that registration fixes. */
+void plan_read(const Sysex_Buffer& format, Sysex_Processor::Coded_Parameter& coded)
+{
+    using Read = Sysex_Processor::Coded_Parameter::Read;
+    const auto& f = coded.field;
+    const auto& p = *coded.parameter;
+    coded.read = Read::general;
+    coded.linear = false;
+    if (coded.role != 0 || p.sysex_decoder || f.sysex_offset < 0 || f.second_offset != -1 ||
+        !f.sysex_table.empty() || format.data.empty() || f.sysex_offset + format.bytes_for_type(f.type) > format.length)
+        return;
+    const auto layout = sysex_layout_of(f.type);
+    if (layout == Sysex_Layout::other)
+        return;
+    coded.mask = 0xFF;
+    coded.shift = 0;
+    if (layout == Sysex_Layout::byte && f.bit_low >= 0)
+    {
+        const int high = f.bit_high < 0 ? f.bit_low : f.bit_high;
+        if (high < f.bit_low || high > 7)
+            return;
+        coded.mask = static_cast<juce::uint8>(((1 << (high - f.bit_low + 1)) - 1) << f.bit_low);
+        coded.shift = static_cast<juce::uint8>(f.bit_low);
+    }
+    coded.number_min = f.sysex_min == -1 ? 0 : f.sysex_min;
+    coded.number_max = f.sysex_max == -1 ? sysex_default_max(f.type) : f.sysex_max;
+    coded.read = layout == Sysex_Layout::byte ? Read::byte : Read::pair;
+
+    // midi_to_val's own steps for a record without a transmitted range and without a list; any
+    // other record's number goes through midi_to_val.
+    const bool twos_complement = p.type == 15 || p.type == 20 || p.type == 21 || p.type == 22;
+    if (twos_complement || p.has_midi_range() || !p.midi_table.empty())
+        return;
+    coded.linear = true;
+    if (p.use_value_offset)
+        coded.value_add = -p.value_offset;
+    else if (p.bipolar)
+        coded.value_add = (p.transmit_offset != 0 && p.transmit_offset != -1) ? -p.transmit_offset : p.min;
+    else
+        coded.value_add = p.transmit_offset == -1 ? 0 : -p.transmit_offset;
 }
 } // namespace
 
@@ -92,6 +131,7 @@ const Sysex_Processor::Coded_Format& Sysex_Processor::coded_format(int key)
     {
         Coded_Parameter coded{p, field_of(*p)};
         coded.role = device_role(*format, *p, coded.partner_offset);
+        plan_read(*format, coded);
         list.push_back(std::move(coded));
     };
     for (const auto& [sysex_key, index] : format->param_keys)
@@ -152,23 +192,23 @@ bool text_fits(const Sysex_Buffer& format, int offset, int length)
 /** How many records ahead a decoding pass asks for a record's memory. */
 constexpr size_t prefetch_distance = 2;
 
-/** Asks for the cache lines of a record that decoding and storing a value read and write: the
-    records lie apart on the heap, and a pass over a whole image otherwise waits for each. */
+/** Asks for the cache lines of a record that storing a decoded value reads and writes (its
+    range, value fields, marks and listeners; the plan holds everything else): the records lie
+    apart on the heap, and a pass over a whole image otherwise waits for each. */
 void prefetch_record(const Parameter& p)
 {
-    __builtin_prefetch(&p.type);
-    __builtin_prefetch(&p.midi_min);
-    __builtin_prefetch(&p.section_flag);
-    __builtin_prefetch(&p.sysex_decoder);
+    __builtin_prefetch(&p.min);
     __builtin_prefetch(&p.value);
     __builtin_prefetch(&p.awaiting);
+    __builtin_prefetch(&p.notify_on_update);
     __builtin_prefetch(&p.value_listeners);
 }
 
-/** Whether a pass takes a record. */
-bool in_pass(const Parameter& p, const Sysex_Processor::Image_Pass& pass)
+/** Whether a pass takes a record (its field holds the record's format, part and type); types 8
+    and 9 hold no value of their own in a dump. */
+bool in_pass(const Sysex_Field& f, const Sysex_Processor::Image_Pass& pass)
 {
-    return p.sysex_kind == pass.kind && (p.sysex_part == pass.part || pass.all_parts) && !is_skipped_type(p);
+    return f.sysex_kind == pass.kind && (f.sysex_part == pass.part || pass.all_parts) && f.type != 8 && f.type != 9;
 }
 } // namespace
 
@@ -178,6 +218,27 @@ int Sysex_Processor::decode_field(const Sysex_Buffer& format, const Coded_Parame
     if (coded.role != 0)
         return decode_device_field(coded, data);
     const auto& p = *coded.parameter;
+    if (coded.read != Coded_Parameter::Read::general && data != nullptr)
+    {
+        // The planned read: the same number and value as the general way below, without its
+        // look-ups; a number outside the planned range takes the general way (which traces it).
+        const juce::uint8* at = data + coded.field.sysex_offset;
+        const int number = coded.read == Coded_Parameter::Read::byte ? (at[0] & coded.mask) >> coded.shift
+                                                                     : (at[0] & 0x7F) * 2 + (at[1] != 0 ? 1 : 0);
+        if (number >= coded.number_min && number <= coded.number_max)
+        {
+            int value = unset_value;
+            if (coded.linear)
+            {
+                const int v = number + coded.value_add;
+                if (v >= p.min && v <= p.max)
+                    value = v;
+            }
+            if (value == unset_value)
+                value = p.midi_to_val(number, true);
+            return convert_received_value(&p, number, value);
+        }
+    }
     const int number = p.sysex_decoder ? p.sysex_decoder(data) : read_field_in(format, coded.field, data);
     if (number == unset_value)
         return unset_value;
@@ -223,9 +284,9 @@ int Sysex_Processor::encode_image(Sysex_Value_Store& source, juce::uint8* data, 
     for (size_t i = 0; i < coded.list.size(); ++i)
     {
         const auto& c = coded.list[i];
-        auto& p = *c.parameter;
-        if (!in_pass(p, pass))
+        if (!in_pass(c.field, pass))
             continue;
+        auto& p = *c.parameter;
         if (pass.only_changed)
         {
             if (!p.is_dirty() && !p.sent.load())
@@ -281,21 +342,21 @@ int Sysex_Processor::decode_image(Sysex_Value_Store& sink, const juce::uint8* da
         const auto& c = coded[i];
         if (i + prefetch_distance < coded.size())
             prefetch_record(*coded[i + prefetch_distance].parameter);
-        auto& p = *c.parameter;
-        if (!in_pass(p, pass))
+        if (!in_pass(c.field, pass))
             continue;
+        auto& p = *c.parameter;
         if (pass.only_changed)
         {
             if (!p.is_dirty())
                 continue;
             p.dirty = false;
         }
-        if (is_name(p))
+        if (c.field.type == value_types::name)
         {
             sink.set_name(p, format.get_name(data));
             continue;
         }
-        if (is_text(p))
+        if (c.field.type == value_types::text)
         {
             if (text_fits(format, p.sysex_offset, p.text_length) &&
                 sink.set_text(p, read_sysex_text(data + p.sysex_offset, p.text_length)))
@@ -303,7 +364,7 @@ int Sysex_Processor::decode_image(Sysex_Value_Store& sink, const juce::uint8* da
             continue;
         }
         const int value = decode_field(format, c, data);
-        if (p.section_flag)
+        if (c.field.section_flag)
             log_text("set_preset_from_sysex: " + p.path + ", out: " + juce::String(value) +
                      ", offset: " + juce::String(p.sysex_offset) + ", min: " + juce::String(p.min) +
                      ", max: " + juce::String(p.max) + ", type: " + juce::String(p.type));

@@ -406,6 +406,24 @@ public:
         Sysex_Field field;
         int role = 0;            ///< 0: the byte layout of the field's type; else the device's
         int partner_offset = -1; ///< a second place the device's role writes (-1: none)
+
+        /** How decoding reads the record, planned once when the list is built: `general` goes
+            through read_field_in and midi_to_val; `byte` and `pair` read the number straight
+            from the data and fall back to the general way for any number outside the planned
+            range. */
+        enum class Read : juce::uint8
+        {
+            general,
+            byte,
+            pair
+        };
+        Read read = Read::general;
+        juce::uint8 mask = 0xFF, shift = 0; ///< a byte's number: (byte & mask) >> shift
+        int number_min = 0, number_max = 127; ///< the numbers the general read accepts as they are
+        /** The record maps a number n to the value n + value_add (no transmitted range and no
+            list); the value still has to lie in the record's range. */
+        bool linear = false;
+        int value_add = 0;
     };
     /** The coded parameters of format `key` (built from its parameter keys on first use). Hold
         lock_formats while using the result. */
