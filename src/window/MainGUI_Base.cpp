@@ -671,13 +671,15 @@ void MainGUI_Base::paintOverChildren(juce::Graphics& g)
 {
     if (!help_shown)
         return;
-    // Line n of the list sits at (0, 10 + 22 n); it is drawn 80 pixels in and under the status
-    // bar, left-justified without ellipsis.
+    // Each line is drawn 80 pixels in from its place and under the status bar, left-justified
+    // without ellipsis; a highlighted line is green.
     g.setFont(juce::Font((float)help_font_height));
-    g.setColour(juce::Colour(0xffffffffu));
-    for (int i = 0; i < help_lines.size(); ++i)
-        g.drawText(help_lines[i], 80, 10 + 22 * i + status_bar_height, 1600, 20,
-                   juce::Justification::centredLeft, false);
+    for (const auto& line : help_lines)
+    {
+        g.setColour(juce::Colour(line.highlight ? 0xff008000u : 0xffffffffu));
+        g.drawText(line.text, line.x + 80, line.y + status_bar_height, 1600, 20, juce::Justification::centredLeft,
+                   false);
+    }
 }
 
 } // namespace qvr_gui
