@@ -62,9 +62,9 @@ struct Yes_Dialogs : qvr_platform::Dialogs
 /** A job on a thread of its own; `done` is set on the message thread once it completed. */
 struct Job_Thread : juce::Thread
 {
-    Job_Thread(std::unique_ptr<qvr_gui::BulkPresetJob> j, juce::Component* o, qvr_gui::BulkPresetJob::Completion c,
+    Job_Thread(std::unique_ptr<qvr_gui::BulkPresetJob> j, std::shared_ptr<qvr_gui::Bulk_Owner> o, qvr_gui::BulkPresetJob::Completion c,
                std::atomic<int>& d)
-        : juce::Thread("Bench Bulk"), job(std::move(j)), owner(o), completion(std::move(c)), done(d)
+        : juce::Thread("Bench Bulk"), job(std::move(j)), owner(std::move(o)), completion(std::move(c)), done(d)
     {
     }
     void run() override
@@ -74,12 +74,12 @@ struct Job_Thread : juce::Thread
         juce::MessageManager::callAsync(
             [this]
             {
-                qvr_gui::complete_bulk_job(*job, job->was_cancelled(), owner, completion);
+                qvr_gui::complete_bulk_job(*job, job->was_cancelled(), owner.get(), completion);
                 ++done;
             });
     }
     std::unique_ptr<qvr_gui::BulkPresetJob> job;
-    juce::Component* owner;
+    std::shared_ptr<qvr_gui::Bulk_Owner> owner;
     qvr_gui::BulkPresetJob::Completion completion;
     std::atomic<int>& done;
 };
@@ -102,10 +102,10 @@ struct Bar_Bench
         pump_until([&] { return midi.get_sysex_processor()->outstanding_requests() == 0; }, 5000);
         midi.start();
         qvr_gui::set_bulk_launcher(
-            [this](std::unique_ptr<qvr_gui::BulkPresetJob> job, const juce::String&, juce::Component* owner,
+            [this](std::unique_ptr<qvr_gui::BulkPresetJob> job, const juce::String&, std::shared_ptr<qvr_gui::Bulk_Owner> owner,
                    qvr_gui::BulkPresetJob::Completion completion)
             {
-                threads.add(new Job_Thread(std::move(job), owner, std::move(completion), done))->startThread();
+                threads.add(new Job_Thread(std::move(job), std::move(owner), std::move(completion), done))->startThread();
             });
         bar = std::make_unique<qvr_gui::Presets_UI>(app->get_presets());
         bar->set_links(app, &midi);

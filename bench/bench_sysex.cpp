@@ -4,6 +4,7 @@
 #include "device/VireSysexProcessor.h"
 #include "params/Parameter.h"
 #include "presets/Preset.h"
+#include "presets/PresetSysexValues.h"
 
 #include <benchmark/benchmark.h>
 
@@ -232,7 +233,8 @@ void BM_EncodePresetImage(benchmark::State& state)
     std::vector<juce::uint8> image(Vire::patch_length, 0);
     for (auto _ : state)
     {
-        const int written = s.processor.build_outgoing_sysex(preset, image.data(), 1, false);
+        qvr_midi::Preset_Values values(preset); // as every preset's write_sysex makes it
+        const int written = s.processor.build_outgoing_sysex(values, image.data(), 1, false);
         benchmark::DoNotOptimize(written);
     }
     state.counters["values"] = static_cast<double>(preset.get_values().ints.size());

@@ -1,43 +1,93 @@
 #!/usr/bin/env bash
-# The unit tests under AddressSanitizer + UndefinedBehaviorSanitizer, and the threaded suites
-# (CTest label "threaded": MIDI engine, SysEx, bulk, auto-save, host bridge) under
-# ThreadSanitizer, each in a build folder of its own (build-asan, build-tsan: JUCE is rebuilt
-# with the sanitizer once, ccache keeps it). Any sanitizer report fails its test.
-# Usage: scripts/sanitizers.sh [address|thread]   (both without an argument)
+# The tests under the sanitizers, each kind in a build folder of its own (JUCE is rebuilt with the
+# sanitizer once; ccache keeps it):
+#   address  the unit and threaded suites under AddressSanitizer + UndefinedBehaviorSanitizer
+#            (build-asan). By default the suites of the core library (tq_core: every test
+#            executable that does not link the GUI library); TQ_SANITIZE_SCOPE=all runs every
+#            unit suite, the GUI ones included.
+#   thread   the threaded suites (CTest label "threaded": MIDI engine and ports, SysEx, bulk,
+#            auto-save, host bridge, state threads) under ThreadSanitizer (build-tsan).
+#   host address|thread|undefined
+#            the plug-ins and their host validation (ctest -L host, then the display tests under
+#            a virtual X server) in build-<kind>.
+# Without an argument: address, then thread. Any sanitizer report fails its test.
+# Usage: scripts/sanitizers.sh [address|thread|host <kind>] [ctest arguments...]
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
-"$ROOT/scripts/deps.sh" build
+
+# Test executables of the core library (no tq_gui): the address run's default scope.
+core_tests=(test_auto_send test_autosave test_banks test_browser_db test_bulk test_device_tables
+            test_hostbridge test_integrate test_midi test_paramext test_params test_platform test_ports
+            test_sequencer_data test_shell_state test_state_threads test_sysex test_sysex_fuzz
+            test_tuning test_vire_app test_waves)
+# The suites labelled "threaded".
+threaded_tests=(test_midi test_sysex test_bulk test_autosave test_hostbridge test_ports test_state_threads)
+
+# Every report is fatal to its test; leaks of third-party code only are suppressed
+# (scripts/lsan.supp). The crash-report tests install their own fault handlers, so ASan leaves
+# those signals alone.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:detect_stack_use_after_return=0}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:report_signal_unsafe=0}"
 
 status=0
 
+# configure_sanitized <dir> <sanitizers> [cmake arguments...]
+configure_sanitized() {
+    local dir="$1" kind="$2"
+    shift 2
+    BUILD_DIR="$dir" configure -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ_SANITIZE="$kind" -DTQ_BUILD_BENCH=OFF "$@"
+}
+
+# Tests of executables that were not built (outside the scope) are left out.
+run_ctest() {
+    local dir="$1"
+    shift
+    ( cd "$dir" && env -u DISPLAY ctest -E "_NOT_BUILT$" -j "$JOBS" --output-on-failure --timeout 900 "$@" )
+}
+
 run_address() {
     local dir="$ROOT/build-asan"
-    BUILD_DIR="$dir" configure -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ_SANITIZE=address,undefined \
-        -DTQ_BUILD_PLUGIN=OFF -DTQ_BUILD_BENCH=OFF
-    cmake --build "$dir" -j "$JOBS"
-    # Leak reports of third-party code only are suppressed (scripts/lsan.supp). The crash-report
-    # tests install their own fault handlers, so ASan leaves those signals alone.
-    ( cd "$dir" &&
-      ASAN_OPTIONS="detect_leaks=1:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:detect_stack_use_after_return=0" \
-      LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0" \
-      UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-      env -u DISPLAY ctest -L "^(unit|threaded)$" -j "$JOBS" --output-on-failure --timeout 900 ) || status=1
+    configure_sanitized "$dir" address,undefined -DTQ_BUILD_PLUGIN=OFF
+    if [ "${TQ_SANITIZE_SCOPE:-core}" = all ]; then
+        cmake --build "$dir" -j "$JOBS"
+    else
+        cmake --build "$dir" -j "$JOBS" --target "${core_tests[@]}"
+    fi
+    run_ctest "$dir" -L "^(unit|threaded)$" "$@" || status=1
 }
 
 run_thread() {
     local dir="$ROOT/build-tsan"
-    BUILD_DIR="$dir" configure -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ_SANITIZE=thread \
-        -DTQ_BUILD_PLUGIN=OFF -DTQ_BUILD_BENCH=OFF
-    cmake --build "$dir" -j "$JOBS" --target test_midi test_sysex test_bulk test_autosave test_hostbridge
-    ( cd "$dir" &&
-      TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:report_signal_unsafe=0" \
-      env -u DISPLAY ctest -L "^threaded$" -j "$JOBS" --output-on-failure --timeout 900 ) || status=1
+    configure_sanitized "$dir" thread -DTQ_BUILD_PLUGIN=OFF
+    cmake --build "$dir" -j "$JOBS" --target "${threaded_tests[@]}"
+    run_ctest "$dir" -L "^threaded$" "$@" || status=1
 }
 
-case "${1:-both}" in
-    address) run_address ;;
-    thread) run_thread ;;
-    both) run_address; run_thread ;;
-    *) echo "usage: scripts/sanitizers.sh [address|thread]" >&2; exit 2 ;;
+run_host() {
+    local kind="${1:?usage: scripts/sanitizers.sh host address|thread|undefined}"
+    shift
+    local dir="$ROOT/build-$kind"
+    "$ROOT/scripts/deps.sh" test
+    configure_sanitized "$dir" "$kind"
+    cmake --build "$dir" -j "$JOBS" --target test_plugin_binaries test_plugin_display
+    ( cd "$dir" && env -u DISPLAY ctest -L host -j "$JOBS" --output-on-failure --timeout 900 "$@" ) || status=1
+    local display=":$((90 + RANDOM % 9))"
+    Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    local xvfb_pid=$!
+    for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+    ( cd "$dir" && DISPLAY="$display" ctest -L display -j 1 --output-on-failure --timeout 900 "$@" ) || status=1
+    kill "$xvfb_pid" 2>/dev/null || true
+}
+
+what="${1:-both}"
+[ $# -gt 0 ] && shift
+case "$what" in
+    address) "$ROOT/scripts/deps.sh" build; run_address "$@" ;;
+    thread) "$ROOT/scripts/deps.sh" build; run_thread "$@" ;;
+    both) "$ROOT/scripts/deps.sh" build; run_address "$@"; run_thread "$@" ;;
+    host) run_host "$@" ;;
+    *) echo "usage: scripts/sanitizers.sh [address|thread|host <kind>] [ctest arguments...]" >&2; exit 2 ;;
 esac
 exit "$status"

@@ -5,7 +5,7 @@
 #include "core/AppState.h"
 #include "midi/MIDIProcessor.h"
 #include "platform/Dialogs.h"
-#include "presets/BulkPresetLaunch.h"
+#include "presets/gui/BulkOwner.h"
 #include "presets/Presets.h"
 
 namespace qvr_gui
@@ -138,7 +138,7 @@ void Presets_UI::start_fetch(bool all, int bank)
 
 void Presets_UI::launch(std::unique_ptr<BulkPresetJob> job, const juce::String& title, BulkPresetJob::Completion done)
 {
-    launch_bulk_job(std::move(job), title, this, std::move(done));
+    launch_bulk_job(std::move(job), title, bulk_owner_of(this), std::move(done));
 }
 
 void Presets_UI::fetch_done(bool success, int done, int requested, bool bank_fetch, int bank, bool browse)

@@ -16,8 +16,8 @@ Bulk_Launcher& registered_launcher()
 class Bulk_Thread : public juce::Thread
 {
 public:
-    Bulk_Thread(std::unique_ptr<BulkPresetJob> j, juce::Component* o, BulkPresetJob::Completion c)
-        : juce::Thread("Bulk Task"), job(std::move(j)), owner(o), completion(std::move(c))
+    Bulk_Thread(std::unique_ptr<BulkPresetJob> j, std::shared_ptr<Bulk_Owner> o, BulkPresetJob::Completion c)
+        : juce::Thread("Bulk Task"), job(std::move(j)), owner(std::move(o)), completion(std::move(c))
     {
     }
 
@@ -31,14 +31,14 @@ public:
             [this]
             {
                 stopThread(10000);
-                complete_bulk_job(*job, job->was_cancelled(), owner.getComponent(), completion);
+                complete_bulk_job(*job, job->was_cancelled(), owner.get(), completion);
                 delete this;
             });
     }
 
 private:
     std::unique_ptr<BulkPresetJob> job;
-    juce::Component::SafePointer<juce::Component> owner;
+    std::shared_ptr<Bulk_Owner> owner;
     BulkPresetJob::Completion completion;
 };
 } // namespace
@@ -79,18 +79,18 @@ void set_bulk_launcher(Bulk_Launcher launcher)
     registered_launcher() = std::move(launcher);
 }
 
-void complete_bulk_job(BulkPresetJob& job, bool cancelled, juce::Component* owner,
+void complete_bulk_job(BulkPresetJob& job, bool cancelled, Bulk_Owner* owner,
                        const BulkPresetJob::Completion& completion)
 {
     job.finish();
     if (completion)
         completion(job.is_ok() && !cancelled, job.get_command(), job.get_message());
     if (owner != nullptr && job.changes_store())
-        owner->postCommandMessage(0);
+        owner->store_changed();
 }
 
-void launch_bulk_job(std::unique_ptr<BulkPresetJob> job, const juce::String& title, juce::Component* owner,
-                     BulkPresetJob::Completion completion)
+void launch_bulk_job(std::unique_ptr<BulkPresetJob> job, const juce::String& title,
+                     std::shared_ptr<Bulk_Owner> owner, BulkPresetJob::Completion completion)
 {
     if (job == nullptr)
         return;
@@ -101,10 +101,10 @@ void launch_bulk_job(std::unique_ptr<BulkPresetJob> job, const juce::String& tit
     }
     if (launcher)
     {
-        launcher(std::move(job), title, owner, std::move(completion));
+        launcher(std::move(job), title, std::move(owner), std::move(completion));
         return;
     }
-    auto* thread = new Bulk_Thread(std::move(job), owner, std::move(completion));
+    auto* thread = new Bulk_Thread(std::move(job), std::move(owner), std::move(completion));
     thread->startThread();
 }
 

@@ -2,10 +2,22 @@
 
 #include "presets/BulkPresetJob.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
 
 namespace qvr_gui
 {
+
+/** The window a bulk job was started from, opaque to the job and its launcher: the GUI wraps its
+    component in one (bulk_owner_of, presets/gui/BulkOwner.h), over which the progress window is
+    shown. After an initialise or a fetch the owner is told that the store changed; an owner
+    whose window has gone ignores it. Message thread. */
+class Bulk_Owner
+{
+public:
+    virtual ~Bulk_Owner() = default;
+    /** The job changed the store (the window gets the command message 0). */
+    virtual void store_changed() = 0;
+};
 
 /** Waits of a bulk job on a juce::Thread: replies are awaited in short slices so that a request
     to stop (the window's "Cancel") ends the wait at once. */
@@ -31,7 +43,7 @@ private:
 /** What starts a job behind a progress window: the GUI library registers one (the modal progress
     window with "Cancel"); without one a job runs on a plain thread without a window. */
 using Bulk_Launcher = std::function<void(std::unique_ptr<BulkPresetJob> job, const juce::String& title,
-                                         juce::Component* owner, BulkPresetJob::Completion completion)>;
+                                         std::shared_ptr<Bulk_Owner> owner, BulkPresetJob::Completion completion)>;
 
 /** Registers the launcher for the whole process (an empty one: plain threads). */
 void set_bulk_launcher(Bulk_Launcher launcher);
@@ -39,12 +51,13 @@ void set_bulk_launcher(Bulk_Launcher launcher);
 /** Starts a job on its own thread, behind the registered progress window when there is one. Once
     the job has ended, on the message thread: the job's part in the SysEx processor is ended, the
     completion is called once with (success, command, message), and after an initialise or a
-    fetch the command message 0 is posted to `owner` (when it still exists). Message thread. */
-void launch_bulk_job(std::unique_ptr<BulkPresetJob> job, const juce::String& title, juce::Component* owner,
-                     BulkPresetJob::Completion completion);
+    fetch the owner (may be null) is told that the store changed. Message thread. */
+void launch_bulk_job(std::unique_ptr<BulkPresetJob> job, const juce::String& title,
+                     std::shared_ptr<Bulk_Owner> owner, BulkPresetJob::Completion completion);
 
-/** The end of every launched job (message thread): finish, completion, command 0 to the owner. */
-void complete_bulk_job(BulkPresetJob& job, bool cancelled, juce::Component* owner,
+/** The end of every launched job (message thread): finish, completion, then the owner (may be
+    null) told after a job that changed the store. */
+void complete_bulk_job(BulkPresetJob& job, bool cancelled, Bulk_Owner* owner,
                        const BulkPresetJob::Completion& completion);
 
 } // namespace qvr_gui

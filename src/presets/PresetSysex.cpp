@@ -3,6 +3,7 @@
 
 #include "midi/MIDIProcessor.h"
 #include "midi/sysex/Sysex_Processor.h"
+#include "presets/PresetSysexValues.h"
 #include "presets/Presets.h"
 
 namespace qvr_midi
@@ -26,7 +27,8 @@ int Preset::read_sysex(bool take_name, bool, int kind)
         values.texts.clear();
         if (sysex.get_data() == nullptr)
             return 0;
-        result = processor->set_preset_from_sysex(*this, sysex.get_data(), kind, false);
+        Preset_Values store(*this);
+        result = processor->set_preset_from_sysex(store, sysex.get_data(), kind, false);
         image_name = sysex.get_name();
     }
     if (take_name && image_name.isNotEmpty())
@@ -43,7 +45,8 @@ int Preset::write_sysex(bool, bool)
     auto lock = lock_values();
     if (sysex.get_data() == nullptr)
         return -1;
-    return processor->build_outgoing_sysex(*this, sysex.get_data(), get_kind(), false);
+    Preset_Values store(*this);
+    return processor->build_outgoing_sysex(store, sysex.get_data(), get_kind(), false);
 }
 
 } // namespace qvr_midi

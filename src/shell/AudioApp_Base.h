@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presets/BulkPresetJob.h"
+#include "presets/BulkPresetLaunch.h"
 #include "shell/App_Base.h"
 #include "core/AppState.h"
 #include "shell/DisplayMode.h"
@@ -205,12 +205,11 @@ public:
 
     /** Starts a bulk task of the range form over `store` (null: the current store) with this
         application's MIDI processor, behind its progress window; `completion` is called once on
-        the message thread and `owner` (may be null) gets the command message 0 after an
-        initialise or a fetch. Answers false, starting nothing, without a MIDI processor or store.
+        the message thread and `owner` (may be null) is told after an initialise or a fetch. Answers false, starting nothing, without a MIDI processor or store.
         Message thread. */
     bool start_bulk_task(qvr_gui::BulkPresetJob::Cmd command, int count, const juce::String& title, int kind,
                          int source_bank, int target_bank, qvr_gui::BulkPresetJob::Completion completion,
-                         qvr_midi::Presets* store = nullptr, juce::Component* owner = nullptr);
+                         qvr_midi::Presets* store = nullptr, std::shared_ptr<qvr_gui::Bulk_Owner> owner = nullptr);
 
     /** The processor that created the application (not owned). */
     AudioProcessor_Base* get_processor() const noexcept { return processor; }

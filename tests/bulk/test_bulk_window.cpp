@@ -61,7 +61,7 @@ TEST(BulkWindow, TheApplicationsTaskFetchesBehindItsWindowAndCompletesOnce)
             success = ok;
             text = message;
         },
-        nullptr, &owner));
+        nullptr, qvr_gui::bulk_owner_of(&owner)));
 
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return !owner.commands.empty(); }, 20000));
     EXPECT_EQ(calls, 1);
@@ -92,7 +92,7 @@ TEST(BulkWindow, CancelInTheWindowEndsTheTaskWellInsideOneReplyTime)
             success = ok;
             text = message;
         },
-        nullptr, &owner));
+        nullptr, qvr_gui::bulk_owner_of(&owner)));
 
     juce::Button* cancel = nullptr;
     ASSERT_TRUE(tq_test::pump_messages_until(

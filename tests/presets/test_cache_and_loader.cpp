@@ -148,6 +148,7 @@ TEST_F(PresetFixture, TheApplicationLoadsInTheBackgroundAndShutsDownWhileLoading
     app->load_presets_in_bg(true);
     EXPECT_TRUE(app->patch_loader()->isThreadRunning() || app->get_presets()->get(511, false).is_loaded());
     // The application waits for its loader before any store goes: a store read after it was
-    // freed fails this test under AddressSanitizer (scripts/sanitizers.sh runs it there).
+    // freed fails this test under AddressSanitizer (`TQ_SANITIZE_SCOPE=all scripts/sanitizers.sh
+    // address` runs it there).
     app.reset();
 }

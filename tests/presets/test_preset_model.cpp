@@ -1,6 +1,7 @@
 #include "PresetFixture.h"
 
 #include "midi/MIDIProcessor.h"
+#include "presets/PresetSysexValues.h"
 
 #include <thread>
 
@@ -285,11 +286,12 @@ TEST_F(PresetFixture, LiveValuesGoIntoADumpBuffer)
     EXPECT_EQ(dump[16 + 130], 0x40);
 
     auto preset = loose_preset();
-    EXPECT_GT(sysex.set_preset_from_sysex(*preset, dump.data(), 1, true), 0);
+    qvr_midi::Preset_Values values(*preset);
+    EXPECT_GT(sysex.set_preset_from_sysex(values, dump.data(), 1, true), 0);
     EXPECT_EQ(preset->get_value("/voice/mode"), 4);
     EXPECT_EQ(preset->get_value("/filter/frequency"), 3);
-    EXPECT_EQ(sysex.set_preset_from_sysex(*preset, dump.data(), -1, true), 0);
-    EXPECT_EQ(sysex.set_preset_from_sysex(*preset, dump.data(), 4, true), -1) << "no parameters of that kind";
+    EXPECT_EQ(sysex.set_preset_from_sysex(values, dump.data(), -1, true), 0);
+    EXPECT_EQ(sysex.set_preset_from_sysex(values, dump.data(), 4, true), -1) << "no parameters of that kind";
 }
 
 TEST_F(PresetFixture, TuningTableStoreIsBuiltOnce)

@@ -54,13 +54,13 @@ struct Drain : qvr_gui::BulkPresetJob::Runner
 Sync_Jobs::Sync_Jobs(tq_window::Window_Rig& r) : rig(r)
 {
     qvr_gui::set_bulk_launcher(
-        [this](std::unique_ptr<qvr_gui::BulkPresetJob> job, const juce::String& title, juce::Component* owner,
+        [this](std::unique_ptr<qvr_gui::BulkPresetJob> job, const juce::String& title, std::shared_ptr<qvr_gui::Bulk_Owner> owner,
                qvr_gui::BulkPresetJob::Completion completion)
         {
             titles.add(title);
             Drain runner(*this);
             job->run(runner);
-            qvr_gui::complete_bulk_job(*job, runner.stop, owner, completion);
+            qvr_gui::complete_bulk_job(*job, runner.stop, owner.get(), completion);
         });
 }
 

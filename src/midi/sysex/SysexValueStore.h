@@ -41,6 +41,9 @@ public:
     /** The preserved raw ranges of the patch (filled by decoding, written back by encoding);
         null when the store keeps none. */
     virtual std::vector<RawRange>* preserved_ranges() { return nullptr; }
+    /** Called once a whole-dump decode has filled the preserved ranges: a store that keeps them
+        elsewhere takes them now. */
+    virtual void commit_ranges() {}
     /** Whether encoding takes the records of every format part, not only part 0. */
     virtual bool all_parts() const { return false; }
 };

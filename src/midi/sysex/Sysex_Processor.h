@@ -386,10 +386,6 @@ public:
         build_outgoing_sysex. */
     virtual int store_live_values(juce::uint8* buffer, int kind, int part, bool with_header);
 
-    /** build_outgoing_sysex with a preset's values (every send, upload, file and transfer of a
-        preset's image comes here). */
-    int build_outgoing_sysex(Preset& preset, juce::uint8* buffer, int kind, bool with_header);
-
     /** Maps a value before it is written into an outgoing dump; `def` in the base. */
     virtual int convert_sent_value(const Sysex_Value_Store* preset, const Parameter* parameter, int value,
                                    int def)
@@ -513,11 +509,12 @@ public:
 
     // --- Whole dumps and presets ---------------------------------------------------------
 
-    /** Decodes a whole dump of `kind` (part 0) into a preset: its verbatim ranges, its name, its
-        texts and values (through the preset's set_value and set_text_value). With `with_header`
-        the buffer is a whole message. Answers the number of values that changed, 0 for kind -1,
-        -1 when the kind has no format or no parameters. */
-    virtual int set_preset_from_sysex(Preset& preset, const juce::uint8* buffer, int kind, bool with_header);
+    /** Decodes a whole dump of `kind` (part 0) into a preset's values (a preset's own through
+        Preset_Values): its verbatim ranges (then commit_ranges), its name, its texts and values.
+        With `with_header` the buffer is a whole message. Answers the number of values that
+        changed, 0 for kind -1, -1 when the kind has no format or no parameters. */
+    virtual int set_preset_from_sysex(Sysex_Value_Store& preset, const juce::uint8* buffer, int kind,
+                                      bool with_header);
 
     /** Writes the live parameter values of the kind and part being edited into a dump buffer
         (null: the format's own data, zeroed first), then the fixed ranges; with `only_changed`

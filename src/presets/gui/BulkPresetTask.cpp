@@ -5,8 +5,9 @@ namespace qvr_gui
 {
 
 BulkPresetTask::BulkPresetTask(std::unique_ptr<BulkPresetJob> j, const juce::String& title,
-                               juce::Component* o)
-    : juce::ThreadWithProgressWindow(title, true, true, 10000, "Cancel", o), job(std::move(j)), owner(o)
+                               std::shared_ptr<Bulk_Owner> o)
+    : juce::ThreadWithProgressWindow(title, true, true, 10000, "Cancel", component_of(o.get())), job(std::move(j)),
+      owner(std::move(o))
 {
 }
 
@@ -36,7 +37,7 @@ void BulkPresetTask::run()
 
 void BulkPresetTask::threadComplete(bool user_pressed_cancel)
 {
-    complete_bulk_job(*job, user_pressed_cancel || job->was_cancelled(), owner.getComponent(), completion);
+    complete_bulk_job(*job, user_pressed_cancel || job->was_cancelled(), owner.get(), completion);
     delete this;
 }
 
@@ -49,10 +50,10 @@ juce::String BulkPresetTask::get_status() const
 void register_bulk_task_window()
 {
     set_bulk_launcher(
-        [](std::unique_ptr<BulkPresetJob> job, const juce::String& title, juce::Component* owner,
+        [](std::unique_ptr<BulkPresetJob> job, const juce::String& title, std::shared_ptr<Bulk_Owner> owner,
            BulkPresetJob::Completion completion)
         {
-            auto* task = new BulkPresetTask(std::move(job), title, owner);
+            auto* task = new BulkPresetTask(std::move(job), title, std::move(owner));
             task->launch(std::move(completion));
         });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presets/BulkPresetLaunch.h"
+#include "presets/gui/BulkOwner.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,15 +9,16 @@ namespace qvr_gui
 
 /** A bulk job behind a modal progress window with a progress bar, a status line ("Fetching 3 of
     128") and "Cancel". The window's thread runs the job; when it has ended the window closes and
-    threadComplete, on the message thread, ends the job, calls the completion once, posts the
-    command message 0 to the owner after an initialise or a fetch, and deletes the task. */
+    threadComplete, on the message thread, ends the job, calls the completion once, tells the
+    owner after an initialise or a fetch, and deletes the task. */
 class BulkPresetTask : public juce::ThreadWithProgressWindow
 {
 public:
     using Cmd = BulkPresetJob::Cmd;
 
-    /** The window over a job; `owner` (may be null) receives the command message 0. */
-    BulkPresetTask(std::unique_ptr<BulkPresetJob> job, const juce::String& title, juce::Component* owner);
+    /** The window over a job, shown over the owner's component; `owner` (may be null) is told
+        when the job changed the store. */
+    BulkPresetTask(std::unique_ptr<BulkPresetJob> job, const juce::String& title, std::shared_ptr<Bulk_Owner> owner);
     ~BulkPresetTask() override;
 
     BulkPresetTask(const BulkPresetTask&) = delete;
@@ -39,7 +40,7 @@ public:
 
 private:
     std::unique_ptr<BulkPresetJob> job;
-    juce::Component::SafePointer<juce::Component> owner;
+    std::shared_ptr<Bulk_Owner> owner;
     BulkPresetJob::Completion completion;
     mutable std::mutex status_mutex;
     juce::String status;

@@ -10,7 +10,8 @@ namespace qvr_midi
 {
 class Preset;
 
-/** A preset's values as the image codec's source and sink: values and texts by path, the preset's
+/** A preset's values as the image codec's source and sink (what Preset::read_sysex and
+    Preset::write_sysex hand to the SysEx processor): values and texts by path, the preset's
     name, its preserved ranges (taken back into the preset with commit_ranges) and its all-parts
     flag. The caller holds the preset's value lock for the pass. */
 class Preset_Values : public Sysex_Value_Store
@@ -30,7 +31,7 @@ public:
     bool all_parts() const override;
 
     /** Stores the preserved ranges a decode filled into the preset. */
-    void commit_ranges();
+    void commit_ranges() override;
 
 private:
     Preset& preset;
