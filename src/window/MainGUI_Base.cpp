@@ -633,7 +633,10 @@ void MainGUI_Base::reattach()
         editor->set_main_gui(this);
         editor->attach_main_gui(true);
     }
-    set_window_size(get_window_width(), get_window_height());
+    // The size of what the window shows now (the sub panel may have opened meanwhile).
+    int width = 0, height = 0;
+    get_natural_size(width, height);
+    set_window_size(width, height);
     set_zoom(zoom, false);
     update_visibility();
 }

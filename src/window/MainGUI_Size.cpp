@@ -70,7 +70,14 @@ void MainGUI_Base::set_window_size(int width, int height)
     const bool same = base != nullptr ? base->get_natural_width() == width && base->get_natural_height() == height
                                       : editor->getWidth() == width && editor->getHeight() == height;
     if (same)
+    {
+        // The editor already has this size; a window it does not hold yet takes it itself.
+        requested_width = width;
+        requested_height = height;
+        if (getParentComponent() != editor && (getWidth() != width || getHeight() != height))
+            setSize(width, height);
         return;
+    }
     requested_width = width;
     requested_height = height;
     if (!ProcessWide::is_standalone && !ProcessWide::is_plugin())
@@ -135,7 +142,6 @@ void MainGUI_Base::set_full_screen(bool on)
 
 void MainGUI_Base::refresh_after_settings()
 {
-    resized();
     auto* panel = dynamic_cast<UIComponent_Base*>(get_setup_component());
     if (touch_layout())
         if (auto* tablet = dynamic_cast<TabletSetup*>(tablet_setup.get()))
@@ -145,6 +151,8 @@ void MainGUI_Base::refresh_after_settings()
         panel->update_layout();
     if (auto* bar = dynamic_cast<UIComponent_Base*>(&get_presets_bar()))
         bar->update_layout();
+    // The panels' own layouts come first: the window then places them.
+    resized();
     set_view_mode(-1);
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
     if (state != nullptr && state->get_flag("has_main_selector"))

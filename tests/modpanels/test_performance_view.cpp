@@ -244,7 +244,8 @@ TEST(PerformanceView, TheDOzaraSlidersFollowTheMacrosAndXYGlobalSwitchesTheSet)
     for (int n = 1; n <= 8; ++n)
     {
         EXPECT_EQ(sliders.paths[n - 1], "/vm" + juce::String(n) + "/pos");
-        EXPECT_EQ(sliders.names[n - 1], "D-Ozara " + juce::String(n));
+        // The loaded presets assign no destinations: every slider shows the empty name.
+        EXPECT_EQ(sliders.names[n - 1], "[D-Ozara " + juce::String(n) + "]");
     }
     auto* engine = r.rig.app->get_midi_processor();
     ASSERT_NE(engine->get_vmacro(2), nullptr);

@@ -50,12 +50,12 @@ TEST(PresetsBarTransfer, ABankFetchSendsEachRequestOnlyAfterThePreviousReply)
     Watching_Runner runner(*r.rig.sim);
     juce::StringArray titles;
     qvr_gui::set_bulk_launcher(
-        [&](std::unique_ptr<qvr_gui::BulkPresetJob> job, const juce::String& title, juce::Component* owner,
+        [&](std::unique_ptr<qvr_gui::BulkPresetJob> job, const juce::String& title, std::shared_ptr<qvr_gui::Bulk_Owner> owner,
             qvr_gui::BulkPresetJob::Completion completion)
         {
             titles.add(title);
             job->run(runner);
-            qvr_gui::complete_bulk_job(*job, false, owner, completion);
+            qvr_gui::complete_bulk_job(*job, false, owner.get(), completion);
         });
     r.take_sysex();
     const int replies_before = r.rig.sim->replies_sent();
