@@ -86,7 +86,14 @@ void MainGUI_Base::buttonClicked(juce::Button* button)
             }
             show_settings(!settings_shown);
         }
-        // On the desktop the logo switches full screen in the stand-alone build only.
+        // On the desktop the logo switches full screen in the stand-alone build only, and the
+        // choice is kept for the next start.
+        else if (qvr_audio_app::ProcessWide::is_standalone)
+        {
+            set_full_screen(!full_screen);
+            if (auto* state = app != nullptr ? app->get_app_state() : nullptr)
+                state->set_property("full_screen", full_screen, true);
+        }
         return;
     }
     if (button == &skip_help_button)

@@ -211,3 +211,35 @@ TEST(SettingsRefresh, TheWindowTheSettingsPanelAndTheLogoFollowASettingsChange)
     w.refresh_after_settings();
     EXPECT_GT(panel->zoom_slider.getWidth(), 0);
 }
+
+TEST(FullScreen, TheLogoSwitchesFullScreenInTheStandaloneBuildOnlyAndKeepsTheChoice)
+{
+    Screen_Scope screen({0, 0, 1280, 800});
+    Window_Rig rig;
+    auto& w = rig.base_window();
+    juce::Component host;
+    host.setBounds(0, 0, 900, 500);
+    host.addAndMakeVisible(w);
+    juce::Button* logo = nullptr;
+    for (auto* c : w.getChildren())
+        if (c->getName() == "Logo")
+            logo = dynamic_cast<juce::Button*>(c);
+    ASSERT_NE(logo, nullptr);
+
+    logo->triggerClick(); // plug-in build: nothing happens
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    EXPECT_FALSE(w.is_full_screen());
+    EXPECT_FALSE(static_cast<bool>(rig.state().get_property_or("full_screen", false)));
+
+    qvr_audio_app::ProcessWide::is_standalone = true;
+    for (const bool expected : {true, false})
+    {
+        logo->triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        EXPECT_EQ(w.is_full_screen(), expected);
+        EXPECT_EQ(static_cast<bool>(rig.state().get_property_or("full_screen", !expected)), expected)
+            << "the setting follows, for the next start";
+    }
+    qvr_audio_app::ProcessWide::is_standalone = false;
+    host.removeChildComponent(&w);
+}
