@@ -29,10 +29,6 @@ UIComponent_Section::Options env_options(int index)
     return o;
 }
 
-bool touch_layout()
-{
-    return qvr_audio_app::Layout::phone || qvr_audio_app::Layout::tablet;
-}
 } // namespace
 
 Env::Env(qvr_gui::SynthMain_Interface& page, int index, int colour, const juce::String& name)
@@ -99,7 +95,7 @@ void Env::process_ab(bool on, bool silent)
 
 void Env::build_pages(bool relayout)
 {
-    if (touch_layout() && (owner == nullptr || owner->get_tablet_page() != 2))
+    if (qvr_audio_app::is_mobile_layout() && (owner == nullptr || owner->get_tablet_page() != 2))
         set_pages({"1->3"}, relayout, {}, true, false, -1);
     else
         set_pages({}, relayout);

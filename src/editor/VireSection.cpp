@@ -11,13 +11,6 @@
 namespace qvr_tq::Vire
 {
 
-namespace
-{
-bool touch_layout()
-{
-    return qvr_audio_app::Layout::phone || qvr_audio_app::Layout::tablet;
-}
-} // namespace
 
 UIComponent_Section::Options UIComponent_Section::default_options(int instance)
 {
@@ -50,12 +43,12 @@ UIComponent_Section::~UIComponent_Section() = default;
 
 int UIComponent_Section::get_font_height()
 {
-    return touch_layout() ? 15 : 11;
+    return qvr_audio_app::is_mobile_layout() ? 15 : 11;
 }
 
 int UIComponent_Section::get_button_width()
 {
-    return touch_layout() ? 40 : 32;
+    return qvr_audio_app::is_mobile_layout() ? 40 : 32;
 }
 
 void UIComponent_Section::param_updated(qvr_midi::Parameter* parameter, int value)

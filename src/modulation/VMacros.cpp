@@ -19,11 +19,6 @@ namespace
 using modulation::listen;
 const char* const letters[] = {"a", "b", "c", "d"};
 
-bool touch_layout()
-{
-    return qvr_audio_app::Layout::phone || qvr_audio_app::Layout::tablet;
-}
-
 juce::Component* control_at(UIComponent_Section& s, int i)
 {
     if (i < 0 || i >= (int)s.controls.size() || s.controls[(size_t)i] == nullptr)
@@ -216,14 +211,14 @@ UIComponent_Section::Options macro_options(int index)
     o.instance = index;
     o.instance_offset = 1;
     o.number_path = false;
-    o.space_before_number = !touch_layout();
+    o.space_before_number = !qvr_audio_app::is_mobile_layout();
     return o;
 }
 } // namespace
 
 VMacro::VMacro(qvr_app::AudioApp_Interface* app, VMacros& owner, int macro_index, const juce::StringArray& dest_texts,
                const std::vector<qvr_midi::Parameter*>& dest_params, float page_width)
-    : UIComponent_Section(app, "/vm" + juce::String(macro_index + 1) + "/pos", touch_layout() ? "VM" : "D-Ozara",
+    : UIComponent_Section(app, "/vm" + juce::String(macro_index + 1) + "/pos", qvr_audio_app::is_mobile_layout() ? "VM" : "D-Ozara",
                           1024, macro_options(macro_index)),
       index(macro_index), panel(owner)
 {

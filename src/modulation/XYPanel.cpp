@@ -16,11 +16,6 @@ namespace qvr_gui
 {
 namespace
 {
-bool touch_layout()
-{
-    return qvr_audio_app::Layout::phone || qvr_audio_app::Layout::tablet;
-}
-
 /** Starts (target set) or ends (null) the pick-a-control mode on every mappable control. */
 void set_mapping_target(qvr_midi::Parameters* table, qvr_app::Mapping_Interface* target)
 {
@@ -481,7 +476,7 @@ void XYPanel::load_xml(const juce::XmlElement& element)
 
 void XYPanel::resized()
 {
-    const bool touch = touch_layout();
+    const bool touch = qvr_audio_app::is_mobile_layout();
     copy.setBounds(touch ? juce::Rectangle<int>(2, 0, 70, 21) : juce::Rectangle<int>(2, 152, 54, 16));
     paste.setBounds(touch ? juce::Rectangle<int>(2, 22, 70, 21) : juce::Rectangle<int>(2, 173, 54, 16));
     int strip = 60;
@@ -551,7 +546,7 @@ void XYUI::set_owner(XYPanel* panel, int index)
 {
     owner = panel;
     pad_index = index;
-    if (touch_layout())
+    if (qvr_audio_app::is_mobile_layout())
         for (auto* b : {&map_x, &map_y})
         {
             b->Touch_Base::listener = panel;
@@ -648,7 +643,7 @@ bool XYUI::long_press_clicked(juce::Component* component)
 
 void XYUI::resized()
 {
-    const bool touch = touch_layout();
+    const bool touch = qvr_audio_app::is_mobile_layout();
     map_x.setVisible(show_mapping);
     map_y.setVisible(show_mapping);
     x_label.setVisible(show_mapping && touch);

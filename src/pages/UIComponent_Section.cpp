@@ -16,11 +16,6 @@ namespace qvr_gui
 
 namespace
 {
-bool touch_layout()
-{
-    return qvr_audio_app::is_mobile_layout();
-}
-
 /** Colour-table entry `index`; white for an empty table or an entry it does not have. */
 juce::Colour table_colour(qvr_app::AudioApp_Interface* app, int index)
 {
@@ -145,7 +140,7 @@ void UIComponent_Section::init(int group, int font_height)
     header_combo->addListener(this);
 
     const bool phone = qvr_audio_app::Layout::phone.load();
-    if (touch_layout())
+    if (qvr_audio_app::is_mobile_layout())
     {
         for (auto* b : {rand_button.get(), init_button.get(), reset_button.get()})
         {
@@ -176,12 +171,12 @@ void UIComponent_Section::init(int group, int font_height)
     {
         title_label->setFont(juce::Font((float)get_header_height()));
         add_rand_label(title_label.get(), group, get_header_height());
-        if (touch_layout())
+        if (qvr_audio_app::is_mobile_layout())
             title_label->enable_long_press(this);
         window->add_section(this);
     }
 
-    const auto face = !touch_layout() || header_buttons ? juce::Colour(0xff303030u) : juce::Colour(0xff808080u);
+    const auto face = !qvr_audio_app::is_mobile_layout() || header_buttons ? juce::Colour(0xff303030u) : juce::Colour(0xff808080u);
     ab_button->setColour(juce::TextButton::buttonColourId, face);
     opt_button->setColour(juce::TextButton::buttonColourId, face);
     apply_colour(juce::Colour(0xff303030u));
@@ -344,7 +339,7 @@ void UIComponent_Section::apply_colour(juce::Colour c)
     title_label->set_base_colour(dimmed_colour, false);
     title_label->apply_colours();
 
-    if (!touch_layout())
+    if (!qvr_audio_app::is_mobile_layout())
     {
         ab_button->setColour(juce::TextButton::textColourOffId, juce::Colour(0xffd3d3d3u));
         opt_button->setColour(juce::TextButton::textColourOffId, juce::Colour(0xffd3d3d3u));
@@ -367,7 +362,7 @@ void UIComponent_Section::apply_colour(juce::Colour c)
             section_widgets::set_colour(*b, c, true, 0.8f);
     }
 
-    if (!touch_layout() || pages_in_header)
+    if (!qvr_audio_app::is_mobile_layout() || pages_in_header)
     {
         const auto text = title_label->findColour(juce::Label::textColourId);
         for (auto& b : page_buttons)

@@ -19,11 +19,6 @@ namespace qvr_gui
 
 namespace
 {
-bool touch_layout()
-{
-    return qvr_audio_app::is_mobile_layout();
-}
-
 /** Menu ids of the header menu. */
 enum Menu_Id
 {
@@ -129,7 +124,7 @@ void UIComponent_Section::process_menu(int id)
                 if (t->paste(true, true, juce::sendNotificationSync, safe->group_index, safe->group_path) > 0)
                     safe->update_dirty_state(true);
         };
-        if (touch_layout() && header_buttons)
+        if (qvr_audio_app::is_mobile_layout() && header_buttons)
             qvr_platform::dialogs().ask_ok_cancel(juce::MessageBoxIconType::QuestionIcon, "Confirm Paste",
                                                   "Are you sure you want to paste the current buffer?", "Ok",
                                                   "Cancel", [paste](bool ok) {
@@ -213,7 +208,7 @@ void UIComponent_Section::process_ab(bool on, bool silent)
     for (auto* b : {rand_button.get(), init_button.get(), reset_button.get()})
         b->setEnabled(!on);
 
-    if (!touch_layout() || header_buttons)
+    if (!qvr_audio_app::is_mobile_layout() || header_buttons)
     {
         if (on)
         {
@@ -485,7 +480,7 @@ void UIComponent_Section::show_slot_popup(bool load)
     auto* container = window != nullptr ? window->get_content_component() : nullptr;
     section_widgets::configure_popup(*select_popup, names, 10, load, container, this);
 
-    const bool touch = touch_layout();
+    const bool touch = qvr_audio_app::is_mobile_layout();
     const int w = touch ? 200 : 100, h = touch ? 400 : 200;
     const auto* parent = getParentComponent();
     const juce::Point<int> origin = getPosition() + (parent != nullptr ? parent->getPosition() : juce::Point<int>());

@@ -15,11 +15,6 @@ namespace qvr_gui
 
 namespace
 {
-bool touch_layout()
-{
-    return qvr_audio_app::is_mobile_layout();
-}
-
 bool tablet_layout()
 {
     return qvr_audio_app::Layout::tablet.load();
@@ -75,7 +70,7 @@ int UIComponent_Section::get_button_width()
 
 bool UIComponent_Section::header_rows_two() const
 {
-    return two_row_header || (!page_buttons.empty() && touch_layout() && !pages_in_header);
+    return two_row_header || (!page_buttons.empty() && qvr_audio_app::is_mobile_layout() && !pages_in_header);
 }
 
 //==================================================================================================
@@ -128,7 +123,7 @@ juce::Rectangle<int> UIComponent_Section::layout_header()
                 if (header_menu_button && any_menu_entry())
                 {
                     const double c = compact_buttons ? 0.7 : 1.0;
-                    const double d = touch_layout() ? 1.0 : 1.2;
+                    const double d = qvr_audio_app::is_mobile_layout() ? 1.0 : 1.2;
                     const float w = (float)(int)((int)(bw * c) * d);
                     right.items.add(fixed_width(*opt_button, 2.0f, w, juce::FlexItem::Margin(1, 2, 1, 0)));
                 }
@@ -160,7 +155,7 @@ juce::Rectangle<int> UIComponent_Section::layout_header()
                 opt_button->setButtonText(">");
                 opt_button->setBounds(margin_x + 1, height - 2 * margin_y - s, f - 2 * margin_x - 2, s);
             }
-            if (!touch_layout() || pages_in_header)
+            if (!qvr_audio_app::is_mobile_layout() || pages_in_header)
             {
                 juce::FlexBox column;
                 column.flexDirection = juce::FlexBox::Direction::column;
@@ -332,7 +327,7 @@ void UIComponent_Section::set_pages(const juce::StringArray& names, bool relayou
         button->setColour(juce::TextButton::buttonColourId, juce::Colour(0xff303030u));
         section_widgets::set_font_size(*button, get_font_height());
         button->addListener(this);
-        if (touch_layout())
+        if (qvr_audio_app::is_mobile_layout())
             section_widgets::set_indents(*button, 1, 1);
         if (name.isNotEmpty())
             addAndMakeVisible(*button);
@@ -468,7 +463,7 @@ void UIComponent_Section::paint(juce::Graphics& g)
     if (framed && colour_index != -1 && get_app() != nullptr)
     {
         juce::Colour frame(0xff404040u);
-        if (!touch_layout())
+        if (!qvr_audio_app::is_mobile_layout())
         {
             auto* state = get_app()->get_app_state();
             const auto& colours = state != nullptr ? state->get_colours() : juce::Array<juce::uint32>();

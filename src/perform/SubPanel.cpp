@@ -23,11 +23,6 @@ namespace
 /** The colour of the exclusion marks (the randomise and morph panels use the same). */
 constexpr juce::int64 exclusion_colour = 0xFFFF8000;
 
-bool touch_layout()
-{
-    return qvr_audio_app::Layout::phone || qvr_audio_app::Layout::tablet;
-}
-
 /** Runs ui_post_create of a registered page, when it is one. */
 void post_create(juce::Component* page)
 {
@@ -221,7 +216,7 @@ void SubPanel::set_presets_loaded(bool loaded)
 
 juce::Component* SubPanel::get_settings_view() const
 {
-    if (!touch_layout())
+    if (!qvr_audio_app::is_mobile_layout())
         return main_window.get_setup_component();
     auto* tablet = dynamic_cast<TabletSetup*>(main_window.get_tablet_setup());
     return tablet != nullptr ? tablet->get_setup_component() : nullptr;
@@ -266,7 +261,7 @@ void SubPanel::update_visibility()
     favourites.setVisible(mode == 10);
     browser.setVisible(mode == 11);
     // The XY pads come into the panel with its next layout.
-    if ((mode == 2 || mode == 4) && xy != nullptr && !own(xy) && has_xy && !touch_layout() && !laying_out)
+    if ((mode == 2 || mode == 4) && xy != nullptr && !own(xy) && has_xy && !qvr_audio_app::is_mobile_layout() && !laying_out)
         resized();
 }
 
@@ -310,7 +305,7 @@ void SubPanel::resized()
     case 3:
     case 4:
     {
-        if (touch_layout())
+        if (qvr_audio_app::is_mobile_layout())
             break;
         auto* xy = borrowed("XYPanel");
         auto* perform = borrowed("Perform");

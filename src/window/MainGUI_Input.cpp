@@ -15,11 +15,6 @@ namespace qvr_gui
 
 namespace
 {
-bool touch_layout()
-{
-    return qvr_audio_app::Layout::phone || qvr_audio_app::Layout::tablet;
-}
-
 bool process_flag(const char* key)
 {
     const auto* state = qvr_audio_app::ProcessWide::get_app_state();
@@ -48,7 +43,7 @@ void MainGUI_Base::buttonClicked(juce::Button* button)
     if (button == expand_button.get())
     {
         // The touch layouts (and a simulated tablet) open the settings; the desktop the side panel.
-        if (touch_layout() || process_flag("ipad_sim"))
+        if (qvr_audio_app::is_mobile_layout() || process_flag("ipad_sim"))
             show_settings(state_after);
         else
             set_sub_panel_shown(state_after);
@@ -63,7 +58,7 @@ void MainGUI_Base::buttonClicked(juce::Button* button)
         return;
     if (button == &logo_button)
     {
-        if (touch_layout())
+        if (qvr_audio_app::is_mobile_layout())
         {
             if (!qvr_platform::Modifiers::shift_down())
             {

@@ -18,11 +18,6 @@ namespace qvr_gui
 
 namespace
 {
-bool touch_layout()
-{
-    return qvr_audio_app::Layout::phone || qvr_audio_app::Layout::tablet;
-}
-
 bool is_randomise_panel(int id)
 {
     return id == 5 || id == 6 || id == 7;
@@ -90,7 +85,7 @@ void MainGUI_Base::set_settings_suppressed(bool on)
 void MainGUI_Base::show_settings(bool on)
 {
     settings_shown = on;
-    if (!touch_layout())
+    if (!qvr_audio_app::is_mobile_layout())
     {
         if (tablet_setup != nullptr)
             tablet_setup->setVisible(on);

@@ -30,11 +30,6 @@ bool process_flag(const char* key)
     return state != nullptr && state->get_flag(key);
 }
 
-bool touch_layout()
-{
-    return qvr_audio_app::Layout::phone || qvr_audio_app::Layout::tablet;
-}
-
 bool is_synth_view(int view)
 {
     return view == 0 || view == 6 || view == 7;
@@ -52,7 +47,7 @@ void MainGUI_Base::create_ui()
 void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
 {
     using qvr_audio_app::Layout;
-    const bool touch = touch_layout();
+    const bool touch = qvr_audio_app::is_mobile_layout();
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
     auto flag = [state](const char* key) { return state != nullptr && state->get_flag(key); };
     // 3. The custom-layout page.
@@ -249,7 +244,7 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
     // 26. The sub panel beside the pages follows the setting on the desktop.
     if (expand_button != nullptr)
     {
-        sub_panel_shown = !touch_layout() && state != nullptr &&
+        sub_panel_shown = !qvr_audio_app::is_mobile_layout() && state != nullptr &&
                           static_cast<bool>(state->get_property_or("show_sub_panel", false));
         expand_button->setToggleState(sub_panel_shown, juce::dontSendNotification);
     }
@@ -377,7 +372,7 @@ void MainGUI_Base::resized()
 
 void MainGUI_Base::layout_sub_panel(bool)
 {
-    if (touch_layout())
+    if (qvr_audio_app::is_mobile_layout())
     {
         const int m = juce::jmin(getWidth(), get_left_inset());
         if (getHeight() < 46)
@@ -427,7 +422,7 @@ void MainGUI_Base::relayout(bool)
 juce::Array<int> MainGUI_Base::set_view_mode(int)
 {
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
-    const bool touch = touch_layout();
+    const bool touch = qvr_audio_app::is_mobile_layout();
     // Once the side panel has taken the settings page, it shows it with its settings view.
     if (state != nullptr && state->get_flag("has_setup") && setup != nullptr &&
         (touch || setup->getParentComponent() == this))
@@ -516,7 +511,7 @@ void MainGUI_Base::update_visibility()
 {
     if (auto* page = dynamic_cast<SynthMain_Base*>(get_synth_page(-1)))
         page->setVisible(is_synth_view(current_view));
-    if (setup != nullptr && setup->getParentComponent() == this && !touch_layout())
+    if (setup != nullptr && setup->getParentComponent() == this && !qvr_audio_app::is_mobile_layout())
         setup->setVisible((sub_panel_shown && settings_page_shown() && !settings_suppressed &&
                            (!full_screen || is_synth_view(current_view))) ||
                           settings_shown);
@@ -527,7 +522,7 @@ void MainGUI_Base::update_visibility()
     {
         static const int hiding[] = {1, 3, 4, 5, 10, 11, 13};
         status_bar_visible = std::find(std::begin(hiding), std::end(hiding), current_view) == std::end(hiding) &&
-                             !(touch_layout() && is_phone && !tabs_hidden);
+                             !(qvr_audio_app::is_mobile_layout() && is_phone && !tabs_hidden);
         status_bar->setVisible(status_bar_visible);
     }
     logo_button.setVisible(status_bar_visible && logo_button.getParentComponent() == this);

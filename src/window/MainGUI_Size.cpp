@@ -13,11 +13,6 @@ namespace qvr_gui
 
 namespace
 {
-bool touch_layout()
-{
-    return qvr_audio_app::Layout::phone || qvr_audio_app::Layout::tablet;
-}
-
 bool process_flag(const char* key)
 {
     const auto* state = qvr_audio_app::ProcessWide::get_app_state();
@@ -45,7 +40,7 @@ void MainGUI_Base::set_window_size(int width, int height)
         return;
     auto* editor = get_editor_component();
 
-    if (touch_layout())
+    if (qvr_audio_app::is_mobile_layout())
     {
         if (width == requested_width && height == requested_height)
             return;
@@ -143,7 +138,7 @@ void MainGUI_Base::set_full_screen(bool on)
 void MainGUI_Base::refresh_after_settings()
 {
     auto* panel = dynamic_cast<UIComponent_Base*>(get_setup_component());
-    if (touch_layout())
+    if (qvr_audio_app::is_mobile_layout())
         if (auto* tablet = dynamic_cast<TabletSetup*>(tablet_setup.get()))
             if (auto* hosted = tablet->get_setup_component())
                 panel = hosted;

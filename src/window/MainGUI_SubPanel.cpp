@@ -12,11 +12,6 @@ namespace qvr_gui
 
 namespace
 {
-bool touch_layout()
-{
-    return qvr_audio_app::Layout::phone || qvr_audio_app::Layout::tablet;
-}
-
 bool synth_view(int view)
 {
     return view == 0 || view == 6 || view == 7;
@@ -95,14 +90,14 @@ bool MainGUI_Base::settings_panel_visible() const
 bool MainGUI_Base::perform_controls_visible() const
 {
     const int page = sub_panel_page();
-    return (page == 3 || page == 4) && current_view != 4 && current_view != 5 && (touch_layout() || sub_panel_shown);
+    return (page == 3 || page == 4) && current_view != 4 && current_view != 5 && (qvr_audio_app::is_mobile_layout() || sub_panel_shown);
 }
 
 bool MainGUI_Base::xy_pads_visible() const
 {
     const int page = sub_panel_page();
     return (page == 2 || page == 4) && current_view != 4 && current_view != 5 &&
-           (touch_layout() || sub_panel_shown) && !(full_screen && !synth_view(current_view));
+           (qvr_audio_app::is_mobile_layout() || sub_panel_shown) && !(full_screen && !synth_view(current_view));
 }
 
 //==================================================================================================

@@ -30,11 +30,6 @@ constexpr const char* documentation_site = "https://docs.tonquill.example/guides
 /** The years of the ownership notice on the version line. */
 constexpr const char* copyright_years = "2016-2026";
 
-bool touch_layout()
-{
-    return qvr_audio_app::Layout::phone || qvr_audio_app::Layout::tablet;
-}
-
 juce::String app_name_of(qvr_app::AudioApp_Interface* app)
 {
     auto* s = app != nullptr ? app->get_app_state() : nullptr;
@@ -127,7 +122,7 @@ Setup::Setup(qvr_app::AudioApp_Interface* application, const Options& panel_opti
     save.setColour(juce::TextButton::textColourOffId, juce::Colour(white));
     save_defaults.setColour(juce::TextButton::textColourOffId, juce::Colour(white));
     osc.setClickingTogglesState(true);
-    if (touch_layout())
+    if (qvr_audio_app::is_mobile_layout())
         osc.setVisible(false);
 
     // Combos.
@@ -254,7 +249,7 @@ juce::Component* Setup::find_child(const juce::String& name) const
 
 void Setup::attach_to_engine(qvr_midi::MIDIProcessor* processor)
 {
-    if (processor == nullptr || touch_layout())
+    if (processor == nullptr || qvr_audio_app::is_mobile_layout())
         return;
     detach_from_engine();
     engine = processor;
@@ -448,7 +443,7 @@ juce::String Setup::get_user_guide_address() const
     auto* s = a != nullptr ? a->get_app_state() : nullptr;
     const auto family = s != nullptr ? s->get_synth_family_name(true) : juce::String("Vire");
     const auto synth = s != nullptr ? s->get_synth_name() : juce::String("Vire");
-    if (touch_layout())
+    if (qvr_audio_app::is_mobile_layout())
         return juce::String(documentation_site) + "Tonquill%20" + juce::URL::addEscapeChars(synth, false) +
                "%20Tablet%20User%20Guide.pdf";
     return juce::String(documentation_site) + "Tonquill%20" + juce::URL::addEscapeChars(family, false) +
@@ -458,7 +453,7 @@ juce::String Setup::get_user_guide_address() const
 void Setup::launch_user_guide()
 {
     const juce::URL address(get_user_guide_address());
-    if (!touch_layout())
+    if (!qvr_audio_app::is_mobile_layout())
     {
         url_launcher(address);
         return;
@@ -492,7 +487,7 @@ void Setup::show_osc_settings(bool on)
 
 void Setup::load_or_save_all(bool do_load)
 {
-    if (!touch_layout())
+    if (!qvr_audio_app::is_mobile_layout())
         return;
     if (do_load)
         qvr_midi::FileIO::load_all("xml", get_app(), true, true, {});

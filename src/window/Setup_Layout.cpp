@@ -12,11 +12,6 @@ namespace qvr_gui
 
 namespace
 {
-bool touch_layout()
-{
-    return qvr_audio_app::Layout::phone || qvr_audio_app::Layout::tablet;
-}
-
 juce::FlexItem item(juce::Component& c, float grow = 1.0f)
 {
     return juce::FlexItem(c).withFlex(grow, 1.0f, 0.0f);
@@ -60,7 +55,7 @@ void Setup::update_layout()
 
     const bool upload = upload_available();
     const bool send = send_available();
-    if (touch_layout())
+    if (qvr_audio_app::is_mobile_layout())
     {
         build_touch_layout(upload, send);
         return;
@@ -327,7 +322,7 @@ void Setup::build_touch_layout(bool upload, bool send)
 
 void Setup::resized()
 {
-    if (touch_layout())
+    if (qvr_audio_app::is_mobile_layout())
         for (juce::Component* c :
              {(juce::Component*)&enable_osc, (juce::Component*)&osc_out_port, (juce::Component*)&osc_in_port,
               (juce::Component*)&lamps[4], (juce::Component*)&lamps[5], (juce::Component*)&osc,
@@ -342,7 +337,7 @@ void Setup::resized()
     layout.performLayout(getLocalBounds());
     control_surface_midi.setBounds(control_surface_midi.getX(), control_surface_midi.getY(),
                                    juce::jmax(0, synth_midi.getWidth()), control_surface_midi.getHeight());
-    if (!touch_layout())
+    if (!qvr_audio_app::is_mobile_layout())
     {
         for (auto [field, toggle] : {std::pair<juce::TextEditor*, juce::ToggleButton*>{&osc_host, &midi_in},
                                      std::pair<juce::TextEditor*, juce::ToggleButton*>{&osc_out_port, &midi_thru},
@@ -355,7 +350,7 @@ void Setup::resized()
 
 void Setup::paint(juce::Graphics& g)
 {
-    if (!touch_layout())
+    if (!qvr_audio_app::is_mobile_layout())
         g.fillAll(juce::Colours::black);
 }
 

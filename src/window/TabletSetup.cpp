@@ -17,11 +17,6 @@ namespace qvr_gui
 
 namespace
 {
-bool touch_layout()
-{
-    return qvr_audio_app::Layout::phone || qvr_audio_app::Layout::tablet;
-}
-
 int channel_entry_index(qvr_midi::MIDIPort& port, int i)
 {
     const int channel = port.get_part_channel(i);
@@ -143,7 +138,7 @@ bool TabletSetup::control_all_offered() const
     const bool flag = (process != nullptr && process->get_flag("has_control_all")) ||
                       (s != nullptr && s->get_flag("has_control_all"));
     return flag && s != nullptr &&
-           s->control_all_count >= 3 && touch_layout();
+           s->control_all_count >= 3 && qvr_audio_app::is_mobile_layout();
 }
 
 void TabletSetup::create_channel_combos()
@@ -292,7 +287,7 @@ void TabletSetup::do_save_all()
 
 void TabletSetup::buttonClicked(juce::Button* button)
 {
-    if (!touch_layout())
+    if (!qvr_audio_app::is_mobile_layout())
         return;
     if (button == &load_all)
         do_load_all();
@@ -320,13 +315,13 @@ bool TabletSetup::selector_selected(juce::Button* button)
     const auto name = button != nullptr ? button->getName() : juce::String();
     if (name == "Load/Save")
     {
-        if (touch_layout())
+        if (qvr_audio_app::is_mobile_layout())
             do_save_all();
         return true;
     }
     if (name == "Load All" || name == "Save All")
     {
-        if (touch_layout())
+        if (qvr_audio_app::is_mobile_layout())
             name == "Load All" ? do_load_all() : do_save_all();
         return true;
     }

@@ -20,11 +20,6 @@ namespace
 {
 using qvr_audio_app::Layout;
 
-bool touch_layout()
-{
-    return Layout::phone.load() || Layout::tablet.load();
-}
-
 juce::FlexItem grown(juce::Component& c, float flex = 1.0f)
 {
     juce::FlexItem item(c);
@@ -416,7 +411,7 @@ void CustomLayout::set_show_snapshots(bool on)
 void CustomLayout::selection_clicked(juce::Component* selector, int index, const juce::String& text, int modifiers)
 {
     UIComponent_Section::selection_clicked(selector, index, text, modifiers);
-    const bool desktop = !touch_layout();
+    const bool desktop = !qvr_audio_app::is_mobile_layout();
     const bool shift = (modifiers & juce::ModifierKeys::shiftModifier) != 0;
     if (selector == &page_selector && index >= 0)
     {
@@ -435,7 +430,7 @@ void CustomLayout::selection_clicked(juce::Component* selector, int index, const
 
 void CustomLayout::selection_released(juce::Component* selector, int index, const juce::String&)
 {
-    if (touch_layout() && selector == &snapshot_selector && index >= 0)
+    if (qvr_audio_app::is_mobile_layout() && selector == &snapshot_selector && index >= 0)
         select_snapshot(index);
 }
 
