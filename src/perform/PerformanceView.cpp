@@ -26,6 +26,14 @@ PerformanceView::PerformanceView(XYPanel* xy, PerformControls* custom_controls, 
     for (auto* b : {&all_button, &morph_button, &mixer_button, &range_button, &banks_button, &select_button,
                     &global_button, &snap_button, &auto_button, &sliders_button})
         b->setClickingTogglesState(true);
+    if (qvr_audio_app::is_mobile_layout())
+    {
+        patch_button = std::make_unique<TouchSelectButton>("XY Patch");
+        patch_button->configure_for_view();
+        patch_button->set_font_height(20);
+        patch_button->setColour(juce::TextButton::buttonColourId, juce::Colour(0xff00008bu));
+        auto_button.enable_long_press(this);
+    }
 }
 
 PerformanceView::~PerformanceView()
@@ -95,6 +103,14 @@ void PerformanceView::set_processor(qvr_app::MainGUI_Interface* gui, qvr_midi::M
     morph_panel.fill_preset_combos();
     morph_panel.setSize(55, 535);
 
+    if (patch_button != nullptr && window != nullptr)
+    {
+        // The grid opens in the window; the button's position is taken in the selector it sits in.
+        auto* bar = selector();
+        patch_button->set_container(bar != nullptr ? static_cast<juce::Component*>(bar) : window, window);
+        patch_button->client = this;
+    }
+
     select_button.set_setting(get_app(), "selector_select");
     if (qvr_audio_app::is_mobile_layout())
     {
@@ -150,13 +166,19 @@ void PerformanceView::create_selector(Selector_Base* bar, juce::Array<juce::Text
         add(sliders_button);
     for (auto* b : {&morph_button, &range_button, &banks_button, &select_button, &global_button})
         add(*b);
-    add(placeholder); // the touch layouts' "XY Patch" button has its place here
+    if (patch_button != nullptr)
+        add(*patch_button);
+    else
+        add(placeholder); // the desktop keeps the button's place empty
     add(snap_button);
     add(auto_button);
     juce::FlexItem item;
     item.associatedFlexBox = row;
     item.flexGrow = 2.0f;
     bar->add_buttons(item, 0, juce::Colours::transparentBlack, 0, true);
+    // The selector lays the select button out but does not adopt it.
+    if (patch_button != nullptr)
+        bar->addAndMakeVisible(*patch_button);
     // add_buttons puts the buttons into its radio group: "Snap" and "Auto" keep theirs.
     for (auto* b : {&all_button, &morph_button, &mixer_button, &range_button, &banks_button, &select_button,
                     &global_button, &sliders_button})
@@ -275,6 +297,14 @@ bool PerformanceView::handle_selector_click(juce::Button* button)
         return false;
     }
     return false;
+}
+
+bool PerformanceView::long_press_clicked(juce::Component* control)
+{
+    if (control != &auto_button)
+        return false;
+    set_home();
+    return true;
 }
 
 void PerformanceView::show(bool on)

@@ -2,11 +2,13 @@
 // The performance view: the main window's page for playing live (view 1).
 
 #include "controls/MyTextButton.h"
+#include "controls/TouchSelectButton.h"
 #include "modulation/VMacros.h"
 #include "pages/Selector_Base.h"
 #include "pages/UIComponent_Base.h"
 #include "perform/MorphControls.h"
 #include "perform/PerformControls.h"
+#include "window/PageHooks.h"
 #include "window/PerformHooks.h"
 
 #include <memory>
@@ -25,11 +27,15 @@ class XYPanel;
     the window's coordinates from its own. It adds a row of buttons to the window's selector (view
     mode, morph, mixer, range markers, banks, select overlay, global or patch XY set, snapshot and
     auto-return) and acts on their clicks after the window's own selector handler declined them.
-    Message thread only. */
+    In the phone and tablet layouts the row also holds the "XY Patch" select button, whose grid
+    opens in the window and reports to the view, and a long press of "Auto" sets the home
+    positions. Message thread only. */
 class PerformanceView : public UIComponent_Base,
                         public Morph_Callback,
+                        public SelectionComponent::Listener,
                         public Selector_Base::Listener,
                         public Performance_Page_Interface,
+                        public Mapping_Display_Target,
                         public VMacro_Names_Interface
 {
 public:
@@ -64,6 +70,15 @@ public:
     /** The view's reaction to a selector click; true when the click counts as handled. */
     bool handle_selector_click(juce::Button* button);
 
+    // SelectionComponent::Listener: a choice of the "XY Patch" grid changes nothing here --------
+    void selection_clicked(juce::Component*, int, const juce::String&, int) override {}
+    void selection_released(juce::Component*, int, const juce::String&) override {}
+
+    // Touch_Base::Listener ----------------------------------------------------------------------
+    /** A long press of "Auto" (touch layouts) makes the current positions and values home and
+        counts as handled; other controls are not the view's. */
+    bool long_press_clicked(juce::Component* control) override;
+
     // Performance_Page_Interface -------------------------------------------------------------------
     void show(bool on) override;
     bool is_shown() const noexcept override { return visible; }
@@ -73,6 +88,8 @@ public:
     void update_vmacro_names() override;
     /** The custom controls show their learned controllers again. */
     void update_mapping();
+    /** The window's refresh of the learned-controller marks: update_mapping. */
+    void refresh_mapping_display() override { update_mapping(); }
 
     /** Computes and applies which panels are visible. */
     void update_visibility() override;
@@ -121,6 +138,8 @@ public:
     MyTextButton all_button{"All"}, morph_button{"Morph"}, mixer_button{"Mixer"}, range_button{"Range"},
         banks_button{"Banks"}, select_button{"Select"}, global_button{"XY Global"}, snap_button{"Snap"},
         auto_button{"Auto"}, sliders_button{"Sliders"};
+    /** "XY Patch" (phone and tablet layouts only; null on the desktop). */
+    std::unique_ptr<TouchSelectButton> patch_button;
 
 private:
     /** Adds `c` to the window (when it is not a child of it yet). */
@@ -136,7 +155,7 @@ private:
     int window_side_panel() const;
 
     MainGUI_Base* window = nullptr;
-    juce::Component placeholder; // the empty place of the touch layouts' "XY Patch" button
+    juce::Component placeholder; // the desktop's empty place of the touch layouts' "XY Patch" button
 
     JUCE_DECLARE_NON_COPYABLE(PerformanceView)
 };

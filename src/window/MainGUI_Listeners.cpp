@@ -260,7 +260,12 @@ void MainGUI_Base::send_preset_names()
 
 void MainGUI_Base::refresh_mapping_displays()
 {
-    if (auto* target = dynamic_cast<Mapping_Display_Target*>(perform_controls.get_page()))
+    // The performance view refreshes the custom controls it arranges; a window without the view
+    // refreshes the panel itself.
+    auto* target = dynamic_cast<Mapping_Display_Target*>(get_place_page("PerformanceView"));
+    if (target == nullptr)
+        target = dynamic_cast<Mapping_Display_Target*>(perform_controls.get_page());
+    if (target != nullptr)
         target->refresh_mapping_display();
 }
 
