@@ -265,7 +265,8 @@ juce::Font TonquillLookAndFeel::fitted_font(const juce::Font& font, const juce::
     if (width <= 0 || text.isEmpty())
         return font;
     float needed = 0.0f;
-    if (lines <= 1 || text.containsAnyOf("\r\n"))
+    const bool breaks = text.containsAnyOf("\r\n");
+    if (lines <= 1 || breaks)
     {
         for (const auto& line : juce::StringArray::fromLines(text))
             needed = juce::jmax(needed, font.getStringWidthFloat(line.trim()));
@@ -273,12 +274,15 @@ juce::Font TonquillLookAndFeel::fitted_font(const juce::Font& font, const juce::
     else
         for (const auto& word : juce::StringArray::fromTokens(text, " ", ""))
             needed = juce::jmax(needed, font.getStringWidthFloat(word));
+    // Text with its own line breaks is drawn line by line and never squashed: a line wider than
+    // the room would be broken inside a word.
+    const float squash = breaks ? 1.0f : fitted_squash;
     // A little room for rounding of the glyph positions.
     const float room = (float)width - 1.0f;
-    if (needed * fitted_squash <= room)
+    if (needed * squash <= room)
         return font;
     constexpr float smallest = 7.0f;
-    const float height = juce::jmax(smallest, font.getHeight() * room / (needed * fitted_squash));
+    const float height = juce::jmax(smallest, font.getHeight() * room / (needed * squash));
     return font.withHeight(juce::jmin(font.getHeight(), height));
 }
 

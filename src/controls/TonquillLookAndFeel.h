@@ -103,9 +103,9 @@ public:
     static void colour_button(juce::Button& button, const qvr_app::AppState* state);
 
     /** The font a label or button text is drawn with in a `width` wide area that holds up to
-        `lines` lines: `font` made smaller when the text (its widest word when it may wrap)
-        would not fit even slightly squashed, so that it is shown whole instead of cut short
-        with ".."; never below 7 pixels. */
+        `lines` lines: `font` made smaller when the text (its widest word when it may wrap) would
+        not fit even slightly squashed (its widest line unsquashed when it has line breaks), so
+        that it is shown whole instead of cut short or broken; never below 7 pixels. */
     static juce::Font fitted_font(const juce::Font& font, const juce::String& text, int width, int lines);
     /** How far a fitted text may be squashed sideways before its font gets smaller. */
     static constexpr float fitted_squash = 0.85f;

@@ -90,6 +90,8 @@ void LabeledControl::apply_caption_colour()
 void LabeledControl::set_label_text(const juce::String& text)
 {
     label.setText(text, juce::dontSendNotification);
+    if (show_label && label_visible)
+        fit_caption_font();
 }
 
 void LabeledControl::set_label_visible(bool visible)
@@ -132,6 +134,21 @@ void LabeledControl::resized()
     }
     box.items.add(juce::FlexItem(*control).withFlex(1.0f));
     box.performLayout(getLocalBounds());
+    fit_caption_font();
+}
+
+void LabeledControl::fit_caption_font()
+{
+    float height = (float)font_height;
+    if (label_position == 0 && label.getHeight() > 0)
+    {
+        // A short strip (a control squeezed by its row) would otherwise let the text run over
+        // the control below it.
+        const int lines = juce::jmax(1, juce::StringArray::fromLines(label.getText()).size());
+        height = juce::jmin(height, (float)label.getHeight() / (float)lines);
+    }
+    if (label.getFont().getHeight() != height)
+        label.setFont(label.getFont().withHeight(height));
 }
 
 //==================================================================================================

@@ -76,6 +76,9 @@ public:
     juce::Justification label_justification{juce::Justification::centredTop}; ///< caption text placement
 
 protected:
+    /** A caption above its control keeps to its strip: its font height becomes at most the
+        strip's height shared by the caption's lines. */
+    void fit_caption_font();
     /** Refreshes the mapping marks 150 ms from now (and, with notify, tells the main window). */
     void do_mapping_status_update(bool notify);
     /** The control's UIControl side, its parameter taken from the inner control when unset. */

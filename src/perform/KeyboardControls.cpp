@@ -66,11 +66,22 @@ void Keyboard::build_controls(Mode mode)
     views.auto_width = true;
     view_mode.set_popup(this, 1, 4, KT::view_names(), views);
     arp_type.set_popup(this, 2, 8, KT::pattern_names(), fixed(150, 25));
-    arp_rate.set_popup(this, 2, 7, KT::rate_names(), fixed(100, 25));
+    refill_arp_rates();
     arp_reset.set_popup(this, 3, 3, KT::reset_names(), fixed(100, 25));
-    arp_rate.setSelectedItemIndex(KT::default_rate, juce::dontSendNotification);
     view_mode.setSelectedItemIndex(keys.controls().view_mode, juce::dontSendNotification);
     view_mode.setVisible(true);
+}
+
+void Keyboard::refill_arp_rates()
+{
+    const int shown = arp_rate.getSelectedItemIndex();
+    SelectionComponent::Options cells;
+    cells.cell_width = 100;
+    cells.cell_height = 25;
+    cells.auto_width = false;
+    cells.notify_on_build = false;
+    arp_rate.set_popup(this, 2, 7, KT::rate_names(), cells);
+    arp_rate.setSelectedItemIndex(shown >= 0 ? shown : KT::default_rate, juce::dontSendNotification);
 }
 
 MultiCombo& Keyboard::get_list(const juce::String& name)

@@ -369,7 +369,7 @@ public:
     juce::Colour get_default_colour() const { return juce::Colour(0xffffffffu); }
     int get_default_channel() const { return 1; }
     int get_drum_channel() const { return 10; }
-    /** The settings panel's desktop/touch mode ("Perform"); tells the stored callback. */
+    /** The settings' desktop/touch mode ("Perform"): rebuild_selector, then the stored callback. */
     void set_mode_and_notify(bool mode);
     std::function<void(bool)> on_mode_changed;
     bool get_touch_mode() const noexcept { return touch_mode; }
@@ -450,7 +450,7 @@ public:
     void selector_button_clicked(juce::Button* button) override { selector_selected(button); }
     /** Acts on a click on a view or tab button; true when the click was handled. */
     virtual bool selector_selected(juce::Button* button);
-    /** Rebuilds the main selector from scratch with empty caller lists. */
+    /** The feature refresh: refills "Extra", rebuilds the main selector, refills the pages' arp rates. */
     void rebuild_selector();
     /** Appends the (empty) tab row and colours "Synth". */
     void update_tabs(Selector_Base& selector);

@@ -93,6 +93,8 @@ void MainGUI_Base::show_settings(bool on)
             setup->setVisible(on && !settings_suppressed);
         if (patches_button != nullptr)
             patches_button->setEnabled(!on);
+        // The settings view takes the main selector over while it shows and hands it back after.
+        rebuild_selector();
         refresh_after_settings();
         set_view_mode(-1);
     }
@@ -262,6 +264,9 @@ int MainGUI_Base::call_hook(const std::function<int(int, int)>& hook, int a, int
 void MainGUI_Base::set_mode_and_notify(bool mode)
 {
     touch_mode = mode;
+    // The setting decides whether the desktop offers "Perform", "User", "Keys" and "Drumpad".
+    rebuild_selector();
+    update_visibility();
     if (on_mode_changed)
         on_mode_changed(mode);
 }

@@ -1,6 +1,7 @@
 // The main window's view buttons: which of them the main selector shows, and what a click on
 // each does.
 #include "window/MainGUI_Base.h"
+#include "window/PerformHooks.h"
 
 #include "controls/MyTextButton.h"
 #include "core/AppState.h"
@@ -57,11 +58,25 @@ bool MainGUI_Base::presets_bar_visible() const
 
 void MainGUI_Base::rebuild_selector()
 {
+    fill_extra_combo();
     if (auto* selector = get_main_selector())
     {
         juce::Array<juce::TextButton*> front, middle, back;
         create_selector(selector, front, middle, back, true);
+        // The desktop settings view holds the selector while it shows: the tablet settings panel
+        // adds its part and hears the clicks (without that panel no one does).
+        if (settings_shown && !qvr_audio_app::is_mobile_layout())
+        {
+            auto* panel = dynamic_cast<Selector_Base::Listener*>(tablet_setup.get());
+            if (panel != nullptr)
+                panel->create_selector(selector, front, middle, back, false);
+            selector->resized();
+            selector->default_listener = panel;
+        }
     }
+    for (const char* place : {"Keyboard", "Drumpad"})
+        if (auto* page = dynamic_cast<Arp_Rate_Target*>(get_place_page(place)))
+            page->refill_arp_rates();
 }
 
 void MainGUI_Base::start_selector(Selector_Base& selector, juce::Array<juce::TextButton*>& front,

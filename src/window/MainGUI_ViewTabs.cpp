@@ -85,8 +85,12 @@ void MainGUI_Base::fill_extra_combo()
         items.add("Morph");
     if (!items.isEmpty())
         items.insert(0, "Hide");
+    // A refill keeps the entry shown when the features still offer it.
+    const auto shown = extra_combo.getText();
     extra_combo.clear(juce::dontSendNotification);
     extra_combo.addItemList(items, 1);
+    if (items.contains(shown))
+        extra_combo.setSelectedItemIndex(items.indexOf(shown), juce::dontSendNotification);
 }
 
 void MainGUI_Base::extra_combo_chosen()

@@ -1,6 +1,6 @@
 #pragma once
-// What the main window asks of the XY panel and of the performance view, whose classes live in
-// the folders above the window.
+// What the main window asks of the XY panel, of the performance view and of the keyboard pages,
+// whose classes live in the folders above the window.
 
 #include <juce_core/juce_core.h>
 
@@ -49,6 +49,16 @@ public:
     /** The window's panels or side panel changed: the view shows, hides and places its panels
         again. */
     virtual void refresh_visibility() = 0;
+};
+
+/** The keyboard and drum-pad pages as the window's selector rebuild reaches them. Message thread
+    only. */
+class Arp_Rate_Target
+{
+public:
+    virtual ~Arp_Rate_Target() = default;
+    /** Fills the arpeggiator rate list again for the current layout, keeping the rate it shows. */
+    virtual void refill_arp_rates() = 0;
 };
 
 } // namespace qvr_gui
