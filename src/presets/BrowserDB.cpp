@@ -3,6 +3,7 @@
 
 #include "midi/MIDIProcessor.h"
 #include "presets/Preset.h"
+#include "presets/PresetFileReader.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 

@@ -5,12 +5,14 @@
 #include <juce_core/juce_core.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
 namespace qvr_midi
 {
 class Preset;
+class Preset_File_Reader;
 }
 
 namespace qvr_app
@@ -211,6 +213,8 @@ private:
     juce::StringArray locations{"Internal", "Storage"};
     juce::String location{"Internal"};
     qvr_midi::Preset* scratch_preset;
+    /** The scan's reader of single preset files, kept from file to file. */
+    std::unique_ptr<qvr_midi::Preset_File_Reader> file_reader;
     bool loaded = false;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "presets/FileIO.h"
 #include "presets/Preset.h"
+#include "presets/PresetFileReader.h"
 #include "presets/Presets.h"
 
 #include <algorithm>
@@ -131,7 +132,11 @@ int BrowserDB::scan_file(const juce::File& file, int folder_index, juce::StringA
 int BrowserDB::scan_xml_file(const juce::File& file, int folder_index, juce::StringArray& skipped)
 {
     auto& scratch = *scratch_preset;
-    if (qvr_midi::FileIO::read_single_xml(file, scratch, false))
+    // Single presets in the form they are written in go through the light reader; everything
+    // else (banks, damaged or foreign files) through the full one.
+    if (file_reader == nullptr)
+        file_reader = std::make_unique<qvr_midi::Preset_File_Reader>();
+    if (file_reader->read(file, scratch) || qvr_midi::FileIO::read_single_xml(file, scratch, false))
     {
         scratch.write_sysex(false, false);
         return add_whole_file(file, folder_index);

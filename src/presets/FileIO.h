@@ -92,6 +92,9 @@ public:
     static bool read_single_xml(const juce::File& file, Preset& preset, bool verbose);
     /** read_single_xml from a stream already open; nothing is shown. */
     static bool read_single_xml(juce::InputStream& stream, Preset& preset);
+    /** Whether a root tag is that of a single preset file of the store ("Tonquill-" + folder,
+        or that + "-" + item, ignoring case). */
+    static bool is_single_root(const juce::String& tag, const Presets& store);
     /** Reads child `entry_index` of a store file (root "Tonquill-" + folder) into the preset. */
     static bool read_store_entry(const juce::File& file, Preset& preset, int entry_index);
 

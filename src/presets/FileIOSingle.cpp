@@ -10,13 +10,18 @@ namespace qvr_midi
 {
 namespace
 {
-/** Whether a root tag names the preset's store: "Tonquill-" + folder, or that + "-" + item. */
 bool accepted_root(const juce::XmlElement& root, const Presets& store)
 {
-    const auto plain = "Tonquill-" + store.get_folder_name();
-    return root.hasTagName(plain) || root.hasTagName(plain + "-" + store.get_item_name());
+    return FileIO::is_single_root(root.getTagName(), store);
 }
 } // namespace
+
+bool FileIO::is_single_root(const juce::String& tag, const Presets& store)
+{
+    // Tags compare ignoring case, as JUCE's hasTagName does.
+    const auto plain = "Tonquill-" + store.get_folder_name();
+    return tag.equalsIgnoreCase(plain) || tag.equalsIgnoreCase(plain + "-" + store.get_item_name());
+}
 
 juce::String FileIO::single_file_name(const Preset& preset)
 {
