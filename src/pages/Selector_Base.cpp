@@ -23,6 +23,18 @@ bool walk(juce::FlexBox& box, const std::function<bool(juce::Component*)>& f)
     }
     return false;
 }
+
+/** Detaches `c` from every item of `box` and of the boxes nested in it. */
+void forget(juce::FlexBox& box, const juce::Component* c)
+{
+    for (auto& item : box.items)
+    {
+        if (item.associatedFlexBox != nullptr)
+            forget(*item.associatedFlexBox, c);
+        if (item.associatedComponent == c)
+            item.associatedComponent = nullptr;
+    }
+}
 } // namespace
 
 Selector_Base::Selector_Base(juce::Colour colour) : UIComponent_Base("Selector_Base"), background(colour)
@@ -37,7 +49,10 @@ Selector_Base::Selector_Base(juce::Colour colour) : UIComponent_Base("Selector_B
 Selector_Base::~Selector_Base()
 {
     for (auto* b : buttons)
+    {
         b->removeListener(this);
+        b->removeComponentListener(this);
+    }
 }
 
 int Selector_Base::add_buttons(const juce::FlexItem& item, int radio_group, juce::Colour colour, int,
@@ -56,7 +71,10 @@ int Selector_Base::add_buttons(const juce::FlexItem& item, int radio_group, juce
                 button->setRadioGroupId(radio_group);
             button->setClickingTogglesState(true);
             if (!buttons.contains(button))
+            {
                 button->addListener(this);
+                button->addComponentListener(this);
+            }
             section_widgets::show_selected_frame(*button, true);
             auto* application = get_app();
             auto* state = application != nullptr ? application->get_app_state() : nullptr;
@@ -149,7 +167,10 @@ void Selector_Base::clear()
 {
     clear_layout();
     for (auto* b : buttons)
+    {
         b->removeListener(this);
+        b->removeComponentListener(this);
+    }
     removeAllChildren();
     buttons.clear();
 }
@@ -162,6 +183,22 @@ void Selector_Base::buttonClicked(juce::Button* button)
         listener = default_listener;
     if (listener != nullptr)
         listener->selector_button_clicked(button);
+}
+
+void Selector_Base::componentBeingDeleted(juce::Component& component)
+{
+    // Only the Component part of the button is left: compared as components, never cast down.
+    for (int i = buttons.size(); --i >= 0;)
+        if (static_cast<juce::Component*>(buttons.getUnchecked(i)) == &component)
+        {
+            buttons.remove(i);
+            forget(layout, &component);
+            for (auto& row : rows)
+                forget(*row, &component);
+            if (last_clicked == &component)
+                last_clicked = nullptr;
+        }
+    UIComponent_Base::componentBeingDeleted(component);
 }
 
 void Selector_Base::resized()

@@ -11,7 +11,8 @@ namespace qvr_gui
 /** The selector bar of the main window: rows of toggle buttons (and combos and touch select
     buttons) laid out with flex boxes; every click goes to the listener of the button's name, or
     the default listener. Pages fill it through create_selector and find, select and enable
-    buttons by their text. The selector does not own its components. Message thread only. */
+    buttons by their text. The selector does not own its components: a button deleted by its owner
+    leaves the selector's list and layout. Message thread only. */
 class Selector_Base : public UIComponent_Base,
                       public section_widgets::Popup_Listener,
                       public juce::Button::Listener
@@ -55,6 +56,8 @@ public:
     void clear();
 
     void buttonClicked(juce::Button* button) override;
+    /** A button of the selector going with its owner leaves the list and the layout. */
+    void componentBeingDeleted(juce::Component& component) override;
     void resized() override;
     void paint(juce::Graphics& g) override;
     void selection_clicked(juce::Component*, int, const juce::String&, int) override {}
