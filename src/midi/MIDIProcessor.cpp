@@ -14,6 +14,8 @@
 #include "core/ProcessWide.h"
 #include "core/MessageThread.h"
 
+#include <algorithm>
+
 namespace qvr_midi
 {
 
@@ -449,6 +451,14 @@ bool MIDIProcessor::get_setting_flag(const char* key) const
 {
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
     return state != nullptr && static_cast<bool>(state->get_property(key));
+}
+
+void MIDIProcessor::set_control_all_parts(std::vector<int> parts)
+{
+    parts.erase(std::remove_if(parts.begin(), parts.end(), [](int part) { return part < 0; }), parts.end());
+    std::sort(parts.begin(), parts.end());
+    parts.erase(std::unique(parts.begin(), parts.end()), parts.end());
+    control_all_parts = std::move(parts);
 }
 
 std::vector<juce::uint8> MIDIProcessor::get_capture_buffer() const

@@ -431,6 +431,13 @@ public:
     /** Installs the tap (any thread; an empty one removes it). */
     void set_sysex_tap(SysexTap tap);
 
+    // Control All ------------------------------------------------------------------------------
+    /** The parts "Control All" drives (0-based, ascending, each once); empty until the touch
+        layouts' settings page chooses some. Message thread only. */
+    const std::vector<int>& get_control_all_parts() const noexcept { return control_all_parts; }
+    /** Replaces the parts "Control All" drives; negative entries and repeats are dropped. */
+    void set_control_all_parts(std::vector<int> parts);
+
     // Misc -------------------------------------------------------------------------------------
     qvr_app::AudioApp_Interface* get_app() const noexcept override { return app; }
     Sysex_Processor* get_sysex_processor() const noexcept { return sysex_processor.get(); }
@@ -571,6 +578,7 @@ private:
     std::shared_ptr<const SysexTap> sysex_tap;
     std::mutex notice_mutex;
     std::function<void(const juce::String&, const juce::String&)> export_notice;
+    std::vector<int> control_all_parts;
 };
 
 } // namespace qvr_midi

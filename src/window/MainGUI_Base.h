@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/MyLabel.h"
+#include "controls/MyToggleButton.h"
 #include "controls/UIControl.h"
 #include "controls/Window_Interface.h"
 #include "core/Interfaces.h"
@@ -781,7 +782,7 @@ protected:
     void fill_place(Panel_Slot& place);
 
     Options options;
-    juce::ImageButton logo_button{"Logo"};
+    MyImageButton logo_button{"Logo", this}; ///< its long press (touch layouts) comes to this window
     Panel_Slot midi_monitor{"MIDI_Monitor"}, motion{"Motion"}, synth_seq{"SynthSeq"}, tuning{"Tuning"};
     int status_bar_height = 20, button_bar_height = 20;
     Panel_Slot spinner{"Spinner"}, sub_panel{"SubPanel"};

@@ -72,6 +72,7 @@ TabletSetup::TabletSetup(Setup* settings_panel, const juce::StringArray& layout_
         addAndMakeVisible(view_modes_label);
         layouts.set_options(layout_names.size(), 1, layout_names, cells);
         layouts.listener = this;
+        layouts.quiet = false; // a tapped layout reaches the panel
     }
 
     control_all_shown = control_all_offered();
@@ -85,7 +86,17 @@ TabletSetup::TabletSetup(Setup* settings_panel, const juce::StringArray& layout_
         auto multi = cells;
         multi.multi_select = true;
         control_all.set_numbered_items(count, 1, multi, count);
+        // The chooser starts with the parts the MIDI processor drives already.
+        if (auto* mp = setup != nullptr ? setup->get_midi_processor() : nullptr)
+        {
+            std::vector<bool> mask((size_t)count, false);
+            for (const int part : mp->get_control_all_parts())
+                if (part < count)
+                    mask[(size_t)part] = true;
+            control_all.set_selected_mask(mask);
+        }
         control_all.listener = this;
+        control_all.quiet = false; // every tapped part reaches the panel
     }
 
     if (qvr_audio_app::Layout::tablet)
@@ -255,15 +266,14 @@ void TabletSetup::selection_clicked(juce::Component* grid, int index, const juce
         if (main_window != nullptr)
         {
             main_window->set_tablet_layout(index);
-            // Every section lays out its header and page buttons again for the new layout.
-            for (auto* section : main_window->sections)
-                if (section != nullptr)
-                    section->resized();
+            // Every section builds its header page buttons again for the new layout.
+            main_window->build_section_pages();
         }
         return;
     }
     if (grid == &control_all)
-        control_all_parts = control_all.get_selected();
+        if (auto* mp = setup != nullptr ? setup->get_midi_processor() : nullptr)
+            mp->set_control_all_parts(control_all.get_selected());
 }
 
 void TabletSetup::do_load_all()

@@ -46,8 +46,6 @@ public:
     void create_channel_combos();
     /** Whether "Control All" is offered (flag "has_control_all", three or more parts, touch). */
     bool control_all_offered() const;
-    /** The parts "Control All" drives (chosen cells, 0-based). */
-    const std::vector<int>& get_control_all_parts() const noexcept { return control_all_parts; }
 
     void resized() override;
     void selection_clicked(juce::Component* grid, int index, const juce::String& text, int modifiers) override;
@@ -79,7 +77,6 @@ private:
     std::vector<std::unique_ptr<juce::FlexBox>> boxes;
     Setup* setup = nullptr;
     MainGUI_Base* main_window = nullptr;
-    std::vector<int> control_all_parts;
     bool control_all_shown = false;
 };
 
