@@ -149,6 +149,14 @@ bool PresetViewer::control_selected(juce::Component* control, int mode, int, int
 {
     if (mode != select_mode || owner == nullptr)
         return false;
+    if (owner->in_store_to_mode())
+    {
+        // The tapped cell is the target of Store To: nothing is loaded.
+        const int p = position_of(control);
+        if (p >= 0)
+            owner->store_current_to(p + cells_per_page * current_page + offset, false);
+        return false;
+    }
     auto safe = self;
     juce::Component::SafePointer<juce::Component> pressed(control);
     owner->can_change_preset(

@@ -108,6 +108,7 @@ void Presets_UI::setup(int count, int banks, int writable)
         addChildComponent(*preset_viewer);
     }
     store_to_button->setColour(juce::TextButton::buttonOnColourId, juce::Colour(button_on_colour));
+    store_to_button->setClickingTogglesState(true); // on: Store To mode
     store_button->setColour(juce::TextButton::buttonOnColourId, juce::Colour(button_on_colour));
     set_has_banks(has_banks);
     if (auto* s = qvr_audio_app::ProcessWide::get_app_state(); s != nullptr && s->get_flag("presets_xml_folder"))

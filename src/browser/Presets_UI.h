@@ -201,6 +201,13 @@ public:
     void store_preset(int index, bool to_user_store);
     /** Stores the edit buffer into `index` under the current slot's name and makes it current. */
     void store_current_to(int index, bool to_user_store);
+    /** Store To mode: while the "Store To" button is on, the next preset chosen in the preset
+        combo (or tapped in the preset viewer) is the target of `store_current_to` instead of a
+        preset to load; the bank combo then only shows another bank's slots. The button's click
+        switches the mode and, when on, opens the Store menu; a choice in that menu ends it. */
+    bool in_store_to_mode() const;
+    /** Ends Store To mode without storing; the combos show the current preset again. */
+    void leave_store_to_mode();
     /** The rename dialog: `on_name` gets the confirmed (checked) name. */
     void get_preset_name(const juce::String& title, int max_length, std::function<void(const juce::String&)> on_name);
     /** The name offered for a store: the synth page's edited name, else the current name. */

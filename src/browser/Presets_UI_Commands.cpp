@@ -31,7 +31,14 @@ void Presets_UI::buttonClicked(juce::Button* b)
             store_popup_menu();
     }
     else if (b == store_to_button.get())
-        store_popup_menu();
+    {
+        // The click has switched the button: on, the Store menu opens and the preset combo
+        // takes the target; off, the mode ends with nothing stored.
+        if (store_to_button->getToggleState())
+            store_popup_menu();
+        else
+            leave_store_to_mode();
+    }
     else if (b == reload_button.get())
         select_preset(-1, true, false, false);
     else if (b == backup_button.get())
@@ -183,6 +190,15 @@ void Presets_UI::comboBoxChanged(juce::ComboBox* box)
             return;
         }
         const int entry = names_combo.getSelectedItemIndex();
+        if (in_store_to_mode())
+        {
+            // The chosen slot is the target: nothing is loaded, so no discard check.
+            const int base = has_banks ? current_bank * presets_per_bank : 0;
+            store_current_to(base + entry, false);
+            if (auto* t = table(); t != nullptr && !options.tables)
+                t->update_dirty_state(true, nullptr);
+            return;
+        }
         gate(
             [safe, entry](bool ok)
             {
@@ -196,6 +212,13 @@ void Presets_UI::comboBoxChanged(juce::ComboBox* box)
         if (banks_combo.getSelectedItemIndex() == -1)
             return;
         const int bank = banks_combo.getSelectedItemIndex();
+        if (in_store_to_mode())
+        {
+            // Only the bank's slots are shown, to choose the target among them.
+            current_bank = bank;
+            update_preset_names(numbered_names);
+            return;
+        }
         gate(
             [safe, bank](bool ok)
             {

@@ -65,7 +65,9 @@ juce::PopupMenu Presets_UI::build_store_menu(const juce::String& offered)
 void Presets_UI::store_menu_result(int id, const juce::String& offered)
 {
     if (id == 0)
-        return;
+        return; // Store To mode, when on, stays: the preset combo takes the target
+    if (in_store_to_mode())
+        leave_store_to_mode();
     if (id >= 100000)
         store_preset(id - 100000, true);
     else if (id >= 100)
@@ -150,11 +152,31 @@ void Presets_UI::store_current_to(int index, bool to_user_store)
 {
     auto* current = preset_at(current_index);
     if (current == nullptr || preset_at(index) == nullptr)
+    {
+        leave_store_to_mode(); // nothing to store: the combos show the current preset again
         return;
+    }
     store_edit_buffer(current->get_name(), index, to_user_store);
     current_index = index;
     update_preset_names(numbered_names);
     store_to_button->setToggleState(false, juce::dontSendNotification);
+}
+
+bool Presets_UI::in_store_to_mode() const
+{
+    return store_to_button != nullptr && store_to_button->getToggleState();
+}
+
+void Presets_UI::leave_store_to_mode()
+{
+    store_to_button->setToggleState(false, juce::dontSendNotification);
+    // A bank shown for choosing a target gives way to the current preset's bank again.
+    if (has_banks && presets_per_bank > 0 && current_index >= 0 && current_bank != current_index / presets_per_bank)
+    {
+        current_bank = current_index / presets_per_bank;
+        banks_combo.setSelectedItemIndex(current_bank, juce::dontSendNotification);
+        update_preset_names(numbered_names);
+    }
 }
 
 void Presets_UI::get_preset_name(const juce::String& title, int max_length,

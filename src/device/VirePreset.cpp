@@ -96,6 +96,12 @@ int Preset::convert_value(const qvr_midi::Parameter& p, int version, int value) 
     return value;
 }
 
+bool Preset::includes_parameter(const qvr_midi::Parameter& p) const
+{
+    static const juce::String edit_mode_switch("/synth/menu");
+    return p.path != edit_mode_switch;
+}
+
 juce::String Preset::map_xml_name(const juce::String& attribute) const
 {
     auto lettered = [](const juce::String& text, const juce::String& head)

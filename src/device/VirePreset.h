@@ -66,6 +66,10 @@ public:
     int get_default_for_version(const qvr_midi::Parameter& p, int version) const override;
     /** Version 1 kept the chorus feedback unsigned. */
     int convert_value(const qvr_midi::Parameter& p, int version, int value) const override;
+    /** Every parameter but the synthesizer's edit-mode switch "/synth/menu": it chooses between
+        editing the patch and the multi and belongs to no patch or multi, so loading a multi
+        never switches the synthesizer's mode. */
+    bool includes_parameter(const qvr_midi::Parameter& p) const override;
     /** "Modb_depth" becomes "Mod2_depth", "Fxmodc_amount" "Fxmod3_amount". */
     juce::String map_xml_name(const juce::String& name) const override;
 

@@ -132,6 +132,7 @@ MainGUI::MainGUI(App& app)
             synth->setTooltip(tip);
         part_a_button.setTooltip(tip);
         part_b_button.setTooltip(tip);
+        bind_synth_menu();
     }
     for (auto* page : synth_pages)
     {
@@ -173,6 +174,7 @@ MainGUI::MainGUI(App& app)
 
 MainGUI::~MainGUI()
 {
+    unbind_synth_menu();
     detach_status_bar();
     if (vire_status_bar != nullptr && vire_status_bar->docked_component != nullptr)
         vire_status_bar->removeChildComponent(vire_status_bar->docked_component);

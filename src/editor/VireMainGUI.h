@@ -138,6 +138,12 @@ public:
 private:
     /** The page whose part button `button` is (-1: none). */
     int part_page_of(juce::Button* button) const;
+    /** Zurezu mode: binds the hidden synth-menu toggle to "/synth/menu" on port 0, so that the
+        synthesizer's own switch between patch and multi reaches the parameter (whose value
+        listener posts commands 10 and 11). */
+    void bind_synth_menu();
+    /** Releases that binding before the toggle goes. */
+    void unbind_synth_menu();
 
     std::unique_ptr<SynthMain> single_page, part_a_page, part_b_page;
     std::unique_ptr<StatusBar> vire_status_bar;
@@ -147,6 +153,8 @@ private:
     qvr_gui::MyTextButton mod_button{"Mod"}, fx_button{"FX1"}, wave_button{"Wave"},
         multi_button{"Multi"}, part_a_button{"Part A"}, part_b_button{"Part B"},
         both_parts_button{"A + B"};
+    /** Hidden; follows "/synth/menu" (Zurezu mode only). */
+    juce::ToggleButton synth_menu_toggle{"SynthMenu"};
 };
 
 /** Builds the edition's main window for `app` (the application's window factory). */

@@ -140,6 +140,10 @@ void MainGUI::set_edit_multi(bool multi, bool send)
     if (multi == multi_mode || menu == nullptr)
         return;
     multi_mode = multi;
+    // The parameter mirrors the mode (quietly: its listener is for the synthesizer's own
+    // switches), so that the synthesizer switching back later is seen as a change.
+    menu->stored_value = multi ? 1 : 0;
+    menu->set_val(multi ? 1 : 0, false, false);
     auto* mp = app->get_midi_processor();
     if (send && mp != nullptr)
         mp->output_param_cc(menu, multi ? 1 : 0, multi ? 0 : juce::jmax(0, current_part - 1), true);
@@ -164,6 +168,13 @@ void MainGUI::set_edit_multi(bool multi, bool send)
         if (sysex != nullptr)
             sysex->fetch(1, 0, false, -1);
     }
+    // The edited kind: the multi (2) or the single patch (1), part 0. The table's dirty state,
+    // the Store alert and the discard check look at the parameters of this kind.
+    if (mp != nullptr)
+    {
+        mp->current_kind = multi ? 2 : 1;
+        mp->current_part = 0;
+    }
     edit_multi = multi;
     current_part = page;
     rebuild_selector();
@@ -176,6 +187,30 @@ void MainGUI::set_edit_multi(bool multi, bool send)
     show_edit_mode(multi, page);
     update_visibility();
     table->refresh_controls(true);
+}
+
+void MainGUI::bind_synth_menu()
+{
+    auto* table = app != nullptr ? app->get_parameters() : nullptr;
+    auto* mp = app != nullptr ? app->get_midi_processor() : nullptr;
+    auto* menu = table != nullptr ? table->find("/synth/menu") : nullptr;
+    if (menu == nullptr || mp == nullptr)
+        return;
+    addChildComponent(synth_menu_toggle);
+    mp->map_param_to_cc(0, menu->index, &synth_menu_toggle, -1, false);
+}
+
+void MainGUI::unbind_synth_menu()
+{
+    auto* table = app != nullptr ? app->get_parameters() : nullptr;
+    auto* mp = app != nullptr ? app->get_midi_processor() : nullptr;
+    if (auto* menu = table != nullptr ? table->find("/synth/menu") : nullptr)
+        if (menu->get_control() == &synth_menu_toggle)
+            menu->set_control(nullptr);
+    if (mp != nullptr)
+        for (int n = 0; n < qvr_midi::MIDIProcessor::num_ports; ++n)
+            if (auto* port = mp->get_port(n))
+                port->unbind_control(&synth_menu_toggle);
 }
 
 } // namespace qvr_tq::Vire

@@ -210,7 +210,8 @@ int Preset::load_gui(const LoadOptions& options)
     {
         for (auto* p : parameters->get_parameter_list())
         {
-            if (p == nullptr || p->sysex_kind != kind || p->sysex_part != options.part)
+            if (p == nullptr || p->sysex_kind != kind || p->sysex_part != options.part ||
+                !includes_parameter(*p))
                 continue;
             if (working_copy && !options.include_unpatched && p->not_in_patch)
                 continue;
@@ -349,7 +350,7 @@ int Preset::store_from_parameters(int part, bool only_dirty, bool update_dirty)
     int count = 0;
     for (auto* p : parameters->get_parameter_list())
     {
-        if (p == nullptr || p->sysex_kind != kind || p->sysex_part != part)
+        if (p == nullptr || p->sysex_kind != kind || p->sysex_part != part || !includes_parameter(*p))
             continue;
         if (only_dirty)
         {
