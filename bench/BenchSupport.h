@@ -43,4 +43,11 @@ std::unique_ptr<juce::AudioProcessor> make_empty_processor();
     editor factory). */
 std::unique_ptr<juce::AudioProcessor> make_vire_processor();
 
+/** A new processor of the plug-in as the plug-in entry point creates it: the main window and the
+    pages of the higher folders registered, the editor factory given. */
+std::unique_ptr<juce::AudioProcessor> make_plugin_processor();
+
+/** Handles the messages waiting on this thread's queue (at most `limit`); answers how many. */
+int dispatch_pending_messages(int limit = 1000);
+
 } // namespace tq_bench

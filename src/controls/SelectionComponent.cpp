@@ -112,33 +112,54 @@ void SelectionComponent::build_cells(int new_cols, int new_rows, const juce::Str
     measured_width = -1;
 
     cell_colour = getLookAndFeel().findColour(juce::PopupMenu::backgroundColourId);
-    juce::Font font((float)options.font_height);
+    cell_font = juce::Font((float)options.font_height);
     if (options.font_name.isNotEmpty())
     {
         const bool bold = options.font_name.contains(" Bold");
-        font = juce::Font(options.font_name.replace(" Bold", ""), (float)options.font_height,
-                          bold ? juce::Font::bold : juce::Font::plain);
+        cell_font = juce::Font(options.font_name.replace(" Bold", ""), (float)options.font_height,
+                               bold ? juce::Font::bold : juce::Font::plain);
     }
-    const bool touch = qvr_audio_app::is_mobile_layout();
 
+    // The labels are the costly part of a grid: a hidden grid (every combo box's pop-up) makes
+    // them when it is first shown or asked for one.
+    pending = std::make_unique<Pending_Cells>();
+    pending->items = new_items;
+    pending->options = options;
+    pending->colour = cell_colour;
+    pending->touch = qvr_audio_app::is_mobile_layout();
+    if (isVisible())
+    {
+        make_cells(*pending);
+        pending.reset();
+    }
+
+    const bool laid_out = set_items(new_items, options.notify_on_build, false, {});
+    if (!options.fit_to_items)
+        if (!get_preferred_size(max_width, max_height) && !laid_out)
+            layout_cells(getLocalBounds());
+}
+
+void SelectionComponent::make_cells(const Pending_Cells& from)
+{
+    const auto& o = from.options;
     for (int k = 0; k < cell_count; ++k)
     {
-        const auto text = k < new_items.size() ? new_items[k] : juce::String();
-        auto cell = std::make_unique<MyLabel>(text, text, options.selectable && !options.multi_select, this);
+        const auto text = k < from.items.size() ? from.items[k] : juce::String();
+        auto cell = std::make_unique<MyLabel>(text, text, o.selectable && !o.multi_select, this);
         cell->setColour(juce::Label::textColourId, juce::Colours::white);
-        cell->base_colour = cell_colour;
-        cell->setColour(juce::Label::backgroundColourId, cell_colour);
-        cell->setJustificationType(juce::Justification(options.justification));
-        cell->setFont(font);
-        cell->right_click = options.right_click;
-        if (options.drag_select)
+        cell->base_colour = from.colour;
+        cell->setColour(juce::Label::backgroundColourId, from.colour);
+        cell->setJustificationType(juce::Justification(o.justification));
+        cell->setFont(cell_font);
+        cell->right_click = o.right_click;
+        if (o.drag_select)
             cell->setInterceptsMouseClicks(false, false);
-        if (options.long_press_listener != nullptr && touch)
-            cell->enable_long_press(options.long_press_listener);
+        if (o.long_press_listener != nullptr && from.touch)
+            cell->enable_long_press(o.long_press_listener);
         addAndMakeVisible(cell.get());
         cells.push_back(std::move(cell));
     }
-    if (options.two_line_cells)
+    if (o.two_line_cells)
         for (int k = 0; k < cell_count; ++k)
         {
             auto second = std::make_unique<MyLabel>("label", "label", false, nullptr);
@@ -147,11 +168,40 @@ void SelectionComponent::build_cells(int new_cols, int new_rows, const juce::Str
             addAndMakeVisible(second.get());
             secondary_cells.push_back(std::move(second));
         }
+}
 
-    const bool laid_out = set_items(new_items, options.notify_on_build, false, {});
-    if (!options.fit_to_items)
-        if (!get_preferred_size(max_width, max_height) && !laid_out)
-            layout_cells(getLocalBounds());
+void SelectionComponent::ensure_cells()
+{
+    if (pending == nullptr)
+        return;
+    const auto from = std::move(pending);
+    make_cells(*from);
+    // The labels take the state the grid's texts, selection and layout have reached meanwhile.
+    visible_texts.clear();
+    for (int i = 0; i < cell_count; ++i)
+        make_cell_text(i);
+    if (items.size() > 0 && options.selectable)
+        update_cells(false, false);
+    if (from->laid_out)
+        place_cells(from->layout_width, from->layout_height);
+}
+
+MyLabel* SelectionComponent::get_cell(int i) const
+{
+    const_cast<SelectionComponent*>(this)->ensure_cells();
+    return i >= 0 && i < (int)cells.size() ? cells[(size_t)i].get() : nullptr;
+}
+
+MyLabel* SelectionComponent::get_secondary_cell(int i) const
+{
+    const_cast<SelectionComponent*>(this)->ensure_cells();
+    return i >= 0 && i < (int)secondary_cells.size() ? secondary_cells[(size_t)i].get() : nullptr;
+}
+
+void SelectionComponent::visibilityChanged()
+{
+    if (isVisible())
+        ensure_cells();
 }
 
 bool SelectionComponent::set_items(const juce::StringArray& new_items, bool notify, bool resize,
@@ -228,13 +278,16 @@ bool SelectionComponent::show_page(bool resize)
 
 void SelectionComponent::make_cell_text(int i)
 {
-    auto* cell = cells[(size_t)i].get();
-    auto* second = options.two_line_cells ? secondary_cells[(size_t)i].get() : nullptr;
+    // Without labels yet (a hidden grid) only the texts are kept.
+    auto* cell = i < (int)cells.size() ? cells[(size_t)i].get() : nullptr;
+    auto* second = options.two_line_cells && i < (int)secondary_cells.size() ? secondary_cells[(size_t)i].get()
+                                                                              : nullptr;
 
     const bool beyond = i >= items.size() && !options.show_all_cells;
     const bool unfitted = options.fit_to_items && fitted_cols > 0 && i / fitted_cols >= fitted_rows;
     const bool hidden = beyond || unfitted;
-    cell->setVisible(!hidden);
+    if (cell != nullptr)
+        cell->setVisible(!hidden);
     if (second != nullptr)
         second->setVisible(!hidden);
     if (hidden)
@@ -255,19 +308,15 @@ void SelectionComponent::make_cell_text(int i)
 
     const bool back = i == 0 && has_previous;
     const bool forward = i == cell_count - 1 && has_next;
-    cell->shift_text = {};
     if (back)
-    {
         main = "<< " + juce::String(page) + "/" + juce::String(page_count);
-        cell->shift_text = "First";
-    }
     else if (forward)
-    {
         main = ">> " + juce::String(page + 2) + "/" + juce::String(page_count);
-        cell->shift_text = "Last";
-    }
     const bool navigation = back || forward;
     visible_texts.add(navigation ? main : text);
+    if (cell == nullptr)
+        return;
+    cell->shift_text = back ? "First" : forward ? "Last" : juce::String();
 
     const auto justification =
         navigation ? juce::Justification(36) : juce::Justification(options.justification);
@@ -406,7 +455,8 @@ bool SelectionComponent::measure_texts(bool store)
     for (int i = 0; i < juce::jmin(items.size(), cell_count); ++i)
         if (items[i].isNotEmpty())
             widest =
-                juce::jmax(widest, (int)std::ceil(cells[(size_t)i]->getFont().getStringWidthFloat(items[i])));
+                juce::jmax(widest, (int)std::ceil((i < (int)cells.size() ? cells[(size_t)i]->getFont() : cell_font)
+                                                       .getStringWidthFloat(items[i])));
     if (options.auto_width)
     {
         int w = widest;
@@ -459,7 +509,22 @@ void SelectionComponent::layout_cells(juce::Rectangle<int> bounds)
         popup_width = bounds.getWidth();
         popup_height = bounds.getHeight();
     }
-    if (cells.empty() || popup_width <= 0 || popup_height <= 0)
+    if (popup_width <= 0 || popup_height <= 0)
+        return;
+    if (pending != nullptr)
+    {
+        // Kept for the labels a hidden grid makes later.
+        pending->laid_out = true;
+        pending->layout_width = popup_width;
+        pending->layout_height = popup_height;
+        return;
+    }
+    place_cells(popup_width, popup_height);
+}
+
+void SelectionComponent::place_cells(int width, int height)
+{
+    if (cells.empty())
         return;
 
     // A fitted grid lays out only the rows and columns the items need.
@@ -487,8 +552,8 @@ void SelectionComponent::layout_cells(juce::Rectangle<int> bounds)
     column.flexDirection = juce::FlexBox::Direction::column;
     for (auto& box : row_boxes)
         column.items.add(juce::FlexItem(box).withFlex(1.0f));
-    column.performLayout(juce::Rectangle<float>(1.0f, 1.0f, (float)juce::jmax(0, popup_width - 2),
-                                                (float)juce::jmax(0, popup_height - 2)));
+    column.performLayout(juce::Rectangle<float>(1.0f, 1.0f, (float)juce::jmax(0, width - 2),
+                                                (float)juce::jmax(0, height - 2)));
 }
 
 void SelectionComponent::set_bounds_clamped(int x, int y, int limit_width, int limit_height)
@@ -502,6 +567,7 @@ void SelectionComponent::set_bounds_clamped(int x, int y, int limit_width, int l
 
 int SelectionComponent::item_at(juce::Point<int> point) const
 {
+    const_cast<SelectionComponent*>(this)->ensure_cells();
     for (int i = 0; i < (int)cells.size(); ++i)
     {
         auto area = cells[(size_t)i]->getBounds();

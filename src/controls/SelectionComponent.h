@@ -150,16 +150,11 @@ public:
     /** The item index of the cell containing `point`, or -1. */
     int item_at(juce::Point<int> point) const;
 
-    /** The cell labels and the second-line labels (read by owners and tests). */
+    /** The cell labels and the second-line labels (read by owners and tests). A hidden grid
+        makes its labels when it is first shown or asked for one of them. */
     int get_cell_count() const noexcept { return cell_count; }
-    MyLabel* get_cell(int i) const
-    {
-        return i >= 0 && i < (int)cells.size() ? cells[(size_t)i].get() : nullptr;
-    }
-    MyLabel* get_secondary_cell(int i) const
-    {
-        return i >= 0 && i < (int)secondary_cells.size() ? secondary_cells[(size_t)i].get() : nullptr;
-    }
+    MyLabel* get_cell(int i) const;
+    MyLabel* get_secondary_cell(int i) const;
 
     // juce::Component
     void mouseDown(const juce::MouseEvent& e) override;
@@ -169,6 +164,7 @@ public:
     void resized() override;
     void handleCommandMessage(int command) override;
     void inputAttemptWhenModal() override;
+    void visibilityChanged() override;
 
     // MyLabel::Listener
     void label_clicked(MyLabel* label, const juce::String& text, juce::ModifierKeys modifiers,
@@ -209,11 +205,31 @@ private:
     std::vector<std::unique_ptr<MyLabel>> cells;
     std::vector<std::unique_ptr<MyLabel>> secondary_cells;
 
+    /** What a hidden grid's labels are made from when they are first needed: the items and
+        options of the last build, the cell colour and font it used, and the area of the last
+        layout. Until then the grid keeps its items, pages, texts and selection without labels. */
+    struct Pending_Cells
+    {
+        juce::StringArray items;
+        Options options;
+        juce::Colour colour;
+        bool touch = false;
+        bool laid_out = false;
+        int layout_width = 0, layout_height = 0;
+    };
+    std::unique_ptr<Pending_Cells> pending;
+    juce::Font cell_font;
+
+    void make_cells(const Pending_Cells& from);
+    /** Makes the labels of a grid built while hidden, in the state the grid is in now. */
+    void ensure_cells();
+
     void build_cells(int new_cols, int new_rows, const juce::StringArray& new_items,
                      const Options& new_options);
     void make_cell_text(int i);
     bool measure_texts(bool store);
     void layout_cells(juce::Rectangle<int> bounds);
+    void place_cells(int width, int height);
     int cell_index_of(const juce::Component* label) const;
     int cell_row(int i) const;
     int cell_col(int i) const;

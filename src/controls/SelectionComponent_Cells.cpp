@@ -171,6 +171,7 @@ void SelectionComponent::set_selected_mask(const std::vector<bool>& mask)
 
 void SelectionComponent::set_cells_active(bool active)
 {
+    ensure_cells(); // the labels' reaction follows the texts they show now
     options.selectable = active;
     for (auto& cell : cells)
     {
