@@ -1,5 +1,6 @@
 #include "core/ProcessWide.h"
 
+#include "core/ProcessFlag.h"
 #include "core/AppState.h"
 
 namespace qvr_audio_app
@@ -31,6 +32,12 @@ std::recursive_mutex& ProcessWide::parameter_mutex()
 qvr_app::AppState* ProcessWide::get_app_state() noexcept
 {
     return process_state.load(std::memory_order_acquire);
+}
+
+bool process_flag(const char* key)
+{
+    const auto* state = ProcessWide::get_app_state();
+    return state != nullptr && state->get_flag(key);
 }
 
 void ProcessWide::replace_app_state(qvr_app::AppState* state)

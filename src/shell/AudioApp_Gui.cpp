@@ -7,6 +7,7 @@
 #include "platform/Modifiers.h"
 #include "core/Helpers.h"
 #include "core/Layout.h"
+#include "core/ProcessFlag.h"
 #include "core/ProcessWide.h"
 
 namespace qvr_audio_app
@@ -65,11 +66,6 @@ constexpr ColourEntry look_and_feel_colours[] = {
     {0x1006502, 0xFFFFFFFF},
 };
 
-bool process_flag(const char* name)
-{
-    const auto* state = ProcessWide::get_app_state();
-    return state != nullptr && state->get_flag(name);
-}
 } // namespace
 
 void AudioApp_Base::set_colours(juce::LookAndFeel& laf)

@@ -8,6 +8,7 @@
 #include "core/AppState.h"
 #include "core/Helpers.h"
 #include "core/Layout.h"
+#include "core/ProcessFlag.h"
 #include "core/ProcessWide.h"
 #include "core/Storage.h"
 #include "midi/KeyboardOutput.h"
@@ -33,11 +34,7 @@ const std::array<const char*, 40> MainGUI_Base::bar_captions = {
 
 namespace
 {
-bool process_flag(const char* key)
-{
-    const auto* state = qvr_audio_app::ProcessWide::get_app_state();
-    return state != nullptr && state->get_flag(key);
-}
+using qvr_audio_app::process_flag;
 
 void centre_label(juce::Label& label)
 {

@@ -6,6 +6,7 @@
 #include "controls/MyTextButton.h"
 #include "core/AppState.h"
 #include "core/Layout.h"
+#include "core/ProcessFlag.h"
 #include "core/ProcessWide.h"
 #include "platform/Modifiers.h"
 #include "window/PresetsBarSeam.h"
@@ -15,11 +16,7 @@ namespace qvr_gui
 
 namespace
 {
-bool process_flag(const char* key)
-{
-    const auto* state = qvr_audio_app::ProcessWide::get_app_state();
-    return state != nullptr && state->get_flag(key);
-}
+using qvr_audio_app::process_flag;
 
 /** The digit '0' to '9' of a key (its text character, else its key code), or -1. */
 int digit_of(const juce::KeyPress& key)

@@ -8,7 +8,7 @@
 #include "controls/MyTextButton.h"
 #include "core/AppState.h"
 #include "core/Layout.h"
-#include "core/ProcessWide.h"
+#include "core/ProcessFlag.h"
 #include "midi/MIDIProcessor.h"
 #include "pages/UIComponent_Section.h"
 #include "pages/layouts/CustomLayout.h"
@@ -24,11 +24,7 @@ namespace qvr_gui
 
 namespace
 {
-bool process_flag(const char* key)
-{
-    const auto* state = qvr_audio_app::ProcessWide::get_app_state();
-    return state != nullptr && state->get_flag(key);
-}
+using qvr_audio_app::process_flag;
 
 bool is_synth_view(int view)
 {

@@ -6,7 +6,7 @@
 #include "controls/MyTextButton.h"
 #include "core/AppState.h"
 #include "core/Layout.h"
-#include "core/ProcessWide.h"
+#include "core/ProcessFlag.h"
 #include "pages/layouts/CustomLayout.h"
 #include "midi/MIDIProcessor.h"
 #include "midi/gui/SysexTesterTask.h"
@@ -20,11 +20,7 @@ namespace
 {
 using qvr_audio_app::Layout;
 
-bool global_flag(const char* key)
-{
-    const auto* state = qvr_audio_app::ProcessWide::get_app_state();
-    return state != nullptr && state->get_flag(key);
-}
+using qvr_audio_app::process_flag;
 
 /** A flex item of the view row with the row's defaults and the given margins. */
 juce::FlexItem row_item(juce::Component& c, float left = 0.0f, float right = 0.0f, float top = 0.0f,
@@ -112,7 +108,7 @@ void MainGUI_Base::start_selector(Selector_Base& selector, juce::Array<juce::Tex
     const bool tuning_ok = record != nullptr && record->tuning_on;
     const bool monitor_ok = options.allow_midi_monitor && state != nullptr &&
                             static_cast<bool>(state->get_property_or("show_midi_monitor", false)) &&
-                            !flag("do_screenshots") && !global_flag("do_screenshots");
+                            !flag("do_screenshots") && !process_flag("do_screenshots");
     const bool motion_button_ok = flag("full_screen_motion_seq") || sel_tablet || sel_phone;
     const bool synth_ok = show_synth_button && (flag("has_vmacro") || flag("has_vmod") || keys_ok);
     const bool owned_by_page = current_view == 1 || current_view == 10;
@@ -199,7 +195,7 @@ void MainGUI_Base::start_selector(Selector_Base& selector, juce::Array<juce::Tex
     {
         add("Section", 0, juce::FlexItem::Margin(sel_phone ? 5.0f : 10.0f, 0, 0, 0));
         add("Map", 0, juce::FlexItem::Margin(2, 0, 0, 0));
-        if (global_flag("has_control_all") && options.layout_flag)
+        if (process_flag("has_control_all") && options.layout_flag)
             add("All", 0, juce::FlexItem::Margin(2, 0, 0, 0));
         for (auto& item : row->items)
             if (item.associatedComponent != nullptr &&

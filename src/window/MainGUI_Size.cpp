@@ -3,6 +3,7 @@
 
 #include "core/AppState.h"
 #include "core/Layout.h"
+#include "core/ProcessFlag.h"
 #include "core/ProcessWide.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
 #include "window/Setup.h"
@@ -13,11 +14,7 @@ namespace qvr_gui
 
 namespace
 {
-bool process_flag(const char* key)
-{
-    const auto* state = qvr_audio_app::ProcessWide::get_app_state();
-    return state != nullptr && state->get_flag(key);
-}
+using qvr_audio_app::process_flag;
 } // namespace
 
 juce::Component* MainGUI_Base::get_editor_component() const

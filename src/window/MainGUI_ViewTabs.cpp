@@ -5,7 +5,7 @@
 #include "controls/MyTextButton.h"
 #include "core/AppState.h"
 #include "core/Layout.h"
-#include "core/ProcessWide.h"
+#include "core/ProcessFlag.h"
 
 namespace qvr_gui
 {
@@ -14,11 +14,7 @@ namespace
 {
 using qvr_audio_app::Layout;
 
-bool process_flag(const char* key)
-{
-    const auto* state = qvr_audio_app::ProcessWide::get_app_state();
-    return state != nullptr && state->get_flag(key);
-}
+using qvr_audio_app::process_flag;
 } // namespace
 
 //==================================================================================================
