@@ -3,8 +3,10 @@
 //
 //   ./build/bench/tq_bench --benchmark_filter=Browser
 //
-// "files_per_s" is the scan rate (the final write of the database file included); the query
-// reports its time and "listed", the number of entries it listed.
+// "files_per_s" is the scan rate (the final write of the database file included) and
+// "files_per_cpu_s" the same over the scanning thread's CPU time, the figure to compare on a busy
+// machine; the query reports its time and "listed", the number of entries it listed.
+// TQ_BENCH_FILES=n scans n files instead of 10,000 (for a profiler run).
 #include "device/VireAppState.h"
 #include "device/VireMIDIProcessor.h"
 #include "device/VireSysexProcessor.h"
@@ -18,13 +20,15 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <random>
 
 namespace
 {
 using Clock = std::chrono::steady_clock;
 
-constexpr int file_count = 10000;
+const int file_count = std::getenv("TQ_BENCH_FILES") != nullptr ? std::atoi(std::getenv("TQ_BENCH_FILES")) : 10000;
 
 /** A patch table of the device's size: name, category and 19 sections of 16 values. */
 class Bench_Parameters : public qvr_midi::Parameters
@@ -140,21 +144,33 @@ double seconds_since(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+/** The CPU time of the calling thread, in seconds. */
+double thread_cpu_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
 void scan_benchmark(benchmark::State& state, bool xml)
 {
     World world(xml);
-    double total = 0.0;
+    double total = 0.0, cpu = 0.0;
     for (auto _ : state)
     {
         const auto start = Clock::now();
+        const double cpu_start = thread_cpu_seconds();
         world.db->scan_folders();
+        cpu += thread_cpu_seconds() - cpu_start;
         const double s = seconds_since(start);
         state.SetIterationTime(s);
         total += s;
     }
     if (world.db->get_count() != file_count)
         state.SkipWithError("not every file was indexed");
-    state.counters["files_per_s"] = (double)file_count * (double)state.iterations() / total;
+    const double files = (double)file_count * (double)state.iterations();
+    state.counters["files_per_s"] = files / total;
+    state.counters["files_per_cpu_s"] = files / cpu;
 }
 
 void BM_Browser_ScanSysexFiles(benchmark::State& state)

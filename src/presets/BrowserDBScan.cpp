@@ -98,18 +98,21 @@ juce::Array<juce::File> BrowserDB::list_folder(const juce::File& folder) const
 
     // Extensions are matched ignoring case, as on the systems the files are made on; the listing
     // is sorted by name so that every scan sees the files in the same order.
+    std::vector<std::pair<juce::String, juce::File>> named;
     for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFiles))
     {
-        const auto file_name = entry.getFile().getFileName();
+        auto file_name = entry.getFile().getFileName();
         for (const auto& pattern : patterns)
             if (file_name.matchesWildcard(pattern, true))
             {
-                files.add(entry.getFile());
+                named.emplace_back(std::move(file_name), entry.getFile());
                 break;
             }
     }
-    std::sort(files.begin(), files.end(),
-              [](const juce::File& a, const juce::File& b) { return a.getFileName() < b.getFileName(); });
+    std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    files.ensureStorageAllocated((int)named.size());
+    for (auto& [file_name, file] : named)
+        files.add(std::move(file));
     return files;
 }
 

@@ -194,16 +194,31 @@ public:
     class Disposable_Element
     {
     public:
+        /** One attribute of the element's "Parameters" child handed over apart from it: the
+            name and the value text (UTF-8, NUL-terminated, valid while the marker exists). */
+        struct Parameter_Text
+        {
+            juce::String name;
+            const char* value = nullptr;
+        };
+
         explicit Disposable_Element(juce::XmlElement& element);
+        /** The same for an element whose first "Parameters" child is an empty stand-in for
+            `parameters` (in document order): load_xml reads those instead of the child's. */
+        Disposable_Element(juce::XmlElement& element, const std::vector<Parameter_Text>& parameters);
         ~Disposable_Element();
         Disposable_Element(const Disposable_Element&) = delete;
         Disposable_Element& operator=(const Disposable_Element&) = delete;
 
         /** The element of the innermost marker on this thread, when it is `element`. */
         static juce::XmlElement* take(const juce::XmlElement& element);
+        /** The parameters handed over with `element` by the innermost marker, or null. */
+        static const std::vector<Parameter_Text>* parameters_of(const juce::XmlElement& element);
 
     private:
-        juce::XmlElement* previous;
+        juce::XmlElement* element;
+        const std::vector<Parameter_Text>* parameters = nullptr;
+        Disposable_Element* previous;
     };
     void save_xml(juce::XmlElement& element) override;
 
@@ -330,7 +345,7 @@ protected:
         come as a whole from the store's cached set. */
     void init_values_from_defaults(int kind, bool plain_defaults, int version);
     /** Reads one attribute of a "Parameters" element (name already mapped) under the lock. */
-    void read_parameter_attribute(const juce::String& name, const juce::String& text, bool use_full,
+    void read_parameter_attribute(const juce::String& name, juce::CharPointer_UTF8 text, bool use_full,
                                   const juce::String& item, bool favourites, int version,
                                   IntMap::iterator& hint);
     /** Stores an integer under the lock the caller holds, starting the search at `hint`. */

@@ -275,7 +275,8 @@ bool Preset_File_Reader::build(Preset& preset)
                                                     *store))
         return false;
 
-    // The preset element as JUCE's parser would build it, made before the preset is touched.
+    // The preset element as JUCE's parser would build it, made before the preset is touched;
+    // its "Parameters" child is an empty stand-in, the attributes go to the preset apart.
     juce::XmlElement patch(identifier(patch_name));
     for (const auto& a : patch_attributes)
         patch.setAttribute(identifier(a.name), text_of(a));
@@ -286,11 +287,7 @@ bool Preset_File_Reader::build(Preset& preset)
         const auto& span = children[(size_t)i];
         if (i == parameters_child)
         {
-            auto* list = patch.createNewChildElement(identifier(parameters_name).toString());
-            for (const auto& a : parameter_attributes)
-                list->setAttribute(identifier(a.name), text_of(a));
-            if (list->getNumAttributes() != (int)parameter_attributes.size())
-                return false;
+            patch.createNewChildElement(identifier(parameters_name).toString());
             continue;
         }
         auto child = juce::parseXML(juce::String(juce::CharPointer_UTF8(span.begin), juce::CharPointer_UTF8(span.end)));
@@ -298,11 +295,30 @@ bool Preset_File_Reader::build(Preset& preset)
             return false;
         patch.addChildElement(child.release());
     }
+    given.clear();
+    for (auto& a : parameter_attributes)
+        given.push_back({identifier(a.name).toString(), terminate(a)});
 
     preset.set_name(patch.getStringAttribute("name"), false);
-    Preset::Disposable_Element disposable(patch);
+    Preset::Disposable_Element disposable(patch, given);
     preset.load_xml(patch);
     return true;
+}
+
+const char* Preset_File_Reader::terminate(Attribute& attribute)
+{
+    // In place: an entity is longer than its character, and the closing quote takes the NUL.
+    auto* out = const_cast<char*>(attribute.value.begin);
+    const char* const start = out;
+    for (const char* p = attribute.value.begin; p < attribute.value.end; ++p)
+    {
+        int length = 0;
+        const char c = attribute.has_entities && *p == '&' ? entity_at(p + 1, length) : 0;
+        *out++ = c != 0 ? c : *p;
+        p += length;
+    }
+    *out = 0;
+    return start;
 }
 
 const juce::Identifier& Preset_File_Reader::identifier(const Span& name)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/Preset.h"
+
 #include <juce_core/juce_core.h>
 
 #include <string>
@@ -8,13 +10,12 @@
 
 namespace qvr_midi
 {
-class Preset;
 
 /** A light reader of single preset XML files, for reading many of them in a row (the browser
     database's scan). It reads what FileIO::read_single_xml reads and hands the preset the same
-    element, but builds that element itself: the file's bytes go into a buffer kept from file to
-    file, attribute names are taken from a table of names met before instead of JUCE's string
-    pool, and no tree is made of the document.
+    content, but builds it itself: the file's bytes go into a buffer kept from file to file,
+    attribute names are taken from a table of names met before instead of JUCE's string pool,
+    and no tree is made of the document.
 
     It understands the plain form preset files are written in: an optional "<?xml ...?>"
     declaration, elements with quoted attributes, the five named entities, white space between
@@ -22,7 +23,8 @@ class Preset;
     document, a bank of several presets, a preset element without its store's root) it reads
     nothing, leaves the preset alone and answers false, and the caller uses the full reader.
     Elements inside the preset element other than "Parameters" are rare and small: they are
-    handed to JUCE's parser. Not thread-safe: one reader per thread. */
+    handed to JUCE's parser; the attributes of "Parameters" are handed to the preset as texts
+    in the buffer, without an element. Not thread-safe: one reader per thread. */
 class Preset_File_Reader
 {
 public:
@@ -66,12 +68,15 @@ private:
     const juce::Identifier& identifier(const Span& name);
     /** An attribute's value with its entities replaced. */
     static juce::String text_of(const Attribute& attribute);
+    /** The same, written over the value in the buffer and ended with a NUL; its start. */
+    static const char* terminate(Attribute& attribute);
 
     std::vector<char> bytes; // the file, NUL after its end
     std::vector<Attribute> patch_attributes, parameter_attributes, other_attributes;
     std::vector<Span> children; // the preset element's children, whole
     int parameters_child = -1;  // which of them is read here
     Span root_name, patch_name, parameters_name;
+    std::vector<Preset::Disposable_Element::Parameter_Text> given; // handed to the preset
 
     std::unordered_map<std::string, juce::Identifier> identifiers;
     std::string key;

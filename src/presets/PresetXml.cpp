@@ -52,25 +52,37 @@ bool chunk_declared(Sysex_Processor* processor, int kind, int start, size_t size
 
 namespace
 {
-thread_local juce::XmlElement* disposable_element = nullptr;
+thread_local Preset::Disposable_Element* innermost_marker = nullptr;
 }
 
-Preset::Disposable_Element::Disposable_Element(juce::XmlElement& element) : previous(disposable_element)
+Preset::Disposable_Element::Disposable_Element(juce::XmlElement& e) : element(&e), previous(innermost_marker)
 {
-    disposable_element = &element;
+    innermost_marker = this;
+}
+
+Preset::Disposable_Element::Disposable_Element(juce::XmlElement& e, const std::vector<Parameter_Text>& given)
+    : element(&e), parameters(&given), previous(innermost_marker)
+{
+    innermost_marker = this;
 }
 
 Preset::Disposable_Element::~Disposable_Element()
 {
-    disposable_element = previous;
+    innermost_marker = previous;
 }
 
-juce::XmlElement* Preset::Disposable_Element::take(const juce::XmlElement& element)
+juce::XmlElement* Preset::Disposable_Element::take(const juce::XmlElement& e)
 {
-    return disposable_element == &element ? disposable_element : nullptr;
+    return innermost_marker != nullptr && innermost_marker->element == &e ? innermost_marker->element : nullptr;
 }
 
-void Preset::read_parameter_attribute(const juce::String& n, const juce::String& text, bool use_full,
+const std::vector<Preset::Disposable_Element::Parameter_Text>*
+Preset::Disposable_Element::parameters_of(const juce::XmlElement& e)
+{
+    return innermost_marker != nullptr && innermost_marker->element == &e ? innermost_marker->parameters : nullptr;
+}
+
+void Preset::read_parameter_attribute(const juce::String& n, juce::CharPointer_UTF8 text, bool use_full,
                                       const juce::String& item, bool favourites, int version,
                                       IntMap::iterator& hint)
 {
@@ -85,10 +97,10 @@ void Preset::read_parameter_attribute(const juce::String& n, const juce::String&
         return;
     if (p->type == 19)
     {
-        set_text_value(p->path, text, true);
+        set_text_value(p->path, juce::String(text), true);
         return;
     }
-    const int value = convert_value(*p, version, text.getIntValue());
+    const int value = convert_value(*p, version, text.getIntValue32());
     if (value != unset)
     {
         store_hinted(hint, p->path, value);
@@ -197,22 +209,34 @@ void Preset::load_xml(const juce::XmlElement& element)
             // Attributes are taken from the front of a copy (or of the element itself when its
             // reader throws it away): reaching attribute i of an element walks i links, so
             // reading them by index would cost the square of their number.
+            // A reader may have handed the attributes over apart from the element.
             std::unique_ptr<juce::XmlElement> copy;
+            const auto* given = Disposable_Element::parameters_of(element);
             auto* disposable = Disposable_Element::take(element);
             auto* remaining = disposable != nullptr ? disposable->getChildByName("Parameters") : nullptr;
-            if (remaining == nullptr)
+            if (remaining == nullptr && given == nullptr)
             {
                 copy = std::make_unique<juce::XmlElement>(*list);
                 remaining = copy.get();
             }
             auto lock = lock_values();
             auto hint = values.ints.begin();
-            for (int left = remaining->getNumAttributes(); left > 0; --left)
+            if (given != nullptr)
             {
-                const auto& attribute_name = remaining->getAttributeName(0);
-                read_parameter_attribute(map_xml_name(attribute_name), remaining->getAttributeValue(0),
-                                         use_full, item, favourites, version, hint);
-                remaining->removeAttribute(identifier_of(attribute_name));
+                for (const auto& attribute : *given)
+                    read_parameter_attribute(map_xml_name(attribute.name), juce::CharPointer_UTF8(attribute.value),
+                                             use_full, item, favourites, version, hint);
+            }
+            else
+            {
+                for (int left = remaining->getNumAttributes(); left > 0; --left)
+                {
+                    const auto& attribute_name = remaining->getAttributeName(0);
+                    read_parameter_attribute(map_xml_name(attribute_name),
+                                             remaining->getAttributeValue(0).getCharPointer(), use_full, item,
+                                             favourites, version, hint);
+                    remaining->removeAttribute(identifier_of(attribute_name));
+                }
             }
         }
     }

@@ -77,6 +77,8 @@ TEST_F(PresetFileReader, ReadsWhatTheFullReaderReadsAndLeavesTheRestToIt)
     const auto plain = written("Deep Bass", 2, 20).toStdString();
     ASSERT_NE(plain.find("<Parameters "), std::string::npos) << plain;
     ASSERT_NE(plain.find("name=\"Deep Bass\""), std::string::npos) << plain;
+    const auto feedback = param("/chorus/feedback").joined_name.toStdString();
+    ASSERT_NE(plain.find(feedback + "=\"-20\""), std::string::npos) << plain;
 
     const std::vector<Case> cases{
         {"as written", [](auto t) { return t; }, true, true},
@@ -110,6 +112,10 @@ TEST_F(PresetFileReader, ReadsWhatTheFullReaderReadsAndLeavesTheRestToIt)
          true, true},
         {"unknown and odd parameter names",
          [](auto t) { return replaced(t, "<Parameters ", "<Parameters nothing=\"5\" _x.y:z=\"1\" "); }, true, true},
+        {"a repeated parameter: both are read, in order",
+         [feedback](auto t)
+         { return replaced(t, feedback + "=\"-20\"", feedback + "=\"7\" " + feedback + "=\"-9\""); },
+         true, true},
         {"no Parameters element", [](auto t) { return replaced(t, "<Parameters ", "<Ignored "); }, true, true},
         {"empty preset element",
          [](auto) { return std::string("<Tonquill-VirePatches><Patch name=\"Bare\"/></Tonquill-VirePatches>"); },
@@ -117,8 +123,8 @@ TEST_F(PresetFileReader, ReadsWhatTheFullReaderReadsAndLeavesTheRestToIt)
         // Left to the full reader, which takes them.
         {"a comment", [](auto t) { return replaced(t, "<Parameters ", "<!-- note --><Parameters "); }, false, true},
         {"a numeric entity", [](auto t) { return replaced(t, "Deep Bass", "Deep &#66;ass"); }, false, true},
-        {"a repeated attribute",
-         [](auto t) { return replaced(t, "<Parameters ", "<Parameters Patch_x=\"1\" Patch_x=\"4\" "); }, false, true},
+        {"a repeated attribute of the preset element",
+         [](auto t) { return replaced(t, "<Patch ", "<Patch name=\"Other\" "); }, false, true},
         {"Windows-1252 text", [](auto t) { return replaced(t, "Deep Bass", "Deep B\xe4ss"); }, false, true},
         {"an end tag of another name", [](auto t) { return replaced(t, "</Patch>", "</Patchx>"); }, false, true},
         // Damaged and foreign files: neither reader takes them.
