@@ -151,15 +151,18 @@ void BM_PresetsBar_UploadBankPacing(benchmark::State& state)
     Bar_Bench b;
     const int interval = (int) state.range(0);
     b.app->get_app_state()->set_property("bulk_upload_interval", interval);
-    double ratio = 0;
+    double ratio = 0, overhead = 0;
     for (auto _ : state)
     {
         const double ms = b.time_transfer([&] { b.bar->upload_multiple(0, 2, {}, false); });
         state.SetIterationTime(ms / 1000.0);
         ratio = ms / (128.0 * interval);
+        overhead = (ms - 128.0 * interval) / 128.0;
     }
     state.counters["paced_ms"] = 128.0 * interval;
     state.counters["ratio"] = ratio;
+    // What each upload costs beyond its interval (encoding, sending, waking up).
+    state.counters["overhead_ms_per_upload"] = overhead;
 }
 BENCHMARK(BM_PresetsBar_UploadBankPacing)->Arg(10)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
