@@ -2,9 +2,7 @@
 // engine (Sysex_Link), and the tuning tables it keeps.
 #include "midi/MIDIProcessor.h"
 
-#include "presets/Presets.h"
-#include "presets/Tuning.h"
-
+#include "midi/PresetSeam.h"
 #include "midi/TableParameterSeam.h"
 #include "midi/osc/OSCLink.h"
 #include "midi/sysex/Sysex_Processor.h"
@@ -200,13 +198,8 @@ Presets* MIDIProcessor::init_tuning_tables(int count)
         }
     }
 
-    tuning_tables = std::make_unique<Presets>("TuningTables", "Tuning", "Tunings", count, 1, 1, -1);
-    tuning_tables->bank_word = "All Tables (.xml)";
-    auto* work = new Tuning(this, -1, "Temp Tuning");
-    work->set_working_copy(true);
-    tuning_tables->set_work_preset(work, 0);
-    for (int n = 1; n <= count; ++n)
-        tuning_tables->add(new Tuning(this, n - 1, "Init Table " + juce::String(n)));
+    if (const auto* seam = preset_seam())
+        seam->make_tuning_store(*this, count, tuning_tables);
     return tuning_tables.get();
 }
 
@@ -259,10 +252,10 @@ bool MIDIProcessor::store_tuning_dump(int index, const juce::uint8* data, int le
     juce::MessageManager::callAsync(
         [this, token, index, name]
         {
-            if (token.expired() || tuning_tables == nullptr)
+            const auto* seam = preset_seam();
+            if (token.expired() || tuning_tables == nullptr || seam == nullptr)
                 return;
-            if (auto* preset = tuning_tables->get_preset(index); preset != nullptr && name.isNotEmpty())
-                preset->Preset::set_name(name, false);
+            seam->show_table_name(tuning_tables.get(), index, name);
         });
     return true;
 }

@@ -3,10 +3,8 @@
 #include "midi/MIDIProcessor.h"
 
 #include "midi/sysex/Sysex_Processor.h"
-#include "params/NamedItemState.h"
+#include "midi/PresetSeam.h"
 #include "params/Parameters.h"
-#include "presets/Preset.h"
-#include "presets/Presets.h"
 #include "core/AppState.h"
 
 namespace qvr_midi
@@ -20,7 +18,8 @@ Presets* MIDIProcessor::store_of_kind(int kind) const
         return kind == 1 ? get_presets() : nullptr;
     if (kind == 2)
         return app->get_multis();
-    if (auto* current = app->get_current_presets(); current != nullptr && current->get_kind() == kind)
+    const auto* seam = preset_seam();
+    if (auto* current = app->get_current_presets(); current != nullptr && seam != nullptr && seam->kind(current) == kind)
         return current;
     return app->get_presets();
 }
@@ -28,61 +27,46 @@ Presets* MIDIProcessor::store_of_kind(int kind) const
 void MIDIProcessor::complete_fetch(Preset* preset, int kind, const juce::String& name)
 {
     // MIDI input thread (the message thread for a replayed fetch file).
-    auto* store = preset != nullptr ? preset->get_owner() : store_of_kind(kind);
+    const auto* seam = preset_seam();
+    if (seam == nullptr)
+        return;
+    auto* store = preset != nullptr ? seam->owner(preset) : store_of_kind(kind);
     if (preset == nullptr && store != nullptr)
     {
         // The edit buffer: the working preset takes the image the format's own data hold (a
         // received dump or a loaded fetch file).
-        preset = store->get_work_preset(0);
+        preset = seam->work_preset(store, 0);
         if (preset != nullptr && sysex_processor != nullptr)
         {
             auto formats_lock = sysex_processor->lock_formats();
-            const auto* format = sysex_processor->get_formats().get_sysex_format(kind, 0);
-            auto lock = preset->lock_values();
-            auto& image = preset->get_sysex();
-            if (format != nullptr && format->get_data() != nullptr && image.get_data() != nullptr &&
-                image.length == format->length)
-                std::copy(format->data.begin(), format->data.end(), image.data.begin());
+            if (const auto* format = sysex_processor->get_formats().get_sysex_format(kind, 0))
+                seam->copy_format_data(preset, *format);
         }
     }
     if (preset == nullptr)
         return;
 
-    preset->read_sysex(true, false, kind);
-    if (store != nullptr)
-    {
-        apply_named_item_state(*preset, store);
-        if (store->keep_editor_data)
-            if (const auto* current = store->get_preset(store->get_current_index()); current != nullptr && current != preset)
-                preset->copy_editor_data(*current);
-    }
-    if (name.isNotEmpty())
-        preset->set_name(name, false);
+    seam->take_fetched(preset, store, kind, name);
     if (sysex_processor != nullptr && sysex_processor->get_trace_step() >= 0)
     {
         // A trace's own fetch: the values only, for the trace to read; nothing is announced.
-        Preset::LoadOptions options;
-        options.part = get_current_part();
-        preset->load_gui(options);
+        seam->load_gui(preset, get_current_part(), nullptr);
         return;
     }
 
     // The editor's part runs on the message thread: the main window and the pages are touched
     // there only, never under the MIDI input lock.
-    const int host_kind = store != nullptr ? store->get_kind() : -1;
+    const int host_kind = seam->kind(store);
     std::weak_ptr<int> token = alive;
-    auto apply = [this, token, preset, host_kind]
+    auto apply = [this, token, seam, preset, host_kind]
     {
         if (token.expired())
             return;
         auto* gui = app != nullptr ? app->get_main_gui() : nullptr;
-        const auto shown = preset->get_name();
+        const auto shown = seam->name(preset);
         if (gui != nullptr)
             gui->before_fetch_applied();
-        Preset::LoadOptions options;
-        options.part = get_current_part();
-        options.listener = gui;
-        preset->load_gui(options);
+        seam->load_gui(preset, get_current_part(), gui);
         if (gui != nullptr)
             gui->after_fetch_applied();
         if (sysex_processor != nullptr)

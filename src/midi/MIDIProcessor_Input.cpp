@@ -5,7 +5,7 @@
 #include "platform/Clock.h"
 
 #include "midi/sysex/Sysex_Processor.h"
-#include "presets/Presets.h"
+#include "midi/PresetSeam.h"
 #include "core/ProcessWide.h"
 
 namespace qvr_midi
@@ -273,8 +273,9 @@ void MIDIProcessor::handleAsyncUpdate()
         Presets* store = kind == 1   ? (app != nullptr ? app->get_favourites() : nullptr)
                          : kind == 2 ? (app != nullptr ? app->get_favourites2() : nullptr)
                                      : get_presets();
-        if (store != nullptr && index < store->get_num_presets())
-            if (auto* preset = store->get_preset(index))
+        const auto* seam = preset_seam();
+        if (seam != nullptr && index < seam->size(store))
+            if (auto* preset = seam->preset_at(store, index))
             {
                 send_preset(preset, 1, channel - 1);
                 listeners.call([preset, channel](Listener& l)

@@ -4,7 +4,7 @@
 
 #include "platform/Clock.h"
 
-#include "presets/Presets.h"
+#include "midi/PresetSeam.h"
 #include "core/ProcessWide.h"
 
 namespace qvr_midi
@@ -219,12 +219,13 @@ bool MIDIProcessor::on_pc(int channel, int program, bool skip_echo, bool echo)
     if (bank_lsb == 0)
     {
         int kind = -1, index = program;
-        auto* store = get_presets();
-        const int banks = store != nullptr ? juce::jmax(1, store->get_num_banks()) : 1;
+        const auto* seam = preset_seam();
+        auto* store = seam != nullptr ? get_presets() : nullptr;
+        const int banks = store != nullptr ? juce::jmax(1, seam->num_banks(store)) : 1;
         if (store != nullptr && bank_msb >= 16 && bank_msb < 16 + banks)
         {
             kind = 0;
-            index = program + store->get_size() / banks * (bank_msb - 16);
+            index = program + seam->capacity(store) / banks * (bank_msb - 16);
         }
         else if (bank_msb == 32)
             kind = 1;
@@ -473,11 +474,11 @@ bool MIDIProcessor::auto_send(int, int, int, bool& handled)
     bool sent = false;
     if (get_setting_flag("auto_send"))
     {
-        auto* store = get_presets();
-        if (auto* preset = store != nullptr ? store->get_work_preset(0) : nullptr)
+        const auto* seam = preset_seam();
+        if (auto* preset = seam != nullptr ? seam->work_preset(get_presets(), 0) : nullptr)
         {
             // A copy of the live values: what the pages show as edited stays edited.
-            preset->capture_live_values(current_part.load());
+            seam->capture_live_values(preset, current_part.load());
             gui->store_gui_data(preset);
             sent = send_current(preset, -1, -1);
         }

@@ -8,6 +8,7 @@
 #include "presets/FileIO.h"
 #include "presets/PresetLoaderTask.h"
 #include "presets/Presets.h"
+#include "presets/StorePresetSeam.h"
 #include "shell/AppPresetSource.h"
 #include "shell/AudioProcessor_Base.h"
 #include "core/Helpers.h"
@@ -168,6 +169,8 @@ int AudioApp_Base::get_num_host_parameters() const
 
 void AudioApp_Base::set_midi_processor(qvr_midi::MIDIProcessor* mp)
 {
+    // The engine reaches the preset stores through the preset layer's seam.
+    qvr_midi::install_preset_seam(&qvr_midi::store_preset_seam());
     if (midi_processor.get() == mp)
         return;
     // The engine calls this from its base constructor, before the device layer's part of it

@@ -4,7 +4,7 @@
 
 #include "midi/osc/OSCLink.h"
 #include "midi/osc/OSCPresetNames.h"
-#include "presets/Presets.h"
+#include "midi/PresetSeam.h"
 
 namespace qvr_midi
 {
@@ -31,13 +31,10 @@ void MIDIProcessor::send_osc_names(bool send)
 {
     if (!send)
         return;
-    if (auto* store = get_presets())
-        send_osc_preset_names(this, store->get_num_presets(),
-                              [store](int i)
-                              {
-                                  auto* preset = store->get_preset(i);
-                                  return preset != nullptr ? preset->get_name() : juce::String();
-                              });
+    const auto* seam = preset_seam();
+    if (auto* store = seam != nullptr ? get_presets() : nullptr)
+        send_osc_preset_names(this, seam->size(store),
+                              [seam, store](int i) { return seam->name(seam->preset_at(store, i)); });
 }
 
 void MIDIProcessor::set_sysex_tap(SysexTap tap)
