@@ -172,9 +172,14 @@ TEST(UserBanks, BankNamesThatLeaveTheFolderAreRefused)
         EXPECT_EQ(r.records().back().title, "Save Bank") << name;
         EXPECT_EQ(r.records().back().message, "Not a valid bank name: " + name) << name;
     }
-    // Nothing was written anywhere but nothing at all: no bank file exists.
-    for (const auto& entry : juce::RangedDirectoryIterator(root.getParentDirectory(), true, "*.xml"))
-        EXPECT_FALSE(entry.getFile().loadFileAsString().contains("Tonquill-UserBank")) << entry.getFile().getFullPathName();
+    // Nothing was written anywhere: no bank file in the data folder, beside it or at the absolute
+    // path. (Beside it only at the top level: other test processes keep their banks below.)
+    for (const bool below : {true, false})
+        for (const auto& entry :
+             juce::RangedDirectoryIterator(below ? root : root.getParentDirectory(), below, "*.xml"))
+            EXPECT_FALSE(entry.getFile().loadFileAsString().contains("Tonquill-UserBank"))
+                << entry.getFile().getFullPathName();
+    EXPECT_FALSE(juce::File("/tmp/abs.xml").existsAsFile());
     EXPECT_TRUE(r.combo_items().isEmpty());
 }
 
