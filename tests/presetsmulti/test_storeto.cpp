@@ -29,11 +29,21 @@ bool close_menu(Bar_Rig& r)
     return open;
 }
 
+/** Settles until a menu is open (it comes up asynchronously, late on a busy machine) or 5 s pass. */
+void wait_for_menu(Bar_Rig& r)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    do
+        r.settle();
+    while (juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0
+           && juce::Time::getMillisecondCounter() < deadline);
+}
+
 /** Clicks "Store To", closes the Store menu it opens and answers whether it opened. */
 bool click_store_to(Bar_Rig& r)
 {
     tq_window::click(store_to(r));
-    r.settle();
+    wait_for_menu(r);
     return close_menu(r);
 }
 
@@ -99,7 +109,7 @@ TEST(StoreTo, ASecondClickOrAChoiceInTheMenuEndsTheModeWithoutChoosingASlot)
     // A choice in the Store menu (here "Store: <current slot>") ends the mode too.
     r.edit();
     tq_window::click(store_to(r));
-    r.settle();
+    wait_for_menu(r);
     EXPECT_TRUE(r.bar().in_store_to_mode());
     r.bar().store_menu_result(1, "Menu Choice");
     EXPECT_TRUE(close_menu(r));
