@@ -1,18 +1,9 @@
 #include "BenchSupport.h"
 
-#include "browser/BrowserPages.h"
-#include "browser/FavouritesPage.h"
-#include "browser/PresetsBarFactory.h"
-#include "controls/skins/Skin_Renderer.h"
 #include "device/VireAudioProcessor.h"
 #include "editor/VireMainGUI.h"
-#include "modulation/ModulationPages.h"
-#include "perform/KeyboardPages.h"
-#include "perform/PerformPages.h"
-#include "perform/SubPanel.h"
 #include "platform/Folders.h"
-#include "presets/gui/BulkPresetTask.h"
-#include "sequencer/gui/SequencerPages.h"
+#include "plugin/PageComposition.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
 
 #include <cstdlib>
@@ -84,16 +75,7 @@ std::unique_ptr<juce::AudioProcessor> make_plugin_processor()
 {
     bench_data_root();
     qvr_tq::Vire::register_main_gui();
-    qvr_gui::register_presets_bar();
-    qvr_app::register_skin_builder();
-    qvr_gui::register_bulk_task_window();
-    qvr_gui::register_keyboard_pages();
-    qvr_gui::register_sequencer_pages();
-    qvr_gui::register_perform_pages();
-    qvr_gui::register_modulation_pages();
-    qvr_gui::register_browser_pages();
-    qvr_gui::register_favourites_page();
-    qvr_gui::register_sub_panel();
+    qvr_gui::register_plugin_pages();
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST3);
     auto processor = std::make_unique<qvr_tq::Vire::AudioProcessor>(&qvr_audio_app::create_editor_for);
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);

@@ -1,0 +1,29 @@
+#include "plugin/PageComposition.h"
+
+#include "browser/BrowserPages.h"
+#include "browser/FavouritesPage.h"
+#include "browser/PresetsBarFactory.h"
+#include "controls/skins/Skin_Renderer.h"
+#include "modulation/ModulationPages.h"
+#include "perform/KeyboardPages.h"
+#include "perform/PerformPages.h"
+#include "perform/SubPanel.h"
+#include "presets/gui/BulkPresetTask.h"
+#include "sequencer/gui/SequencerPages.h"
+
+namespace qvr_gui
+{
+void register_plugin_pages()
+{
+    register_presets_bar();
+    qvr_app::register_skin_builder();
+    register_bulk_task_window();
+    register_keyboard_pages(); // the pages of the higher folders the main window shows
+    register_sequencer_pages();
+    register_perform_pages();
+    register_modulation_pages();
+    register_browser_pages();
+    register_favourites_page();
+    register_sub_panel(); // after the perform pages: it owns the randomise and morph panels
+}
+} // namespace qvr_gui
