@@ -1,5 +1,6 @@
 // The keyboard page played with mouse events through the real MIDI engine and its arpeggiator
 // clock, as the simulated instrument receives it.
+#include "NoteLog.h"
 #include "ControlsSupport.h"
 #include "IntegrationSupport.h"
 #include "KeyboardTestSupport.h"
@@ -19,43 +20,12 @@ using qvr_gui::KeyboardModel;
 using qvr_tq::Vire::Mode;
 using tq_test::Sim_Instance;
 
+using tq_keys::all_notes_ended;
+using tq_keys::Manual_Clock;
+using tq_keys::notes_of;
+
 namespace
 {
-/** A clock the test ticks itself, one call per millisecond. */
-struct Manual_Clock : qvr_midi::ArpRepeat::Clock
-{
-    void start_clock(int) override { on = true; }
-    void stop_clock() override { on = false; }
-    bool on = false;
-};
-
-/** "on 60 ch1" / "off 60 ch1" for every note message the instrument received. */
-juce::StringArray notes_of(const std::vector<juce::MidiMessage>& messages)
-{
-    juce::StringArray out;
-    for (const auto& m : messages)
-        if (m.isNoteOn())
-            out.add("on " + juce::String(m.getNoteNumber()) + " ch" + juce::String(m.getChannel()));
-        else if (m.isNoteOff())
-            out.add("off " + juce::String(m.getNoteNumber()) + " ch" + juce::String(m.getChannel()));
-    return out;
-}
-
-/** Every note on was followed by its note off on the same channel. */
-bool all_notes_ended(const std::vector<juce::MidiMessage>& messages)
-{
-    std::map<std::pair<int, int>, int> open;
-    for (const auto& m : messages)
-        if (m.isNoteOn())
-            ++open[{m.getChannel(), m.getNoteNumber()}];
-        else if (m.isNoteOff())
-            open[{m.getChannel(), m.getNoteNumber()}] = 0;
-    for (const auto& [key, count] : open)
-        if (count != 0)
-            return false;
-    return true;
-}
-
 /** A note-pad page in "Iso", "Major", root C, octave cell 5 (pad 56 is note 60). */
 struct Played_Page
 {

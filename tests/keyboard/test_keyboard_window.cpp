@@ -1,5 +1,6 @@
 // The main window's places filled with pages registered by a higher folder, and the keyboard
 // page shown in the window's keyboard view and played against the simulated instrument.
+#include "NoteLog.h"
 #include "WindowRig.h"
 
 #include "midi/MIDIPort.h"
@@ -18,6 +19,8 @@
 
 using qvr_gui::Page_Registry;
 using tq_window::Window_Rig;
+
+using tq_keys::notes_of;
 
 namespace
 {
@@ -66,16 +69,6 @@ void click(juce::Component& c)
     c.mouseUp(mouse_event(c, at, {}));
 }
 
-juce::StringArray notes_of(const std::vector<juce::MidiMessage>& messages)
-{
-    juce::StringArray out;
-    for (const auto& m : messages)
-        if (m.isNoteOn())
-            out.add("on " + juce::String(m.getNoteNumber()) + " ch" + juce::String(m.getChannel()));
-        else if (m.isNoteOff())
-            out.add("off " + juce::String(m.getNoteNumber()) + " ch" + juce::String(m.getChannel()));
-    return out;
-}
 } // namespace
 
 TEST(WindowPages, ARegisteredPageIsBuiltIntoItsPlaceShownWithItsViewAndDeletedWithTheWindow)
@@ -376,12 +369,7 @@ TEST(KeyboardWindow, TheDrumPadViewShowsTheDrumPadsOfTheWindowsOptions)
 TEST(KeyboardWindow, TheArpeggiatorPlaysTheLitPadsAtTheTempoAndStopsWithNoHangingNote)
 {
     /** A clock the test ticks itself, one call per millisecond. */
-    struct Manual_Clock : qvr_midi::ArpRepeat::Clock
-    {
-        void start_clock(int) override { on = true; }
-        void stop_clock() override { on = false; }
-        bool on = false;
-    } clock;
+    tq_keys::Manual_Clock clock;
     Keys_View v;
     ASSERT_NE(v.page, nullptr);
     auto& arp = v.rig.app->get_midi_processor()->get_arp();

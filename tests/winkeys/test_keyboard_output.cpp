@@ -1,6 +1,7 @@
 // The keyboard's output through the main window: the bytes each call puts on the synthesizer's
 // port, on the channel chosen in the settings panel; a note played with the mouse; the
 // arpeggiator hand-off; and the settings the arpeggiator rows and note repeat take.
+#include "../keyboard/NoteLog.h"
 #include "KeysRig.h"
 
 #include "midi/Keyboard_Listener.h"
@@ -19,6 +20,9 @@
 
 using tq_winkeys::Keys_Rig;
 
+using tq_keys::Manual_Clock;
+using tq_keys::notes_of;
+
 namespace
 {
 /** Chooses MIDI channel `channel` in the settings panel's "MIDI Ch" combo, as the user does. */
@@ -29,41 +33,6 @@ void choose_channel(Keys_Rig& r, int channel)
     ASSERT_GE(setup->channel_combos.size(), 1);
     setup->channel_combos[0]->setSelectedItemIndex(channel - 1, juce::sendNotificationSync);
     ASSERT_EQ(r.rig.app->get_midi_processor()->get_port(0)->get_part_channel(0), channel);
-}
-
-/** A clock the test ticks itself, one call per millisecond. */
-struct Manual_Clock : qvr_midi::ArpRepeat::Clock
-{
-    void start_clock(int) override { on = true; }
-    void stop_clock() override { on = false; }
-    bool on = false;
-};
-
-/** "on 60 ch5" / "off 60 ch5" for every note message. */
-juce::StringArray notes_of(const std::vector<juce::MidiMessage>& messages)
-{
-    juce::StringArray out;
-    for (const auto& m : messages)
-        if (m.isNoteOn())
-            out.add("on " + juce::String(m.getNoteNumber()) + " ch" + juce::String(m.getChannel()));
-        else if (m.isNoteOff())
-            out.add("off " + juce::String(m.getNoteNumber()) + " ch" + juce::String(m.getChannel()));
-    return out;
-}
-
-/** Every note that was started has been ended on its channel. */
-bool all_ended(const std::vector<juce::MidiMessage>& messages)
-{
-    std::map<std::pair<int, int>, int> open;
-    for (const auto& m : messages)
-        if (m.isNoteOn())
-            ++open[{m.getChannel(), m.getNoteNumber()}];
-        else if (m.isNoteOff())
-            open[{m.getChannel(), m.getNoteNumber()}] = 0;
-    for (const auto& [key, count] : open)
-        if (count != 0)
-            return false;
-    return true;
 }
 
 /** The keys view of the window with the note pads ("Iso", "Major", root C, octave cell 5). */
@@ -207,7 +176,7 @@ TEST(KeyboardOutput, TheArpeggiatorHandOffPlaysOnThePortAndChannelOfItsRow)
     for (int tick = 0; tick < 300; ++tick)
         arp.hiResTimerCallback();
     r.deliver();
-    EXPECT_TRUE(all_ended(r.rig.sim->received_midi()));
+    EXPECT_TRUE(tq_keys::all_notes_ended(r.rig.sim->received_midi()));
     arp.set_clock(nullptr);
 }
 
@@ -263,6 +232,6 @@ TEST(KeyboardOutput, ArpeggiatorRowsAndNoteRepeatTakeTheKeyboardsSettings)
     EXPECT_FALSE(arp.is_running());
     EXPECT_FALSE(clock.on);
     r.deliver();
-    EXPECT_TRUE(all_ended(r.rig.sim->received_midi()));
+    EXPECT_TRUE(tq_keys::all_notes_ended(r.rig.sim->received_midi()));
     arp.set_clock(nullptr);
 }
