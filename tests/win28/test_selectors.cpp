@@ -13,6 +13,9 @@
 
 using tq_window::Window_Rig;
 
+using tq_window::selector_button;
+using tq_window::selector_captions;
+
 namespace
 {
 /** Removes every page factory before and after a test. */
@@ -29,41 +32,12 @@ qvr_gui::Selector_Base& selector_of(qvr_gui::MainGUI_Base& w)
     return *s;
 }
 
-/** The texts of the selector's buttons in layout order. */
-juce::StringArray captions(qvr_gui::MainGUI_Base& w)
-{
-    juce::StringArray out;
-    selector_of(w).for_each_component(
-        [&](juce::Component* c)
-        {
-            if (auto* b = dynamic_cast<juce::TextButton*>(c))
-                out.add(b->getButtonText());
-            return false;
-        });
-    return out;
-}
-
-/** The selector's button with that text (null when absent). */
-juce::TextButton* find_button(qvr_gui::MainGUI_Base& w, const juce::String& text)
-{
-    juce::TextButton* found = nullptr;
-    selector_of(w).for_each_component(
-        [&](juce::Component* c)
-        {
-            auto* b = dynamic_cast<juce::TextButton*>(c);
-            if (b != nullptr && b->getButtonText() == text)
-                found = b;
-            return found != nullptr;
-        });
-    return found;
-}
-
 /** Clicks the selector's button of that text (laid out first, so the click lands). */
 void click_button(qvr_gui::MainGUI_Base& w, const juce::String& text)
 {
     w.setSize(1750, 950);
     w.resized();
-    auto* b = find_button(w, text);
+    auto* b = selector_button(w, text);
     ASSERT_NE(b, nullptr) << text;
     ASSERT_FALSE(b->getBounds().isEmpty()) << text;
     tq_window::click(*b);
@@ -108,7 +82,7 @@ TEST(Selectors, TheViewRowFollowsTheFeatureGates)
     {
         Window_Rig rig(false, c.desktop_touch ? touch_settings() : juce::StringPairArray());
         auto& w = rig.base_window();
-        const auto names = captions(w);
+        const auto names = selector_captions(w);
         EXPECT_EQ(names.contains("Keys"), c.expect_keys_and_perform) << names.joinIntoString(",");
         EXPECT_EQ(names.contains("Perform"), c.expect_keys_and_perform);
         // The edition's "Mod" comes in every view but the performance page; no "Multi" for Vire.
@@ -153,11 +127,11 @@ TEST(Selectors, PerformTakesTheRowAndBackReturns)
     EXPECT_EQ(w.current_view, 1);
     EXPECT_EQ(w.back_view, 0);
     // The page owns the rest of the row: only "Back" is left, "Mod" goes.
-    EXPECT_EQ(captions(w), juce::StringArray("Back"));
+    EXPECT_EQ(selector_captions(w), juce::StringArray("Back"));
     click_button(w, "Back");
     EXPECT_EQ(w.current_view, 0);
-    EXPECT_TRUE(captions(w).contains("Mod"));
-    EXPECT_FALSE(find_button(w, "Perform")->getToggleState());
+    EXPECT_TRUE(selector_captions(w).contains("Mod"));
+    EXPECT_FALSE(selector_button(w, "Perform")->getToggleState());
 }
 
 TEST(Selectors, ZurezuMultiSwitchesEditingAndTellsTheSynthesizer)
@@ -167,20 +141,20 @@ TEST(Selectors, ZurezuMultiSwitchesEditingAndTellsTheSynthesizer)
     auto& w = rig.window();
     auto* menu = rig.app->get_parameters()->find("/synth/menu");
     ASSERT_NE(menu, nullptr);
-    const auto names = captions(w);
+    const auto names = selector_captions(w);
     int multis = 0;
     for (const auto& n : names)
         multis += n == "Multi" ? 1 : 0;
     EXPECT_EQ(multis, 1) << "one Multi chooser";
     ASSERT_TRUE(names.contains("Multi"));
-    EXPECT_EQ(find_button(w, "A + B"), nullptr); // only while the multi is edited
+    EXPECT_EQ(selector_button(w, "A + B"), nullptr); // only while the multi is edited
 
     rig.sim->clear_received();
     click_button(w, "Multi");
     EXPECT_TRUE(w.multi_mode);
     EXPECT_EQ(w.current_part, 1); // part A the first time
-    EXPECT_NE(find_button(w, "Part A"), nullptr);
-    EXPECT_NE(find_button(w, "Part B"), nullptr);
+    EXPECT_NE(selector_button(w, "Part A"), nullptr);
+    EXPECT_NE(selector_button(w, "Part B"), nullptr);
     EXPECT_TRUE(w.get_part_a_page()->isVisible());
     EXPECT_EQ(w.get_multi_button().getButtonText(), "Single");
 
@@ -193,7 +167,7 @@ TEST(Selectors, ZurezuMultiSwitchesEditingAndTellsTheSynthesizer)
     click_button(w, "Single");
     EXPECT_FALSE(w.multi_mode);
     EXPECT_EQ(w.current_part, 0);
-    EXPECT_EQ(find_button(w, "Part A"), nullptr);
+    EXPECT_EQ(selector_button(w, "Part A"), nullptr);
     rig.settle_until([] { return false; }, 50);
     // Entering is told on part A's channel, leaving on the channel of the part left (B).
     EXPECT_EQ(menu_values(*rig.sim), juce::StringArray({"1@1", "0@2"}));
@@ -212,7 +186,7 @@ TEST(Selectors, ZurezuTabletFx1CyclesTheLowerRowAndABIsWhite)
     Window_Rig rig(true);
     auto& w = rig.window();
     auto& fx = w.get_fx_button();
-    ASSERT_TRUE(captions(w).contains("Global"));
+    ASSERT_TRUE(selector_captions(w).contains("Global"));
     EXPECT_EQ(selector_of(w).button_size, 100);
     const char* expected[] = {"FX", "FM", "Global"};
     for (const auto* text : expected)
@@ -235,10 +209,10 @@ TEST(Selectors, TheSynthesizersOwnSwitchIsFollowedWithoutAnAnswer)
     w.handleCommandMessage(11);
     EXPECT_TRUE(w.multi_mode);
     EXPECT_EQ(w.get_multi_button().getButtonText(), "Multi") << "the chooser keeps its option";
-    EXPECT_NE(find_button(w, "Part A"), nullptr);
+    EXPECT_NE(selector_button(w, "Part A"), nullptr);
     w.handleCommandMessage(10);
     EXPECT_FALSE(w.multi_mode);
-    EXPECT_EQ(find_button(w, "Part A"), nullptr);
+    EXPECT_EQ(selector_button(w, "Part A"), nullptr);
     rig.settle_until([] { return false; }, 50);
     EXPECT_TRUE(menu_values(*rig.sim).isEmpty());
 }

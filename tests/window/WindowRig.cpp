@@ -1,5 +1,7 @@
 #include "WindowRig.h"
 
+#include <gtest/gtest.h>
+
 #include "core/Layout.h"
 #include "midi/MIDIPort.h"
 #include "midi/MIDIProcessor.h"
@@ -132,6 +134,36 @@ int lit_pixels(const juce::Image& image)
             if (data.getPixelColour(x, y).getBrightness() > 0.05f)
                 ++lit;
     return lit;
+}
+
+juce::StringArray selector_captions(qvr_gui::MainGUI_Base& w)
+{
+    juce::StringArray out;
+    auto* selector = w.get_main_selector();
+    EXPECT_NE(selector, nullptr);
+    if (selector != nullptr)
+        selector->for_each_component(
+            [&](juce::Component* c)
+            {
+                if (auto* b = dynamic_cast<juce::TextButton*>(c))
+                    out.add(b->getButtonText());
+                return false;
+            });
+    return out;
+}
+
+juce::TextButton* selector_button(qvr_gui::MainGUI_Base& w, const juce::String& text)
+{
+    juce::TextButton* found = nullptr;
+    w.get_main_selector()->for_each_component(
+        [&](juce::Component* c)
+        {
+            auto* b = dynamic_cast<juce::TextButton*>(c);
+            if (b != nullptr && b->getButtonText() == text)
+                found = b;
+            return found != nullptr;
+        });
+    return found;
 }
 
 } // namespace tq_window

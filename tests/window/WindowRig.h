@@ -58,5 +58,9 @@ void click(juce::Component& c);
 juce::Image snapshot(juce::Component& c);
 /** The number of pixels of `image` that are not black. */
 int lit_pixels(const juce::Image& image);
+/** The texts of the main selector's text buttons in layout order (fails the test without one). */
+juce::StringArray selector_captions(qvr_gui::MainGUI_Base& w);
+/** The main selector's text button with that text (null when absent). */
+juce::TextButton* selector_button(qvr_gui::MainGUI_Base& w, const juce::String& text);
 
 } // namespace tq_window

@@ -14,6 +14,9 @@
 
 using tq_window::Window_Rig;
 
+using tq_window::selector_button;
+using tq_window::selector_captions;
+
 namespace
 {
 /** Paths inside a part that the test moves (controllers of both parts). */
@@ -32,20 +35,6 @@ struct Keys_Held
         qvr_platform::Modifiers::set_shift_override({});
     }
 };
-
-juce::TextButton* selector_button(qvr_gui::MainGUI_Base& w, const juce::String& text)
-{
-    juce::TextButton* found = nullptr;
-    w.get_main_selector()->for_each_component(
-        [&](juce::Component* c)
-        {
-            auto* b = dynamic_cast<juce::TextButton*>(c);
-            if (b != nullptr && b->getButtonText() == text)
-                found = b;
-            return found != nullptr;
-        });
-    return found;
-}
 
 juce::StringPairArray settings()
 {

@@ -16,6 +16,9 @@
 using tq_window::Layout_Scope;
 using tq_window::Window_Rig;
 
+using tq_window::selector_button;
+using tq_window::selector_captions;
+
 namespace
 {
 /** Removes every page factory before and after a test. */
@@ -24,38 +27,6 @@ struct Registry_Scope
     Registry_Scope() { qvr_gui::Page_Registry::clear(); }
     ~Registry_Scope() { qvr_gui::Page_Registry::clear(); }
 };
-
-/** The texts of the main selector's buttons in layout order. */
-juce::StringArray captions(qvr_gui::MainGUI_Base& w)
-{
-    juce::StringArray out;
-    auto* selector = w.get_main_selector();
-    EXPECT_NE(selector, nullptr);
-    if (selector != nullptr)
-        selector->for_each_component(
-            [&](juce::Component* c)
-            {
-                if (auto* b = dynamic_cast<juce::TextButton*>(c))
-                    out.add(b->getButtonText());
-                return false;
-            });
-    return out;
-}
-
-/** The main selector's button with that text (null when absent). */
-juce::TextButton* selector_button(qvr_gui::MainGUI_Base& w, const juce::String& text)
-{
-    juce::TextButton* found = nullptr;
-    w.get_main_selector()->for_each_component(
-        [&](juce::Component* c)
-        {
-            auto* b = dynamic_cast<juce::TextButton*>(c);
-            if (b != nullptr && b->getButtonText() == text)
-                found = b;
-            return found != nullptr;
-        });
-    return found;
-}
 
 /** The framework window with the keyboard and the drum pads in its options. */
 class Keys_And_Pads_Window : public qvr_gui::MainGUI_Base
@@ -95,7 +66,7 @@ TEST(SelectorRebuild, TheDesktopPerformSettingRebuildsTheViewRow)
     qvr_gui::register_keyboard_pages();
     Window_Rig rig;
     auto& w = rig.base_window();
-    auto before = captions(w);
+    auto before = selector_captions(w);
     ASSERT_TRUE(before.contains("Synth"));
     EXPECT_FALSE(before.contains("Perform"));
     EXPECT_FALSE(before.contains("Keys"));
@@ -104,14 +75,14 @@ TEST(SelectorRebuild, TheDesktopPerformSettingRebuildsTheViewRow)
     auto& perform = settings_of(w).perform;
     ASSERT_FALSE(perform.getToggleState());
     tq_window::click(perform);
-    const auto with_touch = captions(w);
+    const auto with_touch = selector_captions(w);
     EXPECT_TRUE(with_touch.contains("Perform"));
     EXPECT_TRUE(with_touch.contains("Keys")) << "the edition builds the keyboard";
     EXPECT_TRUE(with_touch.contains("Synth"));
     EXPECT_EQ(w.get_main_selector()->default_listener, dynamic_cast<qvr_gui::Selector_Base::Listener*>(&w));
 
     tq_window::click(perform);
-    EXPECT_EQ(captions(w), before);
+    EXPECT_EQ(selector_captions(w), before);
 }
 
 TEST(SelectorRebuild, KeyboardAndDrumPadRatesAreRefilledForTheLayoutKeepingTheirRate)
@@ -191,11 +162,11 @@ TEST(SelectorRebuild, DesktopSettingsWithoutTabletPanelLeaveTheSelectorDeafUntil
     ASSERT_EQ(w.get_tablet_setup(), nullptr);
     auto* selector = w.get_main_selector();
     ASSERT_NE(selector, nullptr);
-    const auto row = captions(w);
+    const auto row = selector_captions(w);
 
     w.show_settings(true);
     EXPECT_TRUE(w.get_setup_component()->isVisible());
-    EXPECT_EQ(captions(w), row) << "refilled with the same view buttons";
+    EXPECT_EQ(selector_captions(w), row) << "refilled with the same view buttons";
     EXPECT_EQ(selector->default_listener, nullptr);
     w.show_view(13); // a view whose button is not "Synth"
     press(w, "Synth");
@@ -222,12 +193,12 @@ TEST(SelectorRebuild, DesktopSettingsHandTheSelectorToTheTabletPanel)
     auto* selector = w.get_main_selector();
     ASSERT_NE(selector, nullptr);
     w.rebuild_selector();
-    const auto row = captions(w);
+    const auto row = selector_captions(w);
     ASSERT_TRUE(row.contains("Synth"));
 
     w.show_settings(true);
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(captions(w), row) << "the panel adds no buttons of its own";
+    EXPECT_EQ(selector_captions(w), row) << "the panel adds no buttons of its own";
     EXPECT_EQ(selector->default_listener, static_cast<qvr_gui::Selector_Base::Listener*>(panel));
     w.show_view(13);
     press(w, "Synth");
