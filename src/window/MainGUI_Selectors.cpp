@@ -59,16 +59,8 @@ void MainGUI_Base::rebuild_selector()
     {
         juce::Array<juce::TextButton*> front, middle, back;
         create_selector(selector, front, middle, back, true);
-        // The desktop settings view holds the selector while it shows: the tablet settings panel
-        // adds its part and hears the clicks (without that panel no one does).
         if (settings_shown && !qvr_audio_app::is_mobile_layout())
-        {
-            auto* panel = dynamic_cast<Selector_Base::Listener*>(tablet_setup.get());
-            if (panel != nullptr)
-                panel->create_selector(selector, front, middle, back, false);
             selector->resized();
-            selector->default_listener = panel;
-        }
     }
     for (const char* place : {"Keyboard", "Drumpad"})
         if (auto* page = dynamic_cast<Arp_Rate_Target*>(get_place_page(place)))
@@ -296,6 +288,15 @@ void MainGUI_Base::create_selector(Selector_Base* selector, juce::Array<juce::Te
     }
     else if (current_view != 2 && current_view != 11)
         update_tabs(*selector);
+    if (settings_shown && !qvr_audio_app::is_mobile_layout())
+    {
+        // The desktop settings view holds the selector while it shows: the tablet settings panel
+        // adds its part and hears the clicks (without that panel no one does).
+        auto* panel = dynamic_cast<Selector_Base::Listener*>(tablet_setup.get());
+        if (panel != nullptr)
+            panel->create_selector(selector, front, middle, back, false);
+        selector->default_listener = panel;
+    }
     if (show_synth_button && colour_synth_button)
         apply_patch_colour(bar_button("Synth"), 0);
     for (int i = 0; i < part_pages.size(); ++i)
