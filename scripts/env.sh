@@ -5,7 +5,10 @@ JOBS="${JOBS:-$(nproc)}"
 # ccache hits across clones need paths relative to the checkout and no __DATE__/__TIME__ misses.
 export CCACHE_BASEDIR="$ROOT"
 export CCACHE_SLOPPINESS="time_macros"
-export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# The sanitizer builds carry line tables (-g1); without this the working folder would be part of
+# their cache key and a new clone would miss.
+export CCACHE_NOHASHDIR=1
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
 
 configure() {
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The tests under the sanitizers, each kind in a build folder of its own (JUCE is rebuilt with the
-# sanitizer once; ccache keeps it):
+# The tests under the sanitizers, each kind in a build folder of its own. Our code is instrumented;
+# JUCE keeps the Release build's objects (ccache), so a sanitizer build compiles only our sources:
 #   address  the unit and threaded suites under AddressSanitizer + UndefinedBehaviorSanitizer
 #            (build-asan). By default the suites of the core library (tq_core: every test
 #            executable that does not link the GUI library); TQ_SANITIZE_SCOPE=all runs every
@@ -37,7 +37,7 @@ status=0
 configure_sanitized() {
     local dir="$1" kind="$2"
     shift 2
-    BUILD_DIR="$dir" configure -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ_SANITIZE="$kind" -DTQ_BUILD_BENCH=OFF "$@"
+    BUILD_DIR="$dir" configure -DCMAKE_BUILD_TYPE=Release -DTQ_SANITIZE="$kind" -DTQ_BUILD_BENCH=OFF "$@"
 }
 
 # Tests of executables that were not built (outside the scope) are left out.

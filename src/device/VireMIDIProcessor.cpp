@@ -57,10 +57,10 @@ MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::
     // The image of a store entry (index −1: the store's current preset).
     hooks.preset_image = [this](int kind, int index, std::vector<juce::uint8>& image)
     {
-        auto* application = get_app();
-        if (application == nullptr)
+        auto* owner = get_app();
+        if (owner == nullptr)
             return false;
-        auto* store = kind == 2 ? application->get_multis() : application->get_presets();
+        auto* store = kind == 2 ? owner->get_multis() : owner->get_presets();
         if (store == nullptr)
             return false;
         auto* preset = index == -1 ? &store->get_current(false) : store->get_preset(index);
