@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The tests under the sanitizers, each kind in a build folder of its own. Our code is instrumented;
-# JUCE keeps the Release build's objects (ccache), so a sanitizer build compiles only our sources:
+# under AddressSanitizer JUCE keeps the Release build's objects (ccache), under ThreadSanitizer it is
+# instrumented too (see CMakeLists.txt):
 #   address  the unit and threaded suites under AddressSanitizer + UndefinedBehaviorSanitizer
 #            (build-asan). By default the suites of the core library (tq_core: every test
 #            executable that does not link the GUI library); TQ_SANITIZE_SCOPE=all runs every
