@@ -1,6 +1,8 @@
 // The combo box base: mapping colours and clicks, the caption label and its layout.
 #include "controls/MyCombo.h"
 
+#include "controls/ComponentColours.h"
+
 #include "core/ProcessWide.h"
 #include "params/Parameter.h"
 
@@ -11,6 +13,8 @@ MyCombo::MyCombo(const juce::String& name) : juce::ComboBox(name), caption_text(
 {
     source_kind = 2;
     slots[2] = this;
+    // juce::ComboBox built the text box from the look-and-feel's colours.
+    text_box_inputs = current_text_box_inputs();
     update_colours();
 }
 
@@ -35,8 +39,8 @@ void MyCombo::update_colours()
             text = map_state ? juce::Colour(0xffffffffu) : juce::Colour(0xff808080u);
         }
     }
-    setColour(juce::ComboBox::backgroundColourId, background);
-    setColour(juce::ComboBox::textColourId, text);
+    component_colours::set(*this, juce::ComboBox::backgroundColourId, background);
+    component_colours::set(*this, juce::ComboBox::textColourId, text);
 }
 
 void MyCombo::set_mapping(qvr_app::Mapping_Interface* target, int mode, bool state)
@@ -134,6 +138,44 @@ void MyCombo::resized()
         return;
     const int w = caption_width == -1 ? getWidth() : caption_width;
     caption->setBounds(0, caption_on_top ? 0 : 2, (int)(0.94 * w), getHeight() - 4);
+}
+
+//==================================================================================================
+// Text box
+
+MyCombo::TextBoxInputs MyCombo::current_text_box_inputs()
+{
+    return {&getLookAndFeel(), component_colours::find(*this, juce::ComboBox::textColourId),
+            component_colours::find(*this, juce::TextEditor::highlightColourId)};
+}
+
+void MyCombo::lookAndFeelChanged()
+{
+    juce::ComboBox::lookAndFeelChanged();
+    text_box_inputs = current_text_box_inputs();
+}
+
+void MyCombo::refresh_text_box()
+{
+    // juce::ComboBox rebuilds its text box on every colour or parent change; the box takes only the
+    // look-and-feel and the text and highlight colours, so other changes keep it and lay it out.
+    if (current_text_box_inputs() == text_box_inputs)
+    {
+        resized();
+        repaint();
+        return;
+    }
+    lookAndFeelChanged();
+}
+
+void MyCombo::colourChanged()
+{
+    refresh_text_box();
+}
+
+void MyCombo::parentHierarchyChanged()
+{
+    refresh_text_box();
 }
 
 } // namespace qvr_gui

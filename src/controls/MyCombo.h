@@ -62,6 +62,11 @@ public:
     void mouseDown(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
     void resized() override;
+    void lookAndFeelChanged() override;
+    /** Rebuilds the text box only when its colours differ from those it was built with. */
+    void colourChanged() override;
+    /** Rebuilds the text box only when the look-and-feel or its colours differ. */
+    void parentHierarchyChanged() override;
 
     std::unique_ptr<MyLabel> caption; ///< the caption label
     bool has_caption = false;         ///< a caption was set
@@ -74,6 +79,24 @@ public:
     bool caption_shown = true;        ///< the caption takes part in placement
     bool show_arrow = true;           ///< the look-and-feel draws the arrow
     juce::String caption_text;        ///< text the caption shows
+
+private:
+    /** What juce::ComboBox builds its text box from: the look-and-feel and two colours. */
+    struct TextBoxInputs
+    {
+        const juce::LookAndFeel* look_and_feel = nullptr;
+        juce::Colour text, highlight;
+        bool operator==(const TextBoxInputs& o) const
+        {
+            return look_and_feel == o.look_and_feel && text == o.text && highlight == o.highlight;
+        }
+    };
+    TextBoxInputs current_text_box_inputs();
+    /** Keeps the text box when nothing it is built from changed (a rebuild would give the same
+        box), else rebuilds it as juce::ComboBox does. */
+    void refresh_text_box();
+
+    TextBoxInputs text_box_inputs; ///< what the current text box was built from
 };
 
 } // namespace qvr_gui

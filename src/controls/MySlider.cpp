@@ -2,6 +2,7 @@
 // handling with menus and the long press.
 #include "controls/MySlider.h"
 
+#include "controls/ComponentColours.h"
 #include "controls/SkinCalls.h"
 #include "params/Parameters.h"
 
@@ -16,6 +17,8 @@ MySlider::MySlider(const juce::String& name, bool is_bipolar) : juce::Slider(nam
 {
     source_kind = 1;
     slots[0] = this;
+    // juce::Slider built the value box from the look-and-feel's colours.
+    value_box_inputs = current_value_box_inputs();
 }
 
 MySlider::MySlider(Slider_Owner_Interface* o, const juce::String& name, bool is_bipolar,
@@ -24,6 +27,7 @@ MySlider::MySlider(Slider_Owner_Interface* o, const juce::String& name, bool is_
 {
     source_kind = 1;
     slots[0] = this;
+    value_box_inputs = current_value_box_inputs();
 }
 
 MySlider::~MySlider()
@@ -174,10 +178,10 @@ void MySlider::apply_parameter_colours()
     const int index = parameter->colour_index;
     const juce::Colour colour =
         index == -1 || table == nullptr ? juce::Colours::white : juce::Colour(table->get_colour(index));
-    setColour(juce::Slider::thumbColourId, colour);
-    setColour(juce::Slider::rotarySliderFillColourId, colour);
+    component_colours::set(*this, juce::Slider::thumbColourId, colour);
+    component_colours::set(*this, juce::Slider::rotarySliderFillColourId, colour);
     if (label != nullptr && label_colour_index != -1 && table != nullptr)
-        label->setColour(juce::Label::textColourId, juce::Colour(table->get_colour(label_colour_index)));
+        component_colours::set(*label, juce::Label::textColourId, juce::Colour(table->get_colour(label_colour_index)));
 }
 
 void MySlider::set_value(int value, bool notify)
@@ -203,11 +207,36 @@ void MySlider::set_double_click_value(bool enabled, double value)
     setDoubleClickReturnValue(enabled, value, juce::ModifierKeys::altModifier);
 }
 
+MySlider::ValueBoxInputs MySlider::current_value_box_inputs()
+{
+    namespace colours = component_colours;
+    return {&getLookAndFeel(), colours::find(*this, juce::Slider::textBoxTextColourId),
+            colours::find(*this, juce::Slider::textBoxBackgroundColourId),
+            colours::find(*this, juce::Slider::textBoxOutlineColourId),
+            colours::find(*this, juce::Slider::textBoxHighlightColourId)};
+}
+
 void MySlider::lookAndFeelChanged()
 {
     juce::Slider::lookAndFeelChanged();
+    value_box_inputs = current_value_box_inputs();
     apply_parameter_colours();
     repaint();
+}
+
+void MySlider::colourChanged()
+{
+    // juce::Slider rebuilds its value box on every colour change; the box takes only the
+    // look-and-feel and the text box colours, so other changes (the thumb and fill colours of the
+    // parameter) keep it and lay it out.
+    if (current_value_box_inputs() == value_box_inputs)
+    {
+        resized();
+        apply_parameter_colours();
+        repaint();
+        return;
+    }
+    lookAndFeelChanged();
 }
 
 //==================================================================================================

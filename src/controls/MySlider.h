@@ -92,6 +92,9 @@ public:
     void mouseUp(const juce::MouseEvent& e) override;
     void mouseDoubleClick(const juce::MouseEvent& e) override;
     void lookAndFeelChanged() override;
+    /** Rebuilds the value box only when its colours or look-and-feel differ from those it was
+        built with; the other colours are drawn when painted. */
+    void colourChanged() override;
     void paint(juce::Graphics& g) override;
     void resized() override;
     void comboBoxChanged(juce::ComboBox* combo) override;
@@ -121,6 +124,21 @@ public:
     static MySlider* last_selected;
 
 private:
+    /** What juce::Slider builds its value box from, besides style and text box settings (whose
+        changes rebuild it themselves): the look-and-feel and the text box colours. */
+    struct ValueBoxInputs
+    {
+        const juce::LookAndFeel* look_and_feel = nullptr;
+        juce::Colour text, background, outline, highlight;
+        bool operator==(const ValueBoxInputs& o) const
+        {
+            return look_and_feel == o.look_and_feel && text == o.text && background == o.background &&
+                   outline == o.outline && highlight == o.highlight;
+        }
+    };
+    ValueBoxInputs current_value_box_inputs();
+
+    ValueBoxInputs value_box_inputs; ///< what the current value box was built from
     double map_to_display(double x) const;
     double unmap_from_display(double r) const;
     void apply_parameter_colours();

@@ -3,6 +3,8 @@
 // tooltip, bubble and progress-bar drawing.
 #include "controls/TonquillLookAndFeel.h"
 
+#include "controls/ComponentColours.h"
+
 #include "controls/MultiCombo.h"
 #include "controls/MyLabel.h"
 #include "controls/MySlider.h"
@@ -786,17 +788,17 @@ juce::Label* TonquillLookAndFeel::createSliderTextBox(juce::Slider& slider)
     }
     label->setJustificationType(juce::Justification::centred);
     label->setKeyboardType(juce::TextInputTarget::decimalKeyboard);
-    const auto text = slider.findColour(juce::Slider::textBoxTextColourId);
-    label->setColour(juce::Label::textColourId, text);
-    label->setColour(juce::TextEditor::textColourId, text);
-    label->setColour(juce::Label::backgroundColourId, juce::Colours::transparentBlack);
-    label->setColour(juce::Label::outlineColourId, juce::Colours::transparentBlack);
-    label->setColour(juce::TextEditor::backgroundColourId,
-                     slider.findColour(juce::Slider::textBoxBackgroundColourId).withAlpha(bar ? 0.7f : 1.0f));
-    label->setColour(juce::TextEditor::outlineColourId,
-                     slider.findColour(juce::Slider::textBoxOutlineColourId));
-    label->setColour(juce::TextEditor::highlightColourId,
-                     slider.findColour(juce::Slider::textBoxHighlightColourId));
+    namespace colours = component_colours;
+    const auto text = colours::find(slider, juce::Slider::textBoxTextColourId);
+    colours::set(*label, juce::Label::textColourId, text);
+    colours::set(*label, juce::TextEditor::textColourId, text);
+    colours::set(*label, juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+    colours::set(*label, juce::Label::outlineColourId, juce::Colours::transparentBlack);
+    colours::set(*label, juce::TextEditor::backgroundColourId,
+                 colours::find(slider, juce::Slider::textBoxBackgroundColourId).withAlpha(bar ? 0.7f : 1.0f));
+    colours::set(*label, juce::TextEditor::outlineColourId, colours::find(slider, juce::Slider::textBoxOutlineColourId));
+    colours::set(*label, juce::TextEditor::highlightColourId,
+                 colours::find(slider, juce::Slider::textBoxHighlightColourId));
     label->setBorderSize(juce::BorderSize<int>(1));
     label->setFont(juce::Font(14.0f, juce::Font::bold));
     return label;

@@ -57,8 +57,8 @@ juce::Colour table_colour(UIComponent_Section& section, int index)
 
 void style_slider(juce::Slider& slider, juce::Slider::SliderStyle style, bool popup)
 {
-    slider.setSliderStyle(style);
     slider.setTextBoxStyle(juce::Slider::NoTextBox, false, 80, 20);
+    slider.setSliderStyle(style);
     if (popup)
         slider.setPopupDisplayEnabled(true, true, nullptr, 2000);
 }
@@ -92,8 +92,8 @@ std::unique_ptr<UIControl> build_control(UIComponent_Section& section, int kind,
                                                     : juce::Slider::RotaryVerticalDrag;
         if (kind == 4 || kind == 6)
         {
-            slider.setSliderStyle(style);
             slider.setTextBoxStyle(juce::Slider::NoTextBox, false, 80, 20);
+            slider.setSliderStyle(style);
         }
         else
             style_slider(slider, style, popup);

@@ -49,8 +49,8 @@ Keyboard::Keyboard(Mode mode, Listener* listener, qvr_app::AppState* settings)
         pads[(size_t)i] = std::make_unique<Pad>(*this, i);
         addChildComponent(*pads[(size_t)i]);
         auto slider = std::make_unique<MySlider>("PadSlider" + juce::String(i), false);
-        slider->setSliderStyle(juce::Slider::LinearVertical);
         slider->setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
+        slider->setSliderStyle(juce::Slider::LinearVertical);
         slider->setRange(0.0, 127.0, 1.0);
         slider->addListener(this);
         addChildComponent(*slider);

@@ -190,8 +190,8 @@ void PerformControls::init(MainGUI_Base* gui, qvr_midi::MIDIProcessor* processor
             auto* s = new MySlider(name, bipolar);
             controls.add(s);
             addAndMakeVisible(s);
-            s->setSliderStyle(juce::Slider::LinearBarVertical);
             s->setTextBoxStyle(juce::Slider::NoTextBox, true, 80, 20);
+            s->setSliderStyle(juce::Slider::LinearBarVertical);
             s->attach_label(true, phone ? 14 : 20);
             s->set_label_text({});
             s->menu_override = [this, i] { show_control_menu(i, false); };
@@ -203,8 +203,8 @@ void PerformControls::init(MainGUI_Base* gui, qvr_midi::MIDIProcessor* processor
             auto* s = new LabelSlider(name, bipolar, own);
             controls.add(s);
             addAndMakeVisible(s);
-            s->slider.setSliderStyle(juce::Slider::LinearVertical);
             s->slider.setTextBoxStyle(juce::Slider::NoTextBox, true, 80, 20);
+            s->slider.setSliderStyle(juce::Slider::LinearVertical);
             s->set_label_options(true, 0, -1, phone ? 14 : 20, -1, -1, {});
             s->set_label_text({});
             s->setEnabled(!is_vmacro);

@@ -11,13 +11,13 @@ PerformanceMixer_Channel::PerformanceMixer_Channel(PerformanceMixer* owner, int 
 {
     const auto& options = mixer->options;
     level_slider.setRange((double)options.level_min, (double)juce::jmax(options.level_min + 1, options.level_max), 1.0);
-    level_slider.setSliderStyle(juce::Slider::LinearBarVertical);
     level_slider.setTextBoxStyle(juce::Slider::NoTextBox, true, 80, 20);
+    level_slider.setSliderStyle(juce::Slider::LinearBarVertical);
     addAndMakeVisible(level_slider);
     for (auto* knob : {&pan_slider, &reverb_slider, &delay_slider})
     {
-        knob->setSliderStyle(juce::Slider::RotaryVerticalDrag);
         knob->setTextBoxStyle(juce::Slider::NoTextBox, true, 80, 20);
+        knob->setSliderStyle(juce::Slider::RotaryVerticalDrag);
         addChildComponent(knob);
     }
     addChildComponent(mute_button);
@@ -27,8 +27,8 @@ PerformanceMixer_Channel::PerformanceMixer_Channel(PerformanceMixer* owner, int 
     for (int i = 0; i < options.extra_knobs; ++i)
     {
         auto* knob = extra_sliders.add(new MySlider("custom_" + juce::String(i), false));
-        knob->setSliderStyle(juce::Slider::RotaryVerticalDrag);
         knob->setTextBoxStyle(juce::Slider::NoTextBox, true, 80, 20);
+        knob->setSliderStyle(juce::Slider::RotaryVerticalDrag);
         knob->setEnabled(false);
         addAndMakeVisible(knob);
     }
