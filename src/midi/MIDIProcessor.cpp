@@ -7,7 +7,6 @@
 #include "platform/Clock.h"
 #include "platform/HostInfo.h"
 #include "platform/SystemInfo.h"
-#include "presets/Presets.h"
 #include "core/AppState.h"
 #include "core/Helpers.h"
 #include "core/Layout.h"

@@ -9,6 +9,7 @@
 #include "midi/ModulationSources.h"
 #include "midi/MonitorQueue.h"
 #include "midi/ParameterSeam.h"
+#include "midi/PresetSeam.h"
 #include "midi/SynthControllerRing.h"
 #include "midi/sysex/SysexPattern.h"
 #include "platform/midi/MidiDevices.h"
@@ -493,7 +494,7 @@ protected:
     qvr_app::AudioApp_Interface* app;
     Parameters* parameters;
     std::unique_ptr<Sysex_Processor> sysex_processor;
-    std::unique_ptr<Presets> tuning_tables;
+    Owned_Presets tuning_tables{nullptr, nullptr};
 
 private:
     struct NrpnState

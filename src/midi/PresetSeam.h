@@ -13,6 +13,10 @@ class MIDIProcessor;
 class Preset;
 class Presets;
 
+/** A preset store the preset layer made for the engine; the deleter that comes with it is the
+    preset layer's, so the owner deletes the store without knowing its class. */
+using Owned_Presets = std::unique_ptr<Presets, void (*)(Presets*)>;
+
 /** Everything the MIDI engine asks of the preset stores, in one place.
 
     The engine holds `Preset*` and `Presets*` as opaque handles (the application's stores, the
@@ -61,8 +65,9 @@ public:
     // The engine's tuning tables
     /** Builds the tuning-table store of `engine` into `store` ("TuningTables", "Tuning",
         "Tunings", `count` tables, one bank, the bank word "All Tables (.xml)") with its working
-        table "Temp Tuning" and the tables "Init Table 1" .... */
-    virtual void make_tuning_store(MIDIProcessor& engine, int count, std::unique_ptr<Presets>& store) const = 0;
+        table "Temp Tuning" and the tables "Init Table 1" .... The engine owns the store and deletes
+        it with the store's own deleter. */
+    virtual void make_tuning_store(MIDIProcessor& engine, int count, Owned_Presets& store) const = 0;
     /** The preset of table `index` shows `name`; the table itself is not stored. */
     virtual void show_table_name(Presets* store, int index, const juce::String& name) const = 0;
 };

@@ -1,6 +1,7 @@
 // Construction, copying, builders and attached callbacks of a parameter record.
 #include "params/Parameter.h"
 
+#include "params/ControlUpdates.h"
 #include "params/Parameters.h"
 #include "params/UIListener.h"
 
@@ -459,9 +460,16 @@ void Parameter::print() const
     std::cout << line << std::endl;
 }
 
+void Parameter::set_control(juce::Component* component)
+{
+    control =
+        component != nullptr ? control_updates().bind(*component) : juce::WeakReference<juce::Component>();
+}
+
 Parameter::Control_Interface* Parameter::get_control_interface() const
 {
-    return dynamic_cast<Control_Interface*>(control.getComponent());
+    auto* component = get_control();
+    return component != nullptr ? control_updates().control_interface(*component) : nullptr;
 }
 
 int Parameter::get_current_value() const

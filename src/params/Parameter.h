@@ -7,12 +7,17 @@
 #include "params/Parameter_Interface.h"
 #include "params/ValueList.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_core/juce_core.h>
 
 #include <functional>
 #include <memory>
 #include <vector>
+
+namespace juce
+{
+class AudioProcessorParameter;
+class Component;
+} // namespace juce
 
 namespace qvr_midi
 {
@@ -291,10 +296,12 @@ public:
     bool has_nrpn() const noexcept { return nrpn_msb != -1; }
     /** Whether a full transmitted range is set. */
     bool has_midi_range() const noexcept { return midi_min != -1 && midi_max != -1; }
-    /** The bound control. */
-    juce::Component* get_control() const { return control.getComponent(); }
-    /** Binds a control (message thread). */
-    void set_control(juce::Component* component) { control = component; }
+    /** The bound control, or null once it is gone. */
+    juce::Component* get_control() const { return control.get(); }
+    /** Binds a control (null unbinds; message thread). Binding goes through the control updates
+        the GUI layer installs (install_control_updates); without them it throws
+        std::logic_error. */
+    void set_control(juce::Component* component);
     /** The bound control as a Control_Interface, or null. */
     Control_Interface* get_control_interface() const;
     /** The bipolar centre in value units for the controls' reference marker (0 when none). */
@@ -441,7 +448,7 @@ public:
     CopyableAtomic<int> host_write_value{unset_value};                 ///< value being written
     CopyableAtomic<bool> host_changed{false};                          ///< the host wrote the record
 
-    juce::Component::SafePointer<juce::Component> control; ///< bound control; null once it is gone
+    juce::WeakReference<juce::Component> control;          ///< bound control; null once it is gone
     Parameters* owner = nullptr;                           ///< the owning table
     ValueCallback control_callback;                        ///< set_control_callback
     ValueCallback send_hook;                     ///< consulted by the host bridge before a host change

@@ -432,8 +432,6 @@ public:
         threads asked for. */
     void handleAsyncUpdate() override;
 
-    /** Reads a control's value and records the expected echo (see the implementation). */
-    int read_control_value(Parameter& parameter, juce::Component* component, int value);
     /** Sets each control's reference marker by the engine's display mode. */
     void show_reference_values();
     /** Stores the value display options and updates every dial's value box. */

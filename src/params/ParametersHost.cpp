@@ -3,6 +3,7 @@
 // and on to the synthesizer, and recognising the host's echoes of the table's own writes.
 #include "params/Parameters.h"
 
+#include "params/ControlUpdates.h"
 #include "params/HostMap.h"
 #include "platform/Clock.h"
 #include "params/HostParameters.h"
@@ -537,7 +538,7 @@ void Parameters::handle_host_change(int index, float x, juce::uint32 time)
         const int mode = engine != nullptr ? engine->get_remote_mode() : 1;
         if (mode == 0)
             return;
-        if (dynamic_cast<juce::Slider*>(p->get_control()) != nullptr)
+        if (auto* control = p->get_control(); control != nullptr && control_updates().is_slider(*control))
         {
             p->set_awaiting_update(true, false);
             // The remote application shows the host's value: write the parameter value back.

@@ -3,6 +3,7 @@
 #include "browser/BrowserPages.h"
 #include "browser/FavouritesPage.h"
 #include "browser/PresetsBarFactory.h"
+#include "controls/ControlUpdates_Widgets.h"
 #include "controls/skins/Skin_Renderer.h"
 #include "modulation/ModulationPages.h"
 #include "perform/KeyboardPages.h"
@@ -15,6 +16,7 @@ namespace qvr_gui
 {
 void register_plugin_pages()
 {
+    register_control_updates(); // how parameter values reach the bound widgets
     register_presets_bar();
     qvr_app::register_skin_builder();
     register_bulk_task_window();

@@ -85,9 +85,10 @@ public:
         preset->load_gui(options);
     }
 
-    void make_tuning_store(MIDIProcessor& engine, int count, std::unique_ptr<Presets>& store) const override
+    void make_tuning_store(MIDIProcessor& engine, int count, Owned_Presets& store) const override
     {
-        store = std::make_unique<Presets>("TuningTables", "Tuning", "Tunings", count, 1, 1, -1);
+        store = Owned_Presets(new Presets("TuningTables", "Tuning", "Tunings", count, 1, 1, -1),
+                              [](Presets* presets) { delete presets; });
         store->bank_word = "All Tables (.xml)";
         auto* work = new Tuning(&engine, -1, "Temp Tuning");
         work->set_working_copy(true);

@@ -3,6 +3,8 @@
 // the network: web requests nobody scripted get no reply.
 #include "TestSupport.h"
 
+#include "controls/ControlUpdates_Widgets.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_events/juce_events.h>
@@ -12,6 +14,7 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce_init;
+    qvr_gui::register_control_updates(); // parameter values reach bound widgets, as in the plug-in
     qvr_platform::ScopedHttpClient offline(std::make_shared<tq_test::Scripted_Http_Client>());
     return RUN_ALL_TESTS();
 }

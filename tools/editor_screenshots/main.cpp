@@ -3,6 +3,7 @@
 // desktop's FM, modulation, LFO 3/4 and wavetable views) and writes one picture of each:
 // tq_editor_screenshots <asset root> <output folder>. Needs an X display (the screenshot script
 // runs it under Xvfb). Each set-up gets a data folder of its own with the help suppressed.
+#include "controls/ControlUpdates_Widgets.h"
 #include "controls/skins/Image_Skin.h"
 #include "controls/skins/Skin_Renderer.h"
 #include "core/Layout.h"
@@ -184,6 +185,7 @@ int main(int argc, char** argv)
 
     qvr_tq::Vire::register_main_gui();
     qvr_app::register_skin_builder();
+    qvr_gui::register_control_updates();
     const Setup setups[] = {
         {"editor_vire.png", false, false, false, 0, 0},
         {"editor_zurezu.png", true, false, false, 0, 0},

@@ -3,6 +3,7 @@
 // built by the section control factory from the edition's parameter table: its header, knobs
 // (unipolar and bipolar), two faders, toggle buttons, a combo and a radio row. Needs an X display
 // (the screenshot script runs it under Xvfb).
+#include "controls/ControlUpdates_Widgets.h"
 #include "controls/TonquillLookAndFeel.h"
 #include "controls/skins/Image_Skin.h"
 #include "core/Layout.h"
@@ -153,6 +154,7 @@ int main(int argc, char** argv)
     pump(50);
 
     qvr_app::register_skin_builder();
+    qvr_gui::register_control_updates();
     juce::Array<qvr_app::Skin> skins;
     qvr_app::build_skin_list(skins, false, 0);
 
