@@ -58,9 +58,150 @@ SelectionComponent::Options MultiCombo::adjusted(const SelectionComponent::Optio
 
 void MultiCombo::fill_from_grid()
 {
-    clear(juce::dontSendNotification);
-    addItemList(popup.items, 1);
-    setSelectedItemIndex(0, juce::dontSendNotification);
+    juce::ComboBox::clear(juce::dontSendNotification);
+    pending = false;
+    if (fill_on_demand && !popup.items.isEmpty())
+    {
+        // The list stays empty until something needs it; the text shows the first item, as the
+        // filled list's selection would.
+        pending = true;
+        pending_index = 0;
+        juce::ComboBox::setText(popup.items[0], juce::dontSendNotification);
+        return;
+    }
+    juce::ComboBox::addItemList(popup.items, 1);
+    juce::ComboBox::setSelectedItemIndex(0, juce::dontSendNotification);
+}
+
+void MultiCombo::fill_pending() const
+{
+    if (!pending)
+        return;
+    pending = false;
+    auto& self = const_cast<MultiCombo&>(*this);
+    self.juce::ComboBox::addItemList(popup.items, 1);
+    self.juce::ComboBox::setSelectedId(pending_index + 1, juce::dontSendNotification);
+}
+
+//==================================================================================================
+// The item list and selection
+
+int MultiCombo::getNumItems() const
+{
+    fill_pending();
+    return juce::ComboBox::getNumItems();
+}
+
+juce::String MultiCombo::getItemText(int index) const
+{
+    fill_pending();
+    return juce::ComboBox::getItemText(index);
+}
+
+int MultiCombo::getItemId(int index) const
+{
+    fill_pending();
+    return juce::ComboBox::getItemId(index);
+}
+
+int MultiCombo::indexOfItemId(int item_id) const
+{
+    fill_pending();
+    return juce::ComboBox::indexOfItemId(item_id);
+}
+
+bool MultiCombo::isItemEnabled(int item_id) const
+{
+    fill_pending();
+    return juce::ComboBox::isItemEnabled(item_id);
+}
+
+int MultiCombo::getSelectedItemIndex() const
+{
+    fill_pending();
+    return juce::ComboBox::getSelectedItemIndex();
+}
+
+int MultiCombo::getSelectedId() const
+{
+    fill_pending();
+    return juce::ComboBox::getSelectedId();
+}
+
+void MultiCombo::setSelectedItemIndex(int index, juce::NotificationType notification)
+{
+    setSelectedId(pending ? (juce::isPositiveAndBelow(index, popup.items.size()) ? index + 1 : 0) : getItemId(index),
+                  notification);
+}
+
+void MultiCombo::setSelectedId(int item_id, juce::NotificationType notification)
+{
+    // The filled list would neither change nor notify on its selected item shown as selected.
+    if (pending && item_id == pending_index + 1 && getText() == popup.items[pending_index])
+        return;
+    fill_pending();
+    juce::ComboBox::setSelectedId(item_id, notification);
+}
+
+void MultiCombo::setText(const juce::String& text, juce::NotificationType notification)
+{
+    fill_pending();
+    juce::ComboBox::setText(text, notification);
+}
+
+void MultiCombo::addItem(const juce::String& text, int item_id)
+{
+    fill_pending();
+    juce::ComboBox::addItem(text, item_id);
+}
+
+void MultiCombo::addItemList(const juce::StringArray& items, int first_id)
+{
+    fill_pending();
+    juce::ComboBox::addItemList(items, first_id);
+}
+
+void MultiCombo::addSeparator()
+{
+    fill_pending();
+    juce::ComboBox::addSeparator();
+}
+
+void MultiCombo::setItemEnabled(int item_id, bool enabled)
+{
+    fill_pending();
+    juce::ComboBox::setItemEnabled(item_id, enabled);
+}
+
+void MultiCombo::changeItemText(int item_id, const juce::String& text)
+{
+    fill_pending();
+    juce::ComboBox::changeItemText(item_id, text);
+}
+
+void MultiCombo::clear(juce::NotificationType notification)
+{
+    // The label then shows no item, as after clearing the filled list.
+    pending = false;
+    juce::ComboBox::clear(notification);
+}
+
+juce::PopupMenu* MultiCombo::getRootMenu()
+{
+    fill_pending();
+    return juce::ComboBox::getRootMenu();
+}
+
+bool MultiCombo::keyPressed(const juce::KeyPress& key)
+{
+    fill_pending();
+    return MyCombo::keyPressed(key);
+}
+
+void MultiCombo::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    fill_pending();
+    MyCombo::mouseWheelMove(e, wheel);
 }
 
 void MultiCombo::set_items(int cols, int rows, const juce::StringArray& items,
@@ -161,6 +302,7 @@ juce::Label* MultiCombo::get_text_label() const
 
 void MultiCombo::set_editable(bool on, int max_length, std::function<juce::String()> initial_text)
 {
+    fill_pending(); // typed text is matched against the items
     editable = on;
     edit_max_length = max_length;
     edit_initial_text = std::move(initial_text);
@@ -206,6 +348,7 @@ void MultiCombo::lookAndFeelChanged()
 
 void MultiCombo::showPopup()
 {
+    fill_pending();
     juce::Component::SafePointer<MultiCombo> safe(this);
     if (menu_builder)
     {

@@ -65,6 +65,54 @@ public:
     /** Moves the selection by `step` items, skipping disabled ones; stops at either end. */
     void nudge(int step);
 
+    /** With `on`, set_items leaves the combo's own item list empty and fills it from the grid's
+        items only when something first needs it: reading items or the selection through this
+        class, choosing, keys, the wheel, opening. Until then the combo shows the grid's first
+        item. For combos with long lists that are only read through MultiCombo (a reader that
+        holds it as a juce::ComboBox would see an empty list) and whose grid items stay as set
+        while the list waits. */
+    void set_fill_on_demand(bool on) { fill_on_demand = on; }
+    /** Whether the combo's own item list still waits for the grid's items. */
+    bool items_pending() const noexcept { return pending; }
+
+    // The item list and selection, filled first when it waits for the grid's items; each
+    // answers as juce::ComboBox's member of the same name does on the filled list.
+    /** The number of items. */
+    int getNumItems() const;
+    /** The text of the item at `index` (empty outside the list). */
+    juce::String getItemText(int index) const;
+    /** The id of the item at `index` (0 outside the list). */
+    int getItemId(int index) const;
+    /** The index of the item with that id, or -1. */
+    int indexOfItemId(int item_id) const;
+    /** Whether the item with that id is enabled. */
+    bool isItemEnabled(int item_id) const;
+    /** The selected item's index, or -1. */
+    int getSelectedItemIndex() const;
+    /** The selected item's id, or 0. */
+    int getSelectedId() const;
+    /** Selects by index; selecting the item already selected changes and tells nothing, and
+        leaves a waiting list waiting. */
+    void setSelectedItemIndex(int index, juce::NotificationType notification = juce::sendNotificationAsync);
+    /** Selects by id (as setSelectedItemIndex). */
+    void setSelectedId(int item_id, juce::NotificationType notification = juce::sendNotificationAsync);
+    /** Selects the item with that text or shows the text without a selection. */
+    void setText(const juce::String& text, juce::NotificationType notification = juce::sendNotificationAsync);
+    /** Adds an item. */
+    void addItem(const juce::String& text, int item_id);
+    /** Adds items with ids from `first_id` on. */
+    void addItemList(const juce::StringArray& items, int first_id);
+    /** Adds a separator. */
+    void addSeparator();
+    /** Enables or disables the item with that id. */
+    void setItemEnabled(int item_id, bool enabled);
+    /** Renames the item with that id. */
+    void changeItemText(int item_id, const juce::String& text);
+    /** Removes every item (a waiting list is dropped). */
+    void clear(juce::NotificationType notification = juce::sendNotificationAsync);
+    /** The menu that holds the items. */
+    juce::PopupMenu* getRootMenu();
+
     /** Editable mode: with `on`, a click on the combo's text edits it (the arrow side still opens
         the choice). The editor starts with `initial_text()` when given (else the shown text),
         and with `max_length` at 0 or more it takes only printable ASCII characters, at most that
@@ -96,11 +144,14 @@ public:
     int get_caption_height() override;
     bool has_visible_caption() override;
     void set_parameter(qvr_midi::Parameter* parameter) override;
+    int get_max() override { return getNumItems() - 1; }
 
     // juce::Component / juce::ComboBox
     void mouseDown(const juce::MouseEvent& e) override;
     void resized() override;
     void showPopup() override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     /** The look-and-feel builds a new text label: the editing setup moves to it. */
     void lookAndFeelChanged() override;
 
@@ -140,6 +191,12 @@ private:
     int edit_max_length = -1;
     std::function<juce::String()> edit_initial_text;
     void apply_editing();
+
+    bool fill_on_demand = false;
+    mutable bool pending = false; ///< the item list waits for the grid's items
+    int pending_index = -1;       ///< the item selected while the list waits
+    /** Fills a waiting item list with the grid's items and the selection it stands for. */
+    void fill_pending() const;
 
     void attach_grid(juce::Component* new_container, const SelectionComponent::Options& grid_options);
     SelectionComponent::Options adjusted(const SelectionComponent::Options& given);

@@ -140,7 +140,7 @@ void Preset::init_values_from_defaults(int kind, bool plain_defaults, int versio
     auto lock = lock_values();
     // Every covered key takes its default; keys init does not cover stay.
     if (values.ints.empty())
-        values.ints = defaults->ints;
+        values.ints.share(defaults->ints); // the store's presets at their defaults hold one array
     else
     {
         const PathLess less;

@@ -95,6 +95,9 @@ void CustomLayout::create_edit_cells()
             o.cell_width = width->second;
             o.auto_width = false;
         }
+        // Every picker offers the whole table, and most are never opened: each fills its own
+        // list when first asked.
+        picker->set_fill_on_demand(true);
         picker->set_popup(this, grid_cols, 10, names, o);
         if (width == picker_cell_widths.end())
         {
