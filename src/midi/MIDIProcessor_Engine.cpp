@@ -156,22 +156,18 @@ void MIDIProcessor::monitor_sysex_always(bool incoming, const juce::uint8* bytes
 TuningDumps::Seams MIDIProcessor::make_tuning_seams()
 {
     TuningDumps::Seams seams;
-    // The sender copies the table at once; each thread gets its own copy to read.
-    seams.stored_table = [this](int index) -> const TuningData::TuningTable*
+    // The sender gets copies taken under the lock.
+    seams.stored_table = [this](int index) -> std::optional<TuningData::TuningTable>
     {
-        thread_local TuningData::TuningTable copy;
         std::lock_guard<std::mutex> lock(tuning_mutex);
         if (index < 0 || index >= (int)tuning_store.size())
-            return nullptr;
-        copy = tuning_store[(size_t)index];
-        return &copy;
+            return std::nullopt;
+        return tuning_store[(size_t)index];
     };
-    seams.working_table = [this]() -> const TuningData::TuningTable*
+    seams.working_table = [this]() -> std::optional<TuningData::TuningTable>
     {
-        thread_local TuningData::TuningTable copy;
         std::lock_guard<std::mutex> lock(tuning_mutex);
-        copy = live_tuning;
-        return &copy;
+        return live_tuning;
     };
     seams.send_sysex = [this](const std::vector<juce::uint8>& message)
     { return send_sysex(0, message.data(), (int)message.size(), 0, 0); };
