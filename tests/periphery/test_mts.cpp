@@ -216,11 +216,8 @@ struct FakeEngine
 
     qvr_midi::TuningDumps::Seams seams()
     {
-        return {[this](int i)
-                {
-                    return i >= 0 && i < 16 ? std::optional<TuningTable>(store[(size_t) i]) : std::nullopt;
-                },
-                [this] { return std::optional<TuningTable>(live); },
+        return {[this](int i) { return i >= 0 && i < 16 ? &store[(size_t) i] : nullptr; },
+                [this] { return &live; },
                 [this](const std::vector<juce::uint8>& m)
                 {
                     sent.push_back(m);

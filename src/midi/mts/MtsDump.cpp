@@ -69,15 +69,15 @@ int mts_dump_table_index(const juce::uint8* data, int length, int num_tables) no
 
 bool TuningDumps::send_tuning_table(int index, int program, bool use_working)
 {
-    const auto stored = seams.stored_table ? seams.stored_table(index) : std::nullopt;
-    if (!stored || !seams.send_sysex)
+    const auto* stored = seams.stored_table ? seams.stored_table(index) : nullptr;
+    if (stored == nullptr || !seams.send_sysex)
         return false;
 
     TuningData::TuningTable copy;
     copy.set_name(stored->get_name());
     copy.copy_entries_from(*stored);
     if (use_working)
-        if (const auto working = seams.working_table ? seams.working_table() : std::nullopt)
+        if (const auto* working = seams.working_table ? seams.working_table() : nullptr)
             copy.copy_entries_from(*working);
 
     const auto dump = make_tuning_dump(copy, program == -1 ? index : program);

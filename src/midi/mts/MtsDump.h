@@ -6,7 +6,6 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
-#include <optional>
 #include <vector>
 
 namespace qvr_midi
@@ -67,10 +66,10 @@ public:
     /** What the sender needs from the engine. */
     struct Seams
     {
-        /** A copy of stored table `index` of the tuning store (with its name), or none. */
-        std::function<std::optional<TuningData::TuningTable>(int index)> stored_table;
-        /** A copy of the live table whose entries a working send uses, or none. */
-        std::function<std::optional<TuningData::TuningTable>()> working_table;
+        /** Stored table `index` of the tuning store (with its name), or null when there is none. */
+        std::function<const TuningData::TuningTable*(int index)> stored_table;
+        /** The live table whose entries a working send uses, or null. */
+        std::function<const TuningData::TuningTable*()> working_table;
         /** Sends one complete SysEx message on the synthesizer's port, no retry; answers whether it
             went out. */
         std::function<bool(const std::vector<juce::uint8>& message)> send_sysex;
