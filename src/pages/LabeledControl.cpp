@@ -2,6 +2,8 @@
 // highlight flash and the deferred mapping-mark refresh.
 #include "pages/LabeledControl.h"
 
+#include "pages/CaptionFit.h"
+
 #include "core/AppState.h"
 #include "core/Interfaces.h"
 
@@ -139,16 +141,12 @@ void LabeledControl::resized()
 
 void LabeledControl::fit_caption_font()
 {
-    float height = (float)font_height;
-    if (label_position == 0 && label.getHeight() > 0)
-    {
-        // A short strip (a control squeezed by its row) would otherwise let the text run over
-        // the control below it.
-        const int lines = juce::jmax(1, juce::StringArray::fromLines(label.getText()).size());
-        height = juce::jmin(height, (float)label.getHeight() / (float)lines);
-    }
-    if (label.getFont().getHeight() != height)
-        label.setFont(label.getFont().withHeight(height));
+    // A short strip (a control squeezed by its row) would otherwise let the text run over the
+    // control below it.
+    if (label_position == 0)
+        fit_caption_height(label, (float)font_height);
+    else if (label.getFont().getHeight() != (float)font_height)
+        label.setFont(label.getFont().withHeight((float)font_height));
 }
 
 //==================================================================================================

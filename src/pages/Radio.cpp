@@ -2,6 +2,8 @@
 // caption and a flex-box layout of weighted rows.
 #include "pages/Radio.h"
 
+#include "pages/CaptionFit.h"
+
 #include "midi/MIDIProcessor.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
@@ -92,6 +94,7 @@ void Radio::set_label(int font_height)
     show_label = true;
     if (font_height != -1)
         label.setFont(juce::Font((float)font_height));
+    caption_font_height = font_height;
     caption_size = 14;
     label.setJustificationType(juce::Justification::centred);
     label.setText(getName(), juce::dontSendNotification);
@@ -358,17 +361,47 @@ void Radio::resized()
     const juce::Rectangle<float> area(0.0f, 0.0f, (float)getWidth(), (float)getHeight());
     if (show_label)
     {
+        // The caption's strip is as tall as its font where the buttons leave the room, and the
+        // font as small as the strip where they do not: the text never runs into the buttons.
+        const float wanted = caption_font_height > 0 ? (float)caption_font_height : label.getFont().getHeight();
+        const float strip =
+            juce::jmax((float)caption_size, juce::jmin(wanted, (float)getHeight() - buttons_height()));
         juce::FlexBox column;
         column.flexDirection = juce::FlexBox::Direction::column;
-        column.items.add(juce::FlexItem(label)
-                             .withFlex(1.0f)
-                             .withMinHeight((float)caption_size)
-                             .withMaxHeight((float)caption_size));
+        column.items.add(juce::FlexItem(label).withFlex(1.0f).withMinHeight(strip).withMaxHeight(strip));
         column.items.add(juce::FlexItem(outer).withFlex(1.0f));
         column.performLayout(area);
+        fit_caption_height(label, wanted);
     }
     else
         outer.performLayout(area);
+}
+
+float Radio::buttons_height() const
+{
+    const auto fixed = [](const MyTextButton& b) { return b.font_size >= 0 ? (float)(b.font_size + 2) : 0.0f; };
+    float total = 0.0f;
+    if (direction == 2 && rows.size() == 1)
+    {
+        // One button per line, each with a margin of 1 below.
+        for (const auto& b : buttons)
+            total += fixed(*b) + 1.0f;
+        return total;
+    }
+    // Rows stack in a column for direction 0 and stand side by side otherwise; a row's buttons
+    // stand side by side for directions 0 and 1 and stack otherwise.
+    size_t next = 0;
+    for (size_t r = 0; r < rows.size() && next < buttons.size(); ++r)
+    {
+        float row = 0.0f;
+        for (size_t k = 0; k < rows[r].size() && next < buttons.size(); ++k)
+        {
+            const float h = fixed(*buttons[next++]);
+            row = direction <= 1 ? juce::jmax(row, h) : row + h;
+        }
+        total = direction == 0 ? total + row : juce::jmax(total, row);
+    }
+    return total;
 }
 
 } // namespace qvr_gui

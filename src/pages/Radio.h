@@ -90,7 +90,8 @@ public:
     bool show_label = false;                            ///< the caption is laid out
     bool auto_size = false;                             ///< buttons no wider than the widest text
     int text_margin = 10;                               ///< added to the widest text
-    int caption_size = -1;                              ///< caption height
+    int caption_size = -1;                              ///< least caption height
+    int caption_font_height = -1;                       ///< caption font height wanted (-1 the label's)
     int param_index = -1;                               ///< the bound parameter's index
     int direction = 0;                                  ///< flex direction of each row
     std::vector<std::vector<float>> rows;               ///< button weights, row by row
@@ -100,6 +101,9 @@ public:
     int max_text_width = 0;                             ///< widest value text plus 15
 
 private:
+    /** The height the buttons need in the layout: their fixed heights as the rows stack them
+        (buttons without a fixed height count nothing). */
+    float buttons_height() const;
     void light(int index);
     void mark_user_edit();
     bool is_menu_press(const juce::MouseEvent& e);

@@ -8,6 +8,7 @@
 #include "presets/Presets.h"
 #include "sequencer/EditorData.h"
 
+#include <mutex>
 #include <unordered_map>
 
 namespace qvr_midi
@@ -15,12 +16,16 @@ namespace qvr_midi
 namespace
 {
 /** The identifier of an attribute name. Making one from a string searches the process-wide
-    string pool; the parser's names are already pooled texts, so this thread remembers the
-    identifier of each pooled text by its address. */
-const juce::Identifier& identifier_of(const juce::String& name)
+    string pool; the parser's names are already pooled texts, so the identifier of each pooled
+    text met is remembered by its address. One table serves every thread: a thread-local one
+    would need a destructor run at thread exit, and such a handler keeps the plug-in's library
+    mapped after the host unloads it. */
+juce::Identifier identifier_of(const juce::String& name)
 {
-    thread_local std::unordered_map<const void*, juce::Identifier> known;
+    static std::mutex lock;
+    static std::unordered_map<const void*, juce::Identifier> known;
     const void* text = name.getCharPointer().getAddress();
+    std::lock_guard<std::mutex> guard(lock);
     auto it = known.find(text);
     if (it != known.end() && it->second.toString().getCharPointer().getAddress() == text)
         return it->second;

@@ -3,6 +3,9 @@
 #include "HostSupport.h"
 #include "Vst2Loader.h"
 
+#include <elf.h>
+
+#include <cstring>
 #include <thread>
 
 namespace
@@ -30,7 +33,61 @@ bool library_mapped(const std::string& path)
     return maps.contains(juce::File(path).getFullPathName());
 }
 
+/** The names in a 64-bit ELF file's dynamic symbol table that keep the library mapped after
+    its last dlclose: GNU-unique definitions, and the imported registration of thread-exit
+    destructors (a thread_local object with a destructor used on any thread). */
+std::vector<std::string> unload_blockers(const juce::File& file)
+{
+    juce::MemoryBlock image;
+    if (!file.loadFileAsData(image) || image.getSize() < sizeof(Elf64_Ehdr))
+        return {"unreadable " + file.getFullPathName().toStdString()};
+    const auto* base = static_cast<const char*>(image.getData());
+    const auto size = image.getSize();
+    const auto* header = reinterpret_cast<const Elf64_Ehdr*>(base);
+    if (std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0 || header->e_ident[EI_CLASS] != ELFCLASS64 ||
+        header->e_shoff + (size_t) header->e_shnum * sizeof(Elf64_Shdr) > size)
+        return {"not a 64-bit ELF file"};
+    const auto* sections = reinterpret_cast<const Elf64_Shdr*>(base + header->e_shoff);
+    std::vector<std::string> found;
+    for (int i = 0; i < header->e_shnum; ++i)
+    {
+        const auto& table = sections[i];
+        if (table.sh_type != SHT_DYNSYM || table.sh_link >= header->e_shnum)
+            continue;
+        const auto& names = sections[table.sh_link];
+        if (table.sh_offset + table.sh_size > size || names.sh_offset + names.sh_size > size)
+            return {"symbol table out of the file"};
+        const auto* symbols = reinterpret_cast<const Elf64_Sym*>(base + table.sh_offset);
+        for (size_t s = 0; s < table.sh_size / sizeof(Elf64_Sym); ++s)
+        {
+            if (symbols[s].st_name >= names.sh_size)
+                continue;
+            const std::string name(base + names.sh_offset + symbols[s].st_name);
+            if (ELF64_ST_BIND(symbols[s].st_info) == STB_GNU_UNIQUE)
+                found.push_back("unique " + name);
+            if (symbols[s].st_shndx == SHN_UNDEF && name.rfind("__cxa_thread_atexit", 0) == 0)
+                found.push_back("imports " + name);
+        }
+    }
+    return found;
+}
+
 } // namespace
+
+TEST(Unload, BinariesHoldNothingThatKeepsThemMappedAfterDlclose)
+{
+    const auto vst3 = tq_host::vst3_bundle().getChildFile("Contents/x86_64-linux").findChildFiles(
+        juce::File::findFiles, false, "*.so");
+    ASSERT_EQ(vst3.size(), 1);
+    for (const auto& library : {juce::File(tq_host::vst2_library()), vst3[0]})
+    {
+        const auto blockers = unload_blockers(library);
+        std::string list;
+        for (const auto& b : blockers)
+            list += " " + b;
+        EXPECT_TRUE(blockers.empty()) << library.getFullPathName() << ":" << list;
+    }
+}
 
 TEST(Unload, Vst2LoadsAndUnloadsTenTimes)
 {

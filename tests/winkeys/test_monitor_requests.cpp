@@ -10,15 +10,20 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using tq_winkeys::Keys_Rig;
 
 namespace
 {
-/** Clicks a monitor button and lets the click arrive. */
+/** Clicks a monitor button and waits until the click has been handled: the click travels as a
+    message, and a message posted after it is handled after it. */
 void click(juce::Button& b)
 {
     b.triggerClick();
-    tq_test::pump_messages(5);
+    auto handled = std::make_shared<bool>(false);
+    juce::MessageManager::callAsync([handled] { *handled = true; });
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return *handled; }, 10000)) << b.getButtonText();
 }
 } // namespace
 
@@ -42,14 +47,22 @@ TEST(MonitorRequests, ClearSaveFetchAndDiffReachTheEngine)
     ASSERT_TRUE(exported.existsAsFile());
     EXPECT_TRUE(exported.loadFileAsString().contains("another line"));
 
-    // "Clear": the queue is empty, its generation and its change count advanced, the list empty.
+    // "Clear": the queue is empty, its generation and its change count advanced; the window's
+    // next tick sees the change and has the shown monitor catch up with the empty list. The
+    // window's timer waits meanwhile, so that its tick is the one the test runs.
+    w.show_view(16);
+    const int interval = w.getTimerInterval();
+    w.stopTimer();
     const int generation = queue.get_generation();
-    queue.take_pending_count();
     click(monitor->clear_button);
     EXPECT_TRUE(queue.copy().empty());
     EXPECT_EQ(queue.get_generation(), generation + 1);
-    EXPECT_GE(queue.take_pending_count() + w.get_monitor_refresh_count(), 1);
+    const int refreshes = w.get_monitor_refresh_count();
+    w.timerCallback();
+    EXPECT_TRUE(tq_test::pump_messages_until([&] { return w.get_monitor_refresh_count() > refreshes; }, 10000));
     EXPECT_EQ(monitor->lines.getNumRows(), 0);
+    if (interval > 0)
+        w.startTimer(interval);
 
     // "Fetch" asks the instrument for its current patch; with "Save Sysex" on, the dump that
     // answers is also written to "patch_fetch.syx".

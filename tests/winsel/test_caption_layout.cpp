@@ -1,10 +1,11 @@
-// The captions above the controls of the editor page in the desktop layout, in Vire and in
-// Zurezu mode: each is drawn inside its own strip, clear of the control below it, with no word
-// broken across lines.
+// The captions above the controls and above the rows of value buttons of the editor page in the
+// desktop layout, in Vire and in Zurezu mode: each is drawn inside its own strip, clear of the
+// control or buttons below it, with no word broken across lines.
 #include "VSectionsSupport.h"
 
 #include "controls/TonquillLookAndFeel.h"
 #include "pages/LabeledControl.h"
+#include "pages/Radio.h"
 
 #include <gtest/gtest.h>
 
@@ -41,12 +42,14 @@ bool breaks_a_word(juce::GlyphArrangement glyphs)
     return false;
 }
 
-void collect(juce::Component& c, std::vector<qvr_gui::LabeledControl*>& out)
+/** The visible components of type T within `c`. */
+template <typename T>
+void collect(juce::Component& c, std::vector<T*>& out)
 {
     for (auto* child : c.getChildren())
         if (child->isVisible() && !child->getBounds().isEmpty())
             collect(*child, out);
-    if (auto* control = dynamic_cast<qvr_gui::LabeledControl*>(&c))
+    if (auto* control = dynamic_cast<T*>(&c))
         out.push_back(control);
 }
 
@@ -95,10 +98,53 @@ void check_captions(bool zurezu)
         EXPECT_GT(labelled->get_control()->getHeight(), 12) << path << ": the combo keeps room for its text";
     }
 }
+
+/** Checks the caption of every radio row on the editor page of an instance in that mode: drawn
+    inside its strip and clear of every one of its buttons. */
+void check_radio_captions(bool zurezu)
+{
+    SCOPED_TRACE(zurezu ? "Zurezu" : "Vire");
+    tq_window::Window_Rig rig(zurezu);
+    auto& page = tq_vsections::page_of(rig);
+    TonquillLookAndFeel look;
+    std::vector<qvr_gui::Radio*> radios;
+    collect(page, radios);
+
+    int checked = 0;
+    for (auto* radio : radios)
+    {
+        auto& label = radio->label;
+        if (!radio->show_label || !label.isVisible() || label.getText().trim().isEmpty())
+            continue;
+        auto glyphs = drawn_glyphs(look, label);
+        const auto text = glyphs.getBoundingBox(0, -1, false);
+        const auto where = juce::String("caption \"") + label.getText() + "\" of the radio in " +
+                           radio->getParentComponent()->getName() + " " + label.getBounds().toString();
+        EXPECT_LE(text.getBottom(), (float)label.getHeight() + 1.0f) << where << " ends at " << text.getBottom();
+        EXPECT_GE(text.getY(), -1.0f) << where;
+        for (const auto& button : radio->buttons)
+        {
+            if (!button->isVisible())
+                continue;
+            const auto over = (text + label.getPosition().toFloat()).getIntersection(button->getBounds().toFloat());
+            EXPECT_LE(over.getHeight(), 1.0f) << where << " runs " << over.getHeight() << " px into its button \""
+                                              << button->getButtonText() << "\" " << button->getBounds().toString();
+        }
+        EXPECT_FALSE(breaks_a_word(glyphs)) << where << " breaks a word";
+        ++checked;
+    }
+    EXPECT_GE(checked, 6);
+}
 } // namespace
 
 TEST(CaptionLayout, DesktopCaptionsStayInTheirStripClearOfTheirControlAndWhole)
 {
     check_captions(false);
     check_captions(true);
+}
+
+TEST(CaptionLayout, RadioCaptionsStayInTheirStripClearOfTheirButtons)
+{
+    check_radio_captions(false);
+    check_radio_captions(true);
 }
