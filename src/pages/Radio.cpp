@@ -361,11 +361,14 @@ void Radio::resized()
     const juce::Rectangle<float> area(0.0f, 0.0f, (float)getWidth(), (float)getHeight());
     if (show_label)
     {
-        // The caption's strip is as tall as its font where the buttons leave the room, and the
-        // font as small as the strip where they do not: the text never runs into the buttons.
-        const float wanted = caption_font_height > 0 ? (float)caption_font_height : label.getFont().getHeight();
-        const float strip =
-            juce::jmax((float)caption_size, juce::jmin(wanted, (float)getHeight() - buttons_height()));
+        // A caption with a font height of its own gets a strip as tall as that where the buttons
+        // leave the room; the font is as small as the strip where they do not (and without a
+        // height of its own the strip keeps its least height): the text never runs into the
+        // buttons.
+        const bool own_height = caption_font_height > 0;
+        const float wanted = own_height ? (float)caption_font_height : label.getFont().getHeight();
+        const float grown = own_height ? juce::jmin(wanted, (float)getHeight() - buttons_height()) : 0.0f;
+        const float strip = juce::jmax((float)caption_size, grown);
         juce::FlexBox column;
         column.flexDirection = juce::FlexBox::Direction::column;
         column.items.add(juce::FlexItem(label).withFlex(1.0f).withMinHeight(strip).withMaxHeight(strip));

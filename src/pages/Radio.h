@@ -91,7 +91,7 @@ public:
     bool auto_size = false;                             ///< buttons no wider than the widest text
     int text_margin = 10;                               ///< added to the widest text
     int caption_size = -1;                              ///< least caption height
-    int caption_font_height = -1;                       ///< caption font height wanted (-1 the label's)
+    int caption_font_height = -1;                       ///< caption font height asked for, or -1
     int param_index = -1;                               ///< the bound parameter's index
     int direction = 0;                                  ///< flex direction of each row
     std::vector<std::vector<float>> rows;               ///< button weights, row by row
