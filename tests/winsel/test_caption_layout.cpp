@@ -54,6 +54,19 @@ void collect(juce::Component& c, std::vector<T*>& out)
 }
 
 
+/** Checks that the caption's drawn text stays inside its label's strip (one pixel of slack for the
+    glyph rounding) and breaks no word; answers the text's box in the label's parent. */
+juce::Rectangle<float> expect_caption_in_strip(TonquillLookAndFeel& look, juce::Label& label,
+                                               const juce::String& where)
+{
+    auto glyphs = drawn_glyphs(look, label);
+    const auto text = glyphs.getBoundingBox(0, -1, false);
+    EXPECT_LE(text.getBottom(), (float)label.getHeight() + 1.0f) << where << " ends at " << text.getBottom();
+    EXPECT_GE(text.getY(), -1.0f) << where;
+    EXPECT_FALSE(breaks_a_word(glyphs)) << where << " breaks a word";
+    return text + label.getPosition().toFloat();
+}
+
 /** Checks every caption above a control on the editor page of an instance in that mode. */
 void check_captions(bool zurezu)
 {
@@ -72,16 +85,11 @@ void check_captions(bool zurezu)
         if (!c->is_label_visible() || c->label_position != 0 || label.vertical_text || inner == nullptr ||
             !label.isVisible() || label.getText().trim().isEmpty())
             continue;
-        auto glyphs = drawn_glyphs(look, label);
-        const auto text = glyphs.getBoundingBox(0, -1, false);
         const auto where = juce::String("caption \"") + label.getText().replace("\n", "\\n") + "\" of " +
                            c->getParentComponent()->getName() + " " + label.getBounds().toString();
-        // One pixel of slack for the glyph rounding.
-        EXPECT_LE(text.getBottom(), (float)label.getHeight() + 1.0f) << where << " ends at " << text.getBottom();
-        EXPECT_GE(text.getY(), -1.0f) << where;
-        const auto over = (text + label.getPosition().toFloat()).getIntersection(inner->getBounds().toFloat());
+        const auto text = expect_caption_in_strip(look, label, where);
+        const auto over = text.getIntersection(inner->getBounds().toFloat());
         EXPECT_LE(over.getHeight(), 1.0f) << where << " runs " << over.getHeight() << " px into its control";
-        EXPECT_FALSE(breaks_a_word(glyphs)) << where << " breaks a word";
         ++checked;
     }
     EXPECT_GT(checked, 80);
@@ -116,21 +124,17 @@ void check_radio_captions(bool zurezu)
         auto& label = radio->label;
         if (!radio->show_label || !label.isVisible() || label.getText().trim().isEmpty())
             continue;
-        auto glyphs = drawn_glyphs(look, label);
-        const auto text = glyphs.getBoundingBox(0, -1, false);
         const auto where = juce::String("caption \"") + label.getText() + "\" of the radio in " +
                            radio->getParentComponent()->getName() + " " + label.getBounds().toString();
-        EXPECT_LE(text.getBottom(), (float)label.getHeight() + 1.0f) << where << " ends at " << text.getBottom();
-        EXPECT_GE(text.getY(), -1.0f) << where;
+        const auto text = expect_caption_in_strip(look, label, where);
         for (const auto& button : radio->buttons)
         {
             if (!button->isVisible())
                 continue;
-            const auto over = (text + label.getPosition().toFloat()).getIntersection(button->getBounds().toFloat());
+            const auto over = text.getIntersection(button->getBounds().toFloat());
             EXPECT_LE(over.getHeight(), 1.0f) << where << " runs " << over.getHeight() << " px into its button \""
                                               << button->getButtonText() << "\" " << button->getBounds().toString();
         }
-        EXPECT_FALSE(breaks_a_word(glyphs)) << where << " breaks a word";
         ++checked;
     }
     EXPECT_GE(checked, 6);
