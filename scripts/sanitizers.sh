@@ -3,9 +3,10 @@
 # under AddressSanitizer JUCE keeps the Release build's objects (ccache), under ThreadSanitizer it is
 # instrumented too (see CMakeLists.txt):
 #   address  the unit and threaded suites under AddressSanitizer + UndefinedBehaviorSanitizer
-#            (build-asan). By default the suites of the core library (tq_core: every test
-#            executable that does not link the GUI library); TQ_SANITIZE_SCOPE=all runs every
-#            unit suite, the GUI ones included.
+#            (build-asan). By default the suites of the core library (tq_core: the test areas
+#            of the folders below the GUI; they link the GUI library only for the control updates
+#            every test program installs); TQ_SANITIZE_SCOPE=all runs every unit suite, the GUI
+#            ones included.
 #   thread   the threaded suites (CTest label "threaded": MIDI engine and ports, SysEx, bulk,
 #            auto-save, host bridge, state threads) under ThreadSanitizer (build-tsan).
 #   host address|thread|undefined
@@ -16,7 +17,7 @@
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
-# Test executables of the core library (no tq_gui): the address run's default scope.
+# Test executables of the core library's areas: the address run's default scope.
 core_tests=(test_auto_send test_autosave test_banks test_browser_db test_bulk test_device_tables
             test_hostbridge test_integrate test_midi test_paramext test_params test_platform test_ports
             test_sequencer_data test_shell_state test_state_threads test_sysex test_sysex_fuzz
