@@ -8,37 +8,8 @@
 #include "midi/sysex/Sysex_Processor.h"
 #include "params/Parameters.h"
 
-#include <map>
-#include <memory>
-#include <thread>
-
 namespace qvr_midi
 {
-namespace
-{
-/** Copies of tuning tables handed to the dump sender, one per calling thread: the sender reads
-    its copy after the lock on the tables is gone, while another thread may be sending too. Not
-    thread_local: a thread-local object with a destructor registers a thread-exit handler, and
-    such a handler keeps the plug-in's library mapped after the host unloads it. */
-class Table_Copies
-{
-public:
-    /** This thread's copy, now equal to `table`. */
-    const TuningData::TuningTable* take(const TuningData::TuningTable& table)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        auto& slot = copies[std::this_thread::get_id()];
-        if (slot == nullptr)
-            slot = std::make_unique<TuningData::TuningTable>();
-        *slot = table;
-        return slot.get();
-    }
-
-private:
-    std::mutex mutex;
-    std::map<std::thread::id, std::unique_ptr<TuningData::TuningTable>> copies;
-};
-} // namespace
 
 // --- The parameter table ------------------------------------------------------------------------
 
@@ -185,20 +156,20 @@ void MIDIProcessor::monitor_sysex_always(bool incoming, const juce::uint8* bytes
 TuningDumps::Seams MIDIProcessor::make_tuning_seams()
 {
     TuningDumps::Seams seams;
-    // The sender copies the table at once; each thread gets its own copy to read.
-    auto stored_copies = std::make_shared<Table_Copies>();
-    auto working_copies = std::make_shared<Table_Copies>();
-    seams.stored_table = [this, stored_copies](int index) -> const TuningData::TuningTable*
+    // The sender's own tables take copies under the lock, so any thread may send.
+    seams.stored_table = [this](int index, TuningData::TuningTable& out)
     {
         std::lock_guard<std::mutex> lock(tuning_mutex);
         if (index < 0 || index >= (int)tuning_store.size())
-            return nullptr;
-        return stored_copies->take(tuning_store[(size_t)index]);
+            return false;
+        out = tuning_store[(size_t)index];
+        return true;
     };
-    seams.working_table = [this, working_copies]() -> const TuningData::TuningTable*
+    seams.working_table = [this](TuningData::TuningTable& out)
     {
         std::lock_guard<std::mutex> lock(tuning_mutex);
-        return working_copies->take(live_tuning);
+        out = live_tuning;
+        return true;
     };
     seams.send_sysex = [this](const std::vector<juce::uint8>& message)
     { return send_sysex(0, message.data(), (int)message.size(), 0, 0); };

@@ -216,8 +216,18 @@ struct FakeEngine
 
     qvr_midi::TuningDumps::Seams seams()
     {
-        return {[this](int i) { return i >= 0 && i < 16 ? &store[(size_t) i] : nullptr; },
-                [this] { return &live; },
+        return {[this](int i, TuningTable& out)
+                {
+                    if (i < 0 || i >= 16)
+                        return false;
+                    out = store[(size_t) i];
+                    return true;
+                },
+                [this](TuningTable& out)
+                {
+                    out = live;
+                    return true;
+                },
                 [this](const std::vector<juce::uint8>& m)
                 {
                     sent.push_back(m);

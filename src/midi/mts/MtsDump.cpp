@@ -69,16 +69,15 @@ int mts_dump_table_index(const juce::uint8* data, int length, int num_tables) no
 
 bool TuningDumps::send_tuning_table(int index, int program, bool use_working)
 {
-    const auto* stored = seams.stored_table ? seams.stored_table(index) : nullptr;
-    if (stored == nullptr || !seams.send_sysex)
+    TuningData::TuningTable stored;
+    if (!seams.stored_table || !seams.send_sysex || !seams.stored_table(index, stored))
         return false;
 
     TuningData::TuningTable copy;
-    copy.set_name(stored->get_name());
-    copy.copy_entries_from(*stored);
-    if (use_working)
-        if (const auto* working = seams.working_table ? seams.working_table() : nullptr)
-            copy.copy_entries_from(*working);
+    copy.set_name(stored.get_name());
+    copy.copy_entries_from(stored);
+    if (TuningData::TuningTable working; use_working && seams.working_table && seams.working_table(working))
+        copy.copy_entries_from(working);
 
     const auto dump = make_tuning_dump(copy, program == -1 ? index : program);
     return !dump.empty() && seams.send_sysex(dump);

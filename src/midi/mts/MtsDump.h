@@ -66,10 +66,11 @@ public:
     /** What the sender needs from the engine. */
     struct Seams
     {
-        /** Stored table `index` of the tuning store (with its name), or null when there is none. */
-        std::function<const TuningData::TuningTable*(int index)> stored_table;
-        /** The live table whose entries a working send uses, or null. */
-        std::function<const TuningData::TuningTable*()> working_table;
+        /** Copies stored table `index` of the tuning store (with its name) into `out`; false when
+            there is none. */
+        std::function<bool(int index, TuningData::TuningTable& out)> stored_table;
+        /** Copies the live table whose entries a working send uses into `out`; false when none. */
+        std::function<bool(TuningData::TuningTable& out)> working_table;
         /** Sends one complete SysEx message on the synthesizer's port, no retry; answers whether it
             went out. */
         std::function<bool(const std::vector<juce::uint8>& message)> send_sysex;
