@@ -1,5 +1,6 @@
 #include "midi/sysex/Sysex_Processor.h"
 
+#include "core/MessageThread.h"
 #include "midi/MIDIProcessor.h"
 
 namespace qvr_midi
@@ -38,8 +39,14 @@ Sysex_Processor::~Sysex_Processor()
 
 void Sysex_Processor::start_timeout_timer()
 {
-    if (!timer->isTimerRunning())
-        timer->startTimer(50);
+    // The timer is only ever started, checked and stopped on the message thread: requests are
+    // also sent from bulk and loader threads, and a timer's running state is not thread-safe.
+    qvr_app::call_on_message_thread(alive,
+                                    [this]
+                                    {
+                                        if (!timer->isTimerRunning())
+                                            timer->startTimer(50);
+                                    });
 }
 
 // --- Monitor and sending -------------------------------------------------------------------
