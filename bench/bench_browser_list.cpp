@@ -20,7 +20,7 @@
 
 namespace
 {
-constexpr int file_count = 10000;
+constexpr int listed_file_count = 10000;
 
 /** The plug-in's application with its database scanned from the generated folder, and a side
     browser showing the "Storage" location. Built once for every benchmark of this file. */
@@ -33,7 +33,7 @@ struct List_World
             dynamic_cast<qvr_tq::Vire::AudioProcessor&>(*processor).get_app());
         const auto folder = tq_bench::bench_data_root().getChildFile("BrowserList").getChildFile("Pack");
         folder.deleteRecursively();
-        tq_browser::write_preset_folder(*app, folder, file_count);
+        tq_browser::write_preset_folder(*app, folder, listed_file_count);
         auto* db = app->get_browser_db();
         db->set_keeps_attributes(true, true);
         db->add_folder(folder.getFullPathName());
@@ -94,7 +94,7 @@ void apply(qvr_gui::PresetBrowser& browser, int kind, int step)
 void BM_BrowserList_Filter(benchmark::State& state)
 {
     auto& w = world();
-    if (w.app->get_browser_db()->get_count() != file_count)
+    if (w.app->get_browser_db()->get_count() != listed_file_count)
     {
         state.SkipWithError("not every file was indexed");
         return;

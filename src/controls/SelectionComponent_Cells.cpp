@@ -8,7 +8,7 @@ namespace qvr_gui
 namespace
 {
 /** Multiplies R, G and B by `f` (truncated), keeping alpha. */
-juce::Colour scaled(juce::Colour c, float f)
+juce::Colour rgb_scaled(juce::Colour c, float f)
 {
     return juce::Colour((juce::uint8)(int)((float)c.getRed() * f),
                         (juce::uint8)(int)((float)c.getGreen() * f),
@@ -62,13 +62,13 @@ void SelectionComponent::update_cells(bool notify, bool clear)
             {
                 sel = options.selected_colour != 0 ? juce::Colour(options.selected_colour)
                                                    : juce::Colour(provided);
-                base = scaled(juce::Colour(provided), 1.0f / (1.0f + options.dim_factor));
+                base = rgb_scaled(juce::Colour(provided), 1.0f / (1.0f + options.dim_factor));
             }
             highlighted = !clear && selected_text.isNotEmpty() && k < visible_texts.size() &&
                           visible_texts[k] == selected_text && first_item + k == selected;
             colour = highlighted ? sel : base;
             if (options.dim_empty && text.isEmpty())
-                colour = scaled(colour, 0.71428573f);
+                colour = rgb_scaled(colour, 0.71428573f);
         }
 
         if (highlighted)
@@ -77,7 +77,7 @@ void SelectionComponent::update_cells(bool notify, bool clear)
             cell->getProperties().set("selected", highlighted);
         cell->set_base_colour(colour, multi || clear);
         if (second != nullptr)
-            set_label_colours(second, scaled(highlighted ? sel : colour, 0.8333333f));
+            set_label_colours(second, rgb_scaled(highlighted ? sel : colour, 0.8333333f));
     }
 
     if (notify)

@@ -610,6 +610,12 @@ int MIDIPort::get_part_channel(int part) const noexcept
     return stored >= 0 ? stored + 1 : -1;
 }
 
+int MIDIPort::get_part_channel_index(int part) const noexcept
+{
+    const int stored = get_part_entry(part);
+    return stored >= 0 ? stored : part;
+}
+
 int MIDIPort::get_send_channel(int part) const noexcept
 {
     const int own = get_part_channel(part);

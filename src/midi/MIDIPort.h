@@ -215,6 +215,9 @@ public:
     bool set_midi_channel(int part, int channel, bool notify);
     /** The channel (1 to 16) of a part, or -1 when it has none. */
     int get_part_channel(int part) const noexcept;
+    /** Where a part's channel stands in a list of the 16 channels (0 to 15); a part without a
+        channel of its own gives its own number. */
+    int get_part_channel_index(int part) const noexcept;
     /** The channel (1 to 16) a part sends on: its own, else the port's channel. */
     int get_send_channel(int part) const noexcept;
     /** The part that listens on a channel (1 to 16), or -1. */

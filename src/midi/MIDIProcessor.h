@@ -130,6 +130,8 @@ public:
     bool reopen_output(int port);
     /** Rescans a port's devices. */
     void refresh_port(int port);
+    /** The logical port of the control surface, where controllers are learned. */
+    static constexpr int learn_port = 2;
     /** Restores learned control-surface bindings ("key:path" items) on port 2. */
     void restore_learned_map(const juce::StringArray& items);
     /** Closes and reopens a port by name after a rescan. */

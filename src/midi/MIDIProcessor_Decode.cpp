@@ -3,18 +3,10 @@
 #include "midi/MIDIProcessor.h"
 
 #include "core/ProcessWide.h"
+#include "params/ParamSupport.h"
 
 namespace qvr_midi
 {
-namespace
-{
-/** Rounds to the nearest integer, halves to even. */
-int round_half_even(double x)
-{
-    return (int)std::nearbyint(x);
-}
-} // namespace
-
 DecodedController MIDIProcessor::decode_cc(MIDIPort& port, const juce::MidiMessage& message, bool skip_lookup)
 {
     const int n = port.get_index();
@@ -219,7 +211,7 @@ void MIDIProcessor::process_incoming_cc(int n, DecodedController& decoded, const
     }
     if (apply && n == 2)
         value = (value >= 0 && value <= 127)
-                    ? round_half_even(info.min + (double)(info.max - info.min) * value / 127.0)
+                    ? (int)round_half_even(info.min + (double)(info.max - info.min) * value / 127.0)
                     : 0;
 
     // The received number converts to a value through the parameter's own conversion alone,

@@ -19,13 +19,6 @@ namespace
 using modulation::listen;
 const char* const letters[] = {"a", "b", "c", "d"};
 
-juce::Component* control_at(UIComponent_Section& s, int i)
-{
-    if (i < 0 || i >= (int)s.controls.size() || s.controls[(size_t)i] == nullptr)
-        return nullptr;
-    return s.controls[(size_t)i]->as_component();
-}
-
 juce::Colour list_colour(qvr_app::AudioApp_Interface* app, int index)
 {
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
@@ -73,7 +66,7 @@ VMacroTab::VMacroTab(qvr_app::AudioApp_Interface* app, VMacro& owner, int macro,
     depth = get_param("/depth");
     auto* dest = get_param("/dest");
 
-    if (auto* chooser = dynamic_cast<LabelMultiCombo*>(control_at(*this, 0)))
+    if (auto* chooser = dynamic_cast<LabelMultiCombo*>(control_component(0)))
     {
         SelectionComponent::Options options;
         options.fill_combo = true;
@@ -81,7 +74,7 @@ VMacroTab::VMacroTab(qvr_app::AudioApp_Interface* app, VMacro& owner, int macro,
         chooser->combo.setSelectedItemIndex(0, juce::dontSendNotification);
     }
     for (int i = 1; i <= 3; ++i)
-        if (auto* c = control_at(*this, i))
+        if (auto* c = control_component(i))
             c->setEnabled(false);
     if (dest != nullptr)
     {
@@ -126,7 +119,7 @@ void VMacroTab::handleCommandMessage(int d)
         return;
     }
     for (int i = 1; i <= 3; ++i)
-        if (auto* c = control_at(*this, i))
+        if (auto* c = control_component(i))
             c->setEnabled(d != 0);
     if (d != current_dest)
     {
@@ -412,7 +405,7 @@ void VMacro::resized()
 {
     apply_colour(list_colour(get_app(), panel.colour_index));
     const auto body = layout_header();
-    auto* slider = control_at(*this, 0);
+    auto* slider = control_component(0);
     const juce::FlexItem::Margin m(0, 5, 5, 5); // top, right, bottom, left
     juce::Rectangle<int> tab_area;
     if (qvr_audio_app::Layout::phone)

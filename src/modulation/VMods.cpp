@@ -33,13 +33,6 @@ qvr_midi::ModulationSources* sources_of(UIComponent_Base& c)
     return midi != nullptr ? &midi->get_modulation() : nullptr;
 }
 
-juce::Component* control_at(UIComponent_Section& s, int i)
-{
-    if (i < 0 || i >= (int)s.controls.size() || s.controls[(size_t)i] == nullptr)
-        return nullptr;
-    return s.controls[(size_t)i]->as_component();
-}
-
 /** The section colour of colour-table entry `index` (opaque white without a table). */
 juce::Colour table_colour(qvr_app::AudioApp_Interface* app, int index)
 {
@@ -153,7 +146,7 @@ VMod::VMod(qvr_app::AudioApp_Interface* app, VMods& owner, int route_index, cons
     {
         dest->set_range(0, juce::jmax(0, dest_names.size() - 1), 1.0);
         dest->bipolar = false;
-        if (auto* combo = dynamic_cast<LabelMultiCombo*>(control_at(*this, 2)))
+        if (auto* combo = dynamic_cast<LabelMultiCombo*>(control_component(2)))
         {
             SelectionComponent::Options options;
             options.fill_combo = true;
@@ -214,7 +207,7 @@ void VMod::handleCommandMessage(int d)
         return;
     }
     for (int i : {0, 1, 3})
-        if (auto* c = control_at(*this, i))
+        if (auto* c = control_component(i))
             c->setEnabled(d != 0);
     if (d == current_dest)
         return;

@@ -463,4 +463,11 @@ juce::Slider* get_labelled_slider(juce::Component* component)
     return section_widgets::labelled_slider(component);
 }
 
+juce::Component* UIComponent_Section::control_component(int index) const
+{
+    if (index < 0 || index >= (int)controls.size() || controls[(size_t)index] == nullptr)
+        return nullptr;
+    return controls[(size_t)index]->as_component();
+}
+
 } // namespace qvr_gui

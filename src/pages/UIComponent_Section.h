@@ -213,6 +213,8 @@ public:
 
     // Members of the core ---------------------------------------------------------------------------
     std::vector<std::unique_ptr<UIControl>> controls;     ///< the controls in parameter order; null: a gap
+    /** The component of control `index`, or null for a gap or an index outside the list. */
+    juce::Component* control_component(int index) const;
     std::vector<qvr_midi::Parameter*> parameters;          ///< the parameters handed to the factory
     SynthMain_Interface* owner = nullptr;                  ///< the synth page, or null
     std::unique_ptr<section_widgets::Popup> select_popup;  ///< the section-slot pop-up ("Select")

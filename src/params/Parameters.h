@@ -595,6 +595,8 @@ public:
     void save_section_exclusions(bool randomise);
     /** Reads the exclusions and section masks back from the application state. */
     void load_section_exclusions();
+    /** The overlay colour (ARGB) of the controls while an exclusion mode is on. */
+    static constexpr juce::int64 exclusion_colour = 0xFFFF8000;
     /** Shows (or hides) the exclusion marks of kind 1 randomise or 2 morph on every control. */
     void set_exclude_mode(juce::int64 colour, bool on, int kind);
     /** A random parameter of the picker list (empty `names`) or of the named parameters; null

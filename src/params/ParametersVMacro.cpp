@@ -16,7 +16,7 @@ const char* const slot_letters[] = {"a", "b", "c", "d"};
 
 /** The set-up every D-Ozara parameter but the position shares: not offered in pickers, not in
     the SysEx patch, not host-automatable. */
-Parameter& common(Parameter& p)
+Parameter& vmacro_common(Parameter& p)
 {
     p.clear_options();
     p.set_no_sysex();
@@ -44,7 +44,7 @@ void Parameters::create_vmacro_parameters()
         d.set_section(first_vmacro_section + n - 1);
 
         Parameter remote("perf/vmacro/" + number);
-        common(remote).clear_macro_mappable().clear_mod_mappable();
+        vmacro_common(remote).clear_macro_mappable().clear_mod_mappable();
         remote.randomise_included = false;
         remote.morph_included = false;
         remote.add_to(*this);
@@ -59,7 +59,7 @@ void Parameters::create_vmacro_parameters()
         position.add_to(*this);
 
         Parameter name(vmacro + "/name");
-        common(name).set_control_kind(9);
+        vmacro_common(name).set_control_kind(9);
         name.add_to(*this);
 
         for (int slot = 0; slot < 4; ++slot)
@@ -73,19 +73,19 @@ void Parameters::create_vmacro_parameters()
             layout.item_width = 100;
             layout.item_height = 25;
             Parameter dest(slot_path + "/dest");
-            common(dest).set_value_names({"None"}, layout).set_short_name(short_prefix + "dest");
+            vmacro_common(dest).set_value_names({"None"}, layout).set_short_name(short_prefix + "dest");
             dest.add_to(*this);
 
             Parameter start(slot_path + "/start");
-            common(start).set_short_name(short_prefix + "start");
+            vmacro_common(start).set_short_name(short_prefix + "start");
             start.add_to(*this);
 
             Parameter end(slot_path + "/end");
-            common(end).set_default(127).set_short_name(short_prefix + "end");
+            vmacro_common(end).set_default(127).set_short_name(short_prefix + "end");
             end.add_to(*this);
 
             Parameter depth(slot_path + "/depth");
-            common(depth).set_default(127).set_short_name(short_prefix + "depth");
+            vmacro_common(depth).set_default(127).set_short_name(short_prefix + "depth");
             depth.add_to(*this);
         }
     }

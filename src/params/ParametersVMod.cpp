@@ -15,7 +15,7 @@ constexpr int num_lfos = 4, num_envs = 4, num_routes = 8;
 constexpr int lfo_section = 1060, env_section = 1064, route_section = 1068;
 
 /** The set-up every V-Mod page parameter shares. */
-Parameter& common(Parameter& p)
+Parameter& vmod_common(Parameter& p)
 {
     p.clear_options();
     p.clear_macro_mappable().clear_mod_mappable();
@@ -47,17 +47,17 @@ void Parameters::create_vmod_parameters()
         const juce::String prefix = "/vlfo" + juce::String(n);
         d.set_section(lfo_section + n - 1);
         Parameter type(prefix + "/type");
-        common(type).set_value_names(shapes, combo).set_default(1).set_display_name("Shape");
+        vmod_common(type).set_value_names(shapes, combo).set_default(1).set_display_name("Shape");
         type.add_to(*this);
         // Tenths of a cycle per second: LFO 1 starts at 1 Hz, the others at 3 Hz.
         Parameter rate(prefix + "/rate");
-        common(rate).set_range(1, 127).set_default(n == 1 ? 10 : 30).set_display_name("Rate");
+        vmod_common(rate).set_range(1, 127).set_default(n == 1 ? 10 : 30).set_display_name("Rate");
         rate.add_to(*this);
         Parameter offset(prefix + "/offset");
-        common(offset).set_range(-64, 63).set_default(0).set_display_name("Offset");
+        vmod_common(offset).set_range(-64, 63).set_default(0).set_display_name("Offset");
         offset.add_to(*this);
         Parameter delay(prefix + "/delay");
-        common(delay).set_default(0).set_display_name("Delay");
+        vmod_common(delay).set_default(0).set_display_name("Delay");
         delay.add_to(*this);
     }
     for (int n = 1; n <= num_envs; ++n)
@@ -69,7 +69,7 @@ void Parameters::create_vmod_parameters()
         for (int s = 0; s < 4; ++s)
         {
             Parameter stage(prefix + "/" + stages[s]);
-            common(stage).set_default(s == 2 ? 127 : 0).set_display_name(titles[s]);
+            vmod_common(stage).set_default(s == 2 ? 127 : 0).set_display_name(titles[s]);
             stage.add_to(*this);
         }
     }
@@ -79,22 +79,22 @@ void Parameters::create_vmod_parameters()
         const juce::String prefix = "/vmod" + juce::String::charToString((juce::juce_wchar)('a' + n));
         d.set_section(route_section + n);
         Parameter source1(prefix + "/source1");
-        common(source1).set_value_names(sources, combo).set_display_name("Source 1");
+        vmod_common(source1).set_value_names(sources, combo).set_display_name("Source 1");
         source1.add_to(*this);
         Parameter source2(prefix + "/source2");
-        common(source2).set_value_names(sources, combo).set_display_name("Source 2");
+        vmod_common(source2).set_value_names(sources, combo).set_display_name("Source 2");
         source2.add_to(*this);
         // The page fills the destination names from the table's modulation destinations.
         Parameter dest(prefix + "/dest");
-        common(dest).set_value_names({"None"}, combo).set_display_name("Destination");
+        vmod_common(dest).set_value_names({"None"}, combo).set_display_name("Destination");
         dest.add_to(*this);
         Parameter depth(prefix + "/depth");
-        common(depth).set_default(0).set_display_name("Depth");
+        vmod_common(depth).set_default(0).set_display_name("Depth");
         depth.add_to(*this);
         ButtonLayout bypass_texts;
         bypass_texts.texts = {"Bypass", "Bypass"};
         Parameter bypass(prefix + "/bypass");
-        common(bypass).set_button_texts(bypass_texts).set_control_kind(5).set_display_name("Bypass");
+        vmod_common(bypass).set_button_texts(bypass_texts).set_control_kind(5).set_display_name("Bypass");
         bypass.add_to(*this);
     }
     d.set_section(-1);

@@ -16,14 +16,8 @@ namespace qvr_gui
 
 namespace
 {
-/** The logical port of MIDI learn. */
-constexpr int learn_port = 2;
-/** The overlay colour of the controls while the exclusion mode is on. */
-constexpr juce::int64 exclusion_colour = 0xFFFF8000;
 
 bool phone() { return qvr_audio_app::Layout::phone.load(); }
-bool mobile() { return qvr_audio_app::is_mobile_layout(); }
-
 SelectionComponent::Options grid_options()
 {
     SelectionComponent::Options o;
@@ -197,7 +191,7 @@ void MorphControls::ui_post_create()
 void MorphControls::show_learn_menu()
 {
     auto* engine = get_midi_processor();
-    auto* port = engine != nullptr ? engine->get_port(learn_port) : nullptr;
+    auto* port = engine != nullptr ? engine->get_port(qvr_midi::MIDIProcessor::learn_port) : nullptr;
     if (port == nullptr)
         return;
     const int key = port->get_control_key(&morph_slider);
@@ -213,7 +207,7 @@ void MorphControls::show_learn_menu()
                      if (self == nullptr)
                          return;
                      auto* e = self->get_midi_processor();
-                     auto* p = e != nullptr ? e->get_port(learn_port) : nullptr;
+                     auto* p = e != nullptr ? e->get_port(qvr_midi::MIDIProcessor::learn_port) : nullptr;
                      if (p == nullptr)
                          return;
                      if (result == 1)
@@ -245,7 +239,7 @@ void MorphControls::show_learn_menu()
 void MorphControls::learned(int key)
 {
     auto* engine = get_midi_processor();
-    auto* port = engine != nullptr ? engine->get_port(learn_port) : nullptr;
+    auto* port = engine != nullptr ? engine->get_port(qvr_midi::MIDIProcessor::learn_port) : nullptr;
     if (port == nullptr)
         return;
     port->set_controller_target(key, &morph_slider);
@@ -283,7 +277,7 @@ void MorphControls::buttonClicked(juce::Button* button)
     }
     auto* t = table();
     if (t != nullptr)
-        t->set_exclude_mode(on ? exclusion_colour : 0, on, 2);
+        t->set_exclude_mode(on ? qvr_midi::Parameters::exclusion_colour : 0, on, 2);
     auto* application = get_app();
     if (auto* state = application != nullptr
                            ? dynamic_cast<qvr_audio_app::AppState*>(application->get_app_state())
@@ -314,7 +308,7 @@ void MorphControls::resized()
         return;
     }
 
-    const bool touch = mobile();
+    const bool touch = qvr_audio_app::is_mobile_layout();
     const juce::FlexItem::Margin chooser_margin = touch ? juce::FlexItem::Margin(10, 0, 10, 0)
                                                         : juce::FlexItem::Margin();
     juce::FlexBox row_a;

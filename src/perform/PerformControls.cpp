@@ -21,10 +21,7 @@ namespace qvr_gui
 
 namespace
 {
-constexpr int learn_port = 2;
 const juce::Colour free_thumb{0xff555555u};
-
-bool mobile() { return qvr_audio_app::is_mobile_layout(); }
 
 /** The value object a target shares with a control, or null for other components. */
 juce::Value* value_of(juce::Component* c)
@@ -175,7 +172,7 @@ void PerformControls::init(MainGUI_Base* gui, qvr_midi::MIDIProcessor* processor
     inverted.clear();
     targets.assign((size_t)count, nullptr);
     auto* t = table();
-    const bool touch = mobile();
+    const bool touch = qvr_audio_app::is_mobile_layout();
     const bool phone = qvr_audio_app::Layout::phone.load();
 
     for (int i = 0; i < count; ++i)
@@ -619,7 +616,7 @@ void PerformControls::buttonClicked(juce::Button* button)
     if (learn >= 0)
     {
         auto* engine = get_midi_processor();
-        auto* port = engine != nullptr ? engine->get_port(learn_port) : nullptr;
+        auto* port = engine != nullptr ? engine->get_port(qvr_midi::MIDIProcessor::learn_port) : nullptr;
         if (mods.isShiftDown())
         {
             control_menu_chosen(learn, 3, true);
@@ -690,8 +687,8 @@ void PerformControls::show_control_menu(int i, bool full)
         menu.addSeparator();
     }
     auto* engine = get_midi_processor();
-    auto* port = engine != nullptr ? engine->get_port(learn_port) : nullptr;
-    if (!mobile() && port != nullptr)
+    auto* port = engine != nullptr ? engine->get_port(qvr_midi::MIDIProcessor::learn_port) : nullptr;
+    if (!qvr_audio_app::is_mobile_layout() && port != nullptr)
     {
         const int key = port->get_control_key(slider_of(i));
         if (key < 0)
@@ -711,7 +708,7 @@ void PerformControls::show_control_menu(int i, bool full)
 void PerformControls::control_menu_chosen(int i, int result, bool full)
 {
     auto* engine = get_midi_processor();
-    auto* port = engine != nullptr ? engine->get_port(learn_port) : nullptr;
+    auto* port = engine != nullptr ? engine->get_port(qvr_midi::MIDIProcessor::learn_port) : nullptr;
     auto* t = table();
     if (result == 1)
     {
@@ -739,7 +736,7 @@ void PerformControls::control_menu_chosen(int i, int result, bool full)
 void PerformControls::start_learn(int i, bool from_button)
 {
     auto* engine = get_midi_processor();
-    auto* port = engine != nullptr ? engine->get_port(learn_port) : nullptr;
+    auto* port = engine != nullptr ? engine->get_port(qvr_midi::MIDIProcessor::learn_port) : nullptr;
     if (port == nullptr)
         return;
     juce::Component::SafePointer<PerformControls> self(this);
@@ -754,7 +751,7 @@ void PerformControls::start_learn(int i, bool from_button)
                     if (self == nullptr || i >= self->count)
                         return;
                     auto* e = self->get_midi_processor();
-                    auto* p = e != nullptr ? e->get_port(learn_port) : nullptr;
+                    auto* p = e != nullptr ? e->get_port(qvr_midi::MIDIProcessor::learn_port) : nullptr;
                     if (p == nullptr)
                         return;
                     p->set_controller_target(key, self->slider_of(i));
@@ -781,7 +778,7 @@ void PerformControls::handleCommandMessage(int command)
 void PerformControls::update_mapping()
 {
     auto* engine = get_midi_processor();
-    auto* port = engine != nullptr ? engine->get_port(learn_port) : nullptr;
+    auto* port = engine != nullptr ? engine->get_port(qvr_midi::MIDIProcessor::learn_port) : nullptr;
     auto* state = get_app() != nullptr ? get_app()->get_app_state() : nullptr;
     const juce::Colour g(state != nullptr ? state->button_colour : 0xffffffffu);
     for (int i = 0; i < learn_buttons.size(); ++i)

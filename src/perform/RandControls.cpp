@@ -14,8 +14,6 @@ namespace qvr_gui
 namespace
 {
 constexpr int type_abs = 0, type_rel = 1, type_preset = 2, type_combi = 3;
-/** The overlay colour of the controls while the exclusion mode is on. */
-constexpr juce::int64 exclusion_colour = 0xFFFF8000;
 
 bool phone() { return qvr_audio_app::Layout::phone.load(); }
 bool mobile() { return qvr_audio_app::is_mobile_layout(); }
@@ -221,7 +219,7 @@ void RandControls::buttonClicked(juce::Button* button)
     {
         const bool on = exclude_button.getToggleState();
         if (t != nullptr)
-            t->set_exclude_mode(on ? exclusion_colour : 0, on, 1);
+            t->set_exclude_mode(on ? qvr_midi::Parameters::exclusion_colour : 0, on, 1);
         auto* application = get_app();
         if (auto* state = application != nullptr
                                ? dynamic_cast<qvr_audio_app::AppState*>(application->get_app_state())

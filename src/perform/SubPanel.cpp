@@ -20,8 +20,6 @@ namespace qvr_gui
 
 namespace
 {
-/** The colour of the exclusion marks (the randomise and morph panels use the same). */
-constexpr juce::int64 exclusion_colour = 0xFFFF8000;
 
 /** Runs ui_post_create of a registered page, when it is one. */
 void post_create(juce::Component* page)
@@ -190,9 +188,9 @@ void SubPanel::set_exclusion_display()
     for (const bool on : {false, true})
     {
         if (rand_on == on)
-            table->set_exclude_mode(on ? exclusion_colour : 0, on, 1);
+            table->set_exclude_mode(on ? qvr_midi::Parameters::exclusion_colour : 0, on, 1);
         if (morph_on == on)
-            table->set_exclude_mode(on ? exclusion_colour : 0, on, 2);
+            table->set_exclude_mode(on ? qvr_midi::Parameters::exclusion_colour : 0, on, 2);
     }
 }
 

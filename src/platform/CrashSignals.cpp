@@ -121,7 +121,7 @@ constexpr int max_frames = 128;
 char report_path[4096];
 char header_suffix[512];
 std::atomic<long> utc_offset_seconds{0};
-std::atomic<bool> installed{false};
+std::atomic<bool> handlers_installed{false};
 std::atomic<bool> handling{false};
 alignas(16) char alternate_stack[64 * 1024];
 
@@ -236,7 +236,7 @@ bool CrashSignals::install(const juce::File& report_file, const juce::String& su
     if (::localtime_r(&now, &local) != nullptr)
         utc_offset_seconds = local.tm_gmtoff;
 
-    if (installed.exchange(true))
+    if (handlers_installed.exchange(true))
         return true;
 
     // The first unwind loads the unwinder (and allocates); do it now, not inside the handler.
@@ -264,7 +264,7 @@ bool CrashSignals::install(const juce::File& report_file, const juce::String& su
 
 bool CrashSignals::is_installed() noexcept
 {
-    return installed.load();
+    return handlers_installed.load();
 }
 
 } // namespace qvr_platform

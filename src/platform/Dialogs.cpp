@@ -6,7 +6,7 @@ namespace qvr_platform
 {
 namespace
 {
-std::atomic<Dialogs*> installed{nullptr};
+std::atomic<Dialogs*> installed_dialogs{nullptr};
 
 /** Runs a task under JUCE's progress window and deletes itself when the task has completed. */
 class ProgressWindowRunner : public juce::ThreadWithProgressWindow,
@@ -44,13 +44,13 @@ private:
 Dialogs& dialogs()
 {
     static JuceDialogs juce_dialogs;
-    auto* d = installed.load();
+    auto* d = installed_dialogs.load();
     return d != nullptr ? *d : juce_dialogs;
 }
 
 void set_dialogs(Dialogs* replacement) noexcept
 {
-    installed = replacement;
+    installed_dialogs = replacement;
 }
 
 void JuceDialogs::show_message(juce::MessageBoxIconType icon, const juce::String& title,

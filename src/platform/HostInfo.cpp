@@ -8,14 +8,14 @@ namespace qvr_platform
 {
 namespace
 {
-std::mutex override_mutex;
+std::mutex host_override_mutex;
 juce::String override_name;
 } // namespace
 
 juce::String HostInfo::host_name()
 {
     {
-        std::lock_guard<std::mutex> lock(override_mutex);
+        std::lock_guard<std::mutex> lock(host_override_mutex);
         if (override_name.isNotEmpty())
             return override_name;
     }
@@ -27,7 +27,7 @@ juce::String HostInfo::host_name()
 
 void HostInfo::set_host_name_override(const juce::String& name)
 {
-    std::lock_guard<std::mutex> lock(override_mutex);
+    std::lock_guard<std::mutex> lock(host_override_mutex);
     override_name = name;
 }
 

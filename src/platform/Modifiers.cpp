@@ -8,7 +8,7 @@ namespace qvr_platform
 {
 namespace
 {
-std::mutex override_mutex;
+std::mutex modifiers_override_mutex;
 std::function<bool()> shift_override;
 std::function<bool()> ctrl_override;
 } // namespace
@@ -16,7 +16,7 @@ std::function<bool()> ctrl_override;
 bool Modifiers::shift_down()
 {
     {
-        std::lock_guard<std::mutex> lock(override_mutex);
+        std::lock_guard<std::mutex> lock(modifiers_override_mutex);
         if (shift_override)
             return shift_override();
     }
@@ -30,14 +30,14 @@ bool Modifiers::shift_down()
 
 void Modifiers::set_shift_override(std::function<bool()> source)
 {
-    std::lock_guard<std::mutex> lock(override_mutex);
+    std::lock_guard<std::mutex> lock(modifiers_override_mutex);
     shift_override = std::move(source);
 }
 
 bool Modifiers::ctrl_down()
 {
     {
-        std::lock_guard<std::mutex> lock(override_mutex);
+        std::lock_guard<std::mutex> lock(modifiers_override_mutex);
         if (ctrl_override)
             return ctrl_override();
     }
@@ -46,7 +46,7 @@ bool Modifiers::ctrl_down()
 
 void Modifiers::set_ctrl_override(std::function<bool()> source)
 {
-    std::lock_guard<std::mutex> lock(override_mutex);
+    std::lock_guard<std::mutex> lock(modifiers_override_mutex);
     ctrl_override = std::move(source);
 }
 

@@ -8,7 +8,7 @@ namespace qvr_platform
 {
 namespace
 {
-std::mutex override_mutex;
+std::mutex screen_override_mutex;
 std::optional<juce::Rectangle<int>> override_area;
 std::optional<Screen::Metrics> override_metrics;
 
@@ -27,7 +27,7 @@ const juce::Displays::Display* primary_display()
 juce::Rectangle<int> Screen::main_user_area()
 {
     {
-        std::lock_guard<std::mutex> lock(override_mutex);
+        std::lock_guard<std::mutex> lock(screen_override_mutex);
         if (override_area.has_value())
             return *override_area;
         if (override_metrics.has_value())
@@ -41,7 +41,7 @@ juce::Rectangle<int> Screen::main_user_area()
 std::optional<Screen::Metrics> Screen::main_display()
 {
     {
-        std::lock_guard<std::mutex> lock(override_mutex);
+        std::lock_guard<std::mutex> lock(screen_override_mutex);
         if (override_metrics.has_value())
             return override_metrics;
     }
@@ -52,13 +52,13 @@ std::optional<Screen::Metrics> Screen::main_display()
 
 void Screen::set_user_area_override(std::optional<juce::Rectangle<int>> area)
 {
-    std::lock_guard<std::mutex> lock(override_mutex);
+    std::lock_guard<std::mutex> lock(screen_override_mutex);
     override_area = area;
 }
 
 void Screen::set_metrics_override(std::optional<Metrics> metrics)
 {
-    std::lock_guard<std::mutex> lock(override_mutex);
+    std::lock_guard<std::mutex> lock(screen_override_mutex);
     override_metrics = metrics;
 }
 

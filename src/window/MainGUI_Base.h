@@ -575,6 +575,8 @@ public:
 
     /** The application. */
     qvr_app::AudioApp_Interface* get_app() const noexcept { return app; }
+    /** Whether the application's state has `flag` set (false without an application). */
+    bool app_flag(const char* flag) const;
     /** The presets bar (the placeholder until a bar factory is registered). */
     juce::Component& get_presets_bar() noexcept { return presets_bar != nullptr ? *presets_bar : presets_ui; }
 

@@ -62,11 +62,6 @@ qvr_midi::Preset* working_preset(qvr_app::AudioApp_Interface* app)
     return store != nullptr && store->size() > 0 ? &store->get_current(false) : nullptr;
 }
 
-bool has_flag(qvr_app::AudioApp_Interface* app, const char* flag)
-{
-    auto* state = app != nullptr ? app->get_app_state() : nullptr;
-    return state != nullptr && state->get_flag(flag);
-}
 } // namespace
 
 void MainGUI_Base::attach_status_bar(StatusBar* bar, int height)
@@ -114,7 +109,7 @@ void MainGUI_Base::fill_status_bar_lists()
 void MainGUI_Base::set_patch_category(int index)
 {
     auto* db = app != nullptr ? app->get_browser_db() : nullptr;
-    if (has_flag(app, "has_patch_browse") && db != nullptr && db->keeps_categories())
+    if (app_flag("has_patch_browse") && db != nullptr && db->keeps_categories())
     {
         if (auto* preset = working_preset(app))
             preset->set_category(index, false, true, true);
@@ -130,7 +125,7 @@ void MainGUI_Base::set_patch_category(int index)
 void MainGUI_Base::set_patch_genre(int index)
 {
     auto* db = app != nullptr ? app->get_browser_db() : nullptr;
-    if (has_flag(app, "has_patch_browse") && db != nullptr && db->keeps_genres())
+    if (app_flag("has_patch_browse") && db != nullptr && db->keeps_genres())
     {
         if (auto* preset = working_preset(app))
             preset->set_genre(index, false, true, true);
@@ -253,7 +248,7 @@ void MainGUI_Base::send_preset_names()
     const std::pair<const char*, Panel_Slot*> panels[] = {{"has_rand", &rand_controls},
                                                           {"has_morph", &morph_controls}};
     for (const auto& [flag, place] : panels)
-        if (has_flag(app, flag))
+        if (app_flag(flag))
             if (auto* target = dynamic_cast<Preset_Names_Target*>(place->get_page()))
                 target->take_preset_names(names);
 }
@@ -267,6 +262,12 @@ void MainGUI_Base::refresh_mapping_displays()
         target = dynamic_cast<Mapping_Display_Target*>(perform_controls.get_page());
     if (target != nullptr)
         target->refresh_mapping_display();
+}
+
+bool MainGUI_Base::app_flag(const char* flag) const
+{
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    return state != nullptr && state->get_flag(flag);
 }
 
 } // namespace qvr_gui

@@ -14,15 +14,6 @@
 namespace qvr_gui
 {
 
-namespace
-{
-bool has_flag(qvr_app::AudioApp_Interface* app, const char* flag)
-{
-    auto* state = app != nullptr ? app->get_app_state() : nullptr;
-    return state != nullptr && state->get_flag(flag);
-}
-} // namespace
-
 void MainGUI_Base::presets_loaded()
 {
     if (app == nullptr || app->is_external())
@@ -59,7 +50,7 @@ void MainGUI_Base::presets_loaded()
 void MainGUI_Base::show_preset_tags(const qvr_midi::Preset& preset)
 {
     auto* bar = get_status_bar();
-    if (bar == nullptr || !has_flag(app, "has_patch_browse"))
+    if (bar == nullptr || !app_flag("has_patch_browse"))
         return;
     const auto* db = app->get_browser_db();
     if (db != nullptr && db->keeps_categories())

@@ -16,16 +16,6 @@ const char* const Setup::multi_client_notice =
     "\n\nAs Windows MIDI drivers are not multi-client, Tonquill will not be able to connect if your DAW has the "
     "MIDI ports open at startup.";
 
-namespace
-{
-/** The channel (1 to 16) port 0 keeps for entry i of its channel list; an unset entry means i. */
-int channel_entry_index(qvr_midi::MIDIPort& port, int i)
-{
-    const int channel = port.get_part_channel(i);
-    return channel >= 1 ? channel - 1 : i;
-}
-} // namespace
-
 SelectionComponent::Options Setup::port_popup_options(int cell_width) const
 {
     SelectionComponent::Options o;
@@ -64,7 +54,7 @@ void Setup::create_channel_combos()
         combo->addListener(this);
         combo->setEnabled(options.channel_combos_enabled);
         if (port0 != nullptr)
-            combo->setSelectedItemIndex(channel_entry_index(*port0, i), juce::dontSendNotification);
+            combo->setSelectedItemIndex(port0->get_part_channel_index(i), juce::dontSendNotification);
         addAndMakeVisible(combo);
         channel_combos.add(combo);
     }
@@ -314,7 +304,7 @@ void Setup::handleCommandMessage(int command_id)
         auto* mp = get_midi_processor();
         if (auto* port0 = mp != nullptr ? mp->get_port(0) : nullptr)
             for (int i = 0; i < channel_combos.size(); ++i)
-                channel_combos[i]->setSelectedItemIndex(channel_entry_index(*port0, i), juce::dontSendNotification);
+                channel_combos[i]->setSelectedItemIndex(port0->get_part_channel_index(i), juce::dontSendNotification);
         return;
     }
     if (command_id >= 0)

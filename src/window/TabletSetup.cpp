@@ -17,12 +17,6 @@ namespace qvr_gui
 
 namespace
 {
-int channel_entry_index(qvr_midi::MIDIPort& port, int i)
-{
-    const int channel = port.get_part_channel(i);
-    return channel >= 1 ? channel - 1 : i;
-}
-
 juce::FlexItem grown(juce::Component& c)
 {
     return juce::FlexItem(c).withFlex(1.0f);
@@ -181,7 +175,7 @@ void TabletSetup::create_channel_combos()
         combo->setTooltip("MIDI Channel");
         combo->addListener(this);
         if (port0 != nullptr)
-            combo->setSelectedItemIndex(channel_entry_index(*port0, i), juce::dontSendNotification);
+            combo->setSelectedItemIndex(port0->get_part_channel_index(i), juce::dontSendNotification);
         addAndMakeVisible(combo);
         channel_combos.add(combo);
     }
@@ -200,7 +194,7 @@ void TabletSetup::resized()
     if (o.has_channel_combos)
         if (auto* port0 = mp->get_port(0))
             for (int i = 0; i < channel_combos.size(); ++i)
-                channel_combos[i]->setSelectedItemIndex(channel_entry_index(*port0, i), juce::dontSendNotification);
+                channel_combos[i]->setSelectedItemIndex(port0->get_part_channel_index(i), juce::dontSendNotification);
 
     if (!o.mode_names.isEmpty() && app != nullptr)
     {

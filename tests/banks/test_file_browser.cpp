@@ -13,7 +13,7 @@ using tq_librarian::Librarian_Rig;
 
 namespace
 {
-struct Recorder : qvr_gui::FileBrowserComponent::Listener
+struct BrowserRecorder : qvr_gui::FileBrowserComponent::Listener
 {
     void file_previewed(const juce::String& name) override { previewed.add(name); }
     void file_transferred() override { ++transferred; }
@@ -53,7 +53,7 @@ struct Files_Rig : Librarian_Rig
         return file;
     }
     juce::File folder;
-    Recorder recorder;
+    BrowserRecorder recorder;
     qvr_gui::FileBrowserComponent browser;
 };
 

@@ -9,7 +9,7 @@
 
 namespace
 {
-struct Recorder : qvr_gui::PathList::Listener
+struct PathRecorder : qvr_gui::PathList::Listener
 {
     void scan_paths() override { calls.add("scan"); }
     void add_path(const juce::String& folder) override { calls.add("add " + folder); }
@@ -27,7 +27,7 @@ struct Path_List_Rig
     qvr_platform::ScriptedDialogs dialogs;
     qvr_platform::ScopedDialogs scoped{dialogs};
     qvr_gui::PathList list;
-    Recorder recorder;
+    PathRecorder recorder;
 };
 
 juce::String count_text(const qvr_gui::PathList::Row& row)

@@ -14,7 +14,7 @@ using qvr_gui::PatchColourButton;
 
 namespace
 {
-juce::Image painted(juce::Component& c)
+juce::Image painted_widget(juce::Component& c)
 {
     juce::Image image(juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
     juce::Graphics g(image);
@@ -35,10 +35,10 @@ TEST(Indicator, LitColourAndRestartedPeriod)
 {
     Indicator lamp;
     lamp.setBounds(0, 0, 10, 10);
-    EXPECT_EQ(tq_controls::argb(painted(lamp), 5, 5), 0xff555555u);
+    EXPECT_EQ(tq_controls::argb(painted_widget(lamp), 5, 5), 0xff555555u);
     lamp.trigger();
     EXPECT_TRUE(lamp.is_lit());
-    EXPECT_EQ(tq_controls::argb(painted(lamp), 5, 5), 0xff008000u);
+    EXPECT_EQ(tq_controls::argb(painted_widget(lamp), 5, 5), 0xff008000u);
 
     // A second trigger 100 ms later restarts the period: the lamp goes out no earlier than
     // 150 ms after it (a timer never fires early).
@@ -47,7 +47,7 @@ TEST(Indicator, LitColourAndRestartedPeriod)
     const auto second = juce::Time::getMillisecondCounterHiRes();
     EXPECT_TRUE(tq_test::pump_messages_until([&] { return !lamp.is_lit(); }));
     EXPECT_GE(juce::Time::getMillisecondCounterHiRes() - second, 149.0);
-    EXPECT_EQ(tq_controls::argb(painted(lamp), 5, 5), 0xff555555u);
+    EXPECT_EQ(tq_controls::argb(painted_widget(lamp), 5, 5), 0xff555555u);
 }
 
 TEST(Indicator, TriggersFromAnotherThreadReachTheMessageThreadAndOutliveTheLamp)
@@ -72,7 +72,7 @@ TEST(PatchColourButton, ChoosingReportsValuesAndDrawingClampsTheIndex)
     button.colours = ten_colours();
     std::vector<int> values;
     button.on_change = [&](int v) { values.push_back(v); };
-    EXPECT_TRUE(painted(button).isValid());
+    EXPECT_TRUE(painted_widget(button).isValid());
 
     auto picker = button.make_picker();
     picker->on_pick(9);
@@ -81,16 +81,16 @@ TEST(PatchColourButton, ChoosingReportsValuesAndDrawingClampsTheIndex)
 
     button.set_value(11, false); // beyond the table: the last colour is drawn
     EXPECT_EQ(button.index, 10);
-    EXPECT_EQ(tq_controls::argb(painted(button), 10, 10), button.colours[9].getARGB());
+    EXPECT_EQ(tq_controls::argb(painted_widget(button), 10, 10), button.colours[9].getARGB());
     button.set_value(1, false);
-    EXPECT_EQ(tq_controls::argb(painted(button), 10, 10), button.colours[0].getARGB());
+    EXPECT_EQ(tq_controls::argb(painted_widget(button), 10, 10), button.colours[0].getARGB());
     // The outer square at alpha 0x40.
-    EXPECT_TRUE(tq_controls::near(tq_controls::argb(painted(button), 2, 10),
+    EXPECT_TRUE(tq_controls::near(tq_controls::argb(painted_widget(button), 2, 10),
                                   button.colours[0].withAlpha((juce::uint8)0x40).getARGB()));
 
     PatchColourButton empty;
     empty.setBounds(0, 0, 20, 20);
-    EXPECT_EQ(tq_controls::argb(painted(empty), 10, 10), 0u);
+    EXPECT_EQ(tq_controls::argb(painted_widget(empty), 10, 10), 0u);
 }
 
 TEST(PatchColourButton, PickerSizeHitsAndHover)
@@ -118,7 +118,7 @@ TEST(PatchColourButton, PickerSizeHitsAndHover)
 
     // Selected swatch framed in white, hovered in grey.
     picker.hovered = 1;
-    const auto image = painted(picker);
+    const auto image = painted_widget(picker);
     EXPECT_EQ(tq_controls::argb(image, 26 * 2 + 2, 12) | 0xff000000u, 0xffffffffu);
     EXPECT_EQ(tq_controls::argb(image, 26 * 1 + 2, 12) | 0xff000000u, 0xff808080u);
     EXPECT_EQ(tq_controls::argb(image, 26 * 1 + 10, 12), colours[1].getARGB());

@@ -26,7 +26,7 @@ struct Change_Counter : juce::ComboBox::Listener
     juce::Array<int> changes;
 };
 
-SelectionComponent::Options fixed_cells()
+SelectionComponent::Options combo_fixed_cells()
 {
     SelectionComponent::Options o;
     o.auto_width = false;
@@ -43,7 +43,7 @@ struct Combo_Fixture
         holder.setVisible(true);
         holder.addAndMakeVisible(combo);
         combo.setBounds(combo_bounds);
-        combo.set_popup(&holder, cols, rows, items, fixed_cells());
+        combo.set_popup(&holder, cols, rows, items, combo_fixed_cells());
         combo.addListener(&counter);
     }
     ~Combo_Fixture() { combo.removeListener(&counter); }
@@ -236,7 +236,7 @@ TEST(Combo, GridPlacementInsideContainersCaptionsAndLabelledControls)
     MultiCombo combo("Combo");
     panel.addAndMakeVisible(combo);
     combo.setBounds(10, 10, 100, 20);
-    auto o = fixed_cells();
+    auto o = combo_fixed_cells();
     o.container = &window;
     combo.set_popup(&panel, 2, 2, {"A", "B", "C", "D"}, o);
     EXPECT_EQ(combo.holder, &window);
@@ -259,7 +259,7 @@ TEST(Combo, GridPlacementInsideContainersCaptionsAndLabelledControls)
     MultiCombo captioned("Captioned");
     window.addAndMakeVisible(captioned);
     captioned.setBounds(10, 100, 100, 60);
-    captioned.set_popup(&window, 2, 2, {"A", "B"}, fixed_cells());
+    captioned.set_popup(&window, 2, 2, {"A", "B"}, combo_fixed_cells());
     captioned.set_caption(-1, 15);
     EXPECT_EQ(captioned.caption->getText(), "Captioned");
     EXPECT_EQ(captioned.caption->getBounds(), juce::Rectangle<int>(0, 0, 94, 56));
@@ -272,7 +272,7 @@ TEST(Combo, GridPlacementInsideContainersCaptionsAndLabelledControls)
     qvr_gui::LabelMultiCombo labelled("Mode");
     window.addAndMakeVisible(labelled);
     labelled.setBounds(200, 100, 100, 45);
-    labelled.combo.set_popup(&window, 2, 2, {"A", "B"}, fixed_cells());
+    labelled.combo.set_popup(&window, 2, 2, {"A", "B"}, combo_fixed_cells());
     labelled.set_label_options(true, 0, -1, 20, 15, -1, {});
     EXPECT_EQ(labelled.combo.getBounds(), juce::Rectangle<int>(0, 20, 100, 25));
     EXPECT_FALSE(labelled.combo.has_visible_caption());
@@ -295,7 +295,7 @@ TEST(Combo, OneGridIsOpenAtATime)
     for (auto* c : {a.get(), b.get()})
     {
         window.addAndMakeVisible(*c);
-        c->set_popup(&window, 2, 1, {"X", "Y"}, fixed_cells());
+        c->set_popup(&window, 2, 1, {"X", "Y"}, combo_fixed_cells());
     }
     a->setBounds(0, 0, 100, 20);
     b->setBounds(150, 0, 100, 20);
@@ -360,7 +360,7 @@ TEST(Combo, PhoneLayoutShrinksCellsAndFont)
 {
     tq_controls::Layout_Scope phone(false, true);
     MultiCombo combo("Combo");
-    auto o = fixed_cells();
+    auto o = combo_fixed_cells();
     o.auto_width = true;
     o.auto_height = true;
     combo.set_items(3, 2, {"A", "B"}, o);
@@ -383,7 +383,7 @@ TEST(Combo, NudgeSkipsDisabledItemsAndStopsAtTheEnds)
     MultiCombo combo("Combo");
     Change_Counter counter;
     combo.addListener(&counter);
-    combo.set_items(4, 1, {"A", "B", "C", "D"}, fixed_cells());
+    combo.set_items(4, 1, {"A", "B", "C", "D"}, combo_fixed_cells());
     combo.setItemEnabled(3, false);
     combo.setSelectedItemIndex(1, juce::dontSendNotification);
     combo.nudge(1);
@@ -457,7 +457,7 @@ TEST(Combo, ATouchMappingPressOpensOnlyTheMappingMenu)
     MultiCombo combo("Combo");
     page.addAndMakeVisible(combo);
     combo.setBounds(10, 10, 100, 20);
-    combo.set_popup(&page, 2, 1, {"A", "B"}, fixed_cells());
+    combo.set_popup(&page, 2, 1, {"A", "B"}, combo_fixed_cells());
     int menus = 0;
     combo.menu_override = [&] { ++menus; };
     {
@@ -503,7 +503,7 @@ TEST(Combo, SliderValueComboChoosesThroughItsGrid)
     page.addAndMakeVisible(slider);
     slider.setBounds(10, 10, 100, 60);
     slider.setRange(0, 3, 1);
-    auto o = fixed_cells();
+    auto o = combo_fixed_cells();
     o.cols = 2;
     o.rows = 2;
     slider.create_value_combo(&page, {"A", "B", "C", "D"}, o, -1, -1, -1);

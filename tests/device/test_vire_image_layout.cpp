@@ -13,9 +13,9 @@ using namespace tq_test;
 namespace
 {
 
-const Mode both_modes[] = {Mode::vire, Mode::zurezu};
+const Mode image_modes[] = {Mode::vire, Mode::zurezu};
 
-int to_int(const std::string& text)
+int int_of(const std::string& text)
 {
     return std::stoi(text);
 }
@@ -33,7 +33,7 @@ std::vector<int> expected_unused_patch_bytes(Mode mode, bool os21)
     {
         const std::string& when = row.at("condition");
         if (when == "always" || (when == "vire" && mode == Mode::vire) || (when == "no_os21" && !os21))
-            for (int b = to_int(row.at("first")); b <= to_int(row.at("last")); ++b)
+            for (int b = int_of(row.at("first")); b <= int_of(row.at("last")); ++b)
                 out.push_back(b);
     }
     return out;
@@ -45,15 +45,15 @@ std::vector<int> part0_only_bytes()
     std::vector<int> out;
     for (const CsvRow& row : read_fixture("bytemap.csv"))
         if (row.at("multi") == "0")
-            for (int b = 0; b < to_int(row.at("bytes")); ++b)
-                out.push_back(to_int(row.at("offset")) + b);
+            for (int b = 0; b < int_of(row.at("bytes")); ++b)
+                out.push_back(int_of(row.at("offset")) + b);
     return out;
 }
 
 TEST(VireImageLayout, PatchRecordsSitAtTheBytesOfTheByteMap)
 {
     const std::vector<CsvRow> map = read_fixture("bytemap.csv");
-    for (const Mode mode : both_modes)
+    for (const Mode mode : image_modes)
     {
         for (const bool os21 : {true, false})
         {
@@ -61,7 +61,7 @@ TEST(VireImageLayout, PatchRecordsSitAtTheBytesOfTheByteMap)
             std::set<std::tuple<std::string, int, int>> expected;
             for (const CsvRow& row : map)
                 if (fixture_row_applies(row, mode, os21))
-                    expected.emplace(row.at("path"), to_int(row.at("offset")), to_int(row.at("bytes")));
+                    expected.emplace(row.at("path"), int_of(row.at("offset")), int_of(row.at("bytes")));
             std::set<std::tuple<std::string, int, int>> actual;
             for (const Record& r : build_records(mode, os21))
                 if (r.pass == 0 && r.in_image())
@@ -73,7 +73,7 @@ TEST(VireImageLayout, PatchRecordsSitAtTheBytesOfTheByteMap)
 
 TEST(VireImageLayout, EveryPatchByteIsARecordByteOrADocumentedUnusedByte)
 {
-    for (const Mode mode : both_modes)
+    for (const Mode mode : image_modes)
     {
         for (const bool os21 : {true, false})
         {
@@ -101,7 +101,7 @@ TEST(VireImageLayout, UnusedByteListMatches)
 {
     std::map<std::string, std::set<int>> expected;
     for (const CsvRow& row : read_fixture("unused.csv"))
-        for (int b = to_int(row.at("first")); b <= to_int(row.at("last")); ++b)
+        for (int b = int_of(row.at("first")); b <= int_of(row.at("last")); ++b)
             expected[row.at("condition")].insert(b);
     std::map<std::string, std::set<int>> actual;
     for (std::size_t i = 0; i < unused_patch_bytes_size; ++i)
@@ -222,8 +222,8 @@ TEST(VireImageLayout, PartsOfAMultiRepeatPartZeroInTheMultiImage)
             }
             else
             {
-                EXPECT_EQ(r.bytes.first, to_int(m->second.at("offset")) + (pass == 2 ? 512 : 0));
-                EXPECT_EQ(r.bytes.count, to_int(m->second.at("bytes")));
+                EXPECT_EQ(r.bytes.first, int_of(m->second.at("offset")) + (pass == 2 ? 512 : 0));
+                EXPECT_EQ(r.bytes.count, int_of(m->second.at("bytes")));
             }
             part.erase(found);
         }
@@ -251,7 +251,7 @@ TEST(VireImageLayout, PartNamesAreTextRecordsWithTheirDefaultText)
 
 TEST(VireImageLayout, ValueWidthsMatchTheirBytes)
 {
-    for (const Mode mode : both_modes)
+    for (const Mode mode : image_modes)
     {
         for (const Record& r : build_records(mode, true))
         {
@@ -271,8 +271,8 @@ TEST(VireImageLayout, HostIndicesAreUniqueAndMatchTheHostTable)
 {
     std::map<std::string, int> expected;
     for (const CsvRow& row : read_fixture("host_indices.csv"))
-        expected[row.at("path")] = to_int(row.at("host"));
-    for (const Mode mode : both_modes)
+        expected[row.at("path")] = int_of(row.at("host"));
+    for (const Mode mode : image_modes)
     {
         SCOPED_TRACE(mode_key(mode));
         std::map<std::string, int> actual;
@@ -310,34 +310,34 @@ TEST(VireImageLayout, RecordCountsMatch)
             if (row.at("part") == "total")
             {
                 const int passes = mode == Mode::vire ? 1 : 3;
-                EXPECT_EQ(static_cast<int>(records.size()), to_int(row.at("records")) - fewer * passes)
+                EXPECT_EQ(static_cast<int>(records.size()), int_of(row.at("records")) - fewer * passes)
                     << build_name(mode, os21);
                 continue;
             }
-            const int pass = to_int(row.at("part"));
+            const int pass = int_of(row.at("part"));
             int with_offset = 0;
             const std::vector<Record> part = records_of_pass(records, pass);
             for (const Record& r : part)
                 with_offset += r.in_image() ? 1 : 0;
             SCOPED_TRACE(build_name(mode, os21) + " part " + row.at("part"));
-            EXPECT_EQ(static_cast<int>(part.size()), to_int(row.at("records")) - fewer);
-            EXPECT_EQ(with_offset, to_int(row.at("with_offset")) - fewer);
+            EXPECT_EQ(static_cast<int>(part.size()), int_of(row.at("records")) - fewer);
+            EXPECT_EQ(with_offset, int_of(row.at("with_offset")) - fewer);
         }
         if (row.at("part") == "total")
             continue;
         ASSERT_LT(parts, record_counts_size);
         const RecordCount& c = record_counts[parts++];
         EXPECT_EQ(mode_key(c.mode), row.at("mode"));
-        EXPECT_EQ(c.part, to_int(row.at("part")));
-        EXPECT_EQ(c.records, to_int(row.at("records")));
-        EXPECT_EQ(c.with_offset, to_int(row.at("with_offset")));
+        EXPECT_EQ(c.part, int_of(row.at("part")));
+        EXPECT_EQ(c.records, int_of(row.at("records")));
+        EXPECT_EQ(c.with_offset, int_of(row.at("with_offset")));
     }
     EXPECT_EQ(parts, record_counts_size);
 }
 
 TEST(VireImageLayout, PathsAreUniqueWithinAPart)
 {
-    for (const Mode mode : both_modes)
+    for (const Mode mode : image_modes)
     {
         std::set<std::string> seen;
         for (const Record& r : build_records(mode, true))

@@ -16,7 +16,7 @@ using V = std::vector<int>;
 
 namespace
 {
-struct Heard : CustomScale::Listener
+struct ScaleHeard : CustomScale::Listener
 {
     juce::StringArray calls;
     void scale_selected(int i) override { calls.add("selected " + juce::String(i)); }
@@ -80,7 +80,7 @@ struct Panel_Fixture : ::testing::Test
     tq_keys::Memory_State state;
     CustomScales* store = nullptr;
     juce::Component window, holder;
-    Heard heard;
+    ScaleHeard heard;
 };
 
 juce::StringArray visible_children(juce::Component& c)

@@ -26,7 +26,7 @@ struct Counting_Paged : UIComponent_Paged
     std::vector<int> shown;
 };
 
-void click(juce::Button& b)
+void click_button(juce::Button& b)
 {
     b.triggerClick();
     tq_test::pump_messages_until([] { return false; }, 20);
@@ -54,11 +54,11 @@ TEST(PagedPage, FewerThanTwoPagesHaveNoButtonsAndButtonsWorkAsARadioGroup)
     page.layout_page_buttons({0, 0, 300, 20});
     EXPECT_EQ(page.page_buttons[1]->getBounds(), juce::Rectangle<int>(100, 0, 100, 20));
 
-    click(*page.page_buttons[2]);
+    click_button(*page.page_buttons[2]);
     EXPECT_FALSE(page.page_buttons[0]->getToggleState());
     EXPECT_EQ(page.current_page, 2);
     EXPECT_EQ(page.shown, std::vector<int>({2}));
-    click(*page.page_buttons[2]); // a radio button stays on and shows its page again
+    click_button(*page.page_buttons[2]); // a radio button stays on and shows its page again
     EXPECT_TRUE(page.page_buttons[2]->getToggleState());
     EXPECT_EQ(page.shown, std::vector<int>({2, 2}));
 

@@ -34,7 +34,7 @@ struct Registry_Scope
     ~Registry_Scope() { qvr_gui::Page_Registry::clear(); }
 };
 
-juce::StringPairArray switched_on()
+juce::StringPairArray sequencer_switched_on()
 {
     juce::StringPairArray settings;
     settings.set("has_motion", "1");
@@ -90,7 +90,7 @@ struct Sequencer_Window
     Registry_Scope registry;
     qvr_platform::ScriptedDialogs dialogs;
     qvr_platform::ScopedDialogs scoped_dialogs{dialogs};
-    Window_Rig rig{false, switched_on()};
+    Window_Rig rig{false, sequencer_switched_on()};
     qvr_gui::MainGUI_Base& w = rig.base_window();
     Window_Motion* motion = nullptr;
     Window_SynthSeq* seq = nullptr;

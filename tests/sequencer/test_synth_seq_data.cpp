@@ -9,7 +9,7 @@ namespace
 {
 using SeqXml = SeqDataFixture;
 
-std::unique_ptr<juce::XmlElement> parsed(const juce::String& text)
+std::unique_ptr<juce::XmlElement> parsed_xml(const juce::String& text)
 {
     auto element = juce::parseXML(text);
     EXPECT_NE(element, nullptr) << text;
@@ -141,7 +141,7 @@ TEST_F(SeqXml, ReadingFollowsTheDocumentedRules)
         auto& data = seq(5);
         fill(data);
         const SynthSeqData before = data;
-        data.load_xml(*parsed(c.xml));
+        data.load_xml(*parsed_xml(c.xml));
         c.check(data, before);
     }
 }
@@ -206,7 +206,7 @@ TEST_F(SeqXml, HostileElementsAreRefusedOrClampedAndTouchNothingElse)
         auto& data = seq(5);
         fill(data);
         const SynthSeqData before = data;
-        data.load_xml(*parsed(c.xml));
+        data.load_xml(*parsed_xml(c.xml));
         ASSERT_EQ(data.tracks.size(), 4u);
         c.check(data, before);
     }

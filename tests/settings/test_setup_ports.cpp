@@ -18,20 +18,20 @@ using tq_window::Window_Rig;
 
 namespace
 {
-Setup& panel_of(Window_Rig& rig)
+Setup& setup_panel_of(Window_Rig& rig)
 {
     auto* panel = dynamic_cast<Setup*>(rig.base_window().get_setup_component());
     EXPECT_NE(panel, nullptr);
     return *panel;
 }
 
-juce::String stored(Window_Rig& rig, const char* key)
+juce::String stored_setting(Window_Rig& rig, const char* key)
 {
     auto* file = rig.state().get_properties();
     return file != nullptr ? file->getValue(key) : juce::String();
 }
 
-juce::StringArray items_of(juce::ComboBox& combo)
+juce::StringArray combo_items(juce::ComboBox& combo)
 {
     juce::StringArray items;
     for (int i = 0; i < combo.getNumItems(); ++i)
@@ -42,7 +42,7 @@ juce::StringArray items_of(juce::ComboBox& combo)
 /** Chooses a device in a port combo as the grid does. */
 void choose(qvr_gui::MultiCombo& combo, const juce::String& name)
 {
-    const int index = items_of(combo).indexOf(name);
+    const int index = combo_items(combo).indexOf(name);
     ASSERT_GE(index, 0) << name;
     combo.selection_clicked(&combo.popup, index, name, 0);
 }
@@ -79,7 +79,7 @@ juce::StringArray warnings(qvr_platform::ScriptedDialogs& dialogs)
 TEST(SettingsPorts, StatusCodesShowTheirTextsAndColours)
 {
     Window_Rig rig;
-    auto& s = panel_of(rig);
+    auto& s = setup_panel_of(rig);
     auto& w = rig.base_window();
     struct Case
     {
@@ -111,7 +111,7 @@ TEST(SettingsPorts, StatusCodesShowTheirTextsAndColours)
 TEST(SettingsPorts, AStatusPostedFromAnotherThreadForPort2RecoloursOnlyTheControlSurface)
 {
     Window_Rig rig;
-    auto& s = panel_of(rig);
+    auto& s = setup_panel_of(rig);
     s.show_port_status(0, 0);
     const auto synth_before = background_of(s.synth_midi);
     const auto text_before = s.status_label.getText();
@@ -130,7 +130,7 @@ TEST(SettingsPorts, ChoosingTheSynthesizersPortConnectsAndRunsTheHandshake)
     qvr_platform::ScopedDialogs scope(dialogs);
     Window_Rig rig;
     rig.devices->add_device("Other Synth");
-    auto& s = panel_of(rig);
+    auto& s = setup_panel_of(rig);
     auto& w = rig.base_window();
     auto& mp = *rig.app->get_midi_processor();
     auto& port0 = *mp.get_port(0);
@@ -140,7 +140,7 @@ TEST(SettingsPorts, ChoosingTheSynthesizersPortConnectsAndRunsTheHandshake)
 
     // Both device pairs are offered, after "[None]", once every device is listed (a hub).
     s.show_all_midi.setToggleState(true, juce::sendNotificationSync);
-    const auto items = items_of(s.synth_midi);
+    const auto items = combo_items(s.synth_midi);
     EXPECT_EQ(items[0], "[None]");
     EXPECT_TRUE(items.contains("Vire")) << items.joinIntoString(",");
     EXPECT_TRUE(items.contains("Other Synth")) << items.joinIntoString(",");
@@ -157,7 +157,7 @@ TEST(SettingsPorts, ChoosingTheSynthesizersPortConnectsAndRunsTheHandshake)
     EXPECT_EQ(background_of(s.synth_midi).getARGB(), 0xff204020u);
     EXPECT_TRUE(w.get_connection_state());
     EXPECT_EQ(s.synth_midi.getText(), "Vire");
-    EXPECT_EQ(stored(rig, "midi_port_0"), "Vire") << "the choice is saved with the settings";
+    EXPECT_EQ(stored_setting(rig, "midi_port_0"), "Vire") << "the choice is saved with the settings";
     EXPECT_TRUE(warnings(dialogs).isEmpty());
 
     // Choosing the device in use does nothing and saves nothing.
@@ -166,7 +166,7 @@ TEST(SettingsPorts, ChoosingTheSynthesizersPortConnectsAndRunsTheHandshake)
     EXPECT_TRUE(s.select_port(0, items.indexOf("Vire"), "Vire", false, changed));
     EXPECT_FALSE(changed);
     EXPECT_TRUE(mp.is_connected());
-    EXPECT_EQ(stored(rig, "midi_port_0"), "sentinel");
+    EXPECT_EQ(stored_setting(rig, "midi_port_0"), "sentinel");
     rig.state().get_properties()->setValue("midi_port_0", "Vire");
 
     // Unplugged: a rescan finds the device gone and the logo turns red.
@@ -176,7 +176,7 @@ TEST(SettingsPorts, ChoosingTheSynthesizersPortConnectsAndRunsTheHandshake)
     EXPECT_FALSE(w.get_connection_state());
     EXPECT_EQ(w.get_logo_overlay().getARGB(), 0x80ff0000u);
     EXPECT_NE(s.status_label.getText(), "Connected");
-    EXPECT_FALSE(items_of(s.synth_midi).contains("Vire"));
+    EXPECT_FALSE(combo_items(s.synth_midi).contains("Vire"));
 }
 
 TEST(SettingsPorts, AFailedDeviceWarnsAndNoneClosesThePortQuietly)
@@ -186,7 +186,7 @@ TEST(SettingsPorts, AFailedDeviceWarnsAndNoneClosesThePortQuietly)
     Window_Rig rig;
     rig.devices->add_device("Other Synth");
     rig.devices->set_open_fails("Other Synth", true);
-    auto& s = panel_of(rig);
+    auto& s = setup_panel_of(rig);
     auto& port0 = *rig.app->get_midi_processor()->get_port(0);
     s.show_all_midi.setToggleState(true, juce::sendNotificationSync);
 
@@ -203,7 +203,7 @@ TEST(SettingsPorts, AFailedDeviceWarnsAndNoneClosesThePortQuietly)
     // With the synthesizer name "Zoduduv" the sentence is left out.
     rig.state().set_synth_name("Zoduduv");
     bool changed = false;
-    EXPECT_FALSE(s.select_port(0, items_of(s.synth_midi).indexOf("Other Synth"), "Other Synth 2", false, changed));
+    EXPECT_FALSE(s.select_port(0, combo_items(s.synth_midi).indexOf("Other Synth"), "Other Synth 2", false, changed));
     EXPECT_TRUE(changed);
     EXPECT_EQ(warnings(dialogs).size(), 2);
     EXPECT_EQ(warnings(dialogs)[1], "Connect Zoduduv|Unable to open MIDI in & MIDI out: \n\nOther Synth 2");

@@ -11,22 +11,22 @@ using tq_vmod::Modulation_Window;
 
 namespace
 {
-juce::Component* control(qvr_gui::UIComponent_Section& s, int i)
+juce::Component* macro_control(qvr_gui::UIComponent_Section& s, int i)
 {
     return s.controls[(size_t)i]->as_component();
 }
 
-void choose(qvr_gui::UIComponent_Section& s, int i, int index)
+void choose_item(qvr_gui::UIComponent_Section& s, int i, int index)
 {
-    auto* combo = dynamic_cast<qvr_gui::LabelMultiCombo*>(control(s, i));
+    auto* combo = dynamic_cast<qvr_gui::LabelMultiCombo*>(macro_control(s, i));
     ASSERT_NE(combo, nullptr) << s.getName() << " control " << i;
     combo->combo.setSelectedItemIndex(index, juce::sendNotificationSync);
     tq_test::pump_messages(3);
 }
 
-void drag(qvr_gui::UIComponent_Section& s, int i, int value)
+void drag_control(qvr_gui::UIComponent_Section& s, int i, int value)
 {
-    auto* slider = dynamic_cast<qvr_gui::LabelSlider*>(control(s, i));
+    auto* slider = dynamic_cast<qvr_gui::LabelSlider*>(macro_control(s, i));
     ASSERT_NE(slider, nullptr) << s.getName() << " control " << i;
     slider->slider.setValue(value, juce::sendNotificationSync);
     tq_test::pump_messages(3);
@@ -69,16 +69,16 @@ TEST_F(Modulation_Window, AMacroMoveReachesEveryDestinationOfItsFourSlots)
     {
         auto& tab = macro.tab(s);
         EXPECT_EQ(tab.getName(), juce::String("Dest ") + (char)('A' + s));
-        EXPECT_FALSE(control(tab, 1)->isEnabled()) << "no destination: start, end, depth disabled";
-        choose(tab, 0, dests[(size_t)s]);
+        EXPECT_FALSE(macro_control(tab, 1)->isEnabled()) << "no destination: start, end, depth disabled";
+        choose_item(tab, 0, dests[(size_t)s]);
         auto* p = panel->dest_params[(size_t)dests[(size_t)s]];
         EXPECT_EQ(record.slots[(size_t)s].parameter, p);
         EXPECT_EQ(record.slots[(size_t)s].start, p->min);
         EXPECT_EQ(record.slots[(size_t)s].end, p->max);
-        EXPECT_TRUE(control(tab, 1)->isEnabled());
-        drag(tab, 1, slots[s].start);
-        drag(tab, 2, slots[s].end);
-        drag(tab, 3, slots[s].depth);
+        EXPECT_TRUE(macro_control(tab, 1)->isEnabled());
+        drag_control(tab, 1, slots[s].start);
+        drag_control(tab, 2, slots[s].end);
+        drag_control(tab, 3, slots[s].depth);
         EXPECT_EQ(record.slots[(size_t)s].start, slots[s].start);
         EXPECT_EQ(record.slots[(size_t)s].end, slots[s].end);
         EXPECT_EQ(record.slots[(size_t)s].depth, slots[s].depth);
@@ -90,7 +90,7 @@ TEST_F(Modulation_Window, AMacroMoveReachesEveryDestinationOfItsFourSlots)
     for (const int position : {64, 127, 0})
     {
         rig.sim->clear_received();
-        drag(macro, 0, position); // the position slider
+        drag_control(macro, 0, position); // the position slider
         rig.sim->drain();
         for (int s = 0; s < 4; ++s)
         {
@@ -121,7 +121,7 @@ TEST_F(Modulation_Window, DestinationsNamesAndTabColoursFollowTheSlots)
     ASSERT_EQ(dests.size(), 2u);
     auto* first = panel->dest_params[(size_t)dests[0]];
 
-    choose(tab, 0, dests[0]);
+    choose_item(tab, 0, dests[0]);
     EXPECT_EQ(record.name, first->long_display_name) << "one destination: its long name";
     EXPECT_TRUE((bool)macro.page_buttons[0]->getProperties()["in_use"]);
     EXPECT_FALSE((bool)macro.page_buttons[1]->getProperties()["in_use"]);
@@ -129,13 +129,13 @@ TEST_F(Modulation_Window, DestinationsNamesAndTabColoursFollowTheSlots)
 
     // A new destination takes its range and keeps the depth slider; the old one comes back with
     // the slot's own values.
-    drag(tab, 1, 30);
-    drag(tab, 3, 90);
-    choose(tab, 0, dests[1]);
+    drag_control(tab, 1, 30);
+    drag_control(tab, 3, 90);
+    choose_item(tab, 0, dests[1]);
     EXPECT_EQ(record.slots[0].start, panel->dest_params[(size_t)dests[1]]->min);
     EXPECT_EQ(record.slots[0].depth, 90);
-    choose(tab, 0, dests[0]);
-    choose(tab, 0, dests[0]);
+    choose_item(tab, 0, dests[0]);
+    choose_item(tab, 0, dests[0]);
     EXPECT_EQ(record.slots[0].parameter, first);
 
     // Renaming, and an empty name returns to the automatic one.
@@ -146,11 +146,11 @@ TEST_F(Modulation_Window, DestinationsNamesAndTabColoursFollowTheSlots)
     EXPECT_FALSE(record.user_named);
     EXPECT_EQ(record.name, first->long_display_name);
 
-    choose(tab, 0, 0); // None
+    choose_item(tab, 0, 0); // None
     EXPECT_EQ(record.slots[0].parameter, nullptr);
     EXPECT_EQ(record.name, "[D-Ozara 2]");
     EXPECT_EQ(macro.name_label.getText(), "[D-Ozara 2]");
-    EXPECT_FALSE(control(tab, 3)->isEnabled());
+    EXPECT_FALSE(macro_control(tab, 3)->isEnabled());
     EXPECT_FALSE((bool)macro.page_buttons[0]->getProperties()["in_use"]);
     EXPECT_EQ(macro.page_buttons[0]->findColour(juce::TextButton::buttonOnColourId), juce::Colour(0xffd3d3d3u));
 

@@ -18,7 +18,7 @@ using tq_window::Window_Rig;
 namespace
 {
 /** The deferred wiring: the sections listen to their controls one second after start-up. */
-void wire(qvr_gui::MainGUI_Base& w)
+void wire_sends(qvr_gui::MainGUI_Base& w)
 {
     w.stopTimer();
     for (int i = 0; i < qvr_gui::MainGUI_Base::start_countdown_ticks; ++i)
@@ -59,7 +59,7 @@ struct Osc_Rig
     Osc_Rig()
     {
         rig.connect();
-        wire(rig.window());
+        wire_sends(rig.window());
         osc = &dynamic_cast<Osc&>(rig.window().get_single_page()->section(Section::osc1));
         received(rig);
     }

@@ -34,7 +34,7 @@ std::vector<qvr_gui::MyLabel*> group_labels(qvr_gui::MainGUI_Base& w)
     return out;
 }
 
-int enabled_controls(qvr_gui::MainGUI_Base& w)
+int count_enabled_controls(qvr_gui::MainGUI_Base& w)
 {
     int n = 0;
     for (auto* s : w.sections)
@@ -97,17 +97,17 @@ TEST(SectionBroadcasts, TheBroadcastsReachEveryRegisteredSectionAndSkipEmptyEntr
 {
     Keys_Rig r;
     auto& w = r.window();
-    const int enabled = enabled_controls(w);
+    const int enabled = count_enabled_controls(w);
     ASSERT_GT(enabled, 0);
     w.sections.add(nullptr);
     w.tablet_perform_all(true);
-    EXPECT_EQ(enabled_controls(w), 0);
+    EXPECT_EQ(count_enabled_controls(w), 0);
     w.tablet_perform_all(false);
-    EXPECT_EQ(enabled_controls(w), enabled);
+    EXPECT_EQ(count_enabled_controls(w), enabled);
     w.leave_ab_all();
     w.build_section_pages();
     w.sections.removeAllInstancesOf(nullptr);
-    EXPECT_EQ(enabled_controls(w), enabled);
+    EXPECT_EQ(count_enabled_controls(w), enabled);
 }
 
 TEST(SectionBroadcasts, TheSectionsPageButtonsFollowTheTabletPage)

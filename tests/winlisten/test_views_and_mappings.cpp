@@ -18,22 +18,22 @@ using tq_window::Window_Rig;
 
 namespace
 {
-struct Pages_Registration
+struct Views_Pages_Registration
 {
-    Pages_Registration()
+    Views_Pages_Registration()
     {
         qvr_gui::Page_Registry::clear();
         qvr_gui::register_presets_bar();
         qvr_gui::register_browser_pages();
     }
-    ~Pages_Registration()
+    ~Views_Pages_Registration()
     {
         qvr_gui::set_presets_bar_factory({});
         qvr_gui::Page_Registry::clear();
     }
 };
 
-juce::StringPairArray quiet_settings()
+juce::StringPairArray views_quiet_settings()
 {
     juce::StringPairArray s;
     s.set("skip_help_at_startup", "1");
@@ -53,8 +53,8 @@ qvr_midi::Parameter* mod_destination(qvr_midi::Parameters& table, int kind, qvr_
 
 TEST(WindowOrganiser, TheOrganiserTakesTheWindowAndItsButtonReturnsToTheViewBefore)
 {
-    Pages_Registration pages;
-    Window_Rig rig(false, quiet_settings());
+    Views_Pages_Registration pages;
+    Window_Rig rig(false, views_quiet_settings());
     auto& w = rig.window();
     auto* organiser = dynamic_cast<qvr_gui::PresetBrowser*>(w.get_place_page("Organiser"));
     ASSERT_NE(organiser, nullptr) << "\"has_patch_browse\" gives the window its organiser";
@@ -91,7 +91,7 @@ TEST(WindowOrganiser, TheOrganiserTakesTheWindowAndItsButtonReturnsToTheViewBefo
 
 TEST(WindowMappings, ANewModulationMappingOpensItsMatrixAtTheSlotInTheSynthView)
 {
-    Window_Rig rig(false, quiet_settings());
+    Window_Rig rig(false, views_quiet_settings());
     auto& w = rig.window();
     auto& table = *rig.app->get_parameters();
     auto& page = *w.get_single_page();
@@ -144,7 +144,7 @@ TEST(WindowMappings, ANewModulationMappingOpensItsMatrixAtTheSlotInTheSynthView)
 
 TEST(WindowMappings, TheMacroPanelOpensOnlyWithAMacroLayout)
 {
-    Window_Rig rig(false, quiet_settings());
+    Window_Rig rig(false, views_quiet_settings());
     auto& w = rig.window();
     auto& table = *rig.app->get_parameters();
     auto& page = *w.get_single_page();
@@ -167,7 +167,7 @@ TEST(WindowMappings, TheMacroPanelOpensOnlyWithAMacroLayout)
 
 TEST(WindowViews, TheSelectorShowsTheButtonOfTheCurrentView)
 {
-    Window_Rig rig(false, quiet_settings());
+    Window_Rig rig(false, views_quiet_settings());
     auto& w = rig.window();
     auto& selector = *w.get_main_selector();
     struct Case
@@ -191,7 +191,7 @@ TEST(WindowViews, TheSelectorShowsTheButtonOfTheCurrentView)
 
 TEST(WindowViews, InMultiEditingTheSelectorShowsThePartShown)
 {
-    Window_Rig zurezu(true, quiet_settings());
+    Window_Rig zurezu(true, views_quiet_settings());
     auto& z = zurezu.window();
     zurezu.connect();
     z.set_edit_multi(true, true);

@@ -7,14 +7,6 @@
 namespace qvr_gui
 {
 
-namespace
-{
-bool mobile()
-{
-    return qvr_audio_app::is_mobile_layout();
-}
-} // namespace
-
 MultiSliderBank::MultiSliderBank(std::vector<bool>* bits)
     : UIComponent_Base("MultiSliderBank"), lane(bits), page_bits(bits)
 {
@@ -36,7 +28,7 @@ MultiSliderBank::MultiSliderBank(std::vector<bool>* bits)
     global_button.set_toggle(true);
     global_button.setTooltip(
         "Switch between global motion step edit enable and slot motion step edit enable");
-    if (!mobile())
+    if (!qvr_audio_app::is_mobile_layout())
         global_button.set_text("G");
     smooth_button.addListener(this);
     global_button.addListener(this);
@@ -106,8 +98,8 @@ void MultiSliderBank::configure(int slot_count, int steps, int values_per_step, 
     }
 
     auto options = grid_options(150);
-    options.font_height = mobile() ? 15 : 14;
-    const int cols = mobile() ? slot_count : 1, rows = mobile() ? 1 : slot_count;
+    options.font_height = qvr_audio_app::is_mobile_layout() ? 15 : 14;
+    const int cols = qvr_audio_app::is_mobile_layout() ? slot_count : 1, rows = qvr_audio_app::is_mobile_layout() ? 1 : slot_count;
     slot_grid.set_options(juce::jmax(1, cols), juce::jmax(1, rows), bank_texts, options);
     // A slot cell's first long-press text names what a long press on it does.
     for (int i = 0; i < slot_grid.get_cell_count(); ++i)
@@ -119,7 +111,7 @@ void MultiSliderBank::configure(int slot_count, int steps, int values_per_step, 
     options.multi_select = true;
     options.long_press_listener = nullptr;
     const int on_count = on_texts.size();
-    switch_grid.set_options(juce::jmax(1, mobile() ? on_count : 1), juce::jmax(1, mobile() ? 1 : on_count),
+    switch_grid.set_options(juce::jmax(1, qvr_audio_app::is_mobile_layout() ? on_count : 1), juce::jmax(1, qvr_audio_app::is_mobile_layout() ? 1 : on_count),
                             on_texts, options);
     switch_grid.selection_mask.assign((size_t)on_count, false);
 
@@ -140,8 +132,8 @@ void MultiSliderBank::set_param_list(const std::vector<ParamRange>& list)
             names.add(entry.name);
         auto options = grid_options(100);
         options.font_height = 15;
-        const int cols = mobile() ? 3 : 4;
-        const int rows = mobile() ? juce::jmax(1, names.size() / 3) : 6;
+        const int cols = qvr_audio_app::is_mobile_layout() ? 3 : 4;
+        const int rows = qvr_audio_app::is_mobile_layout() ? juce::jmax(1, names.size() / 3) : 6;
         chooser.set_options(cols, rows, names, options);
         resized();
     }
@@ -224,7 +216,7 @@ void MultiSliderBank::set_smooth(bool on)
 void MultiSliderBank::open_chooser()
 {
     auto area = getLocalBounds();
-    if (mobile())
+    if (qvr_audio_app::is_mobile_layout())
         area.setTop(slot_grid.getBottom() + 5);
     else
         area.setLeft(slot_grid.getRight() + 5);
@@ -391,7 +383,7 @@ void MultiSliderBank::resized()
 {
     juce::FlexBox box;
     juce::FlexBox first, second;
-    if (!mobile())
+    if (!qvr_audio_app::is_mobile_layout())
     {
         box.flexDirection = juce::FlexBox::Direction::row;
         first.flexDirection = juce::FlexBox::Direction::column;

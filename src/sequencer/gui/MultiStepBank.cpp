@@ -11,11 +11,6 @@ namespace
 {
 using qvr_midi::SynthSeqData;
 
-bool mobile()
-{
-    return qvr_audio_app::is_mobile_layout();
-}
-
 /** Cells of the track buttons and of the step rows. */
 SelectionComponent::Options cell_options(bool switches)
 {
@@ -24,7 +19,7 @@ SelectionComponent::Options cell_options(bool switches)
     o.cell_height = 25;
     o.col_gap = 5;
     o.row_gap = 5;
-    o.font_height = mobile() ? 15 : 14;
+    o.font_height = qvr_audio_app::is_mobile_layout() ? 15 : 14;
     o.auto_width = false;
     o.multi_select = switches;
     o.notify_on_build = false;
@@ -44,7 +39,7 @@ MultiStepBank::MultiStepBank() : UIComponent_Base("MultiSliderBank")
 
     len_slider.slider.setRange(0.0, SynthSeqData::num_steps, 1.0);
     gate_slider.slider.setRange(0.0, 100.0, 1.0);
-    const bool touch = mobile();
+    const bool touch = qvr_audio_app::is_mobile_layout();
     for (auto* s : {&len_slider, &gate_slider, &bpm_slider, &swing_slider})
     {
         const int caption = s == &len_slider ? 40 : 50;
@@ -106,7 +101,7 @@ void MultiStepBank::configure(const qvr_midi::SynthSeqConfig& configuration)
     juce::StringArray names;
     for (int t = 0; t < tracks; ++t)
         names.add("Track " + juce::String(t + 1));
-    track_buttons.set_options(mobile() ? tracks : 1, mobile() ? 1 : tracks, names, cell_options(false));
+    track_buttons.set_options(qvr_audio_app::is_mobile_layout() ? tracks : 1, qvr_audio_app::is_mobile_layout() ? 1 : tracks, names, cell_options(false));
     track_buttons.set_selected(juce::jlimit(0, juce::jmax(0, tracks - 1), current_track), false);
 
     const auto build_row = [steps](SelectionComponent& row, const juce::String& text)
@@ -262,7 +257,7 @@ void MultiStepBank::step_changed(int step, int field, int value)
 
 void MultiStepBank::resized()
 {
-    const bool touch = mobile();
+    const bool touch = qvr_audio_app::is_mobile_layout();
     std::vector<juce::FlexItem> settings;
     const auto setting = [&](juce::Component& c, bool res)
     {
