@@ -4,7 +4,7 @@
 # instrumented too (see CMakeLists.txt):
 #   address  the unit and threaded suites under AddressSanitizer + UndefinedBehaviorSanitizer
 #            (build-asan). By default the suites of the core library (tq_core: the test areas
-#            of the folders below the GUI; they link the GUI library only for the control updates
+#            of the folders below the GUI; of the GUI they build only tq_control_updates, which
 #            every test program installs); TQ_SANITIZE_SCOPE=all runs every unit suite, the GUI
 #            ones included.
 #   thread   the threaded suites (CTest label "threaded": MIDI engine and ports, SysEx, bulk,
