@@ -37,8 +37,15 @@ TEST(SimThreads, ControllersDumpsAndControlMovesRunTogether)
             s.table().refresh_controls(true);
             tq_test::pump_messages(1);
         }
-        ASSERT_TRUE(
-            s.settle_until([&] { return s.sysex().outstanding_requests() == 0 && res.get_value() == 39; }));
+        // A reply stops counting as outstanding when it is claimed, before its values are stored:
+        // wait for the last dump's move too.
+        const int last_move = (39 * 5) % 256;
+        ASSERT_TRUE(s.settle_until(
+            [&]
+            {
+                return s.sysex().outstanding_requests() == 0 && res.get_value() == 39 &&
+                       s.param("/mixer/osc1").get_value() == last_move;
+            }));
         // The knob follows through the marks the MIDI thread leaves and the refreshes that
         // take them; a lost update would leave it behind for good.
         EXPECT_TRUE(s.settle_until(
@@ -49,7 +56,7 @@ TEST(SimThreads, ControllersDumpsAndControlMovesRunTogether)
             }))
             << (int)knob.getValue();
         EXPECT_EQ(drift.get_value(), 42);
-        EXPECT_EQ(s.param("/mixer/osc1").get_value(), (39 * 5) % 256);
+        EXPECT_EQ(s.param("/mixer/osc1").get_value(), last_move);
         res.set_control(nullptr);
     }
 }
