@@ -14,7 +14,8 @@ target_link_libraries(tq_juce
         juce::juce_osc
         juce::juce_cryptography
         juce::pkgconfig_JUCE_IMG_LINUX_DEPS
-    PUBLIC
+        # Only JUCE itself: for our targets the build type sets the optimisation (a sanitizer
+        # build lowers it, which JUCE's -O3 coming after would undo).
         juce::juce_recommended_config_flags)
 
 target_compile_definitions(tq_juce

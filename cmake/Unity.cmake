@@ -48,4 +48,9 @@ function(tq_unity target)
     endforeach()
     set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
     target_sources(${target} PRIVATE ${batch_files})
+    # A test fixture in an anonymous namespace is the base of GoogleTest's test class; GCC warns
+    # about that in every file but the one compiled, which in a batch is all of them.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
 endfunction()
