@@ -35,8 +35,6 @@ int MainGUI_Base::help_bank_count() const
 
 void MainGUI_Base::build_help(bool send_tip)
 {
-    auto* state = app != nullptr ? app->get_app_state() : nullptr;
-    auto flag = [state](const char* key) { return state != nullptr && state->get_flag(key); };
     const juce::String key = app != nullptr ? app->get_command_key_name() : juce::String("CTRL");
 
     add_help_line("Settings can be located by selecting the FULL button and then selecting SETTINGS from the "
@@ -62,14 +60,14 @@ void MainGUI_Base::build_help(bool send_tip)
     add_help_line("Hover over a control and use the up/down arrows to alter the value. Hold SHIFT to move in larger "
                   "increments.",
                   false);
-    if (flag("has_control_rhm"))
+    if (app_flag("has_control_rhm"))
         add_help_line("Right click a control to map/unmap to XY and performance controls and for MIDI learn; right "
                       "click XY pads/custom controls for options.",
                       false);
     add_help_line("SHIFT clicking a section header will randomise dials.", false);
     add_help_line(key + " clicking a section header will randomise all controls.", false);
     add_help_line("A section's OPT button can load, save, init, reset or randomise just that section.", false);
-    if (flag("has_rand") || flag("has_morph"))
+    if (app_flag("has_rand") || app_flag("has_morph"))
         add_help_line("Morph between two patches, or randomise from several patches, in RAND MORPH.", false);
     add_help_line("Enable AUTO UPLOAD to upload patch changes to the synth whenever you STORE a patch.", false);
     if (send_tip)
@@ -82,7 +80,7 @@ void MainGUI_Base::build_help(bool send_tip)
                       false);
     else
         add_help_line("Use the logo in the top-left corner of the editor to toggle full screen mode.", false);
-    if (flag("has_patch_browse"))
+    if (app_flag("has_patch_browse"))
     {
         add_help_line("In the Browser & Organiser, " + key +
                           "-click to add patch to selection, SHIFT-click to select range; right click on patches or "

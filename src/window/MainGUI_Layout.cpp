@@ -45,7 +45,6 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
     using qvr_audio_app::Layout;
     const bool touch = qvr_audio_app::is_mobile_layout();
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
-    auto flag = [state](const char* key) { return state != nullptr && state->get_flag(key); };
     // 3. The custom-layout page.
     custom_layout = std::make_unique<Panel_Slot>("CustomLayout");
     addChildComponent(*custom_layout);
@@ -63,7 +62,7 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
 
     // 6. Flags kept for the window's lifetime.
     create_flag = create;
-    has_seq = flag("has_seq");
+    has_seq = app_flag("has_seq");
 
     // 7. One button per part of a multi.
     part_buttons.clear();
@@ -76,7 +75,7 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
     // 8. Logo and information labels.
     const bool show_info = process_flag("show_info");
     apply_logo_image();
-    if (flag("has_main_selector"))
+    if (app_flag("has_main_selector"))
         addAndMakeVisible(logo_button);
     if (Layout::phone || show_info)
     {
@@ -93,7 +92,7 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
     }
     else
     {
-        if (flag("has_main_selector"))
+        if (app_flag("has_main_selector"))
             logo_button.addListener(this);
         logo_button.setTransform(juce::AffineTransform::scale(1.0f, 1.2f));
     }
@@ -106,7 +105,7 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
         logo_button.setTransform(juce::AffineTransform::scale(1.6f));
 
     // 11-13. The presets bar and the settings panel.
-    if (flag("has_presets"))
+    if (app_flag("has_presets"))
     {
         if (presets_bar == nullptr)
             presets_bar = create_presets_bar(*this);
@@ -118,18 +117,18 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
     build_help(bar != nullptr && bar->offers_send());
 
     auto* settings_panel = dynamic_cast<Setup*>(get_setup_component());
-    if (flag("has_setup") && settings_panel != nullptr)
+    if (app_flag("has_setup") && settings_panel != nullptr)
     {
         juce::ignoreUnused(names);
         settings_panel->update_option_rows(this, app != nullptr ? app->get_midi_processor() : nullptr);
     }
-    if (!flag("has_setup") && main_selector != nullptr)
+    if (!app_flag("has_setup") && main_selector != nullptr)
         addAndMakeVisible(*main_selector);
 
     // 14. The late buttons and the selectors.
     if (create)
     {
-        if (flag("has_setup") && !touch && setup != nullptr)
+        if (app_flag("has_setup") && !touch && setup != nullptr)
         {
             addChildComponent(*setup);
             if (settings_panel != nullptr)
@@ -168,19 +167,19 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
     }
 
     // 15-17. D-Ozara, V-Mod and perform panels.
-    if (flag("has_vmacro"))
+    if (app_flag("has_vmacro"))
     {
         vmacros = std::make_unique<Panel_Slot>("VMacros");
         addChildComponent(*vmacros);
         fill_place(static_cast<Panel_Slot&>(*vmacros));
     }
-    if (flag("has_vmod"))
+    if (app_flag("has_vmod"))
     {
         vmods = std::make_unique<Panel_Slot>("VMods");
         addChildComponent(*vmods);
         fill_place(static_cast<Panel_Slot&>(*vmods));
     }
-    if (flag("has_perf"))
+    if (app_flag("has_perf"))
     {
         addChildComponent(perform_controls);
         perform_panel = std::make_unique<Panel_Slot>("PerformanceView");
@@ -189,7 +188,7 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
     }
 
     // 19. The XY panel.
-    if (flag("has_xy"))
+    if (app_flag("has_xy"))
     {
         addChildComponent(xy_panel, 1);
     }

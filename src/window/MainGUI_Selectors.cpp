@@ -75,7 +75,6 @@ void MainGUI_Base::start_selector(Selector_Base& selector, juce::Array<juce::Tex
     const bool sel_phone = Layout::phone && !Layout::phone_mode;
     const bool touch = Layout::tablet || Layout::phone;
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
-    auto flag = [state](const char* key) { return state != nullptr && state->get_flag(key); };
 
     // 1-2. Button size and a fresh selector.
     const int extent = sel_tablet ? 100 : 65;
@@ -90,19 +89,19 @@ void MainGUI_Base::start_selector(Selector_Base& selector, juce::Array<juce::Tex
     // 3. The gates.
     const bool desktop_touch = !sel_tablet && !sel_phone && state != nullptr &&
                                static_cast<bool>(state->get_property_or("desktop_touch", false));
-    const bool perform_ok = flag("has_perf") && (touch || desktop_touch);
+    const bool perform_ok = app_flag("has_perf") && (touch || desktop_touch);
     const bool keys_ok = options.show_keyboard && (sel_tablet || desktop_touch) && perform_ok;
     const bool drumpad_ok = options.show_drumpad && (sel_tablet || desktop_touch) && perform_ok;
-    const bool user_ok = flag("app_has_controls") && (touch || desktop_touch);
-    const bool motion_ok = flag("has_motion") && get_place_page("Motion") != nullptr;
-    const bool seq_ok = flag("has_synth_seq") && get_place_page("SynthSeq") != nullptr;
+    const bool user_ok = app_flag("app_has_controls") && (touch || desktop_touch);
+    const bool motion_ok = app_flag("has_motion") && get_place_page("Motion") != nullptr;
+    const bool seq_ok = app_flag("has_synth_seq") && get_place_page("SynthSeq") != nullptr;
     auto* record = app != nullptr ? app->get_settings_record() : nullptr;
     const bool tuning_ok = record != nullptr && record->tuning_on;
     const bool monitor_ok = options.allow_midi_monitor && state != nullptr &&
                             static_cast<bool>(state->get_property_or("show_midi_monitor", false)) &&
-                            !flag("do_screenshots") && !process_flag("do_screenshots");
-    const bool motion_button_ok = flag("full_screen_motion_seq") || sel_tablet || sel_phone;
-    const bool synth_ok = show_synth_button && (flag("has_vmacro") || flag("has_vmod") || keys_ok);
+                            !app_flag("do_screenshots") && !process_flag("do_screenshots");
+    const bool motion_button_ok = app_flag("full_screen_motion_seq") || sel_tablet || sel_phone;
+    const bool synth_ok = show_synth_button && (app_flag("has_vmacro") || app_flag("has_vmod") || keys_ok);
     const bool owned_by_page = current_view == 1 || current_view == 10;
 
     // 4-6. The view row.
@@ -123,7 +122,7 @@ void MainGUI_Base::start_selector(Selector_Base& selector, juce::Array<juce::Tex
     const juce::FlexItem::Margin r2(0, 2, 0, 0);
     if (!owned_by_page)
     {
-        if (touch && flag("tablet_has_audition"))
+        if (touch && app_flag("tablet_has_audition"))
         {
             const bool low = !sel_phone && !tuning_ok && !keys_ok && !drumpad_ok && !user_ok;
             add("Audition", 0, juce::FlexItem::Margin(0, 0, low ? 10.0f : 0.0f, 0));
@@ -170,11 +169,11 @@ void MainGUI_Base::start_selector(Selector_Base& selector, juce::Array<juce::Tex
             add("Motion", 0, r2);
             set_motion_options(motion_ok, seq_ok);
         }
-        if (flag("has_vmacro"))
+        if (app_flag("has_vmacro"))
             add("D-Ozara", 0, r2);
         if (tuning_ok)
             add("Tuning", 0, r2);
-        if (flag("has_vmod"))
+        if (app_flag("has_vmod"))
             add("V-Mod", 0, r2);
         add_list(back, false);
     }
@@ -195,7 +194,7 @@ void MainGUI_Base::start_selector(Selector_Base& selector, juce::Array<juce::Tex
                  item.associatedComponent->getName() == "All"))
                 item.maxHeight = 30.0f;
     }
-    if (flag("sysex_test"))
+    if (app_flag("sysex_test"))
         add("Sysex", 0, {});
 
     // 8. The row goes to the selector: radio group 3.
@@ -208,7 +207,7 @@ void MainGUI_Base::start_selector(Selector_Base& selector, juce::Array<juce::Tex
         map->setRadioGroupId(0);
     if (auto* help = bar_button("Help"))
         help->setRadioGroupId(0);
-    if (auto* seq = bar_button("Seq"); seq != nullptr && !flag("seq_full_screen"))
+    if (auto* seq = bar_button("Seq"); seq != nullptr && !app_flag("seq_full_screen"))
         seq->setRadioGroupId(0);
     for (const char* caption : {"Section", "All"})
         if (auto* b = bar_button(caption))

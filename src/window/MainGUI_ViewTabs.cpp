@@ -68,16 +68,14 @@ void MainGUI_Base::layout_seq_view(int view)
 
 void MainGUI_Base::fill_extra_combo()
 {
-    auto* state = app != nullptr ? app->get_app_state() : nullptr;
-    auto flag = [state](const char* key) { return state != nullptr && state->get_flag(key); };
     juce::StringArray items;
-    if (flag("has_xy"))
+    if (app_flag("has_xy"))
         items.addArray({"Glob XY", "XY"});
-    if (flag("has_perf"))
+    if (app_flag("has_perf"))
         items.add("Perf");
-    if (flag("has_rand"))
+    if (app_flag("has_rand"))
         items.add("Rand");
-    if (flag("has_morph"))
+    if (app_flag("has_morph"))
         items.add("Morph");
     if (!items.isEmpty())
         items.insert(0, "Hide");

@@ -69,17 +69,14 @@ int mts_dump_table_index(const juce::uint8* data, int length, int num_tables) no
 
 bool TuningDumps::send_tuning_table(int index, int program, bool use_working)
 {
-    TuningData::TuningTable stored;
-    if (!seams.stored_table || !seams.send_sysex || !seams.stored_table(index, stored))
+    // The stored table's name, with the live entries when a working send asks for them.
+    TuningData::TuningTable table;
+    if (!seams.stored_table || !seams.send_sysex || !seams.stored_table(index, table))
         return false;
-
-    TuningData::TuningTable copy;
-    copy.set_name(stored.get_name());
-    copy.copy_entries_from(stored);
     if (TuningData::TuningTable working; use_working && seams.working_table && seams.working_table(working))
-        copy.copy_entries_from(working);
+        table.copy_entries_from(working);
 
-    const auto dump = make_tuning_dump(copy, program == -1 ? index : program);
+    const auto dump = make_tuning_dump(table, program == -1 ? index : program);
     return !dump.empty() && seams.send_sysex(dump);
 }
 
