@@ -4,6 +4,7 @@
 #include "core/PropertyStore.h"
 
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstring>
 #include <dlfcn.h>
@@ -75,6 +76,20 @@ void ignore_x_errors()
     if (auto* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL))
         if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler")))
             set([](void*, void*) { return 0; });
+}
+
+juce::String to_hex(const std::vector<juce::uint8>& bytes)
+{
+    return juce::String::toHexString(bytes.data(), (int)bytes.size(), 1).toUpperCase();
+}
+
+juce::AlertWindow* modal_alert()
+{
+    auto* manager = juce::ModalComponentManager::getInstance();
+    for (int i = 0; i < manager->getNumModalComponents(); ++i)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*>(manager->getModalComponent(i)))
+            return alert;
+    return nullptr;
 }
 
 namespace
