@@ -24,7 +24,9 @@ TempDataRoot::TempDataRoot()
     // picks the same folder (and deletes it when it ends).
     const auto name = "tq_test_" + juce::String((juce::int64) getpid()) + "_"
                       + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()) + "_";
-    dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile(name, "", false);
+    const auto root = juce::SystemStats::getEnvironmentVariable("TQ_TEST_TEMP", {});
+    const auto temp = root.isNotEmpty() ? juce::File(root) : juce::File::getSpecialLocation(juce::File::tempDirectory);
+    dir = temp.getNonexistentChildFile(name, "", false);
     dir.createDirectory();
     qvr_platform::Folders::set_data_root(dir);
 }

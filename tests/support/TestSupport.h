@@ -16,8 +16,9 @@ class AlertWindow;
 namespace tq_test
 {
 
-/** A fresh directory under the system's temporary folder that every data root of the process
-    points to for the lifetime of the object (Documents, AppData, ...). Deleted afterwards. */
+/** A fresh directory under the system's temporary folder (under $TQ_TEST_TEMP when that is set)
+    that every data root of the process points to for the lifetime of the object (Documents,
+    AppData, ...). Deleted afterwards. */
 class TempDataRoot
 {
 public:
