@@ -276,11 +276,8 @@ TEST(LabeledControl, StandsInForItsInnerControlTowardsTheModel)
 
     // A move of the inner slider goes out as the parameter's controller.
     c.slider.setValue(64, juce::sendNotificationSync);
-    s.deliver();
-    ASSERT_FALSE(s.sim->received_midi().empty());
-    juce::StringArray sent;
-    for (const auto& m : s.sim->received_midi())
-        sent.add(juce::String::toHexString(m.getRawData(), m.getRawDataSize(), 1).toUpperCase());
+    const auto sent = tq_test::received_messages(s);
+    ASSERT_FALSE(sent.isEmpty());
     EXPECT_EQ(sent.joinIntoString(", "), "B0 4F 40");
 
     // Double-click reference and mapping marks are handed to the inner slider.

@@ -253,12 +253,7 @@ TEST(Slider, DraggedByTheMouseSendsTheControllerToTheInstrument)
             slider.mouseDown(mouse_event(slider, {from, 10}, left, {from, 10}));
             slider.mouseDrag(mouse_event(slider, {to, 10}, left, {from, 10}, true));
             slider.mouseUp(mouse_event(slider, {to, 10}, {}, {from, 10}, true));
-            s.deliver();
-            juce::StringArray out;
-            for (const auto& m : s.sim->received_midi())
-                out.add(juce::String::toHexString(m.getRawData(), m.getRawDataSize(), 1).toUpperCase());
-            s.sim->clear_received();
-            return out;
+            return tq_test::received_messages(s);
         };
         auto sent = drag(100, 400);
         ASSERT_FALSE(sent.isEmpty());

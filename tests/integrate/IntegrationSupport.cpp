@@ -6,14 +6,19 @@
 namespace tq_test
 {
 
-juce::String received_hex(Sim_Instance& s)
+juce::StringArray received_messages(Sim_Instance& s)
 {
     s.deliver();
     juce::StringArray out;
     for (const auto& m : s.sim->received_midi())
         out.add(juce::String::toHexString(m.getRawData(), m.getRawDataSize(), 1).toUpperCase());
     s.sim->clear_received();
-    return out.joinIntoString(", ");
+    return out;
+}
+
+juce::String received_hex(Sim_Instance& s)
+{
+    return received_messages(s).joinIntoString(", ");
 }
 
 // --- Map_Values --------------------------------------------------------------------------------

@@ -99,8 +99,11 @@ struct Sim_Instance
     const bool threaded;
 };
 
-/** The MIDI messages the simulated instrument received since the last call, delivered first, as
-    upper-case hex, messages separated by ", "; forgets them. */
+/** The MIDI messages the simulated instrument received since the last call, delivered first, one
+    upper-case hex text each ("B0 4F 3F"); forgets them. */
+juce::StringArray received_messages(Sim_Instance& s);
+
+/** received_messages joined by ", ". */
 juce::String received_hex(Sim_Instance& s);
 
 } // namespace tq_test

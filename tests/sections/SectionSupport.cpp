@@ -42,12 +42,7 @@ qvr_gui::MainGUI_Base& Window_Instance::window() const
 
 juce::StringArray Window_Instance::received()
 {
-    s->deliver();
-    juce::StringArray out;
-    for (const auto& m : s->sim->received_midi())
-        out.add(juce::String::toHexString(m.getRawData(), m.getRawDataSize(), 1).toUpperCase());
-    s->sim->clear_received();
-    return out;
+    return tq_test::received_messages(*s);
 }
 
 std::vector<std::vector<juce::uint8>> Window_Instance::received_sysex()
