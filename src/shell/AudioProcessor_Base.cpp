@@ -337,6 +337,9 @@ void AudioProcessor_Base::handleAsyncUpdate()
     if (is_mobile_layout())
         startup(app.get(), false);
 
+    // The engine starts whether or not the host ever opens the editor.
+    app->start_engine();
+
     app->ensure_gui(editor, true);
 
     if (is_mobile_layout())

@@ -172,6 +172,9 @@ struct BridgeRig
         juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
         p->post_create();
         p->addListener(&host);
+        // The host's message loop runs the start-up's update: the engine starts (no editor).
+        auto* application = p->get_app();
+        tq_test::pump_messages_until([application] { return application->is_engine_started(); });
         return p;
     }
 
