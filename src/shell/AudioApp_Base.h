@@ -189,7 +189,8 @@ public:
     void data_init_completed() override;
     bool ensure_gui(juce::AudioProcessorEditor* editor, bool attach) override;
     /** What the instance needs from the start-up whether or not an editor ever opens, once:
-        the MIDI engine's tuning-table store, the port choices of the control surface and the
+        the MIDI engine's tuning-table store, the patch (part 0) as what the engine edits when
+        the SysEx processor has a patch format, the port choices of the control surface and the
         routing ports and the learned controller map (restore_port_choices), the fetch of the
         synthesizer's current patch (skipped while a restored state waits to be sent, always
         made in the remote-control layout), the engine's start (from then on it takes

@@ -209,6 +209,13 @@ bool AudioApp_Base::start_engine()
         return false;
     engine_started = true;
     mp->init_tuning_tables(settings.num_tuning_tables);
+    // The engine edits the patch, part 0, from the start (an editor's window says so again).
+    if (!external)
+        if (auto* sysex = mp->get_sysex_processor(); sysex != nullptr && sysex->has_patch_format())
+        {
+            mp->current_kind = 1;
+            mp->current_part = 0;
+        }
     restore_port_choices();
     // A restored state waiting to be sent replaces the synthesizer's patch: no fetch then.
     mp->fetch_current(process_flag("tqcontrol") ? false : take_pending_flag(false));
