@@ -9,6 +9,12 @@ export CCACHE_SLOPPINESS="time_macros"
 # their cache key and a new clone would miss.
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
+# Each test case runs in a data folder of its own, which the first start fills with the factory
+# patch files: in memory (when it has room) that costs the tests less system time than a disk.
+if [ -z "${TQ_TEST_TEMP:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] &&
+   [ "$(df --output=avail -k /dev/shm 2>/dev/null | tail -1)" -gt 2000000 ] 2>/dev/null; then
+    export TQ_TEST_TEMP=/dev/shm
+fi
 
 configure() {
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"

@@ -17,13 +17,11 @@
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
-# Test executables of the core library's areas: the address run's default scope.
-core_tests=(test_auto_send test_autosave test_banks test_browser_db test_bulk test_device_tables
-            test_hostbridge test_integrate test_midi test_paramext test_params test_platform test_ports
-            test_sequencer_data test_shell_state test_state_threads test_sysex test_sysex_fuzz
-            test_tuning test_vire_app test_waves)
+# Test executables of the core library's areas (the unit and the threaded suites): the address
+# run's default scope.
+core_tests=(tq_tests_core tq_tests_threaded)
 # The suites labelled "threaded".
-threaded_tests=(test_midi test_sysex test_bulk test_autosave test_hostbridge test_ports test_state_threads)
+threaded_tests=(tq_tests_threaded)
 
 # Every report is fatal to its test; leaks of third-party code only are suppressed
 # (scripts/lsan.supp). The crash-report tests install their own fault handlers, so ASan leaves

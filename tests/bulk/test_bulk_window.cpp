@@ -12,19 +12,6 @@ using tq_test::Sim_Instance;
 
 namespace
 {
-/** Bare X servers have no window manager: harmless X errors must not end the test. */
-const bool x_errors_ignored = (tq_test::ignore_x_errors(), true);
-
-/** The progress window shown modally, or null. */
-juce::AlertWindow* modal_alert()
-{
-    auto* manager = juce::ModalComponentManager::getInstance();
-    for (int i = 0; i < manager->getNumModalComponents(); ++i)
-        if (auto* alert = dynamic_cast<juce::AlertWindow*>(manager->getModalComponent(i)))
-            return alert;
-    return nullptr;
-}
-
 juce::Button* cancel_button(juce::Component& window)
 {
     for (auto* child : window.getChildren())
@@ -98,7 +85,7 @@ TEST(BulkWindow, CancelInTheWindowEndsTheTaskWellInsideOneReplyTime)
     ASSERT_TRUE(tq_test::pump_messages_until(
         [&]
         {
-            auto* window = modal_alert();
+            auto* window = tq_test::modal_alert();
             cancel = window != nullptr ? cancel_button(*window) : nullptr;
             return cancel != nullptr;
         },

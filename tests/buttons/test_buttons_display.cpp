@@ -9,11 +9,6 @@
 #include <gtest/gtest.h>
 
 
-namespace
-{
-/** Bare X servers have no window manager: harmless X errors must not end the test. */
-const bool x_errors_ignored = (tq_test::ignore_x_errors(), true);
-} // namespace
 
 TEST(ButtonsDisplay, AlertWindowButtonsAreDarkGrey)
 {

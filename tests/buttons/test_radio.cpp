@@ -29,15 +29,6 @@ qvr_midi::Parameter& controller_menu(tq_test::Sim_Instance& s)
     throw std::runtime_error("no menu parameter on one controller");
 }
 
-juce::String received_hex(tq_test::Sim_Instance& s)
-{
-    s.deliver();
-    juce::StringArray out;
-    for (const auto& m : s.sim->received_midi())
-        out.add(juce::String::toHexString(m.getRawData(), m.getRawDataSize(), 1).toUpperCase());
-    s.sim->clear_received();
-    return out.joinIntoString(", ");
-}
 } // namespace
 
 TEST(Radio, ButtonsLightTheFirstWidenTheHiddenRangeAndTakeContrastingColours)
@@ -173,7 +164,7 @@ TEST(Radio, BoundRowSendsClicksAndFollowsTheInstrument)
     // A click on the third button sends the parameter's controller.
     s.sim->clear_received();
     click(*radio->buttons[2]);
-    const auto sent = received_hex(s);
+    const auto sent = tq_test::received_hex(s);
     EXPECT_TRUE(sent.startsWith("B0 " + juce::String::toHexString(p.cc).toUpperCase().paddedLeft('0', 2)))
         << sent;
     EXPECT_EQ(p.get_value(), 2);
@@ -192,7 +183,7 @@ TEST(Radio, BoundRowSendsClicksAndFollowsTheInstrument)
     ASSERT_TRUE(s.settle_until([&] { return p.get_value() == 1; }));
     s.table().refresh_controls(true);
     EXPECT_EQ(radio->get_selected(), 1);
-    EXPECT_EQ(received_hex(s), "");
+    EXPECT_EQ(tq_test::received_hex(s), "");
 
     page.remove_control(radio);
     radio->remove_control(radio);

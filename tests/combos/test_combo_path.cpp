@@ -21,16 +21,6 @@ struct Combo_Page : tq_controls::Counting_Page, juce::ComboBox::Listener
     using Counting_Page::Counting_Page;
     void comboBoxChanged(juce::ComboBox* combo) override { combo_changed(combo); }
 };
-
-juce::StringArray received_hex(Sim_Instance& s)
-{
-    s.deliver();
-    juce::StringArray out;
-    for (const auto& m : s.sim->received_midi())
-        out.add(juce::String::toHexString(m.getRawData(), m.getRawDataSize(), 1).toUpperCase());
-    s.sim->clear_received();
-    return out;
-}
 } // namespace
 
 TEST(ComboPath, AGridChoiceReachesTheSynthesizerAsTheParametersMessage)
@@ -64,7 +54,7 @@ TEST(ComboPath, AGridChoiceReachesTheSynthesizerAsTheParametersMessage)
     EXPECT_EQ(control.combo.getSelectedItemIndex(), 2);
 
     // NRPN 0/115 = 2 on channel 1: CC 99, CC 98, CC 6.
-    EXPECT_EQ(received_hex(s).joinIntoString(", "), "B0 63 00, B0 62 73, B0 06 02");
+    EXPECT_EQ(tq_test::received_hex(s), "B0 63 00, B0 62 73, B0 06 02");
     EXPECT_EQ(p.get_value(), 2);
     ASSERT_FALSE(page.changes.empty());
     EXPECT_EQ(page.changes.back(), std::make_pair(p.index, 2));
@@ -76,7 +66,7 @@ TEST(ComboPath, AGridChoiceReachesTheSynthesizerAsTheParametersMessage)
     ASSERT_TRUE(s.settle_until([&] { return p.get_value() == 1; }));
     s.table().refresh_controls(true);
     EXPECT_EQ(control.combo.getSelectedItemIndex(), 1);
-    EXPECT_TRUE(received_hex(s).isEmpty());
+    EXPECT_TRUE(tq_test::received_hex(s).isEmpty());
     // The grid takes the combo's selection when it opens next.
     click(control.combo);
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return control.combo.popup.isVisible(); }, 1000));
@@ -85,6 +75,6 @@ TEST(ComboPath, AGridChoiceReachesTheSynthesizerAsTheParametersMessage)
               control.combo.popup.selected_colour);
     control.combo.popup.inputAttemptWhenModal();
     tq_test::pump_messages_until([&] { return !control.combo.popup.isVisible(); });
-    EXPECT_TRUE(received_hex(s).isEmpty());
+    EXPECT_TRUE(tq_test::received_hex(s).isEmpty());
     page.remove_control(&control);
 }

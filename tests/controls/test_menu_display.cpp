@@ -9,11 +9,6 @@
 using qvr_tq::Vire::Mode;
 using tq_test::Sim_Instance;
 
-namespace
-{
-/** Bare X servers have no window manager: harmless X errors must not end the test. */
-const bool x_errors_ignored = (tq_test::ignore_x_errors(), true);
-} // namespace
 
 TEST(MenuDisplay, ARightClickShowsTheMappingMenuOnTheDesktop)
 {

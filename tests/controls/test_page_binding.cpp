@@ -12,18 +12,6 @@ using qvr_tq::Vire::Mode;
 using tq_controls::Counting_Page;
 using tq_test::Sim_Instance;
 
-namespace
-{
-juce::String received_hex(Sim_Instance& s)
-{
-    s.deliver();
-    juce::StringArray out;
-    for (const auto& m : s.sim->received_midi())
-        out.add(juce::String::toHexString(m.getRawData(), m.getRawDataSize(), 1).toUpperCase());
-    s.sim->clear_received();
-    return out.joinIntoString(", ");
-}
-} // namespace
 
 TEST(PageBinding, ASliderTakesTheRangeAndSendsTruncatedValuesWithoutItsOwnEcho)
 {
@@ -44,7 +32,7 @@ TEST(PageBinding, ASliderTakesTheRangeAndSendsTruncatedValuesWithoutItsOwnEcho)
     s.sim->clear_received();
     slider.setRange(p.min, p.max, 0); // a free slider: the control path truncates
     slider.setValue(63.7, juce::sendNotificationSync);
-    EXPECT_EQ(received_hex(s), "B0 4F 3F");
+    EXPECT_EQ(tq_test::received_hex(s), "B0 4F 3F");
     EXPECT_EQ(p.get_value(), 63);
     ASSERT_EQ(page.changes.size(), 1u);
     EXPECT_EQ(page.changes[0], std::make_pair(p.index, 63));
@@ -54,12 +42,12 @@ TEST(PageBinding, ASliderTakesTheRangeAndSendsTruncatedValuesWithoutItsOwnEcho)
     ASSERT_TRUE(s.settle_until([&] { return p.get_value() == 90; }));
     s.table().refresh_controls(true);
     EXPECT_EQ((int)slider.getValue(), 90);
-    EXPECT_EQ(received_hex(s), "");
+    EXPECT_EQ(tq_test::received_hex(s), "");
 
     // A report equal to the value the parameter pushed into the control is its own echo.
     p.expected_echo = 91;
     slider.setValue(91, juce::sendNotificationSync);
-    EXPECT_EQ(received_hex(s), "");
+    EXPECT_EQ(tq_test::received_hex(s), "");
     EXPECT_EQ(p.expected_echo, 91);
     page.remove_control(&slider);
 }
@@ -122,7 +110,7 @@ TEST(PageBinding, ControlMovedSendsOnlyChangesAndAlwaysTellsThePage)
     // A parameter never received nor sent goes out even at its default value.
     p.value = qvr_midi::unset_value;
     EXPECT_TRUE(page.control_moved(p.index, p.default_value, false));
-    EXPECT_EQ(received_hex(s),
+    EXPECT_EQ(tq_test::received_hex(s),
               "B0 4F " + juce::String::toHexString(p.default_value).paddedLeft('0', 2).toUpperCase());
 }
 

@@ -6,9 +6,14 @@
 namespace tq_test
 {
 
-juce::String to_hex(const std::vector<juce::uint8>& bytes)
+juce::String received_hex(Sim_Instance& s)
 {
-    return juce::String::toHexString(bytes.data(), (int)bytes.size(), 1).toUpperCase();
+    s.deliver();
+    juce::StringArray out;
+    for (const auto& m : s.sim->received_midi())
+        out.add(juce::String::toHexString(m.getRawData(), m.getRawDataSize(), 1).toUpperCase());
+    s.sim->clear_received();
+    return out.joinIntoString(", ");
 }
 
 // --- Map_Values --------------------------------------------------------------------------------

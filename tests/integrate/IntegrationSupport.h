@@ -39,9 +39,6 @@ struct Built_Table
     qvr_tq::Vire::Parameters table;
 };
 
-/** "F0 00 20 ..." upper-case hex of bytes. */
-juce::String to_hex(const std::vector<juce::uint8>& bytes);
-
 /** A preset's values for the codec: values and texts by path, a name. */
 class Map_Values : public qvr_midi::Sysex_Value_Store
 {
@@ -103,5 +100,9 @@ struct Sim_Instance
     qvr_audio_app::AudioApp_Base* app = nullptr;
     const bool threaded;
 };
+
+/** The MIDI messages the simulated instrument received since the last call, delivered first, as
+    upper-case hex, messages separated by ", "; forgets them. */
+juce::String received_hex(Sim_Instance& s);
 
 } // namespace tq_test

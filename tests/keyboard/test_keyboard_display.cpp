@@ -14,9 +14,6 @@
 
 namespace
 {
-/** Bare X servers have no window manager: harmless X errors must not end the test. */
-const bool x_errors_ignored = (tq_test::ignore_x_errors(), true);
-
 juce::MouseEvent mouse_event(juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods)
 {
     auto source = juce::Desktop::getInstance().getMainMouseSource();

@@ -13,9 +13,6 @@ using qvr_tq::Vire::Mode;
 
 namespace
 {
-/** Bare X servers have no window manager: harmless X errors must not end the test. */
-const bool x_errors_ignored = (tq_test::ignore_x_errors(), true);
-
 struct Null_Listener : EnvelopeDisplay::Listener
 {
     void delay_changed(int) override {}

@@ -14,19 +14,6 @@ using qvr_app::TonquillDynamicAlertWindow;
 
 namespace
 {
-/** Bare X servers have no window manager: harmless X errors must not end the test. */
-const bool x_errors_ignored = (tq_test::ignore_x_errors(), true);
-
-/** The alert window currently shown modally, or null. */
-juce::AlertWindow* modal_alert()
-{
-    auto* manager = juce::ModalComponentManager::getInstance();
-    for (int i = 0; i < manager->getNumModalComponents(); ++i)
-        if (auto* alert = dynamic_cast<juce::AlertWindow*>(manager->getModalComponent(i)))
-            return alert;
-    return nullptr;
-}
-
 juce::TextButton* button_named(juce::Component& parent, const juce::String& name)
 {
     for (auto* child : parent.getChildren())
@@ -165,7 +152,7 @@ TEST(AlertDisplay, FilledWindowIsShownCentredOnTheRealDisplayAndDismissed)
     window.enterModalState(true, juce::ModalCallbackFunction::create([&](int r) { result = r; }), false);
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return window.isShowing(); }));
     EXPECT_TRUE(window.isOnDesktop());
-    EXPECT_EQ(modal_alert(), &window);
+    EXPECT_EQ(tq_test::modal_alert(), &window);
 
     auto* ok = button_named(window, "Ok");
     ASSERT_NE(ok, nullptr);
@@ -180,8 +167,8 @@ TEST(AlertDisplay, MessageBoxAndQuestionOfTheJuceDialogsAnswerTheirCallbacks)
     bool closed = false;
     qvr_app::show_message_box(juce::MessageBoxIconType::InfoIcon, "Download Update",
                               "You are running the latest version", {}, [&] { closed = true; });
-    ASSERT_TRUE(tq_test::pump_messages_until([] { return modal_alert() != nullptr; }));
-    auto* box = modal_alert();
+    ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() != nullptr; }));
+    auto* box = tq_test::modal_alert();
     EXPECT_EQ(box->getName(), "Download Update");
     EXPECT_EQ(box->getNumButtons(), 1);
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return box->isShowing(); }));
@@ -193,13 +180,13 @@ TEST(AlertDisplay, MessageBoxAndQuestionOfTheJuceDialogsAnswerTheirCallbacks)
         int answer = -1;
         qvr_platform::dialogs().ask_ok_cancel(juce::MessageBoxIconType::QuestionIcon, "Download Update",
                                               "Go?", "Ok", "Cancel", [&](bool ok) { answer = ok ? 1 : 0; });
-        ASSERT_TRUE(tq_test::pump_messages_until([] { return modal_alert() != nullptr; }));
-        auto* question = modal_alert();
+        ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() != nullptr; }));
+        auto* question = tq_test::modal_alert();
         EXPECT_EQ(question->getNumButtons(), 2);
         button_named(*question, press_ok ? "Ok" : "Cancel")->triggerClick();
         ASSERT_TRUE(tq_test::pump_messages_until([&] { return answer != -1; }));
         EXPECT_EQ(answer, press_ok ? 1 : 0);
-        ASSERT_TRUE(tq_test::pump_messages_until([] { return modal_alert() == nullptr; }));
+        ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() == nullptr; }));
     }
 }
 
@@ -239,9 +226,9 @@ TEST(AlertDisplay, ProgressWindowCancelStopsTheTask)
     qvr_platform::dialogs().run_with_progress(std::make_unique<SlowTask>(done, cancelled));
 
     ASSERT_TRUE(
-        tq_test::pump_messages_until([] { return modal_alert() != nullptr && modal_alert()->isShowing(); }));
-    EXPECT_EQ(modal_alert()->getName(), "Download Update");
-    button_named(*modal_alert(), "Cancel")->triggerClick();
+        tq_test::pump_messages_until([] { return tq_test::modal_alert() != nullptr && tq_test::modal_alert()->isShowing(); }));
+    EXPECT_EQ(tq_test::modal_alert()->getName(), "Download Update");
+    button_named(*tq_test::modal_alert(), "Cancel")->triggerClick();
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return done.load() == 1; }, 5000));
     EXPECT_TRUE(cancelled.load());
 }

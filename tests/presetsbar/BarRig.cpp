@@ -136,4 +136,13 @@ void Bar_Rig::select(int index)
     settle();
 }
 
+std::vector<std::pair<int, int>> memory_requests(const std::vector<std::vector<juce::uint8>>& messages)
+{
+    std::vector<std::pair<int, int>> out;
+    for (const auto& m : messages)
+        if (m.size() == 15 && m[8] == 0x41)
+            out.emplace_back(m[12], m[13]);
+    return out;
+}
+
 } // namespace tq_bar

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <utility>
+#include <vector>
 
 namespace tq_bar
 {
@@ -76,5 +78,8 @@ struct Bar_Rig
     tq_window::Window_Rig rig;
     Sync_Jobs jobs{rig};
 };
+
+/** Requests for memory patches (command 0x41) among `messages`, as (bank byte, slot byte). */
+std::vector<std::pair<int, int>> memory_requests(const std::vector<std::vector<juce::uint8>>& messages);
 
 } // namespace tq_bar

@@ -24,15 +24,6 @@ juce::StringArray menu_items(const juce::PopupMenu& menu, std::vector<int>* ids 
     return texts;
 }
 
-/** Requests for memory patches (command 0x41) among `messages`, as (bank byte, slot byte). */
-std::vector<std::pair<int, int>> memory_requests(const std::vector<std::vector<juce::uint8>>& messages)
-{
-    std::vector<std::pair<int, int>> out;
-    for (const auto& m : messages)
-        if (m.size() == 15 && m[8] == 0x41)
-            out.emplace_back(m[12], m[13]);
-    return out;
-}
 } // namespace
 
 TEST(PresetsBarFetch, TheMenuOffersTheSlotAllAndEachBank)
@@ -65,7 +56,7 @@ TEST(PresetsBarFetch, BankBRequestsEachSlotInTurnAndStoresTheDumpsNames)
     EXPECT_EQ(r.jobs.titles, juce::StringArray({"Fetching Bank B (128)", "Saving Patches"}));
 
     const auto sent = r.take_sysex();
-    const auto requests = memory_requests(sent);
+    const auto requests = tq_bar::memory_requests(sent);
     ASSERT_EQ(requests.size(), 128u);
     for (int i = 0; i < 128; ++i)
         EXPECT_EQ(requests[(size_t) i], std::make_pair(2, i)) << i;
@@ -96,7 +87,7 @@ TEST(PresetsBarFetch, ADroppedRequestEndsWithTheFailureNoticeAndLeavesTheRestUnt
     EXPECT_EQ(records[1].message, "Failed to fetch all Patches from Vire (9/512)");
     // The run stopped after one reply time at the tenth request.
     EXPECT_EQ(r.jobs.timed_out_ms, qvr_gui::BulkPresetJob::reply_timeout_ms);
-    EXPECT_EQ(memory_requests(r.take_sysex()).size(), 10u);
+    EXPECT_EQ(tq_bar::memory_requests(r.take_sysex()).size(), 10u);
     EXPECT_EQ(r.store().get_preset(8)->get_name(), "Sim 009");
     for (int i = 9; i < 512; ++i)
         ASSERT_EQ(r.store().get_preset(i)->get_name(), "Old " + juce::String(i)) << i;
@@ -108,7 +99,7 @@ TEST(PresetsBarFetch, CancelStopsTheRunAtTheWaitingRequest)
     r.jobs.cancel_in_wait = 5;
     r.bar().fetch_patch(false, 2);
     r.settle();
-    EXPECT_EQ(memory_requests(r.take_sysex()).size(), 5u);
+    EXPECT_EQ(tq_bar::memory_requests(r.take_sysex()).size(), 5u);
     EXPECT_EQ(r.jobs.timed_out_ms, 0);
     const auto records = r.records();
     ASSERT_EQ(records.size(), 2u);

@@ -8,8 +8,8 @@ using tq_bar::Bar_Rig;
 
 namespace
 {
-/** Every file below `folder` whose name contains `text`. */
-juce::Array<juce::File> files_named(const juce::File& folder, const juce::String& text)
+/** Every file below `folder` whose name or content contains `text`. */
+juce::Array<juce::File> files_mentioning(const juce::File& folder, const juce::String& text)
 {
     juce::Array<juce::File> found;
     for (const auto& entry : juce::RangedDirectoryIterator(folder, true, "*", juce::File::findFiles))
@@ -65,7 +65,7 @@ TEST(PresetsBarRename, TheTextOfThePresetComboEditsTheCurrentName)
     EXPECT_NE(r.store().get_preset(2)->get_name(), "BrckeLead with a");
     // In memory only: nothing is sent, nothing is written.
     EXPECT_TRUE(r.take_sysex().empty());
-    EXPECT_TRUE(files_named(r.rig.data_root.root(), "BrckeLead").isEmpty());
+    EXPECT_TRUE(files_mentioning(r.rig.data_root.root(), "BrckeLead").isEmpty());
 }
 
 TEST(PresetsBarRename, NothingPrintableTypedKeepsTheName)

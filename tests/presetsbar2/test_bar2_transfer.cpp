@@ -10,16 +10,6 @@ using tq_bar::Bar_Rig;
 
 namespace
 {
-/** Requests for memory patches (command 0x41) among `messages`, as (bank byte, slot byte). */
-std::vector<std::pair<int, int>> memory_requests(const std::vector<std::vector<juce::uint8>>& messages)
-{
-    std::vector<std::pair<int, int>> out;
-    for (const auto& m : messages)
-        if (m.size() == 15 && m[8] == 0x41)
-            out.emplace_back(m[12], m[13]);
-    return out;
-}
-
 /** Runs launched jobs on the test thread and notes, at each wait, how many requests the
     instrument had received and how many replies it had sent (before delivering any). */
 struct Watching_Runner : qvr_gui::BulkPresetJob::Runner
@@ -73,7 +63,7 @@ TEST(PresetsBarTransfer, ABankFetchSendsEachRequestOnlyAfterThePreviousReply)
     }
     EXPECT_EQ(runner.timed_out_ms, 0);
     EXPECT_EQ(runner.paused_ms, 0) << "\"bulk_fetch_interval\" is 0 by default";
-    const auto requests = memory_requests(r.take_sysex());
+    const auto requests = tq_bar::memory_requests(r.take_sysex());
     ASSERT_EQ(requests.size(), 128u);
     for (int i = 0; i < 128; ++i)
         EXPECT_EQ(requests[(size_t) i], std::make_pair(2, i)) << i;
@@ -93,7 +83,7 @@ TEST(PresetsBarTransfer, ADroppedRequestEndsABankFetchAfterOneReplyTimeAndKeepsT
 
     EXPECT_EQ(r.jobs.titles, juce::StringArray({"Fetching Bank B (128)"}));
     EXPECT_EQ(r.jobs.timed_out_ms, qvr_gui::BulkPresetJob::reply_timeout_ms);
-    EXPECT_EQ(memory_requests(r.take_sysex()).size(), 10u) << "no request after the dropped one";
+    EXPECT_EQ(tq_bar::memory_requests(r.take_sysex()).size(), 10u) << "no request after the dropped one";
     const auto records = r.records();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1].kind, qvr_platform::ScriptedDialogs::Kind::message);

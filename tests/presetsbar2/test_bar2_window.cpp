@@ -10,18 +10,6 @@ using tq_bar::Bar_Rig;
 
 namespace
 {
-/** Bare X servers have no window manager: harmless X errors must not end the test. */
-const bool x_errors_ignored = (tq_test::ignore_x_errors(), true);
-
-juce::AlertWindow* modal_alert()
-{
-    auto* manager = juce::ModalComponentManager::getInstance();
-    for (int i = 0; i < manager->getNumModalComponents(); ++i)
-        if (auto* alert = dynamic_cast<juce::AlertWindow*>(manager->getModalComponent(i)))
-            return alert;
-    return nullptr;
-}
-
 juce::Button* cancel_button(juce::Component& window)
 {
     for (auto* child : window.getChildren())
@@ -58,7 +46,7 @@ TEST(PresetsBarProgress, AFetchWindowShowsItsCountNeverBlocksAndCancelsWithinOne
     ASSERT_TRUE(r.rig.settle_until(
         [&]
         {
-            window = modal_alert();
+            window = tq_test::modal_alert();
             return window != nullptr && r.rig.sim->count_received(0x41) >= 4;
         },
         5000));
@@ -68,7 +56,7 @@ TEST(PresetsBarProgress, AFetchWindowShowsItsCountNeverBlocksAndCancelsWithinOne
     const int ticks_before = ticker.ticks;
     r.rig.settle_until([] { return false; }, 300);
     EXPECT_GE(ticker.ticks - ticks_before, 5);
-    EXPECT_EQ(modal_alert(), window);
+    EXPECT_EQ(tq_test::modal_alert(), window);
     EXPECT_EQ(r.rig.sim->count_received(0x41), 4);
 
     auto* cancel = cancel_button(*window);
@@ -85,7 +73,7 @@ TEST(PresetsBarProgress, AFetchWindowShowsItsCountNeverBlocksAndCancelsWithinOne
     ASSERT_TRUE(r.rig.settle_until(failed, qvr_gui::BulkPresetJob::reply_timeout_ms));
     EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - cancelled_at, (double) qvr_gui::BulkPresetJob::reply_timeout_ms);
     EXPECT_EQ(r.records().back().message, "Failed to fetch all Patches from Vire (3/128)");
-    EXPECT_EQ(modal_alert(), nullptr);
+    EXPECT_EQ(tq_test::modal_alert(), nullptr);
     ticker.stopTimer();
 
     // What arrived before the cancel is kept; nothing else changed.

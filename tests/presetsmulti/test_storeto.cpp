@@ -11,9 +11,6 @@ using tq_bar::Bar_Rig;
 
 namespace
 {
-/** Bare X servers have no window manager: harmless X errors must not end the test. */
-const bool x_errors_ignored = (tq_test::ignore_x_errors(), true);
-
 juce::Button& store_to(Bar_Rig& r)
 {
     return *dynamic_cast<juce::Button*>(r.bar().find_child("Store To"));

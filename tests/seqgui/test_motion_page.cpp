@@ -12,9 +12,9 @@ namespace
 {
 /** Does for the page what the main window does: the current preset takes the page's data on
     "Send" and "Save", and gives its data to the page after a "Load". */
-struct Window_Stand_In : Motion::Listener
+struct Motion_Window_Stand_In : Motion::Listener
 {
-    explicit Window_Stand_In(Motion& p) : page(p) {}
+    explicit Motion_Window_Stand_In(Motion& p) : page(p) {}
     void send() override
     {
         ++sends;
@@ -71,7 +71,7 @@ struct MotionPage : tq_test::SeqDataFixture
     qvr_midi::Preset& current() { return *page.current_preset(); }
 
     Motion page{app.get()};
-    Window_Stand_In stand_in{page};
+    Motion_Window_Stand_In stand_in{page};
 };
 } // namespace
 

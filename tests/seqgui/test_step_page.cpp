@@ -12,9 +12,9 @@ namespace
 {
 /** Does for the page what the main window does: "Send" and "Save" store the page's sequence into
     the current preset, a load shows the preset's sequence. */
-struct Window_Stand_In : SynthSeq::Listener
+struct Step_Window_Stand_In : SynthSeq::Listener
 {
-    explicit Window_Stand_In(SynthSeq& p) : page(p) {}
+    explicit Step_Window_Stand_In(SynthSeq& p) : page(p) {}
     void send() override
     {
         calls.add("send");
@@ -62,7 +62,7 @@ struct StepPage : tq_test::SeqDataFixture
     }
 
     SynthSeq page{app.get()};
-    Window_Stand_In stand_in{page};
+    Step_Window_Stand_In stand_in{page};
 };
 } // namespace
 
@@ -184,7 +184,7 @@ TEST_F(StepPage, SaveThenLoadBringsTheSequenceBackAndFailedLoadsChangeNothing)
 TEST_F(StepPage, WithoutTracksThePageLeavesPresetsAlone)
 {
     SynthSeq bare{app.get()};
-    Window_Stand_In window{bare};
+    Step_Window_Stand_In window{bare};
     bare.add_listener(&window);
     bare.configure(qvr_midi::SynthSeqConfig::from_record(*app->get_settings_record()));
     EXPECT_EQ(bare.config.tracks, 0);

@@ -10,9 +10,6 @@
 
 namespace
 {
-/** Bare X servers have no window manager: harmless X errors must not end the test. */
-const bool x_errors_ignored = (tq_test::ignore_x_errors(), true);
-
 /** Moves the main mouse pointer over `c` as the window's peer reports it. */
 void hover(juce::Component& c)
 {

@@ -13,6 +13,8 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isNotEmpty())
+        tq_test::ignore_x_errors(); // before the first window any test opens
     juce::ScopedJuceInitialiser_GUI juce_init;
     qvr_gui::register_control_updates(); // parameter values reach bound widgets, as in the plug-in
     qvr_platform::ScopedHttpClient offline(std::make_shared<tq_test::Scripted_Http_Client>());

@@ -4,6 +4,7 @@
 #include "core/PropertyStore.h"
 
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstring>
 #include <dlfcn.h>
@@ -23,7 +24,9 @@ TempDataRoot::TempDataRoot()
     // picks the same folder (and deletes it when it ends).
     const auto name = "tq_test_" + juce::String((juce::int64) getpid()) + "_"
                       + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()) + "_";
-    dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile(name, "", false);
+    const auto root = juce::SystemStats::getEnvironmentVariable("TQ_TEST_TEMP", {});
+    const auto temp = root.isNotEmpty() ? juce::File(root) : juce::File::getSpecialLocation(juce::File::tempDirectory);
+    dir = temp.getNonexistentChildFile(name, "", false);
     dir.createDirectory();
     qvr_platform::Folders::set_data_root(dir);
 }
@@ -75,6 +78,20 @@ void ignore_x_errors()
     if (auto* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL))
         if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler")))
             set([](void*, void*) { return 0; });
+}
+
+juce::String to_hex(const std::vector<juce::uint8>& bytes)
+{
+    return juce::String::toHexString(bytes.data(), (int)bytes.size(), 1).toUpperCase();
+}
+
+juce::AlertWindow* modal_alert()
+{
+    auto* manager = juce::ModalComponentManager::getInstance();
+    for (int i = 0; i < manager->getNumModalComponents(); ++i)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*>(manager->getModalComponent(i)))
+            return alert;
+    return nullptr;
 }
 
 namespace

@@ -6,12 +6,19 @@
 
 #include <functional>
 #include <mutex>
+#include <vector>
+
+namespace juce
+{
+class AlertWindow;
+}
 
 namespace tq_test
 {
 
-/** A fresh directory under the system's temporary folder that every data root of the process
-    points to for the lifetime of the object (Documents, AppData, ...). Deleted afterwards. */
+/** A fresh directory under the system's temporary folder (under $TQ_TEST_TEMP when that is set)
+    that every data root of the process points to for the lifetime of the object (Documents,
+    AppData, ...). Deleted afterwards. */
 class TempDataRoot
 {
 public:
@@ -40,8 +47,15 @@ void pump_messages(int ms);
 
 /** JUCE installs its X error handler only in a standalone application; without one, a harmless
     error such as BadAtom on a bare X server (no window manager) ends the test process. Tests that
-    open real windows call this once, before the first window. */
+    open real windows call this once, before the first window (every test program's `main` does
+    when a display is set). */
 void ignore_x_errors();
+
+/** The alert window currently shown modally, or null. */
+juce::AlertWindow* modal_alert();
+
+/** "F0 00 20 ..." upper-case hex of bytes, for readable failures. */
+juce::String to_hex(const std::vector<juce::uint8>& bytes);
 
 /** Web requests answered from a script instead of the network: `reply` gives each request its
     status and body (status 0, and the default without a script: no reply). Every test process

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestSupport.h"
 #include "device/VireSysexProcessor.h"
 
 #include <gtest/gtest.h>
@@ -19,15 +20,6 @@ inline std::vector<juce::uint8> hex(const char* text)
         if (t.isNotEmpty())
             out.push_back(static_cast<juce::uint8>(t.getHexValue32()));
     return out;
-}
-
-/** Bytes as hexadecimal text, for readable failures. */
-inline std::string to_hex(const std::vector<juce::uint8>& bytes)
-{
-    juce::String out;
-    for (auto b : bytes)
-        out << juce::String::toHexString(b).paddedLeft('0', 2).toUpperCase() << " ";
-    return out.trimEnd().toStdString();
 }
 
 /** A MIDI engine stand-in that records what the processor sends and shows. */

@@ -10,9 +10,6 @@
 
 namespace
 {
-/** Bare X servers have no window manager: harmless X errors must not end the test. */
-const bool x_errors_ignored = (tq_test::ignore_x_errors(), true);
-
 void mouse(juce::ComponentPeer& peer, juce::Point<float> at, juce::ModifierKeys mods)
 {
     peer.handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, mods, 0.0f, 0.0f,
