@@ -452,6 +452,9 @@ void AudioApp_Base::rebuild_parameter_table(bool build)
     {
         const int reserved = parameters->reserved_host_slots;
         parameters->create_host_map(reserved == 0 ? 32 : reserved);
+        // The patch starts as the host's parameters stand (their defaults when they are new),
+        // window or no window; a restored state or the synthesizer's patch replaces it later.
+        parameters->start_from_host_state();
     }
 }
 

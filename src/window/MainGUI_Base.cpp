@@ -560,6 +560,10 @@ void MainGUI_Base::start_up()
     if (app != nullptr)
         app->start_engine();
     build_section_pages();
+    // The patch may be older than the window (the engine starts with the instance): the
+    // controls of the values set meanwhile show them now.
+    if (auto* table = app != nullptr ? app->get_parameters() : nullptr)
+        table->refresh_controls(true);
 
     refresh_mapping_displays();
     start_countdown = start_countdown_ticks;

@@ -51,13 +51,17 @@ public:
     Builder builder;
 };
 
-/** Installs a table builder for the instances created while it lives. */
+/** Installs a table builder for the instances created while it lives; an empty builder leaves
+    the edition's own table. */
 class ScopedTable
 {
 public:
     explicit ScopedTable(TestTable::Builder builder)
     {
-        qvr_tq::Vire::App::set_table_factory([builder] { return std::make_unique<TestTable>(builder); });
+        if (builder)
+            qvr_tq::Vire::App::set_table_factory([builder] { return std::make_unique<TestTable>(builder); });
+        else
+            qvr_tq::Vire::App::set_table_factory(nullptr);
     }
     ~ScopedTable() { qvr_tq::Vire::App::set_table_factory(nullptr); }
     ScopedTable(const ScopedTable&) = delete;

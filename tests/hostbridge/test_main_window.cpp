@@ -90,9 +90,55 @@ TEST(MainWindow, MadeWhenTheFirstEditorOpensStartedOnceAndAttachedToEveryEditor)
     EXPECT_EQ(window_of(rig), window) << "the window outlives its editor";
     editor.reset(rig.processor->createEditorIfNeeded());
     EXPECT_EQ(window->getParentComponent(), editor.get());
-    ASSERT_TRUE(tq_test::pump_messages_until([window] { return window->get_reattach_count() == 1; }));
+    ASSERT_TRUE(tq_test::pump_messages_until([window] { return window->get_reattach_count() == 2; }))
+        << "attached to the first editor after its start-up, then to the second";
     EXPECT_EQ(window->get_startup_count(), 1) << "a further editor re-attaches, it does not start again";
     EXPECT_EQ(window_of(rig), window);
+    editor.reset();
+}
+
+TEST(MainWindow, ThePatchHoldsTheHostsValuesFromTheStartUpWhetherTheWindowIsMadeThenOrLater)
+{
+    GuiScope gui;
+    // The edition's own table; no synthesizer answers: the host's parameters are all the patch
+    // there is.
+    BridgeRig rig(tq_bridge::TestTable::Builder{}, false);
+    tq_test::pump_messages(50);
+    ASSERT_EQ(window_of(rig), nullptr);
+    auto* table = rig.app->get_parameters();
+    struct Case
+    {
+        const char* path;
+        int value; // the record's default
+    };
+    const Case defaults[] = {
+        {"/voice/mode", 3}, {"/voice/detune", 25}, {"/voice/glide", 60}, {"/filter/frequency", 255}, {"/filter/slope", 1},
+    };
+    auto check = [&](const char* when)
+    {
+        SCOPED_TRACE(when);
+        for (const auto& c : defaults)
+        {
+            auto* p = table->find_parameter(c.path, false, false);
+            ASSERT_NE(p, nullptr) << c.path;
+            EXPECT_EQ(p->get_value(), c.value) << c.path;
+        }
+        int host_records = 0;
+        for (auto* p : table->get_parameter_list())
+            if (p != nullptr && p->host_parameter != nullptr && p->default_value >= p->min &&
+                p->default_value <= p->max)
+            {
+                ++host_records;
+                EXPECT_EQ(p->get_value(), p->default_value) << p->get_name();
+            }
+        EXPECT_GT(host_records, 250);
+    };
+    check("without a window");
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    ASSERT_NE(opened_window(rig, editor), nullptr);
+    tq_test::pump_messages(50);
+    check("once the first editor made the window");
     editor.reset();
 }
 
