@@ -173,7 +173,13 @@ bool AudioApp_Base::ensure_gui(juce::AudioProcessorEditor* editor, bool attach)
 
     const bool start_up = ProcessWide::is_standalone || (ProcessWide::is_plugin() && created);
     if (component != nullptr)
+    {
         component->postCommandMessage(start_up ? -100 : -106);
+        // A plug-in's window made for the editor that opens now is also attached to it, as a
+        // window made earlier is when an editor opens (the editor takes the window's size).
+        if (start_up && created && editor != nullptr && ProcessWide::is_plugin())
+            component->postCommandMessage(-106);
+    }
     return true;
 }
 
