@@ -330,6 +330,9 @@ public:
     virtual void load_midi_channel_sets() = 0;
     virtual void data_init_completed() = 0;
     virtual bool ensure_gui(juce::AudioProcessorEditor* editor, bool attach) = 0;
+    /** The engine's share of the start-up, once per application, window or no window; answers
+        whether it ran in this call. */
+    virtual bool start_engine() { return false; }
     virtual void init_data_once(bool force) = 0;
 
     virtual qvr_audio_app::BrowserDB* get_browser_db() const = 0;

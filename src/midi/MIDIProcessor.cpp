@@ -302,30 +302,82 @@ bool MIDIProcessor::map_param_to_cc(int port, int index, juce::Component* contro
             return true;
         };
 
-        if (info.is_cc())
-        {
-            if (!bind(controller_key(channel, info.cc, -1, -1)))
-                return false;
-            if (with_pair && info.type == 10 && info.cc < 96)
-                bind(controller_key(channel, info.cc + 32, -1, -1));
-        }
-        else if (info.is_nrpn())
-        {
-            if (!bind(controller_key(channel, info.nrpn_lsb, info.nrpn_msb, info.nrpn_data_msb)))
-                return false;
-        }
-        else if (info.second_number >= 0)
-        {
-            const int k = info.second_number;
-            if (!bind(controller_key(channel, k % 128, k / 128, info.bit_low + 1)))
-                return false;
-        }
+        if (!for_each_parameter_key(info, channel, with_pair, bind))
+            return false;
     }
     // Messages from the remote application addressed to the parameter set it too.
     if (osc_link != nullptr && info.remote_address.isNotEmpty())
         osc_link->map_address(info.remote_address, parameter);
     seam->set_control(*parameter, control);
     return true;
+}
+
+bool MIDIProcessor::for_each_parameter_key(const ParamMidi& info, int channel, bool with_pair,
+                                           const std::function<bool(int)>& bind) const
+{
+    if (info.is_cc())
+    {
+        if (!bind(controller_key(channel, info.cc, -1, -1)))
+            return false;
+        if (with_pair && info.type == 10 && info.cc < 96)
+            bind(controller_key(channel, info.cc + 32, -1, -1));
+    }
+    else if (info.is_nrpn())
+    {
+        if (!bind(controller_key(channel, info.nrpn_lsb, info.nrpn_msb, info.nrpn_data_msb)))
+            return false;
+    }
+    else if (info.second_number >= 0)
+    {
+        const int k = info.second_number;
+        if (!bind(controller_key(channel, k % 128, k / 128, info.bit_low + 1)))
+            return false;
+    }
+    return true;
+}
+
+int MIDIProcessor::map_parameter_keys()
+{
+    // The input thread reads the key tables under this lock.
+    std::lock_guard<std::recursive_mutex> lock(input_mutex);
+    auto* p = get_port(0);
+    if (p == nullptr || seam == nullptr)
+        return 0;
+    int stored = 0;
+    const int count = seam->get_num_parameters();
+    for (int index = 0; index < count; ++index)
+    {
+        auto* parameter = seam->get_parameter(index);
+        if (parameter == nullptr)
+            continue;
+        const auto info = seam->get_midi_info(*parameter);
+        if (info.port != 0)
+            continue;
+        // The synthesizer's controllers arrive keyed by the part listening on their channel.
+        const int part = info.part == -2 ? 0 : info.part;
+        const int channel = info.channel_free || part < 0 ? -1 : part + 1;
+        for_each_parameter_key(info, channel, info.cc_pair,
+                               [&](int key)
+                               {
+                                   if (key < 0)
+                                       return false;
+                                   if (channel == -1)
+                                   {
+                                       if (key >= p->get_key_count(true) || p->get_omni_parameter(key) != nullptr)
+                                           return false;
+                                       p->set_omni_parameter(key, parameter);
+                                   }
+                                   else
+                                   {
+                                       if (key >= p->get_key_count(false) || p->get_parameter(key) != nullptr)
+                                           return false;
+                                       p->set_parameter(key, parameter);
+                                   }
+                                   ++stored;
+                                   return true;
+                               });
+    }
+    return stored;
 }
 
 Parameter* MIDIProcessor::parameter_at(int index) const
@@ -338,6 +390,11 @@ Parameter* MIDIProcessor::parameter_at(int index) const
 void MIDIProcessor::set_parameter_seam(std::unique_ptr<ParameterSeam> new_seam)
 {
     std::lock_guard<std::recursive_mutex> lock(input_mutex);
+    // The key tables hold the old seam's parameters: none of them is valid with the new one.
+    if (seam != nullptr && seam != new_seam)
+        for (auto& port : ports)
+            if (port != nullptr)
+                port->clear_bindings();
     seam = std::move(new_seam);
 }
 

@@ -167,6 +167,15 @@ public:
     }
     /** Binds the keys of parameter `index` on a port to a control. */
     bool map_param_to_cc(int port, int index, juce::Component* control, int channel, bool with_pair);
+    /** Stores every parameter sent on the synthesizer's port under its own keys of that port
+        (its CC and, for an 8-bit pair, the second CC; its NRPN; or its value-selected key), on
+        the channel of its part (parts count from channel 1; a parameter of the current part
+        takes part 0) or channel-less for a parameter without a part or free of channels. The
+        synthesizer's controllers then reach their parameters whether or not a window has bound
+        a control to them. A key that already holds a parameter keeps it, and bound controls are
+        left alone. Answers the number of keys stored. Message thread, after each rebuild of the
+        table. */
+    int map_parameter_keys();
 
     // Output (any thread) ----------------------------------------------------------------------
     bool set_param_and_send(int port, int channel, int index, int value, bool store_value, bool mark_awaiting,
@@ -499,6 +508,11 @@ protected:
     Owned_Presets tuning_tables{nullptr, nullptr};
 
 private:
+    /** Calls `bind` with each key of a parameter (see map_param_to_cc) on `channel` (-1:
+        channel-less); false when the first key could not be bound. */
+    bool for_each_parameter_key(const ParamMidi& info, int channel, bool with_pair,
+                                const std::function<bool(int)>& bind) const;
+
     struct NrpnState
     {
         int msb = -1, lsb = -1, data_msb = -1;

@@ -117,6 +117,10 @@ DecodedController MIDIProcessor::decode_cc(MIDIPort& port, const juce::MidiMessa
         }
         if (control == nullptr)
         {
+            // A bound control on the channel-less key wins; without one, the parameter stored
+            // under the key itself still takes the value.
+            const int own_key = key;
+            auto* own_parameter = parameter;
             int omni = -1;
             if (!nrpn_value)
                 omni = number;
@@ -130,6 +134,11 @@ DecodedController MIDIProcessor::decode_cc(MIDIPort& port, const juce::MidiMessa
             {
                 control = port.get_omni_control(omni);
                 parameter = port.get_omni_parameter(omni);
+            }
+            if (control == nullptr && own_parameter != nullptr)
+            {
+                key = own_key;
+                parameter = own_parameter;
             }
         }
         if (parameter != nullptr && seam != nullptr && number == 38 && state.msb != -1)
@@ -175,12 +184,11 @@ void MIDIProcessor::process_incoming_cc(int n, DecodedController& decoded, const
     int value = decoded.value;
     auto* parameter = decoded.parameter;
     auto& bytes = input_bytes[(size_t)n];
-    if (decoded.control == nullptr || parameter == nullptr || seam == nullptr)
+    // A key holding a parameter moves it, bound control or not: the parameter table fills the
+    // synthesizer's keys and the learned map the control surface's, window or no window.
+    if (parameter == nullptr || seam == nullptr)
     {
-        const auto path = parameter != nullptr && seam != nullptr && decoded.control == nullptr
-                              ? seam->get_midi_info(*parameter).path + " ()"
-                              : juce::String();
-        log_midi(true, bytes, describe_controller_key(decoded.key, -1), path);
+        log_midi(true, bytes, describe_controller_key(decoded.key, -1), {});
         if (decoded.control == nullptr && n == 2 && message != nullptr)
             forward(0, *message);
         return;

@@ -16,7 +16,7 @@ class MIDIProcessor_Interface
 public:
     virtual ~MIDIProcessor_Interface() = default;
 
-    /** Whether the main window's start-up has started the engine. */
+    /** Whether the instance's start-up has started the engine. */
     virtual bool is_started() const = 0;
     /** Unmapped controllers from other ports go on to the synthesizer. */
     virtual void set_forward_unmapped(bool on) = 0;
@@ -28,7 +28,7 @@ public:
     virtual void all_notes_off(bool skip = false) = 0;
     /** The parameter table. */
     virtual qvr_midi::Parameters* get_parameters() const = 0;
-    /** Starts the engine (end of the main window's start-up). */
+    /** Starts the engine (the application's start_engine, once per instance). */
     virtual void start() = 0;
     /** Asks the synthesizer for its current patch. */
     virtual void fetch_current(bool skip) = 0;

@@ -158,10 +158,9 @@ void MIDIProcessor::restore_learned_map(const juce::StringArray& items)
         auto* parameter = seam->find_parameter(path);
         if (parameter == nullptr)
             continue;
-        auto* control = seam->get_control(*parameter);
-        if (control == nullptr)
-            continue;
-        port2->set_controller_target(key, control);
+        // The mapping holds without a window too; a control bound now shows the values.
+        if (auto* control = seam->get_control(*parameter))
+            port2->set_controller_target(key, control);
         port2->set_parameter(key, parameter);
     }
 }

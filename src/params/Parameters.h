@@ -154,6 +154,10 @@ public:
     void apply_synth_value(Parameter& parameter, int value, bool force);
     /** Reads the host parameters' values back into their parameters without notification. */
     void fetch_host_state();
+    /** A new table starts from the host parameters' values (their defaults when they are new):
+        each becomes its parameter's value and the reference the edited marks compare with, so
+        the start shows nothing edited. Each is marked for the next refresh of the controls. */
+    void start_from_host_state();
     /** Writes every host-indexed value to the host (no gestures); answers the number written, -1
         in a standalone build. `device` -1 takes every parameter, else only that SysEx format. */
     virtual int send_all_to_host(bool force, int device);

@@ -420,6 +420,22 @@ void Parameters::fetch_host_state()
     }
 }
 
+void Parameters::start_from_host_state()
+{
+    for (auto* p : parameter_view)
+    {
+        auto* hp = p != nullptr ? p->host_parameter : nullptr;
+        if (hp == nullptr)
+            continue;
+        const int v = value_of(*p, (double)hp->getValue());
+        if (v < p->min || v > p->max)
+            continue;
+        p->stored_value = v;
+        p->store_val(v);
+        p->sent = true; // its control, once there is one, shows it at the next refresh
+    }
+}
+
 int Parameters::send_all_to_host(bool force, int device)
 {
     if (qvr_audio_app::ProcessWide::is_standalone)

@@ -442,6 +442,8 @@ void AudioApp_Base::rebuild_parameter_table(bool build)
     }
     std::map<juce::String, juce::Component*> bound;
     midi_processor->rebuild_parameters([&] { bound = parameters->rebuild_table(build); });
+    // Controllers from the synthesizer reach their parameters before any window binds controls.
+    midi_processor->map_parameter_keys();
     for (const auto& [path, control] : bound)
         if (auto* p = parameters->find(path))
             midi_processor->map_param_to_cc(0, p->index, control, -1, false);
@@ -450,6 +452,9 @@ void AudioApp_Base::rebuild_parameter_table(bool build)
     {
         const int reserved = parameters->reserved_host_slots;
         parameters->create_host_map(reserved == 0 ? 32 : reserved);
+        // The patch starts as the host's parameters stand (their defaults when they are new),
+        // window or no window; a restored state or the synthesizer's patch replaces it later.
+        parameters->start_from_host_state();
     }
 }
 

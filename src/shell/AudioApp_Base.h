@@ -188,6 +188,23 @@ public:
     void load_midi_channel_sets() override;
     void data_init_completed() override;
     bool ensure_gui(juce::AudioProcessorEditor* editor, bool attach) override;
+    /** What the instance needs from the start-up whether or not an editor ever opens, once:
+        the MIDI engine's tuning-table store, the patch (part 0) as what the engine edits when
+        the SysEx processor has a patch format, the port choices of the control surface and the
+        routing ports and the learned controller map (restore_port_choices), the fetch of the
+        synthesizer's current patch (skipped while a restored state waits to be sent, always
+        made in the remote-control layout), the engine's start (from then on it takes
+        controllers and routes), and the background preset loading. The processor runs it
+        when the start-up's asynchronous update arrives; the main window's start-up calls it
+        too, so that it has run before the window's own work. Answers whether it ran in this
+        call. Message thread. */
+    bool start_engine() override;
+    /** Whether start_engine has run. */
+    bool is_engine_started() const noexcept { return engine_started; }
+    /** The port choices from the properties store: the control surface's device (port 2), the
+        routing ports (5 and 6) when MIDI routing is on, and the learned controller map of the
+        control surface. Message thread. */
+    void restore_port_choices();
     void init_data_once(bool force) override;
     qvr_audio_app::BrowserDB* get_browser_db() const override { return browser_db1.get(); }
     qvr_audio_app::BrowserDB* get_browser_db2() const override { return browser_db2.get(); }
@@ -323,6 +340,7 @@ protected:
                             [this] { return get_midi_processor() != nullptr; },
                             [this](int period_ms) { startTimer(period_ms); }}};
     bool gui_shown = false;
+    bool engine_started = false;
     qvr_app::PropertyStore startup_store;
     qvr_app::PropertyStore properties_store;
     juce::String startup_mode;

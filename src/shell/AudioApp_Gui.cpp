@@ -168,31 +168,65 @@ bool AudioApp_Base::ensure_gui(juce::AudioProcessorEditor* editor, bool attach)
             parameters->show_reference_values();
     }
 
-    if (mp != nullptr && app_state != nullptr)
-    {
-        // The control surface chosen earlier (the older key only when the newer one is empty).
-        auto port2_name = app_state->get_property("midi_port_2").toString();
-        if (port2_name.isEmpty())
-            port2_name = app_state->get_property("midi_in_2").toString();
-        if (port2_name.isNotEmpty() && port2_name != "[None]")
-            if (auto* port2 = mp->get_port(2))
-                port2->open_input_by_name(port2_name, true);
-
-        if (app_state->get_flag("enable_midi_routing") ||
-            static_cast<bool>(app_state->get_property_or("enable_midi_routing", false)))
-        {
-            open_virtual_port(5, "tonquillroutein", true);
-            open_virtual_port(6, "tonquillrouteout", false);
-        }
-
-        const auto learned = app_state->get_property("midi_map_2").toString();
-        if (learned.isNotEmpty())
-            mp->restore_learned_map(juce::StringArray::fromTokens(learned, ",", ""));
-    }
+    // Again with the window: the learned map binds the controls that exist now.
+    restore_port_choices();
 
     const bool start_up = ProcessWide::is_standalone || (ProcessWide::is_plugin() && created);
     if (component != nullptr)
+    {
         component->postCommandMessage(start_up ? -100 : -106);
+        // A plug-in's window made for the editor that opens now is also attached to it, as a
+        // window made earlier is when an editor opens (the editor takes the window's size).
+        if (start_up && created && editor != nullptr && ProcessWide::is_plugin())
+            component->postCommandMessage(-106);
+    }
+    return true;
+}
+
+void AudioApp_Base::restore_port_choices()
+{
+    auto* mp = midi_processor.get();
+    if (mp == nullptr || app_state == nullptr)
+        return;
+    // The control surface chosen earlier (the older key only when the newer one is empty).
+    auto port2_name = app_state->get_property("midi_port_2").toString();
+    if (port2_name.isEmpty())
+        port2_name = app_state->get_property("midi_in_2").toString();
+    if (port2_name.isNotEmpty() && port2_name != "[None]")
+        if (auto* port2 = mp->get_port(2))
+            port2->open_input_by_name(port2_name, true);
+
+    if (app_state->get_flag("enable_midi_routing") ||
+        static_cast<bool>(app_state->get_property_or("enable_midi_routing", false)))
+    {
+        open_virtual_port(5, "tonquillroutein", true);
+        open_virtual_port(6, "tonquillrouteout", false);
+    }
+
+    const auto learned = app_state->get_property("midi_map_2").toString();
+    if (learned.isNotEmpty())
+        mp->restore_learned_map(juce::StringArray::fromTokens(learned, ",", ""));
+}
+
+bool AudioApp_Base::start_engine()
+{
+    auto* mp = midi_processor.get();
+    if (engine_started || mp == nullptr)
+        return false;
+    engine_started = true;
+    mp->init_tuning_tables(settings.num_tuning_tables);
+    // The engine edits the patch, part 0, from the start (an editor's window says so again).
+    if (!external)
+        if (auto* sysex = mp->get_sysex_processor(); sysex != nullptr && sysex->has_patch_format())
+        {
+            mp->current_kind = 1;
+            mp->current_part = 0;
+        }
+    restore_port_choices();
+    // A restored state waiting to be sent replaces the synthesizer's patch: no fetch then.
+    mp->fetch_current(process_flag("tqcontrol") ? false : take_pending_flag(false));
+    mp->start();
+    load_presets_in_bg(true);
     return true;
 }
 

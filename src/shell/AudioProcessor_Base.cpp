@@ -337,7 +337,13 @@ void AudioProcessor_Base::handleAsyncUpdate()
     if (is_mobile_layout())
         startup(app.get(), false);
 
-    app->ensure_gui(editor, true);
+    // The engine starts whether or not the host ever opens the editor.
+    app->start_engine();
+
+    // In the plug-in builds the main window waits for the host to open the editor (createEditor
+    // makes it then); the standalone program always shows it.
+    if (editor != nullptr || !ProcessWide::is_plugin())
+        app->ensure_gui(editor, true);
 
     if (is_mobile_layout())
     {

@@ -119,7 +119,7 @@ public:
                               qvr_app::PatternSequencer_Interface* pattern);
 
 private:
-    /** Whether the MIDI processor has started (the main window finished its start-up). */
+    /** Whether the MIDI processor has started (the instance's start-up started it). */
     bool is_started() const;
     /** "tablet_perform" of the process-wide state with the flag "has_performance_mode". */
     bool performance_locked() const;

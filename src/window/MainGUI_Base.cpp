@@ -533,9 +533,7 @@ void MainGUI_Base::start_up()
 {
     using qvr_audio_app::ProcessWide;
     ++startup_count;
-    auto* mp = app != nullptr ? app->get_midi_processor() : nullptr;
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
-    const bool pending = app != nullptr && app->take_pending_flag(false);
 
     if (!qvr_audio_app::is_mobile_layout() && state != nullptr && state->get_flag("has_setup"))
         set_zoom(zoom, false);
@@ -545,8 +543,6 @@ void MainGUI_Base::start_up()
         // The remote-control layout shows its basic operation once instead of the help.
         if (state != nullptr && !static_cast<bool>(state->get_property_or("tqcontrol_basicopshown", false)))
             state->set_property("tqcontrol_basicopshown", true);
-        if (mp != nullptr)
-            mp->fetch_current(false);
     }
     else
     {
@@ -558,12 +554,16 @@ void MainGUI_Base::start_up()
             state->set_property("last_version_run", running_version);
         }
         setVisible(true);
-        if (mp != nullptr)
-            mp->fetch_current(pending);
     }
-    if (mp != nullptr)
-        mp->start();
+    // The patch fetch and the engine's start belong to the application's start-up, which has
+    // normally run before the window existed; this only makes sure it has.
+    if (app != nullptr)
+        app->start_engine();
     build_section_pages();
+    // The patch may be older than the window (the engine starts with the instance): the
+    // controls of the values set meanwhile show them now.
+    if (auto* table = app != nullptr ? app->get_parameters() : nullptr)
+        table->refresh_controls(true);
 
     refresh_mapping_displays();
     start_countdown = start_countdown_ticks;
@@ -579,6 +579,8 @@ void MainGUI_Base::start_up()
         run_update_check();
     if (ProcessWide::is_plugin())
         update_visibility();
+    // The loading began with the application's start-up; asked again, the loader reports to this
+    // window when it ends (a loader that already finished reads its loaded store once more).
     if (app != nullptr)
         app->load_presets_in_bg(true);
 }

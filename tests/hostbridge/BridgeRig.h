@@ -51,13 +51,17 @@ public:
     Builder builder;
 };
 
-/** Installs a table builder for the instances created while it lives. */
+/** Installs a table builder for the instances created while it lives; an empty builder leaves
+    the edition's own table. */
 class ScopedTable
 {
 public:
     explicit ScopedTable(TestTable::Builder builder)
     {
-        qvr_tq::Vire::App::set_table_factory([builder] { return std::make_unique<TestTable>(builder); });
+        if (builder)
+            qvr_tq::Vire::App::set_table_factory([builder] { return std::make_unique<TestTable>(builder); });
+        else
+            qvr_tq::Vire::App::set_table_factory(nullptr);
     }
     ~ScopedTable() { qvr_tq::Vire::App::set_table_factory(nullptr); }
     ScopedTable(const ScopedTable&) = delete;
@@ -172,6 +176,9 @@ struct BridgeRig
         juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
         p->post_create();
         p->addListener(&host);
+        // The host's message loop runs the start-up's update: the engine starts (no editor).
+        auto* application = p->get_app();
+        tq_test::pump_messages_until([application] { return application->is_engine_started(); });
         return p;
     }
 

@@ -39,6 +39,8 @@ TEST(HostAutomation, TheHostMovesTheParameterAndTheSynthesizerHearsItOnce)
     rig.host_of("/filter/cutoff").setValue(normalised(3));
     EXPECT_EQ(rig.sent(), juce::StringArray({"b0 63 01", "b0 62 05", "b0 06 03"}));
     auto& sync = rig.host_of("/osc0/sync");
+    sync.setValue(0.0f); // from off, whatever the start-up's patch left
+    rig.sent();
     sync.setValue(1.0f);
     EXPECT_EQ(rig.param("/osc0/sync").get_value(), 1);
     sync.setValue(0.0f);

@@ -38,7 +38,7 @@ qvr_gui::MainGUI_Base* window_of(BridgeRig& rig)
     return dynamic_cast<qvr_gui::MainGUI_Base*>(rig.app->get_main_gui());
 }
 
-/** Lets the instance's start-up reach the message loop: the window is made and started. */
+/** Waits until the window is there and its start-up command has run. */
 qvr_gui::MainGUI_Base* started_window(BridgeRig& rig)
 {
     tq_test::pump_messages_until(
@@ -46,18 +46,31 @@ qvr_gui::MainGUI_Base* started_window(BridgeRig& rig)
     return window_of(rig);
 }
 
+/** The host opens the editor (`editor` keeps it): the first one makes the window, which starts. */
+qvr_gui::MainGUI_Base* opened_window(BridgeRig& rig, std::unique_ptr<juce::AudioProcessorEditor>& editor)
+{
+    editor.reset(rig.processor->createEditorIfNeeded());
+    return started_window(rig);
+}
+
 } // namespace
 
-TEST(MainWindow, MadeOnceStartedOnceAndAttachedToEveryEditor)
+TEST(MainWindow, MadeWhenTheFirstEditorOpensStartedOnceAndAttachedToEveryEditor)
 {
     GuiScope gui;
     BridgeRig rig;
-    auto* window = started_window(rig);
-    ASSERT_NE(window, nullptr) << "the processor's update after data initialisation made the window";
+    tq_test::pump_messages(50);
+    EXPECT_EQ(window_of(rig), nullptr) << "no editor has opened: no window";
+    EXPECT_TRUE(rig.midi().is_started()) << "the engine starts without it";
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    auto* window = opened_window(rig, editor);
+    ASSERT_NE(window, nullptr) << "the first editor made the window";
+    auto* frame = dynamic_cast<qvr_audio_app::AudioProcessorEditor_Base*>(editor.get());
+    ASSERT_NE(frame, nullptr);
     EXPECT_EQ(window->getName(), "Main_GUI");
     EXPECT_EQ(window->get_startup_count(), 1);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(rig.midi().is_started()) << "the start-up command starts the engine";
     ASSERT_TRUE(tq_test::pump_messages_until([window] { return window->are_presets_loaded(); }))
         << "the background loading ends in command -107";
     int w = 0, h = 0;
@@ -65,16 +78,10 @@ TEST(MainWindow, MadeOnceStartedOnceAndAttachedToEveryEditor)
     EXPECT_EQ(w, 1700);
     EXPECT_EQ(h, 700 + 20 + 10);
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor(rig.processor->createEditorIfNeeded());
-    auto* frame = dynamic_cast<qvr_audio_app::AudioProcessorEditor_Base*>(editor.get());
-    ASSERT_NE(frame, nullptr);
     EXPECT_EQ(window->getParentComponent(), frame);
     EXPECT_EQ(frame->getWidth(), 1700);
     EXPECT_EQ(frame->get_constrainer().getMinimumWidth(), 680);
     EXPECT_EQ(frame->get_constrainer().getMaximumHeight(), 1460);
-    ASSERT_TRUE(tq_test::pump_messages_until([window] { return window->get_reattach_count() == 1; }));
-    EXPECT_EQ(window->get_startup_count(), 1) << "a further editor re-attaches, it does not start again";
-
     frame->setSize(850, 365);
     EXPECT_FLOAT_EQ(window->get_scale(), 0.5f);
 
@@ -83,6 +90,55 @@ TEST(MainWindow, MadeOnceStartedOnceAndAttachedToEveryEditor)
     EXPECT_EQ(window_of(rig), window) << "the window outlives its editor";
     editor.reset(rig.processor->createEditorIfNeeded());
     EXPECT_EQ(window->getParentComponent(), editor.get());
+    ASSERT_TRUE(tq_test::pump_messages_until([window] { return window->get_reattach_count() == 2; }))
+        << "attached to the first editor after its start-up, then to the second";
+    EXPECT_EQ(window->get_startup_count(), 1) << "a further editor re-attaches, it does not start again";
+    EXPECT_EQ(window_of(rig), window);
+    editor.reset();
+}
+
+TEST(MainWindow, ThePatchHoldsTheHostsValuesFromTheStartUpWhetherTheWindowIsMadeThenOrLater)
+{
+    GuiScope gui;
+    // The edition's own table; no synthesizer answers: the host's parameters are all the patch
+    // there is.
+    BridgeRig rig(tq_bridge::TestTable::Builder{}, false);
+    tq_test::pump_messages(50);
+    ASSERT_EQ(window_of(rig), nullptr);
+    auto* table = rig.app->get_parameters();
+    struct Case
+    {
+        const char* path;
+        int value; // the record's default
+    };
+    const Case defaults[] = {
+        {"/voice/mode", 3}, {"/voice/detune", 25}, {"/voice/glide", 60}, {"/filter/frequency", 255}, {"/filter/slope", 1},
+    };
+    auto check = [&](const char* when)
+    {
+        SCOPED_TRACE(when);
+        for (const auto& c : defaults)
+        {
+            auto* p = table->find_parameter(c.path, false, false);
+            ASSERT_NE(p, nullptr) << c.path;
+            EXPECT_EQ(p->get_value(), c.value) << c.path;
+        }
+        int host_records = 0;
+        for (auto* p : table->get_parameter_list())
+            if (p != nullptr && p->host_parameter != nullptr && p->default_value >= p->min &&
+                p->default_value <= p->max)
+            {
+                ++host_records;
+                EXPECT_EQ(p->get_value(), p->default_value) << p->get_name();
+            }
+        EXPECT_GT(host_records, 250);
+    };
+    check("without a window");
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    ASSERT_NE(opened_window(rig, editor), nullptr);
+    tq_test::pump_messages(50);
+    check("once the first editor made the window");
     editor.reset();
 }
 
@@ -90,7 +146,8 @@ TEST(MainWindow, ClosingTheEditorKeepsTheEditedMarks)
 {
     GuiScope gui;
     BridgeRig rig;
-    ASSERT_NE(started_window(rig), nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    ASSERT_NE(opened_window(rig, editor), nullptr);
     auto* table = rig.app->get_parameters();
     qvr_midi::Parameter* edited = nullptr;
     for (auto* p : table->get_parameter_list())
@@ -101,7 +158,6 @@ TEST(MainWindow, ClosingTheEditorKeepsTheEditedMarks)
         }
     ASSERT_NE(edited, nullptr);
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor(rig.processor->createEditorIfNeeded());
     const int value = edited->get_value() == edited->max ? edited->min : edited->max;
     edited->set_val(value, true, true);
     ASSERT_TRUE(table->update_dirty_state(false, nullptr));
@@ -142,7 +198,9 @@ TEST(MainWindow, ZoomAndPortChoicesComeFromTheSettings)
         SCOPED_TRACE(c.what);
         GuiScope gui(c.shift);
         SettingsRig s(c.settings, true, [](BridgeRig::Devices& d) { d.add_device("Keys"); });
-        auto* window = started_window(s.rig);
+        EXPECT_EQ(s.rig.devices->find("Keys")->input_open(), c.keys_open) << "the start-up, before any editor";
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        auto* window = opened_window(s.rig, editor);
         ASSERT_NE(window, nullptr);
         EXPECT_FLOAT_EQ(window->get_scale(), c.scale);
         EXPECT_EQ(s.rig.devices->find("Keys")->input_open(), c.keys_open);
@@ -169,7 +227,8 @@ TEST(MainWindow, TheTimerRefreshesControlsAndARestoredStateRefreshesTheViews)
 {
     GuiScope gui;
     BridgeRig rig;
-    auto* window = started_window(rig);
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    auto* window = opened_window(rig, editor);
     ASSERT_NE(window, nullptr);
 
     rig.midi().set_controller_applied(true);
@@ -219,9 +278,9 @@ TEST(MainWindow, ShutdownWithAnEditorOpenRemovesTheWindowBeforeTheEngineAndTable
     BridgeRig::editor_factory = &qvr_audio_app::create_editor_for;
     {
         BridgeRig rig;
-        auto* window = started_window(rig);
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        auto* window = opened_window(rig, editor);
         ASSERT_NE(window, nullptr);
-        std::unique_ptr<juce::AudioProcessorEditor> editor(rig.processor->createEditorIfNeeded());
         // Work still queued for the window and the engine when the host closes everything.
         window->postCommandMessage(qvr_gui::MainGUI_Base::command_dump_applied);
         window->postCommandMessage(qvr_gui::MainGUI_Base::command_reattach);
@@ -237,4 +296,37 @@ TEST(MainWindow, ShutdownWithAnEditorOpenRemovesTheWindowBeforeTheEngineAndTable
     qvr_tq::Vire::App::set_gui_factory(nullptr);
     qvr_platform::Modifiers::set_shift_override(nullptr);
     BridgeRig::editor_factory = nullptr;
+}
+
+TEST(MainWindow, TheSavedStateIsTheSameBeforeAndAfterTheWindowIsMade)
+{
+    GuiScope gui;
+    BridgeRig rig;
+    rig.connect();
+    tq_test::pump_messages(50);
+    ASSERT_EQ(window_of(rig), nullptr);
+    juce::MemoryBlock without;
+    rig.processor->getStateInformation(without);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    ASSERT_NE(opened_window(rig, editor), nullptr);
+    tq_test::pump_messages(50);
+    juce::MemoryBlock with;
+    rig.processor->getStateInformation(with);
+    EXPECT_EQ(with.toString(), without.toString());
+
+    // A state restored without a window reads back the same once the window exists.
+    editor.reset();
+    BridgeRig other;
+    other.processor->setStateInformation(with.getData(), (int)with.getSize());
+    tq_test::pump_messages(50);
+    juce::MemoryBlock restored;
+    other.processor->getStateInformation(restored);
+    std::unique_ptr<juce::AudioProcessorEditor> other_editor;
+    ASSERT_NE(opened_window(other, other_editor), nullptr);
+    tq_test::pump_messages(50);
+    juce::MemoryBlock restored_with;
+    other.processor->getStateInformation(restored_with);
+    EXPECT_EQ(restored_with.toString(), restored.toString());
+    other_editor.reset();
 }

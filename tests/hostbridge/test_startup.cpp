@@ -111,3 +111,41 @@ TEST(Shutdown, AnInstanceDeletedRightAfterARestoreOrDuringPortRetriesLeavesNothi
     // freed instance fails this test under AddressSanitizer (scripts/sanitizers.sh).
     EXPECT_EQ(qvr_audio_app::ProcessWide::get_app_state_owner(), nullptr);
 }
+
+TEST(StartUpWithoutEditor, TheControlSurfaceItsLearnedControllersAndTheRoutingWork)
+{
+    // No window exists in this program: the start-up alone opens the chosen control surface and
+    // the routing ports, restores the learned map and starts the engine.
+    SettingsRig s(settings({{"midi_port_2", "Keys"}, {"midi_map_2", "21:/osc0/drift"}, {"enable_midi_routing", "1"}}),
+                  true, [](BridgeRig::Devices& d) { d.add_device("Keys"); });
+    auto& rig = s.rig;
+    ASSERT_EQ(rig.app->get_main_gui(), nullptr);
+    EXPECT_TRUE(rig.midi().is_started());
+    rig.devices->drain(); // the handshake completes
+    ASSERT_TRUE(rig.midi().is_connected());
+    rig.sent();
+
+    // The learned controller (CC 21 on channel 1) moves its parameter.
+    auto* keys = rig.devices->find("Keys");
+    ASSERT_NE(keys, nullptr);
+    ASSERT_TRUE(keys->input_open());
+    keys->send(juce::MidiMessage::controllerEvent(1, 21, 100));
+    rig.devices->drain();
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return rig.param("/osc0/drift").get_value() == 100; }));
+    rig.sent();
+
+    // What another program writes to the plug-in's virtual input goes on to the synthesizer.
+    auto* pass = rig.devices->find(rig.app->get_virtual_input_name());
+    ASSERT_NE(pass, nullptr);
+    pass->send(juce::MidiMessage::noteOn(1, 60, (juce::uint8)90));
+    rig.devices->drain();
+    EXPECT_EQ(rig.sent(), juce::StringArray({"90 3c 5a"}));
+
+    // SysEx arriving on the routing input reaches the synthesizer too.
+    auto* route_in = rig.devices->find("tonquillroutein");
+    ASSERT_NE(route_in, nullptr);
+    const juce::uint8 sysex[] = {0xF0, 0x00, 0x20, 0x29, 0x01, 0x02, 0xF7};
+    route_in->send(juce::MidiMessage(sysex, (int)sizeof(sysex)));
+    rig.devices->drain();
+    EXPECT_EQ(rig.sent(), juce::StringArray({"f0 00 20 29 01 02 f7"}));
+}

@@ -63,7 +63,7 @@ void Map_Values::set_name(const qvr_midi::Parameter& p, const juce::String& name
 
 // --- Sim_Instance ---------------------------------------------------------------------------------
 
-Sim_Instance::Sim_Instance(qvr_tq::Vire::Mode mode, tq_sim::Mode sim_mode, Delivery delivery)
+Sim_Instance::Sim_Instance(qvr_tq::Vire::Mode mode, tq_sim::Mode sim_mode, Delivery delivery, bool plugged_first)
     : devices(std::make_unique<qvr_platform::InMemoryMidiDevices>(delivery)),
       scoped(std::make_unique<qvr_platform::ScopedMidiDeviceService>(*devices)),
       threaded(delivery == Delivery::threaded)
@@ -82,11 +82,21 @@ Sim_Instance::Sim_Instance(qvr_tq::Vire::Mode mode, tq_sim::Mode sim_mode, Deliv
     settings.set("show_midi_monitor", "1");
     preset_user_properties(settings, mode == qvr_tq::Vire::Mode::zurezu ? "Tonquill-Zurezu" : "Tonquill-Vire");
 
+    if (plugged_first)
+        sim = std::make_unique<tq_sim::Synth_Simulator>(*devices, "Vire", sim_mode);
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST3);
     processor = std::make_unique<qvr_tq::Vire::AudioProcessor>();
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
     app = processor->get_app();
     processor->post_create();
+    if (plugged_first)
+    {
+        if (threaded)
+            sim->start_release_thread();
+        return;
+    }
+    // The host's message loop runs the start-up's update before the instrument is plugged in.
+    pump_messages_until([this] { return app->is_engine_started(); });
 
     // The instrument is plugged in after the instance started, so that each test opens the port
     // (and so starts the handshake) when it has set the instrument up.

@@ -63,9 +63,11 @@ struct Sim_Instance
     using Delivery = qvr_platform::InMemoryMidiDevices::Delivery;
 
     /** An instance started in `mode` (the ".startup" value written before it starts), the
-        simulator of `sim_mode` on the device "Vire". */
+        simulator of `sim_mode` on the device "Vire", plugged in after the start-up's update ran.
+        With `plugged_first` the instrument is there before the instance starts (the start-up
+        opens it) and the start-up's update waits for the test's first message-loop turn. */
     explicit Sim_Instance(qvr_tq::Vire::Mode mode, tq_sim::Mode sim_mode,
-                          Delivery delivery = Delivery::manual);
+                          Delivery delivery = Delivery::manual, bool plugged_first = false);
     explicit Sim_Instance(qvr_tq::Vire::Mode mode, Delivery delivery = Delivery::manual)
         : Sim_Instance(mode, mode == qvr_tq::Vire::Mode::zurezu ? tq_sim::Mode::zurezu : tq_sim::Mode::vire,
                        delivery)

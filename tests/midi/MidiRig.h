@@ -80,6 +80,9 @@ struct MidiRig
         juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
         app = processor->get_app();
         processor->post_create();
+        // The engine's tests start the engine themselves (connect): the start-up's own start,
+        // which the first message-loop turn would run, is held back.
+        processor->cancelPendingUpdate();
         reset_ports();
         qvr_platform::MidiDeviceService::install(devices.get());
         app->get_app_state()->set_property("show_midi_monitor", monitor);

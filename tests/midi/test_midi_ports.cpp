@@ -187,7 +187,9 @@ TEST_F(PortFixture, ChannelsKeysAndTables)
     auto& port = rig.port(0);
     EXPECT_EQ(port.get_key_count(false), 131072);
     EXPECT_EQ(port.get_key_count(true), 8192);
-    EXPECT_EQ(port.get_last_values().installed_pages(), 16) << "the first page of each channel block";
+    // A port as built (the start-up then stores the table's keys on the synthesizer's port).
+    const MIDIPort built(&rig.midi(), 0);
+    EXPECT_EQ(built.get_last_values().installed_pages(), 16) << "the first page of each channel block";
 
     PortEvents events;
     port.add_listener(&events);

@@ -3,6 +3,7 @@
 #include "PortSwitch.h"
 
 #include "editor/VireMainGUI.h"
+#include "shell/gui/AudioProcessorEditor_Base.h"
 #include "window/MainGUI_Base.h"
 
 using tq_bridge::BridgeRig;
@@ -19,9 +20,10 @@ struct WindowScope
     WindowScope& operator=(const WindowScope&) = delete;
 };
 
-/** Lets the instance's start-up reach the message loop: the window is made and started. */
-bool window_started(BridgeRig& rig)
+/** The host opens the editor (`editor` keeps it): the window is made and started. */
+bool window_started(BridgeRig& rig, std::unique_ptr<juce::AudioProcessorEditor>& editor)
 {
+    editor.reset(rig.processor->createEditorIfNeeded());
     return tq_test::pump_messages_until(
         [&rig]
         {
@@ -30,18 +32,29 @@ bool window_started(BridgeRig& rig)
         });
 }
 
+/** Makes the instances of the rig with the plug-in's editor. */
+struct EditorScope
+{
+    EditorScope() { BridgeRig::editor_factory = &qvr_audio_app::create_editor_for; }
+    ~EditorScope() { BridgeRig::editor_factory = nullptr; }
+    EditorScope(const EditorScope&) = delete;
+    EditorScope& operator=(const EditorScope&) = delete;
+};
+
 } // namespace
 
 TEST(ControlSurface, SwitchedToAnotherDeviceItIsTheOneSavedAndReopened)
 {
     WindowScope window;
+    EditorScope editors;
     BridgeRig rig(tq_bridge::small_table, true,
                   [](BridgeRig::Devices& d)
                   {
                       d.add_device("Keys A");
                       d.add_device("Keys B");
                   });
-    ASSERT_TRUE(window_started(rig));
+    std::unique_ptr<juce::AudioProcessorEditor> editor; // closed before the instance goes
+    ASSERT_TRUE(window_started(rig, editor));
     auto& mp = rig.midi();
     auto* a = rig.devices->find("Keys A");
     auto* b = rig.devices->find("Keys B");
@@ -58,9 +71,13 @@ TEST(ControlSurface, SwitchedToAnotherDeviceItIsTheOneSavedAndReopened)
     ASSERT_TRUE(rig.app->save_auto_save(true));
     EXPECT_EQ(rig.app->get_app_state()->get_property("midi_port_2").toString(), "Keys B");
 
-    // The next start opens the device chosen last.
+    // The next start opens the device chosen last, before any editor opens; the window the
+    // editor brings keeps it.
+    editor.reset();
     tq_ports::restart(rig);
-    ASSERT_TRUE(window_started(rig));
+    EXPECT_TRUE(b->input_open());
+    EXPECT_FALSE(a->input_open());
+    ASSERT_TRUE(window_started(rig, editor));
     EXPECT_TRUE(b->input_open());
     EXPECT_FALSE(a->input_open());
     EXPECT_EQ(rig.midi().get_port(2)->get_device_name(), "Keys B");
@@ -69,4 +86,5 @@ TEST(ControlSurface, SwitchedToAnotherDeviceItIsTheOneSavedAndReopened)
     rig.midi().close_input(2, true);
     ASSERT_TRUE(rig.app->save_auto_save(true));
     EXPECT_EQ(rig.app->get_app_state()->get_property("midi_port_2").toString(), "[None]");
+    editor.reset();
 }

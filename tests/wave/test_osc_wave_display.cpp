@@ -168,7 +168,12 @@ TEST(OscWaveDisplay, TheOscillatorSectionShowsItsWaveAndShape)
     // The instrument switches the oscillator to "Sin": the display follows.
     auto& wave = *rig.app->get_parameters()->find("/osc1/wave");
     wave.set_val(0, true, true);
-    rig.settle_until([&] { return osc.display.get_wave() == 0 && osc.display.get_samples().size() == 128; });
+    rig.settle_until([&]
+                     {
+                         // the samples follow the wave on the display's next update
+                         const auto& samples = osc.display.get_samples();
+                         return osc.display.get_wave() == 0 && samples.size() == 128 && samples[32] > 0.99f;
+                     });
     ASSERT_EQ(osc.display.get_samples().size(), 128u);
     EXPECT_NEAR(osc.display.get_samples()[32], 1.0f, 1e-5f);
     EXPECT_EQ(osc.display.get_colour(), osc.colour);

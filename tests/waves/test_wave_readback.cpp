@@ -29,9 +29,23 @@ long read_back_commands(const tq_test::Fake_Window& window)
     return std::count(window.commands.begin(), window.commands.end(), -103);
 }
 
+namespace
+{
+/** The instance's start-up ran before the instrument was plugged in, and its fetch, finding no
+    instrument, used the read-back up: it is armed again, as for an instrument that is there
+    from the start, so that the handshake's fetch reads the wavetables back. The monitor forgets
+    that abandoned attempt. */
+void arm_read_back(Sim_Instance& s)
+{
+    s.midi().wave_fetch_pending = true;
+    s.monitor_texts();
+}
+} // namespace
+
 TEST(WaveReadback, HandshakeReadsTheTenWavetablesThenFetchesThePatchOnce)
 {
     Sim_Instance s(Mode::vire);
+    arm_read_back(s);
     auto& window = tq_test::install_window(s);
     auto image = s.sim->edit_patch();
     tq_test::put(image, 42, {77}); // /osc0/drift
@@ -78,6 +92,7 @@ TEST(WaveReadback, HandshakeReadsTheTenWavetablesThenFetchesThePatchOnce)
 TEST(WaveReadback, InZurezuModeTheMultiBeingEditedIsFetchedWithBothParts)
 {
     Sim_Instance s(Mode::zurezu);
+    arm_read_back(s);
     tq_test::vire_state(s).multi_view = true;
     auto image = qvr_tq::Vire::Sysex_Processor::init_multi();
     tq_test::put(image, 42, {11});       // /t1/osc0/drift
@@ -112,6 +127,7 @@ TEST(WaveReadback, LostMessagesAreSentAgainOrEndTheReadBackAndThePatchIsStillFet
     for (const auto& c : cases)
     {
         Sim_Instance s(Mode::vire);
+        arm_read_back(s);
         auto& window = tq_test::install_window(s);
         s.sysex().set_request_options({40, 1});
         s.sim->drop_replies_to(c.command, c.first, c.count);

@@ -66,6 +66,13 @@ qvr_gui::MainGUI_Base& Window_Rig::base_window()
         app->ensure_gui(nullptr, false);
         auto* w = dynamic_cast<qvr_gui::MainGUI_Base*>(app->get_main_gui());
         tq_test::pump_messages_until([w] { return w != nullptr && w->get_startup_count() > 0; });
+        // Made here without an editor, the window sizes and lays itself out as it does when an
+        // editor attaches it again.
+        if (w != nullptr)
+        {
+            w->postCommandMessage(qvr_gui::MainGUI_Base::command_reattach);
+            tq_test::pump_messages_until([w] { return w->get_reattach_count() > 0; });
+        }
     }
     return dynamic_cast<qvr_gui::MainGUI_Base&>(*app->get_main_gui());
 }
@@ -88,6 +95,8 @@ bool Window_Rig::settle_until(const std::function<bool()>& done, int timeout_ms)
 
 void Window_Rig::connect()
 {
+    // The window exists and has run its start-up before the instrument answers.
+    base_window();
     auto& mp = *app->get_midi_processor();
     mp.get_port(0)->refresh_devices(true, false);
     mp.get_port(0)->open_input_by_name("Vire", true);
