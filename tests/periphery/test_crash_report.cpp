@@ -160,7 +160,7 @@ class CrashReportProcess : public ::testing::Test
 {
 protected:
     juce::File scratch = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                             .getNonexistentChildFile("tq_crash_", "", false);
+                             .getChildFile("tq_crash_" + juce::Uuid().toString()); // a name no parallel test picks
     juce::File report = scratch.getChildFile("Quorlane").getChildFile("tonquill_crash.txt");
 
     void SetUp() override { ASSERT_TRUE(report.getParentDirectory().createDirectory()); }

@@ -52,7 +52,7 @@ bool near(juce::uint32 a, juce::uint32 b, int tolerance)
 
 Temp_Folder::Temp_Folder()
     : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                 .getNonexistentChildFile("tq_skins", "", false))
+                 .getChildFile("tq_skins_" + juce::Uuid().toString())) // a name no parallel test picks
 {
     folder.createDirectory();
 }

@@ -14,8 +14,9 @@ class Scratch
 {
 public:
     Scratch()
+        // A name of its own: test programs running side by side must not pick the same free name.
         : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("tq_tuning_test", "", false))
+                     .getChildFile("tq_tuning_test_" + juce::Uuid().toString()))
     {
         folder.createDirectory();
     }

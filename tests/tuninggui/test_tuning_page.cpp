@@ -22,7 +22,7 @@ namespace
 /** A scratch folder, deleted with everything in it. */
 struct Scratch
 {
-    Scratch() : folder(juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("tq_tuninggui", ""))
+    Scratch() : folder(juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("tq_tuninggui_" + juce::Uuid().toString()))
     {
         folder.createDirectory();
     }
