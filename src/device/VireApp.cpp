@@ -84,6 +84,9 @@ App::~App()
 {
     if (auto* midi = get_midi_processor())
         midi->all_notes_off();
+    // The loaders call into this application while they run: they end before any of it goes.
+    if (loader1)
+        loader1->stop();
     if (loader2)
         loader2->stop();
     wave_cache_key = {};
