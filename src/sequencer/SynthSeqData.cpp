@@ -74,15 +74,11 @@ void SynthSeqData::save_xml(juce::XmlElement& element)
 
     for (const auto& track : tracks)
     {
-        juce::String notes, vels, gates, trigs, flags;
+        // Which rows the track uses is known before any text is made: most tracks are empty, and
+        // the state is saved often.
         bool used[5] = {};
         for (const auto& step : track.steps)
         {
-            seq_text::append_value(notes, step.note);
-            seq_text::append_value(vels, step.velocity);
-            seq_text::append_value(gates, step.gate);
-            trigs << (step.trig ? "1" : "0");
-            flags << (step.flag ? "1" : "0");
             used[0] |= step.note != 0;
             used[1] |= step.velocity != 0;
             used[2] |= step.gate != 0;
@@ -91,6 +87,20 @@ void SynthSeqData::save_xml(juce::XmlElement& element)
         }
         if (!(used[0] || used[1] || used[2] || used[3] || used[4]))
             continue;
+        juce::String notes, vels, gates, trigs, flags;
+        for (const auto& step : track.steps)
+        {
+            if (used[0])
+                seq_text::append_value(notes, step.note);
+            if (used[1])
+                seq_text::append_value(vels, step.velocity);
+            if (used[2])
+                seq_text::append_value(gates, step.gate);
+            if (used[3])
+                trigs << (step.trig ? "1" : "0");
+            if (used[4])
+                flags << (step.flag ? "1" : "0");
+        }
         auto* t = seq->createNewChildElement("Track");
         t->setAttribute("index", track.index);
         if (used[0])
