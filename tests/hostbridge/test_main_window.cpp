@@ -301,32 +301,30 @@ TEST(MainWindow, ShutdownWithAnEditorOpenRemovesTheWindowBeforeTheEngineAndTable
 TEST(MainWindow, TheSavedStateIsTheSameBeforeAndAfterTheWindowIsMade)
 {
     GuiScope gui;
+    // The state an instance saves without a window, then once its first editor made one.
+    auto saved_without_and_with_window = [](BridgeRig& rig)
+    {
+        tq_test::pump_messages(50);
+        juce::MemoryBlock without, with;
+        rig.processor->getStateInformation(without);
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        EXPECT_NE(opened_window(rig, editor), nullptr);
+        tq_test::pump_messages(50);
+        rig.processor->getStateInformation(with);
+        editor.reset();
+        return std::make_pair(without, with);
+    };
+
     BridgeRig rig;
     rig.connect();
     tq_test::pump_messages(50);
     ASSERT_EQ(window_of(rig), nullptr);
-    juce::MemoryBlock without;
-    rig.processor->getStateInformation(without);
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-    ASSERT_NE(opened_window(rig, editor), nullptr);
-    tq_test::pump_messages(50);
-    juce::MemoryBlock with;
-    rig.processor->getStateInformation(with);
+    const auto [without, with] = saved_without_and_with_window(rig);
     EXPECT_EQ(with.toString(), without.toString());
 
     // A state restored without a window reads back the same once the window exists.
-    editor.reset();
     BridgeRig other;
     other.processor->setStateInformation(with.getData(), (int)with.getSize());
-    tq_test::pump_messages(50);
-    juce::MemoryBlock restored;
-    other.processor->getStateInformation(restored);
-    std::unique_ptr<juce::AudioProcessorEditor> other_editor;
-    ASSERT_NE(opened_window(other, other_editor), nullptr);
-    tq_test::pump_messages(50);
-    juce::MemoryBlock restored_with;
-    other.processor->getStateInformation(restored_with);
+    const auto [restored, restored_with] = saved_without_and_with_window(other);
     EXPECT_EQ(restored_with.toString(), restored.toString());
-    other_editor.reset();
 }
