@@ -11,6 +11,31 @@
 namespace qvr_midi
 {
 
+namespace
+{
+
+/** The initial step sequence, one for the process: presets share it until they change theirs. */
+std::shared_ptr<SynthSeqData> shared_initial_synth_seq()
+{
+    static const auto initial = std::make_shared<SynthSeqData>();
+    return initial;
+}
+
+/** The initial motion data of a configuration, one per configuration for the process. */
+std::shared_ptr<MotionData> shared_initial_motion(const MotionConfig& config)
+{
+    static std::mutex lock;
+    static std::vector<std::pair<MotionConfig, std::shared_ptr<MotionData>>> known;
+    std::lock_guard<std::mutex> guard(lock);
+    for (const auto& [key, data] : known)
+        if (key == config)
+            return data;
+    known.emplace_back(config, std::make_shared<MotionData>(config));
+    return known.back().second;
+}
+
+} // namespace
+
 void Preset::Values::erase_prefixed(const juce::String& prefix)
 {
     for (auto it = ints.begin(); it != ints.end();)
@@ -30,10 +55,26 @@ Preset::Preset(MIDIProcessor* processor, int i, const juce::String& n, const juc
         if (auto* options = app->get_settings_record())
         {
             if (options->tuning_on)
-                motion = std::make_unique<MotionData>(MotionConfig::from_record(*options));
+            {
+                initial_motion = shared_initial_motion(MotionConfig::from_record(*options));
+                motion.hold(initial_motion);
+            }
             if (options->seq_flag)
-                synth_seq = std::make_unique<SynthSeqData>();
+            {
+                initial_synth_seq = shared_initial_synth_seq();
+                synth_seq.hold(initial_synth_seq);
+            }
         }
+}
+
+MotionData* Preset::get_motion() const
+{
+    return motion.write();
+}
+
+SynthSeqData* Preset::get_synth_seq() const
+{
+    return synth_seq.write();
 }
 
 Preset::~Preset()

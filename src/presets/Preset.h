@@ -3,6 +3,7 @@
 #include "params/SysexBuffer.h"
 #include "params/PresetValues.h"
 #include "presets/PathMap.h"
+#include "presets/SharedEditorData.h"
 #include "core/Interfaces.h"
 
 #include <juce_events/juce_events.h>
@@ -319,8 +320,12 @@ public:
     std::vector<RawChunk> get_raw_chunks() const;
     void set_raw_chunks(std::vector<RawChunk> chunks);
 
-    MotionData* get_motion() const noexcept { return motion.get(); }
-    SynthSeqData* get_synth_seq() const noexcept { return synth_seq.get(); }
+    /** The motion data, null when the application has none; the preset's own copy, which the
+        caller may change. */
+    MotionData* get_motion() const;
+    /** The step-sequence data, null when the application has none; the preset's own copy, which
+        the caller may change. */
+    SynthSeqData* get_synth_seq() const;
 
     /** The preset's lock (recursive): hold it to read several values consistently. */
     std::unique_lock<std::recursive_mutex> lock_values() const
@@ -364,8 +369,11 @@ protected:
     std::atomic<bool> working_copy{false};
     Sysex_Buffer sysex;
     Parameters* parameters = nullptr;
-    std::unique_ptr<MotionData> motion;
-    std::unique_ptr<SynthSeqData> synth_seq;
+    // Shared with the other presets while unchanged; the getters hand out a copy of its own.
+    mutable SharedEditorData<MotionData> motion;
+    mutable SharedEditorData<SynthSeqData> synth_seq;
+    std::shared_ptr<MotionData> initial_motion;     ///< the initial data the presets share
+    std::shared_ptr<SynthSeqData> initial_synth_seq; ///< the initial data the presets share
     Values values;
     std::array<juce::String, 8> vmacro_names;
     std::vector<RawChunk> raw_chunks;

@@ -61,10 +61,11 @@ void Preset::copy_editor_data(const Preset& src)
         auto lock = lock_values();
         values.xy = xy;
     }
-    if (motion != nullptr && src.motion != nullptr)
-        *motion = *src.motion;
-    if (synth_seq != nullptr && src.synth_seq != nullptr)
-        *synth_seq = *src.synth_seq;
+    // Shared until either changes it.
+    if (motion.present() && src.motion.present())
+        motion.share_from(src.motion);
+    if (synth_seq.present() && src.synth_seq.present())
+        synth_seq.share_from(src.synth_seq);
 }
 
 void Preset::copy_part(Values& dst, const juce::String& prefix, const Values& src, bool clear_first,

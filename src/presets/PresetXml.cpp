@@ -167,10 +167,11 @@ void Preset::save_xml(juce::XmlElement& element)
         }
     }
 
-    if (motion != nullptr)
-        motion->save_xml(element);
-    if (synth_seq != nullptr)
-        synth_seq->save_xml(element);
+    // Saving only reads the data (the shared initial data too); the interface's save is not const.
+    if (auto* data = motion.read())
+        const_cast<MotionData*>(data)->save_xml(element);
+    if (auto* data = synth_seq.read())
+        const_cast<SynthSeqData*>(data)->save_xml(element);
 
     auto* xy = element.createNewChildElement("XY");
     for (int i = 0; i < 8; ++i)
@@ -266,15 +267,18 @@ void Preset::load_xml(const juce::XmlElement& element)
 
     // A preset replaces the motion and the sequence (its settings included): one without them
     // must not keep, and save again, those of the preset read before it.
-    if (motion != nullptr)
+    // Data read back as the initial data is shared again (most patches carry none of their own).
+    if (motion.present() && initial_motion != nullptr)
     {
-        motion->reset();
-        motion->load_xml(element);
+        auto read = std::make_unique<MotionData>(*initial_motion);
+        read->load_xml(element);
+        motion.keep_unless_initial(std::move(read), initial_motion);
     }
-    if (synth_seq != nullptr)
+    if (synth_seq.present() && initial_synth_seq != nullptr)
     {
-        *synth_seq = SynthSeqData();
-        synth_seq->load_xml(element);
+        auto read = std::make_unique<SynthSeqData>(*initial_synth_seq);
+        read->load_xml(element);
+        synth_seq.keep_unless_initial(std::move(read), initial_synth_seq);
     }
 
     if (auto* xy = element.getChildByName("XY"))

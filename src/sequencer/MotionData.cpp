@@ -83,6 +83,31 @@ void MotionData::reset()
     steps_on.assign((size_t)config.steps, false);
 }
 
+bool MotionConfig::operator==(const MotionConfig& o) const noexcept
+{
+    return slots == o.slots && steps == o.steps && max_value == o.max_value && data_slots == o.data_slots &&
+           values_per_step == o.values_per_step && show_slot_switches == o.show_slot_switches &&
+           show_step_switches == o.show_step_switches && global_steps == o.global_steps &&
+           show_smooth == o.show_smooth && spare_flag == o.spare_flag && spare_number == o.spare_number &&
+           background_colour == o.background_colour && bar_colour == o.bar_colour &&
+           spare_colour == o.spare_colour && spare_flag2 == o.spare_flag2 && param_paths == o.param_paths;
+}
+
+bool MotionData::operator==(const MotionData& o) const noexcept
+{
+    if (!(config == o.config) || steps_on != o.steps_on || slots.size() != o.slots.size())
+        return false;
+    for (size_t i = 0; i < slots.size(); ++i)
+    {
+        const auto& a = slots[i];
+        const auto& b = o.slots[i];
+        if (a.index != b.index || a.param != b.param || a.on != b.on || a.smooth != b.smooth ||
+            a.values != b.values || a.steps_on != b.steps_on || !(a.config == b.config))
+            return false;
+    }
+    return true;
+}
+
 void MotionData::save_xml(juce::XmlElement& element)
 {
     auto* motion = element.createNewChildElement("Motion");

@@ -51,6 +51,8 @@ struct MotionConfig
 
     /** The motion fields of the application's settings record. */
     static MotionConfig from_record(const qvr_app::SettingsRecord& record);
+    /** Every size, switch, colour and path the same. */
+    bool operator==(const MotionConfig& o) const noexcept;
 };
 
 /** A preset's parameter-motion data: slots bound to parameters of the configured list, each with
@@ -90,6 +92,9 @@ public:
 
     /** Every slot back to its initial state and the page-wide switches off. */
     void reset();
+    /** The same configuration, page-wide switches and slots (number, parameter, switches and
+        values). */
+    bool operator==(const MotionData& o) const noexcept;
     /** Reads the child "Motion" of `element`, or `element` itself when it is a "Motion"; without
         either the data stay as they were. Slots and lanes outside the data are ignored. */
     void load_xml(const juce::XmlElement& element) override;

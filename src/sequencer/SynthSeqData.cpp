@@ -57,6 +57,12 @@ void SynthSeqData::reset()
     active.assign((size_t)steps, true);
 }
 
+bool SynthSeqData::operator==(const SynthSeqData& o) const noexcept
+{
+    return tracks == o.tracks && on == o.on && active == o.active && steps == o.steps && bpm == o.bpm &&
+           length == o.length && res == o.res && swing == o.swing && gate == o.gate;
+}
+
 void SynthSeqData::save_xml(juce::XmlElement& element)
 {
     auto* seq = element.createNewChildElement("Seq");

@@ -88,6 +88,7 @@ public:
     {
         int index = 0;
         std::vector<Step> steps;
+        bool operator==(const Track& o) const noexcept { return index == o.index && steps == o.steps; }
     };
 
     /** Four tracks of zero steps, every switch on, 20 BPM, length 16. */
@@ -95,6 +96,8 @@ public:
 
     /** Zero steps and every switch on; the settings stay. */
     void reset();
+    /** Every step, switch and setting the same. */
+    bool operator==(const SynthSeqData& o) const noexcept;
     /** Reads the child "Seq" of `element`, or `element` itself when it is a "Seq"; without either
         the sequence stays as it was. Tracks outside 0 to 3 are ignored, values are clamped. */
     void load_xml(const juce::XmlElement& element) override;
