@@ -152,12 +152,11 @@ public:
         host with its echo recorded and without a change gesture (it is not the user's edit); when
         the host does not take it, the parameter is set directly. Message thread. */
     void apply_synth_value(Parameter& parameter, int value, bool force);
-    /** Reads the host parameters' values back into their parameters without notification. */
-    void fetch_host_state();
-    /** A new table starts from the host parameters' values (their defaults when they are new):
-        each becomes its parameter's value and the reference the edited marks compare with, so
-        the start shows nothing edited. Each is marked for the next refresh of the controls. */
-    void start_from_host_state();
+    /** Reads the host parameters' values back into their parameters without notification and
+        marks each for the next refresh of the controls. With `as_reference` (a new table starting
+        from the host parameters, their defaults when they are new) each value also becomes the
+        reference the edited marks compare with, so the start shows nothing edited. */
+    void fetch_host_state(bool as_reference = false);
     /** Writes every host-indexed value to the host (no gestures); answers the number written, -1
         in a standalone build. `device` -1 takes every parameter, else only that SysEx format. */
     virtual int send_all_to_host(bool force, int device);

@@ -401,7 +401,7 @@ void Parameters::apply_synth_value(Parameter& p, int value, bool force)
     p.set_val(value, sets_dirty, true);
 }
 
-void Parameters::fetch_host_state()
+void Parameters::fetch_host_state(bool as_reference)
 {
     for (size_t i = 0; i < parameter_view.size(); ++i)
     {
@@ -414,25 +414,15 @@ void Parameters::fetch_host_state()
                              ", curr_val: " + juce::String(p->get_value()) +
                              ", normalised_val: " + juce::String(hp->getValue()));
         const int v = value_of(*p, (double)hp->getValue());
-        if (v >= p->min && v <= p->max && v != p->get_value())
-            p->store_val(v);
+        if (v >= p->min && v <= p->max)
+        {
+            if (as_reference)
+                p->stored_value = v; // stored below too, so the edited mark is cleared
+            if (as_reference || v != p->get_value())
+                p->store_val(v);
+        }
+        // Its control, once there is one, shows the value at the next refresh.
         p->set_awaiting_update(true, false);
-    }
-}
-
-void Parameters::start_from_host_state()
-{
-    for (auto* p : parameter_view)
-    {
-        auto* hp = p != nullptr ? p->host_parameter : nullptr;
-        if (hp == nullptr)
-            continue;
-        const int v = value_of(*p, (double)hp->getValue());
-        if (v < p->min || v > p->max)
-            continue;
-        p->stored_value = v;
-        p->store_val(v);
-        p->sent = true; // its control, once there is one, shows it at the next refresh
     }
 }
 

@@ -55,15 +55,9 @@ Preset::Preset(MIDIProcessor* processor, int i, const juce::String& n, const juc
         if (auto* options = app->get_settings_record())
         {
             if (options->tuning_on)
-            {
-                initial_motion = shared_initial_motion(MotionConfig::from_record(*options));
-                motion.hold(initial_motion);
-            }
+                motion.start(shared_initial_motion(MotionConfig::from_record(*options)));
             if (options->seq_flag)
-            {
-                initial_synth_seq = shared_initial_synth_seq();
-                synth_seq.hold(initial_synth_seq);
-            }
+                synth_seq.start(shared_initial_synth_seq());
         }
 }
 

@@ -372,8 +372,6 @@ protected:
     // Shared with the other presets while unchanged; the getters hand out a copy of its own.
     mutable SharedEditorData<MotionData> motion;
     mutable SharedEditorData<SynthSeqData> synth_seq;
-    std::shared_ptr<MotionData> initial_motion;     ///< the initial data the presets share
-    std::shared_ptr<SynthSeqData> initial_synth_seq; ///< the initial data the presets share
     Values values;
     std::array<juce::String, 8> vmacro_names;
     std::vector<RawChunk> raw_chunks;

@@ -79,10 +79,8 @@ int Preset::init(const juce::String& new_name, bool only_dirty, bool apply, bool
                 ++count;
             }
     }
-    if (motion.present() && initial_motion != nullptr)
-        motion.hold(initial_motion);
-    if (synth_seq.present() && initial_synth_seq != nullptr)
-        synth_seq.hold(initial_synth_seq);
+    motion.back_to_initial();
+    synth_seq.back_to_initial();
     tell_names_changed();
     return count;
 }

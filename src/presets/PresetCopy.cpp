@@ -62,10 +62,8 @@ void Preset::copy_editor_data(const Preset& src)
         values.xy = xy;
     }
     // Shared until either changes it.
-    if (motion.present() && src.motion.present())
-        motion.share_from(src.motion);
-    if (synth_seq.present() && src.synth_seq.present())
-        synth_seq.share_from(src.synth_seq);
+    motion.share_from(src.motion);
+    synth_seq.share_from(src.synth_seq);
 }
 
 void Preset::copy_part(Values& dst, const juce::String& prefix, const Values& src, bool clear_first,

@@ -268,18 +268,8 @@ void Preset::load_xml(const juce::XmlElement& element)
     // A preset replaces the motion and the sequence (its settings included): one without them
     // must not keep, and save again, those of the preset read before it.
     // Data read back as the initial data is shared again (most patches carry none of their own).
-    if (motion.present() && initial_motion != nullptr)
-    {
-        auto read = std::make_unique<MotionData>(*initial_motion);
-        read->load_xml(element);
-        motion.keep_unless_initial(std::move(read), initial_motion);
-    }
-    if (synth_seq.present() && initial_synth_seq != nullptr)
-    {
-        auto read = std::make_unique<SynthSeqData>(*initial_synth_seq);
-        read->load_xml(element);
-        synth_seq.keep_unless_initial(std::move(read), initial_synth_seq);
-    }
+    motion.refill([&element](MotionData& data) { data.load_xml(element); });
+    synth_seq.refill([&element](SynthSeqData& data) { data.load_xml(element); });
 
     if (auto* xy = element.getChildByName("XY"))
     {

@@ -11,13 +11,18 @@ namespace qvr_midi
 template <typename Data> class SharedEditorData
 {
 public:
-    /** Whether the preset has this kind of data at all. */
-    bool present() const noexcept { return data != nullptr; }
+    /** Gives the holder data, starting as `shared_initial` (read by every holder of it, never
+        changed through it). */
+    void start(std::shared_ptr<Data> shared_initial) noexcept
+    {
+        initial = std::move(shared_initial);
+        data = initial;
+    }
 
-    /** The data, to read (null when absent). */
+    /** The data, to read (null when the preset has none). */
     const Data* read() const noexcept { return data.get(); }
 
-    /** The data, to change: a copy of its own when it was shared (null when absent). */
+    /** The data, to change: a copy of its own when it was shared (null when the preset has none). */
     Data* write()
     {
         if (data != nullptr && data.use_count() > 1)
@@ -25,26 +30,36 @@ public:
         return data.get();
     }
 
-    /** Holds `shared` (read by every holder of it, never changed through it). */
-    void hold(std::shared_ptr<Data> shared) noexcept { data = std::move(shared); }
+    /** Back to the initial data. */
+    void back_to_initial() noexcept { data = initial; }
 
-    /** Holds what `other` holds. */
-    void share_from(const SharedEditorData& other) noexcept { data = other.data; }
-
-    /** Holds `fresh` when it differs from `initial`, else `initial` (shared). */
-    void keep_unless_initial(std::unique_ptr<Data> fresh, const std::shared_ptr<Data>& initial)
+    /** Holds what `other` holds, when both hold data. */
+    void share_from(const SharedEditorData& other) noexcept
     {
-        if (initial != nullptr && fresh != nullptr && *fresh == *initial)
-            data = initial;
-        else
-            data = std::shared_ptr<Data>(std::move(fresh));
+        if (data != nullptr && other.data != nullptr)
+            data = other.data;
+    }
+
+    /** Replaces the data by what `fill` makes of a copy of the initial data; data that comes out
+        the same as the initial data is shared again. */
+    template <typename Fill> void refill(Fill&& fill)
+    {
+        if (initial == nullptr)
+            return;
+        auto fresh = std::make_shared<Data>(*initial);
+        fill(*fresh);
+        data = *fresh == *initial ? initial : std::move(fresh);
     }
 
     /** Drops the data (the preset then has none). */
-    void reset() noexcept { data.reset(); }
+    void reset() noexcept
+    {
+        data.reset();
+        initial.reset();
+    }
 
 private:
-    std::shared_ptr<Data> data;
+    std::shared_ptr<Data> initial, data;
 };
 
 } // namespace qvr_midi

@@ -454,7 +454,7 @@ void AudioApp_Base::rebuild_parameter_table(bool build)
         parameters->create_host_map(reserved == 0 ? 32 : reserved);
         // The patch starts as the host's parameters stand (their defaults when they are new),
         // window or no window; a restored state or the synthesizer's patch replaces it later.
-        parameters->start_from_host_state();
+        parameters->fetch_host_state(true);
     }
 }
 

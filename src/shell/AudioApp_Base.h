@@ -191,7 +191,8 @@ public:
     /** What the instance needs from the start-up whether or not an editor ever opens, once:
         the MIDI engine's tuning-table store, the patch (part 0) as what the engine edits when
         the SysEx processor has a patch format, the port choices of the control surface and the
-        routing ports and the learned controller map (restore_port_choices), the fetch of the
+        routing ports (open_chosen_ports) and the learned controller map
+        (restore_learned_controllers), the fetch of the
         synthesizer's current patch (skipped while a restored state waits to be sent, always
         made in the remote-control layout), the engine's start (from then on it takes
         controllers and routes), and the background preset loading. The processor runs it
@@ -201,10 +202,12 @@ public:
     bool start_engine() override;
     /** Whether start_engine has run. */
     bool is_engine_started() const noexcept { return engine_started; }
-    /** The port choices from the properties store: the control surface's device (port 2), the
-        routing ports (5 and 6) when MIDI routing is on, and the learned controller map of the
-        control surface. Message thread. */
-    void restore_port_choices();
+    /** The port choices from the properties store: the control surface's device (port 2) and
+        the routing ports (5 and 6) when MIDI routing is on. Message thread. */
+    void open_chosen_ports();
+    /** The control surface's learned controller map from the properties store; controls that
+        exist are bound to it. Message thread. */
+    void restore_learned_controllers();
     void init_data_once(bool force) override;
     qvr_audio_app::BrowserDB* get_browser_db() const override { return browser_db1.get(); }
     qvr_audio_app::BrowserDB* get_browser_db2() const override { return browser_db2.get(); }

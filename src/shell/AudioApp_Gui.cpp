@@ -168,8 +168,9 @@ bool AudioApp_Base::ensure_gui(juce::AudioProcessorEditor* editor, bool attach)
             parameters->show_reference_values();
     }
 
-    // Again with the window: the learned map binds the controls that exist now.
-    restore_port_choices();
+    // Again with the window: the learned map binds the controls that exist now (the ports the
+    // engine's start opened stay as they are).
+    restore_learned_controllers();
 
     const bool start_up = ProcessWide::is_standalone || (ProcessWide::is_plugin() && created);
     if (component != nullptr)
@@ -183,7 +184,7 @@ bool AudioApp_Base::ensure_gui(juce::AudioProcessorEditor* editor, bool attach)
     return true;
 }
 
-void AudioApp_Base::restore_port_choices()
+void AudioApp_Base::open_chosen_ports()
 {
     auto* mp = midi_processor.get();
     if (mp == nullptr || app_state == nullptr)
@@ -202,7 +203,13 @@ void AudioApp_Base::restore_port_choices()
         open_virtual_port(5, "tonquillroutein", true);
         open_virtual_port(6, "tonquillrouteout", false);
     }
+}
 
+void AudioApp_Base::restore_learned_controllers()
+{
+    auto* mp = midi_processor.get();
+    if (mp == nullptr || app_state == nullptr)
+        return;
     const auto learned = app_state->get_property("midi_map_2").toString();
     if (learned.isNotEmpty())
         mp->restore_learned_map(juce::StringArray::fromTokens(learned, ",", ""));
@@ -222,7 +229,8 @@ bool AudioApp_Base::start_engine()
             mp->current_kind = 1;
             mp->current_part = 0;
         }
-    restore_port_choices();
+    open_chosen_ports();
+    restore_learned_controllers();
     // A restored state waiting to be sent replaces the synthesizer's patch: no fetch then.
     mp->fetch_current(process_flag("tqcontrol") ? false : take_pending_flag(false));
     mp->start();
