@@ -270,7 +270,12 @@ void Osc::resized()
     if (auto* b = find_page_button("Fixed Wave"))
     {
         b->setVisible(fixed_wave_on || !qvr_audio_app::Layout::phone);
-        name_label.setBounds(b->getRight() + 130, b->getY(), 200, b->getHeight());
+        // Right of the title's text, which is wider in the larger headers of the touch layouts.
+        int x = b->getRight() + 130;
+        if (title_label != nullptr)
+            x = juce::jmax(x, title_label->getX() + 10 +
+                                  juce::roundToInt(title_label->getFont().getStringWidthFloat(title_label->getText())));
+        name_label.setBounds(x, b->getY(), 200, b->getHeight());
     }
 }
 

@@ -184,3 +184,28 @@ TEST(TabletLayouts, AChosenLayoutRebuildsEverySectionsPageButtons)
     EXPECT_EQ(cycles(envs), (int)envs.size());
     w.show_settings(false);
 }
+
+TEST(TabletLayouts, TheOscillatorsFixedWaveNameSitsRightOfItsTitle)
+{
+    // The touch layouts' headers are taller, their titles wider than the desktop's.
+    for (const bool tablet : {true, false})
+    {
+        SCOPED_TRACE(tablet ? "tablet" : "desktop");
+        Layout_Scope layout(tablet, false);
+        Window_Rig rig;
+        int checked = 0;
+        for (auto* s : rig.window().sections)
+            if (auto* osc = dynamic_cast<qvr_tq::Vire::Osc*>(s))
+            {
+                osc->setSize(700, 175); // the width the tablet page gives it
+                osc->resized();
+                auto& title = *osc->title_label;
+                const int text_end =
+                    title.getX() + juce::roundToInt(title.getFont().getStringWidthFloat(title.getText()));
+                EXPECT_TRUE(title.getText().contains("Oscillator")) << title.getText();
+                EXPECT_GT(osc->name_label.getX(), text_end) << title.getText();
+                ++checked;
+            }
+        EXPECT_GT(checked, 0);
+    }
+}
