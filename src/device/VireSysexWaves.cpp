@@ -39,8 +39,8 @@ std::vector<qvr_midi::Parameter*> Sysex_Processor::wave_parameters(int kind)
             qvr_midi::Parameter* p = nullptr;
             if (format != nullptr)
             {
-                const auto it = format->params_by_name.find(prefix + "/osc" + juce::String(osc) + "/wave");
-                if (it != format->params_by_name.end())
+                const auto it = format->params_by_name().find(prefix + "/osc" + juce::String(osc) + "/wave");
+                if (it != format->params_by_name().end())
                     p = it->second;
             }
             out.push_back(p);
@@ -54,8 +54,8 @@ int Sysex_Processor::device_role(const qvr_midi::Sysex_Buffer& format, const qvr
     const auto role = Wave_Coupling::role_of(p.path);
     if (role == Wave_Coupling::Role::none || p.sysex_offset < 0)
         return no_role;
-    const auto it = format.params_by_name.find(Wave_Coupling::partner_of(p.path));
-    if (it == format.params_by_name.end() || it->second == nullptr || it->second->sysex_offset < 0)
+    const auto it = format.params_by_name().find(Wave_Coupling::partner_of(p.path));
+    if (it == format.params_by_name().end() || it->second == nullptr || it->second->sysex_offset < 0)
         return no_role; // a pair without its partner keeps the plain byte layout
     partner_offset = it->second->sysex_offset;
     return role == Wave_Coupling::Role::wave ? wave_role : wavemore_role;

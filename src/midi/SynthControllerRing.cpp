@@ -15,8 +15,10 @@ void SynthControllerRing::add(uint32_t time_ms, int channel, int controller, int
 
 bool SynthControllerRing::take_match(uint32_t now_ms, int channel, int controller, int value) noexcept
 {
+    if (empty())
+        return false;
     const juce::SpinLock::ScopedLockType guard(lock);
-    if (live == 0)
+    if (live.load(std::memory_order_relaxed) == 0)
         return false;
     for (auto& entry : entries)
     {

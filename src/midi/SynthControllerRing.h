@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 namespace qvr_midi
@@ -25,6 +26,9 @@ public:
         true. */
     bool take_match(uint32_t now_ms, int channel, int controller, int value) noexcept;
 
+    /** Whether no entry is in use (a look-up would find nothing). Any thread, without the lock. */
+    bool empty() const noexcept { return live.load(std::memory_order_relaxed) == 0; }
+
     /** Frees every entry. */
     void clear() noexcept;
 
@@ -40,7 +44,7 @@ private:
     juce::SpinLock lock;
     std::array<Entry, size> entries{};
     int next = 0;
-    int live = 0; // entries not free: without any, a look-up scans nothing
+    std::atomic<int> live{0}; // entries not free (changed under the lock): without any, nothing is scanned
 };
 
 } // namespace qvr_midi

@@ -698,6 +698,8 @@ private:
     std::unordered_map<juce::String, Parameter*, StringHash> alternative_map;
     std::unordered_map<juce::String, Parameter*, StringHash> xml_map;
     std::map<juce::int64, FormatRegistration> formats;
+    // The lookup maps made from `formats`, by format key, made once after each registration.
+    std::map<int, std::shared_ptr<const Sysex_Buffer::ParamMaps>> format_maps;
 
     juce::ListenerList<Listener> listeners;
     juce::String current_part_path;

@@ -49,20 +49,23 @@ void Parameters::fill_sysex_format_maps()
     sysex_formats.for_each(
         [this](Sysex_Buffer& format)
         {
-            format.param_keys.clear();
-            format.params_by_position.clear();
-            format.params_by_name.clear();
-            const auto it = formats.find(format.key);
-            if (it == formats.end())
-                return;
-            const auto& registration = it->second;
-            for (const auto& [k, index] : registration.keys)
-                format.param_keys[k] = index;
-            for (const auto& [offset, p] : registration.by_offset)
-                if (offset >= 0)
-                    format.params_by_position[offset] = p;
-            for (const auto& [name, p] : registration.by_name)
-                format.params_by_name[name] = p;
+            // Made once after the records registered; later calls hand out the same maps.
+            auto [made, fresh] = format_maps.try_emplace(format.key);
+            if (fresh)
+                if (const auto it = formats.find(format.key); it != formats.end())
+                {
+                    const auto& registration = it->second;
+                    auto maps = std::make_shared<Sysex_Buffer::ParamMaps>();
+                    for (const auto& [k, index] : registration.keys)
+                        maps->param_keys[k] = index;
+                    for (const auto& [offset, p] : registration.by_offset)
+                        if (offset >= 0)
+                            maps->params_by_position[offset] = p;
+                    for (const auto& [name, p] : registration.by_name)
+                        maps->params_by_name[name] = p;
+                    made->second = std::move(maps);
+                }
+            format.set_maps(made->second);
         });
 }
 

@@ -185,6 +185,7 @@ void Parameters::file_in_format_maps(Parameter& p)
 {
     if (engine == nullptr)
         return;
+    format_maps.clear();
 
     // Only records with a byte in the image get a key; an absent offset would make a malformed key.
     if (!p.not_in_patch && p.sysex_kind != -1 && p.sysex_part != -1 && p.sysex_offset >= 0)

@@ -7,7 +7,16 @@
 namespace qvr_midi
 {
 
-Sysex_Buffer::Sysex_Buffer(Sysex_Processor* o, const juce::String& n) : owner(o), name(n) {}
+namespace
+{
+const std::shared_ptr<const Sysex_Buffer::ParamMaps>& no_maps()
+{
+    static const auto empty = std::make_shared<const Sysex_Buffer::ParamMaps>();
+    return empty;
+}
+} // namespace
+
+Sysex_Buffer::Sysex_Buffer(Sysex_Processor* o, const juce::String& n) : owner(o), name(n), maps(no_maps()) {}
 
 Sysex_Buffer::Sysex_Buffer(const Sysex_Buffer& other) : owner(nullptr)
 {
@@ -30,9 +39,7 @@ Sysex_Buffer& Sysex_Buffer::operator=(const Sysex_Buffer& other)
     name_length = other.name_length;
     name_offset = other.name_offset;
     default_name = other.default_name;
-    param_keys = other.param_keys;
-    params_by_position = other.params_by_position;
-    params_by_name = other.params_by_name;
+    maps = other.maps;
     match_header = other.match_header;
     init_data = other.init_data;
     data = other.data;
@@ -40,6 +47,19 @@ Sysex_Buffer& Sysex_Buffer::operator=(const Sysex_Buffer& other)
 }
 
 Sysex_Buffer::~Sysex_Buffer() = default;
+
+void Sysex_Buffer::set_maps(std::shared_ptr<const ParamMaps> new_maps)
+{
+    maps = new_maps != nullptr ? std::move(new_maps) : no_maps();
+}
+
+Sysex_Buffer::ParamMaps& Sysex_Buffer::own_maps()
+{
+    auto own = std::make_shared<ParamMaps>(*maps);
+    auto& result = *own;
+    maps = std::move(own);
+    return result;
+}
 
 void Sysex_Buffer::set_format(int new_key, int new_kind, int new_sub_kind, int new_header_length,
                               int new_length, int new_name_offset, int new_name_length,

@@ -115,12 +115,31 @@ public:
     Sysex_Decoder decoder;
     int name_length = -1, name_offset = -1; ///< the name field; -1 when the format has none
     juce::String default_name;
-    std::map<std::int64_t, int> param_keys;       ///< SysEx key -> parameter index
-    std::map<int, Parameter*> params_by_position; ///< data position -> parameter
-    std::map<juce::String, Parameter*> params_by_name;
+
+    /** The format's parameters, looked up three ways. Made with the table; every copy of the
+        format shares them. */
+    struct ParamMaps
+    {
+        std::map<std::int64_t, int> param_keys;       ///< SysEx key -> parameter index
+        std::map<int, Parameter*> params_by_position; ///< data position -> parameter
+        std::map<juce::String, Parameter*> params_by_name;
+    };
+    /** SysEx key -> parameter index. */
+    const std::map<std::int64_t, int>& param_keys() const noexcept { return maps->param_keys; }
+    /** Data position -> parameter. */
+    const std::map<int, Parameter*>& params_by_position() const noexcept { return maps->params_by_position; }
+    /** Path -> parameter. */
+    const std::map<juce::String, Parameter*>& params_by_name() const noexcept { return maps->params_by_name; }
+    /** Gives the format new maps (shared with the copies made from now on). */
+    void set_maps(std::shared_ptr<const ParamMaps> new_maps);
+    /** The maps to change, this format's own from now on (the copies keep theirs). */
+    ParamMaps& own_maps();
     std::vector<juce::uint8> match_header; ///< received headers are compared with it (FF: any byte)
     std::vector<juce::uint8> init_data;    ///< the format's default data (may be shorter than length)
     std::vector<juce::uint8> data;         ///< empty, or exactly `length` bytes
+
+private:
+    std::shared_ptr<const ParamMaps> maps;
 };
 
 /** The registry of SysEx formats: format key (kind x 16 - 16 + sub-kind) -> format.

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace qvr_midi
 {
@@ -68,6 +69,26 @@ public:
         ones (the document itself when they are the same). Any thread: it reads the parameters'
         values and touches no store. */
     juce::String with_running_values(const juce::String& document);
+
+    /** The patch values the parameters hold now, as with_running_values reads them: every
+        record's value (a host change still queued for the message thread counts) and the texts of
+        the name and text records. */
+    struct RunningValues
+    {
+        std::vector<int> values;
+        juce::StringArray texts;
+
+        bool operator==(const RunningValues& other) const
+        {
+            return values == other.values && texts == other.texts;
+        }
+    };
+    /** Reads the running values. Any thread. */
+    RunningValues read_running_values() const;
+    /** Notes that the state document `document`, just built, holds the running values `values`:
+        while the parameters still hold them, with_running_values answers that same document as it
+        is, without reading it again. Any thread. */
+    void keep_state_values(const juce::String& document, RunningValues values);
     /** The state document `document` becomes once restore_plugin_state has applied `restored`
         (its patch only with `load`). Any thread: it works on the documents alone. */
     juce::String with_restored_parts(const juce::String& document, const juce::XmlElement& restored, bool load) const;
@@ -371,6 +392,11 @@ private:
     bool open_virtual_port(int port, const juce::String& name, bool is_input);
     /** The edition's look-and-feel colours, set in column order. */
     static void set_colours(juce::LookAndFeel& look_and_feel);
+
+    // The last state document built and the running values it holds (kept_values_mutex).
+    std::mutex kept_values_mutex;
+    juce::String kept_document;
+    RunningValues kept_values;
 
     PortsResult ports_result = PortsResult::not_opened;
     PortRetry port_retry{*this};

@@ -63,10 +63,46 @@ bool AudioApp_Base::store_plugin_state(juce::XmlElement& root)
     return true;
 }
 
+AudioApp_Base::RunningValues AudioApp_Base::read_running_values() const
+{
+    RunningValues running;
+    if (parameters == nullptr)
+        return running;
+    std::lock_guard<std::recursive_mutex> table_lock(ProcessWide::parameter_mutex());
+    const auto& list = parameters->get_parameter_list();
+    running.values.reserve(list.size());
+    for (auto* p : list)
+    {
+        int value = 0;
+        if (p != nullptr && !parameters->get_queued_host_value(*p, value))
+            value = p->get_current_value();
+        running.values.push_back(value);
+        if (p != nullptr && (p->type == 6 || p->type == 19))
+            running.texts.add(p->get_text());
+    }
+    return running;
+}
+
+void AudioApp_Base::keep_state_values(const juce::String& document, RunningValues values)
+{
+    std::lock_guard<std::mutex> lock(kept_values_mutex);
+    kept_document = document;
+    kept_values = std::move(values);
+}
+
 juce::String AudioApp_Base::with_running_values(const juce::String& document)
 {
     if (patch_store == nullptr || parameters == nullptr)
         return document;
+    {
+        // The document built last, with nothing moved since: it already holds the running values.
+        // (The same text buffer, not only the same text: only that document's values were kept.)
+        std::lock_guard<std::mutex> lock(kept_values_mutex);
+        if (document.isNotEmpty() &&
+            document.getCharPointer().getAddress() == kept_document.getCharPointer().getAddress() &&
+            read_running_values() == kept_values)
+            return document;
+    }
     auto root = qvr_app::parse_xml_strict(document);
     auto* current = root != nullptr ? root->getChildByName("current_state") : nullptr;
     auto* work = patch_store->get_work_preset(0);

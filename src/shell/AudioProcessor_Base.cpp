@@ -68,14 +68,17 @@ void AudioProcessor_Base::processBlock(juce::AudioBuffer<float>& buffer, juce::M
         mp->service_host_controllers();
 
     if (!midi.isEmpty() && mp->midi_thru.load(std::memory_order_relaxed))
+    {
+        std::optional<juce::uint32> now_ms; // the clock is read once a block, when needed
         for (const auto metadata : midi)
-            handle_host_midi(metadata.getMessage());
+            handle_host_midi(metadata.getMessage(), now_ms);
+    }
     midi.clear();
 
     host_midi_queue.drain_into(midi);
 }
 
-void AudioProcessor_Base::handle_host_midi(const juce::MidiMessage& message)
+void AudioProcessor_Base::handle_host_midi(const juce::MidiMessage& message, std::optional<juce::uint32>& now_ms)
 {
     auto* mp = midi_engine.load(std::memory_order_acquire);
     const auto* raw = message.getRawData();
@@ -97,7 +100,7 @@ void AudioProcessor_Base::handle_host_midi(const juce::MidiMessage& message)
         if (mp->use_host_midi.load(std::memory_order_relaxed))
             mp->handleIncomingMidiMessage(nullptr, message);
         else
-            handle_host_controller(message);
+            handle_host_controller(message, now_ms);
     }
     else if (status >= 0xC0 && status <= 0xCF)
     {
@@ -114,7 +117,7 @@ void AudioProcessor_Base::handle_host_midi(const juce::MidiMessage& message)
     }
 }
 
-void AudioProcessor_Base::handle_host_controller(const juce::MidiMessage& message)
+void AudioProcessor_Base::handle_host_controller(const juce::MidiMessage& message, std::optional<juce::uint32>& now_ms)
 {
     auto* mp = midi_engine.load(std::memory_order_acquire);
     const int channel = message.getChannel();
@@ -134,7 +137,15 @@ void AudioProcessor_Base::handle_host_controller(const juce::MidiMessage& messag
                          juce::String(value) + suffix);
     };
 
-    if (mp->recent_synth_controllers.take_match(qvr_platform::millis(), channel, controller, value))
+    // The synthesizer's own controllers coming back from the host are not sent to it again.
+    bool echo = false;
+    if (auto& echoes = mp->recent_synth_controllers; !echoes.empty())
+    {
+        if (!now_ms.has_value())
+            now_ms = qvr_platform::millis();
+        echo = echoes.take_match(*now_ms, channel, controller, value);
+    }
+    if (echo)
     {
         log(" (from synth, not sent)");
         return;
@@ -218,16 +229,26 @@ juce::String AudioProcessor_Base::build_state(int restores_allowed)
     // Host changes other threads queued before this save belong to it.
     if (auto* table = app->get_parameters())
         table->apply_queued_host_changes();
+    // The values read before and after the build: when they are the same, the document holds them.
+    auto values = app->read_running_values();
     juce::XmlElement element(app->get_app_state()->get_app_name());
     if (ProcessWide::is_plugin())
         app->store_plugin_state(element);
 
     // XML declaration, lines wrapped at 60 characters, "\r\n" line ends.
     const auto text = element.toString();
-    std::lock_guard<std::mutex> lock(state_mutex);
-    // A restore handed over since is the newer state: the copy waits for it.
-    if (restores_posted <= restores_allowed)
-        state_copy = text;
+    bool copied = false;
+    {
+        std::lock_guard<std::mutex> lock(state_mutex);
+        // A restore handed over since is the newer state: the copy waits for it.
+        if (restores_posted <= restores_allowed)
+        {
+            state_copy = text;
+            copied = true;
+        }
+    }
+    if (copied && app->read_running_values() == values)
+        app->keep_state_values(text, std::move(values));
     return text;
 }
 

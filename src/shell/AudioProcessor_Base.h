@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <mutex>
 
 namespace qvr_midi
@@ -99,8 +100,8 @@ private:
     /** Applies a parsed state on the message thread, then keeps a copy of the resulting state. */
     void restore_state(const juce::XmlElement& element, int restores_allowed = 0);
 
-    void handle_host_midi(const juce::MidiMessage& message);
-    void handle_host_controller(const juce::MidiMessage& message);
+    void handle_host_midi(const juce::MidiMessage& message, std::optional<juce::uint32>& now_ms);
+    void handle_host_controller(const juce::MidiMessage& message, std::optional<juce::uint32>& now_ms);
 
     EditorFactory editor_factory;
     std::unique_ptr<AudioApp_Base> app;

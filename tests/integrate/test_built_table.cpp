@@ -316,15 +316,15 @@ TEST(BuiltTable, CountsHostIndicesAndRegistryMapsMatch)
             // The registry's format maps hold every record with a byte, keyed by offset.
             const auto* patch = t.table.get_sysex_formats().get_sysex_format(1, 0);
             ASSERT_NE(patch, nullptr);
-            EXPECT_EQ((int)patch->param_keys.size(), with_offset[0]);
-            EXPECT_EQ(patch->params_by_position.at(42)->get_name(), "/osc0/drift");
+            EXPECT_EQ((int)patch->param_keys().size(), with_offset[0]);
+            EXPECT_EQ(patch->params_by_position().at(42)->get_name(), "/osc0/drift");
             if (mode == Mode::zurezu)
             {
                 const auto* multi = t.table.get_sysex_formats().get_sysex_format(2, 0);
                 ASSERT_NE(multi, nullptr);
-                EXPECT_EQ((int)multi->param_keys.size(), with_offset[1] + with_offset[2]);
-                EXPECT_EQ(multi->params_by_position.at(656)->get_name(), "/t2/env1/attack");
-                EXPECT_EQ(multi->params_by_position.at(924)->get_name(), "/multi/levelb");
+                EXPECT_EQ((int)multi->param_keys().size(), with_offset[1] + with_offset[2]);
+                EXPECT_EQ(multi->params_by_position().at(656)->get_name(), "/t2/env1/attack");
+                EXPECT_EQ(multi->params_by_position().at(924)->get_name(), "/multi/levelb");
             }
         }
 }

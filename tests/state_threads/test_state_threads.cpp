@@ -151,7 +151,12 @@ TEST(StateFromHostThreads, SaveAndRestoreEndWhileTheMessageThreadIsBusy)
 
 TEST(StateFromHostThreads, ASaveFromAHostThreadFollowsEveryChangeOfTheRunningPatch)
 {
-    BridgeRig rig;
+    BridgeRig rig(
+        [](tq_bridge::TestTable& t)
+        {
+            tq_bridge::small_table(t);
+            t.add(qvr_midi::Parameter("/patch/name").set_text(16).set_type(6).set_not_automatable());
+        });
     rig.connect();
     const auto drift = rig.param("/osc0/drift").joined_name;
     drain_messages();
@@ -167,4 +172,27 @@ TEST(StateFromHostThreads, ASaveFromAHostThreadFollowsEveryChangeOfTheRunningPat
     juce::MemoryBlock from_host;
     ASSERT_TRUE(run_while_message_thread_blocked([&] { rig.processor->getStateInformation(from_host); }));
     EXPECT_EQ(from_host.toString(), state_of(rig).toString());
+
+    // After a save on the message thread, a change of the patch's name or of a value and a change
+    // back each reach the next save from a host thread.
+    const auto saved_name = [](const juce::MemoryBlock& block)
+    {
+        auto doc = document(block);
+        auto* current = doc != nullptr ? doc->getChildByName("current_state") : nullptr;
+        return current != nullptr ? current->getStringAttribute("name") : juce::String("?");
+    };
+    const auto host_save = [&]
+    {
+        juce::MemoryBlock saved;
+        EXPECT_TRUE(run_while_message_thread_blocked([&] { rig.processor->getStateInformation(saved); }));
+        return saved;
+    };
+    const auto built = state_of(rig);
+    rig.param("/patch/name").set_val(juce::String("Glass Choir"), true, false);
+    EXPECT_EQ(saved_name(host_save()), "Glass Choir");
+    rig.param("/osc0/drift").set_val(40);
+    EXPECT_EQ(saved_value(host_save(), drift), 40);
+    rig.param("/osc0/drift").set_val(13);
+    rig.param("/patch/name").set_val(saved_name(built), true, false);
+    EXPECT_EQ(host_save().toString(), built.toString());
 }

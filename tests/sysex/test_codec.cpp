@@ -192,7 +192,7 @@ TEST(SysexValues, TablesMapAndOutOfRangeReadsAreReported)
     int someone = 0;
     {
         auto lock = p.lock_formats();
-        p.get_formats().get_sysex_format(1, 0)->params_by_position[100] =
+        p.get_formats().get_sysex_format(1, 0)->own_maps().params_by_position[100] =
             reinterpret_cast<Parameter*>(&someone);
     }
     EXPECT_EQ(

@@ -169,7 +169,7 @@ void Sysex_Processor::run_dump_diff()
             const Parameter* at = nullptr;
             const Parameter* before = nullptr;
             if (const auto* patch = formats.find(0))
-                for (const auto& [key, index] : patch->param_keys)
+                for (const auto& [key, index] : patch->param_keys())
                 {
                     const auto it = params_by_index.find(index);
                     if (it == params_by_index.end() || it->second == nullptr)

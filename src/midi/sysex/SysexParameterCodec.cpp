@@ -134,7 +134,7 @@ const Sysex_Processor::Coded_Format& Sysex_Processor::coded_format(int key)
         plan_read(*format, coded);
         list.push_back(std::move(coded));
     };
-    for (const auto& [sysex_key, index] : format->param_keys)
+    for (const auto& [sysex_key, index] : format->param_keys())
     {
         const auto it = params_by_index.find(index);
         if (it != params_by_index.end() && it->second != nullptr)
@@ -142,7 +142,7 @@ const Sysex_Processor::Coded_Format& Sysex_Processor::coded_format(int key)
     }
     // A format without a parameter map takes the table's parameters of its kind that have a
     // place in its dumps.
-    if (format->param_keys.empty() && midi != nullptr)
+    if (format->param_keys().empty() && midi != nullptr)
         if (auto* table = midi->get_parameters())
             for (auto* p : table->get_parameter_list())
                 if (p != nullptr && !p->not_in_patch && p->sysex_kind == format->kind &&

@@ -21,9 +21,9 @@ std::vector<Parameter*> Sysex_Processor::format_parameters(const Sysex_Buffer& f
         if (p != nullptr && p->type != 8 && p->type != 9 && p->sysex_kind == kind && p->sysex_part == part)
             out.push_back(p);
     };
-    if (!format.param_keys.empty())
+    if (!format.param_keys().empty())
     {
-        for (const auto& entry : format.param_keys)
+        for (const auto& entry : format.param_keys())
         {
             const auto it = params_by_index.find(entry.second);
             accept(it != params_by_index.end() ? it->second : nullptr);

@@ -64,8 +64,8 @@ int Sysex_Processor::read_in_format(const Sysex_Buffer& format, int offset, int 
 
     if (value < minimum || value > maximum)
     {
-        auto p = format.params_by_position.find(offset);
-        if (p == format.params_by_position.end())
+        auto p = format.params_by_position().find(offset);
+        if (p == format.params_by_position().end())
             return value;
         const int converted = convert_received_value(p->second, value, unset_value);
         if (converted != unset_value && converted >= minimum && converted <= maximum)
