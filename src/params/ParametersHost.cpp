@@ -12,7 +12,7 @@
 #include "core/MessageThread.h"
 
 #include <cmath>
-#include <set>
+#include <unordered_set>
 
 namespace qvr_midi
 {
@@ -149,8 +149,8 @@ bool wrapper_number(juce::uint32 n)
 /** The identifiers (and their VST3 numbers) given out by one build of the host map. */
 struct UsedIds
 {
-    std::set<juce::String> ids;
-    std::set<juce::uint32> numbers;
+    std::unordered_set<juce::String, StringHash> ids;
+    std::unordered_set<juce::uint32> numbers;
 };
 
 /** A unique identifier made from `base`: the base itself, else the base and "#2", "#3" ...; its
