@@ -97,10 +97,15 @@ juce::String AudioApp_Base::with_running_values(const juce::String& document)
     {
         // The document built last, with nothing moved since: it already holds the running values.
         // (The same text buffer, not only the same text: only that document's values were kept.)
-        std::lock_guard<std::mutex> lock(kept_values_mutex);
-        if (document.isNotEmpty() &&
-            document.getCharPointer().getAddress() == kept_document.getCharPointer().getAddress() &&
-            read_running_values() == kept_values)
+        // The kept values are copied out first: no lock is held while the table's is taken.
+        RunningValues kept;
+        {
+            std::lock_guard<std::mutex> lock(kept_values_mutex);
+            if (document.isNotEmpty() &&
+                document.getCharPointer().getAddress() == kept_document.getCharPointer().getAddress())
+                kept = kept_values;
+        }
+        if (!kept.values.empty() && read_running_values() == kept)
             return document;
     }
     auto root = qvr_app::parse_xml_strict(document);
