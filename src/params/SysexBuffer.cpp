@@ -53,14 +53,6 @@ void Sysex_Buffer::set_maps(std::shared_ptr<const ParamMaps> new_maps)
     maps = new_maps != nullptr ? std::move(new_maps) : no_maps();
 }
 
-Sysex_Buffer::ParamMaps& Sysex_Buffer::own_maps()
-{
-    auto own = std::make_shared<ParamMaps>(*maps);
-    auto& result = *own;
-    maps = std::move(own);
-    return result;
-}
-
 void Sysex_Buffer::set_format(int new_key, int new_kind, int new_sub_kind, int new_header_length,
                               int new_length, int new_name_offset, int new_name_length,
                               const std::vector<juce::uint8>& new_match_header, Sysex_Decoder new_decoder,

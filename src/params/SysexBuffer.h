@@ -130,10 +130,8 @@ public:
     const std::map<int, Parameter*>& params_by_position() const noexcept { return maps->params_by_position; }
     /** Path -> parameter. */
     const std::map<juce::String, Parameter*>& params_by_name() const noexcept { return maps->params_by_name; }
-    /** Gives the format new maps (shared with the copies made from now on). */
+    /** Gives the format new maps (shared with the copies made from now on); null: empty maps. */
     void set_maps(std::shared_ptr<const ParamMaps> new_maps);
-    /** The maps to change, this format's own from now on (the copies keep theirs). */
-    ParamMaps& own_maps();
     std::vector<juce::uint8> match_header; ///< received headers are compared with it (FF: any byte)
     std::vector<juce::uint8> init_data;    ///< the format's default data (may be shorter than length)
     std::vector<juce::uint8> data;         ///< empty, or exactly `length` bytes

@@ -326,6 +326,19 @@ TEST(BuiltTable, CountsHostIndicesAndRegistryMapsMatch)
                 EXPECT_EQ(multi->params_by_position().at(656)->get_name(), "/t2/env1/attack");
                 EXPECT_EQ(multi->params_by_position().at(924)->get_name(), "/multi/levelb");
             }
+
+            // Built again, the maps hold the new records (never the ones the rebuild removed), and
+            // a copy of the registry, as the SysEx processor keeps, finds the same.
+            t.table.rebuild_table(true);
+            const qvr_midi::SysexFormats copy = t.table.get_sysex_formats();
+            const qvr_midi::Sysex_Buffer* table_format = t.table.get_sysex_formats().get_sysex_format(1, 0);
+            for (const auto* format : {table_format, copy.get_sysex_format(1, 0)})
+            {
+                ASSERT_NE(format, nullptr);
+                EXPECT_EQ((int)format->param_keys().size(), with_offset[0]);
+                EXPECT_EQ(format->params_by_position().at(42), t.table.find("/osc0/drift"));
+                EXPECT_EQ(format->params_by_name().at("/osc0/drift"), t.table.find("/osc0/drift"));
+            }
         }
 }
 

@@ -192,8 +192,11 @@ TEST(SysexValues, TablesMapAndOutOfRangeReadsAreReported)
     int someone = 0;
     {
         auto lock = p.lock_formats();
-        p.get_formats().get_sysex_format(1, 0)->own_maps().params_by_position[100] =
-            reinterpret_cast<Parameter*>(&someone);
+        auto* format = p.get_formats().get_sysex_format(1, 0);
+        auto maps = std::make_shared<Sysex_Buffer::ParamMaps>(
+            Sysex_Buffer::ParamMaps{format->param_keys(), format->params_by_position(), format->params_by_name()});
+        maps->params_by_position[100] = reinterpret_cast<Parameter*>(&someone);
+        format->set_maps(std::move(maps));
     }
     EXPECT_EQ(
         p.get_sysex_buf(1, 0, 100, 1, "/osc1/range", image.data(), -1, -1, {}, {}, 63, 66, false, false),
