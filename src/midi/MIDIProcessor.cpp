@@ -283,26 +283,8 @@ bool MIDIProcessor::map_param_to_cc(int port, int index, juce::Component* contro
 
     if (auto* p = get_port(port))
     {
-        auto bind = [&](int key) -> bool
-        {
-            if (key < 0)
-                return false;
-            if (channel == -1)
-            {
-                if (p->get_omni_control(key) != nullptr || key >= p->get_key_count(true))
-                    return false;
-                p->set_omni_control(key, control);
-                p->set_omni_parameter(key, parameter);
-                return true;
-            }
-            if (p->get_control(key) != nullptr || key >= p->get_key_count(false))
-                return false;
-            p->set_controller_target(key, control);
-            p->set_parameter(key, parameter);
-            return true;
-        };
-
-        if (!for_each_parameter_key(info, channel, with_pair, bind))
+        if (!for_each_parameter_key(info, channel, with_pair,
+                                    [&](int key) { return store_key(*p, key, channel == -1, parameter, control); }))
             return false;
     }
     // Messages from the remote application addressed to the parameter set it too.
@@ -336,6 +318,28 @@ bool MIDIProcessor::for_each_parameter_key(const ParamMidi& info, int channel, b
     return true;
 }
 
+bool MIDIProcessor::store_key(MIDIPort& p, int key, bool channel_less, Parameter* parameter,
+                              juce::Component* control)
+{
+    if (key < 0 || key >= p.get_key_count(channel_less))
+        return false;
+    if (channel_less)
+    {
+        if (control != nullptr ? p.get_omni_control(key) != nullptr : p.get_omni_parameter(key) != nullptr)
+            return false;
+        if (control != nullptr)
+            p.set_omni_control(key, control);
+        p.set_omni_parameter(key, parameter);
+        return true;
+    }
+    if (control != nullptr ? p.get_control(key) != nullptr : p.get_parameter(key) != nullptr)
+        return false;
+    if (control != nullptr)
+        p.set_controller_target(key, control);
+    p.set_parameter(key, parameter);
+    return true;
+}
+
 int MIDIProcessor::map_parameter_keys()
 {
     // The input thread reads the key tables under this lock.
@@ -359,22 +363,9 @@ int MIDIProcessor::map_parameter_keys()
         for_each_parameter_key(info, channel, info.cc_pair,
                                [&](int key)
                                {
-                                   if (key < 0)
-                                       return false;
-                                   if (channel == -1)
-                                   {
-                                       if (key >= p->get_key_count(true) || p->get_omni_parameter(key) != nullptr)
-                                           return false;
-                                       p->set_omni_parameter(key, parameter);
-                                   }
-                                   else
-                                   {
-                                       if (key >= p->get_key_count(false) || p->get_parameter(key) != nullptr)
-                                           return false;
-                                       p->set_parameter(key, parameter);
-                                   }
-                                   ++stored;
-                                   return true;
+                                   const bool done = store_key(*p, key, channel == -1, parameter, nullptr);
+                                   stored += done ? 1 : 0;
+                                   return done;
                                });
     }
     return stored;

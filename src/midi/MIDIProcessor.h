@@ -512,6 +512,10 @@ private:
         channel-less); false when the first key could not be bound. */
     bool for_each_parameter_key(const ParamMidi& info, int channel, bool with_pair,
                                 const std::function<bool(int)>& bind) const;
+    /** Stores `parameter` under `key` of port `p` (channel-less or on a channel), with `control`
+        bound to it when one is given; false when the key is out of range or already taken (by a
+        control when one is given, else by a parameter). */
+    static bool store_key(MIDIPort& p, int key, bool channel_less, Parameter* parameter, juce::Component* control);
 
     struct NrpnState
     {

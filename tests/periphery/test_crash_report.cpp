@@ -159,8 +159,7 @@ ExceptionLine parse_exception_line(const juce::String& line)
 class CrashReportProcess : public ::testing::Test
 {
 protected:
-    juce::File scratch = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                             .getChildFile("tq_crash_" + juce::Uuid().toString()); // a name no parallel test picks
+    juce::File scratch = tq_test::unique_temp_folder("tq_crash_");
     juce::File report = scratch.getChildFile("Quorlane").getChildFile("tonquill_crash.txt");
 
     void SetUp() override { ASSERT_TRUE(report.getParentDirectory().createDirectory()); }

@@ -1,5 +1,7 @@
 #include "SkinTestSupport.h"
 
+#include "TestSupport.h"
+
 namespace tq_skin_test
 {
 
@@ -51,8 +53,7 @@ bool near(juce::uint32 a, juce::uint32 b, int tolerance)
 }
 
 Temp_Folder::Temp_Folder()
-    : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                 .getChildFile("tq_skins_" + juce::Uuid().toString())) // a name no parallel test picks
+    : folder(tq_test::unique_temp_folder("tq_skins_"))
 {
     folder.createDirectory();
 }

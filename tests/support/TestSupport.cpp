@@ -37,6 +37,11 @@ TempDataRoot::~TempDataRoot()
     dir.deleteRecursively();
 }
 
+juce::File unique_temp_folder(const juce::String& prefix)
+{
+    return juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(prefix + juce::Uuid().toString());
+}
+
 void preset_user_properties(const juce::StringPairArray& values, const juce::String& app_name)
 {
     qvr_app::PropertyStore store;

@@ -34,6 +34,10 @@ private:
     juce::File dir;
 };
 
+/** A folder name under the system's temporary folder that no other test, in this process or in
+    one running beside it, picks: `prefix` and a UUID. The folder is not created. */
+juce::File unique_temp_folder(const juce::String& prefix);
+
 /** Writes settings into the ".properties" store of an application name (in the current data
     root) before an instance starts, as a user's earlier session would have left them. */
 void preset_user_properties(const juce::StringPairArray& values, const juce::String& app_name = "Tonquill-Vire");

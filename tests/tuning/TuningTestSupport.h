@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestSupport.h"
 #include "tuning/TuningFiles.h"
 
 #include <juce_core/juce_core.h>
@@ -14,9 +15,7 @@ class Scratch
 {
 public:
     Scratch()
-        // A name of its own: test programs running side by side must not pick the same free name.
-        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getChildFile("tq_tuning_test_" + juce::Uuid().toString()))
+        : folder(tq_test::unique_temp_folder("tq_tuning_test_"))
     {
         folder.createDirectory();
     }

@@ -3,6 +3,7 @@
 // dialogs with small fixture files.
 
 #include "TuningGuiSupport.h"
+#include "TestSupport.h"
 
 #include "ControlsSupport.h"
 #include "midi/mts/MtsDump.h"
@@ -22,7 +23,7 @@ namespace
 /** A scratch folder, deleted with everything in it. */
 struct Scratch
 {
-    Scratch() : folder(juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("tq_tuninggui_" + juce::Uuid().toString()))
+    Scratch() : folder(tq_test::unique_temp_folder("tq_tuninggui_"))
     {
         folder.createDirectory();
     }
