@@ -550,6 +550,7 @@ private:
     juce::ListenerList<Listener> listeners;
     std::shared_ptr<int> alive;
     std::unique_ptr<ParameterSeam> seam;
+    int format_copies = 0; ///< counts copy_sysex_formats (message thread)
 
     // Receiving side (guarded by the input mutex)
     mutable std::recursive_mutex input_mutex;

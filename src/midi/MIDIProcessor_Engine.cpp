@@ -40,6 +40,7 @@ void MIDIProcessor::copy_sysex_formats()
         return;
     parameters->fill_sysex_format_maps();
     sysex_processor->set_formats(parameters->get_sysex_formats(), parameters->get_params_by_index());
+    ++format_copies;
 }
 
 void MIDIProcessor::rebuild_parameters(const std::function<void()>& rebuild)
@@ -55,9 +56,13 @@ void MIDIProcessor::rebuild_parameters(const std::function<void()>& rebuild)
     }
     if (sysex_processor != nullptr && parameters != nullptr)
         sysex_processor->set_formats(parameters->get_sysex_formats(), {});
+    // A build hands its formats over itself (table_built); a rebuild that builds nothing
+    // leaves the formats to take here.
+    const int copies = format_copies;
     if (rebuild)
         rebuild();
-    copy_sysex_formats();
+    if (format_copies == copies)
+        copy_sysex_formats();
 }
 
 // --- ParameterEngine -------------------------------------------------------------------------------

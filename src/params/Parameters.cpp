@@ -43,7 +43,6 @@ void Parameters::clear_parameters()
     alternative_map.clear();
     xml_map.clear();
     formats.clear();
-    format_maps.clear();
     parameter_view.clear();
     parameter_list.clear();
     next_index = 0;

@@ -31,12 +31,6 @@ class HostMap;
 class Host_Gestures;
 class Preset;
 
-/** Hash of a juce::String for the lookup maps. */
-struct StringHash
-{
-    size_t operator()(const juce::String& s) const noexcept { return (size_t)s.hash(); }
-};
-
 /** The parameter table of one synthesizer: it owns every parameter record, numbers and names
     them, and is the one object through which pages, the MIDI engine, the host bridge and the
     remote link reach a parameter. The device layer subclasses it and builds its records in
@@ -78,16 +72,8 @@ public:
     /** Sections selected for randomise and morph, by section number. */
     using SectionMask = std::vector<bool>;
 
-    /** The registration maps of one SysEx format. */
-    struct FormatRegistration
-    {
-        /** SysEx key -> running index, in key order. */
-        std::map<juce::int64, int> keys;
-        /** Byte offset -> record. */
-        std::map<int, Parameter*> by_offset;
-        /** Registered path -> record. */
-        std::unordered_map<juce::String, Parameter*, StringHash> by_name;
-    };
+    /** The registration maps of one SysEx format: the maps its buffers look records up in. */
+    using FormatRegistration = Sysex_Buffer::ParamMaps;
 
     /** A table named `name` ("Default" when empty). Builds no parameters. */
     explicit Parameters(const juce::String& name = {});
@@ -684,6 +670,8 @@ private:
     std::atomic<int> awaiting_timeout{100};
     int edit_target = 0;
     int next_index = 0;
+    // The naming settings while a build runs (read once for all its records); -1 otherwise.
+    int build_naming_flags = -1;
     int value_checksum = 0;
     std::atomic<bool> dirty_flag{false};
     std::atomic<bool> suppress_dirty{false};
@@ -697,9 +685,14 @@ private:
     std::unordered_map<juce::String, Parameter*, StringHash> path_map;
     std::unordered_map<juce::String, Parameter*, StringHash> alternative_map;
     std::unordered_map<juce::String, Parameter*, StringHash> xml_map;
-    std::map<juce::int64, FormatRegistration> formats;
-    // The lookup maps made from `formats`, by format key, made once after each registration.
-    std::map<int, std::shared_ptr<const Sysex_Buffer::ParamMaps>> format_maps;
+    // Each format's maps, filled in as records register. The format buffers share them once the
+    // table is built; a later registration fills in a fresh copy, so shared maps never change.
+    struct FormatMaps
+    {
+        std::shared_ptr<FormatRegistration> maps;
+        bool shared = false;
+    };
+    std::map<juce::int64, FormatMaps> formats;
 
     juce::ListenerList<Listener> listeners;
     juce::String current_part_path;

@@ -158,13 +158,16 @@ struct UsedIds
 juce::String unique_id(const juce::String& base, UsedIds& used)
 {
     auto id = base;
-    for (int n = 2;
-         used.ids.count(id) > 0 || used.numbers.count(vst3_number(id)) > 0 || wrapper_number(vst3_number(id));
-         ++n)
+    for (int n = 2;; ++n)
+    {
+        const auto number = vst3_number(id);
+        if (!wrapper_number(number) && used.numbers.count(number) == 0 && used.ids.insert(id).second)
+        {
+            used.numbers.insert(number);
+            return id;
+        }
         id = base + "#" + juce::String(n);
-    used.ids.insert(id);
-    used.numbers.insert(vst3_number(id));
-    return id;
+    }
 }
 } // namespace
 
@@ -221,25 +224,28 @@ int Parameters::create_host_map(int reserved)
             w += marked[(size_t)s] ? 0 : 1;
     const int total = juce::jmin(count + w, max_host_slots);
 
-    // Parameters without a fixed index take free slots from n on.
+    // Parameters without a fixed index take free slots from n on. Slots are only ever taken, so
+    // every slot before the search's last stop stays taken.
+    int free_slot = juce::jmax(0, n);
     for (auto* p : automatable)
     {
         if (p->host_index != -1)
             continue;
-        for (int s = juce::jmax(0, n); s < max_host_slots; ++s)
-            if (!marked[(size_t)s])
-            {
-                marked[(size_t)s] = true;
-                if (s < total)
-                    p->host_index = s;
-                break;
-            }
+        while (free_slot < max_host_slots && marked[(size_t)free_slot])
+            ++free_slot;
+        if (free_slot == max_host_slots)
+            break;
+        marked[(size_t)free_slot] = true;
+        if (free_slot < total)
+            p->host_index = free_slot;
     }
 
     auto* app = engine != nullptr ? engine->get_app() : nullptr;
     const auto existing =
         app != nullptr ? app->get_host_parameters() : juce::Array<juce::AudioProcessorParameter*>();
     UsedIds used_ids;
+    used_ids.ids.reserve((size_t)total);
+    used_ids.numbers.reserve((size_t)total);
     map.list.assign((size_t)total, nullptr);
     map.placeholder.assign((size_t)total, false);
     map.bindings.assign((size_t)total, nullptr);

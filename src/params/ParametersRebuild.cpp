@@ -17,7 +17,18 @@ std::map<juce::String, juce::Component*> Parameters::rebuild_table(bool build)
     clear_parameters();
     if (build)
     {
-        build_table();
+        {
+            // The naming settings cannot change while the table builds: they are read once.
+            build_naming_flags = -1;
+            const int flags = get_naming_flags();
+            struct Reset
+            {
+                int& flags;
+                ~Reset() { flags = -1; }
+            } reset{build_naming_flags};
+            build_naming_flags = flags;
+            build_table();
+        }
         fill_sysex_format_maps();
         if (engine != nullptr)
             engine->table_built();
@@ -49,23 +60,15 @@ void Parameters::fill_sysex_format_maps()
     sysex_formats.for_each(
         [this](Sysex_Buffer& format)
         {
-            // Made once after the records registered; later calls hand out the same maps.
-            auto [made, fresh] = format_maps.try_emplace(format.key);
-            if (fresh)
-                if (const auto it = formats.find(format.key); it != formats.end())
-                {
-                    const auto& registration = it->second;
-                    auto maps = std::make_shared<Sysex_Buffer::ParamMaps>();
-                    for (const auto& [k, index] : registration.keys)
-                        maps->param_keys[k] = index;
-                    for (const auto& [offset, p] : registration.by_offset)
-                        if (offset >= 0)
-                            maps->params_by_position[offset] = p;
-                    for (const auto& [name, p] : registration.by_name)
-                        maps->params_by_name[name] = p;
-                    made->second = std::move(maps);
-                }
-            format.set_maps(made->second);
+            // The buffers share the registration's maps; a later registration copies them first.
+            const auto it = formats.find(format.key);
+            if (it == formats.end())
+            {
+                format.set_maps(nullptr);
+                return;
+            }
+            it->second.shared = true;
+            format.set_maps(it->second.maps);
         });
 }
 

@@ -1,8 +1,10 @@
 // Registration of completed records, the lookup maps and the section map.
 #include "params/Parameters.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -11,12 +13,47 @@ namespace qvr_midi
 
 namespace
 {
-/** The numeric SysEx key of a record: kind, part (2 digits), offset (3), type, low and high bit. */
+/** The numeric SysEx key of a record: the decimal digits of kind, part (at least 2 digits),
+    offset (at least 3), type, low and high bit, one after the other. */
 juce::int64 make_sysex_key(const Parameter& p)
 {
     const int lo = p.bit_low == -1 ? 0 : p.bit_low;
     const int hi = p.bit_high == -1 ? lo : p.bit_high;
-    char buffer[32];
+    const struct
+    {
+        int value, width;
+    } fields[] = {{p.sysex_kind, 1}, {p.sysex_part, 2}, {p.sysex_offset, 3}, {p.type, 1}, {lo, 1}, {hi, 1}};
+
+    // The digits are appended arithmetically; a negative field or a key too long for 64 bits
+    // reads the printed text as before (which stops at a sign and saturates).
+    juce::int64 key = 0;
+    int digits = 0;
+    bool plain = true;
+    for (const auto& field : fields)
+    {
+        if (field.value < 0)
+        {
+            plain = false;
+            break;
+        }
+        int width = 1;
+        for (int v = field.value; v >= 10; v /= 10)
+            ++width;
+        width = std::max(width, field.width);
+        digits += width;
+        if (digits > 18)
+        {
+            plain = false;
+            break;
+        }
+        for (int d = 0; d < width; ++d)
+            key *= 10;
+        key += field.value;
+    }
+    if (plain)
+        return key;
+
+    char buffer[64];
     std::snprintf(buffer, sizeof(buffer), "%d%02d%03d%d%d%d", p.sysex_kind, p.sysex_part, p.sysex_offset,
                   p.type, lo, hi);
     return std::strtoll(buffer, nullptr, 10);
@@ -34,6 +71,31 @@ struct DerivedNames
     juce::String path, words, joined, short_joined, title, xml, builder_path;
 };
 
+/** What a record's derived names depend on: its part prefix, section and member, and the naming
+    settings. */
+struct NameKey
+{
+    juce::String prefix, section, member;
+    int flags = 0;
+
+    bool operator==(const NameKey& other) const noexcept
+    {
+        return flags == other.flags && member == other.member && section == other.section && prefix == other.prefix;
+    }
+};
+
+struct NameKeyHash
+{
+    size_t operator()(const NameKey& key) const noexcept
+    {
+        const StringHash hash;
+        size_t h = hash(key.member);
+        for (const size_t part : {hash(key.section), hash(key.prefix), (size_t)key.flags})
+            h ^= part + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+        return h;
+    }
+};
+
 /** The derived names of every (prefix, section, member, settings) this process has registered.
     The naming rules are fixed, so every instance's table and every rebuild after the first takes
     its names from here instead of running the rules again. Shared by all tables; any thread. */
@@ -47,14 +109,14 @@ public:
     }
 
     /** The names of `key`, or null when they were not registered yet. */
-    std::shared_ptr<const DerivedNames> find(const juce::String& key)
+    std::shared_ptr<const DerivedNames> find(const NameKey& key)
     {
         std::lock_guard<std::mutex> lock(mutex);
         const auto it = names.find(key);
         return it != names.end() ? it->second : nullptr;
     }
 
-    void add(const juce::String& key, std::shared_ptr<const DerivedNames> derived)
+    void add(const NameKey& key, std::shared_ptr<const DerivedNames> derived)
     {
         std::lock_guard<std::mutex> lock(mutex);
         if (names.size() >= max_entries) // tables of generated names cannot grow it without bound
@@ -65,7 +127,7 @@ public:
 private:
     static constexpr size_t max_entries = 50000;
     std::mutex mutex;
-    std::unordered_map<juce::String, std::shared_ptr<const DerivedNames>, StringHash> names;
+    std::unordered_map<NameKey, std::shared_ptr<const DerivedNames>, NameKeyHash> names;
 };
 
 /** The builder's path of a display name: "/" + the display name without its first section
@@ -101,11 +163,7 @@ bool Parameters::register_parameter(Parameter& record, bool)
 
     const auto& section = record.path_section_1;
     const auto& name = record.path_section_2;
-    const int naming_flags = get_naming_flags();
-    juce::String key;
-    key.preallocateBytes((size_t)(record.part_prefix.getNumBytesAsUTF8() + section.getNumBytesAsUTF8() +
-                                  name.getNumBytesAsUTF8() + 4));
-    key << record.part_prefix << '\n' << section << '\n' << name << '\n' << naming_flags;
+    const NameKey key{record.part_prefix, section, name, get_naming_flags()};
 
     auto cached = DerivedNameCache::get().find(key);
     if (cached == nullptr)
@@ -183,29 +241,30 @@ bool Parameters::register_parameter(Parameter& record, bool)
 
 void Parameters::file_in_format_maps(Parameter& p)
 {
-    if (engine == nullptr)
+    if (engine == nullptr || p.sysex_part == -1)
         return;
-    format_maps.clear();
+
+    auto& format = formats[format_key(p.sysex_kind, p.sysex_part)];
+    if (format.maps == nullptr)
+        format.maps = std::make_shared<FormatRegistration>();
+    else if (format.shared)
+        format.maps = std::make_shared<FormatRegistration>(*format.maps);
+    format.shared = false;
+    auto& maps = *format.maps;
 
     // Only records with a byte in the image get a key; an absent offset would make a malformed key.
-    if (!p.not_in_patch && p.sysex_kind != -1 && p.sysex_part != -1 && p.sysex_offset >= 0)
+    if (!p.not_in_patch && p.sysex_kind != -1 && p.sysex_offset >= 0)
     {
         const auto k = make_sysex_key(p);
-        auto& keys = formats[format_key(p.sysex_kind, p.sysex_part)].keys;
-        if (keys.find(k) == keys.end())
+        if (maps.param_keys.try_emplace(k, p.index).second)
         {
-            keys[k] = p.index;
             p.key = k;
             key_map[k] = &p;
         }
     }
-
-    if (p.sysex_part != -1)
-    {
-        auto& format = formats[format_key(p.sysex_kind, p.sysex_part)];
-        format.by_offset[p.sysex_offset] = &p;
-        format.by_name[p.path] = &p;
-    }
+    if (p.sysex_offset >= 0)
+        maps.params_by_position[p.sysex_offset] = &p;
+    maps.params_by_name[p.path] = &p;
 }
 
 Parameter* Parameters::find_parameter(const juce::String& name, bool alternative, bool xml) const
@@ -224,7 +283,7 @@ Parameter* Parameters::find_by_key(juce::int64 sysex_key) const
 const Parameters::FormatRegistration* Parameters::get_format_registration(int kind, int part) const
 {
     const auto it = formats.find(format_key(kind, part));
-    return it != formats.end() ? &it->second : nullptr;
+    return it != formats.end() ? it->second.maps.get() : nullptr;
 }
 
 Parameter* Parameters::find_parameter_for_control(juce::Component* component) const
@@ -249,21 +308,26 @@ void Parameters::build_section_map()
     // Records of one section mostly follow each other: the previous record's section is tried
     // before the maps.
     juce::String last_section;
+    size_t last_bytes = 0;
     std::vector<Parameter*>* last_members = nullptr;
     size_t last_group = 0;
     for (auto* p : parameter_view)
     {
         if (p == nullptr)
             continue;
+        // The section is the path up to its last "/" (the whole path without one), compared as
+        // bytes with the previous record's before a text is made of it.
         const auto& path = p->get_name();
-        const int slash = path.lastIndexOfChar('/');
-        const auto section = slash >= 0 ? path.substring(0, slash) : path;
-        if (last_members != nullptr && section == last_section)
+        const char* const text = path.toRawUTF8();
+        const char* const slash = std::strrchr(text, '/');
+        const size_t bytes = slash != nullptr ? (size_t)(slash - text) : std::strlen(text);
+        if (last_members != nullptr && bytes == last_bytes && std::memcmp(text, last_section.toRawUTF8(), bytes) == 0)
         {
             last_members->push_back(p);
             section_groups[last_group].push_back(p);
             continue;
         }
+        const auto section = juce::String(juce::CharPointer_UTF8(text), juce::CharPointer_UTF8(text + bytes));
         last_members = &section_map[section];
         last_members->push_back(p);
         auto it = group_of.find(section);
@@ -279,6 +343,7 @@ void Parameters::build_section_map()
             section_groups[it->second].push_back(p);
         }
         last_section = section;
+        last_bytes = bytes;
     }
 }
 

@@ -97,6 +97,8 @@ juce::String capitalise_word(const juce::String& word, bool acronyms)
 
 int Parameters::get_naming_flags() const
 {
+    if (build_naming_flags >= 0)
+        return build_naming_flags;
     int flags = second_pass ? 1 : 0;
     if (const auto* state = get_app_state())
     {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "params/StringHash.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace qvr_midi
@@ -120,16 +123,19 @@ public:
         format shares them. */
     struct ParamMaps
     {
-        std::map<std::int64_t, int> param_keys;       ///< SysEx key -> parameter index
+        std::map<std::int64_t, int> param_keys;       ///< SysEx key -> parameter index, in key order
         std::map<int, Parameter*> params_by_position; ///< data position -> parameter
-        std::map<juce::String, Parameter*> params_by_name;
+        std::unordered_map<juce::String, Parameter*, StringHash> params_by_name; ///< path -> parameter
     };
     /** SysEx key -> parameter index. */
     const std::map<std::int64_t, int>& param_keys() const noexcept { return maps->param_keys; }
     /** Data position -> parameter. */
     const std::map<int, Parameter*>& params_by_position() const noexcept { return maps->params_by_position; }
     /** Path -> parameter. */
-    const std::map<juce::String, Parameter*>& params_by_name() const noexcept { return maps->params_by_name; }
+    const std::unordered_map<juce::String, Parameter*, StringHash>& params_by_name() const noexcept
+    {
+        return maps->params_by_name;
+    }
     /** Gives the format new maps (shared with the copies made from now on); null: empty maps. */
     void set_maps(std::shared_ptr<const ParamMaps> new_maps);
     std::vector<juce::uint8> match_header; ///< received headers are compared with it (FF: any byte)

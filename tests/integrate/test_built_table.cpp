@@ -339,6 +339,29 @@ TEST(BuiltTable, CountsHostIndicesAndRegistryMapsMatch)
                 EXPECT_EQ(format->params_by_position().at(42), t.table.find("/osc0/drift"));
                 EXPECT_EQ(format->params_by_name().at("/osc0/drift"), t.table.find("/osc0/drift"));
             }
+
+            // A record registered after the build goes into fresh maps: a copy made before keeps
+            // what it had, and the registry's format finds the record once the maps are handed out.
+            int free_offset = 0;
+            while (copy.get_sysex_format(1, 0)->params_by_position().count(free_offset) != 0)
+                ++free_offset;
+            qvr_midi::Parameter extra("/late/extra");
+            extra.set_sysex_offset(free_offset);
+            extra.sysex_kind = 1;
+            extra.sysex_part = 0;
+            extra.add_to(t.table);
+            auto* added = t.table.get_parameter_list().back();
+            ASSERT_NE(added, nullptr);
+            ASSERT_EQ(added->sysex_kind, 1);
+            ASSERT_EQ(added->sysex_part, 0);
+            EXPECT_EQ(copy.get_sysex_format(1, 0)->params_by_position().count(free_offset), 0u);
+            EXPECT_EQ(copy.get_sysex_format(1, 0)->params_by_name().count(added->path), 0u);
+            EXPECT_EQ((int)copy.get_sysex_format(1, 0)->param_keys().size(), with_offset[0]);
+            EXPECT_EQ(t.table.get_format_registration(1, 0)->params_by_position.at(free_offset), added);
+            t.table.fill_sysex_format_maps();
+            const auto* refreshed = t.table.get_sysex_formats().get_sysex_format(1, 0);
+            EXPECT_EQ(refreshed->params_by_position().at(free_offset), added);
+            EXPECT_EQ((int)refreshed->param_keys().size(), with_offset[0] + 1);
         }
 }
 

@@ -148,8 +148,39 @@ TEST(ParameterNaming, SysexKeysPerFormat)
 
     const auto* format = f.table.get_format_registration(1, 0);
     ASSERT_NE(format, nullptr);
-    EXPECT_EQ(format->keys.size(), 3u);
-    EXPECT_EQ(format->by_name.at("/a/first"), &first);
+    EXPECT_EQ(format->param_keys.size(), 3u);
+    EXPECT_EQ(format->params_by_name.at("/a/first"), &first);
+}
+
+TEST(ParameterNaming, SysexKeysJoinTheDigitsOfEveryField)
+{
+    // kind, part (at least 2 digits), offset (at least 3), type, low bit, high bit: decimal
+    // digits one after the other; a field wider than its minimum keeps all its digits.
+    const struct
+    {
+        int kind, part, offset, type, lo, hi;
+        juce::int64 key;
+    } cases[] = {
+        {2, 1, 1234, 12, 4, 6, 20112341246LL},
+        {1, 10, 5, 3, -1, -1, 110005300LL},
+        {4, 0, 0, 7, 0, 7, 400000707LL},
+        {1, 3, 99, 2, 5, -1, 103099255LL},
+    };
+    tq_test::TableFixture f;
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        Parameter record("/keys/k" + juce::String(n++));
+        record.set_sysex_offset(c.offset);
+        record.sysex_kind = c.kind;
+        record.sysex_part = c.part;
+        record.type = c.type;
+        record.bit_low = c.lo;
+        record.bit_high = c.hi;
+        auto& p = f.add(record);
+        EXPECT_EQ(p.key, c.key) << p.path;
+        EXPECT_EQ(f.table.find_by_key(c.key), &p) << p.path;
+    }
 }
 
 TEST(ParameterNaming, SectionMap)

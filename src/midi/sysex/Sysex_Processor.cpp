@@ -123,11 +123,11 @@ bool Sysex_Processor::add_sysex_format(int kind, const juce::String& name, int h
 }
 
 void Sysex_Processor::set_formats(const SysexFormats& table_formats,
-                                  const std::map<int, Parameter*>& by_index)
+                                  std::map<int, Parameter*> by_index)
 {
     auto lock = lock_formats();
     formats = table_formats;
-    params_by_index = by_index;
+    params_by_index = std::move(by_index);
     coded_cache.clear();
 }
 

@@ -144,7 +144,7 @@ public:
                           const std::vector<juce::uint8>& init_data);
 
     /** Replaces the registry with a copy of the parameter table's, and its parameter map. */
-    void set_formats(const SysexFormats& table_formats, const std::map<int, Parameter*>& by_index);
+    void set_formats(const SysexFormats& table_formats, std::map<int, Parameter*> by_index);
 
     /** Holds the registry and its formats' data against the MIDI input thread. */
     std::unique_lock<std::recursive_mutex> lock_formats() const
