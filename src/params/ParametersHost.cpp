@@ -114,23 +114,35 @@ bool fits(juce::AudioProcessorParameter* existing, const HostShape& shape)
     return false;
 }
 
-juce::AudioProcessorParameter* make_host_parameter(Parameter* record, const HostShape& shape,
-                                                   const juce::String& id, const juce::String& name)
+/** A new host parameter and its binding (the same object). */
+struct MadeHostParameter
+{
+    juce::AudioProcessorParameter* parameter = nullptr;
+    HostBinding* binding = nullptr;
+};
+
+template <typename HostParameter> MadeHostParameter made(HostParameter* hp)
+{
+    return {hp, hp};
+}
+
+MadeHostParameter make_host_parameter(Parameter* record, const HostShape& shape, const juce::String& id,
+                                      const juce::String& name)
 {
     switch (shape.kind)
     {
     case HostShape::Kind::integer:
-        return new TonquillHostInt(record, id, name, shape.min, shape.max, shape.default_value, {});
+        return made(new TonquillHostInt(record, id, name, shape.min, shape.max, shape.default_value, {}));
     case HostShape::Kind::choice:
-        return new TonquillHostChoice(record, id, name, shape.names, shape.default_value, {});
+        return made(new TonquillHostChoice(record, id, name, shape.names, shape.default_value, {}));
     case HostShape::Kind::boolean:
-        return new TonquillHostBool(record, id, name, shape.default_value == 1, {});
+        return made(new TonquillHostBool(record, id, name, shape.default_value == 1, {}));
     case HostShape::Kind::placeholder:
-        return new TonquillHostPlaceholder(record, id, name);
+        return made(new TonquillHostPlaceholder(record, id, name));
     case HostShape::Kind::none:
         break;
     }
-    return nullptr;
+    return {};
 }
 
 /** The number a VST3 host knows an identifier by: its 31-bit hash, as JUCE's wrapper makes it. */
@@ -256,25 +268,29 @@ int Parameters::create_host_map(int reserved)
                        const juce::String& name) -> bool
     {
         juce::AudioProcessorParameter* hp = nullptr;
+        HostBinding* binding = nullptr;
         if (s < existing.size())
         {
             hp = existing[s];
             if (!fits(hp, shape))
                 return false; // a host parameter keeps its kind for the life of the instance
-            if (auto* binding = dynamic_cast<HostBinding*>(hp))
+            binding = dynamic_cast<HostBinding*>(hp);
+            if (binding != nullptr)
                 binding->bind(record);
         }
         else if (app != nullptr)
         {
-            hp = make_host_parameter(record, shape, id, name);
-            if (hp == nullptr)
+            const auto fresh = make_host_parameter(record, shape, id, name);
+            if (fresh.parameter == nullptr)
                 return false;
+            hp = fresh.parameter;
+            binding = fresh.binding;
             app->add_host_parameter(hp);
         }
         // Without an application (a table on its own) the slots are still assigned.
         record->host_parameter = hp;
         map.list[(size_t)s] = record;
-        map.bindings[(size_t)s] = dynamic_cast<HostBinding*>(hp);
+        map.bindings[(size_t)s] = binding;
         return true;
     };
 

@@ -156,6 +156,8 @@ bool Parameters::register_parameter(Parameter& record, bool)
         // A device's table holds about a thousand records: the maps are sized once for them
         // instead of growing step by step.
         constexpr size_t expected_records = 1024;
+        parameter_list.reserve(expected_records);
+        parameter_view.reserve(expected_records);
         path_map.reserve(expected_records);
         alternative_map.reserve(expected_records);
         xml_map.reserve(expected_records);
@@ -304,7 +306,7 @@ void Parameters::build_section_map()
 {
     section_map.clear();
     section_groups.clear();
-    std::map<juce::String, size_t> group_of;
+    std::unordered_map<juce::String, size_t, StringHash> group_of;
     // Records of one section mostly follow each other: the previous record's section is tried
     // before the maps.
     juce::String last_section;
