@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include <array>
 #include <random>
 #include <set>
@@ -242,3 +244,33 @@ void BM_EncodePresetImage(benchmark::State& state)
 BENCHMARK(BM_EncodePresetImage)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+/** The real Vire table (Vire mode, every record): built record by record (0), as the process's
+    template is once, and as an instance builds it (1), copied from that template. */
+void BM_BuildVireTable(benchmark::State& state)
+{
+    const bool from_template = state.range(0) == 1;
+    qvr_midi::ParameterEngine engine;
+    if (from_template)
+    {
+        qvr_tq::Vire::Parameters first; // makes the process's template
+        first.set_engine(&engine);
+        first.set_mode(qvr_tq::Vire::Mode::vire, true);
+        first.rebuild_table(true);
+    }
+    for (auto _ : state)
+    {
+        auto table = std::make_unique<qvr_tq::Vire::Parameters>();
+        table->set_engine(&engine);
+        table->set_mode(qvr_tq::Vire::Mode::vire, true);
+        if (from_template)
+            table->rebuild_table(true);
+        else
+            table->build_table();
+        benchmark::DoNotOptimize(table->size());
+        state.PauseTiming(); // the table goes outside the timed part
+        table.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildVireTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -39,6 +39,12 @@ public:
 
     /** Builds every record of the current operation mode (see the builders below). */
     void build_table() override;
+    /** An empty table with this one's mode settings. */
+    std::unique_ptr<qvr_midi::Parameters> make_template_table() const override;
+    /** The operation mode and the 2.1 feature flag a build would use now. */
+    juce::String get_build_inputs() const override;
+    /** The mode and feature flag the source's build used. */
+    void copy_build_state(const qvr_midi::Parameters& source) override;
 
     /** Builds the table for a mode regardless of the application state (tests, benchmarks). */
     void set_mode(Mode mode, bool os21);

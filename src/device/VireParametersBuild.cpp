@@ -215,6 +215,29 @@ void Parameters::build_table()
     records = nullptr;
 }
 
+std::unique_ptr<qvr_midi::Parameters> Parameters::make_template_table() const
+{
+    auto table = std::make_unique<Parameters>();
+    table->mode_forced = mode_forced;
+    table->forced_mode = forced_mode;
+    table->forced_os21 = forced_os21;
+    return table;
+}
+
+juce::String Parameters::get_build_inputs() const
+{
+    return juce::String(mode_from_state() ? "zurezu" : "vire") + (os21_from_state() ? " 2.1" : "");
+}
+
+void Parameters::copy_build_state(const qvr_midi::Parameters& source)
+{
+    if (const auto* built = dynamic_cast<const Parameters*>(&source))
+    {
+        built_mode = built->built_mode;
+        built_os21 = built->built_os21;
+    }
+}
+
 void Parameters::build_part(bool zurezu)
 {
     auto& d = get_defaults();

@@ -214,6 +214,15 @@ public:
     virtual bool register_parameter(Parameter& record, bool flag = false);
     /** The device layer builds its parameters here. */
     virtual void build_table() {}
+    /** A new, empty table of this table's kind and settings, in which the process builds the
+        template that rebuild_table copies; null (the default) builds every table record by
+        record. */
+    virtual std::unique_ptr<Parameters> make_template_table() const { return nullptr; }
+    /** What this kind's build reads besides what every build reads (naming settings, feature
+        flags, the engine's SysEx form): tables with equal inputs build equal records. */
+    virtual juce::String get_build_inputs() const { return {}; }
+    /** Takes over what this kind's build leaves besides the records, their maps and lists. */
+    virtual void copy_build_state(const Parameters& source) { juce::ignoreUnused(source); }
     /** Whether a parameter is selected by a section mask, a group and a path filter. */
     virtual bool matches_filter(const Parameter& parameter, const SectionMask& sections, int group,
                                 const juce::String& filter, bool unused = false) const;
@@ -649,6 +658,15 @@ private:
     bool visits(const Parameter& parameter) const;
     bool is_part_path(const juce::String& path) const;
     void file_in_format_maps(Parameter& record);
+    /** Builds the table as a copy of the process's template for its inputs (built first when
+        there is none yet); false when this kind has no template. */
+    bool build_from_template();
+    /** The key of the process's template for this table's inputs. */
+    juce::String template_key() const;
+    /** Copies the records, lookup maps and lists another table's build left. */
+    void copy_built_table(const Parameters& source);
+    /** Has the custom controls' records forward their values to the controls' targets. */
+    void attach_custom_forwarders();
     void fill_route_candidates();
 
     juce::String table_name;

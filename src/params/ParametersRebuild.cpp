@@ -27,7 +27,8 @@ std::map<juce::String, juce::Component*> Parameters::rebuild_table(bool build)
                 ~Reset() { flags = -1; }
             } reset{build_naming_flags};
             build_naming_flags = flags;
-            build_table();
+            if (!build_from_template())
+                build_table();
         }
         fill_sysex_format_maps();
         if (engine != nullptr)

@@ -33,6 +33,13 @@ bool Parameters::CustomForwarder::operator()(int value) const
     return table != nullptr && table->forward_custom_value(control, value);
 }
 
+void Parameters::attach_custom_forwarders()
+{
+    for (int n = 1; n <= custom_controls; ++n)
+        if (auto* registered = find_parameter("/custom/" + juce::String(n)))
+            registered->add_value_listener(CustomForwarder{this, n - 1});
+}
+
 void Parameters::create_remote_parameters(bool, int)
 {
     // The records are built on the section defaults channel 10 without a SysEx format. The
@@ -42,11 +49,8 @@ void Parameters::create_remote_parameters(bool, int)
     defaults.set_device(-1, -1);
 
     for (int n = 1; n <= custom_controls; ++n)
-    {
         add_remote(*this, "perf/custom/" + juce::String(n), n - 1, true, {});
-        if (auto* registered = find_parameter("/custom/" + juce::String(n)))
-            registered->add_value_listener(CustomForwarder{this, n - 1});
-    }
+    attach_custom_forwarders();
     for (int pad = 1; pad <= xy_pads; ++pad)
     {
         const auto prefix = "perf/xy" + juce::String(pad);

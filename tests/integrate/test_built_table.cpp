@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace qvr_tq::Vire;
 using namespace tq_test;
 using qvr_midi::Parameter;
@@ -441,3 +443,112 @@ TEST(BuiltTable, ModeNamesSectionsAndColours)
 }
 
 } // namespace
+
+namespace
+{
+/** A record's fields as one text, for comparing tables built apart. */
+juce::String fingerprint(const Parameter& p)
+{
+    juce::String t;
+    t << p.index << ' ' << p.path << ' ' << p.source_path << ' ' << p.xml_name << ' ' << p.joined_name << ' '
+      << p.short_joined_name << ' ' << p.long_display_name << ' ' << p.long_name << ' ' << p.title << ' '
+      << p.base_name << ' ' << p.display_name << ' ' << p.label << ' ' << p.key << ' ' << p.cc << ' '
+      << p.nrpn_msb << ' ' << p.nrpn_lsb << ' ' << p.min << ' ' << p.max << ' ' << p.midi_min << ' '
+      << p.midi_max << ' ' << p.default_value << ' ' << p.type << ' ' << p.sysex_kind << ' ' << p.sysex_part
+      << ' ' << p.sysex_offset << ' ' << p.bit_low << ' ' << p.bit_high << ' ' << p.host_index << ' '
+      << p.group << ' ' << p.page << ' ' << p.part << ' ' << p.aux_number << ' ' << (int)p.automatable
+      << (int)p.listable << (int)p.eight_bit << (int)p.use_value_offset << ' ' << p.value_offset << ' '
+      << p.control_kind << ' ' << p.value_names.joinIntoString("|") << ' ' << p.value_list.size();
+    return t;
+}
+
+std::vector<int> indices_of(const std::vector<Parameter*>& records)
+{
+    std::vector<int> out;
+    for (const auto* p : records)
+        out.push_back(p != nullptr ? p->index : -2);
+    return out;
+}
+} // namespace
+
+TEST(BuiltTable, TablesCopiedFromTheProcessTemplateMatchATableBuiltRecordByRecord)
+{
+    for (const Mode mode : {Mode::vire, Mode::zurezu})
+        for (const bool os21 : {true, false})
+        {
+            SCOPED_TRACE(std::string(mode_key(mode)) + (os21 ? " os21" : ""));
+            Built_Table first(mode, os21), second(mode, os21); // both copies of one template
+            qvr_tq::Vire::Parameters direct;
+            direct.set_engine(&first.engine);
+            direct.set_mode(mode, os21);
+            direct.build_table();
+
+            for (auto* copy : {&first.table, &second.table})
+            {
+                const auto& records = copy->get_parameter_list();
+                ASSERT_EQ(records.size(), direct.get_parameter_list().size());
+                for (size_t i = 0; i < records.size(); ++i)
+                {
+                    const auto& built = *direct.get_parameter_list()[i];
+                    const auto& copied = *records[i];
+                    ASSERT_EQ(fingerprint(copied), fingerprint(built));
+                    EXPECT_EQ(copied.owner, copy);
+                    for (const auto& [name, alternative, xml] :
+                         {std::tuple{built.path, false, false}, std::tuple{built.long_display_name, true, false},
+                          std::tuple{built.joined_name, false, true}})
+                    {
+                        const auto* expected = direct.find_parameter(name, alternative, xml);
+                        const auto* found = copy->find_parameter(name, alternative, xml);
+                        ASSERT_EQ(found != nullptr, expected != nullptr) << name;
+                        if (found != nullptr)
+                        {
+                            EXPECT_EQ(found->index, expected->index) << name;
+                            EXPECT_EQ(found->owner, copy) << name;
+                        }
+                    }
+                    if (built.key != -1)
+                        EXPECT_EQ(copy->find_by_key(built.key), &copied);
+                }
+
+                ASSERT_EQ(copy->get_section_map().size(), direct.get_section_map().size());
+                for (const auto& [section, members] : direct.get_section_map())
+                    EXPECT_EQ(indices_of(copy->get_section_map().at(section)), indices_of(members)) << section;
+                ASSERT_EQ(copy->get_section_groups().size(), direct.get_section_groups().size());
+                for (size_t g = 0; g < direct.get_section_groups().size(); ++g)
+                    EXPECT_EQ(indices_of(copy->get_section_groups()[g]), indices_of(direct.get_section_groups()[g]));
+
+                for (const auto& [kind, part] : {std::pair{1, 0}, std::pair{2, 0}, std::pair{2, 1}, std::pair{2, 2}})
+                {
+                    const auto* expected = direct.get_format_registration(kind, part);
+                    const auto* found = copy->get_format_registration(kind, part);
+                    ASSERT_EQ(found != nullptr, expected != nullptr) << kind << "/" << part;
+                    if (found == nullptr)
+                        continue;
+                    EXPECT_EQ(found->param_keys, expected->param_keys);
+                    ASSERT_EQ(found->params_by_position.size(), expected->params_by_position.size());
+                    for (const auto& [offset, p] : expected->params_by_position)
+                        EXPECT_EQ(found->params_by_position.at(offset), records[(size_t)p->index]);
+                    ASSERT_EQ(found->params_by_name.size(), expected->params_by_name.size());
+                    for (const auto& [name, p] : expected->params_by_name)
+                        EXPECT_EQ(found->params_by_name.at(name), records[(size_t)p->index]);
+                }
+
+                EXPECT_EQ(copy->slot_counts, direct.slot_counts);
+                ASSERT_EQ(copy->dest_lists.size(), direct.dest_lists.size());
+                for (const auto& [kind, list] : direct.dest_lists)
+                    EXPECT_EQ(copy->dest_lists.at(kind).size(), list.size());
+                EXPECT_EQ(copy->get_rand_sections(), direct.get_rand_sections());
+                EXPECT_EQ(copy->get_morph_sections(), direct.get_morph_sections());
+                EXPECT_EQ(copy->get_mode(), direct.get_mode());
+                EXPECT_EQ(copy->get_os21(), direct.get_os21());
+                EXPECT_EQ(copy->get_part_prefix(), direct.get_part_prefix());
+            }
+
+            // The copies are the tables' own: a value set in one stays out of the other.
+            auto& drift_first = *first.table.find("/osc0/drift");
+            auto& drift_second = *second.table.find("/osc0/drift");
+            ASSERT_NE(&drift_first, &drift_second);
+            drift_first.value = 99;
+            EXPECT_NE(drift_second.value.load(), 99);
+        }
+}
