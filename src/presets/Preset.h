@@ -349,6 +349,17 @@ protected:
     /** init's common case (no part, no dirty filter, nothing applied or counted): the defaults
         come as a whole from the store's cached set. */
     void init_values_from_defaults(int kind, bool plain_defaults, int version);
+    /** An integer parameter's value taken by store_from_parameters: the parameter, the one the
+        value is read from and the value. */
+    struct Taken_Value
+    {
+        Parameter* p = nullptr;
+        Parameter* target = nullptr;
+        int value = 0;
+    };
+    /** Stores taken values under their parameters' paths and sets the parameters' stored values
+        as storing them one by one in order would; answers the number of values changed. */
+    int store_taken_values(const std::vector<Taken_Value>& taken);
     /** Reads one attribute of a "Parameters" element (name already mapped) under the lock. */
     void read_parameter_attribute(const juce::String& name, juce::CharPointer_UTF8 text, bool use_full,
                                   const juce::String& item, bool favourites, int version,

@@ -8,6 +8,9 @@
 #include "sequencer/EditorData.h"
 #include "core/MessageThread.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace qvr_midi
 {
 
@@ -346,6 +349,13 @@ int Preset::store_from_parameters(int part, bool only_dirty, bool update_dirty)
     save_vmacro_names();
     const int kind = get_kind();
     int count = 0;
+    // Without the dirty filter nothing this loop reads depends on the stored values it writes: the
+    // integers are gathered and merged into the value map in one pass (stored one at a time, each
+    // new path would be inserted at its own place in the sorted array).
+    const bool gather = !only_dirty;
+    std::vector<Taken_Value> taken;
+    if (gather)
+        taken.reserve(parameters->get_parameter_list().size());
     for (auto* p : parameters->get_parameter_list())
     {
         if (p == nullptr || p->sysex_kind != kind || p->sysex_part != part || !includes_parameter(*p))
@@ -372,6 +382,11 @@ int Preset::store_from_parameters(int part, bool only_dirty, bool update_dirty)
             continue;
         }
         const int v = target->get_current_value();
+        if (gather)
+        {
+            taken.push_back({p, target, v});
+            continue;
+        }
         const int held = get_int_value(p->path, unset);
         if (held != unset)
         {
@@ -385,8 +400,74 @@ int Preset::store_from_parameters(int part, bool only_dirty, bool update_dirty)
         if (set_value(p->path, v, true))
             ++count;
     }
+    if (!taken.empty())
+        count += store_taken_values(taken);
     if (update_dirty)
         parameters->update_dirty_state(true, nullptr);
+    return count;
+}
+
+int Preset::store_taken_values(const std::vector<Taken_Value>& taken)
+{
+    // The values in path order; values of one path keep the table's order, so each finds what the
+    // one before it left, as when they are stored one by one.
+    std::vector<const Taken_Value*> by_path;
+    by_path.reserve(taken.size());
+    for (const auto& t : taken)
+        by_path.push_back(&t);
+    std::stable_sort(by_path.begin(), by_path.end(), [](const Taken_Value* a, const Taken_Value* b)
+                     { return PathLess()(a->p->path, b->p->path); });
+
+    // What each finds under its path: the value then held (unset: none).
+    std::vector<int> held_before(taken.size(), unset);
+    int count = 0;
+    bool changed = false;
+    auto lock = lock_values();
+    const auto& old = std::as_const(values.ints);
+    IntMap merged;
+    merged.reserve(old.size() + taken.size());
+    auto from = old.begin();
+    const PathLess less;
+    for (size_t i = 0; i < by_path.size();)
+    {
+        const auto& path = by_path[i]->p->path;
+        for (; from != old.end() && less(from->first, path); ++from)
+            merged.append_in_order(from->first, from->second);
+        const bool had = from != old.end() && !less(path, from->first);
+        int held = had ? from->second : unset;
+        for (; i < by_path.size() && !less(path, by_path[i]->p->path); ++i)
+        {
+            const auto& t = *by_path[i];
+            held_before[(size_t)(&t - taken.data())] = held;
+            if (held == t.value)
+                continue;
+            // A new value, a changed one, or a held value taken away by the unset value.
+            if (held != unset || t.value != unset)
+                ++count;
+            changed = true;
+            held = t.value;
+        }
+        if (held != unset)
+            merged.append_in_order(had ? from->first : path, held);
+        if (had)
+            ++from;
+    }
+    for (; from != old.end(); ++from)
+        merged.append_in_order(from->first, from->second);
+    // Unchanged values leave the map as it was (sharing its array, when it does).
+    if (changed)
+        values.ints = std::move(merged);
+
+    // The stored values are written in the table's order.
+    for (size_t n = 0; n < taken.size(); ++n)
+    {
+        const auto& t = taken[n];
+        const int held = held_before[n];
+        t.p->stored_value = held != unset ? held : 0;
+        if (held != unset && held == t.value)
+            continue;
+        t.target->stored_value = t.value;
+    }
     return count;
 }
 

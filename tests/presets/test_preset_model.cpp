@@ -179,6 +179,69 @@ TEST_F(PresetFixture, StoreFromParametersTakesTheLiveValues)
     EXPECT_EQ(preset->get_name(), "<Empty>");
 }
 
+TEST_F(PresetFixture, CapturingMergesTheLiveValuesWithTheHeldOnesInPathOrder)
+{
+    auto preset = loose_preset();
+    param("/voice/mode").set_val(2, false, false);
+    param("/osc0/drift").set_val(70, false, false);
+    param("/filter/frequency").set_val(100, false, false);
+    param("/chorus/feedback").set_val(-5, false, false);
+    param("/arp/chance").set_val(50, false, false);
+    // Held: a value equal to the live one, a different one, and keys of no parameter on either
+    // side of the table's paths, which stay as they are.
+    preset->set_value("/voice/mode", 2, false);
+    preset->set_value("/filter/frequency", 1, false);
+    preset->set_value("/aa/no_parameter", 8, false);
+    preset->set_value("/zz/no_parameter", 9, false);
+    const auto held = preset->get_values().ints;
+
+    std::vector<int> stored_before;
+    int expected = 0;
+    for (auto* p : table().get_parameter_list())
+    {
+        stored_before.push_back(p->get_stored_value());
+        if (p->sysex_kind == preset->get_kind() && p->sysex_part == 0 && p->type != 6 && p->type != 19)
+        {
+            const auto it = held.find(p->path);
+            expected += it == held.end() || it->second != p->get_current_value() ? 1 : 0;
+        }
+    }
+    ASSERT_GE(expected, 5);
+
+    EXPECT_EQ(preset->capture_live_values(0), expected);
+    const auto taken = preset->get_values().ints;
+    EXPECT_EQ(taken.at("/voice/mode"), 2);
+    EXPECT_EQ(taken.at("/osc0/drift"), 70);
+    EXPECT_EQ(taken.at("/filter/frequency"), 100);
+    EXPECT_EQ(taken.at("/chorus/feedback"), -5);
+    EXPECT_EQ(taken.at("/arp/chance"), 50);
+    EXPECT_EQ(taken.at("/aa/no_parameter"), 8);
+    EXPECT_EQ(taken.at("/zz/no_parameter"), 9);
+    EXPECT_EQ(taken.size(), (size_t)expected + 3) << "the changed values, the equal one and the two others";
+    for (auto it = taken.begin(); it != taken.end() && std::next(it) != taken.end(); ++it)
+        EXPECT_TRUE(qvr_midi::PathLess()(it->first, std::next(it)->first)) << it->first;
+    for (auto* p : table().get_parameter_list())
+        EXPECT_EQ(preset->get_int_value(p->path, Preset::unset) != Preset::unset,
+                  p->type != 6 && p->type != 19 && p->sysex_kind == preset->get_kind())
+            << p->path;
+
+    // What the editor shows as edited stays.
+    const auto& list = table().get_parameter_list();
+    for (size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ(list[i]->get_stored_value(), stored_before[i]) << list[i]->path;
+
+    // Nothing moved since: nothing changes, and the map is left as it was.
+    EXPECT_EQ(preset->capture_live_values(0), 0);
+    EXPECT_EQ(preset->get_values().ints, taken);
+
+    // Storing makes the live values the stored ones.
+    param("/osc0/drift").set_val(71, false, false);
+    EXPECT_EQ(preset->store_from_parameters(0, false, false), 1);
+    EXPECT_EQ(preset->get_value("/osc0/drift"), 71);
+    EXPECT_EQ(param("/osc0/drift").get_stored_value(), 71);
+    EXPECT_EQ(param("/filter/frequency").get_stored_value(), 100);
+}
+
 TEST_F(PresetFixture, CopySwapAndEditorData)
 {
     auto a = loose_preset(0, "A");
