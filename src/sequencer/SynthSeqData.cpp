@@ -4,6 +4,7 @@
 #include "core/Interfaces.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace qvr_midi
 {
@@ -14,6 +15,39 @@ constexpr auto steps_n = (size_t)SynthSeqData::num_steps;
 /** Upper ends of what a stored sequence may hold. */
 constexpr int max_midi = 127, max_percent = 100, max_res = 127;
 constexpr double max_bpm = 999.0;
+
+/** The element's names, pooled once: the state is saved often, and most of its presets hold a
+    sequence. */
+struct Seq_Names
+{
+    const juce::Identifier seq{"Seq"}, on{"on"}, active{"active"}, len{"len"}, gate{"gate"}, bpm{"bpm"},
+        swing{"swing"}, res{"res"}, length{"length"}, track{"Track"}, index{"index"}, notes{"notes"},
+        vels{"vels"}, gates{"gates"}, trigs{"trigs"}, flags{"flags"};
+};
+
+const Seq_Names& names()
+{
+    static const Seq_Names n;
+    return n;
+}
+
+/** The tempo as XmlElement writes a double; the initial tempo's text is made once, for nearly
+    every sequence keeps it. */
+juce::String bpm_text(float bpm)
+{
+    static const juce::String initial = juce::var((double)SynthSeqData::initial_bpm).toString();
+    if (std::memcmp(&bpm, &SynthSeqData::initial_bpm, sizeof bpm) == 0)
+        return initial;
+    return juce::var((double)bpm).toString();
+}
+
+/** createNewChildElement for a pooled name. */
+juce::XmlElement* add_child(juce::XmlElement& parent, const juce::Identifier& tag)
+{
+    auto* child = new juce::XmlElement(tag);
+    parent.addChildElement(child);
+    return child;
+}
 } // namespace
 
 SynthSeqConfig SynthSeqConfig::from_record(const qvr_app::SettingsRecord& record)
@@ -65,18 +99,19 @@ bool SynthSeqData::operator==(const SynthSeqData& o) const noexcept
 
 void SynthSeqData::save_xml(juce::XmlElement& element)
 {
-    auto* seq = element.createNewChildElement("Seq");
-    seq->setAttribute("on", seq_text::bits_text(on, on.size()));
-    seq->setAttribute("active", seq_text::bits_text(active, on.size()));
-    seq->setAttribute("len", steps);
-    seq->setAttribute("gate", gate);
-    seq->setAttribute("bpm", (double)bpm);
-    seq->setAttribute("swing", swing);
-    seq->setAttribute("res", res);
+    const auto& n = names();
+    auto* seq = add_child(element, n.seq);
+    seq->setAttribute(n.on, seq_text::bits_text(on, on.size()));
+    seq->setAttribute(n.active, seq_text::bits_text(active, on.size()));
+    seq->setAttribute(n.len, steps);
+    seq->setAttribute(n.gate, gate);
+    seq->setAttribute(n.bpm, bpm_text(bpm));
+    seq->setAttribute(n.swing, swing);
+    seq->setAttribute(n.res, res);
     // The user's length is kept only where it differs from the step count, so that sequences of
     // full length keep their long-standing form.
     if (length != steps)
-        seq->setAttribute("length", length);
+        seq->setAttribute(n.length, length);
 
     for (const auto& track : tracks)
     {
@@ -107,18 +142,18 @@ void SynthSeqData::save_xml(juce::XmlElement& element)
             if (used[4])
                 flags << (step.flag ? "1" : "0");
         }
-        auto* t = seq->createNewChildElement("Track");
-        t->setAttribute("index", track.index);
+        auto* t = add_child(*seq, n.track);
+        t->setAttribute(n.index, track.index);
         if (used[0])
-            t->setAttribute("notes", notes);
+            t->setAttribute(n.notes, notes);
         if (used[1])
-            t->setAttribute("vels", vels);
+            t->setAttribute(n.vels, vels);
         if (used[2])
-            t->setAttribute("gates", gates);
+            t->setAttribute(n.gates, gates);
         if (used[3])
-            t->setAttribute("trigs", trigs);
+            t->setAttribute(n.trigs, trigs);
         if (used[4])
-            t->setAttribute("flags", flags);
+            t->setAttribute(n.flags, flags);
     }
 }
 

@@ -110,8 +110,10 @@ public:
     std::vector<bool> on, active;
     /** Steps of every track (fixed). */
     int steps = num_steps;
+    /** The tempo of a new sequence. */
+    static constexpr float initial_bpm = 20.0f;
     /** Tempo. */
-    float bpm = 20.0f;
+    float bpm = initial_bpm;
     /** Sequence length, 0 to steps. */
     int length = num_steps;
     /** Position in the configuration's resolution names. */
