@@ -65,6 +65,16 @@ juce::String LogFile::header(const juce::String& version, const juce::Time& when
 
 void LogFile::write(const juce::String& text, bool restart)
 {
+    write_lines(&text, 1, restart);
+}
+
+void LogFile::write_lines(const juce::StringArray& texts, bool restart)
+{
+    write_lines(texts.begin(), texts.size(), restart);
+}
+
+void LogFile::write_lines(const juce::String* texts, int count, bool restart)
+{
     std::lock_guard<std::mutex> lock(log_mutex);
 
     const auto path = file();
@@ -79,10 +89,13 @@ void LogFile::write(const juce::String& text, bool restart)
     if (!out.openedOk())
         return;
 
-    // The line reaches the file when the stream closes; it is not forced to the disk (an fsync
+    // The lines reach the file when the stream closes; they are not forced to the disk (an fsync
     // per line made every start-up wait for the disk several times).
-    const auto line = current_stamp() + " " + text + "\n";
-    out.write(line.toRawUTF8(), line.getNumBytesAsUTF8());
+    for (int i = 0; i < count; ++i)
+    {
+        const auto line = current_stamp() + " " + texts[i] + "\n";
+        out.write(line.toRawUTF8(), line.getNumBytesAsUTF8());
+    }
 }
 
 bool log_midi_ports_enabled(const AppState* state)

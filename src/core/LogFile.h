@@ -21,6 +21,10 @@ struct LogFile
         while an earlier one is running appends instead, so the running instance's lines stay. */
     static void write(const juce::String& text, bool restart = false);
 
+    /** Appends one time-stamped line per text, as many writes would but opening the file once
+        (the restart as for write). */
+    static void write_lines(const juce::StringArray& texts, bool restart = false);
+
     /** The time stamp of a line: hour without leading zero, two-digit minutes and seconds,
         three-digit milliseconds ("14:03:09.007"). */
     static juce::String format_stamp(int hour, int minute, int second, int millisecond);
@@ -36,6 +40,9 @@ struct LogFile
 
     /** The date-and-time text of the header: "14 Mar 2024 2:03:09pm". */
     static juce::String date_time_text(const juce::Time& when);
+
+private:
+    static void write_lines(const juce::String* texts, int count, bool restart);
 };
 
 /** Whether the setting "log_midi_ports" asks for the MIDI device lines (false without a state). */

@@ -10,6 +10,20 @@ namespace
 {
 std::mutex host_override_mutex;
 juce::String override_name;
+
+/** The name JUCE recognises from the host's executable, which stays the same for the process:
+    worked out by the first instance only (it looks at the file system). */
+const juce::String& detected_name()
+{
+    static const juce::String name = []
+    {
+        juce::String found = juce::PluginHostType().getHostDescription();
+        if (found.isEmpty() || found == "Unknown")
+            return juce::String("Standalone");
+        return found;
+    }();
+    return name;
+}
 } // namespace
 
 juce::String HostInfo::host_name()
@@ -19,10 +33,7 @@ juce::String HostInfo::host_name()
         if (override_name.isNotEmpty())
             return override_name;
     }
-    juce::String name = juce::PluginHostType().getHostDescription();
-    if (name.isEmpty() || name == "Unknown")
-        return "Standalone";
-    return name;
+    return detected_name();
 }
 
 void HostInfo::set_host_name_override(const juce::String& name)

@@ -56,13 +56,16 @@ void AudioApp_Base::open_properties_store()
 
 void AudioApp_Base::restart_log()
 {
-    log({}, false, true);
-    log(qvr_app::LogFile::header(get_version_string(), juce::Time::getCurrentTime(), get_platform(),
-                                 get_os_version(), qvr_platform::HostInfo::host_name()));
-
+    // A line of the time stamp alone, the header and the startup store's note: every instance
+    // starts with them, written with one opening of the log.
+    juce::StringArray lines{juce::String(),
+                            qvr_app::LogFile::header(get_version_string(), juce::Time::getCurrentTime(),
+                                                     get_platform(), get_os_version(),
+                                                     qvr_platform::HostInfo::host_name())};
     const auto status = startup_store.describe_load_status();
     if (status.isNotEmpty())
-        log(status);
+        lines.add(status);
+    qvr_app::LogFile::write_lines(lines, true);
 }
 
 void AudioApp_Base::replace_display_mode()

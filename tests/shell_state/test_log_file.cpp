@@ -1,5 +1,6 @@
 #include "StateFixtures.h"
 
+#include "platform/HostInfo.h"
 #include "platform/SystemInfo.h"
 #include "core/LogFile.h"
 
@@ -107,6 +108,40 @@ TEST_F(StateTest, RestartOncePerProcessThenAppend)
     ASSERT_EQ(lines.size(), 6);
     EXPECT_EQ(text_of(lines[1]), "header");
     EXPECT_EQ(text_of(lines[5]), "second header");
+}
+
+TEST_F(StateTest, SeveralLinesAtOnceRestartAndAppendAsSingleWrites)
+{
+    auto file = make_maker_folder().getChildFile("tonquill.txt");
+    tq_state_test::write_file(file, "old run\n");
+
+    LogFile::write_lines({juce::String(), "header", "note"}, true);
+    LogFile::write("later");
+    auto lines = tq_state_test::read_lines(file);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(std::regex_match(lines[0].toStdString(), stamp_only)) << lines[0];
+    EXPECT_EQ(text_of(lines[1]), "header");
+    EXPECT_EQ(text_of(lines[2]), "note");
+    EXPECT_EQ(text_of(lines[3]), "later");
+
+    // A later instance's restart appends.
+    LogFile::write_lines({juce::String(), "second header"}, true);
+    lines = tq_state_test::read_lines(file);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(text_of(lines[3]), "later");
+    EXPECT_TRUE(std::regex_match(lines[4].toStdString(), stamp_only)) << lines[4];
+    EXPECT_EQ(text_of(lines[5]), "second header");
+}
+
+TEST(Platform, HostNameOverrideWinsOverTheDetectedName)
+{
+    using qvr_platform::HostInfo;
+    EXPECT_EQ(HostInfo::host_name(), "Standalone");
+    HostInfo::set_host_name_override("Bitwig Studio");
+    EXPECT_EQ(HostInfo::host_name(), "Bitwig Studio");
+    HostInfo::set_host_name_override({});
+    EXPECT_EQ(HostInfo::host_name(), "Standalone");
+    EXPECT_EQ(HostInfo::host_name(), "Standalone");
 }
 
 TEST_F(StateTest, LinesFromManyThreadsStayWhole)
