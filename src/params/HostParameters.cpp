@@ -5,6 +5,8 @@
 #include "params/ParamSupport.h"
 #include "params/Parameters.h"
 
+#include <memory>
+
 namespace qvr_midi
 {
 
@@ -120,10 +122,13 @@ namespace
 juce::AudioParameterChoiceAttributes choice_attributes(const juce::StringArray& names,
                                                        const juce::String& label)
 {
+    // One copy of the names for both functions: the attributes are copied several times on their
+    // way into the parameter, and each copy of a function would copy the names it holds.
+    auto shared = std::make_shared<const juce::StringArray>(names);
     return juce::AudioParameterChoiceAttributes()
         .withLabel(label)
-        .withStringFromValueFunction([names](int index, int) { return names[index]; })
-        .withValueFromStringFunction([names](const juce::String& text) { return names.indexOf(text); });
+        .withStringFromValueFunction([shared](int index, int) { return (*shared)[index]; })
+        .withValueFromStringFunction([shared](const juce::String& text) { return shared->indexOf(text); });
 }
 } // namespace
 
