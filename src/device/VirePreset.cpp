@@ -20,8 +20,18 @@ juce::String wave_key(bool multi, int part, int n)
     return multi ? "part" + juce::String(part + 1) + osc : osc;
 }
 
+namespace
+{
+/** The image's name for a multi or a patch, made once: a store creates hundreds of presets. */
+const juce::String& image_name(bool multi)
+{
+    static const juce::String multi_name("Zurezu Multi"), patch_name("Vire Patch");
+    return multi ? multi_name : patch_name;
+}
+} // namespace
+
 Preset::Preset(qvr_midi::MIDIProcessor* processor, int index, const juce::String& name, bool, bool notify)
-    : qvr_midi::Preset(processor, index % 512, name, index >= 512 ? "Zurezu Multi" : "Vire Patch"),
+    : qvr_midi::Preset(processor, index % 512, name, image_name(index >= 512)),
       is_multi(index >= 512)
 {
     // The multi format is registered in Zurezu mode only, where multis are made.

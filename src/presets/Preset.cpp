@@ -34,6 +34,13 @@ std::shared_ptr<MotionData> shared_initial_motion(const MotionConfig& config)
     return known.back().second;
 }
 
+/** The storage name of every preset, made once: a store creates hundreds of presets. */
+const juce::String& storage_name()
+{
+    static const juce::String text("Preset");
+    return text;
+}
+
 } // namespace
 
 void Preset::Values::erase_prefixed(const juce::String& prefix)
@@ -45,7 +52,7 @@ void Preset::Values::erase_prefixed(const juce::String& prefix)
 }
 
 Preset::Preset(MIDIProcessor* processor, int i, const juce::String& n, const juce::String& kind_name)
-    : qvr_app::Storage_Base("Preset"), midi_processor(processor), index(i), name(n),
+    : qvr_app::Storage_Base(storage_name()), midi_processor(processor), index(i), name(n),
       sysex(processor != nullptr ? processor->get_sysex_processor() : nullptr, kind_name)
 {
     if (processor == nullptr)
