@@ -9,6 +9,7 @@
 #include "core/MessageThread.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace qvr_midi
@@ -410,13 +411,32 @@ int Preset::store_from_parameters(int part, bool only_dirty, bool update_dirty)
 int Preset::store_taken_values(const std::vector<Taken_Value>& taken)
 {
     // The values in path order; values of one path keep the table's order, so each finds what the
-    // one before it left, as when they are stored one by one.
-    std::vector<const Taken_Value*> by_path;
+    // one before it left, as when they are stored one by one. The first eight bytes of a path,
+    // read as one number, order most pairs without looking at the texts.
+    struct Sort_Key
+    {
+        juce::uint64 head;
+        const char* text;
+        const Taken_Value* value;
+    };
+    std::vector<Sort_Key> by_path;
     by_path.reserve(taken.size());
     for (const auto& t : taken)
-        by_path.push_back(&t);
-    std::stable_sort(by_path.begin(), by_path.end(), [](const Taken_Value* a, const Taken_Value* b)
-                     { return PathLess()(a->p->path, b->p->path); });
+    {
+        const char* text = t.p->path.toRawUTF8();
+        juce::uint64 head = 0;
+        for (int b = 0; b < 8 && text[b] != 0; ++b)
+            head |= (juce::uint64)(unsigned char)text[b] << (56 - 8 * b);
+        by_path.push_back({head, text, &t});
+    }
+    std::sort(by_path.begin(), by_path.end(),
+              [](const Sort_Key& a, const Sort_Key& b)
+              {
+                  if (a.head != b.head)
+                      return a.head < b.head;
+                  const int order = std::strcmp(a.text, b.text);
+                  return order != 0 ? order < 0 : a.value < b.value;
+              });
 
     // What each finds under its path: the value then held (unset: none).
     std::vector<int> held_before(taken.size(), unset);
@@ -430,14 +450,14 @@ int Preset::store_taken_values(const std::vector<Taken_Value>& taken)
     const PathLess less;
     for (size_t i = 0; i < by_path.size();)
     {
-        const auto& path = by_path[i]->p->path;
+        const auto& path = by_path[i].value->p->path;
         for (; from != old.end() && less(from->first, path); ++from)
             merged.append_in_order(from->first, from->second);
         const bool had = from != old.end() && !less(path, from->first);
         int held = had ? from->second : unset;
-        for (; i < by_path.size() && !less(path, by_path[i]->p->path); ++i)
+        for (; i < by_path.size() && !less(path, by_path[i].value->p->path); ++i)
         {
-            const auto& t = *by_path[i];
+            const auto& t = *by_path[i].value;
             held_before[(size_t)(&t - taken.data())] = held;
             if (held == t.value)
                 continue;
