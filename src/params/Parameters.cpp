@@ -39,9 +39,7 @@ void Parameters::clear_parameters()
     macro_candidates.clear();
     section_map.clear();
     key_map.clear();
-    path_map.clear();
-    alternative_map.clear();
-    xml_map.clear();
+    name_maps.reset();
     formats.clear();
     parameter_view.clear();
     parameter_list.clear();

@@ -700,9 +700,17 @@ private:
     Clipboard clipboard;
 
     std::unordered_map<juce::int64, Parameter*> key_map;
-    std::unordered_map<juce::String, Parameter*, StringHash> path_map;
-    std::unordered_map<juce::String, Parameter*, StringHash> alternative_map;
-    std::unordered_map<juce::String, Parameter*, StringHash> xml_map;
+    // Registered names -> running index, by path (builder paths too), by words and by XML name.
+    // A table copied from the template shares the template's; a later registration copies them
+    // first (the template's never change).
+    using NameIndex = std::unordered_map<juce::String, int, StringHash>;
+    struct NameMaps
+    {
+        NameIndex path, alternative, xml;
+    };
+    std::shared_ptr<NameMaps> name_maps;
+    /** The name maps for a registration: this table's own. */
+    NameMaps& own_name_maps();
     // Each format's maps, filled in as records register. The format buffers share them once the
     // table is built; a later registration fills in a fresh copy, so shared maps never change.
     struct FormatMaps

@@ -151,16 +151,17 @@ bool Parameters::register_parameter(Parameter& record, bool)
 {
     const int index = next_index++;
     record.index = index;
-    if (path_map.empty())
+    auto& names = own_name_maps();
+    if (names.path.empty())
     {
         // A device's table holds about a thousand records: the maps are sized once for them
         // instead of growing step by step.
         constexpr size_t expected_records = 1024;
         parameter_list.reserve(expected_records);
         parameter_view.reserve(expected_records);
-        path_map.reserve(expected_records);
-        alternative_map.reserve(expected_records);
-        xml_map.reserve(expected_records);
+        names.path.reserve(expected_records);
+        names.alternative.reserve(expected_records);
+        names.xml.reserve(expected_records);
     }
 
     const auto& section = record.path_section_1;
@@ -210,16 +211,16 @@ bool Parameters::register_parameter(Parameter& record, bool)
         p->long_name = words;
     p->owner = this;
 
-    path_map[path] = p;
-    alternative_map[words] = p;
+    names.path[path] = index;
+    names.alternative[words] = index;
     if (!(p->sysex_kind == 1 && p->sysex_part == 1))
-        xml_map[p->joined_name] = p;
+        names.xml[p->joined_name] = index;
 
     // The builder's path with its underscores (after the section abbreviations) also finds the
     // record, unless another record is registered under that text.
     const auto& builder_path = derived.builder_path;
     if (builder_path != path)
-        path_map.try_emplace(builder_path, p);
+        names.path.try_emplace(builder_path, index);
 
     if (p->bipolar)
         p->value_offset = p->bipolar_offset;
@@ -239,6 +240,15 @@ bool Parameters::register_parameter(Parameter& record, bool)
 
     file_in_format_maps(*p);
     return true;
+}
+
+Parameters::NameMaps& Parameters::own_name_maps()
+{
+    if (name_maps == nullptr)
+        name_maps = std::make_shared<NameMaps>();
+    else if (name_maps.use_count() > 1)
+        name_maps = std::make_shared<NameMaps>(*name_maps);
+    return *name_maps;
 }
 
 void Parameters::file_in_format_maps(Parameter& p)
@@ -271,9 +281,13 @@ void Parameters::file_in_format_maps(Parameter& p)
 
 Parameter* Parameters::find_parameter(const juce::String& name, bool alternative, bool xml) const
 {
-    const auto& map = xml ? xml_map : (alternative ? alternative_map : path_map);
+    if (name_maps == nullptr)
+        return nullptr;
+    const auto& map = xml ? name_maps->xml : (alternative ? name_maps->alternative : name_maps->path);
     const auto it = map.find(name);
-    return it != map.end() ? it->second : nullptr;
+    if (it == map.end() || it->second < 0 || it->second >= (int)parameter_view.size())
+        return nullptr;
+    return parameter_view[(size_t)it->second];
 }
 
 Parameter* Parameters::find_by_key(juce::int64 sysex_key) const

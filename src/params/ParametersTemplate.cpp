@@ -126,12 +126,8 @@ void Parameters::copy_built_table(const Parameters& source)
         return it != copies.end() ? it->second : nullptr;
     };
 
-    path_map = source.path_map;
-    remap_values(path_map, remap);
-    alternative_map = source.alternative_map;
-    remap_values(alternative_map, remap);
-    xml_map = source.xml_map;
-    remap_values(xml_map, remap);
+    // The name maps hold running indices, the same in the copy: they are shared.
+    name_maps = source.name_maps;
     key_map = source.key_map;
     remap_values(key_map, remap);
     for (const auto& [format_key, registration] : source.formats)

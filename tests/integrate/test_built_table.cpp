@@ -550,5 +550,25 @@ TEST(BuiltTable, TablesCopiedFromTheProcessTemplateMatchATableBuiltRecordByRecor
             ASSERT_NE(&drift_first, &drift_second);
             drift_first.value = 99;
             EXPECT_NE(drift_second.value.load(), 99);
+
+            // A record registered later belongs to its table alone: the other copy and the next
+            // table copied from the template do not find it, and the names registered before
+            // still find their records.
+            qvr_midi::Parameter late("/late/only");
+            late.add_to(first.table);
+            auto* added = first.table.get_parameter_list().back();
+            ASSERT_NE(first.table.find(added->path), nullptr);
+            EXPECT_EQ(first.table.find(added->path), added);
+            qvr_midi::Parameter other("/late/other");
+            other.add_to(second.table);
+            auto* added_second = second.table.get_parameter_list().back();
+            EXPECT_EQ(added_second->index, added->index);
+            EXPECT_EQ(second.table.find(added->path), nullptr);
+            EXPECT_EQ(first.table.find(added_second->path), nullptr);
+            EXPECT_EQ(second.table.find(added_second->path), added_second);
+            Built_Table third(mode, os21);
+            EXPECT_EQ(third.table.find(added->path), nullptr);
+            EXPECT_EQ(first.table.find("/osc0/drift"), &drift_first);
+            EXPECT_EQ(third.table.find("/osc0/drift")->owner, &third.table);
         }
 }
