@@ -270,8 +270,8 @@ public:
     /** Gives every registered format the parameter maps of its records (keys, positions, names),
         as registration filed them. */
     void fill_sysex_format_maps();
-    /** Running index -> parameter, every registered parameter. */
-    std::map<int, Parameter*> get_params_by_index() const;
+    /** Every registered parameter at the position of its running index (null where none). */
+    std::vector<Parameter*> get_params_by_index() const;
     /** The registered format of a parameter's image: the entry of the format registry under the
         parameter's SysEx kind and part (key kind * 16 - 16 + part). Throws std::out_of_range
         ("invalid map<K, T> key") when none is registered. */

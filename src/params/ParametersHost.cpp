@@ -158,12 +158,9 @@ bool wrapper_number(juce::uint32 n)
     return n == 0x70727374u || n == 0x62797073u || (n >= 0x6d636d00u && n < 0x6d636d00u + 16u * 130u);
 }
 
-/** The identifiers (and their VST3 numbers) given out by one build of the host map. */
-struct UsedIds
-{
-    std::unordered_set<juce::String, StringHash> ids;
-    std::unordered_set<juce::uint32> numbers;
-};
+/** The VST3 numbers of the identifiers one build of the host map gave out. Equal identifiers
+    have equal numbers, so an unused number is an unused identifier too. */
+using UsedIds = std::unordered_set<juce::uint32>;
 
 /** A unique identifier made from `base`: the base itself, else the base and "#2", "#3" ...; its
     VST3 number is unique too. */
@@ -173,11 +170,8 @@ juce::String unique_id(const juce::String& base, UsedIds& used)
     for (int n = 2;; ++n)
     {
         const auto number = vst3_number(id);
-        if (!wrapper_number(number) && used.numbers.count(number) == 0 && used.ids.insert(id).second)
-        {
-            used.numbers.insert(number);
+        if (!wrapper_number(number) && used.insert(number).second)
             return id;
-        }
         id = base + "#" + juce::String(n);
     }
 }
@@ -256,8 +250,7 @@ int Parameters::create_host_map(int reserved)
     const auto existing =
         app != nullptr ? app->get_host_parameters() : juce::Array<juce::AudioProcessorParameter*>();
     UsedIds used_ids;
-    used_ids.ids.reserve((size_t)total);
-    used_ids.numbers.reserve((size_t)total);
+    used_ids.reserve((size_t)total);
     map.list.assign((size_t)total, nullptr);
     map.placeholder.assign((size_t)total, false);
     map.bindings.assign((size_t)total, nullptr);

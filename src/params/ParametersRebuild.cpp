@@ -81,12 +81,16 @@ Sysex_Buffer& Parameters::get_parameter_format(const Parameter& p)
     return *format;
 }
 
-std::map<int, Parameter*> Parameters::get_params_by_index() const
+std::vector<Parameter*> Parameters::get_params_by_index() const
 {
-    std::map<int, Parameter*> out;
+    std::vector<Parameter*> out(parameter_view.size(), nullptr);
     for (auto* p : parameter_view)
-        if (p != nullptr && p->index != -1)
-            out[p->index] = p;
+        if (p != nullptr && p->index >= 0)
+        {
+            if ((size_t)p->index >= out.size())
+                out.resize((size_t)p->index + 1, nullptr);
+            out[(size_t)p->index] = p;
+        }
     return out;
 }
 

@@ -171,13 +171,13 @@ void Sysex_Processor::run_dump_diff()
             if (const auto* patch = formats.find(0))
                 for (const auto& [key, index] : patch->param_keys())
                 {
-                    const auto it = params_by_index.find(index);
-                    if (it == params_by_index.end() || it->second == nullptr)
+                    auto* p = param_at(index);
+                    if (p == nullptr)
                         continue;
-                    if (it->second->sysex_offset == c)
-                        at = it->second;
-                    else if (it->second->sysex_offset == c - 1)
-                        before = it->second;
+                    if (p->sysex_offset == c)
+                        at = p;
+                    else if (p->sysex_offset == c - 1)
+                        before = p;
                 }
             if (at == nullptr)
                 at = before;
@@ -236,7 +236,7 @@ Parameter* Sysex_Processor::find_parameter_by_path(const juce::String& path)
     // The table registers paths without "_"; a path with them names the same parameter.
     const auto registered = path.removeCharacters("_");
     auto lock = lock_formats();
-    for (const auto& [index, p] : params_by_index)
+    for (auto* p : params_by_index)
         if (p != nullptr && (p->path == path || p->path == registered))
             return p;
     return nullptr;

@@ -136,9 +136,8 @@ const Sysex_Processor::Coded_Format& Sysex_Processor::coded_format(int key)
     };
     for (const auto& [sysex_key, index] : format->param_keys())
     {
-        const auto it = params_by_index.find(index);
-        if (it != params_by_index.end() && it->second != nullptr)
-            add(it->second);
+        if (auto* p = param_at(index))
+            add(p);
     }
     // A format without a parameter map takes the table's parameters of its kind that have a
     // place in its dumps.
@@ -166,7 +165,7 @@ void Sysex_Processor::check_format()
     std::vector<Coverage_Entry> entries;
     {
         auto lock = lock_formats();
-        for (const auto& [index, p] : params_by_index)
+        for (auto* p : params_by_index)
         {
             if (p == nullptr || p->not_in_patch || p->sysex_offset < 0)
                 continue;

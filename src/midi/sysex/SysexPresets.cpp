@@ -25,8 +25,7 @@ std::vector<Parameter*> Sysex_Processor::format_parameters(const Sysex_Buffer& f
     {
         for (const auto& entry : format.param_keys())
         {
-            const auto it = params_by_index.find(entry.second);
-            accept(it != params_by_index.end() ? it->second : nullptr);
+            accept(param_at(entry.second));
         }
         return out;
     }

@@ -123,7 +123,7 @@ bool Sysex_Processor::add_sysex_format(int kind, const juce::String& name, int h
 }
 
 void Sysex_Processor::set_formats(const SysexFormats& table_formats,
-                                  std::map<int, Parameter*> by_index)
+                                  std::vector<Parameter*> by_index)
 {
     auto lock = lock_formats();
     formats = table_formats;

@@ -144,7 +144,7 @@ public:
                           const std::vector<juce::uint8>& init_data);
 
     /** Replaces the registry with a copy of the parameter table's, and its parameter map. */
-    void set_formats(const SysexFormats& table_formats, std::map<int, Parameter*> by_index);
+    void set_formats(const SysexFormats& table_formats, std::vector<Parameter*> by_index);
 
     /** Holds the registry and its formats' data against the MIDI input thread. */
     std::unique_lock<std::recursive_mutex> lock_formats() const
@@ -591,7 +591,13 @@ protected:
     juce::ListenerList<Listener> listeners;
     Hooks hooks;
     SysexFormats formats;
-    std::map<int, Parameter*> params_by_index;
+    /** The table's parameters at the positions of their running indices (null where none). */
+    std::vector<Parameter*> params_by_index;
+    /** The parameter of a running index, or null. */
+    Parameter* param_at(int index) const
+    {
+        return index >= 0 && (size_t)index < params_by_index.size() ? params_by_index[(size_t)index] : nullptr;
+    }
 
 private:
     struct Pending_Request
