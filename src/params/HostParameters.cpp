@@ -35,7 +35,10 @@ juce::String HostBinding::get_bound_name(int maximum_length) const
         const juce::SpinLock::ScopedLockType lock(name_lock);
         copy = name;
     }
-    return maximum_length >= 0 ? copy.substring(0, maximum_length) : copy;
+    // A name of no more bytes than the limit has no more characters either: it needs no cut.
+    if (maximum_length < 0 || copy.getNumBytesAsUTF8() <= (size_t)maximum_length)
+        return copy;
+    return copy.substring(0, maximum_length);
 }
 
 double HostBinding::normalise(int v, int lo, int hi) noexcept
