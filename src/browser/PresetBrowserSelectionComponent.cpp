@@ -6,6 +6,7 @@
 
 #include "core/AppState.h"
 #include "core/Interfaces.h"
+#include "params/StringHash.h"
 #include "presets/Presets.h"
 
 #include <unordered_map>
@@ -25,11 +26,6 @@ SelectionComponent::Options header_options()
     o.cell_height = 20;
     return o;
 }
-
-struct StringHash
-{
-    size_t operator()(const juce::String& s) const noexcept { return (size_t)s.hash(); }
-};
 
 /** The name a database row stands for: its display name without a "[DUPL] " or "[DUPL n] "
     mark. */
@@ -315,7 +311,7 @@ void PresetBrowserSelectionComponent::refresh_list()
 
         // Rows whose name the current store holds carry its location.
         auto* current = get_app() != nullptr ? get_app()->get_current_presets() : nullptr;
-        std::unordered_map<juce::String, int, StringHash> known;
+        std::unordered_map<juce::String, int, qvr_midi::StringHash> known;
         if (current != nullptr)
         {
             current->refresh_name_cache();
