@@ -2,7 +2,9 @@
 
 #include "core/ProcessWide.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace qvr_app
@@ -19,6 +21,17 @@ juce::StringArray split_keeping_empty(const juce::String& text, juce::juce_wchar
             start = i + 1;
         }
     return items;
+}
+
+juce::String numbered(const char* prefix, int n)
+{
+    char buffer[64];
+    const size_t length = std::strlen(prefix);
+    if (length > sizeof(buffer) - 16)
+        return juce::String(prefix) + juce::String(n);
+    std::memcpy(buffer, prefix, length);
+    const auto end = std::to_chars(buffer + length, buffer + sizeof(buffer), n).ptr;
+    return juce::String(juce::CharPointer_UTF8(buffer), juce::CharPointer_UTF8(end));
 }
 
 namespace

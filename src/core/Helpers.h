@@ -12,6 +12,10 @@ juce::Colour contrasting_text_colour(juce::Colour background);
 /** The items of `text` between separators, empty ones included ("1;;3;" gives "1", "", "3", ""). */
 juce::StringArray split_keeping_empty(const juce::String& text, juce::juce_wchar separator);
 
+/** `prefix` followed by the decimal digits of n ("Init P" and 12 give "Init P12"), made in one
+    allocation: stores name hundreds of slots this way. */
+juce::String numbered(const char* prefix, int n);
+
 /** Maps v from [a, b] to [c, d]: (v - a) / (b - a) x (d - c) + c. A value outside [a, b] (or
     not a number) gives 0; a zero-width input range maps every value in it to c. */
 double map_range(double v, double a, double b, double c, double d);

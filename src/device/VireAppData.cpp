@@ -6,6 +6,7 @@
 
 #include "device/VireAppState.h"
 #include "device/VireSysexProcessor.h"
+#include "core/Helpers.h"
 #include "midi/MIDIProcessor.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
@@ -58,7 +59,7 @@ void App::init_data(bool notify)
         temp->set_working_copy(true);
         temp->set_owner(multi_store.get());
         for (int i = 1; i <= multi_store->get_size(); ++i)
-            if (auto* multi = create_preset(511 + i, "Init M" + juce::String(i), notify))
+            if (auto* multi = create_preset(511 + i, qvr_app::numbered("Init M", i), notify))
             {
                 multi->set_text_value("/t1/patch/name", "Init", false);
                 multi->set_text_value("/t2/patch/name", "Init", false);

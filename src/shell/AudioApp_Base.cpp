@@ -304,7 +304,7 @@ void AudioApp_Base::init_data(bool)
     patch_store->set_work_preset(create_preset(-1, "Temp Patch 1", false), 0);
     patch_store->set_work_preset(create_preset(-1, "Temp Patch 2", false), 1);
     for (int n = 1; n <= count; ++n)
-        patch_store->add(create_preset(n - 1, "Init P" + juce::String(n), false));
+        patch_store->add(create_preset(n - 1, qvr_app::numbered("Init P", n), false));
 
     // Each store reads its presets lazily from their own files in its auto-save sub-folder of
     // the user folder, and keeps its attributes file there.
