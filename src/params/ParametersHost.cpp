@@ -11,6 +11,7 @@
 #include "core/ProcessWide.h"
 #include "core/MessageThread.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -303,11 +304,20 @@ int Parameters::create_host_map(int reserved)
         }
     };
 
-    // The candidates of every slot, in table order.
-    std::vector<std::vector<Parameter*>> candidates((size_t)total);
+    // The candidates of every slot, in table order: sorted by slot, those of one slot stay in
+    // table order, and slot s's run starts at first[s].
+    std::vector<Parameter*> candidates;
+    candidates.reserve(automatable.size());
     for (auto* p : automatable)
         if (p->host_index >= 0 && p->host_index < total)
-            candidates[(size_t)p->host_index].push_back(p);
+            candidates.push_back(p);
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Parameter* a, const Parameter* b) { return a->host_index < b->host_index; });
+    std::vector<size_t> first((size_t)total + 1, candidates.size());
+    for (size_t i = candidates.size(); i-- > 0;)
+        first[(size_t)candidates[i]->host_index] = i;
+    for (int s = total - 1; s >= 0; --s)
+        first[(size_t)s] = std::min(first[(size_t)s], first[(size_t)s + 1]);
 
     for (int s = 0; s < total; ++s)
     {
@@ -317,8 +327,9 @@ int Parameters::create_host_map(int reserved)
             continue;
         }
         bool filled = false;
-        for (auto* p : candidates[(size_t)s])
+        for (size_t i = first[(size_t)s]; i < first[(size_t)s + 1]; ++i)
         {
+            auto* p = candidates[i];
             const auto shape = host_shape_of(*p);
             if (shape.kind == HostShape::Kind::none)
                 continue;
