@@ -709,16 +709,9 @@ private:
         NameIndex path, alternative, xml;
     };
     std::shared_ptr<NameMaps> name_maps;
-    /** The name maps for a registration: this table's own. */
-    NameMaps& own_name_maps();
     // Each format's maps, filled in as records register. The format buffers share them once the
     // table is built; a later registration fills in a fresh copy, so shared maps never change.
-    struct FormatMaps
-    {
-        std::shared_ptr<FormatRegistration> maps;
-        bool shared = false;
-    };
-    std::map<juce::int64, FormatMaps> formats;
+    std::map<juce::int64, std::shared_ptr<FormatRegistration>> formats;
 
     juce::ListenerList<Listener> listeners;
     juce::String current_part_path;

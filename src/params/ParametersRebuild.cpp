@@ -68,8 +68,7 @@ void Parameters::fill_sysex_format_maps()
                 format.set_maps(nullptr);
                 return;
             }
-            it->second.shared = true;
-            format.set_maps(it->second.maps);
+            format.set_maps(it->second);
         });
 }
 

@@ -130,6 +130,17 @@ private:
     std::unordered_map<NameKey, std::shared_ptr<const DerivedNames>, NameKeyHash> names;
 };
 
+/** The object `shared` points at, for a change: made when there is none, and first copied while
+    another holder shares it (shared maps never change under their readers). */
+template <typename T> T& unshared(std::shared_ptr<T>& shared)
+{
+    if (shared == nullptr)
+        shared = std::make_shared<T>();
+    else if (shared.use_count() > 1)
+        shared = std::make_shared<T>(*shared);
+    return *shared;
+}
+
 /** The builder's path of a display name: "/" + the display name without its first section
     abbreviation and with "::" read as "/". */
 juce::String builder_path_of(const juce::String& display)
@@ -151,7 +162,7 @@ bool Parameters::register_parameter(Parameter& record, bool)
 {
     const int index = next_index++;
     record.index = index;
-    auto& names = own_name_maps();
+    auto& names = unshared(name_maps);
     if (names.path.empty())
     {
         // A device's table holds about a thousand records: the maps are sized once for them
@@ -242,27 +253,12 @@ bool Parameters::register_parameter(Parameter& record, bool)
     return true;
 }
 
-Parameters::NameMaps& Parameters::own_name_maps()
-{
-    if (name_maps == nullptr)
-        name_maps = std::make_shared<NameMaps>();
-    else if (name_maps.use_count() > 1)
-        name_maps = std::make_shared<NameMaps>(*name_maps);
-    return *name_maps;
-}
-
 void Parameters::file_in_format_maps(Parameter& p)
 {
     if (engine == nullptr || p.sysex_part == -1)
         return;
 
-    auto& format = formats[format_key(p.sysex_kind, p.sysex_part)];
-    if (format.maps == nullptr)
-        format.maps = std::make_shared<FormatRegistration>();
-    else if (format.shared)
-        format.maps = std::make_shared<FormatRegistration>(*format.maps);
-    format.shared = false;
-    auto& maps = *format.maps;
+    auto& maps = unshared(formats[format_key(p.sysex_kind, p.sysex_part)]);
 
     // Only records with a byte in the image get a key; an absent offset would make a malformed key.
     if (!p.not_in_patch && p.sysex_kind != -1 && p.sysex_offset >= 0)
@@ -299,7 +295,7 @@ Parameter* Parameters::find_by_key(juce::int64 sysex_key) const
 const Parameters::FormatRegistration* Parameters::get_format_registration(int kind, int part) const
 {
     const auto it = formats.find(format_key(kind, part));
-    return it != formats.end() ? it->second.maps.get() : nullptr;
+    return it != formats.end() ? it->second.get() : nullptr;
 }
 
 Parameter* Parameters::find_parameter_for_control(juce::Component* component) const

@@ -9,7 +9,6 @@
 #include <map>
 #include <mutex>
 #include <typeinfo>
-#include <unordered_map>
 
 namespace qvr_midi
 {
@@ -98,8 +97,6 @@ void Parameters::copy_built_table(const Parameters& source)
     const size_t count = source.parameter_view.size();
     parameter_list.reserve(count);
     parameter_view.reserve(count);
-    std::unordered_map<const Parameter*, Parameter*> copies;
-    copies.reserve(count);
     for (const auto* original : source.parameter_view)
     {
         if (original == nullptr)
@@ -114,16 +111,17 @@ void Parameters::copy_built_table(const Parameters& source)
         copy->send_hook = nullptr;
         copy->host_parameter = nullptr;
         copy->custom_target = nullptr;
-        copies.emplace(original, copy.get());
         parameter_view.push_back(copy.get());
         parameter_list.push_back(std::move(copy));
     }
     next_index = source.next_index;
 
-    const auto remap = [&copies](Parameter* original) -> Parameter*
+    // A record's copy stands at the record's running index, as the record does in the template.
+    const auto remap = [this](const Parameter* original) -> Parameter*
     {
-        const auto it = copies.find(original);
-        return it != copies.end() ? it->second : nullptr;
+        if (original == nullptr || original->index < 0 || original->index >= (int)parameter_view.size())
+            return nullptr;
+        return parameter_view[(size_t)original->index];
     };
 
     // The name maps hold running indices, the same in the copy: they are shared.
@@ -132,10 +130,10 @@ void Parameters::copy_built_table(const Parameters& source)
     remap_values(key_map, remap);
     for (const auto& [format_key, registration] : source.formats)
     {
-        auto maps = std::make_shared<FormatRegistration>(*registration.maps);
+        auto maps = std::make_shared<FormatRegistration>(*registration);
         remap_values(maps->params_by_position, remap);
         remap_values(maps->params_by_name, remap);
-        formats[format_key] = FormatMaps{std::move(maps), false};
+        formats[format_key] = std::move(maps);
     }
 
     section_map = source.section_map;
