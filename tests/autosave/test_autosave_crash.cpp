@@ -6,6 +6,7 @@
 #include "platform/Folders.h"
 #include "platform/SafeFile.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 
@@ -91,8 +92,9 @@ TEST_F(AutoSaveFixture, KilledBetweenSavesLosesOnlyTheEditsSinceTheLastSave)
                               environment.data()),
                   0);
 
-        // Kill it at a moment of its own choosing: some saves in, anywhere in the next one.
-        const int wanted = 5 + round * 7;
+        // Kill it at a moment of its own choosing: some saves in, anywhere in the next one, and
+        // always later than last round's kill, however far the child ran ahead then.
+        const int wanted = std::max(5 + round * 7, previous + 1);
         const auto deadline = juce::Time::getMillisecondCounter() + 60000;
         while (progress.loadFileAsString().getIntValue() < wanted &&
                juce::Time::getMillisecondCounter() < deadline)
