@@ -52,9 +52,8 @@ void AppState::save(bool flag)
 
 bool AppState::get_flag(const juce::String& name) const
 {
-    if (auto* value = flags.getVarPointer(name))
-        return static_cast<bool>(*value);
-    return false;
+    const auto found = flags.find(name);
+    return found != flags.end() && found->second;
 }
 
 int AppState::get_int_setting(const juce::String& name) const
@@ -200,7 +199,7 @@ void AppState::apply_layout_simulation() const
 
 void AppState::set_flag(const juce::String& name, bool value)
 {
-    flags.set(name, value);
+    flags[name] = value;
 }
 
 } // namespace qvr_app

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace qvr_audio_app
@@ -48,8 +49,16 @@ public:
     /** The flag's value; false for a name that was never set. No lock. */
     bool get_flag(const juce::String& name) const;
 
+    /** Hashes a flag's name. */
+    struct FlagNameHash
+    {
+        size_t operator()(const juce::String& name) const noexcept { return (size_t)name.hashCode64(); }
+    };
+    /** The flags by name. */
+    using Flags = std::unordered_map<juce::String, bool, FlagNameHash>;
+
     /** The flags, for diagnostics and tests. */
-    const juce::NamedValueSet& get_flags() const noexcept { return flags; }
+    const Flags& get_flags() const noexcept { return flags; }
 
     // Properties ---------------------------------------------------------------------------
 
@@ -170,7 +179,7 @@ private:
 
     juce::String version_tag;
     juce::PropertiesFile* properties = nullptr;
-    juce::NamedValueSet flags;
+    Flags flags;
     mutable juce::PropertySet in_memory{false};
     juce::Array<juce::uint32> colours;
     juce::String app_name, second_name, synth_name;

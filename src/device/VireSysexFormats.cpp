@@ -96,17 +96,29 @@ std::vector<juce::uint8> Sysex_Processor::init_multi()
     return image;
 }
 
-qvr_midi::Sysex_Decoder Sysex_Processor::make_decoder(int kind)
+namespace
 {
-    // The shape is shared by every copy of the decoder (each preset's image carries one).
-    auto made = std::make_shared<Sysex_Buffer>(nullptr, kind == 2 ? "Multi" : "Patch");
+/** The shape a decoder reads a dump of `kind` with. */
+std::unique_ptr<const Sysex_Buffer> make_decoder_shape(int kind)
+{
+    auto made = std::make_unique<Sysex_Buffer>(nullptr, kind == 2 ? "Multi" : "Patch");
     made->kind = kind;
-    made->header_length = header_length;
-    made->length = kind == 2 ? multi_length : patch_length;
+    made->header_length = Sysex_Processor::header_length;
+    made->length = kind == 2 ? Sysex_Processor::multi_length : Sysex_Processor::patch_length;
     made->name_offset = kind == 2 ? 395 : 0;
     made->name_length = 16;
     made->default_name = "No Name";
-    std::shared_ptr<const Sysex_Buffer> shared = std::move(made);
+    return made;
+}
+} // namespace
+
+qvr_midi::Sysex_Decoder Sysex_Processor::make_decoder(int kind)
+{
+    // One shape per kind for the process. The decoder holds a plain pointer to it, so a copy of
+    // the decoder (each preset's image carries one) allocates nothing.
+    static const auto patch_shape = make_decoder_shape(1);
+    static const auto multi_shape = make_decoder_shape(2);
+    const Sysex_Buffer* shared = kind == 2 ? multi_shape.get() : patch_shape.get();
 
     return [shared](const juce::uint8* message, int length, bool decode, int& bank, int& slot, int&, bool&,
                     juce::String& name) -> std::vector<juce::uint8>

@@ -41,10 +41,10 @@ MIDIPort::MIDIPort(MIDIProcessor* owner, int port_index)
       controls(key_count), parameters(key_count)
 {
     device_list.push_back(make_none_entry());
+    // Every channel's first page now, filled with "nothing sent" as it is made.
     const int per_channel = key_count / 16;
     for (int block = 0; block < 16; ++block)
         last_values.add_page(block * per_channel / PagedIntTable::page_size);
-    clear_sent_values();
     for (auto& entry : part_channels)
         entry.store(-1);
     for (auto& entry : channel_parts)

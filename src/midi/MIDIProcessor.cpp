@@ -347,7 +347,20 @@ int MIDIProcessor::map_parameter_keys()
     auto* p = get_port(0);
     if (p == nullptr || seam == nullptr)
         return 0;
-    int stored = 0;
+    // One key visitor for every parameter: it reads the parameter and channel of the moment.
+    struct Current
+    {
+        Parameter* parameter = nullptr;
+        bool channel_free = false;
+        int stored = 0;
+    } current;
+    MIDIPort& port = *p;
+    const std::function<bool(int)> store = [this, &port, &current](int key)
+    {
+        const bool done = store_key(port, key, current.channel_free, current.parameter, nullptr);
+        current.stored += done ? 1 : 0;
+        return done;
+    };
     const int count = seam->get_num_parameters();
     for (int index = 0; index < count; ++index)
     {
@@ -360,15 +373,11 @@ int MIDIProcessor::map_parameter_keys()
         // The synthesizer's controllers arrive keyed by the part listening on their channel.
         const int part = info.part == -2 ? 0 : info.part;
         const int channel = info.channel_free || part < 0 ? -1 : part + 1;
-        for_each_parameter_key(info, channel, info.cc_pair,
-                               [&](int key)
-                               {
-                                   const bool done = store_key(*p, key, channel == -1, parameter, nullptr);
-                                   stored += done ? 1 : 0;
-                                   return done;
-                               });
+        current.parameter = parameter;
+        current.channel_free = channel == -1;
+        for_each_parameter_key(info, channel, info.cc_pair, store);
     }
-    return stored;
+    return current.stored;
 }
 
 Parameter* MIDIProcessor::parameter_at(int index) const

@@ -82,6 +82,26 @@ void Sysex_Buffer::init_from_format(const Sysex_Buffer& format)
                format.default_name, format.init_data);
 }
 
+void Sysex_Buffer::take_shape_with_default_data(const Sysex_Buffer& format)
+{
+    key = format.key;
+    kind = format.kind;
+    sub_kind = format.sub_kind;
+    header_length = format.header_length;
+    length = format.length;
+    name_offset = format.name_offset;
+    name_length = format.name_length;
+    match_header = format.match_header;
+    decoder = format.decoder;
+    default_name = format.default_name;
+    raw_ranges = format.raw_ranges;
+    init_data.clear();
+    const auto size = static_cast<size_t>(length);
+    const auto n = std::min(format.init_data.size(), size);
+    data.assign(format.init_data.begin(), format.init_data.begin() + (std::ptrdiff_t)n);
+    data.resize(size, 0);
+}
+
 bool Sysex_Buffer::copy_data_to(juce::uint8* destination) const
 {
     if (destination == nullptr || data.empty())

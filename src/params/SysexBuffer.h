@@ -73,6 +73,11 @@ public:
     /** Takes the shape of a registered format (its fields copied, the data zeroed, not copied). */
     void init_from_format(const Sysex_Buffer& format);
 
+    /** Takes a format's shape and its ranges of raw bytes, with the format's default data as the
+        buffer's data (zero bytes after it); the format's parameter maps and a copy of its default
+        data stay with the format. */
+    void take_shape_with_default_data(const Sysex_Buffer& format);
+
     /** Copies the data over `destination` (length bytes) when they differ; answers whether it did. */
     bool copy_data_to(juce::uint8* destination) const;
 

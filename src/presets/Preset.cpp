@@ -81,7 +81,6 @@ SynthSeqData* Preset::get_synth_seq() const
 Preset::~Preset()
 {
     alive.reset();
-    cancelPendingUpdate();
     synth_seq.reset();
     motion.reset();
 }
@@ -98,13 +97,8 @@ bool Preset::install_format(int kind)
         return false;
     auto values_lock = lock_values();
     // The shape only: the format's parameter maps stay with the format, and its default data is
-    // copied into the preset's data without a copy of its own (a store holds hundreds of presets).
-    sysex.set_format(format->key, format->kind, format->sub_kind, format->header_length, format->length,
-                     format->name_offset, format->name_length, format->match_header, format->decoder,
-                     format->default_name, {});
-    sysex.raw_ranges = format->raw_ranges;
-    const auto n = std::min(format->init_data.size(), sysex.data.size());
-    std::copy(format->init_data.begin(), format->init_data.begin() + (std::ptrdiff_t)n, sysex.data.begin());
+    // the preset's data without a copy of its own (a store holds hundreds of presets).
+    sysex.take_shape_with_default_data(*format);
     return true;
 }
 
@@ -133,7 +127,7 @@ bool Preset::app_setting(const juce::String& flag, bool def) const
 {
     auto* app = midi_processor != nullptr ? midi_processor->get_app() : nullptr;
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
-    if (state == nullptr || !state->get_flags().contains(flag))
+    if (state == nullptr || state->get_flags().count(flag) == 0)
         return def;
     return state->get_flag(flag);
 }

@@ -36,11 +36,10 @@ class SynthSeqData;
     dump decoded on the MIDI input thread and the message thread reading the same preset never
     race; whole-preset operations (copy, swap, load) hold it for their duration. Listener
     notifications reach the message thread only: from other threads they are queued and delivered
-    in order by the asynchronous update. Everything else runs on the message thread. */
+    in order by messages posted there. Everything else runs on the message thread. */
 class Preset : public qvr_app::Preset_Interface,
                public PresetValues,
-               public qvr_app::Storage_Base,
-               public juce::AsyncUpdater
+               public qvr_app::Storage_Base
 {
 public:
     /** The unset value: presets never store it and return it for a missing integer. */
@@ -332,9 +331,6 @@ public:
     {
         return std::unique_lock<std::recursive_mutex>(value_mutex);
     }
-
-    /** Delivers every queued listener notification (message thread). */
-    void handleAsyncUpdate() override;
 
 protected:
     /** The store's version (1 without a store). */

@@ -330,19 +330,6 @@ void Preset::deliver_one()
         next.listener->preset_changed(next.kind, next.index, next.name, false, false);
 }
 
-void Preset::handleAsyncUpdate()
-{
-    for (;;)
-    {
-        {
-            std::lock_guard<std::mutex> lock(pending_mutex);
-            if (pending.empty())
-                return;
-        }
-        deliver_one();
-    }
-}
-
 int Preset::store_from_parameters(int part, bool only_dirty, bool update_dirty)
 {
     if (parameters == nullptr)

@@ -14,7 +14,7 @@ bool Recording_Target::control_selected(juce::Component* c, int mode, int state,
 
 void set_flag(qvr_app::AppState& state, const juce::String& name, bool value)
 {
-    const_cast<juce::NamedValueSet&>(state.get_flags()).set(name, value);
+    const_cast<qvr_app::AppState::Flags&>(state.get_flags())[name] = value;
 }
 
 namespace

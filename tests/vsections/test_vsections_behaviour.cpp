@@ -336,7 +336,7 @@ TEST(VireEffects, DelayTimeSwitchAndColumns)
     EXPECT_LT(d("sync")->getRight(), d("time")->getX() + 1);
 
     // Without the firmware 2.1 parameters the left column begins with sync, three quarters as tall.
-    const_cast<juce::NamedValueSet&>(rig.state().get_flags()).set("os_2.1", false);
+    const_cast<qvr_app::AppState::Flags&>(rig.state().get_flags())["os_2.1"] = false;
     qvr_tq::Vire::Delay older(page);
     EXPECT_FALSE(older.has_os_2_1);
     page.addAndMakeVisible(older);
