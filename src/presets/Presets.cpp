@@ -50,7 +50,8 @@ Preset& Presets::get(int index, bool select, bool with_lock, bool alert)
     std::unique_lock<std::recursive_mutex> guard(lock, std::defer_lock);
     if (with_lock)
         guard.lock();
-    if (index < 0 || index >= (int)presets.size())
+    auto* made = index >= 0 && index < (int)presets.size() ? slot_at(index) : nullptr;
+    if (made == nullptr)
     {
         // Callers hold a reference, not a pointer they could test: an index outside the store
         // (an empty store, a stale current index) answers a blank stand-in that belongs to no
@@ -64,7 +65,7 @@ Preset& Presets::get(int index, bool select, bool with_lock, bool alert)
     }
     if (select)
         current_index = index;
-    auto& preset = *presets[(size_t)index];
+    auto& preset = *made;
     if (with_lock)
         cache_step(preset, index, alert);
     return preset;
@@ -91,7 +92,29 @@ Preset* Presets::get_preset(int index, bool select, bool with_lock, bool alert)
 Preset* Presets::get_preset(int index) const
 {
     std::lock_guard<std::recursive_mutex> guard(lock);
-    return index >= 0 && index < (int)presets.size() ? presets[(size_t)index].get() : nullptr;
+    return index >= 0 && index < (int)presets.size() ? slot_at(index) : nullptr;
+}
+
+Preset* Presets::slot_at(int index) const
+{
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    auto& slot = presets[(size_t)index];
+    if (slot == nullptr && slot_maker)
+        if (auto* made = slot_maker(index))
+        {
+            made->set_owner(const_cast<Presets*>(this));
+            slot.reset(made);
+        }
+    return slot.get();
+}
+
+int Presets::made_count() const
+{
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    int count = 0;
+    for (const auto& p : presets)
+        count += p != nullptr ? 1 : 0;
+    return count;
 }
 
 void Presets::set_size(int new_capacity, int new_banks, int new_user_banks)
@@ -133,10 +156,19 @@ void Presets::add(Preset* preset, bool init)
     names_stale = true;
 }
 
+void Presets::add_made_on_demand(int count, SlotMaker make)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    slot_maker = std::move(make);
+    presets.resize(presets.size() + (size_t)juce::jmax(0, count));
+    names_stale = true;
+}
+
 void Presets::clear()
 {
     std::lock_guard<std::recursive_mutex> guard(lock);
     presets.clear();
+    slot_maker = nullptr;
     names_stale = true;
 }
 
@@ -194,8 +226,9 @@ void Presets::refresh_name_cache()
     names_stale = false;
     name_cache.clear();
     std::lock_guard<std::recursive_mutex> guard(lock);
-    for (auto& p : presets)
-        name_cache.add(p->get_name());
+    for (int i = 0; i < (int)presets.size(); ++i)
+        if (auto* p = slot_at(i))
+            name_cache.add(p->get_name());
 }
 
 juce::String Presets::get_bank_name(int bank) const
@@ -256,9 +289,9 @@ void Presets::for_each_named(const juce::String& name, const std::function<void(
     std::vector<Preset*> named;
     {
         std::lock_guard<std::recursive_mutex> guard(lock);
-        for (auto& p : presets)
-            if (p->get_name() == name)
-                named.push_back(p.get());
+        for (int i = 0; i < (int)presets.size(); ++i)
+            if (auto* p = slot_at(i); p != nullptr && p->get_name() == name)
+                named.push_back(p);
     }
     for (auto* p : named)
         fn(*p);

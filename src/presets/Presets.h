@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -64,7 +65,8 @@ struct Preset_Listing
     the tuning tables. It owns its presets in index order and three working presets (0 and 1 the
     edit buffers), keeps a name cache and an attributes database, writes and reads itself as XML,
     builds menus and labels that split it into banks, and reads each preset's cache file the
-    first time the preset is asked for under the lock.
+    first time the preset is asked for under the lock. Slots added with add_made_on_demand get
+    their preset the first time anything asks for it (on any thread, under the lock).
 
     Threads. `get` with the lock, `size`, `add`, `clear` and `set_size` hold the store lock, so a
     "Load Presets" thread and a bulk task may walk the store while the message thread uses it. The
@@ -123,8 +125,15 @@ public:
     void set_work_preset(Preset* preset, int slot);
     /** Appends `preset` (owned); with `init` it is first reset to the defaults. */
     void add(Preset* preset, bool init = false);
-    /** Deletes every preset. */
+    /** Makes the preset of a slot (its index), owned by the caller until the store takes it. */
+    using SlotMaker = std::function<Preset*(int index)>;
+    /** Appends `count` slots whose presets `make` makes, each the first time it is asked for.
+        A store of hundreds of placeholders that its loader replaces costs nothing until then. */
+    void add_made_on_demand(int count, SlotMaker make);
+    /** Deletes every preset (and forgets the maker of slots not made yet). */
     void clear();
+    /** Number of slots whose preset has been made (tests and diagnostics). */
+    int made_count() const;
 
     //==============================================================================================
     // Access by other names
@@ -278,7 +287,13 @@ private:
     juce::StringArray name_cache;
     std::unique_ptr<AttributesDB> attributes;
     AttributesDB* shared_attributes = nullptr; // another store's, while shared (not owned)
-    std::vector<std::unique_ptr<Preset>> presets;
+    /** The preset of slot `index` (inside the store), made now when it was not yet; null when
+        its maker made none. Takes the lock. */
+    Preset* slot_at(int index) const;
+
+    // A slot added with add_made_on_demand stays null until slot_at makes its preset.
+    mutable std::vector<std::unique_ptr<Preset>> presets;
+    SlotMaker slot_maker;
     std::unique_ptr<Preset> stand_in; // what get answers for an index outside the store
     mutable std::mutex defaults_mutex;
     std::shared_ptr<const Preset::Defaults> defaults;

@@ -303,8 +303,9 @@ void AudioApp_Base::init_data(bool)
     patch_store->clear();
     patch_store->set_work_preset(create_preset(-1, "Temp Patch 1", false), 0);
     patch_store->set_work_preset(create_preset(-1, "Temp Patch 2", false), 1);
-    for (int n = 1; n <= count; ++n)
-        patch_store->add(create_preset(n - 1, qvr_app::numbered("Init P", n), false));
+    // Placeholders until the loader reads the store's files: each is made when first asked for.
+    patch_store->add_made_on_demand(
+        count, [this](int index) { return create_preset(index, qvr_app::numbered("Init P", index + 1), false); });
 
     // Each store reads its presets lazily from their own files in its auto-save sub-folder of
     // the user folder, and keeps its attributes file there.

@@ -51,6 +51,43 @@ TEST_F(PresetFixture, TheApplicationFillsItsStoresOnDataInitialisation)
     EXPECT_EQ(store.bank_file_name, "virepatches");
 }
 
+TEST_F(PresetFixture, PlaceholdersAreMadeWhenFirstAskedForAndMatchOnesMadeAtOnce)
+{
+    auto& store = filled_store();
+    ASSERT_EQ(store.size(), 512);
+    const int made_before = store.made_count();
+    EXPECT_LT(made_before, 512) << "data initialisation leaves the placeholders to be made on demand";
+
+    // Slot 300 is made when asked for, once, and is what the store made at once before.
+    auto* made = store.get_preset(300);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(store.made_count(), made_before + 1);
+    EXPECT_EQ(store.get_preset(300), made);
+    EXPECT_EQ(store.made_count(), made_before + 1);
+
+    auto at_once = loose_preset(300, "Init P301");
+    EXPECT_EQ(made->get_name(), "Init P301");
+    EXPECT_EQ(made->get_index(), 300);
+    EXPECT_EQ(made->get_owner(), &store);
+    EXPECT_FALSE(made->is_working_copy());
+    EXPECT_EQ(made->get_kind(), at_once->get_kind());
+    EXPECT_EQ(made->get_sysex().data, at_once->get_sysex().data);
+    EXPECT_EQ(made->get_sysex().length, at_once->get_sysex().length);
+    EXPECT_EQ(made->get_values().ints, at_once->get_values().ints);
+
+    // Everything that walks the store sees every slot, in order.
+    const auto names = store.get_names(-1, false);
+    ASSERT_EQ(names.size(), 512);
+    for (int i : {0, 1, 299, 300, 301, 511})
+        EXPECT_EQ(names[i], "Init P" + juce::String(i + 1));
+    EXPECT_EQ(store.made_count(), 512);
+
+    // A new data initialisation starts over with unmade placeholders.
+    app->init_data_once(true);
+    EXPECT_LT(app->get_presets()->made_count(), 512);
+    EXPECT_EQ(app->get_presets()->get_preset(300)->get_name(), "Init P301");
+}
+
 TEST_F(PresetFixture, BothStoreFormsWriteTheStoresVersionAndReadBackAlike)
 {
     auto& store = filled_store();
