@@ -24,14 +24,23 @@ bool parse_index(const juce::String& text, int& out)
 void AppState::init_table()
 {
     section_count = 46;
-    section_names.assign(num_sections, {});
-    section_values.assign(num_sections, {});
+    // The names of a section's empty slots, made once and copied into every section in use.
+    static const juce::StringArray empty_slot_names = []
+    {
+        juce::StringArray names;
+        for (int j = 0; j < slots_per_section; ++j)
+            names.add({});
+        return names;
+    }();
+    section_names.clear();
+    section_names.resize(num_sections);
+    section_values.clear();
+    section_values.resize(num_sections);
     for (int n = 0; n < num_sections; ++n)
     {
         if (n < section_count || n == num_sections - 1)
         {
-            for (int j = 0; j < slots_per_section; ++j)
-                section_names[(size_t)n].add({});
+            section_names[(size_t)n] = empty_slot_names;
             section_values[(size_t)n].resize(slots_per_section);
         }
     }
