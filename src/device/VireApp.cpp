@@ -84,11 +84,9 @@ App::~App()
 {
     if (auto* midi = get_midi_processor())
         midi->all_notes_off();
-    // The loaders call into this application while they run: they end before any of it goes.
-    if (loader1)
-        loader1->stop();
-    if (loader2)
-        loader2->stop();
+    // The loaders and the store's placeholders call into this application while they run: they
+    // end before any of it goes.
+    end_background_work();
     wave_cache_key = {};
     wave_cache.reset();
     menu_entry = nullptr;

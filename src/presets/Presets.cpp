@@ -164,6 +164,12 @@ void Presets::add_made_on_demand(int count, SlotMaker make)
     names_stale = true;
 }
 
+void Presets::stop_making_slots()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    slot_maker = nullptr;
+}
+
 void Presets::clear()
 {
     std::lock_guard<std::recursive_mutex> guard(lock);

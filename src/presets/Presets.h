@@ -130,6 +130,8 @@ public:
     /** Appends `count` slots whose presets `make` makes, each the first time it is asked for.
         A store of hundreds of placeholders that its loader replaces costs nothing until then. */
     void add_made_on_demand(int count, SlotMaker make);
+    /** Forgets the maker of the slots not made yet: they stay empty (what owns the maker is going). */
+    void stop_making_slots();
     /** Deletes every preset (and forgets the maker of slots not made yet). */
     void clear();
     /** Number of slots whose preset has been made (tests and diagnostics). */

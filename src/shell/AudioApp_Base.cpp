@@ -54,10 +54,7 @@ AudioApp_Base::~AudioApp_Base()
     update_checker.reset();
 
     // Loader threads poll for exit; wait until they have really stopped before any store goes.
-    if (loader1)
-        loader1->stop();
-    if (loader2)
-        loader2->stop();
+    end_background_work();
 
     // The main window's controls are bound to parameters, it listens to the MIDI processor and
     // runs a timer, so it goes first (its destructor stops its timer); an editor still showing it
@@ -519,6 +516,16 @@ juce::String AudioApp_Base::get_version_string() const
     if (is_mobile_layout() && !process_state->get_flag("testflight"))
         return text;
     return text + process_state->get_version_tag();
+}
+
+void AudioApp_Base::end_background_work()
+{
+    if (loader1)
+        loader1->stop();
+    if (loader2)
+        loader2->stop();
+    if (patch_store != nullptr)
+        patch_store->stop_making_slots();
 }
 
 void AudioApp_Base::load_presets_in_bg(bool notify)

@@ -306,6 +306,11 @@ public:
     void handleAsyncUpdate() override {}
 
 protected:
+    /** Stops the loaders and the making of the patch store's placeholders. Both call into the
+        application (create_preset) while they run, so a derived application calls this first in
+        its destructor; the base destructor calls it again. */
+    void end_background_work();
+
     friend void startup(AudioApp_Base* app, bool full);
     friend class AutoSave;
 

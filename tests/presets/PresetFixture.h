@@ -77,6 +77,8 @@ public:
         Parameter("/synth/menu").set_range(0, 1).clear_rand_morph().set_no_sysex().add_to(table);
     }
 
+    ~Preset_Test_App() override { end_background_work(); }
+
     juce::LookAndFeel* new_look_and_feel() override { return new juce::LookAndFeel_V4(); }
     void create_gui(bool) override {}
     bool load_sysex_file(const juce::File&, qvr_midi::Presets*) override { return false; }
