@@ -98,6 +98,7 @@ TEST_F(PresetFixture, MultiCacheFilesAreNamedAfterTheStore)
 TEST_F(PresetFixture, LoaderVisitsEveryPresetAndCompletesOnTheMessageThread)
 {
     auto& store = filled_store();
+    EXPECT_LT(store.made_count(), 512) << "placeholders are made when first asked for";
     std::atomic<int> completions{0};
     bool on_message_thread = false;
     PresetLoaderTask loader(&store);
@@ -112,6 +113,7 @@ TEST_F(PresetFixture, LoaderVisitsEveryPresetAndCompletesOnTheMessageThread)
     tq_test::pump_messages(50);
     EXPECT_EQ(completions.load(), 1);
     EXPECT_TRUE(on_message_thread);
+    EXPECT_EQ(store.made_count(), 512) << "the loader made every placeholder it read into";
     for (int i = 0; i < store.size(); ++i)
         ASSERT_TRUE(store.get(i, false).is_loaded()) << i;
     EXPECT_EQ(store.get_cache_folder().getNumberOfChildFiles(juce::File::findFiles, "Patch_*.xml"), 512);
