@@ -520,6 +520,7 @@ juce::String AudioApp_Base::get_version_string() const
 
 void AudioApp_Base::end_background_work()
 {
+    loader_start.stopTimer();
     if (loader1)
         loader1->stop();
     if (loader2)

@@ -140,6 +140,10 @@ public:
     /** Output opening attempts, and the time between two. */
     static constexpr int port_open_attempts = 5;
     static constexpr int port_retry_ms = 1000;
+    /** How long after the engine starts the patch loader begins to read the store's files. The
+        loader only reads ahead (a patch asked for sooner is read then): instances a host creates
+        together are all made before their loaders compete with them for the machine. */
+    static constexpr int loader_start_delay_ms = 500;
     /** Runs the next output attempt now (the retry timer's work). */
     void retry_port_output();
     /** Whether output attempts are pending. */
@@ -390,6 +394,21 @@ private:
         AudioApp_Base& owner;
     };
 
+    /** Starts the patch loader once, some time after the engine started. */
+    class LoaderStart : public juce::Timer
+    {
+    public:
+        explicit LoaderStart(AudioApp_Base& app) : owner(app) {}
+        void timerCallback() override
+        {
+            stopTimer();
+            owner.load_presets_in_bg(true);
+        }
+
+    private:
+        AudioApp_Base& owner;
+    };
+
     /** Runs the last steps of the port opening and records the result. */
     void finish_port_opening(PortsResult result);
     /** Opens a virtual port (3 output, 4 input, 5 and 6 routing) by name; where no device of that
@@ -405,6 +424,7 @@ private:
 
     PortsResult ports_result = PortsResult::not_opened;
     PortRetry port_retry{*this};
+    LoaderStart loader_start{*this};
     juce::String retry_name;
     int retry_attempts = 0, retry_outputs = 0;
     bool retry_reopen = false;

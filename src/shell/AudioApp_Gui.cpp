@@ -234,7 +234,7 @@ bool AudioApp_Base::start_engine()
     // A restored state waiting to be sent replaces the synthesizer's patch: no fetch then.
     mp->fetch_current(process_flag("tqcontrol") ? false : take_pending_flag(false));
     mp->start();
-    load_presets_in_bg(true);
+    loader_start.startTimer(loader_start_delay_ms);
     return true;
 }
 

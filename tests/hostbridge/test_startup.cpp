@@ -53,6 +53,21 @@ TEST(DataInit, RunsOnceUnlessForcedAndAForcedRunBindsTheSameHostParameters)
     EXPECT_EQ(rig.app->get_favourites2()->get_preset(15)->get_name(), "<Empty>");
 }
 
+TEST(DataInit, ThePatchLoaderReadsTheStoreSoonAfterTheEngineStartsWithoutAWindow)
+{
+    BridgeRig rig; // a first start: it writes the store's files
+    // A second instance finds them; its engine has started and no editor was ever opened.
+    auto second = rig.make_instance();
+    auto* patches = second->get_app()->get_presets();
+    ASSERT_EQ(patches->size(), 512);
+    EXPECT_LT(patches->made_count(), 512) << "the start-up itself makes only the patches it reads";
+
+    // The loader begins on its own a little later and reads every patch of the store.
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return patches->made_count() == 512; }, 20000));
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return patches->get(511, false).is_loaded(); }, 20000));
+    EXPECT_EQ(patches->get(0, false).get_name(), "Init P1");
+}
+
 TEST(DataInit, ChannelSetsAndTheEngineSettingsComeFromTheStore)
 {
     {
