@@ -54,8 +54,9 @@ Preset& Presets::get(int index, bool select, bool with_lock, bool alert)
     if (made == nullptr)
     {
         // Callers hold a reference, not a pointer they could test: an index outside the store
-        // (an empty store, a stale current index) answers a blank stand-in that belongs to no
-        // slot and is emptied on every such call, and selects nothing.
+        // (an empty store, a stale current index), or a slot left unmade while the store's owner
+        // goes, answers a blank stand-in that belongs to no slot and is emptied on every such
+        // call, and selects nothing.
         const std::lock_guard<std::recursive_mutex> stand_in_guard(lock);
         if (stand_in == nullptr)
             stand_in = std::make_unique<Preset>(midi_processor, -1, "<Empty>", juce::String());
@@ -84,7 +85,7 @@ Preset& Presets::get_current(bool select)
 Preset* Presets::get_preset(int index, bool select, bool with_lock, bool alert)
 {
     std::lock_guard<std::recursive_mutex> guard(lock);
-    if (index < 0 || index >= (int)presets.size())
+    if (index < 0 || index >= (int)presets.size() || slot_at(index) == nullptr)
         return nullptr;
     return &get(index, select, with_lock, alert);
 }

@@ -296,7 +296,7 @@ private:
     // A slot added with add_made_on_demand stays null until slot_at makes its preset.
     mutable std::vector<std::unique_ptr<Preset>> presets;
     SlotMaker slot_maker;
-    std::unique_ptr<Preset> stand_in; // what get answers for an index outside the store
+    std::unique_ptr<Preset> stand_in; // what get answers for an index outside the store or an unmade slot
     mutable std::mutex defaults_mutex;
     std::shared_ptr<const Preset::Defaults> defaults;
 };

@@ -84,8 +84,20 @@ TEST_F(PresetFixture, PlaceholdersAreMadeWhenFirstAskedForAndMatchOnesMadeAtOnce
 
     // A new data initialisation starts over with unmade placeholders.
     app->init_data_once(true);
-    EXPECT_LT(app->get_presets()->made_count(), 512);
-    EXPECT_EQ(app->get_presets()->get_preset(300)->get_name(), "Init P301");
+    auto& again = *app->get_presets();
+    EXPECT_LT(again.made_count(), 512);
+    EXPECT_EQ(again.get_preset(300)->get_name(), "Init P301");
+
+    // Once the owner stops the making (it is going), the unmade slots answer no preset and the
+    // made ones stay.
+    const int made_by_then = again.made_count();
+    again.stop_making_slots();
+    int unmade = 0;
+    for (int i = 0; i < again.size(); ++i)
+        unmade += again.get_preset(i) == nullptr ? 1 : 0;
+    EXPECT_EQ(unmade, 512 - made_by_then);
+    EXPECT_EQ(again.made_count(), made_by_then);
+    EXPECT_EQ(again.get_preset(300)->get_name(), "Init P301");
 }
 
 TEST_F(PresetFixture, BothStoreFormsWriteTheStoresVersionAndReadBackAlike)
