@@ -89,7 +89,9 @@ bool AutoSave::restore_edit_buffer()
     options.update_now = true;
     options.include_unpatched = true;
     edit_buffer->load_gui(options);
-    last_edit_buffer_text = edit_buffer_text();
+    // The next save compares with the file's own text: an edit buffer restored from it and left
+    // alone is not written again, and nothing is made of the live values until a save asks.
+    last_edit_buffer_text = file.loadFileAsString();
     return true;
 }
 

@@ -182,6 +182,13 @@ TEST_F(AutoSaveFixture, EditBufferIsWrittenOnlyWhenItChanged)
     EXPECT_EQ(next->get_parameters()->find("/voice/mode")->get_value(), 2);
     EXPECT_EQ(next->get_presets()->get_work_preset(0)->get_int_value("/voice/mode", -1), 2);
     EXPECT_TRUE(next->get_auto_save().is_timer_running());
+    // Restored and left alone, the edit buffer is not written again; changed, it is.
+    next->get_midi_processor()->start();
+    const auto restored = edit_buffer_file().loadFileAsString();
+    EXPECT_FALSE(next->get_auto_save().save_edit_buffer(false));
+    EXPECT_EQ(edit_buffer_file().loadFileAsString(), restored);
+    next->get_parameters()->find("/voice/mode")->set_val(3, false, false);
+    EXPECT_TRUE(next->get_auto_save().save_edit_buffer(false));
     next.reset();
 
     // Closing the application saves what changed since the last tick.
