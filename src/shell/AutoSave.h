@@ -134,6 +134,9 @@ private:
         preset it is built in is made on first use (by the edition); without `may_create` an
         empty text is answered until then. */
     juce::String edit_buffer_text(bool may_create = true);
+    /** Makes the scratch preset the edit buffer's text is written from, when it is missing or
+        belongs to another MIDI processor; false when none can be made. */
+    bool make_scratch();
 
     AudioApp_Base& app;
     /** The preset the live values are gathered in. */

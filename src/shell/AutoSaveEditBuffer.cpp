@@ -18,20 +18,26 @@ juce::String AutoSave::edit_buffer_text(bool may_create)
     if (store == nullptr || app.get_parameters() == nullptr || mp == nullptr)
         return {};
     if (scratch == nullptr || scratch->get_midi_processor() != mp)
-    {
-        if (!may_create)
+        if (!may_create || !make_scratch())
             return {};
-        scratch.reset(app.create_preset(-1, "Edit Buffer", false));
-        if (scratch == nullptr)
-            return {};
-        scratch->set_owner(store);
-        scratch->set_working_copy(true);
-    }
     // A copy of the live values: the edited marks and the dirty state stay as they are.
     if (scratch->capture_live_values(0) < 0)
         return {};
     const auto document = qvr_midi::FileIO::single_document(*scratch);
     return document != nullptr ? qvr_midi::FileIO::document_text(*document) : juce::String();
+}
+
+bool AutoSave::make_scratch()
+{
+    auto* store = app.get_presets();
+    if (store == nullptr)
+        return false;
+    scratch.reset(app.create_preset(-1, "Edit Buffer", false));
+    if (scratch == nullptr)
+        return false;
+    scratch->set_owner(store);
+    scratch->set_working_copy(true);
+    return true;
 }
 
 bool AutoSave::save_edit_buffer_on_close()
@@ -90,8 +96,10 @@ bool AutoSave::restore_edit_buffer()
     options.include_unpatched = true;
     edit_buffer->load_gui(options);
     // The next save compares with the file's own text: an edit buffer restored from it and left
-    // alone is not written again, and nothing is made of the live values until a save asks.
+    // alone is not written again, and nothing is made of the live values until a save asks. The
+    // scratch preset is made now, so that a close before the first timed save still saves.
     last_edit_buffer_text = file.loadFileAsString();
+    make_scratch();
     return true;
 }
 

@@ -191,6 +191,14 @@ TEST_F(AutoSaveFixture, EditBufferIsWrittenOnlyWhenItChanged)
     EXPECT_TRUE(next->get_auto_save().save_edit_buffer(false));
     next.reset();
 
+    // A restarted application that closes before its first timed save still saves its edits.
+    {
+        auto third = restarted();
+        third->get_midi_processor()->start();
+        third->get_parameters()->find("/voice/mode")->set_val(1, false, false);
+    }
+    EXPECT_EQ(restarted()->get_parameters()->find("/voice/mode")->get_value(), 1);
+
     // Closing the application saves what changed since the last tick.
     param("/voice/mode").set_val(4, false, false);
     app.reset();
