@@ -272,6 +272,7 @@ void AudioProcessor_Base::setStateInformation(const void* data, int size)
 
     // Another thread: the restore goes to the message thread, without waiting for it. Until it
     // has run there, a save from any thread answers the state the restore will leave.
+    const HostStateCall call(*this);
     const bool load_now = static_cast<bool>(app->get_app_state()->get_property("plugin_load_at_startup"));
     juce::String current;
     bool restore_pending = false;
@@ -288,16 +289,32 @@ void AudioProcessor_Base::setStateInformation(const void* data, int size)
         ++restores_posted;
         state_copy = expected;
     }
+    post_restore(element);
+}
+
+void AudioProcessor_Base::post_restore(std::shared_ptr<juce::XmlElement> element)
+{
     std::weak_ptr<int> token = alive;
-    juce::MessageManager::callAsync(
-        [this, token, element]
+    auto restore = [this, token, element]
+    {
+        if (token.lock() == nullptr)
+            return;
+        // The host's call is still running: what the restore reports to the host now would be
+        // dropped, so it tries again a millisecond later.
+        if (host_state_calls.load() > 0)
         {
-            if (token.lock() == nullptr)
-                return;
-            restore_state(*element, 1);
-            std::lock_guard<std::mutex> lock(state_mutex);
-            --restores_posted;
-        });
+            juce::Timer::callAfterDelay(1, [this, token, element]
+                                        {
+                                            if (token.lock() != nullptr)
+                                                post_restore(element);
+                                        });
+            return;
+        }
+        restore_state(*element, 1);
+        std::lock_guard<std::mutex> lock(state_mutex);
+        --restores_posted;
+    };
+    juce::MessageManager::callAsync(std::move(restore));
 }
 
 void AudioProcessor_Base::restore_state(const juce::XmlElement& element, int restores_allowed)

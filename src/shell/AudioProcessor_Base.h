@@ -55,6 +55,23 @@ public:
     void changeProgramName(int index, const juce::String& name) override;
     void getStateInformation(juce::MemoryBlock& dest) override;
     void setStateInformation(const void* data, int size) override;
+
+    /** A host's state call in progress on another thread, for the guard's lifetime. A restore
+        that call hands to the message thread waits until no such call is in progress: JUCE's
+        VST3 wrapper drops the parameter changes reported to the host while the host's setState
+        call runs, so a restore applied meanwhile would leave the host showing old values.
+        setStateInformation holds one while it runs on another thread. */
+    class HostStateCall
+    {
+    public:
+        explicit HostStateCall(AudioProcessor_Base& p) : processor(p) { ++processor.host_state_calls; }
+        ~HostStateCall() { --processor.host_state_calls; }
+        HostStateCall(const HostStateCall&) = delete;
+        HostStateCall& operator=(const HostStateCall&) = delete;
+
+    private:
+        AudioProcessor_Base& processor;
+    };
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
     /** Runs the start-up routine; the plug-in entry point calls it right after construction. */
@@ -99,6 +116,9 @@ private:
     juce::String build_state(int restores_allowed = 0);
     /** Applies a parsed state on the message thread, then keeps a copy of the resulting state. */
     void restore_state(const juce::XmlElement& element, int restores_allowed = 0);
+    /** Hands a restore from another thread to the message thread; it runs there once no host
+        state call is in progress (it is posted again until then). */
+    void post_restore(std::shared_ptr<juce::XmlElement> element);
 
     void handle_host_midi(const juce::MidiMessage& message, std::optional<juce::uint32>& now_ms);
     void handle_host_controller(const juce::MidiMessage& message, std::optional<juce::uint32>& now_ms);
@@ -116,6 +136,7 @@ private:
     std::mutex state_mutex;
     juce::String state_copy;         // the last state document, as the host gets it
     int restores_posted = 0;  // restores handed to the message thread, not yet run (state_mutex)
+    std::atomic<int> host_state_calls{0}; // host state calls in progress on other threads
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 
     /** Runs reopen_midi_ports once, a while after a state restore. It belongs to the processor,

@@ -196,3 +196,49 @@ TEST(StateFromHostThreads, ASaveFromAHostThreadFollowsEveryChangeOfTheRunningPat
     rig.param("/patch/name").set_val(saved_name(built), true, false);
     EXPECT_EQ(host_save().toString(), built.toString());
 }
+
+TEST(StateFromHostThreads, ARestoreWaitsUntilTheHostsCallHasReturned)
+{
+    BridgeRig rig;
+    rig.connect();
+    rig.app->get_app_state()->set_property("plugin_load_at_startup", true);
+    drain_messages(); // the start-up's posted work is done
+    rig.param("/osc0/drift").set_val(9);
+    const auto nine = state_of(rig);
+    rig.param("/osc0/drift").set_val(33);
+
+    Restores restores;
+    rig.processor->add_listener(&restores);
+    // The host's thread hands the restore over and is still inside its call (a wrapper's state
+    // call ends after ours returns) while the message thread turns.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool handed = false, released = false;
+    std::thread host(
+        [&]
+        {
+            const qvr_audio_app::AudioProcessor_Base::HostStateCall call(*rig.processor);
+            rig.processor->setStateInformation(nine.getData(), (int)nine.getSize());
+            std::unique_lock<std::mutex> lock(mutex);
+            handed = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return released; });
+        });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return handed; }));
+    }
+    tq_test::pump_messages(100);
+    EXPECT_EQ(restores.applied, 0) << "applied while the host's call was still running";
+    EXPECT_EQ(rig.param("/osc0/drift").get_value(), 33);
+
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    host.join();
+    EXPECT_TRUE(tq_test::pump_messages_until([&] { return restores.applied == 1; }));
+    EXPECT_EQ(rig.param("/osc0/drift").get_value(), 9);
+    rig.processor->remove_listener(&restores);
+}
