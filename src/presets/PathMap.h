@@ -68,6 +68,23 @@ public:
         else
             data = from.data;
     }
+    /** Whether every key this map holds is also a key of `other`. */
+    bool keys_within(const Path_Map& other) const noexcept
+    {
+        if (data == other.data)
+            return true;
+        const auto& theirs = other.view();
+        auto t = theirs.begin();
+        for (const auto& entry : view())
+        {
+            while (t != theirs.end() && less(t->first, entry.first))
+                ++t;
+            if (t == theirs.end() || less(entry.first, t->first))
+                return false;
+            ++t;
+        }
+        return true;
+    }
     /** Whether the map's array is shared with another map. */
     bool is_shared() const noexcept { return data != nullptr && data.use_count() > 1; }
 

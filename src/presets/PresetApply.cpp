@@ -141,8 +141,10 @@ void Preset::init_values_from_defaults(int kind, bool plain_defaults, int versio
 
     auto lock = lock_values();
     // Every covered key takes its default; keys init does not cover stay.
-    if (values.ints.empty())
-        values.ints.share(defaults->ints); // the store's presets at their defaults hold one array
+    // The store's presets at their defaults hold one array; so does a preset whose every key
+    // init covers.
+    if (values.ints.keys_within(defaults->ints))
+        values.ints.share(defaults->ints);
     else
     {
         const PathLess less;

@@ -39,6 +39,12 @@ TEST(SharedValues, PresetsAtTheirDefaultsShareAndAChangeStaysWithItsPreset)
         EXPECT_TRUE(p->get_values().ints.is_shared());
     }
 
+    // Reset to its defaults, the changed preset holds them and shares their array again.
+    a->init({}, false, false, false, -1, -1);
+    EXPECT_EQ(a->get_int_value(path, -1), before);
+    EXPECT_TRUE(a->get_values().ints == defaults.ints);
+    EXPECT_TRUE(a->get_values().ints.is_shared());
+
     // A copy of shared values changes alone; so does the preset a copy was taken from.
     auto copy = c->get_values();
     copy.ints[path] = before + 2;
