@@ -146,14 +146,9 @@ void Wavetables::init_entries(qvr_midi::MIDIProcessor* midi)
     clear();
     set_work_preset(new Wavetable(midi, 0, "Temp Wavetable"), 0);
     // Each user slot's wavetable is made, at its defaults, when first asked for.
-    add_made_on_demand(get_capacity(),
-                       [this, midi](int index)
-                       {
-                           auto* made = new Wavetable(midi, index, "User " + juce::String(index + 1));
-                           made->set_owner(this);
-                           made->init({}, false, false, false, -1, -1);
-                           return made;
-                       });
+    add_made_on_demand(
+        get_capacity(), [midi](int index) { return new Wavetable(midi, index, "User " + juce::String(index + 1)); },
+        true);
     if (midi != nullptr)
         set_midi_processor(midi);
 }

@@ -104,6 +104,8 @@ Preset* Presets::slot_at(int index) const
         if (auto* made = slot_maker(index))
         {
             made->set_owner(const_cast<Presets*>(this));
+            if (init_made_slots)
+                made->init({}, false, false, false, -1, -1);
             slot.reset(made);
         }
     return slot.get();
@@ -157,10 +159,11 @@ void Presets::add(Preset* preset, bool init)
     names_stale = true;
 }
 
-void Presets::add_made_on_demand(int count, SlotMaker make)
+void Presets::add_made_on_demand(int count, SlotMaker make, bool init)
 {
     std::lock_guard<std::recursive_mutex> guard(lock);
     slot_maker = std::move(make);
+    init_made_slots = init;
     presets.resize(presets.size() + (size_t)juce::jmax(0, count));
     names_stale = true;
 }

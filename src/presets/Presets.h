@@ -127,9 +127,10 @@ public:
     void add(Preset* preset, bool init = false);
     /** Makes the preset of a slot (its index), owned by the caller until the store takes it. */
     using SlotMaker = std::function<Preset*(int index)>;
-    /** Appends `count` slots whose presets `make` makes, each the first time it is asked for.
-        A store of hundreds of placeholders that its loader replaces costs nothing until then. */
-    void add_made_on_demand(int count, SlotMaker make);
+    /** Appends `count` slots whose presets `make` makes, each the first time it is asked for;
+        with `init` each is reset to the defaults once the store owns it, as add() does. A store
+        of hundreds of placeholders that its loader replaces costs nothing until then. */
+    void add_made_on_demand(int count, SlotMaker make, bool init = false);
     /** Forgets the maker of the slots not made yet: they stay empty (what owns the maker is going). */
     void stop_making_slots();
     /** Deletes every preset (and forgets the maker of slots not made yet). */
@@ -296,6 +297,7 @@ private:
     // A slot added with add_made_on_demand stays null until slot_at makes its preset.
     mutable std::vector<std::unique_ptr<Preset>> presets;
     SlotMaker slot_maker;
+    bool init_made_slots = false; ///< slots the maker makes are reset to the defaults
     std::unique_ptr<Preset> stand_in; // what get answers for an index outside the store or an unmade slot
     mutable std::mutex defaults_mutex;
     std::shared_ptr<const Preset::Defaults> defaults;
