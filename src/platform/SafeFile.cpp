@@ -1,6 +1,7 @@
 #include "platform/SafeFile.h"
 
 #include <atomic>
+#include <mutex>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,9 +10,14 @@
 
 namespace qvr_platform
 {
+/** Counts a finished write in the test log, when one is open. */
+void note_written(const juce::File& target);
+
 namespace
 {
 std::atomic<WriteFault> injected_fault{WriteFault::none};
+std::mutex write_log_mutex;
+ScopedWriteLog* write_log = nullptr; // guarded by write_log_mutex
 
 juce::String errno_text(const char* step)
 {
@@ -126,6 +132,7 @@ bool replace_file(const juce::File& target, const void* data, size_t size, juce:
         return fail(error, reason);
     }
     sync_folder(folder);
+    note_written(target);
     return true;
 }
 
@@ -184,6 +191,33 @@ ScopedWriteFault::ScopedWriteFault(WriteFault fault) : previous(injected_fault.e
 ScopedWriteFault::~ScopedWriteFault()
 {
     injected_fault = previous;
+}
+
+void note_written(const juce::File& target)
+{
+    const std::lock_guard<std::mutex> lock(write_log_mutex);
+    if (write_log != nullptr)
+        ++write_log->written[target.getFullPathName()];
+}
+
+ScopedWriteLog::ScopedWriteLog()
+{
+    const std::lock_guard<std::mutex> lock(write_log_mutex);
+    previous = write_log;
+    write_log = this;
+}
+
+ScopedWriteLog::~ScopedWriteLog()
+{
+    const std::lock_guard<std::mutex> lock(write_log_mutex);
+    write_log = previous;
+}
+
+int ScopedWriteLog::count(const juce::File& target) const
+{
+    const std::lock_guard<std::mutex> lock(write_log_mutex);
+    const auto found = written.find(target.getFullPathName());
+    return found != written.end() ? found->second : 0;
 }
 
 } // namespace qvr_platform

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
+
 namespace qvr_platform
 {
 
@@ -49,6 +51,24 @@ public:
 
 private:
     WriteFault previous;
+};
+
+/** Counts, while it exists, the files every replace_file in the process has written (tests). */
+class ScopedWriteLog
+{
+public:
+    ScopedWriteLog();
+    ~ScopedWriteLog();
+    ScopedWriteLog(const ScopedWriteLog&) = delete;
+    ScopedWriteLog& operator=(const ScopedWriteLog&) = delete;
+
+    /** How many times `target` has been written since the log began. */
+    int count(const juce::File& target) const;
+
+private:
+    friend void note_written(const juce::File& target);
+    ScopedWriteLog* previous = nullptr;
+    std::map<juce::String, int> written;
 };
 
 } // namespace qvr_platform

@@ -244,6 +244,11 @@ public:
     bool write_cache_file(int index);
     /** Writes every preset's cache file. */
     bool write_store_files() { return write_cache_file(-1); }
+    /** Preset `index` about to be written to `target`: read from its own cache file first when
+        it was not yet, so that the write never replaces data not yet read. `written` tells
+        whether that read found no file at `target` and wrote the preset there itself, so that
+        the write would only repeat it. Null when the slot has no preset. */
+    Preset* read_before_write(int index, const juce::File& target, bool& written);
 
     /** The defaults its presets' init built last, when their fingerprint matches; else null. */
     std::shared_ptr<const Preset::Defaults> find_defaults(juce::uint64 fingerprint) const;

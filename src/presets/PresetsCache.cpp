@@ -60,6 +60,14 @@ void Presets::cache_step(Preset& preset, int index, bool alert)
         preset.set_loaded(true);
 }
 
+Preset* Presets::read_before_write(int index, const juce::File& target, bool& written)
+{
+    const bool had_file = target.exists();
+    auto* preset = get_preset(index, false, true, false);
+    written = preset != nullptr && !had_file && target.existsAsFile();
+    return preset;
+}
+
 bool Presets::write_cache_file(int index)
 {
     if (cache_folder == juce::File() || !cache_folder.createDirectory())
@@ -69,12 +77,15 @@ bool Presets::write_cache_file(int index)
     bool all = true;
     for (int i = first; i < end; ++i)
     {
-        auto* preset = get_preset(i, false, true, false); // read first: never replace unread data
+        bool written = false;
+        auto* preset = read_before_write(i, get_cache_file(i), written);
         if (preset == nullptr)
         {
             all = false;
             continue;
         }
+        if (written)
+            continue;
         bool ok = false;
         FileIO::save_single(get_cache_file(i).getFullPathName(), *preset, false,
                             [&ok](bool done) { ok = done; });

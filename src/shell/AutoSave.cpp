@@ -133,15 +133,17 @@ bool AutoSave::write_presets(qvr_midi::Presets& store, int first, int end)
     bool all = true;
     for (int i = first; i < end; ++i)
     {
-        // Read from its own file first when it was not yet, so unread data is never replaced.
-        auto* preset = store.get_preset(i, false, true, false);
+        const auto file = preset_file(store, i);
+        bool written = false;
+        auto* preset = store.read_before_write(i, file, written);
         if (preset == nullptr)
         {
             all = false;
             continue;
         }
-        bool written = false;
-        qvr_midi::FileIO::save_single(preset_file(store, i).getFullPathName(), *preset, false,
+        if (written)
+            continue;
+        qvr_midi::FileIO::save_single(file.getFullPathName(), *preset, false,
                                       [&written](bool ok) { written = ok; });
         all = all && written;
     }

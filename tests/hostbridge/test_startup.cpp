@@ -3,6 +3,7 @@
 #include "BridgeRig.h"
 
 #include "core/ProcessWide.h"
+#include "platform/SafeFile.h"
 #include "presets/Presets.h"
 
 #include <thread>
@@ -51,6 +52,21 @@ TEST(DataInit, RunsOnceUnlessForcedAndAForcedRunBindsTheSameHostParameters)
     EXPECT_EQ(patches->get_work_preset(1)->get_name(), "Temp Patch 2");
     EXPECT_EQ(rig.app->get_favourites()->get_num_presets(), 16);
     EXPECT_EQ(rig.app->get_favourites2()->get_preset(15)->get_name(), "<Empty>");
+}
+
+TEST(DataInit, AFirstStartWritesEachPatchFileOnce)
+{
+    const qvr_platform::ScopedWriteLog writes;
+    BridgeRig rig; // a first start: no store folder yet
+    auto* patches = rig.app->get_presets();
+    ASSERT_EQ(patches->size(), 512);
+    for (int i = 0; i < patches->size(); ++i)
+    {
+        const auto file = patches->get_cache_file(i);
+        ASSERT_TRUE(file.existsAsFile()) << i;
+        ASSERT_EQ(writes.count(file), 1) << file.getFileName();
+    }
+    EXPECT_TRUE(patches->get_cache_file(300).loadFileAsString().contains("Init P301"));
 }
 
 TEST(DataInit, ThePatchLoaderReadsTheStoreSoonAfterTheEngineStartsWithoutAWindow)

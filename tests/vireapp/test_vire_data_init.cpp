@@ -3,12 +3,14 @@
 #include "VireAppFixture.h"
 
 #include "device/VireAudioProcessor.h"
+#include "platform/SafeFile.h"
 
 using qvr_tq::Vire::Mode;
 using tq_test::Vire_App_Instance;
 
 TEST(VireDataInit, AFirstZurezuStartWritesEveryMultiOnceASecondNone)
 {
+    const qvr_platform::ScopedWriteLog writes;
     Vire_App_Instance s(Mode::zurezu);
     auto& multis = s.multis();
     const auto folder = s.vire().get_multi_folder();
@@ -19,6 +21,7 @@ TEST(VireDataInit, AFirstZurezuStartWritesEveryMultiOnceASecondNone)
     for (int k : {0, 1, 255, 511})
     {
         EXPECT_TRUE(folder.getChildFile("Multis_" + juce::String(k) + ".xml").existsAsFile()) << k;
+        EXPECT_EQ(writes.count(folder.getChildFile("Multis_" + juce::String(k) + ".xml")), 1) << k;
         auto& multi = multis.get(k, false, true, false);
         EXPECT_EQ(multi.get_name(), "Init M" + juce::String(k + 1));
         EXPECT_EQ(multi.get_index(), k);
