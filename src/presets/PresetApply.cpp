@@ -123,17 +123,28 @@ void Preset::init_values_from_defaults(int kind, bool plain_defaults, int versio
     {
         auto built = std::make_shared<Defaults>();
         built->fingerprint = fingerprint;
+        std::vector<std::pair<juce::String, int>> ints;
+        ints.reserve(parameters->get_parameter_list().size());
         for (auto* p : parameters->get_parameter_list())
         {
             if (p == nullptr || !covers(*p))
                 continue;
             if (p->type != 19)
-                built->ints[p->path] = default_of(*p);
+                ints.emplace_back(p->path, default_of(*p));
             else if (p->default_text.isNotEmpty())
                 built->texts[p->path] = p->default_text;
             else
                 built->empty_texts.push_back(p->path);
         }
+        // The table's order is not the paths' order: one sort instead of an insertion in the
+        // middle of the array per key. Of equal paths the last one counts.
+        const PathLess less;
+        std::stable_sort(ints.begin(), ints.end(),
+                         [&less](const auto& a, const auto& b) { return less(a.first, b.first); });
+        built->ints.reserve(ints.size());
+        for (size_t i = 0; i < ints.size(); ++i)
+            if (i + 1 == ints.size() || less(ints[i].first, ints[i + 1].first))
+                built->ints.append_in_order(ints[i].first, ints[i].second);
         if (owner != nullptr)
             owner->keep_defaults(built);
         defaults = built;
