@@ -83,7 +83,12 @@ bool AutoSave::restore_edit_buffer()
         return false;
     loaded->set_owner(store);
     loaded->set_working_copy(true);
-    if (!qvr_midi::FileIO::read_single_xml(file, *loaded, false))
+    // One read of the file: the preset is parsed from its bytes, and the next save compares with
+    // their text.
+    juce::MemoryBlock bytes;
+    const bool read = file.getSize() <= qvr_midi::FileIO::max_xml_bytes && file.loadFileAsData(bytes);
+    juce::MemoryInputStream stream(bytes, false);
+    if (!read || !qvr_midi::FileIO::read_single_xml(stream, *loaded))
     {
         app.log("Auto-save: cannot read " + file.getFullPathName());
         return false;
@@ -98,7 +103,7 @@ bool AutoSave::restore_edit_buffer()
     // The next save compares with the file's own text: an edit buffer restored from it and left
     // alone is not written again, and nothing is made of the live values until a save asks. The
     // scratch preset is made now, so that a close before the first timed save still saves.
-    last_edit_buffer_text = file.loadFileAsString();
+    last_edit_buffer_text = juce::String::createStringFromData(bytes.getData(), (int)bytes.getSize());
     make_scratch();
     return true;
 }

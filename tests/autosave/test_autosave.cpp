@@ -167,6 +167,20 @@ TEST_F(AutoSaveFixture, FailedWritesAreReportedAndKeepThePreviousFile)
     EXPECT_EQ(next->get_parameters()->find("/osc0/drift")->get_value(), 99);
 }
 
+TEST_F(AutoSaveFixture, AnEditBufferFileThatCannotBeReadLeavesTheEditBufferAlone)
+{
+    start();
+    param("/voice/mode").set_val(1, false, false);
+    ASSERT_TRUE(auto_save().save_edit_buffer(false));
+    const juce::String damaged = "<Tonquill-VirePatches><Patch name=\"Half";
+    ASSERT_TRUE(edit_buffer_file().replaceWithText(damaged));
+
+    auto next = restarted();
+    EXPECT_NE(next->get_parameters()->find("/voice/mode")->get_value(), 1) << "not the saved value";
+    EXPECT_EQ(next->get_presets()->get_work_preset(0)->get_int_value("/voice/mode", -1), -1) << "nothing read";
+    EXPECT_EQ(edit_buffer_file().loadFileAsString(), damaged);
+}
+
 TEST_F(AutoSaveFixture, EditBufferIsWrittenOnlyWhenItChanged)
 {
     start();
