@@ -38,10 +38,11 @@ public:
     /** The first fetch follows the handshake. */
     bool start_after_handshake() override { return true; }
 
-    /** The first call after start-up reads the ten user wavetables back (the current patch is
-        requested when that ends, complete or abandoned). Later calls, unless `skip`, apply entry
-        0 of the current store and request the current patch (the current multi while the main
-        window edits a Zurezu multi). */
+    /** Nothing before the synthesizer has answered the handshake: no request goes to a device
+        that is not identified, and the live patch stays as it is. The first call after that reads
+        the ten user wavetables back (the current patch is requested when that ends, complete or
+        abandoned). Later calls, unless `skip`, apply entry 0 of the current store and request the
+        current patch (the current multi while the main window edits a Zurezu multi). */
     void fetch_current(bool skip) override;
 
     /** Requests the synthesizer's edit buffer: the multi while the main window edits a Zurezu

@@ -37,6 +37,9 @@ bool MIDIProcessor::fetch_edit_buffer()
 
 void MIDIProcessor::fetch_current(bool skip)
 {
+    // The read-back waits for a synthesizer that answered: a later connection still reads it.
+    if (!is_connected())
+        return;
     if (wave_fetch_pending.exchange(false))
     {
         // Failures end the read-back through its own completion, which fetches the patch.

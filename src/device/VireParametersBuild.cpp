@@ -213,6 +213,7 @@ void Parameters::build_table()
     records = &prepared_records(built_mode, built_os21);
     build_part(zurezu);
     records = nullptr;
+    start_at_defaults();
 }
 
 std::unique_ptr<qvr_midi::Parameters> Parameters::make_template_table() const

@@ -248,6 +248,12 @@ public:
     /** Whether the first asynchronous update after the handshake fetches the synthesizer's
         current patch (on by default). */
     void set_fetch_on_first_update(bool fetch) noexcept { fetch_on_first_update = fetch; }
+    /** The editor's start-up asks for the synthesizer's current patch: only from an identified
+        synthesizer, and only when the fetch after the handshake has not run yet (it then runs
+        here, once, with `skip` as fetch_current's). Message thread. */
+    void fetch_after_start(bool skip);
+    /** Whether logical port 0 has its synthesizer's input and output open. */
+    bool is_device_ready() const { return port_fully_open(0); }
     bool is_enquiry_pending() const noexcept { return enquiry_pending.load(); }
     bool is_identity_confirmed() const noexcept { return identity_confirmed.load(); }
     /** The device ID byte of the last accepted identity reply, -1 before one. */
@@ -272,6 +278,10 @@ public:
     virtual void save_settings(qvr_app::AppState& store);
     /** Reads them back; absent keys keep the current values. */
     virtual void load_settings(qvr_app::AppState& store);
+    /** The skin the interface draws with, as the settings choose it: the stored "skin" once the
+        user has chosen one ("default_skin_set"), the image skin (4) before. Part of
+        load_settings; a first start, which has no settings to load, runs it alone. */
+    void apply_skin_setting(qvr_app::AppState& store);
     void load_xml(const juce::XmlElement&) override {}
     void save_xml(juce::XmlElement&) override {}
 

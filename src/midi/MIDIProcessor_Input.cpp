@@ -259,10 +259,15 @@ void MIDIProcessor::handle_other(int n, const juce::MidiMessage& message)
         forward(0, message);
 }
 
-void MIDIProcessor::handleAsyncUpdate()
+void MIDIProcessor::fetch_after_start(bool skip)
 {
     if (connected && fetch_on_first_update.exchange(false))
-        fetch_current(false);
+        fetch_current(skip);
+}
+
+void MIDIProcessor::handleAsyncUpdate()
+{
+    fetch_after_start(false);
 
     const int selection = pending_selection.exchange(-1);
     if (selection != -1)

@@ -181,6 +181,10 @@ public:
         changed. */
     virtual int set_defaults(bool send, bool update_controls, juce::NotificationType notification, int group,
                              const juce::String& filter);
+    /** Gives every record of a table just built its default as its current, previous and stored
+        value, without notification: a new table holds the default patch, clean, before any preset
+        or host value reaches it. */
+    void start_at_defaults();
     /** Whether the table's XML keeps the parameter. */
     virtual bool is_state_saved(Parameter* parameter) { return true; }
     /** The engine of every bulk operation: visits the selected parameters in list order (see the

@@ -169,6 +169,22 @@ int Parameters::set_defaults(bool send, bool update_controls, juce::Notification
         0, send, update_controls, 0, group, filter);
 }
 
+void Parameters::start_at_defaults()
+{
+    for (auto* p : parameter_view)
+    {
+        if (p == nullptr)
+            continue;
+        const int d = p->get_default_midi_val();
+        if (d == unset_value || d < p->min || d > p->max)
+            continue;
+        p->value = d;
+        p->previous_value = d;
+        p->stored_value = d;
+        p->dirty = false;
+    }
+}
+
 int Parameters::clear_dirty_flags(bool clear)
 {
     if (!clear)

@@ -231,8 +231,8 @@ bool AudioApp_Base::start_engine()
         }
     open_chosen_ports();
     restore_learned_controllers();
-    // A restored state waiting to be sent replaces the synthesizer's patch: no fetch then.
-    mp->fetch_current(process_flag("tqcontrol") ? false : take_pending_flag(false));
+    // The first fetch waits for the handshake (the engine's update after it, or the editor's
+    // start-up, whichever comes first).
     mp->start();
     loader_start.startTimer(loader_start_delay_ms);
     return true;

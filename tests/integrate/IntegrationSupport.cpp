@@ -63,7 +63,8 @@ void Map_Values::set_name(const qvr_midi::Parameter& p, const juce::String& name
 
 // --- Sim_Instance ---------------------------------------------------------------------------------
 
-Sim_Instance::Sim_Instance(qvr_tq::Vire::Mode mode, tq_sim::Mode sim_mode, Delivery delivery, bool plugged_first)
+Sim_Instance::Sim_Instance(qvr_tq::Vire::Mode mode, tq_sim::Mode sim_mode, Delivery delivery, bool plugged_first,
+                           const std::function<void(tq_sim::Synth_Simulator&)>& prepare)
     : devices(std::make_unique<qvr_platform::InMemoryMidiDevices>(delivery)),
       scoped(std::make_unique<qvr_platform::ScopedMidiDeviceService>(*devices)),
       threaded(delivery == Delivery::threaded)
@@ -83,7 +84,11 @@ Sim_Instance::Sim_Instance(qvr_tq::Vire::Mode mode, tq_sim::Mode sim_mode, Deliv
     preset_user_properties(settings, mode == qvr_tq::Vire::Mode::zurezu ? "Tonquill-Zurezu" : "Tonquill-Vire");
 
     if (plugged_first)
+    {
         sim = std::make_unique<tq_sim::Synth_Simulator>(*devices, "Vire", sim_mode);
+        if (prepare)
+            prepare(*sim);
+    }
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST3);
     processor = std::make_unique<qvr_tq::Vire::AudioProcessor>();
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <functional>
 // Shared pieces of the integration tests: a built parameter table without an application, and a
 // plug-in instance (the real engine, table and SysEx processor) connected to the simulated
 // instrument over in-memory MIDI devices.
@@ -65,9 +67,11 @@ struct Sim_Instance
     /** An instance started in `mode` (the ".startup" value written before it starts), the
         simulator of `sim_mode` on the device "Vire", plugged in after the start-up's update ran.
         With `plugged_first` the instrument is there before the instance starts (the start-up
-        opens it) and the start-up's update waits for the test's first message-loop turn. */
+        opens it) and the start-up's update waits for the test's first message-loop turn;
+        `prepare` then readies the instrument before the instance starts. */
     explicit Sim_Instance(qvr_tq::Vire::Mode mode, tq_sim::Mode sim_mode,
-                          Delivery delivery = Delivery::manual, bool plugged_first = false);
+                          Delivery delivery = Delivery::manual, bool plugged_first = false,
+                          const std::function<void(tq_sim::Synth_Simulator&)>& prepare = {});
     explicit Sim_Instance(qvr_tq::Vire::Mode mode, Delivery delivery = Delivery::manual)
         : Sim_Instance(mode, mode == qvr_tq::Vire::Mode::zurezu ? tq_sim::Mode::zurezu : tq_sim::Mode::vire,
                        delivery)

@@ -67,6 +67,59 @@ TEST(SimHandshake, AnotherFamilyIsRefusedAndNothingIsFetched)
     }
 }
 
+TEST(SimHandshake, ADeviceThatFailsTheHandshakeGetsNoRequestAndALaterAnswerReadsTheWavesThenThePatchOnce)
+{
+    // A silent instrument and one of the other family, both there from the start.
+    for (const auto identity : {Synth_Simulator::Identity::none, Synth_Simulator::Identity::zurezu})
+    {
+        SCOPED_TRACE(identity == Synth_Simulator::Identity::none ? "silent" : "other family");
+        qvr_platform::ManualClock clock(1000);
+        qvr_platform::ScopedClock scoped(clock);
+        Sim_Instance s(Mode::vire, tq_sim::Mode::vire, Sim_Instance::Delivery::manual, true,
+                       [identity](Synth_Simulator& sim) { sim.set_identity(identity); });
+        auto* port = s.midi().get_port(0);
+        // Long past the handshake's time-out and every retry a request could have had.
+        for (int step = 0; step < 40; ++step)
+        {
+            clock.advance(250);
+            s.settle_until([] { return false; }, 10);
+        }
+        EXPECT_FALSE(s.midi().is_connected());
+        EXPECT_EQ(port->get_status(), qvr_midi::MIDIPort::status_handshake_failed);
+        const auto enquiry = tq_test::to_hex(std::vector<juce::uint8>(
+            qvr_midi::identity_request.bytes, qvr_midi::identity_request.bytes + qvr_midi::identity_request.size));
+        const auto sent = s.sim->received_sysex();
+        EXPECT_FALSE(sent.empty());
+        for (const auto& message : sent)
+            EXPECT_EQ(tq_test::to_hex(message), enquiry) << "nothing but the enquiry reaches an unidentified device";
+
+        // The instrument answers the next enquiry: the user wavetables are read back first, then
+        // the current patch is asked for once.
+        s.sim->set_identity(Synth_Simulator::Identity::own);
+        s.sim->clear_received();
+        port->close_output(true);
+        port->open_output_by_name("Vire", true);
+        ASSERT_TRUE(s.settle_until([&] { return s.midi().is_connected(); }));
+        for (int step = 0; step < 40 && !(patch_fetches(s) > 0 && s.sysex().outstanding_requests() == 0); ++step)
+        {
+            clock.advance(100);
+            s.settle_until([] { return false; }, 10);
+        }
+        EXPECT_EQ(patch_fetches(s), 1);
+        EXPECT_GT(s.sim->count_received(0x47), 0) << "the user wavetables are read back";
+        int last_wave = -1, first_patch = -1, position = 0;
+        for (const auto& message : s.sim->received_sysex())
+        {
+            if (message.size() > 8 && message[8] == 0x47)
+                last_wave = position;
+            if (message.size() > 8 && message[8] == 0x40 && first_patch == -1)
+                first_patch = position;
+            ++position;
+        }
+        EXPECT_LT(last_wave, first_patch) << "the patch request ends the chain";
+    }
+}
+
 TEST(SimHandshake, SilenceFailsAfterTheTimeOut)
 {
     qvr_platform::ManualClock clock(1000);

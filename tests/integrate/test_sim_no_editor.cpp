@@ -1,9 +1,12 @@
-// An instance whose editor never opens (this program makes no window): its start-up fetches the
-// synthesizer's patch and starts the engine, and the synthesizer's controllers reach their
-// parameters and the host without a control bound anywhere.
+// An instance whose editor never opens (this program makes no window): it holds the default patch
+// until the synthesizer answers, its start-up starts the engine, the handshake's answer fetches the
+// synthesizer's patch, and the synthesizer's controllers reach their parameters and the host
+// without a control bound anywhere.
 #include "IntegrationSupport.h"
+#include "TableFixture.h"
 
 #include "params/Parameter.h"
+#include "params/Parameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -31,8 +34,6 @@ struct HostValues : juce::AudioProcessorListener
 TEST(SimNoEditor, TheStartUpFetchesThePatchAndTheSynthesizersControllersMoveParametersAndTheHost)
 {
     Sim_Instance s(Mode::vire, tq_sim::Mode::vire, Sim_Instance::Delivery::manual, true);
-    // Only the start-up may fetch: the engine's own fetch after the handshake is switched off.
-    s.midi().set_fetch_on_first_update(false);
     auto image = Sysex_Processor::init_patch(false);
     image[42] = 77; // /osc0/drift
     s.sim->set_edit_patch(image);
@@ -45,7 +46,7 @@ TEST(SimNoEditor, TheStartUpFetchesThePatchAndTheSynthesizersControllersMovePara
             return s.midi().is_started() && s.midi().is_connected() && s.sysex().outstanding_requests() == 0 &&
                    s.param("/osc0/drift").get_value() == 77;
         }))
-        << "the start-up starts the engine and fetches the patch";
+        << "the start-up starts the engine, and the handshake's answer fetches the patch";
     EXPECT_EQ(s.app->get_main_gui(), nullptr);
     EXPECT_EQ(s.sim->count_received(0x40), 1);
 
@@ -80,4 +81,34 @@ TEST(SimNoEditor, TheStartUpFetchesThePatchAndTheSynthesizersControllersMovePara
         }
     }
     s.processor->removeListener(&host);
+}
+
+TEST(SimNoEditor, WithoutASynthesizerEveryParameterHoldsItsDefaultAndNothingIsEdited)
+{
+    // No instrument answers: the live patch is the default patch, with or without a host slot.
+    Sim_Instance s(Mode::vire);
+    ASSERT_TRUE(s.app->is_engine_started());
+    int checked = 0, automatable = 0, others = 0;
+    for (const char* file : {"osc.csv", "osc0.csv", "fm.csv", "mixer.csv", "filter.csv", "env.csv", "lfo.csv",
+                             "voice.csv", "arp.csv", "mod.csv", "fx.csv", "fxmod.csv", "patch.csv"})
+        for (const auto& row : tq_test::read_fixture(file))
+        {
+            if (!tq_test::fixture_row_applies(row, Mode::vire, true) || row.at("default").empty())
+                continue;
+            auto* p = s.table().find(juce::String(row.at("path")).removeCharacters("_"));
+            if (p == nullptr || p->type == 19)
+                continue;
+            SCOPED_TRACE(row.at("path"));
+            int expected = std::stoi(row.at("default"));
+            // A 14-bit NRPN value whose default is given in 7-bit units holds it shifted.
+            if (p->get_default_midi_val() != p->default_value)
+                expected <<= 7;
+            EXPECT_EQ(p->get_value(), expected);
+            EXPECT_FALSE(p->is_dirty());
+            ++checked;
+            ++(p->host_parameter != nullptr ? automatable : others);
+        }
+    EXPECT_GT(automatable, 100);
+    EXPECT_GT(others, 20);
+    EXPECT_GT(checked, 250);
 }

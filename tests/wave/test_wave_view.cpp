@@ -146,7 +146,10 @@ TEST(WaveView, LoadingAFileIntoASlotMarksItUnsentAndADamagedOneIsRefused)
     const auto* bytes = static_cast<const juce::uint8*>(good.getData());
     EXPECT_EQ(store_of(rig).get_wavetable(3)->get_image(), std::vector<juce::uint8>(bytes + 8, bytes + 2677));
 
-    // A file one byte short, and one with a damaged block: refused with a message, nothing sent.
+    // A file one byte short, and one with a damaged block: refused with a message, nothing sent,
+    // and the slot keeps what the synthesizer's read-back gave it.
+    const bool had_data = store_of(rig).get_wavetable(5)->has_data.load();
+    const auto image_before = store_of(rig).get_wavetable(5)->get_image();
     for (auto damaged : {juce::MemoryBlock(good.getData(), 2677), good})
     {
         if (damaged.getSize() == 2678)
@@ -157,7 +160,8 @@ TEST(WaveView, LoadingAFileIntoASlotMarksItUnsentAndADamagedOneIsRefused)
         tq_window::click(view.entries[5]->load_button);
         EXPECT_EQ(view.entries[5]->name_label.getText(), "Unknown");
         EXPECT_FALSE(view.entries[5]->send_button.isEnabled());
-        EXPECT_FALSE(store_of(rig).get_wavetable(5)->has_data.load());
+        EXPECT_EQ(store_of(rig).get_wavetable(5)->has_data.load(), had_data);
+        EXPECT_EQ(store_of(rig).get_wavetable(5)->get_image(), image_before);
         EXPECT_TRUE(dialogs.asked.joinIntoString("|").contains("is not a wavetable file")) << dialogs.asked.joinIntoString("|");
         EXPECT_TRUE(sysex_received(rig).empty());
     }
