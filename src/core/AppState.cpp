@@ -30,17 +30,28 @@ bool AppState::attach_properties(juce::PropertiesFile* store)
 {
     // Only a file that holds a readable store counts as existing: a missing, empty or broken
     // file is left as it is until a setting really changes.
-    const bool exists = store != nullptr && store->getFile() != juce::File() &&
-                        PropertyStore::check_file(store->getFile()) == PropertyStore::LoadStatus::loaded;
+    const auto status = store != nullptr && store->getFile() != juce::File() ? PropertyStore::check_file(store->getFile())
+                                                                          : PropertyStore::LoadStatus::not_open;
     if (store != nullptr)
         properties = store;
-    if (!exists || properties == nullptr)
+    if (properties == nullptr)
         return false;
 
-    set_property_if_missing("show_env", true);
-    set_property_if_missing("show_env_controls", true);
-    set_property_if_missing("animate_lfo", false);
-    set_property_if_missing("show_macro_mod_map", true);
+    static const std::pair<const char*, bool> defaults[] = {
+        {"show_env", true}, {"show_env_controls", true}, {"animate_lfo", false}, {"show_macro_mod_map", true}};
+    if (status == PropertyStore::LoadStatus::missing)
+    {
+        // A first start has the same defaults as every later one; the file takes them with its
+        // first save.
+        for (const auto& [name, value] : defaults)
+            if (!has_property(name))
+                active_set().setValue(name, value);
+        return false;
+    }
+    if (status != PropertyStore::LoadStatus::loaded)
+        return false;
+    for (const auto& [name, value] : defaults)
+        set_property_if_missing(name, value);
     return true;
 }
 

@@ -76,6 +76,22 @@ void MIDIProcessor::save_settings(qvr_app::AppState& store)
     put("track_pc", track_pc.load());
 }
 
+void MIDIProcessor::apply_skin_setting(qvr_app::AppState& store)
+{
+    auto* process_state = qvr_audio_app::ProcessWide::get_app_state();
+    if (process_state != nullptr && process_state->get_flag("tqcontrol"))
+        return;
+    const SettingsReader in{store};
+    // The image skin until the user has chosen one.
+    const bool default_skin_set = in.text("default_skin_set").getIntValue() == 1;
+    skin = default_skin_set ? (in.has("skin") ? in.text("skin").getIntValue() : skin.load()) : 4;
+    // The chosen skin becomes the one the interface draws with (a skin this build lacks leaves
+    // the current one).
+    const auto chosen = qvr_app::find_skin(skin.load());
+    if (chosen.index != -1)
+        qvr_app::set_current_skin(chosen);
+}
+
 void MIDIProcessor::load_settings(qvr_app::AppState& store)
 {
     auto* process_state = qvr_audio_app::ProcessWide::get_app_state();
@@ -102,13 +118,7 @@ void MIDIProcessor::load_settings(qvr_app::AppState& store)
     in.read("ignore_session_patch", ignore_session_patch);
     in.read("bootloader_agreed", bootloader_agreed);
 
-    if (!tq)
-    {
-        const bool default_skin_set = in.text("default_skin_set").getIntValue() == 1;
-        skin = default_skin_set ? (in.has("skin") ? in.text("skin").getIntValue() : skin.load()) : 4;
-        // The chosen skin becomes the one the interface draws with.
-        qvr_app::set_current_skin(qvr_app::find_skin(skin.load()));
-    }
+    apply_skin_setting(store);
     in.read("track_pc", track_pc);
     if (!tq)
     {

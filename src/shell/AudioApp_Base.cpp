@@ -391,6 +391,11 @@ void AudioApp_Base::load_midi_channel_sets()
         if (main_gui != nullptr)
             main_gui->restore_state(properties_store.get_user_settings());
     }
+    else if (!external && mp != nullptr && app_state != nullptr)
+    {
+        // A first start has no engine settings yet, but draws with the skin they would choose.
+        mp->apply_skin_setting(*app_state);
+    }
     channel_sets_loaded = true;
 }
 

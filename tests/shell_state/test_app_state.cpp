@@ -203,21 +203,28 @@ TEST_F(StateTest, PropertyReadsAndDefaults)
     EXPECT_FALSE(state.has_property("fresh"));
 }
 
-TEST_F(StateTest, AttachingAStoreWritesDefaultsOnlyIntoAnExistingReadableFile)
+TEST_F(StateTest, AttachingAStoreGivesAFirstStartAndAnExistingFileTheSameDefaults)
 {
     auto file = data_root.root().getChildFile("Tonquill-Vire.properties");
     {
+        // A first start: no file yet. The defaults hold at once and reach the file with its save.
         auto store = open_store(file);
         FlaggedState state;
         EXPECT_FALSE(state.attach_properties(store.get()));
         EXPECT_EQ(state.get_properties(), store.get());
-        EXPECT_FALSE(store->needsToBeSaved());
-        EXPECT_FALSE(state.has_property("show_env"));
+        EXPECT_TRUE(static_cast<bool>(state.get_property("show_env")));
+        EXPECT_TRUE(static_cast<bool>(state.get_property("show_env_controls")));
+        EXPECT_FALSE(static_cast<bool>(state.get_property("animate_lfo")));
+        EXPECT_TRUE(static_cast<bool>(state.get_property("show_macro_mod_map")));
         // The constructor's in-memory defaults are not consulted once a store is attached.
         EXPECT_FALSE(static_cast<bool>(state.get_property("plugin_writes_auto_save")));
         EXPECT_EQ(state.get_property("plugin_writes_auto_save").toString(), "");
     }
-    EXPECT_FALSE(file.exists());
+    {
+        auto reread = open_store(file);
+        EXPECT_EQ(reread->getValue("show_env"), "1");
+    }
+    file.deleteFile();
 
     tq_state_test::write_file(
         file, "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"animate_lfo\" val=\"1\"/>\n"

@@ -265,7 +265,9 @@ TEST_F(StartupTest, SettingsXmlBothWays)
     juce::StringArray names;
     for (const auto* p : properties->getChildWithTagNameIterator("Property"))
         names.add(p->getStringAttribute("name") + "=" + p->getStringAttribute("val"));
-    EXPECT_EQ(names, juce::StringArray({"midi_ch=4", "osc_host=a&b"}));
+    // A first start's store holds the display defaults as every later one does.
+    EXPECT_EQ(names, juce::StringArray({"show_env=1", "show_env_controls=1", "animate_lfo=0", "show_macro_mod_map=1",
+                                        "midi_ch=4", "osc_host=a&b"}));
 
     // Loading with the read switch off changes nothing.
     auto incoming = juce::parseXML("<Tonquill-Vire><General><Properties>"
