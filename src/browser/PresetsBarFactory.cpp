@@ -33,6 +33,11 @@ public:
     bool offers_send() const override { return get_options().has_send; }
     void inc_preset(bool bank) override { Presets_UI::inc_preset(bank); }
     void dec_preset(bool bank) override { Presets_UI::dec_preset(bank); }
+    void select_preset(int index, bool send, bool value, bool show) override
+    {
+        Presets_UI::select_preset(index, send, value, show);
+    }
+    void show_preset_index(int index) override { Presets_UI::show_preset_index(index); }
     void set_preset_combo(int index) override { Presets_UI::set_preset_combo(index); }
     void set_reload_text(const juce::String& text) override { Presets_UI::set_reload_text(text); }
 

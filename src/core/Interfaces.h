@@ -344,6 +344,10 @@ public:
     virtual bool is_debug_enabled(bool check_setting) const = 0;
     virtual bool take_pending_flag(bool clear) = 0;
     virtual juce::String get_pending_text() const = 0;
+    /** Whether this instance's live patch was restored (the auto-saved edit buffer, or a host's
+        state applied to the parameters): the editor's start-up keeps it instead of applying the
+        store's first patch. */
+    virtual bool has_restored_patch() const { return false; }
     virtual juce::String get_version_string() const = 0;
     virtual void load_presets_in_bg(bool notify) = 0;
     virtual bool load_sysex_file(const juce::File& file, qvr_midi::Presets* store) = 0;

@@ -142,7 +142,7 @@ public:
     void set_range_x(int pad, int min, int max);
     void set_range_y(int pad, int min, int max);
     /** Takes the patch set from a preset's XY record and reloads the shown set. */
-    void set_from_preset(const qvr_midi::Preset& preset);
+    void set_from_preset(const qvr_midi::Preset& preset) override;
     /** Writes the patch set into a preset's XY record and clears the units' edited flags. */
     void store_to_preset(qvr_midi::Preset& preset);
     /** The parameters of a set's eight axes (null: unassigned or unknown). */

@@ -243,6 +243,7 @@ public:
     bool is_debug_enabled(bool check_setting) const override;
     bool take_pending_flag(bool clear) override;
     juce::String get_pending_text() const override { return pending_text; }
+    bool has_restored_patch() const override { return restored_patch; }
     juce::String get_version_string() const override;
     void load_presets_in_bg(bool notify) override;
     /** What a loader calls when it has read its store: with `notify` the main window is told. */
@@ -367,6 +368,7 @@ protected:
     int external_number = -1;
     bool pending_flag = false;
     juce::String pending_text;
+    bool restored_patch = false; ///< see has_restored_patch
     std::unique_ptr<juce::XmlElement> kept_state;
     std::unique_ptr<qvr_app::UpdateChecker> update_checker;
     TempoClock tempo_clock{{[this] { return get_clock_client(); },

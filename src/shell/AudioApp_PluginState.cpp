@@ -273,6 +273,7 @@ bool AudioApp_Base::load_plugin_state()
     qvr_midi::Preset::LoadOptions options;
     options.include_unpatched = true; // the saved state carries them too
     preset->load_gui(options);
+    restored_patch = true;
     std::vector<juce::uint8> image;
     {
         auto lock = sysex->lock_formats();

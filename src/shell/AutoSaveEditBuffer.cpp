@@ -100,6 +100,7 @@ bool AutoSave::restore_edit_buffer()
     options.update_now = true;
     options.include_unpatched = true;
     edit_buffer->load_gui(options);
+    app.restored_patch = true;
     // The next save compares with the file's own text: an edit buffer restored from it and left
     // alone is not written again, and nothing is made of the live values until a save asks. The
     // scratch preset is made now, so that a close before the first timed save still saves.

@@ -16,10 +16,15 @@
 #include "pages/layouts/CustomLayout.h"
 #include "params/Parameters.h"
 #include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "presets/Preset.h"
+#include "presets/Presets.h"
 #include "shell/AudioApp_Base.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
 #include "pages/UIComponent_Section.h"
 #include "window/PageRegistry.h"
+#include "window/PerformHooks.h"
+#include "window/PresetsBarSeam.h"
 #include "window/SynthMain_Base.h"
 #include "pages/PageGlobals.h"
 
@@ -534,18 +539,39 @@ void MainGUI_Base::start_up()
     using qvr_audio_app::ProcessWide;
     ++startup_count;
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    auto* mp = app != nullptr ? app->get_midi_processor() : nullptr;
+    auto* bar = get_presets_bar_interface();
+    // A restored state waiting to be sent replaces the synthesizer's patch: it is not fetched.
+    const bool pending = app != nullptr && app->take_pending_flag(false);
+    const bool device_ready = mp != nullptr && mp->is_device_ready();
 
+    // 1. Without a synthesizer to ask, the live patch is the store's first one (not sent); a patch
+    // restored from the last session or from the host stays.
+    if (!pending && !device_ready && bar != nullptr && !app->has_restored_patch())
+        bar->select_preset(0, false, true, false);
+
+    // 2.
     if (!qvr_audio_app::is_mobile_layout() && state != nullptr && state->get_flag("has_setup"))
         set_zoom(zoom, false);
 
     if (process_flag("tqcontrol"))
     {
-        // The remote-control layout shows its basic operation once instead of the help.
+        // 3. The remote-control layout explains its basic operation once instead of the help.
         if (state != nullptr && !static_cast<bool>(state->get_property_or("tqcontrol_basicopshown", false)))
+        {
             state->set_property("tqcontrol_basicopshown", true);
+            qvr_platform::dialogs().show_message(
+                juce::MessageBoxIconType::NoIcon, "Basic Operation",
+                "1. To return to the synth selection screen, short-press on the icon in the top left corner of the "
+                "screen.\n\n2. To enter setup for this synth, long-press on the icon.",
+                {}, {});
+        }
+        if (mp != nullptr)
+            mp->fetch_after_start(false);
     }
     else
     {
+        // 4, 5.
         if (state != nullptr &&
             (!static_cast<bool>(state->get_property_or("skip_help_at_startup", false)) ||
              state->get_property_or("last_version_run", "").toString() != running_version))
@@ -554,33 +580,83 @@ void MainGUI_Base::start_up()
             state->set_property("last_version_run", running_version);
         }
         setVisible(true);
+        if (ProcessWide::is_standalone)
+            fit_standalone_editor();
+
+        // 6. A plug-in shows the host's current program and the patch's name, clean.
+        if (ProcessWide::is_plugin() && app != nullptr)
+        {
+            const int program = app->get_current_program();
+            if (bar != nullptr)
+                bar->show_preset_index(program);
+            if (auto* status = get_status_bar())
+            {
+                auto* store = app->get_presets();
+                auto* preset = store != nullptr && program >= 0 && program < store->size()
+                                   ? store->get_preset(program, false, false, false)
+                                   : nullptr;
+                status->set_patch_name(pending ? app->get_pending_text()
+                                               : (preset != nullptr ? preset->get_name() : juce::String()));
+                status->set_patch_dirty(false);
+            }
+        }
+        else if (app != nullptr && app->has_restored_patch())
+        {
+            // The standalone program restored the patch of its last session: its name shows.
+            auto* store = app->get_presets();
+            auto* edit_buffer = store != nullptr ? store->get_work_preset(0) : nullptr;
+            if (auto* status = get_status_bar(); status != nullptr && edit_buffer != nullptr)
+                status->set_patch_name(edit_buffer->get_name());
+        }
+
+        // 7. The synthesizer's patch, once it has answered the handshake.
+        if (mp != nullptr)
+            mp->fetch_after_start(pending);
+
+        // 8. The XY pads take the assignments of the patch the synthesizer holds.
+        if (!pending && device_ready && state != nullptr && state->get_flag("has_xy") && app != nullptr)
+            if (auto* xy = get_xy_sets())
+                if (auto* store = app->get_presets())
+                {
+                    const int program = app->get_current_program();
+                    if (program >= 0 && program < store->size())
+                        if (auto* preset = store->get_preset(program, false, false, false))
+                            xy->set_from_preset(*preset);
+                }
     }
-    // The patch fetch and the engine's start belong to the application's start-up, which has
-    // normally run before the window existed; this only makes sure it has.
+    // 9. The engine starts with the instance; told again, it sends the remote its names and values.
     if (app != nullptr)
         app->start_engine();
+    if (mp != nullptr)
+        mp->start();
+    // 10.
     build_section_pages();
-    // The patch may be older than the window (the engine starts with the instance): the
-    // controls of the values set meanwhile show them now.
+    // The patch is older than the window (the engine starts with the instance, a restored patch
+    // may equal what the table held): every control shows its value now.
     if (auto* table = app != nullptr ? app->get_parameters() : nullptr)
-        table->refresh_controls(true);
+        table->refresh_controls(false);
 
+    // 11, 13.
     refresh_mapping_displays();
     start_countdown = start_countdown_ticks;
+    // 14.
     if (ProcessWide::is_standalone && state != nullptr &&
         static_cast<bool>(state->get_property_or("full_screen", false)))
         set_full_screen(true);
+    // 15.
     if (state != nullptr && !static_cast<bool>(state->get_property_or("default_skin_set", false)))
     {
         state->set_property("skin", 4);
         state->set_property("default_skin_set", true);
     }
+    // 16, 17.
     if (!qvr_audio_app::is_mobile_layout())
         run_update_check();
+    // 18.
     if (ProcessWide::is_plugin())
         update_visibility();
-    // The loading began with the application's start-up; asked again, the loader reports to this
-    // window when it ends (a loader that already finished reads its loaded store once more).
+    // 19. The loading began with the application's start-up; asked again, the loader reports to
+    // this window when it ends (a loader that already finished reads its loaded store once more).
     if (app != nullptr)
         app->load_presets_in_bg(true);
 }

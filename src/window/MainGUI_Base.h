@@ -780,6 +780,9 @@ protected:
     virtual void start_up();
     /** Attaching to a further editor (command -106). */
     virtual void reattach();
+    /** The standalone program's editor holds the window at the window's size times its zoom,
+        within the editor's limits, as a plug-in's editor does from its creation. */
+    void fit_standalone_editor();
     /** Gives `place` the page the page registry builds for its name (nothing without one). */
     void fill_place(Panel_Slot& place);
 

@@ -85,6 +85,31 @@ void MainGUI_Base::set_window_size(int width, int height)
     }
 }
 
+void MainGUI_Base::fit_standalone_editor()
+{
+    auto* editor = dynamic_cast<qvr_audio_app::AudioProcessorEditor_Base*>(
+        app != nullptr ? app->get_active_editor() : nullptr);
+    if (editor == nullptr || getParentComponent() != editor)
+        return;
+    // The program made its editor at 1 x 1 before the window existed.
+    if (editor->get_main_gui() == nullptr)
+        editor->set_main_gui(this);
+    if (editor->getConstrainer() != &editor->get_constrainer())
+        editor->setConstrainer(&editor->get_constrainer());
+    editor->attach_main_gui(true);
+
+    // The program placed its frame for the 1 x 1 editor: a frame that now reaches past the screen
+    // is centred on it instead.
+    auto* frame = editor->getTopLevelComponent();
+    const auto area = qvr_audio_app::Layout::get_screen_area();
+    if (frame != nullptr && frame != editor && !area.isEmpty() && !area.contains(frame->getBounds()))
+    {
+        auto bounds = frame->getBounds().withCentre(area.getCentre());
+        bounds.setPosition(juce::jmax(area.getX(), bounds.getX()), juce::jmax(area.getY(), bounds.getY()));
+        frame->setBounds(bounds);
+    }
+}
+
 void MainGUI_Base::set_full_screen(bool on)
 {
     auto* editor = get_editor_component();

@@ -9,6 +9,7 @@
 namespace qvr_midi
 {
 class Parameter;
+class Preset;
 }
 
 namespace qvr_gui
@@ -35,6 +36,8 @@ public:
     virtual void clear_in_set(bool global, int pad, int axis) = 0;
     /** The parameters of a set's eight axes, pad × 2 + axis (null: unassigned). */
     virtual std::array<qvr_midi::Parameter*, 8> get_assigned_parameters(bool global) const = 0;
+    /** Takes the patch set from a preset's XY record and shows the shown set again. */
+    virtual void set_from_preset(const qvr_midi::Preset& preset) = 0;
 };
 
 /** The page of view 1 (the performance view) as the window drives it. Message thread only. */

@@ -37,6 +37,12 @@ public:
         first whether unsaved changes may be discarded. */
     virtual void inc_preset(bool bank) = 0;
     virtual void dec_preset(bool bank) = 0;
+    /** Applies preset `index` of the attached store to the parameters (-1: the current one); with
+        `send` the synthesizer gets it, with `value` every value is forced, with `show` the combos
+        follow. */
+    virtual void select_preset(int index, bool send, bool value, bool show) = 0;
+    /** The combos show preset `index` of the store (-1: the current one) without applying it. */
+    virtual void show_preset_index(int index) = 0;
     /** Shows preset combo entry `index`. */
     virtual void set_preset_combo(int index) = 0;
     /** The caption of the bar's "Reload" button ("Reload All" while "All" is long-pressed). */
