@@ -376,8 +376,9 @@ TEST_F(StartupTest, TheSkinChosenInTheSettingsBecomesTheCurrentSkin)
         const char* default_skin_set;
         int expected;
     };
-    // With a default skin set the stored choice counts; without one, skin 4.
-    const Case cases[] = {{"1", 12}, {"0", 4}};
+    // With a default skin set the stored choice counts; without one, skin 4, and so on a first
+    // start, which has no settings file at all (nullptr).
+    const Case cases[] = {{"1", 12}, {"0", 4}, {nullptr, 4}};
     // Renderers stand in by address only: the core never calls them.
     auto token = std::make_shared<int>(0);
     qvr_app::set_skin_builder(
@@ -388,16 +389,28 @@ TEST_F(StartupTest, TheSkinChosenInTheSettingsBecomesTheCurrentSkin)
         });
     for (const auto& c : cases)
     {
+        const juce::String name = c.default_skin_set != nullptr ? c.default_skin_set : "first start";
         const auto file = app_data("Tonquill-Vire", ".properties");
-        file.getParentDirectory().createDirectory();
-        tq_state_test::write_file(file, property_file({{"midi_sets_dirty", "0"},
-                                                       {"default_skin_set", c.default_skin_set},
-                                                       {"skin", "12"}}));
+        file.deleteFile();
+        if (c.default_skin_set != nullptr)
+        {
+            file.getParentDirectory().createDirectory();
+            tq_state_test::write_file(file, property_file({{"midi_sets_dirty", "0"},
+                                                           {"default_skin_set", c.default_skin_set},
+                                                           {"skin", "12"}}));
+        }
         auto processor = start_processor();
         const auto current = qvr_app::get_current_skin();
-        EXPECT_EQ(current.index, c.expected) << c.default_skin_set;
-        EXPECT_NE(current.renderer, nullptr) << c.default_skin_set;
-        EXPECT_EQ(processor->get_app()->get_midi_processor()->skin.load(), c.expected);
+        EXPECT_EQ(current.index, c.expected) << name;
+        EXPECT_NE(current.renderer, nullptr) << name;
+        auto* app = processor->get_app();
+        EXPECT_EQ(app->get_midi_processor()->skin.load(), c.expected) << name;
+        // What the next start reads is the skin drawn now.
+        app->get_midi_processor()->save_settings(*app->get_app_state());
+        EXPECT_EQ(app->get_app_state()->get_property("skin").toString(), juce::String(c.expected)) << name;
+        // Every start shows the envelope displays unless the user switched them off.
+        EXPECT_TRUE(static_cast<bool>(app->get_app_state()->get_property("show_env"))) << name;
+        EXPECT_TRUE(static_cast<bool>(app->get_app_state()->get_property("show_env_controls"))) << name;
     }
     qvr_app::set_skin_builder({});
 }
