@@ -13,7 +13,8 @@ using tq_window::Window_Rig;
 
 namespace
 {
-/** The values a preset of the store holds, by path, for every parameter it covers. */
+/** The patch parameters whose live value differs from the preset's (a preset keeps no value for
+    a parameter at its default). */
 int differing_values(qvr_audio_app::AudioApp_Base& app, qvr_midi::Preset& preset)
 {
     int differing = 0;
@@ -22,7 +23,7 @@ int differing_values(qvr_audio_app::AudioApp_Base& app, qvr_midi::Preset& preset
         if (p == nullptr || p->type == 19 || p->sysex_kind != 1 || p->sysex_part != 0)
             continue;
         const int stored = preset.get_value(p->path);
-        if (stored != qvr_midi::unset_value && stored != p->get_value())
+        if ((stored != qvr_midi::unset_value ? stored : p->get_default_midi_val()) != p->get_value())
             ++differing;
     }
     return differing;
