@@ -5,12 +5,15 @@
 #include "browser/PresetsBarFactory.h"
 #include "controls/ControlUpdates_Widgets.h"
 #include "controls/skins/Skin_Renderer.h"
+#include "device/VireAudioProcessor.h"
+#include "editor/VireMainGUI.h"
 #include "modulation/ModulationPages.h"
 #include "perform/KeyboardPages.h"
 #include "perform/PerformPages.h"
 #include "perform/SubPanel.h"
 #include "presets/gui/BulkPresetTask.h"
 #include "sequencer/gui/SequencerPages.h"
+#include "shell/gui/AudioProcessorEditor_Base.h"
 
 namespace qvr_gui
 {
@@ -27,5 +30,14 @@ void register_plugin_pages()
     register_browser_pages();
     register_favourites_page();
     register_sub_panel(); // after the perform pages: it owns the randomise and morph panels
+}
+
+juce::AudioProcessor* create_plugin_processor()
+{
+    qvr_tq::Vire::register_main_gui();
+    register_plugin_pages();
+    auto* processor = new qvr_tq::Vire::AudioProcessor(&qvr_audio_app::create_editor_for);
+    processor->post_create();
+    return processor;
 }
 } // namespace qvr_gui
