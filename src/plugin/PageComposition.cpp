@@ -14,6 +14,7 @@
 #include "presets/gui/BulkPresetTask.h"
 #include "sequencer/gui/SequencerPages.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
+#include "tuning/gui/TuningPages.h"
 
 namespace qvr_gui
 {
@@ -25,6 +26,7 @@ void register_plugin_pages()
     register_bulk_task_window();
     register_keyboard_pages(); // the pages of the higher folders the main window shows
     register_sequencer_pages();
+    register_tuning_pages();
     register_perform_pages();
     register_modulation_pages();
     register_browser_pages();
