@@ -1,6 +1,7 @@
 // The settings panel's layout: the flex-box rows of the desktop and of the touch layouts, the
 // children placed outside the boxes, and the background.
 #include "window/Setup.h"
+#include "window/FlexItems.h"
 
 #include "core/AppState.h"
 #include "core/Layout.h"
@@ -25,11 +26,6 @@ juce::FlexItem empty_item(float grow = 1.0f)
 juce::FlexItem box_item(juce::FlexBox& box, float grow = 1.0f)
 {
     return juce::FlexItem(box).withFlex(grow, 1.0f, 0.0f);
-}
-
-juce::FlexItem with_margin(juce::FlexItem i, float left, float right, float top, float bottom)
-{
-    return i.withMargin(juce::FlexItem::Margin(top, right, bottom, left));
 }
 } // namespace
 

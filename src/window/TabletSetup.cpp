@@ -1,5 +1,6 @@
 // The settings page of the touch layouts around the desktop settings panel.
 #include "window/TabletSetup.h"
+#include "window/FlexItems.h"
 
 #include "core/AppState.h"
 #include "core/Layout.h"
@@ -20,11 +21,6 @@ namespace
 juce::FlexItem grown(juce::Component& c)
 {
     return juce::FlexItem(c).withFlex(1.0f);
-}
-
-juce::FlexItem with_margin(juce::FlexItem i, float left, float right, float top, float bottom)
-{
-    return i.withMargin(juce::FlexItem::Margin(top, right, bottom, left));
 }
 } // namespace
 
