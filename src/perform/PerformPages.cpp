@@ -5,13 +5,11 @@
 #include "midi/MIDIProcessor.h"
 #include "midi/sysex/Sysex_Processor.h"
 #include "perform/MIDI_Monitor.h"
-#include "perform/MorphControls.h"
 #include "perform/PerformControls.h"
 #include "perform/PerformanceMixer.h"
 #include "perform/PerformanceView.h"
 #include "editor/VireMainGUI.h"
 #include "modulation/XYPanel.h"
-#include "perform/RandControls.h"
 #include "window/MainGUI_Base.h"
 #include "window/PageHooks.h"
 #include "window/PageRegistry.h"
@@ -86,64 +84,6 @@ private:
     qvr_midi::MIDIProcessor* processor;
 };
 
-/** Switches the exclude button named `name` of `panel` off without notification. */
-void exclude_off(juce::Component* panel, const juce::String& name)
-{
-    if (panel == nullptr)
-        return;
-    for (auto* child : panel->getChildren())
-        if (auto* button = dynamic_cast<juce::Button*>(child); button != nullptr && button->getName() == name)
-            button->setToggleState(false, juce::dontSendNotification);
-}
-
-/** The randomise panel of the window, listening to itself: turning its exclusion on turns the
-    morph panel's off. */
-class Window_Rand : public RandControls, public Preset_Names_Target, private RandControls::Listener
-{
-public:
-    explicit Window_Rand(MainGUI_Base& w) : window(w)
-    {
-        add_listener(this);
-        set_window_hooks({[this] { window.refresh_pages(true, true); },
-                          [this](bool on, int mode) { window.show_excluded_controls(on, mode); }});
-    }
-    ~Window_Rand() override { remove_listener(this); }
-
-    void take_preset_names(const juce::StringArray& names) override { set_preset_names(names); }
-
-private:
-    void exclude_changed(bool on) override
-    {
-        if (on)
-            exclude_off(window.get_place_page("MorphControls"), "Exclude Morph");
-    }
-    MainGUI_Base& window;
-};
-
-/** The morph panel of the window (preset mode); turning its exclusion on turns the randomise
-    panel's off. */
-class Window_Morph : public MorphControls, public Preset_Names_Target, private MorphControls::Listener
-{
-public:
-    explicit Window_Morph(MainGUI_Base& w) : window(w)
-    {
-        add_listener(this);
-        MorphControls::Window_Hooks hooks;
-        hooks.show_excluded_controls = [this](bool on, int mode) { window.show_excluded_controls(on, mode); };
-        set_window_hooks(std::move(hooks));
-    }
-    ~Window_Morph() override { remove_listener(this); }
-
-    void take_preset_names(const juce::StringArray& names) override { set_preset_names(names); }
-
-private:
-    void exclude_changed(bool on) override
-    {
-        if (on)
-            exclude_off(window.get_place_page("RandControls"), "Exclude Rand");
-    }
-    MainGUI_Base& window;
-};
 /** The window's custom performance controls, whose learned-controller marks the window
     refreshes. */
 class Window_Perform : public PerformControls, public Mapping_Display_Target
@@ -159,22 +99,6 @@ void register_perform_pages()
     Page_Registry::set_factory("MIDI_Monitor",
                                [](MainGUI_Base& window) -> std::unique_ptr<juce::Component>
                                { return std::make_unique<Window_Monitor>(processor_of(window)); });
-    Page_Registry::set_factory("RandControls",
-                               [](MainGUI_Base& window) -> std::unique_ptr<juce::Component>
-                               {
-                                   auto panel = std::make_unique<Window_Rand>(window);
-                                   panel->set_processor(&window, processor_of(window));
-                                   panel->ui_post_create();
-                                   return panel;
-                               });
-    Page_Registry::set_factory("MorphControls",
-                               [](MainGUI_Base& window) -> std::unique_ptr<juce::Component>
-                               {
-                                   auto panel = std::make_unique<Window_Morph>(window);
-                                   panel->set_processor(&window, processor_of(window));
-                                   panel->ui_post_create();
-                                   return panel;
-                               });
     Page_Registry::set_factory("Perform",
                                [](MainGUI_Base& window) -> std::unique_ptr<juce::Component>
                                {

@@ -5,8 +5,7 @@ namespace qvr_gui
 
 /** Registers the performance panels for the main window's places (`Page_Registry`): the MIDI
     monitor for "MIDI_Monitor" (attached to the MIDI processor's monitor queue, its buttons
-    served by the window's engine), the randomise and morph panels for "RandControls" and
-    "MorphControls" (each switching the other's exclusion off), the custom controls' "Perform"
+    served by the window's engine), the custom controls' "Perform"
     panel for "Perform" (16 "/custom/" controls) and the performance mixer for
     "PerformanceMixer" (owned by the window, not shown). Called once by the composition. */
 void register_perform_pages();

@@ -55,6 +55,13 @@ SubPanel::SubPanel(MainGUI_Base& window, Listener* panel_listener)
     auto* processor = main_window.get_app() != nullptr ? main_window.get_app()->get_midi_processor() : nullptr;
     rand_controls.set_processor(&main_window, processor);
     morph_controls.set_processor(&main_window, processor);
+    // Undo refreshes the window's pages; the exclusion marks show on its sections.
+    auto* w = &main_window;
+    rand_controls.set_window_hooks({[w] { w->refresh_pages(true, true); },
+                                    [w](bool on, int mode) { w->show_excluded_controls(on, mode); }});
+    MorphControls::Window_Hooks morph_hooks;
+    morph_hooks.show_excluded_controls = [w](bool on, int mode) { w->show_excluded_controls(on, mode); };
+    morph_controls.set_window_hooks(std::move(morph_hooks));
     for (auto* place : {&favourites, &browser})
         if (auto page = Page_Registry::create(place->getName(), main_window))
             place->set_page(std::move(page));
@@ -114,6 +121,12 @@ void SubPanel::ui_post_create()
         post_create(browser.get_page());
     if (has_rand)
         rand_controls.ui_post_create();
+
+    // On the desktop the settings page is the panel's alone from the start: the window neither
+    // places nor shows it.
+    if (!qvr_audio_app::is_mobile_layout())
+        if (auto* settings = get_settings_view(); settings != nullptr && settings->getParentComponent() != this)
+            addChildComponent(settings);
 
     const auto* process_state = qvr_audio_app::ProcessWide::get_app_state();
     if (process_state != nullptr && process_state->get_flag("tqcontrol"))
@@ -204,6 +217,16 @@ void SubPanel::Morph_Exclusion::exclude_changed(bool on)
 {
     if (on)
         panel.rand_controls.exclude_button.setToggleState(false, juce::dontSendNotification);
+}
+
+void SubPanel::take_preset_names(const juce::StringArray& names)
+{
+    // The names may come before ui_post_create has read the flags.
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    if (state != nullptr && state->get_flag("has_rand"))
+        rand_controls.set_preset_names(names);
+    if (state != nullptr && state->get_flag("has_morph"))
+        morph_controls.set_preset_names(names);
 }
 
 void SubPanel::set_presets_loaded(bool loaded)
@@ -381,9 +404,6 @@ void register_sub_panel()
 {
     Page_Registry::set_factory("SubPanel", [](MainGUI_Base& window) -> std::unique_ptr<juce::Component>
                                { return std::make_unique<SubPanel>(window, &window); });
-    // The side panel's own randomise and morph panels serve the window.
-    Page_Registry::set_factory("RandControls", {});
-    Page_Registry::set_factory("MorphControls", {});
 }
 
 } // namespace qvr_gui

@@ -4,6 +4,7 @@
 #include "pages/UIComponent_Base.h"
 #include "perform/MorphControls.h"
 #include "perform/RandControls.h"
+#include "window/PageHooks.h"
 #include "window/PanelSlot.h"
 #include "window/SubPanel_Interface.h"
 
@@ -19,11 +20,15 @@ class MainGUI_Base;
     own randomise and morph panels, favourites, preset browser, or the window's MIDI monitor.
     The panel owns the randomise and morph panels and the places of the favourites panel and
     the preset browser (filled by the page registry under "Favourites" and "Browser"); it
-    borrows the window's settings page and its "XYPanel", "Perform" and "MIDI_Monitor" places
-    and re-parents them into itself while their view is shown, never deleting them. Its
-    listener (the window) hears when it opens or closes. Message thread only. */
+    borrows the window's settings page (held from the start on the desktop, so that only the
+    panel places and shows it) and its "XYPanel", "Perform" and "MIDI_Monitor" places, which it
+    re-parents into itself while their view is shown, never deleting them. The randomise and morph
+    panels take the names of the window's presets and report to the window (the controls' refresh
+    after "Undo", the sections' exclusion marks). Its listener (the window) hears when it opens or
+    closes. Message thread only. */
 class SubPanel : public UIComponent_Base,
                  public SubPanel_Interface,
+                 public Preset_Names_Target,
                  public juce::Button::Listener,
                  public RandControls::Listener
 {
@@ -54,6 +59,9 @@ public:
     void show_mode(int new_mode) override;
     Randomiser_Interface* get_randomiser() override { return &rand_controls; }
     void set_presets_loaded(bool loaded) override;
+
+    // Preset_Names_Target: the randomise and morph panels choose among the window's presets.
+    void take_preset_names(const juce::StringArray& names) override;
 
     /** The button of that caption, or null. */
     MyTextButton* button(const juce::String& caption);
@@ -103,9 +111,7 @@ private:
 };
 
 /** Registers the side panel for the main window's place "SubPanel" (`Page_Registry`), built
-    with the window as its listener. The side panel owns the randomise and morph panels, so the
-    window's own "RandControls" and "MorphControls" places are left without a page. Called once
-    by the composition, after register_perform_pages. */
+    with the window as its listener. Called once by the composition. */
 void register_sub_panel();
 
 } // namespace qvr_gui

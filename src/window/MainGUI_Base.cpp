@@ -126,14 +126,6 @@ MainGUI_Base::MainGUI_Base(qvr_app::AudioApp_Interface* application, juce::Compo
         extra_combo.setVisible(extra_combo.getNumItems() > 0);
     }
 
-    for (auto* label : {&randomise_label, &morph_label})
-    {
-        centre_label(*label);
-        addAndMakeVisible(label);
-    }
-    // The randomise and morph panels of the sub panel's "Randomise / Morph" page.
-    for (auto* place : {&rand_controls, &morph_controls})
-        addChildComponent(place);
     // The performance mixer: built and owned, not placed on screen by this window.
     if (mixer == nullptr)
         mixer = Page_Registry::create("PerformanceMixer", *this);
@@ -154,8 +146,7 @@ MainGUI_Base::MainGUI_Base(qvr_app::AudioApp_Interface* application, juce::Compo
 
     // The pages of the higher folders that the composition registered for the fixed places.
     for (auto* place : {&tuning, &motion, &synth_seq, &midi_monitor, &favourites, &spinner, &sub_panel, &presets_ui,
-                        &tab_selector, &perform_controls, &preset_browser, &seq_sliders, &xy_panel,
-                        &rand_controls, &morph_controls})
+                        &tab_selector, &perform_controls, &preset_browser, &seq_sliders, &xy_panel})
         fill_place(*place);
     // The side panel completes itself with the other pages once the window is built.
     if (auto* side = dynamic_cast<UIComponent_Base*>(sub_panel.get_page()))
@@ -226,7 +217,6 @@ juce::Array<Panel_Slot*> MainGUI_Base::get_places() const
     for (auto* c : std::initializer_list<juce::Component*>{
              &w.tuning, &w.motion, &w.synth_seq, &w.midi_monitor, &w.favourites, &w.spinner, &w.sub_panel,
              &w.presets_ui, &w.tab_selector, &w.perform_controls, &w.preset_browser, &w.seq_sliders, &w.xy_panel,
-             &w.rand_controls, &w.morph_controls,
              w.keyboard.get(), w.drumpad.get(), w.custom_layout.get(), w.vmacros.get(), w.vmods.get(),
              w.perform_panel.get(), w.audition.get()})
         if (auto* place = dynamic_cast<Panel_Slot*>(c))

@@ -811,8 +811,6 @@ protected:
     juce::ComboBox extra_combo{"Extra"};
     std::unique_ptr<juce::Component> audition, tablet_setup, vmacros, vmods, perform_panel;
     std::array<juce::Label, 5> info_labels;
-    juce::Label randomise_label{"Randomise", "Randomise"}, morph_label{"Morph", "Morph"};
-    Panel_Slot rand_controls{"RandControls"}, morph_controls{"MorphControls"};
     juce::String pending_text;
     int selector_mode = 0;
     juce::Rectangle<int> selector_area;

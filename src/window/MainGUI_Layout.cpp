@@ -385,21 +385,13 @@ void MainGUI_Base::layout_sub_panel(bool)
 
 void MainGUI_Base::layout_sub_panel_pages()
 {
-    // Randomise over morph, each under its caption; the performance controls over the whole area.
-    // The views the side panel borrowed are laid out by it.
+    // The performance controls over the whole area; the views the side panel borrowed are laid
+    // out by it, and it owns the randomise and morph panels.
     auto area = sub_panel.getBounds();
     if (perform_controls.getParentComponent() == this && current_view != 1) // view 1: the performance view's
         perform_controls.setBounds(area);
     if (sub_panel_id == 12 && midi_monitor.getParentComponent() == this)
         midi_monitor.setBounds(area);
-    // The captions take room only while their panels are shown.
-    const bool rand_shown = sub_panel_id == 5 || sub_panel_id == 7, morph_shown = sub_panel_id == 6 || sub_panel_id == 7;
-    auto rand_area = sub_panel_id == 7 ? area.removeFromTop(area.getHeight() / 2) : area;
-    randomise_label.setBounds(rand_shown ? rand_area.removeFromTop(juce::jmin(24, rand_area.getHeight()))
-                                         : juce::Rectangle<int>());
-    rand_controls.setBounds(rand_area);
-    morph_label.setBounds(morph_shown ? area.removeFromTop(juce::jmin(24, area.getHeight())) : juce::Rectangle<int>());
-    morph_controls.setBounds(area);
 }
 
 void MainGUI_Base::relayout(bool)
@@ -461,10 +453,13 @@ void MainGUI_Base::show_view(int view)
     current_view = view;
     if (!qvr_audio_app::is_mobile_layout())
     {
-        if (full_screen)
-            resized();
-        else
+        const auto before = getBounds();
+        if (!full_screen)
             apply_window_size();
+        // Each view places its pages anew: a place made since the last layout (the late panels)
+        // or one the last view left unplaced would otherwise show nothing.
+        if (full_screen || getBounds() == before)
+            resized();
     }
     update_visibility();
     layout_seq_view(current_view);
@@ -554,9 +549,6 @@ void MainGUI_Base::update_visibility()
     const bool motion_on = flags != nullptr && flags->get_flag("has_motion") && motion.get_page() != nullptr;
     const bool motion_view = current_view == 15 || (current_view == 12 && motion_on);
     motion.setVisible(sub_panel_id == 8 || motion_view);
-    const bool rand_shown = sub_panel_id == 5 || sub_panel_id == 7, morph_shown = sub_panel_id == 6 || sub_panel_id == 7;
-    rand_controls.setVisible(rand_shown);
-    morph_controls.setVisible(morph_shown);
     if (perform_panel != nullptr && perform_controls.getParentComponent() == this)
         perform_controls.setVisible(sub_panel_id == 3 || sub_panel_id == 4);
     synth_seq.setVisible(sub_panel_id == 9 || current_view == 14 || current_view == 15 ||

@@ -244,13 +244,9 @@ void MainGUI_Base::send_preset_names()
     auto* store = bar != nullptr ? bar->get_attached_store() : nullptr;
     if (store == nullptr)
         return;
-    const auto names = store->get_names(0, false);
-    const std::pair<const char*, Panel_Slot*> panels[] = {{"has_rand", &rand_controls},
-                                                          {"has_morph", &morph_controls}};
-    for (const auto& [flag, place] : panels)
-        if (app_flag(flag))
-            if (auto* target = dynamic_cast<Preset_Names_Target*>(place->get_page()))
-                target->take_preset_names(names);
+    // The side panel's randomise and morph panels choose among them.
+    if (auto* target = dynamic_cast<Preset_Names_Target*>(sub_panel.get_page()))
+        target->take_preset_names(store->get_names(0, false));
 }
 
 void MainGUI_Base::refresh_mapping_displays()

@@ -34,8 +34,6 @@ int MainGUI_Base::sub_panel_page() const
 
 Randomiser_Interface* MainGUI_Base::get_randomiser()
 {
-    if (auto* own = dynamic_cast<Randomiser_Interface*>(rand_controls.get_page()))
-        return own;
     auto* panel = get_side_panel();
     return panel != nullptr ? panel->get_randomiser() : nullptr;
 }

@@ -11,6 +11,7 @@
 #include "perform/MorphControls.h"
 #include "perform/PerformPages.h"
 #include "perform/RandControls.h"
+#include "perform/SubPanel.h"
 #include "presets/Presets.h"
 #include "window/PageRegistry.h"
 #include "window/PresetsBarSeam.h"
@@ -29,6 +30,7 @@ struct Pages_Registration
         qvr_gui::Page_Registry::clear();
         qvr_gui::register_presets_bar();
         qvr_gui::register_perform_pages();
+        qvr_gui::register_sub_panel();
     }
     ~Pages_Registration()
     {
@@ -139,10 +141,11 @@ TEST(WindowListeners, RandomiseAndMorphPanelsMarkExcludedSectionsAndOfferThePres
     Window_Rig rig;
     auto& w = rig.window();
     w.setSize(1700, 900);
-    auto* rand = dynamic_cast<qvr_gui::RandControls*>(w.get_place_page("RandControls"));
-    auto* morph = dynamic_cast<qvr_gui::MorphControls*>(w.get_place_page("MorphControls"));
-    ASSERT_NE(rand, nullptr);
-    ASSERT_NE(morph, nullptr);
+    // The side panel's randomise and morph panels, their one owner.
+    auto* panel = dynamic_cast<qvr_gui::SubPanel*>(w.get_place_page("SubPanel"));
+    ASSERT_NE(panel, nullptr);
+    auto* rand = &panel->rand_controls;
+    auto* morph = &panel->morph_controls;
 
     // Both panels offer the presets of the store the presets bar shows.
     auto names = rig.app->get_presets()->get_names(0, false);

@@ -15,6 +15,7 @@
 #include "perform/PerformPages.h"
 #include "perform/PerformanceMixer.h"
 #include "perform/RandControls.h"
+#include "perform/SubPanel.h"
 #include "window/MainGUI_Base.h"
 #include "window/PageRegistry.h"
 
@@ -33,9 +34,19 @@ struct Registered_Pages
         Page_Registry::clear();
         qvr_gui::register_keyboard_pages();
         qvr_gui::register_perform_pages();
+        qvr_gui::register_sub_panel();
     }
     ~Registered_Pages() { Page_Registry::clear(); }
 };
+
+/** The window's side panel, which owns the randomise and morph panels. */
+qvr_gui::SubPanel& side_panel_of(qvr_gui::MainGUI_Base& w)
+{
+    auto* panel = dynamic_cast<qvr_gui::SubPanel*>(w.get_place_page("SubPanel"));
+    if (panel == nullptr)
+        throw std::runtime_error("the window has no side panel");
+    return *panel;
+}
 
 /** Whether `page` and its place are visible in the window. */
 bool shown(const juce::Component* page)
@@ -65,12 +76,11 @@ TEST(PerformWindow, EachPanelIsBuiltIntoItsPlaceAndShownWithItsSubPanel)
     Window_Rig rig;
     auto& w = rig.base_window();
     auto* monitor = page_of<qvr_gui::MIDI_Monitor>(w, "MIDI_Monitor");
-    auto* rand = page_of<qvr_gui::RandControls>(w, "RandControls");
-    auto* morph = page_of<qvr_gui::MorphControls>(w, "MorphControls");
+    auto& panel = side_panel_of(w);
+    auto* rand = &panel.rand_controls;
+    auto* morph = &panel.morph_controls;
     auto* perform = page_of<qvr_gui::PerformControls>(w, "Perform");
     ASSERT_NE(monitor, nullptr);
-    ASSERT_NE(rand, nullptr);
-    ASSERT_NE(morph, nullptr);
     ASSERT_NE(perform, nullptr);
     // Every randomise request of the window goes through its randomise panel.
     EXPECT_EQ(w.get_randomiser(), static_cast<qvr_gui::Randomiser_Interface*>(rand));
@@ -83,15 +93,16 @@ TEST(PerformWindow, EachPanelIsBuiltIntoItsPlaceAndShownWithItsSubPanel)
 
     struct Case
     {
-        int sub_panel;
+        const char* door;
         bool rand, morph, perform;
     };
-    const Case cases[] = {{0, false, false, false}, {3, false, false, true}, {5, true, false, false},
-                          {6, false, true, false},  {7, true, true, false}};
+    const Case cases[] = {{"Hide", false, false, false},
+                          {"XY / Performance", false, false, true},
+                          {"Randomise / Morph", true, true, false}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.sub_panel);
-        w.show_sub_panel(c.sub_panel);
+        SCOPED_TRACE(c.door);
+        tq_window::click(*panel.button(c.door));
         w.resized();
         EXPECT_EQ(shown(rand), c.rand);
         EXPECT_EQ(shown(morph), c.morph);
@@ -105,9 +116,9 @@ TEST(PerformWindow, EachPanelIsBuiltIntoItsPlaceAndShownWithItsSubPanel)
             }
     }
     // Both shown: randomise above morph, neither overlapping the other.
-    w.show_sub_panel(7);
-    EXPECT_LT(rand->getParentComponent()->getBottom(), morph->getParentComponent()->getBottom());
-    EXPECT_FALSE(rand->getParentComponent()->getBounds().intersects(morph->getParentComponent()->getBounds()));
+    tq_window::click(*panel.button("Randomise / Morph"));
+    EXPECT_LT(rand->getBottom(), morph->getBottom());
+    EXPECT_FALSE(rand->getBounds().intersects(morph->getBounds()));
 
     // The monitor in the window's "MIDI Mon" view.
     w.show_view(16);
@@ -157,9 +168,9 @@ TEST(PerformWindow, RandInTheWindowsRandomisePanelSendsToTheInstrument)
     Window_Rig rig;
     auto& w = rig.base_window();
     rig.connect();
-    auto* rand = page_of<qvr_gui::RandControls>(w, "RandControls");
-    ASSERT_NE(rand, nullptr);
-    w.show_sub_panel(5);
+    auto& panel = side_panel_of(w);
+    auto* rand = &panel.rand_controls;
+    tq_window::click(*panel.button("Randomise / Morph"));
     w.resized();
     ASSERT_TRUE(shown(rand) && rand->rand_button.isVisible());
     rig.sim->clear_received();
@@ -169,8 +180,7 @@ TEST(PerformWindow, RandInTheWindowsRandomisePanelSendsToTheInstrument)
     EXPECT_TRUE(rig.settle_until([&] { return rig.sim->count_received(0x00) > 0; }));
 
     // "Exclude Rand" on switches the morph panel's exclusion off.
-    auto* morph = page_of<qvr_gui::MorphControls>(w, "MorphControls");
-    ASSERT_NE(morph, nullptr);
+    auto* morph = &panel.morph_controls;
     morph->exclude_button.setToggleState(true, juce::sendNotificationSync);
     rand->exclude_button.setToggleState(true, juce::sendNotificationSync);
     EXPECT_FALSE(morph->exclude_button.getToggleState());
@@ -185,8 +195,8 @@ TEST(PerformWindow, TheWindowsMorphPanelSendsTheSecondPresetAtItsEnd)
     Window_Rig rig;
     auto& w = rig.base_window();
     rig.connect();
-    auto* morph = page_of<qvr_gui::MorphControls>(w, "MorphControls");
-    ASSERT_NE(morph, nullptr);
+    auto& panel = side_panel_of(w);
+    auto* morph = &panel.morph_controls;
     auto* store = rig.app->get_current_presets();
     auto& table = *rig.app->get_parameters();
     auto& drift = *table.find("/osc0/drift");
@@ -194,7 +204,7 @@ TEST(PerformWindow, TheWindowsMorphPanelSendsTheSecondPresetAtItsEnd)
     store->get(1, false, true, false).set_value("/osc0/drift", 127, false);
     morph->set_preset_names(store->get_names(0, false));
     morph->dials_only_toggle.setToggleState(false, juce::dontSendNotification);
-    w.show_sub_panel(6);
+    tq_window::click(*panel.button("Randomise / Morph"));
     rig.sim->clear_received();
     morph->morph_slider.setValue(127.0, juce::sendNotificationSync);
     EXPECT_TRUE(rig.settle_until([&] { return rig.sim->edit_patch()[42] == 127; }));

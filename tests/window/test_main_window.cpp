@@ -96,23 +96,11 @@ TEST(MainWindowCore, ChildrenNamesAndButtonBar)
     EXPECT_EQ(w.find_bar_button("Synth")->getTooltip(), "SHIFT-click to change colour");
     EXPECT_EQ(w.find_bar_button("Sysex")->getParentComponent(), nullptr);
 
-    // The "Randomise" and "Morph" labels: visible, centred, font height 20.
-    for (const char* name : {"Randomise", "Morph"})
-    {
-        auto* label = dynamic_cast<juce::Label*>(
-            [&]() -> juce::Component*
-            {
-                for (auto* child : w.getChildren())
-                    if (child->getName() == name)
-                        return child;
-                return nullptr;
-            }());
-        ASSERT_NE(label, nullptr) << name;
-        EXPECT_TRUE(label->isVisible());
-        EXPECT_EQ(label->getText(), name);
-        EXPECT_EQ(label->getJustificationType(), juce::Justification::centred);
-        EXPECT_EQ(label->getFont().getHeight(), 20.0f);
-    }
+    // The "Randomise" and "Morph" captions are the side panel's: the window keeps none of its own
+    // that could show beside or over it.
+    for (const char* name : {"Randomise", "Morph", "RandControls", "MorphControls"})
+        for (auto* child : w.getChildren())
+            EXPECT_NE(child->getName(), name);
 }
 
 TEST(MainWindowCore, SettingsReadAtConstruction)

@@ -1,6 +1,7 @@
 #include "KeysRig.h"
 
 #include "browser/PresetsBarFactory.h"
+#include "perform/SubPanel.h"
 #include "perform/KeyboardPages.h"
 #include "perform/PerformPages.h"
 #include "window/PageRegistry.h"
@@ -41,6 +42,7 @@ Plugin_Pages::Plugin_Pages()
     qvr_gui::register_presets_bar();
     qvr_gui::register_keyboard_pages();
     qvr_gui::register_perform_pages();
+    qvr_gui::register_sub_panel();
 }
 
 Plugin_Pages::~Plugin_Pages()

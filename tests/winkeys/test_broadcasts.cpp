@@ -9,6 +9,7 @@
 #include "params/Parameters.h"
 #include "pages/UIComponent_Section.h"
 #include "perform/MorphControls.h"
+#include "perform/SubPanel.h"
 #include "window/MainGUI_Base.h"
 
 #include <gtest/gtest.h>
@@ -83,8 +84,9 @@ TEST(SectionBroadcasts, ExclusionMarksFollowTheRandomiseSetInMode1AndTheMorphSet
     }
 
     // The morph panel's "Exclude Morph" toggle marks the morph set.
-    auto* morph = dynamic_cast<qvr_gui::MorphControls*>(w.get_place_page("MorphControls"));
-    ASSERT_NE(morph, nullptr);
+    auto* panel = dynamic_cast<qvr_gui::SubPanel*>(w.get_place_page("SubPanel"));
+    ASSERT_NE(panel, nullptr);
+    auto* morph = &panel->morph_controls;
     morph->exclude_button.setToggleState(true, juce::sendNotificationSync);
     for (auto* label : labels)
         EXPECT_EQ(background(*label),
