@@ -1,0 +1,230 @@
+#include "ProductWindow.h"
+
+#include "plugin/PageComposition.h"
+#include "window/MainGUI_Base.h"
+
+#include <set>
+
+namespace tq_product
+{
+
+/** What JUCE's standalone program puts on the desktop: a frame titled with the product's name
+    whose content holds the processor's editor and follows its size. */
+class Product_Window::Frame : public juce::DocumentWindow, private juce::ComponentListener
+{
+public:
+    explicit Frame(juce::AudioProcessorEditor& e)
+        : juce::DocumentWindow("Tonquill-Vire", juce::Colours::darkgrey,
+                               juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton),
+          editor(e)
+    {
+        setUsingNativeTitleBar(false);
+        content.addAndMakeVisible(editor);
+        editor.addComponentListener(this);
+        follow_editor();
+        setContentNonOwned(&content, true);
+        centreWithSize(getWidth(), getHeight());
+        setVisible(true);
+    }
+
+    ~Frame() override
+    {
+        editor.removeComponentListener(this);
+        clearContentComponent();
+    }
+
+    void closeButtonPressed() override { setVisible(false); }
+
+private:
+    void componentMovedOrResized(juce::Component&, bool, bool wasResized) override
+    {
+        if (wasResized)
+            follow_editor();
+    }
+
+    void follow_editor()
+    {
+        content.setSize(editor.getWidth(), editor.getHeight());
+        editor.setTopLeftPosition(0, 0);
+    }
+
+    juce::AudioProcessorEditor& editor;
+    juce::Component content;
+};
+
+Product_Window::Product_Window(const juce::StringPairArray& switches)
+{
+    if (switches.size() > 0)
+        tq_test::preset_user_properties(switches);
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
+    plugin.reset(qvr_gui::create_plugin_processor());
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+    editor_component = plugin->createEditorIfNeeded();
+    holder = std::make_unique<Frame>(*editor_component);
+    // The program's message loop runs the start-up: the window attaches and starts.
+    tq_test::pump_messages_until(
+        [this]
+        {
+            auto* w = dynamic_cast<qvr_gui::MainGUI_Base*>(editor_component->getChildComponent(0));
+            return w != nullptr && w->isShowing() && editor_component->getWidth() > 100;
+        },
+        10000);
+    settle(300);
+}
+
+Product_Window::~Product_Window()
+{
+    holder.reset();
+    if (plugin != nullptr && editor_component != nullptr)
+        plugin->editorBeingDeleted(editor_component);
+    delete editor_component;
+    plugin.reset();
+    settle(50);
+}
+
+juce::DocumentWindow& Product_Window::frame() const
+{
+    return *holder;
+}
+
+qvr_gui::MainGUI_Base& Product_Window::window() const
+{
+    for (auto* child : editor_component->getChildren())
+        if (auto* w = dynamic_cast<qvr_gui::MainGUI_Base*>(child))
+            return *w;
+    throw std::runtime_error("the editor holds no main window");
+}
+
+void Product_Window::settle(int ms)
+{
+    tq_test::pump_messages(ms);
+}
+
+namespace
+{
+void send_click(juce::Component& c, juce::Point<int> local, juce::ModifierKeys button)
+{
+    auto* peer = c.getPeer();
+    if (peer == nullptr)
+        return;
+    const auto screen = c.localPointToGlobal(local).toFloat();
+    const auto at = peer->globalToLocal(screen);
+    auto time = juce::Time::currentTimeMillis();
+    const auto type = juce::MouseInputSource::InputSourceType::mouse;
+    peer->handleMouseEvent(type, at, juce::ModifierKeys(), 0.0f, 0.0f, time);
+    peer->handleMouseEvent(type, at, button, 1.0f, 0.0f, time + 1);
+    peer->handleMouseEvent(type, at, juce::ModifierKeys(), 0.0f, 0.0f, time + 60);
+}
+} // namespace
+
+bool Product_Window::click(juce::Component& c, std::optional<juce::Point<int>> local)
+{
+    if (!c.isShowing() || c.getPeer() == nullptr)
+        return false;
+    send_click(c, local.value_or(c.getLocalBounds().getCentre()), juce::ModifierKeys::leftButtonModifier);
+    settle(120);
+    return true;
+}
+
+bool Product_Window::right_click(juce::Component& c)
+{
+    if (!c.isShowing() || c.getPeer() == nullptr)
+        return false;
+    send_click(c, c.getLocalBounds().getCentre(), juce::ModifierKeys::rightButtonModifier);
+    settle(120);
+    return true;
+}
+
+juce::Button* Product_Window::find_button(const juce::String& text) const
+{
+    const auto found = find_all(*holder,
+                                [&text](juce::Component& c)
+                                {
+                                    auto* b = dynamic_cast<juce::Button*>(&c);
+                                    return b != nullptr && c.isShowing() && b->getButtonText() == text;
+                                });
+    return found.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(found.getFirst());
+}
+
+juce::Component* Product_Window::find_named(const juce::String& name) const
+{
+    const auto found =
+        find_all(*holder, [&name](juce::Component& c) { return c.isShowing() && c.getName() == name; });
+    return found.isEmpty() ? nullptr : found.getFirst();
+}
+
+juce::Array<juce::Component*> find_all(juce::Component& root, const std::function<bool(juce::Component&)>& match)
+{
+    juce::Array<juce::Component*> out;
+    std::function<void(juce::Component&)> walk = [&](juce::Component& c)
+    {
+        if (match(c))
+            out.add(&c);
+        for (auto* child : c.getChildren())
+            walk(*child);
+    };
+    walk(root);
+    return out;
+}
+
+juce::String why_not_reachable(juce::Component& c)
+{
+    if (!c.isShowing())
+        return "not showing";
+    auto* top = c.getTopLevelComponent();
+    const auto bounds = top->getLocalArea(&c, c.getLocalBounds());
+    if (bounds.isEmpty())
+        return "empty";
+    if (!top->getLocalBounds().expanded(1).contains(bounds))
+        return "outside its window: " + bounds.toString() + " in " + top->getLocalBounds().toString();
+    const auto centre = bounds.getCentre();
+    // A child shows only inside its ancestors' bounds.
+    for (auto* a = c.getParentComponent(); a != nullptr && a != top; a = a->getParentComponent())
+        if (!top->getLocalArea(a, a->getLocalBounds()).contains(centre))
+            return "cut off by " + a->getName() + " (" + typeid(*a).name() + ")";
+    auto* at = top->getComponentAt(centre);
+    if (at != &c && !c.isParentOf(at))
+    {
+        // A component that ignores the mouse lets it through to what lies under it: only one that
+        // takes clicks covers.
+        auto name = at != nullptr ? at->getName() + " (" + typeid(*at).name() + ")" : juce::String("nothing");
+        return "covered at its centre by " + name;
+    }
+    return {};
+}
+
+int colours_in(const juce::Image& image)
+{
+    if (!image.isValid())
+        return 0;
+    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
+    std::set<juce::uint32> colours;
+    for (int y = 0; y < image.getHeight() && colours.size() < 64; ++y)
+        for (int x = 0; x < image.getWidth() && colours.size() < 64; ++x)
+            colours.insert(pixels.getPixelColour(x, y).getARGB());
+    return (int)colours.size();
+}
+
+juce::File save_screen(juce::Component& c, const juce::String& name)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable("TQ_WALK_PICTURES", {});
+    auto dir = folder.isNotEmpty() ? juce::File(folder) : juce::File::getCurrentWorkingDirectory();
+    dir.createDirectory();
+    const auto file = dir.getChildFile(juce::File::createLegalFileName(name).replaceCharacter(' ', '_') + ".png");
+    const auto image = screen_pixels(c);
+    if (!image.isValid())
+        return {};
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    juce::PNGImageFormat().writeImageToStream(image, out);
+    return file;
+}
+
+int colours_drawn(juce::Component& c)
+{
+    if (c.getWidth() <= 0 || c.getHeight() <= 0)
+        return 0;
+    return colours_in(c.createComponentSnapshot(c.getLocalBounds(), true, 1.0f));
+}
+
+} // namespace tq_product

@@ -1,0 +1,84 @@
+#pragma once
+// The product's standalone window in this process: the processor composed as the program's entry
+// point composes it, its editor inside a desktop frame as JUCE's standalone program holds it, on a
+// real display. Clicks go through the frame's peer, so they take the path a user's click takes
+// (hit testing, modal components, what covers what).
+
+#include "TestSupport.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <optional>
+
+namespace qvr_gui
+{
+class MainGUI_Base;
+}
+
+namespace tq_product
+{
+
+/** A standalone start of the product in the current data root (TONQUILL_DATA_ROOT). */
+class Product_Window
+{
+public:
+    /** Starts the product. `switches` are written into the settings file first, as the README
+        tells a user to switch the optional pages on; empty for a plain first start. */
+    explicit Product_Window(const juce::StringPairArray& switches = {});
+    ~Product_Window();
+
+    Product_Window(const Product_Window&) = delete;
+    Product_Window& operator=(const Product_Window&) = delete;
+
+    /** The desktop frame, the editor in it and the main window the editor holds. */
+    juce::DocumentWindow& frame() const;
+    juce::AudioProcessorEditor& editor() const { return *editor_component; }
+    qvr_gui::MainGUI_Base& window() const;
+    juce::AudioProcessor& processor() const { return *plugin; }
+
+    /** Runs the message loop for `ms`. */
+    static void settle(int ms);
+
+    /** A left click at the centre of `c` (or at `local` inside it) through the frame's peer;
+        false when `c` is not on the desktop. */
+    bool click(juce::Component& c, std::optional<juce::Point<int>> local = {});
+    /** A right click at the centre of `c`. */
+    bool right_click(juce::Component& c);
+
+    /** The first showing button whose text is `text` anywhere in the frame, or null. */
+    juce::Button* find_button(const juce::String& text) const;
+    /** The first showing component named `name` anywhere in the frame, or null. */
+    juce::Component* find_named(const juce::String& name) const;
+
+private:
+    class Frame;
+    std::unique_ptr<juce::AudioProcessor> plugin;
+    std::unique_ptr<Frame> holder;
+    juce::AudioProcessorEditor* editor_component = nullptr;
+};
+
+/** Why `c` cannot be seen and used where it is: not showing, outside its top-level window, or
+    covered at its centre by a component that is not part of it; empty when it can. */
+juce::String why_not_reachable(juce::Component& c);
+
+/** The number of distinct colours `c` paints (a snapshot of its own bounds). */
+int colours_drawn(juce::Component& c);
+
+/** What the display shows where `c` is: the pixels of its on-screen area read back from the X
+    server (what the user sees, whatever the component would paint); an invalid image when it is
+    not on screen. */
+juce::Image screen_pixels(juce::Component& c);
+
+/** Saves what the display shows of `c` as "<name>.png" in the folder of the product walk's
+    pictures (TQ_WALK_PICTURES, else the working folder); answers the file. */
+juce::File save_screen(juce::Component& c, const juce::String& name);
+
+/** The number of distinct colours in `image` (counting stops at 64). */
+int colours_in(const juce::Image& image);
+
+/** Every descendant of `root` (depth first) for which `match` answers true. */
+juce::Array<juce::Component*> find_all(juce::Component& root, const std::function<bool(juce::Component&)>& match);
+
+} // namespace tq_product
