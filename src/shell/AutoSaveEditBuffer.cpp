@@ -95,12 +95,22 @@ bool AutoSave::restore_edit_buffer()
     }
     edit_buffer->copy_from(*loaded, false);
 
+    // The restored values are the patch the session starts from: they become the reference of
+    // the edited marks, as after any load, so that the patch starts unedited and a later look at
+    // the dirty state (a view shown, a part selected) finds it so. A plug-in's host parameters
+    // take them too: an editor that attaches again reads the patch back from them.
     qvr_midi::Preset::LoadOptions options;
     options.part = 0;
     options.update_now = true;
     options.include_unpatched = true;
+    options.reset_preset_val = true;
     edit_buffer->load_gui(options);
     app.restored_patch = true;
+    if (auto* table = app.get_parameters())
+    {
+        table->send_all_to_host(false, -1);
+        table->update_dirty_state(true, nullptr);
+    }
     // The next save compares with the file's own text: an edit buffer restored from it and left
     // alone is not written again, and nothing is made of the live values until a save asks. The
     // scratch preset is made now, so that a close before the first timed save still saves.
