@@ -26,10 +26,14 @@ Layout_Scope::~Layout_Scope()
     qvr_audio_app::Layout::phone_mode = false;
 }
 
-Window_Rig::Window_Rig(bool zurezu, juce::StringPairArray settings)
+Window_Rig::Window_Rig(bool zurezu, juce::StringPairArray settings, const juce::File& earlier_session)
     : devices(std::make_unique<qvr_platform::InMemoryMidiDevices>(qvr_platform::InMemoryMidiDevices::Delivery::manual)),
       scoped(std::make_unique<qvr_platform::ScopedMidiDeviceService>(*devices))
 {
+    if (earlier_session.isDirectory())
+    {
+        EXPECT_TRUE(earlier_session.copyDirectoryTo(data_root.root())) << earlier_session.getFullPathName();
+    }
     qvr_tq::Vire::register_main_gui();
     if (zurezu)
     {
@@ -57,6 +61,14 @@ Window_Rig::~Window_Rig()
     processor.reset(); // the window, then the ports, before the devices go
     sim.reset();
     qvr_tq::Vire::App::set_gui_factory(nullptr);
+}
+
+void Window_Rig::close_and_keep_data(const juce::File& folder)
+{
+    processor.reset();
+    app = nullptr;
+    folder.deleteRecursively();
+    EXPECT_TRUE(data_root.root().copyDirectoryTo(folder)) << folder.getFullPathName();
 }
 
 qvr_gui::MainGUI_Base& Window_Rig::base_window()

@@ -29,8 +29,10 @@ struct Layout_Scope
 struct Window_Rig
 {
     /** An instance in Zurezu mode (`zurezu`) or Vire mode, with `settings` in its ".properties"
-        store before it starts. */
-    explicit Window_Rig(bool zurezu = false, juce::StringPairArray settings = {});
+        store before it starts. With `earlier_session` (the data folder an earlier instance left,
+        see close_and_keep_data) the instance starts on a copy of what that session wrote. */
+    explicit Window_Rig(bool zurezu = false, juce::StringPairArray settings = {},
+                        const juce::File& earlier_session = {});
     ~Window_Rig();
 
     /** The main window, created and started (command -100 handled) on first use. */
@@ -41,6 +43,9 @@ struct Window_Rig
     qvr_tq::Vire::AppState& state() const;
     /** Opens port 0 on the instrument, completes the handshake and the first fetch. */
     void connect();
+    /** Closes the instance as a user quits (what it saves on closing is written) and copies the
+        data folder it leaves to `folder`, for a later Window_Rig to start from. */
+    void close_and_keep_data(const juce::File& folder);
     /** Delivers what the instrument sent and runs the message loop until `done`. */
     bool settle_until(const std::function<bool()>& done, int timeout_ms = 3000);
 

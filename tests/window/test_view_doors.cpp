@@ -1,0 +1,235 @@
+// A second start and the views of the main window. The edit buffer the first session left comes
+// back as an unedited patch and stays so when an editor attaches again; every view button,
+// clicked before and after the synthesizer is connected, leaves the parameter values, their
+// edited marks, the window's and the presets bar's dirty state and the synthesizer alone. The
+// window is built as the plug-in builds it.
+#include "WindowRig.h"
+
+#include "browser/Presets_UI.h"
+#include "midi/MIDIProcessor.h"
+#include "params/Parameter.h"
+#include "params/Parameters.h"
+#include "plugin/PageComposition.h"
+#include "shell/AudioApp_Base.h"
+#include "shell/AutoSave.h"
+#include "window/PageRegistry.h"
+#include "window/PresetsBarSeam.h"
+#include "window/Setup.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using tq_window::Window_Rig;
+
+namespace
+{
+/** The pages the plug-in's entry point registers, for the test's windows only. */
+struct Plugin_Pages
+{
+    Plugin_Pages() { qvr_gui::register_plugin_pages(); }
+    ~Plugin_Pages()
+    {
+        qvr_gui::set_presets_bar_factory({});
+        qvr_gui::Page_Registry::clear();
+    }
+};
+
+/** A view button of the window, the view it shows and the button that leads back to the synth
+    page from there. */
+struct Door
+{
+    const char* caption;
+    int view;
+    const char* way_back;
+};
+
+// The desktop with "Perform" ticked in the settings offers every view of the edition: the MIDI
+// monitor (16), the performance page (1), the custom layout (10), the keyboard (4), the synth page
+// (0), the synth page with its modulation panel ("Mod"), the D-Ozara panel (8) and the tuning
+// page (13). The performance page and the custom layout take the selector over and offer "Back".
+const Door doors[] = {{"MIDI Mon", 16, "Synth"}, {"Perform", 1, "Back"}, {"User", 10, "Back"},
+                      {"Keys", 4, "Synth"},      {"Synth", 0, "Synth"},  {"Mod", 0, "Synth"},
+                      {"D-Ozara", 8, "Synth"},   {"Tuning", 13, "Synth"}};
+
+/** What a view could change: every parameter's value, text and edited mark, the table's dirty
+    state, the window's dirty indicator and the presets bar's Store alert. */
+struct Patch_State
+{
+    std::vector<int> values;
+    juce::StringArray texts;
+    std::vector<bool> marks;
+    bool edited = false, indicator = false, store_alert = false;
+
+    static Patch_State of(Window_Rig& rig)
+    {
+        Patch_State s;
+        auto& table = *rig.app->get_parameters();
+        for (auto* p : table.get_parameter_list())
+        {
+            s.values.push_back(p->get_current_value());
+            s.texts.add(p->get_text());
+            s.marks.push_back(p->is_dirty());
+        }
+        auto& w = rig.base_window();
+        s.edited = table.is_edited();
+        s.indicator = w.dirty_indicator_shown();
+        auto* bar = dynamic_cast<qvr_gui::Presets_UI*>(&w.get_presets_bar());
+        EXPECT_NE(bar, nullptr) << "the plug-in's presets bar";
+        s.store_alert = bar != nullptr && bar->is_alert_shown();
+        return s;
+    }
+};
+
+/** Names the differences between two states (empty: none). */
+juce::String differences(qvr_midi::Parameters& table, const Patch_State& before, const Patch_State& after)
+{
+    juce::StringArray out;
+    const auto& list = table.get_parameter_list();
+    for (size_t i = 0; i < list.size() && i < before.values.size(); ++i)
+    {
+        const auto& path = list[i]->path;
+        if (after.values[i] != before.values[i])
+            out.add(path + " " + juce::String(before.values[i]) + " -> " + juce::String(after.values[i]));
+        if (after.texts[(int)i] != before.texts[(int)i])
+            out.add(path + " \"" + before.texts[(int)i] + "\" -> \"" + after.texts[(int)i] + "\"");
+        if (after.marks[i] != before.marks[i])
+            out.add(path + (after.marks[i] ? " marked edited" : " no longer marked edited"));
+    }
+    if (after.edited != before.edited)
+        out.add(after.edited ? "the patch became edited" : "the patch became unedited");
+    if (after.indicator != before.indicator)
+        out.add(after.indicator ? "the window shows the patch dirty" : "the window shows the patch clean");
+    if (after.store_alert != before.store_alert)
+        out.add(after.store_alert ? "the Store button turned red" : "the Store button lost its red");
+    return out.joinIntoString("; ");
+}
+
+/** Lets the message loop run: the window's timers, posted commands and asynchronous updates, and
+    what the instrument answers. */
+void let_run(Window_Rig& rig)
+{
+    rig.settle_until([] { return false; }, 400);
+}
+
+/** Clicks the selector's button `caption` and checks that the patch, its edited state and the
+    synthesizer stayed as they were. */
+void click_and_check(Window_Rig& rig, const juce::String& caption, const juce::String& context)
+{
+    auto& w = rig.base_window();
+    auto* button = tq_window::selector_button(w, caption);
+    ASSERT_NE(button, nullptr) << context << ": no \"" << caption << "\" button";
+    const auto before = Patch_State::of(rig);
+    rig.sim->clear_received();
+    tq_window::click(*button);
+    let_run(rig);
+    const auto after = Patch_State::of(rig);
+    EXPECT_EQ(differences(*rig.app->get_parameters(), before, after), "") << context << ", \"" << caption << "\"";
+    EXPECT_TRUE(rig.sim->received_midi().empty() && rig.sim->received_sysex().empty())
+        << context << ", \"" << caption << "\": " << rig.sim->received_midi().size() << " messages and "
+        << rig.sim->received_sysex().size() << " SysEx messages reached the synthesizer";
+}
+
+/** Every door, each followed by its way back to the synth page, and what they showed. */
+void walk_through_the_doors(Window_Rig& rig, const juce::String& context)
+{
+    auto& w = dynamic_cast<qvr_tq::Vire::MainGUI&>(rig.base_window());
+    for (const auto& door : doors)
+    {
+        click_and_check(rig, door.caption, context);
+        EXPECT_EQ(w.current_view, door.view) << context << ", \"" << door.caption << "\"";
+        EXPECT_EQ(w.mod_shown, juce::String(door.caption) == "Mod") << context << ", \"" << door.caption << "\"";
+        click_and_check(rig, door.way_back, context + ", back from \"" + door.caption + "\"");
+        EXPECT_EQ(w.current_view, 0) << context << ", back from \"" << door.caption << "\"";
+    }
+}
+
+/** What the first session of a user left: its data folder, and the values its patch kept away
+    from their defaults. In it the synthesizer's patch was fetched, "Perform" was ticked
+    in the settings and the edit buffer was auto-saved before the user quit. */
+struct First_Session
+{
+    First_Session()
+    {
+        Window_Rig rig;
+        auto& w = rig.base_window();
+        rig.connect();
+        auto* settings = dynamic_cast<qvr_gui::Setup*>(w.get_setup_component());
+        EXPECT_NE(settings, nullptr);
+        if (settings != nullptr)
+            tq_window::click(settings->perform);
+        const auto edit_buffer =
+            rig.app->get_user_folder().getChildFile(qvr_audio_app::AutoSave::edit_buffer_file_name);
+        EXPECT_TRUE(rig.settle_until([&] { return edit_buffer.existsAsFile(); }, 10000));
+        // What a patch keeps: the values of the parameters presets hold, within their ranges.
+        for (auto* p : rig.app->get_parameters()->get_parameter_list())
+            if (const int v = p->get_current_value();
+                p->bulk_a && v != p->get_default_midi_val() && v >= p->min && v <= p->max)
+                left.emplace_back(p->path, v);
+        rig.close_and_keep_data(folder);
+    }
+    ~First_Session() { folder.deleteRecursively(); }
+
+    const juce::File folder = tq_test::unique_temp_folder("tq_first_session_");
+    std::vector<std::pair<juce::String, int>> left;
+};
+
+/** Lets a second start come up: the window has started, wired its sections and loaded the presets. */
+void start_again(Window_Rig& rig)
+{
+    auto& w = rig.base_window();
+    ASSERT_TRUE(rig.settle_until([&] { return w.get_wiring_count() > 0 && w.are_presets_loaded(); }, 10000));
+    let_run(rig);
+}
+} // namespace
+
+TEST(ViewDoors, ShowingAViewChangesNeitherThePatchNorItsEditedStateAndSendsNothing)
+{
+    Plugin_Pages pages;
+    First_Session first;
+    Window_Rig rig(false, {}, first.folder);
+    start_again(rig);
+    juce::StringArray offered;
+    for (const auto& door : doors)
+        offered.add(door.caption);
+    ASSERT_EQ(tq_window::selector_captions(rig.base_window()), offered)
+        << "the table holds every view button the window offers";
+
+    walk_through_the_doors(rig, "before the synthesizer is connected");
+    rig.connect();
+    let_run(rig);
+    walk_through_the_doors(rig, "with the synthesizer connected");
+}
+
+TEST(ViewDoors, TheRestoredEditBufferStartsUneditedAndAnEditorAttachingAgainKeepsIt)
+{
+    Plugin_Pages pages;
+    First_Session first;
+    ASSERT_GT(first.left.size(), 20u) << "the synthesizer's patch moved parameters away from their defaults";
+    Window_Rig rig(false, {}, first.folder);
+    start_again(rig);
+    auto& w = rig.base_window();
+    auto& table = *rig.app->get_parameters();
+    // The rig's window has attached once the way an editor attaches again; a further editor
+    // attaches the same way.
+    for (int attached : {1, 2})
+    {
+        if (attached == 2)
+        {
+            w.postCommandMessage(qvr_gui::MainGUI_Base::command_reattach);
+            ASSERT_TRUE(rig.settle_until([&] { return w.get_reattach_count() >= 2; }));
+            let_run(rig);
+        }
+        juce::StringArray changed, marked;
+        for (const auto& [path, value] : first.left)
+            if (const int now = table.find(path)->get_current_value(); now != value)
+                changed.add(path + " " + juce::String(value) + " -> " + juce::String(now));
+        for (auto* p : table.get_parameter_list())
+            if (p->is_dirty())
+                marked.add(p->path);
+        const auto state = Patch_State::of(rig);
+        EXPECT_EQ(changed.joinIntoString("; "), "") << "attached " << attached;
+        EXPECT_EQ(marked.joinIntoString(" "), "") << "attached " << attached;
+        EXPECT_FALSE(state.edited || state.indicator || state.store_alert) << "attached " << attached;
+    }
+}
