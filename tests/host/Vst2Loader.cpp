@@ -268,6 +268,10 @@ intptr_t Vst2Loader::host_callback(AEffect* effect, int opcode, int index, intpt
                 self->size_height = (int) value;
             }
             return 1;
+        case audioMasterCanDo:
+            // Size requests are taken (above), as every Linux host takes them: an editor that
+            // grows asks for a larger window instead of outgrowing its host's.
+            return ptr != nullptr && std::strcmp(static_cast<const char*>(ptr), "sizeWindow") == 0 ? 1 : 0;
         case audioMasterProcessEvents:
             if (self != nullptr && ptr != nullptr)
             {

@@ -84,7 +84,8 @@ public:
     /** How often the plug-in told the host about a parameter change (audioMasterAutomate). */
     int automations() const noexcept { return automate_calls.load(); }
 
-    /** The size the plug-in asked the host for (audioMasterSizeWindow), 0 until asked. */
+    /** The size the plug-in asked the host for (audioMasterSizeWindow, which the host offers
+        through audioMasterCanDo "sizeWindow"), 0 until asked. */
     int requested_width() const noexcept { return size_width.load(); }
     int requested_height() const noexcept { return size_height.load(); }
 

@@ -1,6 +1,9 @@
 #include "X11HostWindow.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include <unistd.h>
 
 #include <atomic>
 #include <map>
@@ -51,7 +54,7 @@ std::string x_error_summary()
     return text;
 }
 
-X11HostWindow::X11HostWindow(int width, int height)
+X11HostWindow::X11HostWindow(int width, int height, const std::string& title)
 {
     auto* d = XOpenDisplay(nullptr);
     if (d == nullptr)
@@ -60,7 +63,13 @@ X11HostWindow::X11HostWindow(int width, int height)
     window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, (unsigned) width, (unsigned) height, 0,
                                  BlackPixel(d, DefaultScreen(d)), BlackPixel(d, DefaultScreen(d)));
     XSelectInput(d, window, StructureNotifyMask | ExposureMask);
-    XStoreName(d, window, "Tonquill-Vire test host");
+    XStoreName(d, window, title.c_str());
+    const long pid = (long) getpid();
+    XChangeProperty(d, window, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    auto protocol = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    delete_atom = protocol;
+    XSetWMProtocols(d, window, &protocol, 1);
     XMapWindow(d, window);
     XSync(d, False);
 }
@@ -87,6 +96,8 @@ void X11HostWindow::process_events()
     {
         XEvent event;
         XNextEvent(d, &event);
+        if (event.type == ClientMessage && (unsigned long) event.xclient.data.l[0] == delete_atom)
+            close_request = true;
     }
 }
 

@@ -16,11 +16,13 @@ void prepare_xlib();
 int x_error_count();
 std::string x_error_summary();
 
-/** A native top-level X11 window of our own, as a VST2 host creates one to embed an editor. */
+/** A native top-level X11 window of our own, as a VST2 host creates one to embed an editor. It
+    names its process (_NET_WM_PID) and takes the window manager's close requests
+    (WM_DELETE_WINDOW), as a host's window does. */
 class X11HostWindow
 {
 public:
-    X11HostWindow(int width, int height);
+    X11HostWindow(int width, int height, const std::string& title = "Tonquill-Vire test host");
     ~X11HostWindow();
 
     X11HostWindow(const X11HostWindow&) = delete;
@@ -41,9 +43,15 @@ public:
     /** The number of child windows (the embedded editor's window while it is open). */
     int child_count();
 
+    /** Whether the window manager has asked the window to close (the user's close box), as seen
+        by process_events. */
+    bool close_requested() const noexcept { return close_request; }
+
 private:
     void* display = nullptr;
     unsigned long window = 0;
+    unsigned long delete_atom = 0;
+    bool close_request = false;
 };
 
 } // namespace tq_host
