@@ -7,7 +7,9 @@ packages=(g++ cmake ninja-build pkg-config ccache juce-modules-source fst-dev li
           libbenchmark-dev)
 if [ "${1:-build}" = "test" ]; then
     # Ardour brings ardour-vst3-scanner and ardour-vst-scanner: a third-party host for the host tests.
-    packages+=(xvfb xauth x11-utils ardour)
+    # The product walk runs the programs under a window manager (openbox) and sends a user's input
+    # through XTest (libxtst-dev).
+    packages+=(xvfb xauth x11-utils ardour openbox libxtst-dev)
 fi
 
 missing=()

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything (plug-ins, tests, benchmarks) and runs every test through CTest. Tests that
-# need a display run under a virtual X server started here; the others run without one.
+# need a display run under a virtual X server started here; the others run without one. After the
+# display tests the product walk (label "product") drives the built programs on the same server
+# with a window manager started on it, as a user's desktop has one.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
@@ -10,15 +12,27 @@ cmake --build "$BUILD_DIR" -j "$JOBS"
 
 cd "$BUILD_DIR"
 status=0
-env -u DISPLAY ctest -LE display -j "$JOBS" --output-on-failure --timeout 600 || status=1
+env -u DISPLAY ctest -LE "display|product" -j "$JOBS" --output-on-failure --timeout 600 || status=1
 
-if ctest -N -L display | grep -q "Total Tests: [1-9]"; then
+if ctest -N -L "display|product" | grep -q "Total Tests: [1-9]"; then
     display=":$((90 + RANDOM % 9))"
-    Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    # Room for the editor at its design size with the settings open (1700 x 910) and its frame.
+    Xvfb "$display" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
-    trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+    wm_pid=""
+    trap 'kill $xvfb_pid $wm_pid 2>/dev/null || true' EXIT
     for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
     DISPLAY="$display" ctest -L display -j 1 --output-on-failure --timeout 600 || status=1
+
+    if ctest -N -L product | grep -q "Total Tests: [1-9]"; then
+        DISPLAY="$display" openbox >/dev/null 2>&1 &
+        wm_pid=$!
+        for _ in $(seq 50); do
+            xprop -display "$display" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+            sleep 0.1
+        done
+        DISPLAY="$display" ctest -L product -j 1 --output-on-failure --timeout 600 || status=1
+    fi
 fi
 
 echo
