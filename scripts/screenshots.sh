@@ -1,24 +1,52 @@
 #!/usr/bin/env bash
-# Renders a sample section in each of the seven skins, and the editor in its set-ups (desktop in
-# Vire and Zurezu mode, phone, tablet, settings open, and the desktop's FM, modulation, LFO 3/4
-# and wavetable views), in real windows under a virtual X server and writes the pictures to
-# docs/images/ (shown by the README).
+# Renders a sample section in each of the seven skins, and takes the editor's pictures from the
+# product walk: the standalone program started as a user starts it under a virtual X server with a
+# window manager, driven through its window (tests/product). The pictures go to docs/images/ (shown
+# by the README): the main view at the first start, the settings panel open under it, and the
+# modulation, FM, LFO 3/4 and wavetable views. They are copied only when the walk passes; the
+# walk's own pictures stay in build/product_walk/ either way.
 #   DISPLAY_NUMBER=:77 scripts/screenshots.sh
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
-if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-    configure -DTQ_BUILD_TESTS=OFF -DTQ_BUILD_BENCH=OFF
+"$ROOT/scripts/deps.sh" test
+if [ ! -f "$BUILD_DIR/build.ninja" ] || ! grep -q "^TQ_BUILD_TESTS:BOOL=ON" "$BUILD_DIR/CMakeCache.txt"; then
+    if [ -f "$BUILD_DIR/build.ninja" ]; then configure -DTQ_BUILD_TESTS=ON; else configure -DTQ_BUILD_TESTS=ON -DTQ_BUILD_BENCH=OFF; fi
 fi
-cmake --build "$BUILD_DIR" --target tq_skin_screenshots tq_editor_screenshots -j "${JOBS}"
+cmake --build "$BUILD_DIR" --target tq_skin_screenshots test_product_walk -j "${JOBS}"
 
 display="${DISPLAY_NUMBER:-:$((90 + RANDOM % 9))}"
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
-trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+wm_pid=""
+trap 'kill $xvfb_pid $wm_pid 2>/dev/null || true' EXIT
 for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
 
 mkdir -p "$ROOT/docs/images"
 DISPLAY="$display" "$BUILD_DIR/tools/skin_screenshots/tq_skin_screenshots" "$BUILD_DIR/assets" "$ROOT/docs/images"
-DISPLAY="$display" "$BUILD_DIR/tools/editor_screenshots/tq_editor_screenshots" "$BUILD_DIR/assets" "$ROOT/docs/images"
+
+DISPLAY="$display" openbox >/dev/null 2>&1 &
+wm_pid=$!
+for _ in $(seq 50); do
+    xprop -display "$display" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+done
+walk="$BUILD_DIR/product_walk/Standalone"
+if ! DISPLAY="$display" "$BUILD_DIR/tests/product/test_product_walk" \
+        --gtest_filter='Products/ProductWalk.FirstStart/Standalone:Products/ProductWalk.SecondStart/Standalone:ProductViews.Standalone'; then
+    echo "The product walk failed: docs/images keeps its editor pictures (this run's are in $walk)." >&2
+    exit 1
+fi
+
+# The walk's pictures under the names the README shows.
+while read -r picture name; do
+    cp "$walk/$picture" "$ROOT/docs/images/$name"
+done <<'PICTURES'
+first_start/02_help_put_away.png editor_vire.png
+second_start/03_settings.png editor_settings.png
+views/03_modulation.png editor_modulation.png
+views/05_fm.png editor_fm.png
+views/07_lfo34.png editor_lfo34.png
+views/09_wavetables.png editor_wavetables.png
+PICTURES
 ls "$ROOT/docs/images"/skin_*.png "$ROOT/docs/images"/editor_*.png
