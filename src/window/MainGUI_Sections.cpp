@@ -29,19 +29,24 @@ bool MainGUI_Base::check_dirty(bool notify)
             }
     if (notify && dirty != dirty_shown)
         post_dirty_indicator(dirty ? 3 : 4);
-    // The status bar's mark shows what the sections show.
+    // The status bar's mark and the presets bar's Store button show what the sections show (in
+    // a plug-in an edit reaches the table through the host, which marks no patch edited).
     if (auto* bar = get_status_bar(); bar != nullptr && bar->is_patch_dirty() != dirty)
+    {
         bar->set_patch_dirty(dirty);
+        get_presets_bar().postCommandMessage(dirty ? 3 : 4);
+    }
     return dirty;
 }
 
 void MainGUI_Base::post_dirty_indicator(int command)
 {
     // The indicator is part of the status bar once it exists; until then the window keeps its
-    // state.
+    // state. The Store button follows it.
     dirty_shown = command == 3;
     if (auto* bar = get_status_bar())
         bar->set_patch_dirty(dirty_shown);
+    get_presets_bar().postCommandMessage(dirty_shown ? 3 : 4);
 }
 
 float MainGUI_Base::get_ui_dim()
