@@ -2,6 +2,7 @@
 // the product composes it, clicked through its peer as a user clicks, checked on the screen.
 #include "ProductWindow.h"
 
+#include "pages/layouts/CustomLayout.h"
 #include "perform/MorphControls.h"
 #include "perform/RandControls.h"
 #include "window/MainGUI_Base.h"
@@ -152,5 +153,66 @@ TEST(ProductDoors, EveryViewDoorOfTheDefaultEditionShowsItsPage)
         juce::Component* page = door.place != nullptr ? w.get_place_page(door.place)
                                                       : dynamic_cast<juce::Component*>(w.get_synth_page(-1));
         expect_page_works(page, door.caption);
+    }
+}
+
+TEST(ProductDoors, ThePerformSettingOpensThePerformUserAndKeysViewsAndEachShowsItsPage)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    Product_Window product;
+    dismiss_help(product);
+    auto& w = product.window();
+    // The user ticks "Perform" in the settings panel.
+    auto* settings = product.find_button("Settings");
+    ASSERT_NE(settings, nullptr);
+    product.click(*settings);
+    auto* perform_setting = product.find_button("Perform");
+    ASSERT_NE(perform_setting, nullptr) << "the settings panel offers \"Perform\"";
+    product.click(*perform_setting);
+    product.settle(300);
+
+    struct Door
+    {
+        const char* caption;
+        const char* place;
+        bool composite; ///< the view arranges pages it borrows over its own
+    };
+    const Door doors[] = {
+        {"Perform", "PerformanceView", true}, {"User", nullptr, false}, {"Keys", "Keyboard", false}};
+    for (const auto& door : doors)
+    {
+        SCOPED_TRACE(door.caption);
+        // The view buttons of the main selector (the settings panel's own "Perform" is a toggle).
+        auto buttons = tq_product::find_all(product.frame(),
+                                            [&](juce::Component& c)
+                                            {
+                                                auto* b = dynamic_cast<juce::TextButton*>(&c);
+                                                return b != nullptr && c.isShowing() &&
+                                                       b->getButtonText() == door.caption;
+                                            });
+        ASSERT_FALSE(buttons.isEmpty()) << "the Perform setting offers the view";
+        auto* button = buttons.getFirst();
+        ASSERT_EQ(tq_product::why_not_reachable(*button), "");
+        product.click(*button);
+        product.settle(250);
+        juce::Component* page = door.place != nullptr ? static_cast<juce::Component*>(w.find_place(door.place))
+                                                      : static_cast<juce::Component*>(w.get_custom_layout());
+        ASSERT_NE(page, nullptr);
+        tq_product::save_screen(product.frame(), juce::String("view ") + door.caption);
+        if (door.composite)
+            EXPECT_GT(tq_product::colours_in(tq_product::screen_pixels(*page)), 1);
+        else
+            expect_page_works(page, door.caption);
+        // Every button the page shows can be clicked.
+        for (auto* c : tq_product::find_all(*page, [](juce::Component& c)
+                                            { return c.isShowing() && dynamic_cast<juce::Button*>(&c) != nullptr; }))
+            EXPECT_EQ(tq_product::why_not_reachable(*c), "")
+                << c->getName() << " \"" << dynamic_cast<juce::Button*>(c)->getButtonText() << "\"";
+        // Back to the synth page through the view's own way back.
+        if (auto* back = product.find_button("Back"))
+            product.click(*back);
+        else if (auto* synth = product.find_button("Synth"))
+            product.click(*synth);
     }
 }
