@@ -1,7 +1,7 @@
 // The switches of the features the edition ships switched off: the settings "has_motion",
 // "has_synth_seq" and "has_vmod" (the V-Mod page with its software LFOs, envelopes and routes) turn
-// on their feature flags, and a sequencer flag that is on gives the settings record the edition's
-// sizes for that page.
+// on their feature flags (the first two with the desktop's "Motion" view button), and a sequencer
+// flag that is on gives the settings record the edition's sizes for that page.
 #include "device/VireApp.h"
 #include "device/VireAppState.h"
 
@@ -14,6 +14,10 @@ bool AppState::attach_properties(juce::PropertiesFile* store)
     for (auto* name : {"has_motion", "has_synth_seq", "has_vmod"})
         if (static_cast<bool>(get_property_or(name, false)))
             set_flag(name, true);
+    // A motion or step-sequencer page switched on gets its door on the desktop too: the main
+    // selector's "Motion" view button, which shows the pages over the whole content area.
+    if (get_flag("has_motion") || get_flag("has_synth_seq"))
+        set_flag("full_screen_motion_seq", true);
     return result;
 }
 

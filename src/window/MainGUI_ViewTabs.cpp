@@ -48,7 +48,8 @@ void MainGUI_Base::layout_seq_view(int view)
 {
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
     const bool motion_on = state != nullptr && state->get_flag("has_motion") && get_place_page("Motion") != nullptr;
-    const auto area = get_content_rect();
+    // Under the status bar and the view buttons, which stay in these views.
+    const auto area = get_page_rect();
     if (view == 12)
         (motion_on ? motion : synth_seq).setBounds(area);
     else if (view == 14)

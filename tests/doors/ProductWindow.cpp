@@ -177,18 +177,31 @@ juce::String why_not_reachable(juce::Component& c)
         return "empty";
     if (!top->getLocalBounds().expanded(1).contains(bounds))
         return "outside its window: " + bounds.toString() + " in " + top->getLocalBounds().toString();
-    const auto centre = bounds.getCentre();
-    // A child shows only inside its ancestors' bounds.
-    for (auto* a = c.getParentComponent(); a != nullptr && a != top; a = a->getParentComponent())
-        if (!top->getLocalArea(a, a->getLocalBounds()).contains(centre))
-            return "cut off by " + a->getName() + " (" + typeid(*a).name() + ")";
-    auto* at = top->getComponentAt(centre);
-    if (at != &c && !c.isParentOf(at))
+    // The centre and a point near each corner: a child shows only inside its ancestors' bounds,
+    // and what takes the mouse there must be the component or one of its own.
+    const int inset = juce::jmax(1, juce::jmin(8, bounds.getWidth() / 4, bounds.getHeight() / 4));
+    const auto inner = bounds.reduced(inset);
+    const std::pair<const char*, juce::Point<int>> points[] = {{"centre", bounds.getCentre()},
+                                                               {"top left", inner.getTopLeft()},
+                                                               {"top right", inner.getTopRight()},
+                                                               {"bottom left", inner.getBottomLeft()},
+                                                               {"bottom right", inner.getBottomRight()}};
+    for (const auto& [where, point] : points)
     {
-        // A component that ignores the mouse lets it through to what lies under it: only one that
-        // takes clicks covers.
-        auto name = at != nullptr ? at->getName() + " (" + typeid(*at).name() + ")" : juce::String("nothing");
-        return "covered at its centre by " + name;
+        for (auto* a = c.getParentComponent(); a != nullptr && a != top; a = a->getParentComponent())
+            if (!top->getLocalArea(a, a->getLocalBounds()).contains(point))
+                return juce::String("cut off at its ") + where + " by " + a->getName() + " (" + typeid(*a).name() + ")";
+        auto* at = top->getComponentAt(point);
+        // The editor's resize corner lies over the window's corner by design.
+        if (dynamic_cast<juce::ResizableCornerComponent*>(at) != nullptr)
+            continue;
+        if (at != &c && !c.isParentOf(at))
+        {
+            // A component that ignores the mouse lets it through to what lies under it: only one
+            // that takes clicks covers.
+            auto name = at != nullptr ? at->getName() + " (" + typeid(*at).name() + ")" : juce::String("nothing");
+            return juce::String("covered at its ") + where + " by " + name;
+        }
     }
     return {};
 }

@@ -216,3 +216,40 @@ TEST(ProductDoors, ThePerformSettingOpensThePerformUserAndKeysViewsAndEachShowsI
             product.click(*synth);
     }
 }
+
+TEST(ProductDoors, TheMotionAndSequencerSwitchesGiveTheirPagesADoorOnTheDesktop)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    // The two settings the README tells a user to add to the settings file.
+    juce::StringPairArray switches;
+    switches.set("has_motion", "1");
+    switches.set("has_synth_seq", "1");
+    Product_Window product(switches);
+    dismiss_help(product);
+    auto& w = product.window();
+    auto* door = product.find_button("Motion");
+    ASSERT_NE(door, nullptr) << "the main selector offers the motion and step-sequencer pages";
+    ASSERT_EQ(tq_product::why_not_reachable(*door), "");
+
+    // Each click steps through the door's views: motion, step sequencer, both.
+    struct Step
+    {
+        const char* shown;
+        std::vector<const char*> places;
+    };
+    const Step steps[] = {{"Motion", {"Motion"}}, {"Seq", {"SynthSeq"}}, {"M/S", {"Motion", "SynthSeq"}}};
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.shown);
+        product.click(*door);
+        product.settle(250);
+        EXPECT_EQ(door->getButtonText(), step.shown);
+        for (const char* place : step.places)
+        {
+            auto* page = w.get_place_page(place);
+            expect_page_works(page, juce::String(step.shown) + " " + place);
+        }
+        tq_product::save_screen(product.frame(), juce::String("view motion ") + step.shown);
+    }
+}
