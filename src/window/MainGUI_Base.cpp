@@ -22,6 +22,7 @@
 #include "shell/AudioApp_Base.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
 #include "pages/UIComponent_Section.h"
+#include "window/Doors.h"
 #include "window/PageRegistry.h"
 #include "window/PerformHooks.h"
 #include "window/PresetsBarSeam.h"
@@ -649,6 +650,81 @@ void MainGUI_Base::start_up()
     // this window when it ends (a loader that already finished reads its loaded store once more).
     if (app != nullptr)
         app->load_presets_in_bg(true);
+
+    // A door that leads nowhere is an error of the composition, not an empty page to show.
+    if (mp != nullptr)
+        for (const auto& door : doors_without_page())
+            mp->log_text("Main window: the door " + door + " leads to no page", true, true);
+}
+
+namespace
+{
+/** Whether `row` holds a visible button reading `caption`. */
+bool offers(juce::Component& row, const juce::String& caption)
+{
+    std::function<bool(juce::Component&)> find = [&](juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (!child->isVisible())
+                continue;
+            if (auto* button = dynamic_cast<juce::Button*>(child); button != nullptr && button->getButtonText() == caption)
+                return true;
+            if (find(*child))
+                return true;
+        }
+        return false;
+    };
+    return row.isVisible() && find(row);
+}
+
+/** The page of the place named `name` among the descendants of `root`, or null. */
+juce::Component* page_in(juce::Component& root, const juce::String& name)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* place = dynamic_cast<Panel_Slot*>(child); place != nullptr && place->getName() == name)
+            return place->get_page();
+        if (auto* page = page_in(*child, name))
+            return page;
+    }
+    return nullptr;
+}
+} // namespace
+
+juce::StringArray MainGUI_Base::doors_without_page() const
+{
+    auto page_of = [this](const juce::String& name) -> juce::Component*
+    {
+        if (name.isEmpty())
+            return dynamic_cast<juce::Component*>(const_cast<MainGUI_Base*>(this)->get_synth_page(-1));
+        if (name == "CustomLayout")
+            return get_custom_layout();
+        if (name == "Settings")
+            return get_setup_component();
+        if (name == "SubPanel")
+            return sub_panel.get_page();
+        if (auto* page = get_place_page(name))
+            return page;
+        return sub_panel.get_page() != nullptr ? page_in(*sub_panel.get_page(), name) : nullptr;
+    };
+    juce::StringArray missing;
+    for (const auto& door : window_doors())
+    {
+        auto* row = door.kind == Door_Kind::view ? main_selector.get() : sub_panel.get_page();
+        if (row == nullptr || !offers(*row, door.caption))
+            continue;
+        const juce::String pages(door.pages);
+        const bool any = pages.containsChar('|');
+        const auto names = juce::StringArray::fromTokens(pages, any ? "|" : "+", "");
+        int found = 0;
+        for (const auto& name : names)
+            if (page_of(name) != nullptr)
+                ++found;
+        if (names.isEmpty() ? page_of({}) == nullptr : (any ? found == 0 : found < names.size()))
+            missing.add(juce::String(door.caption) + " (" + (pages.isEmpty() ? juce::String("synth page") : pages) + ")");
+    }
+    return missing;
 }
 
 void MainGUI_Base::run_update_check()

@@ -617,6 +617,10 @@ public:
     qvr_midi::Keyboard_Listener* get_keyboard_listener() const noexcept;
     /** The window's place of that component name ("Keyboard", "Tuning", ...), or null. */
     Panel_Slot* find_place(const juce::String& name) const;
+    /** The doors the window offers now (a visible button of the main selector or of the side
+        panel) whose page is missing, as "caption (page)"; each is also written to the log at
+        start-up. Empty when every offered door leads to a page. */
+    juce::StringArray doors_without_page() const;
     /** The page the page registry built for the place `name`, or null. */
     juce::Component* get_place_page(const juce::String& name) const;
     /** The user's custom layout page (view 10), or null before create_ui. */

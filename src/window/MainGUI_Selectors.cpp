@@ -1,6 +1,7 @@
 // The main window's view buttons: which of them the main selector shows, and what a click on
 // each does.
 #include "window/MainGUI_Base.h"
+#include "window/Doors.h"
 #include "window/PerformHooks.h"
 
 #include "controls/MyTextButton.h"
@@ -436,7 +437,7 @@ bool MainGUI_Base::selector_selected(juce::Button* button)
     if (name == "Motion" || (name == "Seq" && button == bar_button("Seq", 1)))
         return true;
     if (name == "Tuning")
-        return take_back(13);
+        return take_back(find_door(Door_Kind::view, name)->target);
     if (name == "MIDI Mon" && button == bar_button("MIDI Mon", 0))
     {
         // The monitor comes back from the side panel into the window, under the button bar.
@@ -486,16 +487,10 @@ bool MainGUI_Base::selector_selected(juce::Button* button)
         update_visibility();
         return true;
     }
-    if (name == "Keys")
-        return view_button(4);
-    if (name == "Drumpad")
-        return view_button(5);
-    if (name == "Macro")
-        return view_button(7);
-    if (name == "Mod")
-        return view_button(6);
-    if (name == "D-Ozara")
-        return view_button(8);
+    // The plain view doors show their view of the door table.
+    for (const char* plain : {"Keys", "Drumpad", "Macro", "Mod", "D-Ozara"})
+        if (name == plain)
+            return view_button(find_door(Door_Kind::view, name)->target);
     if (name == "V-Mod")
     {
         const auto device = state != nullptr ? state->get_synth_family_name(false) : juce::String();
@@ -509,7 +504,7 @@ bool MainGUI_Base::selector_selected(juce::Button* button)
                 "OK", {});
             state->set_property("vmod_shown", true, true);
         }
-        return view_button(9);
+        return view_button(find_door(Door_Kind::view, name)->target);
     }
     if (name == "Sysex")
     {

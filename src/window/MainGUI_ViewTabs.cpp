@@ -2,6 +2,8 @@
 // pages' places and the patch colours of the view buttons.
 #include "window/MainGUI_Base.h"
 
+#include "window/Doors.h"
+
 #include "controls/MyTextButton.h"
 #include "core/AppState.h"
 #include "core/Layout.h"
@@ -153,10 +155,10 @@ bool MainGUI_Base::select_view_button()
     juce::String name;
     switch (current_view)
     {
-    case 4: name = "Keys"; break;
-    case 5: name = "Drumpad"; break;
-    case 8: name = "D-Ozara"; break;
-    case 9: name = "V-Mod"; break;
+    case 4:
+    case 5:
+    case 8:
+    case 9: name = view_door_caption(current_view); break;
     case 11: name = "P-Seq"; break;
     default:
     {

@@ -77,6 +77,7 @@ TEST(ProductDoors, EverySidePanelDoorShowsItsPageAndEveryOtherDoorStaysUsable)
     Product_Window product;
     dismiss_help(product);
     auto& w = product.window();
+    EXPECT_EQ(w.doors_without_page().joinIntoString(", "), "") << "every door offered leads to a page";
     // "Browse" opens once the presets are loaded in the background.
     tq_test::pump_messages_until(
         [&]
@@ -141,6 +142,7 @@ TEST(ProductDoors, EveryViewDoorOfTheDefaultEditionShowsItsPage)
         const char* caption;
         const char* place; ///< the page's place in the window; null: the synth page
     };
+    EXPECT_EQ(w.doors_without_page().joinIntoString(", "), "") << "every door offered leads to a page";
     const Door doors[] = {{"Synth", nullptr}, {"Mod", nullptr}, {"D-Ozara", "VMacros"}, {"Tuning", "Tuning"}};
     for (const auto& door : doors)
     {
@@ -171,6 +173,7 @@ TEST(ProductDoors, ThePerformSettingOpensThePerformUserAndKeysViewsAndEachShowsI
     ASSERT_NE(perform_setting, nullptr) << "the settings panel offers \"Perform\"";
     product.click(*perform_setting);
     product.settle(300);
+    EXPECT_EQ(w.doors_without_page().joinIntoString(", "), "") << "every door offered leads to a page";
 
     struct Door
     {
@@ -228,6 +231,7 @@ TEST(ProductDoors, TheMotionAndSequencerSwitchesGiveTheirPagesADoorOnTheDesktop)
     Product_Window product(switches);
     dismiss_help(product);
     auto& w = product.window();
+    EXPECT_EQ(w.doors_without_page().joinIntoString(", "), "") << "every door offered leads to a page";
     auto* door = product.find_button("Motion");
     ASSERT_NE(door, nullptr) << "the main selector offers the motion and step-sequencer pages";
     ASSERT_EQ(tq_product::why_not_reachable(*door), "");
