@@ -243,9 +243,15 @@ TEST(VireApp, LoadersNotifyTheWindowByMode)
         auto& app = s.vire();
         auto* patch_loader = app.get_patch_loader();
         auto* multi_loader = app.get_multi_loader();
-        // The start-up's own loading ends before the window comes.
+        // The start-up's own loading (begun half a second after the engine) ends before the
+        // window comes.
         ASSERT_TRUE(tq_test::pump_messages_until(
-            [&] { return !patch_loader->isThreadRunning() && !multi_loader->isThreadRunning(); }, 30000));
+            [&]
+            {
+                return !app.is_loading_due() && !patch_loader->isThreadRunning() &&
+                       !multi_loader->isThreadRunning();
+            },
+            30000));
         tq_test::pump_messages(50);
         auto* window = new Counting_Window();
         app.set_main_gui(window);
