@@ -288,33 +288,49 @@ void AudioProcessor_Base::setStateInformation(const void* data, int size)
         std::lock_guard<std::mutex> lock(state_mutex);
         ++restores_posted;
         state_copy = expected;
+        posted_restores.push_back(element);
     }
-    post_restore(element);
+    post_restore();
 }
 
-void AudioProcessor_Base::post_restore(std::shared_ptr<juce::XmlElement> element)
+void AudioProcessor_Base::post_restore()
 {
     std::weak_ptr<int> token = alive;
-    auto restore = [this, token, element]
-    {
-        if (token.lock() == nullptr)
-            return;
-        // The host's call is still running: what the restore reports to the host now would be
-        // dropped, so it tries again a millisecond later.
-        if (host_state_calls.load() > 0)
+    juce::MessageManager::callAsync(
+        [this, token]
         {
-            juce::Timer::callAfterDelay(1, [this, token, element]
-                                        {
-                                            if (token.lock() != nullptr)
-                                                post_restore(element);
-                                        });
-            return;
-        }
-        restore_state(*element, 1);
+            if (token.lock() == nullptr)
+                return;
+            // The host's call is still running: what the restore reports to the host now would be
+            // dropped, so it tries again a millisecond later.
+            if (host_state_calls.load() > 0)
+            {
+                juce::Timer::callAfterDelay(1,
+                                            [this, token]
+                                            {
+                                                if (token.lock() != nullptr)
+                                                    post_restore();
+                                            });
+                return;
+            }
+            run_posted_restore();
+        });
+}
+
+void AudioProcessor_Base::run_posted_restore()
+{
+    // The oldest one, whichever posting comes first: restores run in the order the host gave them.
+    std::shared_ptr<juce::XmlElement> next;
+    {
         std::lock_guard<std::mutex> lock(state_mutex);
-        --restores_posted;
-    };
-    juce::MessageManager::callAsync(std::move(restore));
+        if (posted_restores.empty())
+            return;
+        next = std::move(posted_restores.front());
+        posted_restores.pop_front();
+    }
+    restore_state(*next, 1);
+    std::lock_guard<std::mutex> lock(state_mutex);
+    --restores_posted;
 }
 
 void AudioProcessor_Base::restore_state(const juce::XmlElement& element, int restores_allowed)

@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <mutex>
@@ -116,9 +117,11 @@ private:
     juce::String build_state(int restores_allowed = 0);
     /** Applies a parsed state on the message thread, then keeps a copy of the resulting state. */
     void restore_state(const juce::XmlElement& element, int restores_allowed = 0);
-    /** Hands a restore from another thread to the message thread; it runs there once no host
-        state call is in progress (it is posted again until then). */
-    void post_restore(std::shared_ptr<juce::XmlElement> element);
+    /** Asks the message thread to run the oldest restore handed over by another thread, once no
+        host state call is in progress (it asks again until then). */
+    void post_restore();
+    /** Runs the oldest restore handed over by another thread, if one is left. Message thread. */
+    void run_posted_restore();
 
     void handle_host_midi(const juce::MidiMessage& message, std::optional<juce::uint32>& now_ms);
     void handle_host_controller(const juce::MidiMessage& message, std::optional<juce::uint32>& now_ms);
@@ -136,6 +139,7 @@ private:
     std::mutex state_mutex;
     juce::String state_copy;         // the last state document, as the host gets it
     int restores_posted = 0;  // restores handed to the message thread, not yet run (state_mutex)
+    std::deque<std::shared_ptr<juce::XmlElement>> posted_restores; // oldest first, not yet begun (state_mutex)
     std::atomic<int> host_state_calls{0}; // host state calls in progress on other threads
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 

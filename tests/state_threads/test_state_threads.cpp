@@ -242,3 +242,58 @@ TEST(StateFromHostThreads, ARestoreWaitsUntilTheHostsCallHasReturned)
     EXPECT_EQ(rig.param("/osc0/drift").get_value(), 9);
     rig.processor->remove_listener(&restores);
 }
+
+TEST(StateFromHostThreads, RestoresFromAHostThreadApplyInTheOrderTheHostGaveThem)
+{
+    BridgeRig rig;
+    rig.connect();
+    rig.app->get_app_state()->set_property("plugin_load_at_startup", true);
+    drain_messages();
+    const auto drift = rig.param("/osc0/drift").joined_name;
+    std::vector<juce::MemoryBlock> states;
+    for (int value : {9, 40})
+    {
+        rig.param("/osc0/drift").set_val(value);
+        states.push_back(state_of(rig));
+    }
+    rig.param("/osc0/drift").set_val(33);
+
+    Restores restores;
+    rig.processor->add_listener(&restores);
+    // Two restores in a row inside one call of a wrapper, the message thread turning in between
+    // (the first one's run is put off while the call lasts): the second one stays.
+    for (int round = 0; round < 8; ++round)
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int step = 0;
+        std::thread host(
+            [&]
+            {
+                const qvr_audio_app::AudioProcessor_Base::HostStateCall call(*rig.processor);
+                rig.processor->setStateInformation(states[0].getData(), (int)states[0].getSize());
+                std::unique_lock<std::mutex> lock(mutex);
+                step = 1;
+                changed.notify_all();
+                changed.wait(lock, [&] { return step == 2; });
+                lock.unlock();
+                rig.processor->setStateInformation(states[1].getData(), (int)states[1].getSize());
+            });
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return step == 1; }));
+        }
+        tq_test::pump_messages(20);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            step = 2;
+            changed.notify_all();
+        }
+        host.join();
+        ASSERT_TRUE(tq_test::pump_messages_until([&] { return restores.applied == 2 * (round + 1); }));
+        EXPECT_EQ(rig.param("/osc0/drift").get_value(), 40) << "round " << round;
+        EXPECT_EQ(saved_value(state_of(rig), drift), 40) << "round " << round;
+        EXPECT_NEAR(rig.host_of("/osc0/drift").getValue(), 40.0f / 127.0f, 1.0e-6f) << "round " << round;
+    }
+    rig.processor->remove_listener(&restores);
+}
