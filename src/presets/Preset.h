@@ -279,6 +279,12 @@ public:
     int capture_live_values(int part);
     /** load_gui for a part with a listener. */
     int load_gui(int part, qvr_app::Preset_Interface::Listener* listener, LoadOptions options);
+    /** Whether load_gui with `options` gives parameter `p` a value of this preset (the record it
+        sets is the one found under map_path). */
+    bool loads_parameter(const Parameter& p, const LoadOptions& options) const;
+    /** The value load_gui gives an integer parameter: the preset's own, else the default; a value
+        outside the range loads as 0, or as the default where 0 lies outside the range too. */
+    int value_to_load(const Parameter& p) const;
     /** Empties both value maps and sets the name. */
     virtual void reset_values(const juce::String& new_name);
 

@@ -217,6 +217,25 @@ int Preset::load_gui(int part, qvr_app::Preset_Interface::Listener* listener, Lo
     return load_gui(options);
 }
 
+bool Preset::loads_parameter(const Parameter& p, const LoadOptions& options) const
+{
+    if (p.sysex_kind != get_kind() || p.sysex_part != options.part || !includes_parameter(p))
+        return false;
+    return !(working_copy && !options.include_unpatched && p.not_in_patch);
+}
+
+int Preset::value_to_load(const Parameter& p) const
+{
+    int val = get_int_value(p.path, unset);
+    if (val == unset)
+        val = p.get_default_midi_val();
+    // A value outside the range loads as 0; where 0 itself lies outside the range the default
+    // stands in, so the previous patch's value never lingers.
+    if (val < p.min || val > p.max)
+        val = (p.min <= 0 && p.max >= 0) ? 0 : juce::jlimit(p.min, p.max, p.get_default_midi_val());
+    return val;
+}
+
 int Preset::load_gui(const LoadOptions& options)
 {
     int count = 0;
@@ -225,10 +244,7 @@ int Preset::load_gui(const LoadOptions& options)
     {
         for (auto* p : parameters->get_parameter_list())
         {
-            if (p == nullptr || p->sysex_kind != kind || p->sysex_part != options.part ||
-                !includes_parameter(*p))
-                continue;
-            if (working_copy && !options.include_unpatched && p->not_in_patch)
+            if (p == nullptr || !loads_parameter(*p, options))
                 continue;
             auto* target = parameters->find(map_path(p->path, options.part));
             if (target == nullptr)
@@ -254,14 +270,7 @@ int Preset::load_gui(const LoadOptions& options)
                 continue;
             }
 
-            int val = get_int_value(p->path, unset);
-            if (val == unset)
-                val = p->get_default_midi_val();
-            // A value outside the range loads as 0; where 0 itself lies outside the range the
-            // default stands in, so the previous patch's value never lingers.
-            if (val < p->min || val > p->max)
-                val = (p->min <= 0 && p->max >= 0) ? 0
-                                                   : juce::jlimit(p->min, p->max, p->get_default_midi_val());
+            const int val = value_to_load(*p);
             const bool changed = target->set_val(val, false, true);
             if (changed || options.force)
             {
