@@ -13,6 +13,21 @@ namespace qvr_midi
 //==================================================================================================
 // Binding
 
+namespace
+{
+thread_local bool reports_held = false;
+} // namespace
+
+HostBinding::UnreportedScope::UnreportedScope() noexcept : previous(reports_held)
+{
+    reports_held = true;
+}
+
+HostBinding::UnreportedScope::~UnreportedScope()
+{
+    reports_held = previous;
+}
+
 void HostBinding::bind(Parameter* parameter)
 {
     if (parameter != nullptr)
@@ -52,7 +67,7 @@ double HostBinding::normalise(int v, int lo, int hi) noexcept
 void HostBinding::report(const juce::AudioProcessorParameter& self, int v) const
 {
     auto* owner = table.load(std::memory_order_acquire);
-    if (owner == nullptr || bound.load(std::memory_order_acquire) == nullptr)
+    if (reports_held || owner == nullptr || bound.load(std::memory_order_acquire) == nullptr)
         return;
     const double n = normalise(v, bound_min(), bound_max());
     owner->audioProcessorParameterChanged(nullptr, self.getParameterIndex(), (float)n);

@@ -34,6 +34,20 @@ public:
         and 0 when v equals min, the result lies outside 0..1 or the range is a single value. */
     static double normalise(int v, int min, int max) noexcept;
 
+    /** While one exists on a thread, the values set on host parameters on that thread are not
+        reported to the table: for a caller that gives the records their values itself. */
+    class UnreportedScope
+    {
+    public:
+        UnreportedScope() noexcept;
+        ~UnreportedScope();
+        UnreportedScope(const UnreportedScope&) = delete;
+        UnreportedScope& operator=(const UnreportedScope&) = delete;
+
+    private:
+        bool previous;
+    };
+
 protected:
     /** Reports parameter value v of `self` to the owner table as a normalised value. */
     void report(const juce::AudioProcessorParameter& self, int v) const;

@@ -146,6 +146,41 @@ public:
     /** Writes every host-indexed value to the host (no gestures); answers the number written, -1
         in a standalone build. `device` -1 takes every parameter, else only that SysEx format. */
     virtual int send_all_to_host(bool force, int device);
+    /** While one exists on a thread, update_host on that thread writes nothing whenever
+        `replaced` answers true: a restore the message thread applies after the host has been
+        given the values of a newer one leaves the host those newer values. */
+    class ReplacedHostWrites
+    {
+    public:
+        explicit ReplacedHostWrites(std::function<bool()> replaced);
+        ~ReplacedHostWrites();
+        ReplacedHostWrites(const ReplacedHostWrites&) = delete;
+        ReplacedHostWrites& operator=(const ReplacedHostWrites&) = delete;
+
+        /** Whether the innermost one on this thread answers true now. */
+        static bool replaced_now();
+
+    private:
+        std::function<bool()> replaced;
+        ReplacedHostWrites* previous;
+    };
+    /** A host parameter and the normalised value it took, which the host is still to be told. */
+    struct HostValue
+    {
+        juce::AudioProcessorParameter* parameter = nullptr;
+        float value = 0.0f;
+    };
+    /** The host's side of a restore that gives the records `values` later (on the message
+        thread): each record's host parameter takes its new value now, as send_all_to_host would
+        write it afterwards, without the table being told (the restore sets the records itself) and
+        with its echo recorded, so that a host repeating the value sends nothing to the
+        synthesizer. Records send_all_to_host does not write are left alone. Answers the host
+        parameters that changed; the caller tells the host with tell_host once it holds no lock.
+        Any thread, under the process-wide parameter lock. */
+    std::vector<HostValue> take_host_values(const std::vector<std::pair<Parameter*, int>>& values);
+    /** Tells the host about each value (the host parameter's change message, as a write to the
+        host sends it), on the calling thread. */
+    static void tell_host(const std::vector<HostValue>& values);
     /** Applies the host changes other threads queued (the bridge's timer calls it). Message
         thread. */
     void apply_queued_host_changes();

@@ -21,6 +21,9 @@ namespace
 {
 std::atomic<int> host_map_calls{0};
 
+/** The innermost ReplacedHostWrites of this thread. */
+thread_local Parameters::ReplacedHostWrites* replaced_writes = nullptr;
+
 /** The parameter value of a normalised value: min + (max - min) x, rounded half to even. */
 int value_of(const Parameter& p, double x)
 {
@@ -177,6 +180,22 @@ juce::String unique_id(const juce::String& base, UsedIds& used)
     }
 }
 } // namespace
+
+Parameters::ReplacedHostWrites::ReplacedHostWrites(std::function<bool()> test)
+    : replaced(std::move(test)), previous(replaced_writes)
+{
+    replaced_writes = this;
+}
+
+Parameters::ReplacedHostWrites::~ReplacedHostWrites()
+{
+    replaced_writes = previous;
+}
+
+bool Parameters::ReplacedHostWrites::replaced_now()
+{
+    return replaced_writes != nullptr && replaced_writes->replaced && replaced_writes->replaced();
+}
 
 int Parameters::get_host_map_calls() noexcept
 {
@@ -384,6 +403,10 @@ bool Parameters::update_host(Parameter* p, int value, bool force, int, bool with
                          ", val: " + juce::String(value) + ", normalised_val: " + juce::String(n) +
                          ", curr: " + juce::String(hp->getValue()));
 
+    // Asked last, right before the write: a newer restore may have given the host its values
+    // while this write was on its way.
+    if (ReplacedHostWrites::replaced_now())
+        return false;
     p->host_write_guard = true;
     if (with_gesture)
         host_map->gestures.set_value_with_gesture(hp, (float)n);
@@ -470,6 +493,46 @@ int Parameters::send_all_to_host(bool force, int device)
             ++written;
     }
     return written;
+}
+
+std::vector<Parameters::HostValue> Parameters::take_host_values(const std::vector<std::pair<Parameter*, int>>& values)
+{
+    std::vector<HostValue> taken;
+    if (qvr_audio_app::ProcessWide::is_standalone)
+        return taken;
+    const int mode = engine != nullptr ? engine->get_remote_mode() : 1;
+    const int now = (int)qvr_platform::millis();
+    for (const auto& [p, value] : values)
+    {
+        // The records send_all_to_host writes, as update_host writes them.
+        if (p == nullptr || p->host_index == -1 || p->host_parameter == nullptr)
+            continue;
+        if (p->part_ten && mode != 2)
+            continue;
+        if (p->performance_move.load() && (mode == 0 || mode == 2))
+            continue;
+        auto* hp = p->host_parameter;
+        const double n = normalised_of(*p, value);
+        const double held = (double)hp->getValue();
+        if (!std::isfinite(n) || std::abs(held - n) < 1.0e-6)
+            continue;
+        const int h = value_of(*p, held);
+        if (h != value)
+            p->add_host_echo(h, now);
+        p->add_host_echo(value, now);
+        {
+            const HostBinding::UnreportedScope unreported;
+            hp->setValue((float)n);
+        }
+        taken.push_back({hp, (float)n});
+    }
+    return taken;
+}
+
+void Parameters::tell_host(const std::vector<HostValue>& values)
+{
+    for (const auto& told : values)
+        told.parameter->sendValueChangedMessageToListeners(told.value);
 }
 
 //==================================================================================================

@@ -92,6 +92,13 @@ public:
     /** The state document `document` becomes once restore_plugin_state has applied `restored`
         (its patch only with `load`). Any thread: it works on the documents alone. */
     juce::String with_restored_parts(const juce::String& document, const juce::XmlElement& restored, bool load) const;
+    /** Gives the host now the patch values that restoring the "current_state" element `current`
+        applies later on the message thread (load_plugin_state): every host parameter of a patch
+        parameter takes the value the restore gives its record, and the host is told on the
+        calling thread. The records, the edit buffer and the synthesizer are left to the restore.
+        Nothing happens while the restore would apply no patch (no edit buffer or patch format
+        yet). Any thread; answers the number of host parameters changed. */
+    int show_restored_patch(const juce::XmlElement& current);
     /** Restores the plug-in state from `element`. With `load`, the "current_state" child becomes
         the kept state and is applied at once (load_plugin_state); every restore that carries one
         is applied, not only the first. "per_instance" gives port 0's device name and channel (a

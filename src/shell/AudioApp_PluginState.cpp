@@ -194,6 +194,45 @@ juce::String AudioApp_Base::with_restored_parts(const juce::String& document, co
     return root->toString();
 }
 
+int AudioApp_Base::show_restored_patch(const juce::XmlElement& current)
+{
+    auto* mp = midi_processor.get();
+    auto* sysex = mp != nullptr ? mp->get_sysex_processor() : nullptr;
+    auto* work = patch_store != nullptr ? patch_store->get_work_preset(0) : nullptr;
+    if (parameters == nullptr || work == nullptr || sysex == nullptr || !sysex->has_patch_format())
+        return 0;
+
+    // A scratch patch reads the element as the edit buffer will (keys the element leaves out keep
+    // the edit buffer's values), and gives each parameter the value load_plugin_state's load
+    // gives it.
+    std::unique_ptr<qvr_midi::Preset> scratch(create_preset(0, current.getStringAttribute("name"), false));
+    if (scratch == nullptr || scratch->get_kind() != work->get_kind())
+        return 0;
+    scratch->set_values(work->get_values());
+    scratch->load_xml(current);
+    qvr_midi::Preset::LoadOptions options;
+    options.include_unpatched = true;
+
+    std::vector<qvr_midi::Parameters::HostValue> told;
+    {
+        std::lock_guard<std::recursive_mutex> table_lock(ProcessWide::parameter_mutex());
+        std::vector<std::pair<qvr_midi::Parameter*, int>> values;
+        for (auto* p : parameters->get_parameter_list())
+        {
+            if (p == nullptr || p->type == 6 || p->type == 19 || !scratch->loads_parameter(*p, options))
+                continue;
+            auto* target = parameters->find(scratch->map_path(p->path, options.part));
+            const int value = scratch->value_to_load(*p);
+            if (target != nullptr && value >= target->min && value <= target->max)
+                values.emplace_back(target, value);
+        }
+        told = parameters->take_host_values(values);
+    }
+    // No lock is held while the host hears of them: its handling may wait for other threads.
+    qvr_midi::Parameters::tell_host(told);
+    return (int)told.size();
+}
+
 bool AudioApp_Base::restore_plugin_state(const juce::XmlElement& root, bool load, bool)
 {
     auto* mp = midi_processor.get();

@@ -271,9 +271,16 @@ void AudioProcessor_Base::setStateInformation(const void* data, int size)
     }
 
     // Another thread: the restore goes to the message thread, without waiting for it. Until it
-    // has run there, a save from any thread answers the state the restore will leave.
+    // has run there, a save from any thread answers the state the restore will leave, and the
+    // host parameters hold the patch values it gives: the host reads them as soon as this call
+    // returns.
     const HostStateCall call(*this);
     const bool load_now = static_cast<bool>(app->get_app_state()->get_property("plugin_load_at_startup"));
+    // The last patch of the document is the one the restore leaves applied.
+    const juce::XmlElement* patch = nullptr;
+    if (load_now)
+        for (auto* child : element->getChildWithTagNameIterator("current_state"))
+            patch = child;
     juce::String current;
     bool restore_pending = false;
     {
@@ -288,8 +295,10 @@ void AudioProcessor_Base::setStateInformation(const void* data, int size)
         std::lock_guard<std::mutex> lock(state_mutex);
         ++restores_posted;
         state_copy = expected;
-        posted_restores.push_back(element);
+        posted_restores.push_back({element, patch != nullptr ? ++host_restores : host_restores.load()});
     }
+    if (patch != nullptr)
+        app->show_restored_patch(*patch);
     post_restore();
 }
 
@@ -320,7 +329,7 @@ void AudioProcessor_Base::post_restore()
 void AudioProcessor_Base::run_posted_restore()
 {
     // The oldest one, whichever posting comes first: restores run in the order the host gave them.
-    std::shared_ptr<juce::XmlElement> next;
+    PostedRestore next;
     {
         std::lock_guard<std::mutex> lock(state_mutex);
         if (posted_restores.empty())
@@ -328,13 +337,21 @@ void AudioProcessor_Base::run_posted_restore()
         next = std::move(posted_restores.front());
         posted_restores.pop_front();
     }
-    restore_state(*next, 1);
+    restore_state(*next.element, 1, next.generation);
     std::lock_guard<std::mutex> lock(state_mutex);
     --restores_posted;
 }
 
-void AudioProcessor_Base::restore_state(const juce::XmlElement& element, int restores_allowed)
+void AudioProcessor_Base::restore_state(const juce::XmlElement& element, int restores_allowed,
+                                        std::optional<juce::uint64> generation)
 {
+    // A restore handed over by another thread leaves the host parameters alone once a newer one
+    // has given the host its values: they stay the newer restore's.
+    applied_generation = generation.value_or(host_restores.load());
+    std::optional<qvr_midi::Parameters::ReplacedHostWrites> replaced;
+    if (generation.has_value())
+        replaced.emplace([this, g = *generation] { return host_restores.load() > g; });
+
     // Host changes still queued are applied before the restore, so that they never overwrite the
     // restored values afterwards.
     if (auto* table = app->get_parameters())
@@ -372,6 +389,9 @@ void AudioProcessor_Base::ports_reopened()
 {
     if (app == nullptr || !ProcessWide::is_plugin())
         return;
+    // The patch applied last on this thread: the host keeps the values of a newer restore.
+    const qvr_midi::Parameters::ReplacedHostWrites replaced(
+        [this, g = applied_generation.load()] { return host_restores.load() > g; });
     const bool loaded = app->load_plugin_state();
     listeners.call([loaded](Listener& l) { l.plugin_state_changed(loaded); });
 }

@@ -115,8 +115,11 @@ private:
     /** Builds the state document on the message thread and keeps a copy of it for other threads
         unless more than `restores_allowed` restores from other threads are still to run. */
     juce::String build_state(int restores_allowed = 0);
-    /** Applies a parsed state on the message thread, then keeps a copy of the resulting state. */
-    void restore_state(const juce::XmlElement& element, int restores_allowed = 0);
+    /** Applies a parsed state on the message thread, then keeps a copy of the resulting state.
+        A restore handed over by another thread comes with the number of host restores counted
+        when it was handed over (`generation`). */
+    void restore_state(const juce::XmlElement& element, int restores_allowed = 0,
+                       std::optional<juce::uint64> generation = std::nullopt);
     /** Asks the message thread to run the oldest restore handed over by another thread, once no
         host state call is in progress (it asks again until then). */
     void post_restore();
@@ -139,8 +142,19 @@ private:
     std::mutex state_mutex;
     juce::String state_copy;         // the last state document, as the host gets it
     int restores_posted = 0;  // restores handed to the message thread, not yet run (state_mutex)
-    std::deque<std::shared_ptr<juce::XmlElement>> posted_restores; // oldest first, not yet begun (state_mutex)
+    /** A restore handed to the message thread by another thread. */
+    struct PostedRestore
+    {
+        std::shared_ptr<juce::XmlElement> element;
+        juce::uint64 generation = 0; // host_restores once it was handed over
+    };
+    std::deque<PostedRestore> posted_restores; // oldest first, not yet begun (state_mutex)
     std::atomic<int> host_state_calls{0}; // host state calls in progress on other threads
+    // Restores from other threads that gave the host parameters their patch values at once, and
+    // that count when the message thread last applied a restore: until it has applied the newest,
+    // it writes no older patch's values to the host.
+    std::atomic<juce::uint64> host_restores{0};
+    std::atomic<juce::uint64> applied_generation{0};
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 
     /** Runs reopen_midi_ports once, a while after a state restore. It belongs to the processor,

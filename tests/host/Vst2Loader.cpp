@@ -243,7 +243,20 @@ std::vector<std::vector<juce::uint8>> Vst2Loader::take_midi_out()
     return std::exchange(midi_out, {});
 }
 
-intptr_t Vst2Loader::host_callback(AEffect* effect, int opcode, int index, intptr_t value, void* ptr, float)
+float Vst2Loader::last_automation(int index)
+{
+    std::lock_guard<std::mutex> guard(automation_lock);
+    const auto found = automated.find(index);
+    return found != automated.end() ? found->second : -1.0f;
+}
+
+void Vst2Loader::forget_automation()
+{
+    std::lock_guard<std::mutex> guard(automation_lock);
+    automated.clear();
+}
+
+intptr_t Vst2Loader::host_callback(AEffect* effect, int opcode, int index, intptr_t value, void* ptr, float opt)
 {
     auto* self =
         effect != nullptr && effect->user != nullptr ? static_cast<Vst2Loader*>(effect->user) : loading;
@@ -255,7 +268,11 @@ intptr_t Vst2Loader::host_callback(AEffect* effect, int opcode, int index, intpt
             return 2400;
         case audioMasterAutomate:
             if (self != nullptr)
+            {
                 ++self->automate_calls;
+                std::lock_guard<std::mutex> guard(self->automation_lock);
+                self->automated[index] = opt;
+            }
             return 0;
         case audioMasterGetSampleRate:
             return self != nullptr ? (intptr_t) self->sample_rate : 0;

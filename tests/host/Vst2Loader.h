@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -84,6 +85,11 @@ public:
     /** How often the plug-in told the host about a parameter change (audioMasterAutomate). */
     int automations() const noexcept { return automate_calls.load(); }
 
+    /** The value the plug-in last told the host for a parameter (audioMasterAutomate), or -1
+        when it has told none since the last forget_automation. */
+    float last_automation(int index);
+    void forget_automation();
+
     /** The size the plug-in asked the host for (audioMasterSizeWindow, which the host offers
         through audioMasterCanDo "sizeWindow"), 0 until asked. */
     int requested_width() const noexcept { return size_width.load(); }
@@ -107,6 +113,8 @@ private:
     std::mutex midi_lock;
     std::vector<std::vector<juce::uint8>> midi_out;
     std::atomic<int> misplaced{0}, automate_calls{0}, size_width{0}, size_height{0};
+    std::mutex automation_lock;
+    std::map<int, float> automated;
 };
 
 } // namespace tq_test

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -78,6 +79,151 @@ bool wait_for(const std::function<bool()>& done)
 /** Set on the thread that plays the host's own thread. */
 thread_local bool on_host_thread = false;
 
+/** Runs `calls` on a thread of the host's own while this (the host's message) thread turns. */
+void run_on_host_thread(const std::function<void()>& calls)
+{
+    std::atomic<bool> done{false};
+    std::thread host(
+        [&]
+        {
+            on_host_thread = true;
+            calls();
+            done = true;
+        });
+    tq_test::pump_messages_until([&] { return done.load(); }, 60000);
+    host.join();
+}
+
+/** Two saves of one instance with every patch parameter moved in between: the patch parameters,
+    each save's state and the values the host showed when it was taken. */
+template <typename State>
+struct TwoSaves
+{
+    std::vector<int> indices;
+    std::vector<State> states;
+    std::vector<std::vector<juce::String>> shown;
+};
+
+void save_vst3_twice(TwoSaves<juce::MemoryBlock>& saves)
+{
+    auto first = tq_host::load_vst3();
+    ASSERT_NE(first, nullptr);
+    first->prepareToPlay(44100.0, 256);
+    auto& params = first->getParameters();
+    saves.indices = patch_parameters([&](int i) { return params[i]->getName(100); }, params.size(),
+                                     [&](int i) { return params[i]->isAutomatable(); });
+    ASSERT_GT(saves.indices.size(), 100u);
+    for (int round = 0; round < 2; ++round)
+    {
+        for (int i : saves.indices)
+            params[i]->setValue(probe(i + round * 13));
+        juce::Random random(5);
+        ASSERT_TRUE(tq_host::process_noise_block<float>(*first, 256, random)); // the changes arrive
+        tq_test::pump_messages(50);
+        std::vector<juce::String> values; // as the plug-in shows them (it quantises)
+        for (int i : saves.indices)
+            values.push_back(params[i]->getCurrentValueAsText());
+        saves.shown.push_back(values);
+        saves.states.emplace_back();
+        first->getStateInformation(saves.states.back());
+    }
+    ASSERT_NE(saves.shown[0], saves.shown[1]);
+    first->releaseResources();
+}
+
+void save_vst2_twice(TwoSaves<std::vector<char>>& saves, int step)
+{
+    tq_test::Vst2Loader first(tq_host::vst2_library());
+    ASSERT_NE(first.effect(), nullptr) << first.error();
+    saves.indices = patch_parameters([&](int i) { return juce::String(first.parameter_name(i)); },
+                                     first.num_parameters(), [&](int i) { return first.can_be_automated(i); });
+    ASSERT_GT(saves.indices.size(), 100u);
+    for (int round = 0; round < 2; ++round)
+    {
+        // Saved right away: host values not yet taken by the message thread are saved too.
+        for (int i : saves.indices)
+            first.set_parameter(i, probe(i + round * step));
+        std::vector<juce::String> values;
+        for (int i : saves.indices)
+            values.push_back(first.parameter_display(i));
+        saves.shown.push_back(values);
+        saves.states.push_back(first.get_chunk());
+    }
+    ASSERT_NE(saves.shown[0], saves.shown[1]);
+}
+
+/** A host parameter's name as a state's patch names its value: the words joined by "_", without
+    ">" ("Osc1 Mod1 > Shape" is saved as "Osc1_Mod1_Shape"). */
+juce::String saved_name(const juce::String& host_name)
+{
+    auto words = juce::StringArray::fromTokens(host_name, " ", "");
+    words.removeString(">");
+    words.removeEmptyStrings();
+    return words.joinIntoString("_");
+}
+
+/** The positions in `indices` of the host parameters whose values the states carry: those whose
+    name a state's patch values are saved under. */
+std::vector<size_t> carried_by(const std::vector<juce::String>& state_texts, const std::vector<int>& indices,
+                               const std::function<juce::String(int)>& name_of)
+{
+    std::vector<std::unique_ptr<juce::XmlElement>> documents;
+    for (const auto& text : state_texts)
+        documents.push_back(juce::parseXML(text));
+    std::vector<size_t> carried;
+    for (size_t k = 0; k < indices.size(); ++k)
+    {
+        const auto name = saved_name(name_of(indices[k]));
+        for (const auto& document : documents)
+        {
+            auto* current = document != nullptr ? document->getChildByName("current_state") : nullptr;
+            auto* values = current != nullptr ? current->getChildByName("Parameters") : nullptr;
+            if (values != nullptr && values->hasAttribute(name))
+            {
+                carried.push_back(k);
+                break;
+            }
+        }
+    }
+    return carried;
+}
+
+/** The value a hosted instance last told its host for each parameter (NaN: none since forget). */
+class ToldValues : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit ToldValues(const juce::Array<juce::AudioProcessorParameter*>& parameters)
+        : watched(parameters), told((size_t)parameters.size())
+    {
+        forget();
+        for (auto* p : watched)
+            p->addListener(this);
+    }
+    ~ToldValues() override
+    {
+        for (auto* p : watched)
+            p->removeListener(this);
+    }
+
+    void forget()
+    {
+        for (auto& value : told)
+            value = std::numeric_limits<float>::quiet_NaN();
+    }
+    float last(int index) const { return told[(size_t)index].load(); }
+
+private:
+    void parameterValueChanged(int index, float value) override
+    {
+        if (index >= 0 && index < (int)told.size())
+            told[(size_t)index] = value;
+    }
+    void parameterGestureChanged(int, bool) override {}
+
+    juce::Array<juce::AudioProcessorParameter*> watched;
+    std::vector<std::atomic<float>> told;
+};
+
 const juce::String not_sent = "load_plugin_state: Not sending MIDI as output port not open";
 
 } // namespace
@@ -87,34 +233,13 @@ TEST(Vst3StateLifecycle, HostValuesComeBackInANewInstanceAndOnEveryLaterRestore)
     tq_host::ScopedPluginDataRoot data;
     switch_patch_loading_on();
 
-    std::vector<juce::MemoryBlock> states;
-    std::vector<std::vector<juce::String>> saved;
-    std::vector<int> indices;
-    {
-        auto first = tq_host::load_vst3();
-        ASSERT_NE(first, nullptr);
-        first->prepareToPlay(44100.0, 256);
-        auto& params = first->getParameters();
-        indices = patch_parameters([&](int i) { return params[i]->getName(100); }, params.size(),
-                                   [&](int i) { return params[i]->isAutomatable(); });
-        ASSERT_GT(indices.size(), 100u);
-        for (int round = 0; round < 2; ++round)
-        {
-            for (int i : indices)
-                params[i]->setValue(probe(i + round * 13));
-            juce::Random random(5);
-            ASSERT_TRUE(tq_host::process_noise_block<float>(*first, 256, random)); // the changes arrive
-            tq_test::pump_messages(50);
-            std::vector<juce::String> values; // as the plug-in shows them (it quantises)
-            for (int i : indices)
-                values.push_back(params[i]->getCurrentValueAsText());
-            saved.push_back(values);
-            states.emplace_back();
-            first->getStateInformation(states.back());
-        }
-        ASSERT_NE(saved[0], saved[1]);
-        first->releaseResources();
-    }
+    TwoSaves<juce::MemoryBlock> saves;
+    save_vst3_twice(saves);
+    if (HasFatalFailure())
+        return;
+    const auto& states = saves.states;
+    const auto& saved = saves.shown;
+    const auto& indices = saves.indices;
 
     auto second = tq_host::load_vst3();
     ASSERT_NE(second, nullptr);
@@ -157,28 +282,13 @@ TEST(Vst2StateLifecycle, HostValuesComeBackInANewInstanceAndOnEveryLaterRestore)
     tq_host::ScopedPluginDataRoot data;
     switch_patch_loading_on();
 
-    std::vector<std::vector<char>> chunks;
-    std::vector<std::vector<juce::String>> saved;
-    std::vector<int> indices;
-    {
-        tq_test::Vst2Loader first(tq_host::vst2_library());
-        ASSERT_NE(first.effect(), nullptr) << first.error();
-        indices = patch_parameters([&](int i) { return juce::String(first.parameter_name(i)); },
-                                   first.num_parameters(), [&](int i) { return first.can_be_automated(i); });
-        ASSERT_GT(indices.size(), 100u);
-        for (int round = 0; round < 2; ++round)
-        {
-            // Saved right away: host values not yet taken by the message thread are saved too.
-            for (int i : indices)
-                first.set_parameter(i, probe(i + round * 13));
-            std::vector<juce::String> values;
-            for (int i : indices)
-                values.push_back(first.parameter_display(i));
-            saved.push_back(values);
-            chunks.push_back(first.get_chunk());
-        }
-        ASSERT_NE(saved[0], saved[1]);
-    }
+    TwoSaves<std::vector<char>> saves;
+    save_vst2_twice(saves, 13);
+    if (HasFatalFailure())
+        return;
+    const auto& chunks = saves.states;
+    const auto& saved = saves.shown;
+    const auto& indices = saves.indices;
 
     tq_test::Vst2Loader second(tq_host::vst2_library());
     ASSERT_NE(second.effect(), nullptr) << second.error();
@@ -210,30 +320,157 @@ TEST(Vst2StateLifecycle, HostValuesComeBackInANewInstanceAndOnEveryLaterRestore)
     EXPECT_GE(count_of(log_text(data.root()), not_sent), 3) << log_text(data.root());
 }
 
+// Hosts read the parameters right after their state call returns (automation lanes, undo
+// snapshots, validators): every value the state carries is in place by then, the host has been
+// told, and a save right after gives the restored state. The call comes from the host's message
+// thread and from a thread of its own, many times over: a restore that lagged behind would show
+// in some rounds.
+TEST(Vst3StateLifecycle, EveryValueTheStateCarriesIsInPlaceWhenTheRestoreReturns)
+{
+    tq_host::ScopedPluginDataRoot data;
+    switch_patch_loading_on();
+    TwoSaves<juce::MemoryBlock> saves;
+    save_vst3_twice(saves);
+    if (HasFatalFailure())
+        return;
+
+    auto instance = tq_host::load_vst3();
+    ASSERT_NE(instance, nullptr);
+    auto& params = instance->getParameters();
+    const auto carried =
+        carried_by({tq_host::component_state_text(saves.states[0]), tq_host::component_state_text(saves.states[1])},
+                   saves.indices, [&](int i) { return params[i]->getName(100); });
+    ASSERT_GT(carried.size(), 100u);
+    ToldValues told(params);
+
+    for (int round = 0; round < 24; ++round)
+    {
+        const size_t which = (size_t)round % 2; // every round moves the parameters
+        const bool from_host_thread = round % 4 >= 2;
+        const auto& state = saves.states[which];
+        std::vector<float> before, held, told_now;
+        for (size_t k : carried)
+            before.push_back(params[saves.indices[k]]->getValue());
+        told.forget();
+        juce::MemoryBlock after;
+        const auto restore = [&]
+        {
+            instance->setStateInformation(state.getData(), (int)state.getSize());
+            for (size_t k : carried)
+            {
+                held.push_back(params[saves.indices[k]]->getValue());
+                told_now.push_back(told.last(saves.indices[k]));
+            }
+            instance->getStateInformation(after);
+        };
+        if (from_host_thread)
+            run_on_host_thread(restore);
+        else
+            restore();
+
+        int wrong = 0, untold = 0;
+        juce::String first_wrong;
+        for (size_t n = 0; n < carried.size(); ++n)
+        {
+            const int i = saves.indices[carried[n]];
+            const auto shown = params[i]->getText(held[n], 100);
+            if (shown != saves.shown[which][carried[n]])
+            {
+                if (wrong++ == 0)
+                    first_wrong = params[i]->getName(100) + " shows " + shown + ", saved " +
+                                  saves.shown[which][carried[n]];
+            }
+            if (held[n] != before[n] && told_now[n] != held[n])
+                ++untold;
+        }
+        const auto where = "round " + std::to_string(round) + (from_host_thread ? ", host thread" : ", message thread");
+        EXPECT_EQ(wrong, 0) << where << " of " << carried.size() << " values; first: " << first_wrong;
+        EXPECT_EQ(untold, 0) << where << ": changed values the host was not told";
+        EXPECT_EQ(tq_host::comparable_state(tq_host::component_state_text(after)),
+                  tq_host::comparable_state(tq_host::component_state_text(state)))
+            << where;
+        if (HasFailure())
+            break;
+    }
+}
+
+TEST(Vst2StateLifecycle, EveryValueTheStateCarriesIsInPlaceWhenTheRestoreReturns)
+{
+    tq_host::ScopedPluginDataRoot data;
+    switch_patch_loading_on();
+    TwoSaves<std::vector<char>> saves;
+    save_vst2_twice(saves, 13);
+    if (HasFatalFailure())
+        return;
+
+    tq_test::Vst2Loader plugin(tq_host::vst2_library());
+    ASSERT_NE(plugin.effect(), nullptr) << plugin.error();
+    const auto carried = carried_by({text_of(saves.states[0]), text_of(saves.states[1])}, saves.indices,
+                                    [&](int i) { return juce::String(plugin.parameter_name(i)); });
+    ASSERT_GT(carried.size(), 100u);
+
+    for (int round = 0; round < 24; ++round)
+    {
+        const size_t which = (size_t)round % 2;
+        const bool from_host_thread = round % 4 >= 2;
+        const auto& chunk = saves.states[which];
+        std::vector<float> before, held, told;
+        std::vector<juce::String> shown;
+        for (size_t k : carried)
+            before.push_back(plugin.get_parameter(saves.indices[k]));
+        plugin.forget_automation();
+        std::vector<char> after;
+        const auto restore = [&]
+        {
+            plugin.set_chunk(chunk);
+            for (size_t k : carried)
+            {
+                const int i = saves.indices[k];
+                shown.push_back(plugin.parameter_display(i));
+                held.push_back(plugin.get_parameter(i));
+                told.push_back(plugin.last_automation(i));
+            }
+            after = plugin.get_chunk();
+        };
+        if (from_host_thread)
+            run_on_host_thread(restore);
+        else
+            restore();
+
+        int wrong = 0, untold = 0;
+        juce::String first_wrong;
+        for (size_t n = 0; n < carried.size(); ++n)
+        {
+            if (shown[n] != saves.shown[which][carried[n]])
+            {
+                if (wrong++ == 0)
+                    first_wrong = juce::String(plugin.parameter_name(saves.indices[carried[n]])) + " shows " +
+                                  shown[n] + ", saved " + saves.shown[which][carried[n]];
+            }
+            if (held[n] != before[n] && told[n] != held[n])
+                ++untold;
+        }
+        const auto where = "round " + std::to_string(round) + (from_host_thread ? ", host thread" : ", message thread");
+        EXPECT_EQ(wrong, 0) << where << " of " << carried.size() << " values; first: " << first_wrong;
+        EXPECT_EQ(untold, 0) << where << ": changed values the host was not told";
+        EXPECT_EQ(tq_host::comparable_state(text_of(after)), tq_host::comparable_state(text_of(chunk))) << where;
+        if (HasFailure())
+            break;
+    }
+}
+
 TEST(Vst2StateLifecycle, StateCallsFromAHostThreadHoldingItsLockNeitherHangNorLoseState)
 {
     tq_host::ScopedPluginDataRoot data;
     switch_patch_loading_on();
 
-    std::vector<std::vector<char>> chunks;
-    std::vector<std::vector<juce::String>> saved;
-    std::vector<int> indices;
-    {
-        tq_test::Vst2Loader first(tq_host::vst2_library());
-        ASSERT_NE(first.effect(), nullptr) << first.error();
-        indices = patch_parameters([&](int i) { return juce::String(first.parameter_name(i)); },
-                                   first.num_parameters(), [&](int i) { return first.can_be_automated(i); });
-        for (int round = 0; round < 2; ++round)
-        {
-            for (int i : indices)
-                first.set_parameter(i, probe(i + round * 7));
-            std::vector<juce::String> values;
-            for (int i : indices)
-                values.push_back(first.parameter_display(i));
-            saved.push_back(values);
-            chunks.push_back(first.get_chunk());
-        }
-    }
+    TwoSaves<std::vector<char>> saves;
+    save_vst2_twice(saves, 7);
+    if (HasFatalFailure())
+        return;
+    const auto& chunks = saves.states;
+    const auto& saved = saves.shown;
+    const auto& indices = saves.indices;
 
     // A host whose callbacks take its dispatch lock: a plug-in thread calling back (the restored
     // values told to the host) waits while the host's thread holds it. The wait gives up only

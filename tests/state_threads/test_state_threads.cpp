@@ -5,7 +5,9 @@
 
 #include "core/Xml.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -296,4 +298,89 @@ TEST(StateFromHostThreads, RestoresFromAHostThreadApplyInTheOrderTheHostGaveThem
         EXPECT_NEAR(rig.host_of("/osc0/drift").getValue(), 40.0f / 127.0f, 1.0e-6f) << "round " << round;
     }
     rig.processor->remove_listener(&restores);
+}
+
+TEST(StateFromHostThreads, TheHostHoldsTheRestoredValuesWhenARestoreFromItsThreadReturns)
+{
+    // The patch values to restore, in the units the host sees: (v - min) / (max - min).
+    struct Case
+    {
+        const char* path;
+        int value;
+        float host_value;
+    };
+    const Case cases[] = {
+        {"/osc0/drift", 9, 9.0f / 127.0f},     // a CC dial
+        {"/filter/cutoff", 33, 33.0f / 127.0f}, // an NRPN dial
+        {"/osc0/sync", 0, 0.0f},                // an on/off whose default is on
+        {"/osc0/wave", 2, 1.0f},                // the last of three items
+        {"/filter/mode", 0, 0.0f},              // the first of two items, default the second
+    };
+    juce::MemoryBlock restored;
+    {
+        BridgeRig a;
+        a.connect();
+        for (const auto& c : cases)
+            a.param(c.path).set_val(c.value);
+        restored = state_of(a);
+    }
+
+    // The same restore from the message thread: what the synthesizer receives then.
+    juce::StringArray sent_by_message_thread;
+    {
+        BridgeRig c;
+        c.connect();
+        c.app->get_app_state()->set_property("plugin_load_at_startup", true);
+        drain_messages();
+        c.processor->setStateInformation(restored.getData(), (int)restored.getSize());
+        drain_messages();
+        sent_by_message_thread = c.sent();
+    }
+    ASSERT_EQ(sent_by_message_thread.size(), 1) << "the patch goes as one dump";
+
+    BridgeRig b;
+    b.connect();
+    b.app->get_app_state()->set_property("plugin_load_at_startup", true);
+    drain_messages();
+    b.host.clear();
+
+    // The host reads its parameters right after its call returns, while the message thread is
+    // still busy; then, as some hosts do, it plays the values it was told back to the plug-in.
+    std::vector<float> read_back;
+    std::vector<std::pair<int, float>> told;
+    ASSERT_TRUE(run_while_message_thread_blocked(
+        [&]
+        {
+            b.processor->setStateInformation(restored.getData(), (int)restored.getSize());
+            for (const auto& c : cases)
+                read_back.push_back(b.host_of(c.path).getValue());
+            told = b.host.values;
+            for (const auto& c : cases)
+                b.host_of(c.path).setValueNotifyingHost(c.host_value);
+        }));
+    ASSERT_EQ(read_back.size(), std::size(cases));
+    for (size_t k = 0; k < std::size(cases); ++k)
+    {
+        const auto& c = cases[k];
+        EXPECT_NEAR(read_back[k], c.host_value, 1.0e-6f) << c.path;
+        // The host was told each value during its call.
+        const int index = b.host_of(c.path).getParameterIndex();
+        const auto last = std::find_if(told.rbegin(), told.rend(),
+                                       [index](const auto& entry) { return entry.first == index; });
+        ASSERT_NE(last, told.rend()) << c.path << ": the host was not told";
+        EXPECT_NEAR(last->second, c.host_value, 1.0e-6f) << c.path;
+    }
+    EXPECT_TRUE(b.sent().isEmpty()) << "the synthesizer hears of the patch from the message thread";
+
+    // Once the message thread runs the restore, the synthesizer receives what a restore on the
+    // message thread sends (the values the host played back add nothing), and the records and
+    // the host agree.
+    drain_messages();
+    tq_test::pump_messages(100);
+    EXPECT_EQ(b.sent().joinIntoString("\n"), sent_by_message_thread.joinIntoString("\n"));
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(b.param(c.path).get_value(), c.value) << c.path;
+        EXPECT_NEAR(b.host_of(c.path).getValue(), c.host_value, 1.0e-6f) << c.path;
+    }
 }
