@@ -82,16 +82,18 @@ void Presets_UI::save_backup(std::vector<juce::uint8> dumps)
     const auto name = juce::File::createLegalFileName(synth_name() + " backup " +
                                                       juce::Time::getCurrentTime().formatted("%Y-%m-%d") + ".syx");
     auto held = std::make_shared<std::vector<juce::uint8>>(std::move(dumps));
-    qvr_platform::dialogs().choose_file_to_save(
-        "Save Backup", FileIO::get_last_save_folder().getChildFile(name), "*.syx",
-        [held](const juce::File& file)
-        {
-            if (file == juce::File())
-                return;
-            if (FileIO::write_file(file, held->data(), held->size()))
-                qvr_platform::dialogs().show_message(juce::MessageBoxIconType::InfoIcon, "Backup",
-                                                     "Saved " + file.getFileName() + " successfully", {}, {});
-        });
+    // The file gateway's chooser: a name typed without ".syx" gets it, so that the SysEx loads
+    // list the backup.
+    FileIO::choose_file_to_save("Save Backup", "syx", true, name, {},
+                                [held](const juce::File& file)
+                                {
+                                    if (!FileIO::write_file(file, held->data(), held->size()))
+                                        return false;
+                                    qvr_platform::dialogs().show_message(
+                                        juce::MessageBoxIconType::InfoIcon, "Backup",
+                                        "Saved " + file.getFileName() + " successfully", {}, {});
+                                    return true;
+                                });
 }
 
 void Presets_UI::restore()

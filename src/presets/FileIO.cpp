@@ -127,18 +127,56 @@ void FileIO::choose_file_to_save(const juce::String& title, const juce::String& 
     const auto start = default_name.isEmpty()
                            ? folder
                            : folder.getChildFile(qvr_platform::make_legal_file_name(default_name));
+    const auto pattern = pattern_of(path_or_extension);
     qvr_platform::dialogs().choose_file_to_save(
-        title, start, pattern_of(path_or_extension),
-        [completion = std::move(completion), writer = std::move(writer)](const juce::File& chosen)
+        title, start, pattern,
+        [pattern, completion = std::move(completion), writer = std::move(writer)](const juce::File& chosen) mutable
         {
             if (chosen == juce::File())
                 return;
-            last_save_folder() = chosen.getParentDirectory();
-            last_save_folder_set() = true;
-            const bool ok = writer ? writer(chosen) : false;
-            if (completion)
-                completion(ok);
+            // A name typed without the extension gets it: the matching load lists only files
+            // that carry it.
+            const auto target = with_extension(chosen, pattern);
+            auto write = [target, completion = std::move(completion), writer = std::move(writer)]
+            {
+                last_save_folder() = target.getParentDirectory();
+                last_save_folder_set() = true;
+                const bool ok = writer ? writer(target) : false;
+                if (completion)
+                    completion(ok);
+            };
+            // The chooser warned about the file the user named, not about this one.
+            if (target != chosen && target.exists())
+                qvr_platform::dialogs().ask_ok_cancel(
+                    juce::MessageBoxIconType::WarningIcon, "File already exists",
+                    "There's already a file called: " + target.getFullPathName() +
+                        "\n\nAre you sure you want to overwrite it?",
+                    "Overwrite", "Cancel",
+                    [write = std::move(write)](bool ok) mutable
+                    {
+                        if (ok)
+                            write();
+                    });
+            else
+                write();
         });
+}
+
+juce::File FileIO::with_extension(const juce::File& chosen, const juce::String& pattern)
+{
+    juce::StringArray extensions;
+    for (const auto& wildcard : juce::StringArray::fromTokens(pattern, ";,", {}))
+    {
+        const auto w = wildcard.trim();
+        if (w.startsWith("*.") && w.length() > 2 && !w.substring(2).containsAnyOf("*?"))
+            extensions.add(w.substring(1));
+    }
+    if (extensions.isEmpty() || chosen == juce::File())
+        return chosen;
+    for (const auto& extension : extensions)
+        if (chosen.getFileName().endsWithIgnoreCase(extension))
+            return chosen;
+    return chosen.getSiblingFile(chosen.getFileName() + extensions[0]);
 }
 
 void FileIO::choose_file_to_load(const juce::String& title, const juce::String& path_or_extension,

@@ -64,11 +64,16 @@ public:
 
     /** Without a chooser writes `path_or_extension` (a full path) and tells the completion. With
         one, offers `default_name` in the last save folder with the extension's pattern; a
-        confirmed file becomes the new last save folder's child and is written; a cancelled
-        chooser calls nothing. */
+        confirmed file gets the extension when it has none of the pattern's (an existing file of
+        that name is replaced only after the user agreed), becomes the new last save folder's
+        child and is written; a cancelled chooser calls nothing. */
     static void choose_file_to_save(const juce::String& title, const juce::String& path_or_extension,
                                     bool use_chooser, const juce::String& default_name, Completion completion,
                                     Writer writer);
+    /** `chosen` when its name ends with one of the extensions of `pattern` ("*.xml", or several
+        joined by ";"), else `chosen` with the first of them appended ("Pad" and "Pad.old" give
+        "Pad.xml" and "Pad.old.xml"). A pattern without an extension leaves it as it is. */
+    static juce::File with_extension(const juce::File& chosen, const juce::String& pattern);
     /** Without a chooser opens `path_or_extension` and hands the stream to the reader (nothing
         when it cannot be opened). With one, the user picks a file; one that cannot be opened
         gives "Cannot open for reading"; a cancelled chooser calls nothing. */
@@ -278,7 +283,8 @@ private:
     static void read_sysex_bank_file(juce::InputStream* stream, const juce::String& name, Int_Completion done,
                                      Presets* store, int dump_size, int target_bank,
                                      MIDIProcessor* processor);
-    /** The dump of a store slot for a file (its values encoded first); empty when none. */
+    /** The dump of a store slot for a file (its values encoded over its image first, which
+        keeps the bytes no parameter covers); empty when none. */
     static std::vector<juce::uint8> slot_dump(Preset& preset, MIDIProcessor* processor, int& status);
     /** A box with a question; `answer` gets true for "Ok". */
     static void ask(const juce::String& title, const juce::String& message, std::function<void(bool)> answer);
