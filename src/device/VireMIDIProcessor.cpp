@@ -168,14 +168,16 @@ bool MIDIProcessor::fetch(int kind, int bank, int number)
 bool MIDIProcessor::image_of(qvr_midi::Preset* preset, int kind, std::vector<juce::uint8>& image) const
 {
     // The preset's own image, rebuilt from its values: a working preset has no store index, so
-    // looking it up by index would find another preset.
-    if (preset == nullptr || preset->write_sysex(false, false) < 0)
+    // looking it up by index would find another preset. It is rebuilt in a copy: the preset's
+    // image keeps the dump it holds, which a SysEx bank saved later writes back whole.
+    if (preset == nullptr)
         return false;
-    auto lock = preset->lock_values();
-    const auto& buffer = preset->get_sysex();
-    if (buffer.get_data() == nullptr || (kind != -1 && buffer.kind != kind))
-        return false;
-    image.assign(buffer.data.begin(), buffer.data.end());
+    {
+        auto lock = preset->lock_values();
+        if (kind != -1 && preset->get_sysex().kind != kind)
+            return false;
+    }
+    image = preset->rebuilt_sysex();
     return !image.empty();
 }
 

@@ -21,15 +21,11 @@ namespace qvr_gui
 {
 namespace
 {
-/** The preset's image rebuilt from its values, or empty. */
+/** The preset's image rebuilt from its values (in a copy: the preset keeps the dump it holds),
+    or empty. */
 std::vector<juce::uint8> fresh_image(qvr_midi::Preset& preset)
 {
-    preset.write_sysex(false, false);
-    auto lock = preset.lock_values();
-    const auto& buffer = preset.get_sysex();
-    if (buffer.get_data() == nullptr || buffer.length <= 0)
-        return {};
-    return std::vector<juce::uint8>(buffer.get_data(), buffer.get_data() + buffer.length);
+    return preset.rebuilt_sysex();
 }
 } // namespace
 

@@ -51,7 +51,9 @@ std::vector<juce::uint8> FileIO::slot_dump(Preset& preset, MIDIProcessor* proces
     auto* sysex = processor != nullptr ? processor->get_sysex_processor() : nullptr;
     if (sysex == nullptr)
         return {};
-    preset.write_sysex(false, false);
+    // The values go into the image over the dump it holds: what the values do not change, and
+    // the bytes no parameter covers, stay as the file or the synthesizer gave them.
+    preset.update_sysex();
     std::vector<juce::uint8> image;
     {
         auto lock = preset.lock_values();

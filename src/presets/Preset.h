@@ -267,6 +267,14 @@ public:
     int decode_sysex(bool take_name, bool b, int kind) { return read_sysex(take_name, b, kind); }
     /** write_sysex, then marks the image current. */
     int encode_sysex(int a, bool b) { return write_sysex(a != 0, b); }
+    /** Writes the values into the image over the dump it holds, changing only what differs: a
+        value the image already holds keeps its bytes, and so does every byte no parameter
+        covers (what a file or the synthesizer gave it). Answers as write_sysex. */
+    int update_sysex();
+    /** The image as write_sysex rebuilds it from the values, built in a copy that is answered:
+        the preset's own image keeps the dump it holds. Empty without a SysEx processor or an
+        image. */
+    std::vector<juce::uint8> rebuilt_sysex();
     /** store_from_parameters. */
     int capture_values(int part, bool only_dirty, bool update_dirty)
     {

@@ -49,4 +49,33 @@ int Preset::write_sysex(bool, bool)
     return processor->build_outgoing_sysex(store, sysex.get_data(), get_kind(), false);
 }
 
+std::vector<juce::uint8> Preset::rebuilt_sysex()
+{
+    auto* processor = midi_processor != nullptr ? midi_processor->get_sysex_processor() : nullptr;
+    if (processor == nullptr)
+        return {};
+    auto formats_lock = processor->lock_formats();
+    auto lock = lock_values();
+    if (sysex.get_data() == nullptr)
+        return {};
+    std::vector<juce::uint8> image(sysex.data);
+    Preset_Values store(*this);
+    if (processor->build_outgoing_sysex(store, image.data(), get_kind(), false) < 0)
+        return {};
+    return image;
+}
+
+int Preset::update_sysex()
+{
+    auto* processor = midi_processor != nullptr ? midi_processor->get_sysex_processor() : nullptr;
+    if (processor == nullptr)
+        return -1;
+    auto formats_lock = processor->lock_formats();
+    auto lock = lock_values();
+    if (sysex.get_data() == nullptr)
+        return -1;
+    Preset_Values store(*this);
+    return processor->update_outgoing_sysex(store, sysex.get_data(), get_kind());
+}
+
 } // namespace qvr_midi

@@ -33,6 +33,11 @@ std::vector<juce::uint8> Bulk_Fixture::image_of(int index) const
     return std::vector<juce::uint8>(buffer.get_data(), buffer.get_data() + buffer.length);
 }
 
+std::vector<juce::uint8> Bulk_Fixture::encoded_image_of(int index) const
+{
+    return preset(index).rebuilt_sysex();
+}
+
 std::unique_ptr<qvr_gui::BulkPresetJob> Bulk_Fixture::job(qvr_gui::BulkPresetJob::Cmd command, int count,
                                                           int source_bank, int target_bank) const
 {

@@ -40,6 +40,9 @@ struct Bulk_Fixture
     qvr_midi::Preset& preset(int index) const { return store().get(index, false, true, false); }
     /** The preset's image bytes. */
     std::vector<juce::uint8> image_of(int index) const;
+    /** The image the preset's values encode to: what sending or uploading it gives the
+        instrument (the preset's own image keeps what it holds). */
+    std::vector<juce::uint8> encoded_image_of(int index) const;
     /** A job of the range form over the patch store. */
     std::unique_ptr<qvr_gui::BulkPresetJob> job(qvr_gui::BulkPresetJob::Cmd command, int count,
                                                 int source_bank, int target_bank) const;

@@ -38,7 +38,7 @@ TEST(BulkSends, ProgramsGoOnChannel16ThenThePatchToTheEditBuffer)
     EXPECT_EQ(programs, (std::vector<std::pair<int, int>>{{0, 0}, {0, 1}}));
     const auto sysex = f.s.sim->received_sysex();
     ASSERT_EQ(f.s.sim->count_received(0x00), 2);
-    EXPECT_EQ(f.s.sim->edit_patch(), f.image_of(300)); // item 1 sends preset 300, not preset 1
+    EXPECT_EQ(f.s.sim->edit_patch(), f.encoded_image_of(300)); // item 1 sends preset 300, not preset 1
     EXPECT_EQ(runner.paused_ms, 200);
 }
 

@@ -47,7 +47,7 @@ TEST(BulkUpload, EveryPatchIsStoredInTheInstrumentsMemory)
         {
             const int target = c.first_target + i;
             const auto stored = f.s.sim->patch(target);
-            ASSERT_EQ(stored, f.image_of(i)) << "slot " << target;
+            ASSERT_EQ(stored, f.encoded_image_of(i)) << "slot " << target;
             if (c.first_target != 0)
             {
                 ASSERT_EQ(f.preset(target).get_name(),

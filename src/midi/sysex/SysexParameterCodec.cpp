@@ -294,7 +294,10 @@ int Sysex_Processor::encode_image(Sysex_Value_Store& source, juce::uint8* data, 
         }
         if (is_name(p))
         {
-            format.write_name(source.get_name(p), data, static_cast<juce::uint8>(name_pad));
+            const auto name = source.get_name(p);
+            if (pass.keep_held && format.get_name(data) == name)
+                continue;
+            format.write_name(name, data, static_cast<juce::uint8>(name_pad));
             ++count;
             continue;
         }
@@ -302,13 +305,17 @@ int Sysex_Processor::encode_image(Sysex_Value_Store& source, juce::uint8* data, 
         {
             if (!text_fits(format, p.sysex_offset, p.text_length))
                 continue;
-            write_sysex_text(source.get_text(p).substring(0, p.text_length), data + p.sysex_offset, p.text_length,
-                             0);
+            const auto text = source.get_text(p).substring(0, p.text_length);
+            if (pass.keep_held && read_sysex_text(data + p.sysex_offset, p.text_length) == text)
+                continue;
+            write_sysex_text(text, data + p.sysex_offset, p.text_length, 0);
             ++count;
             continue;
         }
         const int value = values.empty() ? source.get_value(p) : values[i];
-        if (value != unset_value && encode_field(format, c, &source, value, data))
+        if (value == unset_value || (pass.keep_held && decode_field(format, c, data) == value))
+            continue;
+        if (encode_field(format, c, &source, value, data))
             ++count;
     }
     apply_raw_ranges(data, format, source.preserved_ranges());
@@ -524,6 +531,21 @@ int Sysex_Processor::build_outgoing_sysex(Sysex_Value_Store& preset, juce::uint8
     Image_Pass pass;
     pass.kind = kind;
     pass.all_parts = preset.all_parts();
+    return encode_image(preset, data, *format, pass);
+}
+
+int Sysex_Processor::update_outgoing_sysex(Sysex_Value_Store& preset, juce::uint8* data, int kind)
+{
+    if (kind == -1 || data == nullptr)
+        return 0;
+    auto lock = lock_formats();
+    auto* format = find_format(kind, 0);
+    if (format == nullptr || coded_parameters(format->key).empty())
+        return -1;
+    Image_Pass pass;
+    pass.kind = kind;
+    pass.all_parts = preset.all_parts();
+    pass.keep_held = true;
     return encode_image(preset, data, *format, pass);
 }
 

@@ -379,6 +379,13 @@ public:
     virtual int build_outgoing_sysex(Sysex_Value_Store& preset, juce::uint8* buffer, int kind,
                                      bool with_header);
 
+    /** Encodes a preset's values into the data of a dump of `kind` that the preset's image
+        holds, changing only what differs from it: a value the data already hold keeps its bytes
+        exactly as they are, and so does every byte no parameter covers; then the fixed and
+        preserved ranges. Answers the number of fields written; 0 for kind -1, -1 when the format
+        has no parameters. */
+    int update_outgoing_sysex(Sysex_Value_Store& preset, juce::uint8* data, int kind);
+
     /** Encodes the live parameter values of a format (kind and part; -1: the ones being edited)
         into a dump buffer (null: the format's own data, zeroed first; a given buffer keeps the
         bytes no record covers): every parameter written in its transmitted form, then the fixed
@@ -434,13 +441,15 @@ public:
         int part = 0;              ///< the records' part
         bool all_parts = false;    ///< every part of the kind (a preset that keeps all parts)
         bool only_changed = false; ///< live values only: dirty (or, encoding, sent) records alone
+        bool keep_held = false;    ///< encoding: a value the data already hold keeps its bytes
     };
 
     /** The one encoder: writes every record of the pass from `source` into `data` (the format's
         data length; bytes of records without a value are left as they are): the name, texts
         (zero-padded), values clamped into their range and sent in their transmitted form, the
         device's fields through its hook, then the fixed ranges and the source's preserved
-        ranges. Answers the number of fields written. Hold lock_formats. */
+        ranges. With the pass's `keep_held` a record whose value (name, text) the data already
+        hold is not written. Answers the number of fields written. Hold lock_formats. */
     int encode_image(Sysex_Value_Store& source, juce::uint8* data, Sysex_Buffer& format, const Image_Pass& pass);
 
     /** The one decoder: reads every record of the pass from `data` into `sink` (the name, texts,
