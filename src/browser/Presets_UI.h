@@ -262,7 +262,9 @@ public:
     /** The first store index of the bank the bar shows. */
     int shown_bank_offset() const;
     /** Applies the edit buffer to the editor (its values become the stored ones), encodes it,
-        sends it to the synthesizer's edit buffer and recomputes the dirty state. */
+        sends it to the synthesizer's edit buffer and recomputes the dirty state. With
+        `all_parameters` (a preset file) the D-Ozaras take its assignments, and the window's
+        D-Ozara panel and performance view show their names. */
     void apply_and_send(qvr_midi::Preset& edit, int apply_part, bool all_parameters);
 
     // Listeners -----------------------------------------------------------------------------------

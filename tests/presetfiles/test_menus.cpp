@@ -4,8 +4,14 @@
 #include "FileFixtures.h"
 
 #include "midi/MIDIProcessor.h"
+#include "midi/VMacro.h"
+#include "modulation/ModulationPages.h"
+#include "modulation/VMacros.h"
+#include "perform/PerformPages.h"
+#include "perform/PerformanceView.h"
 #include "presets/FileIO.h"
 #include "presets/Preset.h"
+#include "window/PageRegistry.h"
 
 using tq_bar::Bar_Rig;
 using tq_files::Entry;
@@ -142,6 +148,51 @@ TEST(PresetFileMenus, ASingleXmlFileIsAppliedAsStoredAndSentOnce)
     EXPECT_FALSE(r.rig.app->get_parameters()->is_edited());
     // The store itself is untouched.
     EXPECT_NE(r.store().get_preset(3)->get_name(), "Warm Pad");
+}
+
+TEST(PresetFileMenus, ASingleXmlFileGivesTheDOzarasItsNamesAndThePanelsShowThem)
+{
+    // The window's D-Ozara panel and performance view, as the plug-in registers them.
+    struct Pages
+    {
+        Pages()
+        {
+            qvr_gui::register_modulation_pages();
+            qvr_gui::register_perform_pages();
+        }
+        ~Pages() { qvr_gui::Page_Registry::clear(); }
+    } pages;
+    Bar_Rig r;
+    auto& window = r.rig.base_window();
+    auto* panel = dynamic_cast<qvr_gui::VMacros*>(window.get_place_page("VMacros"));
+    auto* view = dynamic_cast<qvr_gui::PerformanceView*>(window.get_place_page("PerformanceView"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(panel->macro(0).name_label.getText(), "[D-Ozara 1]");
+
+    // A preset file whose D-Ozaras 1 and 3 have a destination and a name of their own.
+    auto& source = *r.store().get_preset(5);
+    source.set_name("Named", false);
+    source.set_value("/vm1/desta/dest", 10, false);
+    source.set_value("/vm3/desta/dest", 12, false);
+    source.set_vmacro_name(0, "Sweep");
+    source.set_vmacro_name(2, "Wobble");
+    const auto file = r.rig.data_root.root().getChildFile("My Files/Named.xml");
+    file.getParentDirectory().createDirectory();
+    qvr_midi::FileIO::save_single(file.getFullPathName(), source, false, {});
+    ASSERT_TRUE(file.existsAsFile());
+
+    r.dialogs.queue_file(file);
+    r.bar().load_menu_result(1); // Load Patch
+    r.settle();
+    ASSERT_EQ(r.bar().get_current_name(), "Named");
+    EXPECT_EQ(r.rig.app->get_midi_processor()->get_vmacro(0)->name, "Sweep");
+    const juce::StringArray expected{"Sweep", "[D-Ozara 2]", "Wobble", "[D-Ozara 4]"};
+    for (int n = 0; n < expected.size(); ++n)
+    {
+        EXPECT_EQ(panel->macro(n).name_label.getText(), expected[n]) << "panel, D-Ozara " << n + 1;
+        EXPECT_EQ(view->vmacro_sliders.names[n], expected[n]) << "performance view, D-Ozara " << n + 1;
+    }
 }
 
 TEST(PresetFileMenus, DecliningTheDiscardPromptOpensNoChooser)
