@@ -6,6 +6,7 @@
 #include "core/AppState.h"
 #include "core/Interfaces.h"
 #include "midi/MIDIProcessor.h"
+#include "presets/BrowserDB.h"
 #include "presets/Presets.h"
 #include "window/MainGUI_Base.h"
 #include "window/PageRegistry.h"
@@ -44,6 +45,15 @@ void Browser_Window_Listener::entry_selected(int store_index, bool load, bool)
     when_allowed(
         [this, store_index]
         {
+            // A single patch of the list, while the window edits a multi, goes into the part.
+            if (window.takes_browser_patches())
+            {
+                auto* app = window.get_app();
+                auto* patches = app != nullptr ? app->get_presets() : nullptr;
+                if (auto* patch = patches != nullptr ? patches->get_preset(store_index, false, true, true) : nullptr)
+                    window.take_browser_patch(*patch);
+                return;
+            }
             if (auto* b = bar())
                 b->set_selected_preset(store_index, true, false);
             window.relayout();
@@ -72,8 +82,19 @@ void Browser_Window_Listener::preset_selected(const qvr_app::BrowserDB_Interface
             if (d == nullptr)
                 return;
             const auto names = d->get_pack_names(false);
-            if (const auto* e = d->find_entry(names.indexOf(pack) + 1, id))
-                d->load_entry(e, true);
+            const auto* e = d->find_entry(names.indexOf(pack) + 1, id);
+            if (e == nullptr)
+                return;
+            // A patch file, while the window edits a multi, is read without being sent and goes
+            // into the part.
+            if (window.takes_browser_patches())
+            {
+                auto* scratch = d->get_scratch_preset();
+                if (scratch != nullptr && d->load_entry(e, false).isNotEmpty())
+                    window.take_browser_patch(*scratch);
+                return;
+            }
+            d->load_entry(e, true);
         });
 }
 
@@ -84,6 +105,11 @@ void Browser_Window_Listener::user_preset_selected(qvr_midi::Preset* preset)
     when_allowed(
         [this, preset]
         {
+            if (window.takes_browser_patches())
+            {
+                window.take_browser_patch(*preset);
+                return;
+            }
             auto* app = window.get_app();
             auto* store = app != nullptr ? app->get_current_presets() : nullptr;
             auto* edit = store != nullptr ? store->get_work_preset(0) : nullptr;

@@ -117,6 +117,13 @@ public:
         with SHIFT pastes the copy into it (only into what is being edited) and sends what is
         edited (the patch or the multi) as one image. */
     void copy_or_paste_part(int page, bool paste);
+    /** While the multi is edited and the browser shows single patches: a chosen patch goes
+        into the shown part. */
+    bool takes_browser_patches() const override;
+    /** The patch replaces the shown part of the multi as the editor shows it (the edited multi
+        takes the live values of both parts first); the multi is applied, shown and sent whole,
+        and the stored multi stays as it was. */
+    void take_browser_patch(qvr_midi::Preset& patch) override;
     /** The values copied last by path inside the part ("/osc1/wave"; empty: none). */
     const std::map<juce::String, int>& get_part_clipboard() const noexcept { return part_clipboard; }
     /** The status bar offers the update `text` as its blinking notice. */

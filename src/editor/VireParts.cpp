@@ -8,6 +8,7 @@
 #include "midi/MIDIProcessor.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
+#include "presets/Preset.h"
 #include "presets/Presets.h"
 #include "window/PresetsBarSeam.h"
 
@@ -150,6 +151,32 @@ int MainGUI::part_page_of(juce::Button* button) const
     if (button == &part_b_button)
         return 2;
     return -1;
+}
+
+bool MainGUI::takes_browser_patches() const
+{
+    const auto* state = app != nullptr ? dynamic_cast<const AppState*>(app->get_app_state()) : nullptr;
+    return zurezu && multi_mode && state != nullptr && state->multi_view &&
+           state->browser_location.contains("Single");
+}
+
+void MainGUI::take_browser_patch(qvr_midi::Preset& patch)
+{
+    auto* vire_app = dynamic_cast<App*>(app);
+    auto* multis = app != nullptr ? app->get_multis() : nullptr;
+    auto* edited = multis != nullptr ? multis->get_work_preset(0) : nullptr;
+    auto* table = app != nullptr ? app->get_parameters() : nullptr;
+    if (vire_app == nullptr || edited == nullptr || table == nullptr)
+        return;
+    // The part goes into the multi the editor shows, not into the stored one: the other part
+    // keeps its edits, and the stored multi is only changed when the user stores.
+    const bool part_b = current_part == 2;
+    edited->capture_live_values(0);
+    vire_app->copy_patch_to_part(patch, part_b, false); // sends the edited multi
+    edited->load_gui(qvr_midi::Preset::LoadOptions{});
+    table->refresh_controls(true);
+    update_all(true, true);
+    show_part_info(part_b ? 1 : 0);
 }
 
 void MainGUI::copy_or_paste_part(int page, bool paste)

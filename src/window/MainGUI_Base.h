@@ -316,6 +316,11 @@ public:
     /** A preset was applied to the editor: its tags show, and in multi editing the shown
         part's texts. */
     virtual bool preset_loaded(qvr_midi::Preset& preset);
+    /** Whether a patch chosen in the browser now goes to the window instead of the presets bar
+        (the edition copies single patches chosen while it edits a multi into the shown part). */
+    virtual bool takes_browser_patches() const { return false; }
+    /** Takes a patch chosen in the browser (while takes_browser_patches answers true). */
+    virtual void take_browser_patch(qvr_midi::Preset&) {}
     /** The content width the window asks for. */
     int get_content_width() const { return content_width(); }
     /** The window size for the current view, sub panel and layout (width, height). */
