@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace qvr_tq::Vire
 {
@@ -113,9 +114,11 @@ public:
     void set_patch_category(int index) override;
     /** The edited part's status texts and stores after a switch of `multi` (page shown). */
     void show_edit_mode(bool multi, int page);
-    /** CTRL-click on "Synth" (page 0), "Part A" (1) or "Part B" (2): copies that patch or part;
-        with SHIFT pastes the copy into it (only into what is being edited) and sends what is
-        edited (the patch or the multi) as one image. */
+    /** CTRL-click on "Synth" (page 0), "Part A" (1) or "Part B" (2): copies the first 380 bytes
+        of that patch or part in its image (the single patch's, or the multi's with part B 512
+        bytes after part A), the image first taking the live values of its kind; with SHIFT
+        pastes the copy there (only into what is being edited), decodes the image into the
+        parameters and sends it as one image. */
     void copy_or_paste_part(int page, bool paste);
     /** While the multi is edited and the browser shows single patches: a chosen patch goes
         into the shown part. */
@@ -124,8 +127,8 @@ public:
         takes the live values of both parts first); the multi is applied, shown and sent whole,
         and the stored multi stays as it was. */
     void take_browser_patch(qvr_midi::Preset& patch) override;
-    /** The values copied last by path inside the part ("/osc1/wave"; empty: none). */
-    const std::map<juce::String, int>& get_part_clipboard() const noexcept { return part_clipboard; }
+    /** The bytes copied last (empty: none). */
+    const std::vector<juce::uint8>& get_part_clipboard() const noexcept { return part_clipboard; }
     /** The status bar offers the update `text` as its blinking notice. */
     void show_update_notice(const juce::String& text) override;
     /** The edition's status bar. */
@@ -154,8 +157,7 @@ private:
 
     std::unique_ptr<SynthMain> single_page, part_a_page, part_b_page;
     std::unique_ptr<StatusBar> vire_status_bar;
-    std::map<juce::String, int> part_clipboard;
-    std::map<juce::String, juce::String> part_clipboard_texts;
+    std::vector<juce::uint8> part_clipboard;
     const bool zurezu;
     qvr_gui::MyTextButton mod_button{"Mod"}, fx_button{"FX1"}, wave_button{"Wave"},
         multi_button{"Multi"}, part_a_button{"Part A"}, part_b_button{"Part B"},

@@ -6,6 +6,7 @@
 #include "device/VireApp.h"
 #include "device/VireAppState.h"
 #include "midi/MIDIProcessor.h"
+#include "midi/sysex/Sysex_Processor.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
 #include "presets/Preset.h"
@@ -21,12 +22,6 @@ namespace
 constexpr int part_bytes = 380;
 constexpr int part_b_offset = 512;
 
-/** Whether the parameter holds a text (a patch name) rather than a number. */
-bool is_text(const qvr_midi::Parameter& p)
-{
-    return p.type == 19 || p.type == 6;
-}
-
 /** The value of a parameter: current, else stored, else 0. */
 int value_or_stored(const qvr_midi::Parameter& p)
 {
@@ -36,30 +31,6 @@ int value_or_stored(const qvr_midi::Parameter& p)
     return v == qvr_midi::unset_value ? 0 : v;
 }
 
-/** Whether `p` lies in the data of page `page` (0 the single patch, 1 part A, 2 part B): the
-    first 380 bytes of that patch. `tail` gets its path inside the patch. */
-bool in_page(const qvr_midi::Parameter& p, int page, juce::String& tail)
-{
-    if (p.sysex_offset < 0)
-        return false;
-    int offset = p.sysex_offset;
-    if (page == 0)
-    {
-        if (p.sysex_kind != 1 || p.path.startsWith("/t1/") || p.path.startsWith("/t2/"))
-            return false;
-        tail = p.path;
-    }
-    else
-    {
-        const auto prefix = "/t" + juce::String(page);
-        if (p.sysex_kind != 2 || !p.path.startsWith(prefix + "/"))
-            return false;
-        tail = p.path.substring(prefix.length());
-        if (page == 2)
-            offset -= part_b_offset;
-    }
-    return offset >= 0 && offset < part_bytes;
-}
 } // namespace
 
 void MainGUI::show_update_notice(const juce::String& text)
@@ -182,58 +153,42 @@ void MainGUI::take_browser_patch(qvr_midi::Preset& patch)
 void MainGUI::copy_or_paste_part(int page, bool paste)
 {
     auto* table = app != nullptr ? app->get_parameters() : nullptr;
-    if (table == nullptr || page < 0 || page > 2)
+    auto* mp = app != nullptr ? app->get_midi_processor() : nullptr;
+    auto* sysex = mp != nullptr ? mp->get_sysex_processor() : nullptr;
+    if (table == nullptr || sysex == nullptr || page < 0 || page > 2)
         return;
-    if (!paste)
-    {
-        part_clipboard.clear();
-        part_clipboard_texts.clear();
-        juce::String tail;
-        for (auto* p : table->get_parameter_list())
-            if (p != nullptr && in_page(*p, page, tail))
-            {
-                if (is_text(*p))
-                    part_clipboard_texts[tail] = p->get_text();
-                else
-                    part_clipboard[tail] = value_or_stored(*p);
-            }
-        return;
-    }
     // A paste goes only into what is being edited: the synthesizer holds that, and a fetch on
     // the next switch would silently replace anything else.
-    if ((part_clipboard.empty() && part_clipboard_texts.empty()) || (page == 0) == multi_mode)
+    if (paste && (part_clipboard.empty() || (page == 0) == multi_mode))
         return;
-    juce::String tail;
-    bool changed = false;
-    for (auto* p : table->get_parameter_list())
+    // The button's patch or part as bytes of its image: the single patch's (kind 1) or the
+    // multi's (kind 2, part B 512 bytes after part A). The image first takes the live values of
+    // its kind, so that it holds what the editor shows.
+    const int kind = page == 0 ? 1 : 2;
+    const int offset = page == 2 ? part_b_offset : 0;
+    sysex->store_live_values(nullptr, kind, 0, false);
     {
-        if (p == nullptr || !in_page(*p, page, tail))
-            continue;
-        if (is_text(*p))
+        auto lock = sysex->lock_formats();
+        auto* format = sysex->find_format(kind, 0);
+        if (format == nullptr || format->get_data() == nullptr || format->length < offset + part_bytes)
+            return;
+        auto* bytes = format->get_data() + offset;
+        if (!paste)
         {
-            const auto it = part_clipboard_texts.find(tail);
-            if (it != part_clipboard_texts.end() && it->second != p->get_text())
-            {
-                p->set_val(it->second, true, false);
-                changed = true;
-            }
-            continue;
+            part_clipboard.assign(bytes, bytes + part_bytes);
+            return;
         }
-        const auto it = part_clipboard.find(tail);
-        if (it == part_clipboard.end() || it->second == p->get_value())
-            continue;
-        p->set_val(it->second, true, true);
-        changed = true;
+        // The part that already holds these bytes (the selector also reports the part button
+        // it switches off) takes nothing and sends nothing.
+        if (std::equal(part_clipboard.begin(), part_clipboard.end(), bytes))
+            return;
+        std::copy(part_clipboard.begin(), part_clipboard.end(), bytes);
     }
-    // The synthesizer takes the pasted patch or part as one image of what is edited: values
-    // known only by their place in the dump (the name among them) have no controller.
-    auto* mp = app->get_midi_processor();
-    auto* store = app->get_current_presets();
-    if (auto* edit = store != nullptr ? store->get_work_preset(0) : nullptr; changed && edit != nullptr && mp != nullptr)
-    {
-        edit->capture_live_values(0);
-        mp->send_preset(edit, store->get_kind(), 0);
-    }
+    // The edited image goes back into the parameters and, as one image, to the synthesizer:
+    // values known only by their place in the dump (the name among them) have no controller.
+    table->apply_sysex_full(nullptr, 1, 0, 0);
+    sysex->send_current(kind, 0, nullptr);
+    mp->reset_sent_values(0);
     table->refresh_controls(true);
     update_all(true, true);
     if (page > 0)

@@ -237,6 +237,63 @@ TEST(PartEditing, CtrlClickCopiesPartBAndCtrlShiftClickPastesItIntoPartA)
     EXPECT_EQ(f.param(1, "/patch/name").get_text().trimEnd(), "Copied B");
 }
 
+TEST(PartEditing, TheCopyAndPasteCarryThe380BytesOfThePatchOrPartImage)
+{
+    Multi_Fixture f;
+    auto wait_requests = [&f]
+    {
+        f.rig.settle_until([&] { return f.rig.app->get_midi_processor()->get_sysex_processor()->outstanding_requests() == 0; });
+        tq_test::pump_messages(20);
+    };
+    // The single patch, edited: byte 128 ("/filter/res") and byte 150 ("/env1/hold", a byte
+    // of the patch image only: the parts have no place for it in the multi image).
+    f.w.set_edit_multi(false, true);
+    wait_requests();
+    auto& res = *f.table.find("/filter/res");
+    auto& hold = *f.table.find("/env1/hold");
+    f.edit(res, res.get_value() == 99 ? 98 : 99);
+    f.edit(hold, hold.get_value() == 55 ? 54 : 55);
+    {
+        Keys_Held keys(true, false);
+        click_selector(f.w, "Synth");
+    }
+    EXPECT_EQ(f.w.get_part_clipboard().size(), 380u);
+
+    // Pasted into part A of the multi: the instrument gets the multi whose first 380 bytes are
+    // the patch's, and the part shows its values.
+    f.w.set_edit_multi(true, true);
+    wait_requests();
+    ASSERT_EQ(f.w.current_part, 1);
+    f.rig.sim->clear_received();
+    {
+        Keys_Held keys(true, true);
+        click_selector(f.w, "Part A");
+    }
+    f.rig.settle_until([&] { return false; }, 100);
+    EXPECT_EQ(f.rig.sim->count_received(0x02), 1);
+    auto multi = f.rig.sim->edit_multi();
+    EXPECT_EQ(multi[128], res.get_value());
+    EXPECT_EQ(multi[150], hold.get_value());
+    EXPECT_EQ(f.param(1, "/filter/res").get_value(), res.get_value());
+
+    // Part B copied into part A: bytes 512 to 891 of the multi become bytes 0 to 379.
+    f.edit(f.param(2, "/filter/res"), 17);
+    {
+        Keys_Held keys(true, false);
+        click_selector(f.w, "Part B");
+    }
+    f.rig.sim->clear_received();
+    {
+        Keys_Held keys(true, true);
+        click_selector(f.w, "Part A");
+    }
+    f.rig.settle_until([&] { return false; }, 100);
+    EXPECT_EQ(f.rig.sim->count_received(0x02), 1);
+    multi = f.rig.sim->edit_multi();
+    EXPECT_TRUE(std::equal(multi.begin(), multi.begin() + 380, multi.begin() + 512));
+    EXPECT_EQ(f.param(1, "/filter/res").get_value(), 17);
+}
+
 TEST(PartEditing, StatusTextsFollowTheModeAndThePart)
 {
     Multi_Fixture f;
