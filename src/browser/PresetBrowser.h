@@ -131,6 +131,8 @@ public:
 
     // Parts read by the window and tests
     List& get_left_list() noexcept { return *left_list; }
+    /** The user bank store both lists show under the User source (null before ui_post_create). */
+    qvr_midi::Presets* get_user_store() const noexcept { return user_store.get(); }
     List& get_right_list() noexcept { return *right_list; }
     MultiCombo& get_combo(const juce::String& name);
     MyTextButton& get_db_button() noexcept { return db_button; }

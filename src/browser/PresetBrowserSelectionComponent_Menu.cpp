@@ -444,8 +444,9 @@ void PresetBrowserSelectionComponent::rename(int store_index)
     if (preset == nullptr)
         return;
     juce::Component::SafePointer<PresetBrowserSelectionComponent> safe(this);
-    qvr_platform::dialogs().ask_text(
-        "Rename " + store->get_item_name(), "Please enter new name", "Patchname", preset->get_name(), "Ok", "Cancel",
+    qvr_platform::dialogs().ask_name(
+        "Rename " + store->get_item_name(), "Please enter new name", "Patchname", preset->get_name(), max_patch_name,
+        "Ok", "Cancel",
         [safe, store_index](int result, juce::String text)
         {
             if (safe == nullptr || result != 1)

@@ -25,6 +25,7 @@ class Presets;
 namespace qvr_gui
 {
 class MainGUI_Base;
+class PresetBrowser;
 class PresetViewer;
 
 /** The presets bar: the strip through which the user picks, steps, stores, initialises, fetches
@@ -194,6 +195,8 @@ public:
     void set_init_hook(std::function<void(std::function<void(int)>)> hook) { init_hook = std::move(hook); }
 
     // Store ---------------------------------------------------------------------------------------
+    /** The Store menu's id of entry 0 of the user bank store (entry i: this + i). */
+    static constexpr int user_store_base_id = 100000;
     juce::PopupMenu build_store_menu(const juce::String& offered);
     void store_menu_result(int id, const juce::String& offered);
     void store_popup_menu();
@@ -214,8 +217,15 @@ public:
     juce::String offered_name() const;
     /** A name as it may be stored: printable ASCII only, at most `max_length` characters. */
     static juce::String legal_name(const juce::String& text, int max_length);
-    /** The longest name the store's format keeps (16). */
+    /** The longest name the store's format keeps (the name length of the SysEx format of `part`
+        and `store_part`; 16 for the tuning tables and when no format is registered). */
     int max_name_length() const;
+    /** The user bank store of the window's preset browser: the Store menu's "User" entries
+        store into it. Null for any other bar, or before the browser made it. */
+    qvr_midi::Presets* get_user_store() const;
+    /** The preset browser whose user bank the Store menu's "User" entries store into: the side
+        panel's browser, else the window's organiser; null for any other bar. */
+    PresetBrowser* get_user_bank_browser() const;
     void post_dirty_state(bool dirty);
 
     // Files, backup, extraction and audition ------------------------------------------------------
@@ -365,6 +375,8 @@ private:
     void apply_multi(qvr_midi::Preset& p, bool send, bool value);
     /** select_preset's end: the combos, the upload combos, the selecting flag. */
     void finish_selection(bool show);
+    /** Writes the user bank store into the file of the browser's user bank. */
+    void write_user_bank();
     /** Hands the host the program number of a patch the user chose. */
     void tell_program(int index);
     qvr_midi::Parameters* table() const;

@@ -383,9 +383,10 @@ void Presets_UI::can_change_preset(Continuation continuation)
 
 void Presets_UI::store_edit_buffer(const juce::String& given, int index, bool to_user_store)
 {
+    to_user_store = to_user_store && !options.tables;
     if (index == -1)
         index = current_index;
-    auto* target_store = presets;
+    auto* target_store = to_user_store ? get_user_store() : presets;
     if (target_store == nullptr || index < 0 || index >= target_store->size())
         return;
     const auto name = legal_name(given, max_name_length());
@@ -404,7 +405,6 @@ void Presets_UI::store_edit_buffer(const juce::String& given, int index, bool to
             postCommandMessage(4);
         return;
     }
-    juce::ignoreUnused(to_user_store); // the user bank store comes with the browser
     auto* p = target_store->get_preset(index, false, true, false);
     if (p == nullptr)
         return;
@@ -413,17 +413,25 @@ void Presets_UI::store_edit_buffer(const juce::String& given, int index, bool to
         // A part of a multi takes the values of its multi part; it carries no editor data.
         p->capture_values(multi_apply_part(), false, true);
         p->set_name(name, true);
-        current_name = name;
     }
     else
     {
         p->capture_values(store_part, false, true);
         p->set_name(name, true);
-        current_name = name;
         if (app != nullptr)
             if (auto* gui = app->get_main_gui())
                 gui->store_gui_data(p);
     }
+    if (to_user_store)
+    {
+        // A user bank is a collection of its own: the bar's current preset, its name and its
+        // combos stay as they are, and nothing goes to the synthesizer.
+        write_user_bank();
+        if (setting("has_patch_browse") && browser_refresh)
+            browser_refresh();
+        return;
+    }
+    current_name = name;
     update_preset_name(current_name, index);
     save_slot(index);
     if (setting("has_patch_browse") && browser_refresh)

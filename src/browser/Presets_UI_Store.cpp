@@ -2,8 +2,11 @@
 // slot under the current name and the rename dialog offered to other components.
 #include "browser/Presets_UI.h"
 
+#include "browser/PresetBrowser.h"
 #include "core/AppState.h"
 #include "core/Layout.h"
+#include "midi/MIDIProcessor.h"
+#include "midi/mts/TuningTable.h"
 #include "platform/Dialogs.h"
 #include "presets/Presets.h"
 #include "window/MainGUI_Base.h"
@@ -24,7 +27,38 @@ juce::String Presets_UI::legal_name(const juce::String& text, int max_length)
 
 int Presets_UI::max_name_length() const
 {
-    return 16;
+    constexpr int fallback = qvr_midi::TuningData::TuningTable::name_length; // 16, as the patch name
+    if (options.tables || midi == nullptr)
+        return fallback;
+    auto* sysex = midi->get_sysex_processor();
+    if (sysex == nullptr)
+        return fallback;
+    auto lock = sysex->lock_formats();
+    const auto* format = sysex->get_formats().get_sysex_format(part, store_part);
+    return format != nullptr && format->name_length > 0 ? format->name_length : fallback;
+}
+
+qvr_midi::Presets* Presets_UI::get_user_store() const
+{
+    auto* browser = get_user_bank_browser();
+    return browser != nullptr && !options.tables ? browser->get_user_store() : nullptr;
+}
+
+PresetBrowser* Presets_UI::get_user_bank_browser() const
+{
+    if (window_link == nullptr || options.tables)
+        return nullptr;
+    if (auto* panel = window_link->get_side_panel())
+        if (auto* browser = dynamic_cast<PresetBrowser*>(panel->get_page("Browser")))
+            return browser;
+    return dynamic_cast<PresetBrowser*>(window_link->get_place_page("Organiser"));
+}
+
+void Presets_UI::write_user_bank()
+{
+    // The list writes the store into the file of the bank it shows (its "Path").
+    if (auto* browser = get_user_bank_browser())
+        browser->get_left_list().store_user_bank(false);
 }
 
 juce::String Presets_UI::offered_name() const
@@ -59,6 +93,15 @@ juce::PopupMenu Presets_UI::build_store_menu(const juce::String& offered)
             menu.addSubMenu(has_banks ? "Bank " + presets->get_bank_name(b) : presets->get_list_name(), bank_menu);
         }
     }
+    // The user bank of the window's browser (its first bank), on the main window's bar only.
+    if (auto* user = get_user_store())
+    {
+        juce::PopupMenu user_menu;
+        const int first_bank = juce::jmin(user->size(), juce::jmax(1, user->get_per_bank()));
+        for (int i = 0; i < first_bank; ++i)
+            user_menu.addItem(user_store_base_id + i, user->get_slot_label(i, {}));
+        menu.addSubMenu("User", user_menu);
+    }
     return menu;
 }
 
@@ -68,8 +111,8 @@ void Presets_UI::store_menu_result(int id, const juce::String& offered)
         return; // Store To mode, when on, stays: the preset combo takes the target
     if (in_store_to_mode())
         leave_store_to_mode();
-    if (id >= 100000)
-        store_preset(id - 100000, true);
+    if (id >= user_store_base_id)
+        store_preset(id - user_store_base_id, true);
     else if (id >= 100)
         store_preset(id - 100, false);
     else if (id == 1)
@@ -91,6 +134,14 @@ void Presets_UI::store_menu_result(int id, const juce::String& offered)
                             safe->current_name = name;
                             safe->update_preset_name(name, safe->current_index);
                             safe->save_slot(safe->current_index);
+                            // The window's name field shows the new name; the edit buffer's
+                            // own state (edited or not) stays what it was.
+                            if (safe->preset_listener != nullptr)
+                            {
+                                auto* t = safe->table();
+                                safe->preset_listener->preset_changed(safe->part, safe->current_index, name, false,
+                                                                      t != nullptr && t->is_edited());
+                            }
                         });
     }
     if (auto* t = table(); t != nullptr && !options.tables)
@@ -111,21 +162,26 @@ void Presets_UI::store_popup_menu()
 
 void Presets_UI::store_preset(int index, bool to_user_store)
 {
-    if (presets == nullptr)
+    to_user_store = to_user_store && !options.tables;
+    auto* target_store = to_user_store ? get_user_store() : presets;
+    if (target_store == nullptr)
         return;
-    auto title = "Store " + presets->get_item_name();
+    auto title = "Store " + target_store->get_item_name();
     if (index != -1)
     {
-        auto* p = preset_at(index);
+        auto* p = index >= 0 && index < target_store->size() ? target_store->get_preset(index, false, true, false)
+                                                             : nullptr;
         if (p == nullptr)
             return;
-        title << " " << (has_banks ? presets->get_slot_label(index, "x").upToFirstOccurrenceOf(":", false, false)
-                                   : p->get_number_label(-1, true));
+        title << " "
+              << (has_banks && !to_user_store
+                      ? target_store->get_slot_label(index, "x").upToFirstOccurrenceOf(":", false, false)
+                      : p->get_number_label(-1, true));
     }
     const int limit = max_name_length();
     juce::Component::SafePointer<Presets_UI> safe(this);
-    qvr_platform::dialogs().ask_text(
-        title, "Please enter name", "Patchname", offered_name().substring(0, limit), "Ok", "Cancel",
+    qvr_platform::dialogs().ask_name(
+        title, "Please enter name", "Patchname", legal_name(offered_name(), limit), limit, "Ok", "Cancel",
         [safe, index, to_user_store, limit](int result, juce::String text)
         {
             if (safe == nullptr || result != 1)
@@ -135,7 +191,9 @@ void Presets_UI::store_preset(int index, bool to_user_store)
                 return; // nothing printable was typed: the slot keeps its name
             auto& bar = *safe;
             bar.store_edit_buffer(name, index, to_user_store);
-            if (index != -1 && !to_user_store)
+            if (to_user_store)
+                return; // the bar's current preset and its name stay
+            if (index != -1)
             {
                 bar.current_index = index;
                 bar.current_name = name;
@@ -184,8 +242,8 @@ void Presets_UI::get_preset_name(const juce::String& title, int max_length,
 {
     if (!on_name)
         return;
-    qvr_platform::dialogs().ask_text(title, qvr_audio_app::Layout::phone.load() ? juce::String() : "Please enter new name",
-                                     "Name", current_name, "Ok", "Cancel",
+    const auto message = qvr_audio_app::Layout::phone.load() ? juce::String() : juce::String("Please enter new name");
+    qvr_platform::dialogs().ask_name(title, message, "Name", current_name, max_length, "Ok", "Cancel",
                                      [on_name, max_length](int result, juce::String text)
                                      {
                                          if (result == 1)

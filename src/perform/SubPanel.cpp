@@ -400,6 +400,14 @@ void SubPanel::paint(juce::Graphics& g)
     g.fillAll(juce::Colour(0xff000000));
 }
 
+juce::Component* SubPanel::get_page(const juce::String& name) const
+{
+    for (const auto* place : {&favourites, &browser})
+        if (place->getName() == name)
+            return place->get_page();
+    return nullptr;
+}
+
 void register_sub_panel()
 {
     Page_Registry::set_factory("SubPanel", [](MainGUI_Base& window) -> std::unique_ptr<juce::Component>

@@ -59,6 +59,7 @@ public:
     void show_mode(int new_mode) override;
     Randomiser_Interface* get_randomiser() override { return &rand_controls; }
     void set_presets_loaded(bool loaded) override;
+    juce::Component* get_page(const juce::String& name) const override;
 
     // Preset_Names_Target: the randomise and morph panels choose among the window's presets.
     void take_preset_names(const juce::StringArray& names) override;

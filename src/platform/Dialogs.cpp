@@ -39,6 +39,28 @@ private:
 
     std::unique_ptr<ProgressTask> task;
 };
+/** An alert window with one text field, an OK (result 1, Return) and a Cancel button (result 0);
+    `setup` prepares the field. The window deletes itself when it closes. */
+void open_prompt(const juce::String& title, const juce::String& message, const juce::String& field,
+                 const juce::String& initial, const juce::String& ok_text, const juce::String& cancel_text,
+                 std::function<void(int, juce::String)> on_answer, const std::function<void(juce::TextEditor&)>& setup)
+{
+    auto* window = new juce::AlertWindow(title, message, juce::MessageBoxIconType::NoIcon);
+    window->addTextEditor(field, initial);
+    if (auto* editor = window->getTextEditor(field); editor != nullptr && setup)
+        setup(*editor);
+    window->addButton(ok_text, 1, juce::KeyPress(juce::KeyPress::returnKey));
+    window->addButton(cancel_text, 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    window->enterModalState(true,
+                            juce::ModalCallbackFunction::create(
+                                [window, field, on_answer = std::move(on_answer)](int result)
+                                {
+                                    const auto text = window->getTextEditorContents(field);
+                                    if (on_answer)
+                                        on_answer(result, text);
+                                }),
+                            true);
+}
 } // namespace
 
 Dialogs& dialogs()
@@ -146,23 +168,34 @@ void Dialogs::ask_text(const juce::String&, const juce::String&, const juce::Str
         });
 }
 
+void Dialogs::ask_name(const juce::String& title, const juce::String& message, const juce::String& field,
+                       const juce::String& initial, int, const juce::String& ok_text, const juce::String& cancel_text,
+                       std::function<void(int, juce::String)> on_answer)
+{
+    ask_text(title, message, field, initial, ok_text, cancel_text, std::move(on_answer));
+}
+
+void restrict_to_name(juce::TextEditor& editor, int max_length)
+{
+    juce::String printable;
+    for (juce::juce_wchar c = 0x20; c <= 0x7e; ++c)
+        printable += juce::String::charToString(c);
+    editor.setInputRestrictions(juce::jmax(0, max_length), printable);
+}
+
 void JuceDialogs::ask_text(const juce::String& title, const juce::String& message, const juce::String& field,
                            const juce::String& initial, const juce::String& ok_text, const juce::String& cancel_text,
                            std::function<void(int, juce::String)> on_answer)
 {
-    auto* window = new juce::AlertWindow(title, message, juce::MessageBoxIconType::NoIcon);
-    window->addTextEditor(field, initial);
-    window->addButton(ok_text, 1, juce::KeyPress(juce::KeyPress::returnKey));
-    window->addButton(cancel_text, 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    window->enterModalState(true,
-                            juce::ModalCallbackFunction::create(
-                                [window, field, on_answer = std::move(on_answer)](int result)
-                                {
-                                    const auto text = window->getTextEditorContents(field);
-                                    if (on_answer)
-                                        on_answer(result, text);
-                                }),
-                            true);
+    open_prompt(title, message, field, initial, ok_text, cancel_text, std::move(on_answer), {});
+}
+
+void JuceDialogs::ask_name(const juce::String& title, const juce::String& message, const juce::String& field,
+                           const juce::String& initial, int max_length, const juce::String& ok_text,
+                           const juce::String& cancel_text, std::function<void(int, juce::String)> on_answer)
+{
+    open_prompt(title, message, field, initial, ok_text, cancel_text, std::move(on_answer),
+                [max_length](juce::TextEditor& editor) { restrict_to_name(editor, max_length); });
 }
 
 void Dialogs::choose_files_to_load(const juce::String&, const juce::File&, const juce::String&,

@@ -64,6 +64,13 @@ public:
     virtual void ask_text(const juce::String& title, const juce::String& message, const juce::String& field,
                           const juce::String& initial, const juce::String& ok_text, const juce::String& cancel_text,
                           std::function<void(int result, juce::String text)> on_answer);
+    /** A prompt for a name: as ask_text, but the field takes at most `max_length` characters
+        (0 or less: any number), all of them printable ASCII; other characters and more of them cannot be
+        typed. Without an override it is ask_text's prompt. */
+    virtual void ask_name(const juce::String& title, const juce::String& message, const juce::String& field,
+                          const juce::String& initial, int max_length, const juce::String& ok_text,
+                          const juce::String& cancel_text,
+                          std::function<void(int result, juce::String text)> on_answer);
     /** A question with two or three buttons (`buttons`, in order from the left); `on_answer` gets
         the index of the button chosen. Without an override the last button counts as chosen. */
     virtual void ask_choice(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
@@ -138,6 +145,14 @@ public:
     void ask_text(const juce::String& title, const juce::String& message, const juce::String& field,
                   const juce::String& initial, const juce::String& ok_text, const juce::String& cancel_text,
                   std::function<void(int result, juce::String text)> on_answer) override;
+    void ask_name(const juce::String& title, const juce::String& message, const juce::String& field,
+                  const juce::String& initial, int max_length, const juce::String& ok_text,
+                  const juce::String& cancel_text,
+                  std::function<void(int result, juce::String text)> on_answer) override;
 };
+
+/** Makes `editor` a name field: it takes at most `max_length` characters (0 or less: any number), all of
+    them printable ASCII; typing anything else, or more, adds nothing. */
+void restrict_to_name(juce::TextEditor& editor, int max_length);
 
 } // namespace qvr_platform

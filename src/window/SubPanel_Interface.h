@@ -1,5 +1,11 @@
 #pragma once
 
+namespace juce
+{
+class Component;
+class String;
+} // namespace juce
+
 namespace qvr_gui
 {
 class Randomiser_Interface;
@@ -34,6 +40,8 @@ public:
     /** The background preset loading finished (or not): the panel's "Browse" button is enabled
         exactly then. */
     virtual void set_presets_loaded(bool loaded) = 0;
+    /** The page the panel holds in its place `name` ("Favourites", "Browser"), or null. */
+    virtual juce::Component* get_page(const juce::String& name) const = 0;
 };
 
 } // namespace qvr_gui

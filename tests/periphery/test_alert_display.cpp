@@ -232,3 +232,33 @@ TEST(AlertDisplay, ProgressWindowCancelStopsTheTask)
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return done.load() == 1; }, 5000));
     EXPECT_TRUE(cancelled.load());
 }
+
+TEST(AlertDisplay, ANamePromptsFieldTakesOnlyAsManyPrintableCharactersAsTheNameHolds)
+{
+    // As the presets bar asks for a patch name: a field of 16 characters.
+    int result = -1;
+    juce::String answer;
+    qvr_platform::dialogs().ask_name("Store Patch A005", "Please enter name", "Patchname", "Init", 16, "Ok", "Cancel",
+                                     [&](int r, juce::String text)
+                                     {
+                                         result = r;
+                                         answer = text;
+                                     });
+    ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() != nullptr; }));
+    auto* box = tq_test::modal_alert();
+    EXPECT_EQ(box->getName(), "Store Patch A005");
+    auto* field = box->getTextEditor("Patchname");
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return box->isShowing(); }));
+    tq_test::pump_messages(100); // the window has settled before anything is typed
+    EXPECT_EQ(field->getText(), "Init");
+    // Typed over the whole text: what the name cannot hold does not appear.
+    field->selectAll();
+    field->insertTextAtCaret(juce::String::fromUTF8("Br\xc3\xa4ss\tLead with a long tail"));
+    EXPECT_EQ(field->getText(), "BrssLead with a ");
+    button_named(*box, "Ok")->triggerClick();
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return result != -1; }));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(answer, "BrssLead with a ");
+    ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() == nullptr; }));
+}

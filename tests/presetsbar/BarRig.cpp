@@ -11,11 +11,32 @@ void Name_Dialogs::ask_text(const juce::String& title, const juce::String& messa
                             const juce::String& initial, const juce::String&, const juce::String&,
                             std::function<void(int, juce::String)> on_answer)
 {
-    prompts.push_back({title, message, field, initial});
+    prompts.push_back({title, message, field, initial, -1});
+    answer(-1, std::move(on_answer));
+}
+
+void Name_Dialogs::ask_name(const juce::String& title, const juce::String& message, const juce::String& field,
+                            const juce::String& initial, int max_length, const juce::String&, const juce::String&,
+                            std::function<void(int, juce::String)> on_answer)
+{
+    prompts.push_back({title, message, field, initial, max_length});
+    answer(max_length, std::move(on_answer));
+}
+
+void Name_Dialogs::answer(int max_length, std::function<void(int, juce::String)> on_answer)
+{
     const bool ok = !texts.empty();
-    const auto text = ok ? texts.front() : juce::String();
+    auto text = ok ? texts.front() : juce::String();
     if (ok)
         texts.pop_front();
+    if (ok && max_length != -1)
+    {
+        // Typed into the field the real dialog shows: what the field refuses never gets there.
+        juce::TextEditor field;
+        qvr_platform::restrict_to_name(field, max_length);
+        field.insertTextAtCaret(text);
+        text = field.getText();
+    }
     // Answered later on the message thread, as a real prompt is.
     juce::MessageManager::callAsync([on_answer, ok, text] { on_answer(ok ? 1 : 0, text); });
 }

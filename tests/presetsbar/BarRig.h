@@ -19,21 +19,29 @@
 namespace tq_bar
 {
 
-/** Scripted dialogs that also answer name prompts: the queued text with OK, else Cancel. */
+/** Scripted dialogs that also answer text and name prompts: the queued text with OK, else
+    Cancel. A name prompt's answer is what typing the queued text into its field leaves there (a
+    field restricted as the real dialog restricts it). */
 class Name_Dialogs : public qvr_platform::ScriptedDialogs
 {
 public:
     struct Prompt
     {
         juce::String title, message, field, initial;
+        int max_length = -1; ///< the name field's limit; -1 for a plain text prompt
     };
     void queue_text(const juce::String& text) { texts.push_back(text); }
     void ask_text(const juce::String& title, const juce::String& message, const juce::String& field,
                   const juce::String& initial, const juce::String& ok_text, const juce::String& cancel_text,
                   std::function<void(int result, juce::String text)> on_answer) override;
+    void ask_name(const juce::String& title, const juce::String& message, const juce::String& field,
+                  const juce::String& initial, int max_length, const juce::String& ok_text,
+                  const juce::String& cancel_text,
+                  std::function<void(int result, juce::String text)> on_answer) override;
     std::vector<Prompt> prompts;
 
 private:
+    void answer(int max_length, std::function<void(int, juce::String)> on_answer);
     std::deque<juce::String> texts;
 };
 

@@ -2,7 +2,15 @@
 // checks, Ctrl+Store, Send, the long presses and the quick row.
 #include "BarRig.h"
 
+#include "browser/BrowserPages.h"
+#include "browser/Organiser.h"
+#include "browser/PresetBrowser.h"
+#include "browser/UserBanks.h"
+#include "params/Parameters.h"
+#include "perform/SubPanel.h"
 #include "platform/Modifiers.h"
+#include "window/MainGUI_Base.h"
+#include "window/PageRegistry.h"
 
 using tq_bar::Bar_Rig;
 
@@ -22,6 +30,51 @@ struct Keys
         qvr_platform::Modifiers::set_shift_override({});
     }
 };
+
+/** The window's side panel with its preset browser, registered before the window is built,
+    removed afterwards. */
+struct With_Browser
+{
+    With_Browser()
+    {
+        qvr_gui::Page_Registry::clear();
+        qvr_gui::register_browser_pages();
+        qvr_gui::register_sub_panel();
+    }
+    ~With_Browser() { qvr_gui::Page_Registry::clear(); }
+};
+
+/** The window's browser page in the side panel ("Browse"), or null. */
+qvr_gui::PresetBrowser* side_panel_browser(juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* browser = dynamic_cast<qvr_gui::PresetBrowser*>(child))
+            if (browser->getName() == "PresetBrowser::Browser")
+                return browser;
+        if (auto* found = side_panel_browser(*child))
+            return found;
+    }
+    return nullptr;
+}
+
+/** The sub-menu of `menu` with that title, or null. */
+const juce::PopupMenu* sub_menu(const juce::PopupMenu& menu, const juce::String& title)
+{
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (it.getItem().subMenu != nullptr && it.getItem().text == title)
+            return it.getItem().subMenu.get();
+    return nullptr;
+}
+
+/** The text of item `id` of `menu` (sub-menus included), or "<none>". */
+juce::String item_text(const juce::PopupMenu& menu, int id)
+{
+    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+        if (it.getItem().itemID == id)
+            return it.getItem().text;
+    return "<none>";
+}
 
 /** Every file below `folder` whose name contains `text`. */
 juce::Array<juce::File> files_named(const juce::File& folder, const juce::String& text)
@@ -175,4 +228,119 @@ TEST(PresetsBarCommands, SendLongPressesAndTheQuickRow)
     EXPECT_GT(quick.preset_buttons[2]->getY(), quick.preset_buttons[0]->getY());
     quick.buttonClicked(quick.preset_buttons.getLast());
     EXPECT_FALSE(quick.preset_buttons_open);
+}
+
+TEST(PresetsBarStore, TheUserEntriesStoreIntoTheBrowsersUserBankAndNothingElse)
+{
+    With_Browser browser;
+    Bar_Rig r;
+    // The side panel's browser holds the user bank.
+    auto* page = side_panel_browser(r.rig.base_window());
+    ASSERT_NE(page, nullptr);
+    auto* user = page->get_left_list().get_user_store();
+    ASSERT_NE(user, nullptr);
+    r.select(3);
+    const auto internal_name = r.store().get_preset(3)->get_name();
+    const int internal_res = r.store().get_preset(3)->get_value("/filter/res");
+    r.edit();
+    const int res = r.rig.app->get_parameters()->find("/filter/res")->get_value();
+    ASSERT_NE(res, internal_res);
+    r.take_sysex();
+
+    // The Store menu of the window's bar has a "User" sub-menu: the user bank's first bank.
+    const auto menu = r.bar().build_store_menu(r.bar().offered_name());
+    const auto* user_menu = sub_menu(menu, "User");
+    ASSERT_NE(user_menu, nullptr);
+    EXPECT_EQ(user_menu->getNumItems(), user->get_per_bank());
+    EXPECT_EQ(item_text(*user_menu, 100000 + 3), user->get_slot_label(3, {}));
+    EXPECT_EQ(item_text(*user_menu, 100000 + 3), "A003: " + juce::String(qvr_gui::organiser::empty_name));
+
+    // "User" entry 3: the name dialog, then the edit buffer goes into user entry 3 and its file.
+    r.dialogs.queue_text("Night Bells");
+    r.bar().store_menu_result(100000 + 3, r.bar().offered_name());
+    r.settle();
+    ASSERT_EQ(r.dialogs.prompts.size(), 1u);
+    EXPECT_EQ(r.dialogs.prompts[0].title, "Store Patch A003");
+    EXPECT_EQ(r.dialogs.prompts[0].field, "Patchname");
+    EXPECT_EQ(user->get_preset(3)->get_name(), "Night Bells");
+    EXPECT_EQ(user->get_preset(3)->get_value("/filter/res"), res);
+    // Read back from the bank file as the browser reads it at the next start.
+    auto reread = qvr_gui::organiser::create_user_store(r.rig.app);
+    ASSERT_TRUE(qvr_gui::User_Banks::load(r.rig.app, reread.get(), qvr_gui::User_Banks::default_name));
+    EXPECT_EQ(reread->get_preset(3)->get_name(), "Night Bells");
+    EXPECT_EQ(reread->get_preset(3)->get_value("/filter/res"), res);
+
+    // The patch memory, the bar's current preset and the synthesizer are left alone.
+    EXPECT_EQ(r.store().get_preset(3)->get_name(), internal_name);
+    EXPECT_EQ(r.store().get_preset(3)->get_value("/filter/res"), internal_res);
+    EXPECT_EQ(r.bar().get_current_index(), 3);
+    EXPECT_EQ(r.bar().get_current_name(), internal_name);
+    EXPECT_EQ(r.bar().names_combo.getText(), r.store().get_slot_label(3, internal_name));
+    EXPECT_TRUE(r.take_sysex().empty());
+}
+
+TEST(PresetsBarStore, RenameShowsTheNewNameInTheWindowAndOffersItNext)
+{
+    Bar_Rig r;
+    r.select(40);
+    auto* status = r.rig.base_window().get_status_bar();
+    ASSERT_NE(status, nullptr);
+    ASSERT_EQ(status->get_patch_name(), r.store().get_preset(40)->get_name());
+
+    r.dialogs.queue_text("Renamed");
+    r.bar().store_menu_result(3, r.bar().offered_name());
+    r.settle();
+    ASSERT_EQ(r.store().get_preset(40)->get_name(), "Renamed");
+    EXPECT_EQ(status->get_patch_name(), "Renamed");
+    EXPECT_FALSE(status->is_patch_dirty());
+    // The next Store menu offers the new name for the current slot.
+    const auto menu = r.bar().build_store_menu(r.bar().offered_name());
+    EXPECT_EQ(item_text(menu, 1), "Store: " + r.store().get_slot_label(40, "Renamed"));
+
+    // With unsaved edits the name changes and the edits still show as unsaved.
+    r.edit();
+    r.dialogs.queue_text("Edited Name");
+    r.bar().store_menu_result(3, r.bar().offered_name());
+    r.settle();
+    EXPECT_EQ(status->get_patch_name(), "Edited Name");
+    EXPECT_TRUE(status->is_patch_dirty());
+}
+
+TEST(PresetsBarStore, NameFieldsTakeTheFormatsSixteenCharacters)
+{
+    With_Browser browser;
+    Bar_Rig r;
+    r.select(9);
+    struct Case
+    {
+        int menu_id;
+        const char* title;
+        const char* field;
+    };
+    // A store into a slot, a store into a user entry, "Rename" and a long press on "Store".
+    const Case cases[] = {{105, "Store Patch A005", "Patchname"},
+                          {100000 + 2, "Store Patch A002", "Patchname"},
+                          {3, "Rename Patch", "Name"},
+                          {-1, "Store Patch", "Patchname"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.title);
+        r.dialogs.prompts.clear();
+        r.dialogs.queue_text("Twenty characters ok");
+        if (c.menu_id == -1)
+            r.bar().long_press_clicked(r.bar().find_child("Store"));
+        else
+            r.bar().store_menu_result(c.menu_id, r.bar().offered_name());
+        r.settle();
+        ASSERT_EQ(r.dialogs.prompts.size(), 1u);
+        EXPECT_EQ(r.dialogs.prompts[0].title, c.title);
+        EXPECT_EQ(r.dialogs.prompts[0].field, c.field);
+        // A name field: at most 16 characters can be typed, so the name is what was typed.
+        EXPECT_EQ(r.dialogs.prompts[0].max_length, 16);
+    }
+    EXPECT_EQ(r.bar().get_current_index(), 5);
+    EXPECT_EQ(r.store().get_preset(5)->get_name(), "Twenty character");
+    auto* page = side_panel_browser(r.rig.base_window());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->get_left_list().get_user_store()->get_preset(2)->get_name(), "Twenty character");
 }
