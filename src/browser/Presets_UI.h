@@ -373,7 +373,8 @@ private:
     void rename_from_combo();
     /** select_preset's part for a preset that stands for a part of a multi. */
     void apply_multi(qvr_midi::Preset& p, bool send, bool value);
-    /** select_preset's end: the combos, the upload combos, the selecting flag. */
+    /** select_preset's end: the combos, the upload combos, the selecting flag, then what the
+        new preset makes stale: a mapping waiting for its control and the randomiser's Undo. */
     void finish_selection(bool show);
     /** Writes the user bank store into the file of the browser's user bank. */
     void write_user_bank();

@@ -108,6 +108,14 @@ void Presets_UI::finish_selection(bool show)
     if (has_banks)
         upload_bank_combo.setSelectedItemIndex(banks_combo.getSelectedItemIndex(), juce::dontSendNotification);
     selecting = false;
+    // What belonged to the previous edit buffer: a Map button's pick still waiting for its
+    // control, and the randomiser's Undo.
+    if (window_link != nullptr && !options.tables)
+    {
+        window_link->end_pending_mappings();
+        if (auto* randomiser = window_link->get_randomiser())
+            randomiser->forget_undo();
+    }
 }
 
 void Presets_UI::set_selected_preset(int index, bool send, bool refresh)

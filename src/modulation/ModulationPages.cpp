@@ -9,6 +9,7 @@
 #include "pages/PresetPage_Interface.h"
 #include "params/Parameters.h"
 #include "window/MainGUI_Base.h"
+#include "window/PageHooks.h"
 #include "window/PageRegistry.h"
 
 namespace qvr_gui
@@ -19,7 +20,10 @@ namespace
     the groups are the application's section names, a pick comes from the named section (from
     every assignable parameter for an empty name). Its patch set travels with the preset: the
     window shows each newly current preset in it and stores it into every preset it stores. */
-class Window_XY : public XYPanel, public PresetPage_Interface, private XYPanel::Listener
+class Window_XY : public XYPanel,
+                  public PresetPage_Interface,
+                  public Pending_Mapping_Target,
+                  private XYPanel::Listener
 {
 public:
     explicit Window_XY(qvr_app::AudioApp_Interface* application) : app_link(application) { listener = this; }
@@ -27,6 +31,7 @@ public:
 
     void show_preset(qvr_midi::Preset& preset) override { set_from_preset(preset); }
     void store_into(qvr_midi::Preset& preset) override { store_to_preset(preset); }
+    void end_pending_mapping() override { end_mapping(); }
 
 private:
     juce::StringArray get_xy_groups() override

@@ -82,6 +82,8 @@ public:
     /** Randomises the group (and path filter) with the panel's settings; `all` ignores its "Dials
         only" setting; `last` sends the new values at once. */
     virtual void randomise(int group, const juce::String& filter, bool all, bool last) = 0;
+    /** Another preset replaced the edit buffer: nothing before it can be undone any more. */
+    virtual void forget_undo() {}
 };
 
 /** What sections ask of the main window: its content area, its registries, its dirty indicator,

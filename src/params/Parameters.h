@@ -605,6 +605,8 @@ public:
     int restore_snapshot();
     /** Number of snapshots on the stack. */
     int get_snapshot_depth() const noexcept { return (int)snapshots.size(); }
+    /** Empties the stack (another preset replaced the values the snapshots were taken from). */
+    void clear_snapshots() noexcept { snapshots.clear(); }
 
     //==============================================================================================
     // Morph and randomise (ParametersMorph.cpp, ParametersRandomise.cpp, ParametersExclusions.cpp)

@@ -666,6 +666,22 @@ bool PerformControls::set_mappable(juce::Component* component, int mapping_kind,
     return true;
 }
 
+void PerformControls::end_mapping()
+{
+    if (map_index < 0 && !mapping_active)
+        return;
+    for (auto* b : map_buttons)
+        b->setToggleState(false, juce::dontSendNotification);
+    map_index = -1;
+    mapping_active = false;
+    // Only the picks of a Map button: the "Select" overlay uses a mode of its own.
+    if (auto* t = table())
+        for (auto* p : t->get_parameter_list())
+            if (auto* ui = dynamic_cast<UIControl*>(p != nullptr ? p->get_control() : nullptr))
+                if (ui->mapping_target == this && ui->mapping_mode == 0)
+                    ui->set_mapping(nullptr, 0, false);
+}
+
 void PerformControls::show_control_menu(int i, bool full)
 {
     juce::PopupMenu menu;

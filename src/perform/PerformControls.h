@@ -68,6 +68,9 @@ public:
     void set_home_values();
     /** Mapping mode's choice (kind 3: the "Select" overlay). */
     bool set_mappable(juce::Component* component, int kind, int state) override;
+    /** Ends a mapping a Map button started and that still waits for its control: every Map
+        button goes off and the controls stop reporting to the panel. */
+    void end_mapping();
 
     // Snapshots, storage and remote (PerformControls_Storage.cpp) --------------------------------
     /** Writes every control's value into `slot` (-1: the current slot). */

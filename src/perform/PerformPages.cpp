@@ -86,11 +86,12 @@ private:
 
 /** The window's custom performance controls, whose learned-controller marks the window
     refreshes. */
-class Window_Perform : public PerformControls, public Mapping_Display_Target
+class Window_Perform : public PerformControls, public Mapping_Display_Target, public Pending_Mapping_Target
 {
 public:
     Window_Perform() : PerformControls("Perform") {}
     void refresh_mapping_display() override { update_mapping(); }
+    void end_pending_mapping() override { end_mapping(); }
 };
 } // namespace
 

@@ -191,6 +191,13 @@ void RandControls::randomise(int group, const juce::String& filter, bool all_con
     undo_button.setEnabled(true);
 }
 
+void RandControls::forget_undo()
+{
+    if (auto* t = table())
+        t->clear_snapshots();
+    undo_button.setEnabled(false);
+}
+
 void RandControls::audition(juce::ComboBox& chooser)
 {
     const int index = chooser.getSelectedItemIndex();

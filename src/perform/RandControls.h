@@ -57,6 +57,9 @@ public:
     /** One randomisation of `group` (-1 all) restricted by `filter`; `all_controls` ignores
         "Dials Only"; `last` sends the new values at once. */
     void randomise(int group, const juce::String& filter, bool all_controls, bool last) override;
+    /** Another preset is in the edit buffer: "Undo" is disabled and the table's snapshots go,
+        so that no Undo brings values of the previous preset back. */
+    void forget_undo() override;
     /** The owner's window hooks. */
     void set_window_hooks(Window_Hooks hooks) { window_hooks = std::move(hooks); }
 

@@ -355,6 +355,8 @@ public:
     bool is_zoom_settling() const noexcept { return zoom_pending_store; }
     /** Clears the mapping marks of every control: all kinds (-1), or one mark kind. */
     void clear_mapping_display(int kind = -1);
+    /** Ends every mapping that waits for the user to pick a control (the pages' "Map" buttons). */
+    void end_pending_mappings();
     /** The presets bar fills the window (on) or docks again. */
     virtual void set_presets_expanded(bool on);
     /** Shows side panel `id` (0 none, 1 settings, 2 XY, 3 performance controls, 5 randomiser,

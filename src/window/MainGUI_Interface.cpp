@@ -10,6 +10,7 @@
 #include "pages/UIComponent_Section.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
+#include "window/PageHooks.h"
 #include "window/Setup.h"
 #include "window/SynthMain_Base.h"
 
@@ -167,6 +168,13 @@ void MainGUI_Base::set_presets_expanded(bool on)
     tab_selector.setVisible(!on);
     if (patches_button != nullptr)
         patches_button->setToggleState(on, juce::dontSendNotification);
+}
+
+void MainGUI_Base::end_pending_mappings()
+{
+    for (auto* place : get_places())
+        if (auto* page = dynamic_cast<Pending_Mapping_Target*>(place->get_page()))
+            page->end_pending_mapping();
 }
 
 void MainGUI_Base::clear_mapping_display(int kind)

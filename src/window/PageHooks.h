@@ -31,6 +31,17 @@ public:
     virtual void refresh_mapping_display() = 0;
 };
 
+/** A page of the window whose "Map" buttons let the user pick a control to map (the XY pads,
+    the custom performance controls). */
+class Pending_Mapping_Target
+{
+public:
+    virtual ~Pending_Mapping_Target() = default;
+    /** Ends a mapping that still waits for its control: the Map buttons go off and no control
+        reports a click to this page any more. Nothing happens when none waits. */
+    virtual void end_pending_mapping() = 0;
+};
+
 /** What shows the D-Ozaras' names outside their panel (the performance view). */
 class VMacro_Names_Target
 {

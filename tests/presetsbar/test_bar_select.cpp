@@ -2,6 +2,16 @@
 // across banks, and the discard prompt in front of every change of the edit buffer.
 #include "BarRig.h"
 
+#include "controls/UIControl.h"
+#include "modulation/ModulationPages.h"
+#include "modulation/XYPanel.h"
+#include "params/Parameters.h"
+#include "perform/PerformControls.h"
+#include "perform/PerformPages.h"
+#include "perform/RandControls.h"
+#include "window/MainGUI_Base.h"
+#include "window/PageRegistry.h"
+
 using tq_bar::Bar_Rig;
 
 TEST(PresetsBarSelect, PlusFromTheLastSlotOfABankSendsTheFirstSlotOfTheNext)
@@ -139,4 +149,75 @@ TEST(PresetsBarSelect, TypingANameIntoThePresetComboRenamesTheCurrentPreset)
     EXPECT_EQ(r.store().get_preset(2)->get_name(), "Warm Pad");
     EXPECT_EQ(r.bar().names_combo.getItemText(2), r.store().get_slot_label(2, "Warm Pad"));
     EXPECT_EQ(r.bar().get_current_name(), "Warm Pad");
+}
+
+namespace
+{
+/** The performance and modulation pages of the window, registered before it is built. */
+struct With_Panels
+{
+    With_Panels()
+    {
+        qvr_gui::Page_Registry::clear();
+        qvr_gui::register_perform_pages();
+        qvr_gui::register_modulation_pages();
+    }
+    ~With_Panels() { qvr_gui::Page_Registry::clear(); }
+};
+} // namespace
+
+TEST(PresetsBarSelect, ANewPresetEndsAWaitingMappingAndTheRandomisersUndo)
+{
+    With_Panels panels;
+    Bar_Rig r;
+    auto& w = r.rig.base_window();
+    auto* rand = dynamic_cast<qvr_gui::RandControls*>(w.get_place_page("RandControls"));
+    auto* perform = dynamic_cast<qvr_gui::PerformControls*>(w.get_place_page("Perform"));
+    auto* xy = dynamic_cast<qvr_gui::XYPanel*>(w.get_place_page("XYPanel"));
+    ASSERT_NE(rand, nullptr);
+    ASSERT_NE(perform, nullptr);
+    ASSERT_NE(xy, nullptr);
+    auto* table = r.rig.app->get_parameters();
+    auto* control = dynamic_cast<qvr_gui::UIControl*>(table->find("/filter/res")->get_control());
+    ASSERT_NE(control, nullptr);
+
+    // A "Map" button pressed: every control waits to be picked for its panel.
+    struct Case
+    {
+        const char* name;
+        juce::Button* map;
+        qvr_app::Mapping_Interface* panel;
+        int next;
+    };
+    const Case cases[] = {{"custom control 3", perform->map_buttons[2], perform, 7},
+                          {"XY pad 2, X", &xy->get_unit(1).get_map_button(0), xy, 8}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.map->triggerClick();
+        r.settle();
+        ASSERT_TRUE(c.map->getToggleState());
+        ASSERT_EQ(control->mapping_target, c.panel);
+        r.select(c.next);
+        ASSERT_EQ(r.bar().get_current_index(), c.next);
+        EXPECT_FALSE(c.map->getToggleState());
+        EXPECT_EQ(control->mapping_target, nullptr);
+    }
+    // Nothing got tied while it waited.
+    EXPECT_EQ(perform->get_mapped_parameters()[2], nullptr);
+
+    // "Rand" gives "Undo" something to restore; a new preset takes it away.
+    rand->rand_button.triggerClick();
+    r.settle();
+    ASSERT_TRUE(rand->undo_button.isEnabled());
+    ASSERT_GT(table->get_snapshot_depth(), 0);
+    r.select(9);
+    EXPECT_FALSE(rand->undo_button.isEnabled());
+    // "Undo" after the next "Rand" goes back to preset 9, not further.
+    rand->rand_button.triggerClick();
+    r.settle();
+    rand->undo_button.triggerClick();
+    r.settle();
+    EXPECT_FALSE(rand->undo_button.isEnabled());
+    EXPECT_EQ(table->get_snapshot_depth(), 0);
 }
