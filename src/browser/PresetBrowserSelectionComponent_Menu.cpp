@@ -243,11 +243,26 @@ void PresetBrowserSelectionComponent::menu_result(int id, const std::vector<int>
     else if (id >= id_favourite && id < id_category)
     {
         const bool plugin = id >= id_plugin_favourite;
-        // The right-clicked row's own preset goes into the slot (the edit buffer for a file).
+        // The right-clicked row's own preset goes into the slot.
         qvr_midi::Preset* preset = nullptr;
         if (in_store && !entries.empty())
+        {
             if (auto* store = get_store())
                 preset = store->get_preset(entries.front());
+        }
+        else if (source == source_external)
+        {
+            // A scanned file is read into the edit buffer (not applied, nothing sent), as a copy
+            // reads it; a row whose entry is gone stores nothing rather than the live values.
+            const auto* entry = external_entry(rows.empty() ? clicked : rows.front());
+            if (entry == nullptr || listener == nullptr)
+                return;
+            listener->preset_selected(entry, false);
+            if (auto* store = get_store())
+                preset = store->get_work_preset(0);
+            if (preset == nullptr)
+                return;
+        }
         if (listener != nullptr)
             listener->store_to_favourite(id - (plugin ? id_plugin_favourite : id_favourite), plugin, preset);
     }

@@ -411,3 +411,60 @@ TEST(BrowserPanel, TheWindowsBrowserStoresFavouritesToTheirFileAndFollowsFileLoa
     page.reset();
     r.bar().browser_refresh();
 }
+
+TEST(BrowserPanel, AScannedFileStoredToAFavouriteIsThatFileNotTheEditor)
+{
+    Browser_Rig r;
+    r.name_store("P");
+    r.scan_generated(6);
+    qvr_gui::register_browser_pages();
+    auto page = qvr_gui::Page_Registry::create("Browser", r.rig.base_window());
+    auto* browser = dynamic_cast<PresetBrowser*>(page.get());
+    ASSERT_NE(browser, nullptr);
+    browser->setBounds(0, 0, 900, 400);
+    browser->set_shown(true);
+    auto& list = browser->get_left_list();
+    list.set_source(List::source_external);
+    auto* table = r.rig.app->get_parameters();
+    const auto live_name = r.bar().get_current_name();
+    const int live_category = table->find("/patch/category")->get_value();
+    r.take_sysex();
+
+    // "Store to favourite <slot + 1>" (id 32 + slot) on a scanned preset file and a SysEx dump.
+    struct Case
+    {
+        int sound, slot;
+    };
+    for (const auto& c : {Case{4, 2}, Case{3, 5}})
+    {
+        const auto name = generated_name(c.sound);
+        SCOPED_TRACE(name);
+        ASSERT_NE(generated_category(c.sound), live_category) << "the file differs from the editor";
+        const int row = list.get_rows().indexOf(name);
+        ASSERT_GE(row, 0);
+        list.menu_result(32 + c.slot, {row}, row);
+        r.settle();
+        auto* favourite = r.rig.app->get_favourites()->get_preset(c.slot);
+        EXPECT_EQ(favourite->get_name(), name);
+        EXPECT_EQ(favourite->get_value("/patch/category"), generated_category(c.sound));
+    }
+    // The favourites file holds them too.
+    qvr_midi::Presets read("Favourites", "Favourite", "Favourites", 16, 1, 1, 0);
+    for (int i = 0; i < 16; ++i)
+        read.add(r.rig.app->create_preset(i, "unread", false));
+    bool loaded = false;
+    qvr_midi::FileIO::load_presets(r.rig.app->get_user_folder().getChildFile("favourites.xml").getFullPathName(),
+                                   "Favourites", &read, false, [&loaded](bool ok) { loaded = ok; });
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(read.get_preset(2)->get_name(), generated_name(4));
+    EXPECT_EQ(read.get_preset(5)->get_name(), generated_name(3));
+    EXPECT_EQ(read.get_preset(5)->get_value("/patch/category"), generated_category(3));
+
+    // The editor still shows its own patch and nothing went to the synthesizer.
+    EXPECT_EQ(r.bar().get_current_name(), live_name);
+    EXPECT_EQ(table->find("/patch/category")->get_value(), live_category);
+    EXPECT_TRUE(r.take_sysex().empty());
+    page.reset();
+    qvr_gui::Page_Registry::set_factory("Browser", {});
+    qvr_gui::Page_Registry::set_factory("Organiser", {});
+}
