@@ -746,7 +746,8 @@ void PerformControls::control_menu_chosen(int i, int result, bool full)
     }
     else if (result >= 1000 && t != nullptr)
         if (auto* p = t->get_parameter(result - 1000))
-            map_control(i, p->get_control());
+            if (map_control(i, p->get_control()) && full)
+                auto_save(); // as a tie by pointing: it is there after a restart
 }
 
 void PerformControls::start_learn(int i, bool from_button)

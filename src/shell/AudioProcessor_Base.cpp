@@ -28,6 +28,11 @@ AudioProcessor_Base::~AudioProcessor_Base()
     if (ProcessWide::default_look_and_feel_installed)
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 
+    // A standalone has no host to keep its state: its settings, the window's included (the
+    // custom controls' ties, the XY pads' global set), are written while everything still exists.
+    if (app != nullptr && wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        app->save_auto_save(true);
+
     if (app != nullptr)
         if (auto* midi = app->get_midi_processor())
             midi->all_notes_off();

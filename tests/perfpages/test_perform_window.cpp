@@ -252,3 +252,49 @@ TEST(PerformWindow, APerformControlTiedToAnEditorControlDrivesTheInstrumentAndIs
     }
     file.deleteFile();
 }
+
+TEST(PerformWindow, CustomControlTiesAndRangesAreThereAfterARestart)
+{
+    Registered_Pages pages;
+    // As a plug-in (whose host keeps no window state) and as the standalone program.
+    for (const auto type : {juce::AudioProcessor::wrapperType_VST3, juce::AudioProcessor::wrapperType_Standalone})
+    {
+        const bool standalone = type == juce::AudioProcessor::wrapperType_Standalone;
+        SCOPED_TRACE(standalone ? "standalone" : "plug-in");
+        const auto session = tq_test::unique_temp_folder("tq_perform_session_");
+        int low = 0, high = 100;
+        {
+            Window_Rig rig(false, {}, {}, type);
+            auto* perform = page_of<qvr_gui::PerformControls>(rig.base_window(), "Perform");
+            ASSERT_NE(perform, nullptr);
+            rig.connect();
+            auto& res = *rig.app->get_parameters()->find("/filter/res");
+            ASSERT_NE(res.get_control(), nullptr) << "the editor page's control";
+
+            // Control 5's menu: "Assign" > the parameter.
+            perform->control_menu_chosen(4, 1000 + res.index, true);
+            ASSERT_EQ(perform->get_mapped_parameters()[4], &res);
+            if (standalone)
+            {
+                // Its Range slider moved and let go: kept when the program closes.
+                perform->setBounds(0, 0, 800, 200);
+                perform->set_range_view(true);
+                perform->resized();
+                ASSERT_TRUE(perform->range_sliders[4]->isVisible());
+                tq_window::click(*perform->range_sliders[4]);
+                low = perform->range_min[4];
+                high = perform->range_max[4];
+                ASSERT_TRUE(low != 0 || high != 100) << "the release took the new range";
+            }
+            rig.close_and_keep_data(session);
+        }
+        // The next start on what the first one left.
+        Window_Rig rig(false, {}, session, type);
+        auto* perform = page_of<qvr_gui::PerformControls>(rig.base_window(), "Perform");
+        ASSERT_NE(perform, nullptr);
+        EXPECT_EQ(perform->get_mapped_parameters()[4], rig.app->get_parameters()->find("/filter/res"));
+        EXPECT_EQ(perform->range_min[4], low);
+        EXPECT_EQ(perform->range_max[4], high);
+        session.deleteRecursively();
+    }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Layout.h"
+#include "core/ProcessWide.h"
 #include "midi/MIDIPort.h"
 #include "midi/MIDIProcessor.h"
 #include "midi/sysex/Sysex_Processor.h"
@@ -26,7 +27,8 @@ Layout_Scope::~Layout_Scope()
     qvr_audio_app::Layout::phone_mode = false;
 }
 
-Window_Rig::Window_Rig(bool zurezu, juce::StringPairArray settings, const juce::File& earlier_session)
+Window_Rig::Window_Rig(bool zurezu, juce::StringPairArray settings, const juce::File& earlier_session,
+                       juce::AudioProcessor::WrapperType type)
     : devices(std::make_unique<qvr_platform::InMemoryMidiDevices>(qvr_platform::InMemoryMidiDevices::Delivery::manual)),
       scoped(std::make_unique<qvr_platform::ScopedMidiDeviceService>(*devices))
 {
@@ -47,7 +49,7 @@ Window_Rig::Window_Rig(bool zurezu, juce::StringPairArray settings, const juce::
         settings.set("show_midi_monitor", "1");
     tq_test::preset_user_properties(settings, zurezu ? "Tonquill-Zurezu" : "Tonquill-Vire");
 
-    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST3);
+    juce::AudioProcessor::setTypeOfNextNewPlugin(type);
     processor = std::make_unique<qvr_tq::Vire::AudioProcessor>();
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
     app = processor->get_app();
@@ -61,6 +63,8 @@ Window_Rig::~Window_Rig()
     processor.reset(); // the window, then the ports, before the devices go
     sim.reset();
     qvr_tq::Vire::App::set_gui_factory(nullptr);
+    // The wrapper type's flags belong to the process: the next instance is a plug-in.
+    qvr_audio_app::ProcessWide::is_standalone = false;
 }
 
 void Window_Rig::close_and_keep_data(const juce::File& folder)
