@@ -151,6 +151,9 @@ private:
     void build_buttons();
     /** The buttons show the model's state (no notifications). */
     void show_button_states();
+    /** "Hold" becomes the toggle "Latch" while the arpeggiator mode is on, and the momentary
+        "Hold" (released) when it goes off; the page lays itself out again. */
+    void show_hold_mode(bool arp_on);
     /** Builds the lists and sliders with their items, ranges and starting values. */
     void build_controls(Mode mode);
     /** The controls show the current channel's values (no notifications). */

@@ -64,6 +64,16 @@ void Keyboard::show_button_states()
     link.setToggleState(keys.is_link_on(), juce::dontSendNotification);
 }
 
+void Keyboard::show_hold_mode(bool arp_on)
+{
+    // "Hold" becomes the toggle "Latch" of the arpeggiator, and back.
+    hold.setButtonText(arp_on ? "Latch" : "Hold");
+    hold.setClickingTogglesState(arp_on);
+    if (!arp_on)
+        hold.setToggleState(false, juce::dontSendNotification);
+    resized();
+}
+
 void Keyboard::restore_drumpad_state(const KeyboardModel::Drumpad_Options& options)
 {
     keys.restore_drumpad_state(options);
@@ -94,8 +104,11 @@ void Keyboard::buttonClicked(juce::Button* b)
         keys.shift_button(b == &plus ? 1 : b == &minus ? -1 : b == &plus12 ? 12 : -12);
     else if (b == &chords)
     {
-        keys.set_chords(on);
+        const bool arp_was_on = keys.controls().arp;
+        keys.set_chords(on); // ends the arpeggiator mode, "Latch" first
         arp.setToggleState(keys.controls().arp, juce::dontSendNotification);
+        if (arp_was_on && !keys.controls().arp)
+            show_hold_mode(false);
         if (!on)
         {
             latch.setToggleState(false, juce::dontSendNotification);
@@ -104,14 +117,9 @@ void Keyboard::buttonClicked(juce::Button* b)
     }
     else if (b == &arp)
     {
-        // "Hold" becomes the toggle "Latch" of the arpeggiator, and back.
         keys.set_arp_mode(on);
         chords.setToggleState(keys.controls().chords, juce::dontSendNotification);
-        hold.setButtonText(on ? "Latch" : "Hold");
-        hold.setClickingTogglesState(on);
-        if (!on)
-            hold.setToggleState(false, juce::dontSendNotification);
-        resized();
+        show_hold_mode(on);
     }
     else if (b == &link)
         keys.link_clicked(on);

@@ -54,9 +54,11 @@ void KeyboardModel::set_arp_mode(bool on)
         write("keyboard_chords", false);
         current_slot = -1;
     }
-    ctl.arp = on;
+    // "Latch" ends while the mode is still on, so that the arpeggiator is emptied and lets its
+    // notes go before the pads stop being its input.
     if (!on && ctl.hold)
         set_hold(false);
+    ctl.arp = on;
     write("keyboard_arp", on);
     refresh_pads();
 }

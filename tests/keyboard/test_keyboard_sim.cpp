@@ -193,6 +193,86 @@ TEST(KeyboardSim, ArpeggiatorPlaysLitPadsAtTheTempoAndStopsClean)
     arp.set_clock(nullptr);
 }
 
+TEST(KeyboardSim, LeavingTheArpeggiatorWithLatchOnStopsItAndEndsEveryNote)
+{
+    // The mode ends by a click on "Arp" and by one on "Chords", each while "Latch" holds C, E, G.
+    for (const char* off_button : {"Arp", "Chords"})
+    {
+        SCOPED_TRACE(off_button);
+        Sim_Instance s(Mode::vire);
+        s.connect();
+        Manual_Clock clock;
+        auto& arp = s.midi().get_arp();
+        arp.set_clock(&clock);
+        Played_Page p(s);
+        auto& model = p.page.model();
+        p.settings.set_flag("has_arp", true); // an application that offers the arpeggiator
+        p.page.resized();
+        auto click = [&p](const char* name)
+        {
+            p.page.get_button(name)->triggerClick();
+            tq_test::pump_messages(5);
+        };
+        auto& arp_toggle = *p.page.get_button("Arp");
+        ASSERT_TRUE(arp_toggle.isVisible());
+        click("Arp");
+        ASSERT_TRUE(model.controls().arp);
+        ASSERT_FALSE(model.controls().chords);
+        auto& hold = *p.page.get_button("Hold");
+        ASSERT_EQ(hold.getButtonText(), "Latch");
+        // A click on "Latch": it reports the press, and the release toggles it.
+        auto& latch = static_cast<juce::Component&>(hold);
+        const juce::Point<float> at(3.0f, 3.0f);
+        latch.mouseDown(tq_controls::mouse_event(hold, at, juce::ModifierKeys::leftButtonModifier, at));
+        latch.mouseUp(tq_controls::mouse_event(hold, at, {}, at));
+        ASSERT_TRUE(model.controls().hold);
+        ASSERT_TRUE(hold.getToggleState());
+        model.arp_rate_chosen(7); // "1/16"
+        for (int note : {60, 64, 67})
+        {
+            int pad = -1;
+            for (int i = 63; i >= 0 && pad < 0; --i)
+                if (model.get_pad_note(i) == note)
+                    pad = i;
+            ASSERT_NE(pad, -1);
+            p.press(pad);
+            p.release(pad); // latched: the pad stays lit
+        }
+        ASSERT_EQ(model.get_channel(0).held_notes, (std::vector<int>{60, 64, 67}));
+        int ons = 0;
+        for (int tick = 0; tick < 5000 && ons < 5; ++tick)
+        {
+            arp.hiResTimerCallback();
+            s.deliver();
+            ons = 0;
+            for (const auto& m : s.sim->received_midi())
+                ons += m.isNoteOn() ? 1 : 0;
+        }
+        ASSERT_GE(ons, 5) << "the arpeggio runs";
+
+        // The mode goes off: the arpeggiator is emptied, "Hold" is the momentary button again,
+        // no note starts any more and every note the arpeggio started has ended.
+        click(off_button);
+        EXPECT_FALSE(model.controls().arp);
+        EXPECT_FALSE(model.controls().hold);
+        EXPECT_TRUE(model.get_channel(0).held_notes.empty());
+        EXPECT_EQ(model.channel_label(0), "Synth 1");
+        EXPECT_EQ(hold.getButtonText(), "Hold");
+        EXPECT_FALSE(hold.getClickingTogglesState());
+        EXPECT_FALSE(hold.getToggleState());
+        s.deliver();
+        const size_t at_switch = s.sim->received_midi().size();
+        for (int tick = 0; tick < 5000; ++tick)
+            arp.hiResTimerCallback();
+        s.deliver();
+        const auto received = s.sim->received_midi();
+        for (size_t i = at_switch; i < received.size(); ++i)
+            EXPECT_FALSE(received[i].isNoteOn()) << "note " << received[i].getNoteNumber() << " started";
+        EXPECT_TRUE(all_notes_ended(received));
+        arp.set_clock(nullptr);
+    }
+}
+
 TEST(KeyboardSim, ClosingThePluginsEditorEndsTheNotesOfThePageInItsWindow)
 {
     qvr_tq::Vire::register_main_gui(); // the edition's window, as the plug-in's entry point does
