@@ -3,7 +3,6 @@
 
 #include "controls/ComponentColours.h"
 
-#include "core/ProcessWide.h"
 #include "params/Parameter.h"
 
 namespace qvr_gui
@@ -57,11 +56,8 @@ void MyCombo::set_map_state(bool state)
 
 void MyCombo::mouseDown(const juce::MouseEvent& e)
 {
-    if (qvr_audio_app::ProcessWide::is_plugin() && e.mods.isLeftButtonDown() && parameter != nullptr)
-    {
-        parameter->user_touching = true;
-        parameter->user_release_pending = true;
-    }
+    if (e.mods.isLeftButtonDown())
+        mark_user_edit();
     // A mapping press opens the mapping menu and ends there: the combo's own pop-up would
     // otherwise open over the menu (a tap in the touch layouts is a left press).
     if (handle_menu_click(e.mods))

@@ -2,6 +2,8 @@
 // start, keyboard lift and the slider text box's mouse hand-over.
 #include "controls/MyLabel.h"
 
+#include "core/Helpers.h"
+
 #include <cmath>
 
 namespace qvr_gui
@@ -279,11 +281,8 @@ void set_label_colours(juce::Component* component, juce::Colour c)
 {
     if (component == nullptr)
         return;
-    const float luminance = 0.299f * (float)c.getRed() / 255.0f + 0.587f * (float)c.getGreen() / 255.0f +
-                            0.114f * (float)c.getBlue() / 255.0f;
     component->setColour(juce::Label::backgroundColourId, c);
-    component->setColour(juce::Label::textColourId,
-                         luminance <= 0.5f ? juce::Colours::white : juce::Colours::black);
+    component->setColour(juce::Label::textColourId, qvr_app::contrasting_text_colour(c));
 }
 
 } // namespace qvr_gui

@@ -362,14 +362,6 @@ double MySlider::getValueFromText(const juce::String& text)
 //==================================================================================================
 // Mouse
 
-void MySlider::mark_touch(bool touching, bool release_pending)
-{
-    if (parameter == nullptr)
-        return;
-    parameter->user_touching = touching;
-    parameter->user_release_pending = release_pending;
-}
-
 void MySlider::mouseDown(const juce::MouseEvent& e)
 {
     if (handle_menu_click(e.mods))
@@ -378,7 +370,7 @@ void MySlider::mouseDown(const juce::MouseEvent& e)
     {
         if (parameter != nullptr)
         {
-            mark_touch(true, false);
+            mark_user_gesture(true, false);
             if (mapping_target != nullptr)
             {
                 if (mapping_mode == MappingMode::select)
@@ -432,7 +424,7 @@ void MySlider::mouseUp(const juce::MouseEvent& e)
 {
     const bool fired = long_press_check();
     if (parameter != nullptr)
-        mark_touch(false, true);
+        mark_user_gesture(false, true);
     if (fired)
         return;
     juce::Slider::mouseUp(e);
@@ -441,7 +433,7 @@ void MySlider::mouseUp(const juce::MouseEvent& e)
 void MySlider::mouseDoubleClick(const juce::MouseEvent& e)
 {
     if (parameter != nullptr)
-        mark_touch(true, true);
+        mark_user_gesture(true, true);
     if (mapping_target != nullptr)
         return;
     if (isEnabled())

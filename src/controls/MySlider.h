@@ -142,7 +142,6 @@ private:
     double map_to_display(double x) const;
     double unmap_from_display(double r) const;
     void apply_parameter_colours();
-    void mark_touch(bool touching, bool release_pending);
 };
 
 } // namespace qvr_gui

@@ -4,9 +4,9 @@
 #include "controls/MyTextButton.h"
 
 #include "core/AppState.h"
+#include "core/Helpers.h"
 #include "core/Interfaces.h"
 #include "core/Layout.h"
-#include "core/ProcessWide.h"
 #include "params/Parameters.h"
 
 #include <algorithm>
@@ -46,13 +46,6 @@ juce::Colour scaled(juce::Colour c, float factor)
     return juce::Colour(channel(c.getRed()), channel(c.getGreen()), channel(c.getBlue()), c.getAlpha());
 }
 } // namespace
-
-juce::Colour contrast_text_colour(juce::Colour c)
-{
-    const float luminance =
-        0.299f * c.getRed() / 255.0f + 0.587f * c.getGreen() / 255.0f + 0.114f * c.getBlue() / 255.0f;
-    return luminance <= 0.5f ? juce::Colour(0xffffffffu) : juce::Colour(0xff000000u);
-}
 
 //==================================================================================================
 
@@ -132,7 +125,7 @@ void MyTextButton::set_options(const juce::StringArray& texts, std::function<voi
     if (use_own_colour)
     {
         setColour(juce::TextButton::buttonColourId, own_colour);
-        setColour(juce::TextButton::textColourOffId, contrast_text_colour(own_colour));
+        setColour(juce::TextButton::textColourOffId, qvr_app::contrasting_text_colour(own_colour));
     }
     if (texts == option_texts)
         return;
@@ -161,12 +154,12 @@ void MyTextButton::set_colour(juce::Colour colour, bool darken, float amount)
 {
     own_colour = colour;
     setColour(juce::TextButton::buttonOnColourId, colour);
-    setColour(juce::TextButton::textColourOnId, contrast_text_colour(colour));
+    setColour(juce::TextButton::textColourOnId, qvr_app::contrasting_text_colour(colour));
     if (darken)
     {
         const auto off = scaled(colour, 1.0f / (amount + 1.0f));
         setColour(juce::TextButton::buttonColourId, off);
-        setColour(juce::TextButton::textColourOffId, contrast_text_colour(off));
+        setColour(juce::TextButton::textColourOffId, qvr_app::contrasting_text_colour(off));
     }
 }
 
@@ -328,35 +321,18 @@ void MyTextButton::xy_update(Control_Interface*, int value)
 //==================================================================================================
 // Mouse
 
-bool MyTextButton::is_menu_press(const juce::MouseEvent& e)
-{
-    auto* state = app_state();
-    if (state == nullptr || !state->get_flag("has_control_rhm"))
-        return false;
-    return qvr_audio_app::is_mobile_layout() ? state->get_int_setting("select_map") == 1
-                                             : e.mods.isRightButtonDown();
-}
-
 void MyTextButton::pass_to_parent(const juce::MouseEvent& e)
 {
     if (auto* parent = getParentComponent())
         parent->mouseDown(e.getEventRelativeTo(parent));
 }
 
-void MyTextButton::mark_user_touch()
-{
-    if (parameter == nullptr)
-        return;
-    parameter->user_touching = true;
-    parameter->user_release_pending = true;
-}
-
 void MyTextButton::mouseDown(const juce::MouseEvent& e)
 {
-    if (qvr_audio_app::ProcessWide::is_plugin() && e.mods.isLeftButtonDown())
-        mark_user_touch();
+    if (e.mods.isLeftButtonDown())
+        mark_user_edit();
 
-    if (is_menu_press(e) && is_mappable())
+    if (is_menu_press(app_state(), e.mods) && is_mappable())
     {
         if (getRadioGroupId() != 0)
             pass_to_parent(e);

@@ -136,9 +136,7 @@ public:
 
 private:
     void init();
-    bool is_menu_press(const juce::MouseEvent& e);
     void pass_to_parent(const juce::MouseEvent& e);
-    void mark_user_touch();
     void show_modifier_text(const juce::ModifierKeys& modifiers, bool restore_plain);
     /** Whether a long-press text is set: only then do modifier keys, presses and the mouse
         leaving put the button's own text back (option and toggle texts stay). */
@@ -161,9 +159,5 @@ public:
     int drag_value = 0;               ///< handed to on_drag
     std::function<void(int)> on_drag; ///< called on every drag
 };
-
-/** White text on colours of luminance 0.299 R + 0.587 G + 0.114 B (each 0 to 1) at most 0.5,
-    black above; alpha plays no part. */
-juce::Colour contrast_text_colour(juce::Colour background);
 
 } // namespace qvr_gui

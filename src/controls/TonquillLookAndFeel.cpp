@@ -12,6 +12,7 @@
 #include "controls/skins/Skin_Images.h"
 #include "controls/skins/Skin_Renderer.h"
 #include "core/AppState.h"
+#include "core/Helpers.h"
 #include "core/Layout.h"
 #include "core/ProcessWide.h"
 #include "core/Skins.h"
@@ -131,8 +132,8 @@ void TonquillLookAndFeel::colour_button(juce::Button& button, const qvr_app::App
                            (juce::uint8)(a.getBlue() * 0.5263158f), a.getAlpha());
     button.setColour(juce::TextButton::buttonOnColourId, a);
     button.setColour(juce::TextButton::buttonColourId, e);
-    button.setColour(juce::TextButton::textColourOnId, contrast_text_colour(a));
-    button.setColour(juce::TextButton::textColourOffId, contrast_text_colour(e));
+    button.setColour(juce::TextButton::textColourOnId, qvr_app::contrasting_text_colour(a));
+    button.setColour(juce::TextButton::textColourOffId, qvr_app::contrasting_text_colour(e));
 }
 
 Combo_Look TonquillLookAndFeel::get_combo_look(juce::ComboBox& box, bool& is_multi_combo)

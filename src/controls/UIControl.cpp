@@ -9,6 +9,7 @@
 #include "core/AppState.h"
 #include "core/Interfaces.h"
 #include "core/Layout.h"
+#include "core/ProcessWide.h"
 
 #include <cmath>
 
@@ -247,15 +248,32 @@ void UIControl::show_mapped_mod()
         present_menu(menu->menu, [menu](int id) { menu->handle(id); });
 }
 
+bool UIControl::is_menu_press(const qvr_app::AppState* state, const juce::ModifierKeys& modifiers)
+{
+    if (state == nullptr || !state->get_flag("has_control_rhm"))
+        return false;
+    return qvr_audio_app::is_mobile_layout() ? state->get_int_setting("select_map") == 1
+                                             : modifiers.isRightButtonDown();
+}
+
+void UIControl::mark_user_gesture(bool touching, bool release_pending)
+{
+    if (parameter == nullptr)
+        return;
+    parameter->user_touching = touching;
+    parameter->user_release_pending = release_pending;
+}
+
+void UIControl::mark_user_edit()
+{
+    if (qvr_audio_app::ProcessWide::is_plugin())
+        mark_user_gesture(true, true);
+}
+
 bool UIControl::handle_menu_click(const juce::ModifierKeys& modifiers)
 {
     auto* application = get_app();
-    auto* state = application != nullptr ? application->get_app_state() : nullptr;
-    if (state == nullptr || !state->get_flag("has_control_rhm"))
-        return false;
-    const bool menu_click = qvr_audio_app::is_mobile_layout() ? state->get_int_setting("select_map") == 1
-                                                              : modifiers.isRightButtonDown();
-    if (!menu_click)
+    if (!is_menu_press(application != nullptr ? application->get_app_state() : nullptr, modifiers))
         return false;
     if (menu_override)
         menu_override();

@@ -11,8 +11,9 @@
 
 namespace qvr_app
 {
+class AppState;
 class AudioApp_Interface;
-}
+} // namespace qvr_app
 
 namespace qvr_midi
 {
@@ -144,6 +145,19 @@ public:
     /** Whether a press with these mouse modifiers is a menu click and the control handled it
         (menu override or mapping menu); needs "has_control_rhm". */
     bool handle_menu_click(const juce::ModifierKeys& modifiers);
+    /** Whether a press with these mouse modifiers asks for a control's mapping menu: only with
+        the application's flag "has_control_rhm", and then in the phone and tablet layouts while
+        the setting "select_map" is 1, on the desktop with the right button. False without an
+        application state. */
+    static bool is_menu_press(const qvr_app::AppState* state, const juce::ModifierKeys& modifiers);
+
+    /** Marks the bound parameter's host gesture: `touching` while the user holds the control,
+        `release_pending` once the touch ended, so that the next send closes the gesture.
+        Nothing without a parameter. */
+    void mark_user_gesture(bool touching, bool release_pending);
+    /** Inside a plug-in host only: marks the bound parameter as edited by the user (touched,
+        release pending), so that the value sent next is also written to the host. */
+    void mark_user_edit();
 
     /** Whether the marks are shown at all (parameter, application, flag and setting). */
     bool marks_enabled();

@@ -2,6 +2,7 @@
 #include "modulation/VMacros.h"
 
 #include "core/AppState.h"
+#include "core/Helpers.h"
 #include "core/Interfaces.h"
 #include "core/Layout.h"
 #include "midi/MIDIProcessor.h"
@@ -26,13 +27,6 @@ juce::Colour list_colour(qvr_app::AudioApp_Interface* app, int index)
     if (colours.isEmpty())
         return juce::Colour(0xffffffffu);
     return juce::Colour(colours[juce::jlimit(0, colours.size() - 1, index)]);
-}
-
-/** White text on a dark background (Rec. 601 luma at most 0.5), else black. */
-juce::Colour contrast(juce::Colour c)
-{
-    const double luma = 0.299 * c.getRed() / 255.0 + 0.587 * c.getGreen() / 255.0 + 0.114 * c.getBlue() / 255.0;
-    return juce::Colour(luma <= 0.5 ? 0xffffffffu : 0xff000000u);
 }
 
 /** Gives `p` the range of `from` (bipolar when it spans 0). */
@@ -364,8 +358,8 @@ void VMacro::update_tab_colours()
         auto& b = *page_buttons[(size_t)i];
         b.setColour(juce::TextButton::buttonOnColourId, on_colour);
         b.setColour(juce::TextButton::buttonColourId, colour);
-        b.setColour(juce::TextButton::textColourOnId, contrast(on_colour));
-        b.setColour(juce::TextButton::textColourOffId, contrast(colour));
+        b.setColour(juce::TextButton::textColourOnId, qvr_app::contrasting_text_colour(on_colour));
+        b.setColour(juce::TextButton::textColourOffId, qvr_app::contrasting_text_colour(colour));
         b.getProperties().set("in_use", in_use);
         b.repaint();
     }

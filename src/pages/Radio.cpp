@@ -8,9 +8,9 @@
 #include "params/Parameter.h"
 #include "params/Parameters.h"
 #include "core/AppState.h"
+#include "core/Helpers.h"
 #include "core/Interfaces.h"
 #include "core/Layout.h"
-#include "core/ProcessWide.h"
 
 #include <cmath>
 
@@ -85,7 +85,7 @@ void Radio::set_button_colour(juce::Colour colour)
     for (auto& b : buttons)
     {
         b->set_colour(colour);
-        b->setColour(juce::TextButton::textColourOnId, contrast_text_colour(colour));
+        b->setColour(juce::TextButton::textColourOnId, qvr_app::contrasting_text_colour(colour));
     }
 }
 
@@ -204,14 +204,6 @@ void Radio::set_mapping(qvr_app::Mapping_Interface* target, int mode, bool state
 //==================================================================================================
 // Listeners
 
-void Radio::mark_user_edit()
-{
-    if (parameter == nullptr || !qvr_audio_app::ProcessWide::is_plugin())
-        return;
-    parameter->user_touching = true;
-    parameter->user_release_pending = true;
-}
-
 void Radio::buttonClicked(juce::Button* button)
 {
     if (!button->getToggleState() && !click_callback)
@@ -253,21 +245,12 @@ bool Radio::value_changed(int index, int value)
 //==================================================================================================
 // Mouse and painting
 
-bool Radio::is_menu_press(const juce::MouseEvent& e)
-{
-    auto* application = UIComponent_Base::get_app();
-    auto* state = application != nullptr ? application->get_app_state() : nullptr;
-    if (state == nullptr || !state->get_flag("has_control_rhm"))
-        return false;
-    return qvr_audio_app::is_mobile_layout() ? state->get_int_setting("select_map") == 1
-                                             : e.mods.isRightButtonDown();
-}
-
 void Radio::mouseDown(const juce::MouseEvent& e)
 {
     if (e.mods.isLeftButtonDown())
         mark_user_edit();
-    if (is_menu_press(e))
+    auto* application = UIComponent_Base::get_app();
+    if (is_menu_press(application != nullptr ? application->get_app_state() : nullptr, e.mods))
     {
         if (is_mappable())
             show_map_rhm();

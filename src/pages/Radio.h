@@ -105,8 +105,6 @@ private:
         (buttons without a fixed height count nothing). */
     float buttons_height() const;
     void light(int index);
-    void mark_user_edit();
-    bool is_menu_press(const juce::MouseEvent& e);
 };
 
 } // namespace qvr_gui

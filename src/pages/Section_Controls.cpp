@@ -46,15 +46,6 @@ SelectionComponent::Options grid_options(UIComponent_Section& section, const qvr
     return options;
 }
 
-/** Colour-table entry `index`; white for an empty table or an entry it does not have. */
-juce::Colour table_colour(UIComponent_Section& section, int index)
-{
-    auto* app = section.get_app();
-    auto* state = app != nullptr ? app->get_app_state() : nullptr;
-    const auto& colours = state != nullptr ? state->get_colours() : juce::Array<juce::uint32>();
-    return index >= 0 && index < colours.size() ? juce::Colour(colours[index]) : juce::Colour(0xffffffffu);
-}
-
 void style_slider(juce::Slider& slider, juce::Slider::SliderStyle style, bool popup)
 {
     slider.setTextBoxStyle(juce::Slider::NoTextBox, false, 80, 20);
@@ -171,7 +162,7 @@ std::unique_ptr<UIControl> build_control(UIComponent_Section& section, int kind,
             button->font_size = font;
         auto colour = window != nullptr ? window->get_control_colour() : juce::Colour(0x00000000u);
         if (colour.isTransparent() && copy_mode)
-            colour = table_colour(section, p->colour_index);
+            colour = section.colour_table_entry(p->colour_index);
         button->set_colour(colour, false);
         if (copy_mode)
             if (auto* from = dynamic_cast<juce::Button*>(source))
@@ -196,7 +187,7 @@ std::unique_ptr<UIControl> build_control(UIComponent_Section& section, int kind,
         const int font = window != nullptr ? window->get_radio_font_height() : -1;
         auto colour = window != nullptr ? window->get_radio_colour() : juce::Colour(0x00000000u);
         if (colour.isTransparent() && copy_mode)
-            colour = table_colour(section, p->colour_index);
+            colour = section.colour_table_entry(p->colour_index);
         radio->auto_size = false;
         for (const auto& name : names)
         {

@@ -15,13 +15,6 @@ namespace
 const juce::Identifier font_size_key("font_size");
 } // namespace
 
-juce::Colour contrast_text(juce::Colour fill)
-{
-    const double luminance = 0.299 * fill.getRed() / 255.0 + 0.587 * fill.getGreen() / 255.0 +
-                             0.114 * fill.getBlue() / 255.0;
-    return luminance <= 0.5 ? juce::Colour(0xffffffffu) : juce::Colour(0xff000000u);
-}
-
 std::unique_ptr<Button> make_button(const juce::String& name, const juce::String& text)
 {
     auto button = std::make_unique<Button>(name);

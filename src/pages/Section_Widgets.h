@@ -99,7 +99,5 @@ void show_selected_frame(juce::TextButton& button, bool show);
 /** Whether a component is a touch select button, and its font height. */
 bool is_touch_select_button(juce::Component* component);
 void set_touch_select_font(juce::Component& component, int height);
-/** The contrasting text colour for a fill: white when its luminance is at most 0.5, else black. */
-juce::Colour contrast_text(juce::Colour fill);
 
 } // namespace qvr_gui::section_widgets

@@ -17,15 +17,6 @@ namespace qvr_gui
 namespace
 {
 /** Colour-table entry `index`; white for an empty table or an entry it does not have. */
-juce::Colour table_colour(qvr_app::AudioApp_Interface* app, int index)
-{
-    auto* state = app != nullptr ? app->get_app_state() : nullptr;
-    if (state == nullptr)
-        return juce::Colour(0xffffffffu);
-    const auto& colours = state->get_colours();
-    return index >= 0 && index < colours.size() ? juce::Colour(colours[index]) : juce::Colour(0xffffffffu);
-}
-
 juce::Colour scaled(juce::Colour c, float factor)
 {
     return juce::Colour((juce::uint8)(int)(c.getRed() * factor), (juce::uint8)(int)(c.getGreen() * factor),
@@ -326,7 +317,7 @@ void UIComponent_Section::set_colour_index(int index, float darken)
     auto* application = get_app();
     if (application == nullptr)
         return;
-    apply_colour(table_colour(application, index));
+    apply_colour(colour_table_entry(index));
     set_control_colours(index);
 }
 
@@ -371,6 +362,21 @@ void UIComponent_Section::apply_colour(juce::Colour c)
     colour_changed();
 }
 
+juce::Colour UIComponent_Section::colour_table_entry(int index)
+{
+    auto* application = get_app();
+    auto* state = application != nullptr ? application->get_app_state() : nullptr;
+    if (state == nullptr)
+        return juce::Colour(0xffffffffu);
+    const auto& colours = state->get_colours();
+    return index >= 0 && index < colours.size() ? juce::Colour(colours[index]) : juce::Colour(0xffffffffu);
+}
+
+juce::Colour UIComponent_Section::darkened_colour_table_entry(int index, float darken)
+{
+    return scaled(colour_table_entry(index), 1.0f / (1.0f + darken));
+}
+
 void UIComponent_Section::set_control_colours(int index)
 {
     auto* application = get_app();
@@ -379,7 +385,7 @@ void UIComponent_Section::set_control_colours(int index)
         return;
     if (window != nullptr && window->get_control_colour().getARGB() != 0)
         return;
-    const auto dimmed_colour = scaled(table_colour(application, index), 0.71428573f);
+    const auto dimmed_colour = scaled(colour_table_entry(index), 0.71428573f);
     for (auto& control : controls)
     {
         if (control == nullptr)

@@ -119,6 +119,12 @@ public:
     /** Colours the section's buttons from colour-table entry `index` when the window has no
         control colour of its own. */
     void set_control_colours(int index);
+    /** Entry `index` of the application's colour table; white without an application or an
+        entry of that index. */
+    juce::Colour colour_table_entry(int index);
+    /** The same entry with red, green and blue multiplied by 1 / (1 + `darken`) and truncated;
+        alpha kept. */
+    juce::Colour darkened_colour_table_entry(int index, float darken);
     /** Shows or hides the caption of the first control. */
     void set_first_control_flag(bool show);
     /** The section becomes (stops being) the value listener of its controls. */

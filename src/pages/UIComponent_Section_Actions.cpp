@@ -610,14 +610,7 @@ void UIComponent_Section::tablet_perform(bool perform, bool from_owner)
     juce::Colour page_colour;
     const bool coloured = colour_index != -1;
     if (coloured)
-    {
-        auto* state = get_app() != nullptr ? get_app()->get_app_state() : nullptr;
-        const auto& colours = state != nullptr ? state->get_colours() : juce::Array<juce::uint32>();
-        const juce::Colour c(colour_index < colours.size() ? colours[colour_index] : 0xffffffffu);
-        const float k = 1.0f / (1.0f + page_darken);
-        page_colour = juce::Colour((juce::uint8)(int)(c.getRed() * k), (juce::uint8)(int)(c.getGreen() * k),
-                                   (juce::uint8)(int)(c.getBlue() * k), c.getAlpha());
-    }
+        page_colour = darkened_colour_table_entry(colour_index, page_darken);
     auto add = [&](juce::TextButton& b)
     {
         buttons.items.add(juce::FlexItem(b).withFlex(1.0f).withMargin(m));

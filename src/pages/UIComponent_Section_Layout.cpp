@@ -462,16 +462,9 @@ void UIComponent_Section::paint(juce::Graphics& g)
 
     if (framed && colour_index != -1 && get_app() != nullptr)
     {
-        juce::Colour frame(0xff404040u);
-        if (!qvr_audio_app::is_mobile_layout())
-        {
-            auto* state = get_app()->get_app_state();
-            const auto& colours = state != nullptr ? state->get_colours() : juce::Array<juce::uint32>();
-            const juce::Colour c(colour_index < colours.size() ? colours[colour_index] : 0xffffffffu);
-            const float k = 1.0f / (1.0f + frame_darken);
-            frame = juce::Colour((juce::uint8)(int)(c.getRed() * k), (juce::uint8)(int)(c.getGreen() * k),
-                                 (juce::uint8)(int)(c.getBlue() * k), c.getAlpha());
-        }
+        const juce::Colour frame = qvr_audio_app::is_mobile_layout()
+                                       ? juce::Colour(0xff404040u)
+                                       : darkened_colour_table_entry(colour_index, frame_darken);
         const int dd = header_visible ? d : 0;
         g.setColour(frame);
         if (header_vertical)

@@ -12,6 +12,7 @@
 #include "controls/PatchColourButton.h"
 #include "controls/TonquillLookAndFeel.h"
 #include "controls/TouchSelectButton.h"
+#include "core/Helpers.h"
 #include "controls/skins/Skin_Renderer.h"
 #include "core/AppState.h"
 #include "core/Skins.h"
@@ -217,7 +218,7 @@ TEST(LookAndFeel, ButtonColouringAndTextContrast)
                                                               {0xffff0000u, 0xffffffffu},
                                                               {0xffffff00u, 0xff000000u}};
     for (const auto& [face, text] : contrast)
-        EXPECT_EQ(qvr_gui::contrast_text_colour(juce::Colour(face)).getARGB(), text);
+        EXPECT_EQ(qvr_app::contrasting_text_colour(juce::Colour(face)).getARGB(), text);
 }
 
 TEST(LookAndFeel, MetricsByLayout)

@@ -60,6 +60,7 @@ TEST(Label, ContrastingTextColours)
         {0xff7f7f7fu, 0xffffffffu}, // 0.498
         {0xffff0000u, 0xffffffffu}, // 0.299
         {0xff00ff00u, 0xff000000u}, // 0.587
+        {0xff8e8638u, 0xffffffffu}, // exactly 0.5
         {0x00ffffffu, 0xff000000u}, // alpha plays no part
     };
     for (const auto& [back, text] : cases)

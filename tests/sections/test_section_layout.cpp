@@ -201,3 +201,48 @@ TEST(SectionLayout, RowsPlaceControlsWithGapsAndHiddenParametersCloseUp)
     EXPECT_EQ(s.slider(1).getBounds(), R(5, 110, 193, 87));
     EXPECT_EQ(s.slider(2).getBounds(), R(202, 24, 193, 173));
 }
+
+TEST(SectionLayout, FrameAndPerformButtonsTakeTheColourTableEntryDarkened)
+{
+    Window_Instance w(Mode::vire, false);
+    Current_Skin none(nullptr);
+    auto& state = *w.s->app->get_app_state();
+    state.set_colour(4, 0xff2f7cf6u);
+    const int missing = state.get_colours().size() + 3;
+    // Each of red, green and blue times 1 / (1 + darken), truncated; alpha kept; an index the
+    // table lacks reads white.
+    struct Case
+    {
+        int index;
+        float darken;
+        juce::uint32 colour;
+    };
+    const Case cases[] = {
+        {4, 0.0f, 0xff2f7cf6u},       {4, 1.0f, 0xff173e7bu},       {4, 0.1f, 0xff2a70dfu},
+        {missing, 0.0f, 0xffffffffu}, {missing, 3.0f, 0xff3f3f3fu},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.index) + " darkened by " + juce::String(c.darken));
+        auto s = make(w);
+        s->set_pages({"A"});
+        s->colour_index = c.index;
+
+        // The body's frame.
+        s->framed = true;
+        s->frame_darken = c.darken;
+        juce::Image image(juce::Image::ARGB, s->getWidth(), s->getHeight(), true);
+        {
+            juce::Graphics g(image);
+            s->paint(g);
+        }
+        EXPECT_EQ(tq_controls::argb(image, 0, s->getHeight() / 2), c.colour) << "the frame's left edge";
+
+        // The page buttons of the perform view.
+        s->page_darken = c.darken;
+        s->tablet_perform(true, true); // as the owner asks for it
+        ASSERT_FALSE(s->page_buttons.empty());
+        EXPECT_EQ(s->page_buttons[0]->findColour(juce::TextButton::buttonColourId).getARGB(), c.colour);
+        s->tablet_perform(false, true);
+    }
+}

@@ -150,7 +150,8 @@ TEST(Helpers, ContrastingTextColour)
     const std::pair<juce::uint32, juce::uint32> cases[] = {
         {0xFF808080u, 0xFF000000u}, {0xFF404040u, 0xFFFFFFFFu}, {0xFF000000u, 0xFFFFFFFFu},
         {0xFFFFFFFFu, 0xFF000000u}, {0xFF00FF00u, 0xFF000000u}, {0xFF0000FFu, 0xFFFFFFFFu},
-        {0xFFFF0000u, 0xFFFFFFFFu}, {0x00FFFF00u, 0xFF000000u},
+        {0xFFFF0000u, 0xFFFFFFFFu}, {0x00FFFF00u, 0xFF000000u}, {0xFF8E8638u, 0xFFFFFFFFu}, // exactly 0.5
+        {0xFFE145ADu, 0xFFFFFFFFu},
     };
     for (const auto& [background, text] : cases)
         EXPECT_EQ(qvr_app::contrasting_text_colour(juce::Colour(background)).getARGB(), text)
