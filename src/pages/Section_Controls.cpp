@@ -88,6 +88,12 @@ std::unique_ptr<UIControl> build_control(UIComponent_Section& section, int kind,
         }
         else
             style_slider(slider, style, popup);
+        // The parameter's own value texts: its display kind with its range, and a knob's names.
+        slider.display_mode = p->display_kind;
+        slider.display_min = p->display_min;
+        slider.display_max = p->display_max;
+        if (kind == 1)
+            slider.value_names = p->slider_texts;
         slider.UIControl::listener = mapping;
         control->UIControl::listener = mapping;
         caption_options(*control);
@@ -157,10 +163,15 @@ std::unique_ptr<UIControl> build_control(UIComponent_Section& section, int kind,
         auto button = std::make_unique<MyTextButton>(caption);
         button->set_toggle(true, p->button_layout.texts);
         auto* window = section.get_window();
-        const int font = window != nullptr ? window->get_button_font_height() : -1;
+        // The parameter's own font and colour, else the window's.
+        int font = p->button_font_height;
+        if (font == -1 && window != nullptr)
+            font = window->get_button_font_height();
         if (font != -1)
             button->font_size = font;
-        auto colour = window != nullptr ? window->get_control_colour() : juce::Colour(0x00000000u);
+        auto colour = juce::Colour(p->button_colour);
+        if (colour.isTransparent() && window != nullptr)
+            colour = window->get_control_colour();
         if (colour.isTransparent() && copy_mode)
             colour = section.colour_table_entry(p->colour_index);
         button->set_colour(colour, false);
@@ -181,21 +192,33 @@ std::unique_ptr<UIControl> build_control(UIComponent_Section& section, int kind,
         if (names.isEmpty())
             for (const auto& entry : p->value_list.entries)
                 names.add(entry.name);
-        radio->set_values(0, {std::vector<float>((size_t)names.size(), 1.0f)}, {});
+        // The parameter's rows, else one row with a button of weight 1.0 per value.
+        const auto& look = p->radio_layout;
+        if (look.rows.empty())
+            radio->set_values(look.direction, {std::vector<float>((size_t)names.size(), 1.0f)}, {});
+        else
+            radio->set_values(look.direction, look.rows, look.row_weights);
         radio->set_parameter(p);
         auto* window = section.get_window();
-        const int font = window != nullptr ? window->get_radio_font_height() : -1;
-        auto colour = window != nullptr ? window->get_radio_colour() : juce::Colour(0x00000000u);
+        int font = look.font_height;
+        if (font == -1 && window != nullptr)
+            font = window->get_radio_font_height();
+        auto colour = juce::Colour(look.colour);
+        if (colour.isTransparent() && window != nullptr)
+            colour = window->get_radio_colour();
         if (colour.isTransparent() && copy_mode)
             colour = section.colour_table_entry(p->colour_index);
-        radio->auto_size = false;
+        // A text margin makes the buttons no wider than the widest text and the margin.
+        radio->auto_size = look.text_margin != -1;
+        radio->text_margin = look.text_margin;
         for (const auto& name : names)
         {
             auto* button = new MyTextButton(name);
             if (font != -1)
                 button->font_size = font;
-            button->set_colour(colour, false);
             radio->add_button(button);
+            // After adding: the radio gives a new button its own on colour.
+            button->set_colour(colour, false);
         }
         if (caption.isNotEmpty())
             radio->set_label(label_font_height);
@@ -209,7 +232,7 @@ std::unique_ptr<UIControl> build_control(UIComponent_Section& section, int kind,
                 radio->hidden_slider.getValueObject().referTo(from->hidden_slider.getValueObject());
         }
         else
-            radio->bind_parameter(p->get_name(), true, p->part);
+            radio->bind_parameter(p->get_name(), look.exclusive, p->part);
         return radio;
     }
     case 9:
@@ -222,7 +245,7 @@ std::unique_ptr<UIControl> build_control(UIComponent_Section& section, int kind,
     }
     case 10:
     {
-        auto control = std::make_unique<LabelNoteSlider>(caption, 0);
+        auto control = std::make_unique<LabelNoteSlider>(caption, p->note_base);
         auto& slider = control->note_slider;
         style_slider(slider, juce::Slider::RotaryVerticalDrag, popup);
         slider.set_parameter(p);

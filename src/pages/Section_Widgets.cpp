@@ -68,7 +68,15 @@ int combo_font_size(juce::ComboBox& combo)
     return v.isVoid() ? -1 : (int)v;
 }
 
-void set_combo_text_height(juce::ComboBox&, int) {}
+void set_combo_text_height(juce::ComboBox& combo, int height)
+{
+    auto* own = dynamic_cast<MyCombo*>(&combo);
+    if (own == nullptr || own->popup_drop == height)
+        return;
+    own->popup_drop = height;
+    own->resized(); // the value text takes the new height
+    own->repaint();
+}
 
 int combo_preferred_height(juce::ComboBox& combo)
 {

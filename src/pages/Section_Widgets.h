@@ -51,7 +51,8 @@ void set_indents(juce::TextButton& button, int x, int y);
 std::unique_ptr<Combo> make_combo();
 /** A combo's "font_size" property (-1 when unset). */
 int combo_font_size(juce::ComboBox& combo);
-/** The combo's text height. */
+/** The combo's text height: its box and value text are drawn that high (the look-and-feel
+    reads it as the combo's drop). */
 void set_combo_text_height(juce::ComboBox& combo, int height);
 /** The height a combo asks for beyond its text (its caption). */
 int combo_preferred_height(juce::ComboBox& combo);

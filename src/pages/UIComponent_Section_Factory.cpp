@@ -124,7 +124,7 @@ int UIComponent_Section::create_controls(const std::vector<qvr_midi::Parameter*>
         if (p->bracket_sysex_only && p->cc == -1 && p->nrpn_msb == -1 && p->second_number == -1)
             spec.caption = "[" + spec.caption + "]";
         spec.label_size = name_prefix ? 2 * label_font_height + 2 : p->label_width;
-        spec.colour = copy_mode ? p->colour_index : -1;
+        spec.colour = copy_mode || p->caption_colour ? p->colour_index : -1;
         spec.popup = popup && !p->part_ten;
 
         auto control = section_widgets::build_control(*this, p->control_kind, spec.parameter, spec.caption,

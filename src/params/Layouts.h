@@ -128,4 +128,24 @@ struct ButtonLayout
     }
 };
 
+/** How a row of value buttons (a radio) shows a parameter's values. The controls read it; the
+    model only stores it. */
+struct RadioLayout
+{
+    /** Flex direction of each row: 0 row, 1 row reversed, 2 column, 3 column reversed. */
+    int direction = 0;
+    /** The buttons' flex-grow weights, row by row; empty: one row with weight 1.0 per value. */
+    std::vector<std::vector<float>> rows;
+    /** Flex-grow weight of each row (a row without an entry weighs 1.0). */
+    std::vector<float> row_weights;
+    /** The buttons' colour (ARGB); transparent black takes the window's radio colour. */
+    juce::uint32 colour = 0;
+    /** The buttons' font height; -1 takes the window's radio font height. */
+    int font_height = -1;
+    /** Room added to the widest value text; -1: none, the buttons take any width. */
+    int text_margin = -1;
+    /** One button lit at a time (the buttons form a radio group). */
+    bool exclusive = true;
+};
+
 } // namespace qvr_midi

@@ -390,6 +390,16 @@ public:
     MenuLayout menu_layout;        ///< how a grouped menu shows the values
     ButtonLayout button_layout;    ///< texts of a two-state button
 
+    // How its control shows it beyond the kind (the section control factory reads these)
+    int button_font_height = -1;            ///< font height of its two-state button; -1: the window's
+    juce::uint32 button_colour = 0;         ///< that button's ARGB; transparent black: the window's
+    RadioLayout radio_layout;               ///< how a row of value buttons shows the values
+    int note_base = 0;                      ///< added to the octave numbers its note slider shows
+    juce::StringArray slider_texts;         ///< a knob shows value v as entry v
+    int display_kind = 0;                   ///< how its slider turns values into texts (display mode)
+    int display_min = -1, display_max = -1; ///< the display range of display kinds 2 and 6
+    bool caption_colour = false;            ///< its caption takes colour-table entry colour_index
+
     // Registration, host and behaviour
     int index = -1;                ///< running index in the table (-1 unregistered)
     int part_offset = -1;          ///< the section defaults' part index minus one
