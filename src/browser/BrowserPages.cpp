@@ -10,6 +10,7 @@
 #include "presets/Presets.h"
 #include "window/MainGUI_Base.h"
 #include "window/PageRegistry.h"
+#include "window/StatusBar.h"
 
 namespace qvr_gui
 {
@@ -154,6 +155,42 @@ void Browser_Window_Listener::upload_presets(bool all, int bank, const std::vect
         done();
 }
 
+void Browser_Window_Listener::show_tag(int kind, int store_index, int value)
+{
+    auto* bar = window.get_status_bar();
+    auto* app = window.get_app();
+    if (bar == nullptr || app == nullptr)
+        return;
+    if (store_index != -1)
+    {
+        auto* store = app->get_current_presets();
+        if (store == nullptr || store->get_current_index() != store_index)
+            return; // another entry than the current patch
+    }
+    const auto* db = app->get_browser_db();
+    if (kind == 0 && db != nullptr && db->keeps_categories())
+        bar->set_category_index(value);
+    else if (kind == 1 && db != nullptr && db->keeps_genres())
+        bar->set_genre_index(value);
+    else if (kind == 2)
+        bar->set_rating_index(value);
+}
+
+void Browser_Window_Listener::category_changed(int store_index, int category)
+{
+    show_tag(0, store_index, category);
+}
+
+void Browser_Window_Listener::genre_changed(int store_index, int genre)
+{
+    show_tag(1, store_index, genre);
+}
+
+void Browser_Window_Listener::rating_changed(int store_index, int rating)
+{
+    show_tag(2, store_index, rating);
+}
+
 void Browser_Window_Listener::entry_replaced(int store_index)
 {
     if (auto* b = bar())
@@ -165,10 +202,18 @@ void Browser_Window_Listener::entry_replaced(int store_index)
 
 void Browser_Window_Listener::organiser_shown(bool shown)
 {
+    if ((window.current_view == 18) == shown)
+        return; // the organiser is already shown (or hidden)
     window.set_organise_mode(shown);
-    // The organiser lists the store that applies now.
-    if (auto* organiser = shown ? dynamic_cast<PresetBrowser*>(window.get_place_page("Organiser")) : nullptr)
-        organiser->refresh(false);
+    // The browser shown now lists the store that applies now: the organiser on entering it, the
+    // side panel's browser on leaving it.
+    juce::Component* page = nullptr;
+    if (shown)
+        page = window.get_place_page("Organiser");
+    else if (auto* side = window.get_side_panel())
+        page = side->get_page("Browser");
+    if (auto* browser = dynamic_cast<PresetBrowser*>(page))
+        browser->refresh(false);
 }
 
 void Browser_Window_Listener::preset_renamed(int store_index, const juce::String& name)

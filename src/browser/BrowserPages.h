@@ -9,8 +9,9 @@ class Presets_UI;
 
 /** What the main window does with the reports of the browser lists: selections go through the
     presets bar's discard check before they replace the edit buffer, chosen files and user-bank
-    entries are applied and sent to the synthesizer, and initialise, upload, rename and the
-    organiser's showing go to the presets bar and the window. */
+    entries are applied and sent to the synthesizer, the current patch's new category, genre and
+    rating show in the status bar, and initialise, upload, rename and the organiser's showing go
+    to the presets bar and the window. */
 class Browser_Window_Listener : public PresetBrowserSelectionComponent::Listener
 {
 public:
@@ -23,6 +24,9 @@ public:
     void init_presets(bool all, int bank, const std::vector<int>& entries, std::function<void()> done) override;
     void upload_presets(bool all, int bank, const std::vector<int>& entries, bool,
                         std::function<void()> done) override;
+    void category_changed(int store_index, int category) override;
+    void genre_changed(int store_index, int genre) override;
+    void rating_changed(int store_index, int rating) override;
     void entry_replaced(int store_index) override;
     void organiser_shown(bool shown) override;
     void preset_renamed(int store_index, const juce::String& name) override;
@@ -33,6 +37,9 @@ private:
     /** Runs `action` once the presets bar's discard check lets the edit buffer go (at once
         without a bar). */
     void when_allowed(std::function<void()> action);
+    /** The status bar shows a tag (0 category, 1 genre, 2 rating) written for store entry
+        `store_index` when that entry is the current patch (-1: the current patch itself). */
+    void show_tag(int kind, int store_index, int value);
 
     MainGUI_Base& window;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);

@@ -2,6 +2,7 @@
 // layout.
 #include "perform/SubPanel.h"
 
+#include "browser/PresetBrowser.h"
 #include "core/AppState.h"
 #include "core/Layout.h"
 #include "core/ProcessWide.h"
@@ -179,7 +180,12 @@ void SubPanel::apply_mode()
     if (mode >= 5 && mode <= 7)
         set_exclusion_display();
     if (auto* page = browser.get_page())
+    {
         page->getProperties().set("shown", mode == 11);
+        // The browser builds its filters and list the first time it shows.
+        if (auto* preset_browser = dynamic_cast<PresetBrowser*>(page))
+            preset_browser->set_shown(mode == 11);
+    }
     if (listener != nullptr)
     {
         listener->set_sub_panel_shown(mode != 0);

@@ -4,12 +4,16 @@
 // the message thread.
 #include "WindowRig.h"
 
+#include "browser/BrowserPages.h"
+#include "browser/PresetBrowser.h"
 #include "browser/PresetsBarFactory.h"
 #include "browser/Presets_UI.h"
 #include "midi/MIDIProcessor.h"
 #include "midi/VMacro.h"
 #include "modulation/ModulationPages.h"
 #include "modulation/VMacros.h"
+#include "perform/PerformPages.h"
+#include "perform/SubPanel.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
 #include "presets/Presets.h"
@@ -140,4 +144,52 @@ TEST(WindowPresetTags, ThePresetTheBarSelectsShowsItsGenreAndRating)
         EXPECT_EQ(status.genre_combo.getSelectedItemIndex(), c.genre_entry) << c.index;
         EXPECT_EQ(status.rating_combo.getSelectedItemIndex(), c.rating_entry) << c.index;
     }
+}
+
+TEST(WindowPresetTags, ATagTheBrowserWritesForTheCurrentPatchShowsInTheStatusBar)
+{
+    Pages_Registration pages;
+    qvr_gui::register_browser_pages();
+    qvr_gui::register_perform_pages();
+    qvr_gui::register_sub_panel();
+    Window_Rig rig(false, quiet_settings());
+    auto& w = rig.window();
+    auto& status = w.get_vire_status_bar();
+    auto& store = *rig.app->get_presets();
+    auto& bar = dynamic_cast<qvr_gui::Presets_UI&>(w.get_presets_bar());
+    auto* side_panel = w.get_side_panel();
+    ASSERT_NE(side_panel, nullptr);
+    side_panel->show_mode(11); // "Browse"
+    auto* browser = dynamic_cast<qvr_gui::PresetBrowser*>(side_panel->get_page("Browser"));
+    ASSERT_NE(browser, nullptr);
+    auto& list = browser->get_left_list(); // the store's entries, one row each
+    list.refresh_list();
+    tagged(store, 5, "Current", 0, -1);
+    bar.set_selected_preset(5, true, false);
+    rig.settle_until([] { return false; }, 100);
+    ASSERT_EQ(store.get_current_index(), 5);
+    ASSERT_GE(status.genre_combo.getNumItems(), 4);
+
+    // The list's menu ids: ratings 16 (five stars) to 21 (none), genre g at 192 + g.
+    struct Case
+    {
+        const char* what;
+        int id, row;
+        int genre_entry, rating_entry; // the status bar afterwards
+    };
+    const Case cases[] = {
+        {"five stars on the current patch", 16, 5, 0, 0},   {"one star on another entry", 19, 6, 0, 0},
+        {"genre 3 on the current patch", 192 + 3, 5, 3, 0}, {"genre 1 on another entry", 192 + 1, 7, 3, 0},
+        {"no rating on the current patch", 21, 5, 3, 5},
+    };
+    status.genre_combo.setSelectedItemIndex(0, juce::dontSendNotification);
+    status.rating_combo.setSelectedItemIndex(0, juce::dontSendNotification);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        list.menu_result(c.id, {c.row}, c.row);
+        EXPECT_EQ(status.genre_combo.getSelectedItemIndex(), c.genre_entry);
+        EXPECT_EQ(status.rating_combo.getSelectedItemIndex(), c.rating_entry);
+    }
+    EXPECT_EQ(store.get_preset(6, false, true, true)->get_rating(), 1) << "the other entry took its rating";
 }

@@ -7,8 +7,11 @@
 #include "browser/PresetBrowser.h"
 #include "editor/VireSynthMain.h"
 #include "midi/MIDIProcessor.h"
+#include "perform/PerformPages.h"
+#include "perform/SubPanel.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
+#include "presets/Presets.h"
 #include "window/PageRegistry.h"
 #include "window/PresetsBarSeam.h"
 
@@ -87,6 +90,45 @@ TEST(WindowOrganiser, TheOrganiserTakesTheWindowAndItsButtonReturnsToTheViewBefo
     EXPECT_FALSE(page.isVisible()) << "going back to the keyboard does not show the synth page over it";
     w.show_view(0);
     EXPECT_TRUE(page.isVisible());
+}
+
+TEST(WindowOrganiser, LeavingItListsTheStoreAgainInTheSidePanelsBrowser)
+{
+    Views_Pages_Registration pages;
+    qvr_gui::register_perform_pages();
+    qvr_gui::register_sub_panel();
+    Window_Rig rig(false, views_quiet_settings());
+    auto& w = rig.window();
+    auto* side_panel = w.get_side_panel();
+    ASSERT_NE(side_panel, nullptr);
+    auto* side = dynamic_cast<qvr_gui::PresetBrowser*>(side_panel->get_page("Browser"));
+    auto* organiser = dynamic_cast<qvr_gui::PresetBrowser*>(w.get_place_page("Organiser"));
+    ASSERT_NE(side, nullptr);
+    ASSERT_NE(organiser, nullptr);
+    side_panel->show_mode(11); // "Browse": the side panel's browser shows and lists the store
+    ASSERT_TRUE(side->is_shown());
+    auto& list = side->get_left_list();
+    auto& store = *rig.app->get_presets();
+    auto row_of = [&list](int index) { return list.get_rows()[index]; };
+    ASSERT_FALSE(row_of(3).contains("Renamed In The Organiser"));
+
+    // The side browser's own "Organise" button opens the organiser; there the store changes.
+    tq_window::click(side->get_organise_button());
+    ASSERT_EQ(w.current_view, 18);
+    store.get_preset(3, false, true, true)->set_name("Renamed In The Organiser", true);
+    const int updates = side->get_filter_updates();
+
+    // The organiser's button hands the window back: the side browser builds its filters and
+    // its list again.
+    tq_window::click(organiser->get_organise_button());
+    ASSERT_NE(w.current_view, 18);
+    EXPECT_GT(side->get_filter_updates(), updates);
+    EXPECT_TRUE(row_of(3).contains("Renamed In The Organiser")) << row_of(3);
+
+    // Leaving while the organiser is not shown changes nothing.
+    const int after = side->get_filter_updates();
+    w.set_organise_mode(false);
+    EXPECT_EQ(side->get_filter_updates(), after);
 }
 
 TEST(WindowMappings, ANewModulationMappingOpensItsMatrixAtTheSlotInTheSynthView)
