@@ -5,6 +5,7 @@
 #include "tuning/CustomScales.h"
 #include "core/Layout.h"
 #include "platform/Dialogs.h"
+#include "window/MainGUI_Base.h"
 
 namespace qvr_gui
 {
@@ -327,15 +328,50 @@ void Keyboard::open_channel_dialog()
     if (keys.get_num_channels() == 0)
         return;
     juce::Component::SafePointer<Keyboard> self(this);
-    qvr_platform::dialogs().ask_text("Configure channel", "Please enter channel name", "Name",
-                                     keys.get_channel(keys.get_current_channel()).name, "Ok", "Cancel",
-                                     [self](int result, juce::String name)
-                                     {
-                                         if (self == nullptr || result == 0)
-                                             return;
-                                         self->keys.rename_channel(name);
-                                         self->show_channel_labels();
-                                     });
+    auto on_answer = [self](int result, juce::String name)
+    {
+        if (self == nullptr || result == 0)
+            return;
+        if (result == 2)
+        {
+            self->open_channel_colours();
+            return;
+        }
+        self->keys.rename_channel(name);
+        self->show_channel_labels();
+    };
+    const auto name = keys.get_channel(keys.get_current_channel()).name;
+    // An external application's channels also take a colour of their own.
+    if (keys.is_external())
+        qvr_platform::dialogs().ask_text_with_extra("Configure channel", "Please enter channel name", "Name",
+                                                    name, "Ok", "Cancel", "Colour", std::move(on_answer));
+    else
+        qvr_platform::dialogs().ask_text("Configure channel", "Please enter channel name", "Name", name, "Ok",
+                                         "Cancel", std::move(on_answer));
+}
+
+void Keyboard::open_channel_colours()
+{
+    auto* window = findParentComponentOfClass<MainGUI_Base>();
+    if (window == nullptr || keys.get_num_channels() == 0)
+        return;
+    juce::Component::SafePointer<Keyboard> self(this);
+    juce::Rectangle<int> bounds(0, 50, 500, 350);
+    window->show_colour_selector(
+        juce::Colour(keys.get_channel(keys.get_current_channel()).colour), -1, bounds,
+        [self](int, juce::Colour colour)
+        {
+            // The current channel shows its own colour (when it has no colour-table entry).
+            if (self == nullptr)
+                return;
+            self->keys.set_channel_colour(colour.getARGB());
+            self->channels_grid.refresh_from_provider(true);
+        },
+        [self](int, juce::Colour)
+        {
+            if (self != nullptr)
+                self->keys.save_channel_colours();
+        });
 }
 
 void Keyboard::restore_keyboard_state(const KeyboardModel::Keyboard_Options& options)

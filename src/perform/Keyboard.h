@@ -118,8 +118,9 @@ public:
         window's options arrive. */
     void set_external(bool on);
     /** The channel dialog ("Configure channel"): the current channel's name in a text field;
-        "Ok" renames the channel and stores the names, "Cancel" changes nothing. Returns at once;
-        the answer arrives through the dialog layer. */
+        "Ok" renames the channel and stores the names, "Cancel" changes nothing, and in an external
+        application "Colour" opens the main window's colour pop-up for the channel's own colour.
+        Returns at once; the answer arrives through the dialog layer. */
     void open_channel_dialog();
     /** Adds or removes a listener told whether arpeggios run (on every relabelling of the
         channels). */
@@ -166,6 +167,10 @@ private:
     bool long_press_operation(juce::Component*, const juce::String&) override { return false; }
     /** The "Channels" grid shows the channels' labels. */
     void show_channel_labels();
+    /** The main window's colour pop-up for the current channel's own colour: every change shows
+        on the channel's cell and pads, and the colours are stored when the pop-up closes.
+        Nothing without a main window. */
+    void open_channel_colours();
     /** The chord grid shows the eight slots' chord names. */
     void show_chord_names();
     /** The chord-type grid over the pads for the selected slot cell. */

@@ -43,7 +43,8 @@ private:
     `setup` prepares the field. The window deletes itself when it closes. */
 void open_prompt(const juce::String& title, const juce::String& message, const juce::String& field,
                  const juce::String& initial, const juce::String& ok_text, const juce::String& cancel_text,
-                 std::function<void(int, juce::String)> on_answer, const std::function<void(juce::TextEditor&)>& setup)
+                 const juce::String& extra_text, std::function<void(int, juce::String)> on_answer,
+                 const std::function<void(juce::TextEditor&)>& setup)
 {
     auto* window = new juce::AlertWindow(title, message, juce::MessageBoxIconType::NoIcon);
     window->addTextEditor(field, initial);
@@ -51,6 +52,8 @@ void open_prompt(const juce::String& title, const juce::String& message, const j
         setup(*editor);
     window->addButton(ok_text, 1, juce::KeyPress(juce::KeyPress::returnKey));
     window->addButton(cancel_text, 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    if (extra_text.isNotEmpty())
+        window->addButton(extra_text, 2);
     window->enterModalState(true,
                             juce::ModalCallbackFunction::create(
                                 [window, field, on_answer = std::move(on_answer)](int result)
@@ -175,6 +178,14 @@ void Dialogs::ask_name(const juce::String& title, const juce::String& message, c
     ask_text(title, message, field, initial, ok_text, cancel_text, std::move(on_answer));
 }
 
+void Dialogs::ask_text_with_extra(const juce::String& title, const juce::String& message,
+                                  const juce::String& field, const juce::String& initial,
+                                  const juce::String& ok_text, const juce::String& cancel_text,
+                                  const juce::String&, std::function<void(int, juce::String)> on_answer)
+{
+    ask_text(title, message, field, initial, ok_text, cancel_text, std::move(on_answer));
+}
+
 void restrict_to_name(juce::TextEditor& editor, int max_length)
 {
     juce::String printable;
@@ -187,15 +198,24 @@ void JuceDialogs::ask_text(const juce::String& title, const juce::String& messag
                            const juce::String& initial, const juce::String& ok_text, const juce::String& cancel_text,
                            std::function<void(int, juce::String)> on_answer)
 {
-    open_prompt(title, message, field, initial, ok_text, cancel_text, std::move(on_answer), {});
+    open_prompt(title, message, field, initial, ok_text, cancel_text, {}, std::move(on_answer), {});
 }
 
 void JuceDialogs::ask_name(const juce::String& title, const juce::String& message, const juce::String& field,
                            const juce::String& initial, int max_length, const juce::String& ok_text,
                            const juce::String& cancel_text, std::function<void(int, juce::String)> on_answer)
 {
-    open_prompt(title, message, field, initial, ok_text, cancel_text, std::move(on_answer),
+    open_prompt(title, message, field, initial, ok_text, cancel_text, {}, std::move(on_answer),
                 [max_length](juce::TextEditor& editor) { restrict_to_name(editor, max_length); });
+}
+
+void JuceDialogs::ask_text_with_extra(const juce::String& title, const juce::String& message,
+                                      const juce::String& field, const juce::String& initial,
+                                      const juce::String& ok_text, const juce::String& cancel_text,
+                                      const juce::String& extra_text,
+                                      std::function<void(int, juce::String)> on_answer)
+{
+    open_prompt(title, message, field, initial, ok_text, cancel_text, extra_text, std::move(on_answer), {});
 }
 
 void Dialogs::choose_files_to_load(const juce::String&, const juce::File&, const juce::String&,

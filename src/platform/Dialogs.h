@@ -71,6 +71,13 @@ public:
                           const juce::String& initial, int max_length, const juce::String& ok_text,
                           const juce::String& cancel_text,
                           std::function<void(int result, juce::String text)> on_answer);
+    /** The prompt of ask_text with a third button `extra_text` after the other two (result 2, no
+        shortcut). Without an override it is ask_text's prompt, without the third button. */
+    virtual void ask_text_with_extra(const juce::String& title, const juce::String& message,
+                                     const juce::String& field, const juce::String& initial,
+                                     const juce::String& ok_text, const juce::String& cancel_text,
+                                     const juce::String& extra_text,
+                                     std::function<void(int result, juce::String text)> on_answer);
     /** A question with two or three buttons (`buttons`, in order from the left); `on_answer` gets
         the index of the button chosen. Without an override the last button counts as chosen. */
     virtual void ask_choice(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
@@ -149,6 +156,11 @@ public:
                   const juce::String& initial, int max_length, const juce::String& ok_text,
                   const juce::String& cancel_text,
                   std::function<void(int result, juce::String text)> on_answer) override;
+    void ask_text_with_extra(const juce::String& title, const juce::String& message,
+                             const juce::String& field, const juce::String& initial,
+                             const juce::String& ok_text, const juce::String& cancel_text,
+                             const juce::String& extra_text,
+                             std::function<void(int result, juce::String text)> on_answer) override;
 };
 
 /** Makes `editor` a name field: it takes at most `max_length` characters (0 or less: any number), all of

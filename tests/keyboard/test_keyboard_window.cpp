@@ -8,6 +8,7 @@
 #include "midi/arp/ArpRepeat.h"
 #include "perform/Keyboard.h"
 #include "perform/KeyboardPages.h"
+#include "platform/ScriptedDialogs.h"
 #include "window/MainGUI_Base.h"
 #include "window/PageRegistry.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
@@ -429,4 +430,65 @@ TEST(KeyboardWindow, TheArpeggiatorPlaysTheLitPadsAtTheTempoAndStopsWithNoHangin
     for (const auto& [note, count] : open)
         EXPECT_EQ(count, 0) << "note " << note << " hangs";
     arp.set_clock(nullptr);
+}
+
+namespace
+{
+/** Scripted dialogs that answer the channel dialog with its third button, later on the message
+    thread as real ones. */
+struct Colour_Dialogs : qvr_platform::ScriptedDialogs
+{
+    void ask_text_with_extra(const juce::String& title, const juce::String&, const juce::String& field,
+                             const juce::String& initial, const juce::String& ok, const juce::String& cancel,
+                             const juce::String& extra,
+                             std::function<void(int, juce::String)> on_answer) override
+    {
+        asked.add(title + "|" + field + "=" + initial + "|" + ok + "|" + cancel + "|" + extra);
+        juce::MessageManager::callAsync([on_answer] { on_answer(2, {}); });
+    }
+    juce::StringArray asked;
+};
+} // namespace
+
+TEST(KeyboardWindow, TheChannelDialogsColourButtonGivesAnExternalApplicationsChannelItsOwnColour)
+{
+    Registry_Scope registry;
+    Window_Rig rig;
+    auto& w = rig.base_window();
+    Colour_Dialogs dialogs;
+    qvr_platform::ScopedDialogs scoped(dialogs);
+    // The keyboard page as the window's factory builds it, in an external application, with two
+    // channels of their own colours.
+    qvr_gui::Keyboard page(qvr_gui::KeyboardModel::note_pads, w.get_keyboard_listener(), &rig.state());
+    page.set_external(true);
+    qvr_gui::KeyboardModel::Keyboard_Options options;
+    options.channels = {1, 2};
+    options.names = {"Synth 1", "Synth 2"};
+    options.colours = {0xff808080u, 0xff404040u};
+    page.restore_keyboard_state(options);
+    w.addAndMakeVisible(page);
+    page.setBounds(0, 0, 800, 400);
+
+    page.open_channel_dialog();
+    tq_test::pump_messages_until([&] { return w.colour_selector != nullptr; }, 1000);
+    EXPECT_EQ(dialogs.asked, juce::StringArray{"Configure channel|Name=Synth 1|Ok|Cancel|Colour"});
+    ASSERT_NE(w.colour_selector, nullptr) << "the main window's colour pop-up";
+    EXPECT_EQ(w.colour_selector->getWidth(), 500);
+    EXPECT_EQ(w.colour_selector->getHeight(), 350);
+
+    // Each change is the current channel's own colour at once; the store waits for the close.
+    w.colour_selector->setCurrentColour(juce::Colour(0xff2f7cf6u), juce::sendNotification);
+    tq_test::pump_messages_until([&] { return page.model().get_channel(0).colour == 0xff2f7cf6u; }, 1000);
+    EXPECT_EQ(page.model().get_channel(0).colour, 0xff2f7cf6u);
+    EXPECT_EQ(page.model().get_channel(1).colour, 0xff404040u);
+    ASSERT_GE(page.get_channels_grid().cell_colours.size(), 2);
+    EXPECT_EQ(page.get_channels_grid().cell_colours[0], 0xff2f7cf6u) << "the channel's cell shows it";
+    EXPECT_FALSE(rig.state().get_property("keyboard_channel_cols").toString().isNotEmpty());
+
+    if (auto* box = w.colour_selector->findParentComponentOfClass<juce::CallOutBox>())
+        box->dismiss();
+    tq_test::pump_messages_until([&] { return w.colour_selector == nullptr; }, 1000);
+    EXPECT_EQ(rig.state().get_property("keyboard_channel_cols").toString(),
+              juce::String((juce::int64)0xff2f7cf6u) + "," + juce::String((juce::int64)0xff404040u));
+    w.removeChildComponent(&page);
 }
