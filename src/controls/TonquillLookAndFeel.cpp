@@ -12,6 +12,7 @@
 #include "controls/skins/Skin_Images.h"
 #include "controls/skins/Skin_Renderer.h"
 #include "core/AppState.h"
+#include "core/DefaultLookAndFeel.h"
 #include "core/Helpers.h"
 #include "core/Layout.h"
 #include "core/ProcessWide.h"
@@ -899,6 +900,22 @@ juce::Slider::SliderLayout TonquillLookAndFeel::getSliderLayout(juce::Slider& sl
                                  juce::jmax(0, s.getHeight() - 2));
     }
     return layout;
+}
+
+namespace
+{
+/** JUCE's own default look-and-feel, back in place of the one an application installed. */
+class Juce_Default_Look_And_Feel : public qvr_app::Default_Look_And_Feel
+{
+public:
+    void reset() const override { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
+};
+} // namespace
+
+void register_default_look_and_feel()
+{
+    static const Juce_Default_Look_And_Feel implementation;
+    qvr_app::install_default_look_and_feel(&implementation);
 }
 
 } // namespace qvr_gui

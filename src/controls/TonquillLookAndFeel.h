@@ -178,4 +178,8 @@ private:
                               bool highlighted, bool down);
 };
 
+/** Installs for the process how core code resets JUCE's default look-and-feel
+    (qvr_app::reset_default_look_and_feel): the plug-in's composition root calls it. */
+void register_default_look_and_feel();
+
 } // namespace qvr_gui

@@ -1,5 +1,6 @@
 #include "core/ProcessWide.h"
 
+#include "core/DefaultLookAndFeel.h"
 #include "core/ProcessFlag.h"
 #include "core/AppState.h"
 
@@ -82,3 +83,23 @@ int ProcessWide::next_instance_number() noexcept
 }
 
 } // namespace qvr_audio_app
+
+namespace qvr_app
+{
+namespace
+{
+std::atomic<const Default_Look_And_Feel*> default_look_and_feel{nullptr};
+} // namespace
+
+void install_default_look_and_feel(const Default_Look_And_Feel* implementation)
+{
+    default_look_and_feel = implementation;
+}
+
+void reset_default_look_and_feel()
+{
+    const auto* implementation = default_look_and_feel.load();
+    if (implementation != nullptr && qvr_audio_app::ProcessWide::default_look_and_feel_installed)
+        implementation->reset();
+}
+} // namespace qvr_app

@@ -4,6 +4,7 @@
 #include "browser/FavouritesPage.h"
 #include "browser/PresetsBarFactory.h"
 #include "controls/ControlUpdates_Widgets.h"
+#include "controls/TonquillLookAndFeel.h"
 #include "controls/skins/Skin_Renderer.h"
 #include "device/VireAudioProcessor.h"
 #include "editor/VireMainGUI.h"
@@ -21,6 +22,7 @@ namespace qvr_gui
 void register_plugin_pages()
 {
     register_control_updates(); // how parameter values reach the bound widgets
+    register_default_look_and_feel(); // how the application objects reset JUCE's default look
     register_presets_bar();
     qvr_app::register_skin_builder();
     register_bulk_task_window();

@@ -1,7 +1,7 @@
 #include "shell/ExternalApp.h"
 
+#include "core/DefaultLookAndFeel.h"
 #include "midi/MIDIProcessor.h"
-#include "core/ProcessWide.h"
 
 namespace qvr_audio_app
 {
@@ -16,8 +16,7 @@ ExternalApp::ExternalApp(AudioProcessor_Base* p, juce::String v, qvr_midi::Prese
 
 ExternalApp::~ExternalApp()
 {
-    if (ProcessWide::default_look_and_feel_installed)
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    qvr_app::reset_default_look_and_feel();
     if (auto* midi = get_midi_processor())
         midi->all_notes_off();
 }

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "controls/TonquillLookAndFeel.h"
+
 #include "device/VireAudioProcessor.h"
 #include "midi/MIDIProcessor.h"
 #include "platform/Clock.h"
@@ -456,6 +458,21 @@ public:
     bool load_sysex_file(const juce::File&, qvr_midi::Presets*) override { return false; }
 };
 } // namespace
+
+TEST(ExternalApplication, ItsEndGivesJUCEItsOwnDefaultLookAndFeelBack)
+{
+    tq_test::TempDataRoot root;
+    qvr_gui::register_default_look_and_feel(); // as the plug-in's composition root does
+    qvr_gui::TonquillLookAndFeel installed;
+    const bool was_installed = ProcessWide::default_look_and_feel_installed;
+    ProcessWide::default_look_and_feel_installed = true; // another application installed its own
+    juce::LookAndFeel::setDefaultLookAndFeel(&installed);
+    {
+        TestExternalApp app;
+    }
+    EXPECT_NE(&juce::LookAndFeel::getDefaultLookAndFeel(), &installed);
+    ProcessWide::default_look_and_feel_installed = was_installed;
+}
 
 TEST(ExternalApplication, HasNoLookAndFeelAndItsOwnStoreName)
 {
