@@ -39,6 +39,7 @@ CustomLayout::CustomLayout(qvr_app::AudioApp_Interface* app, qvr_midi::UserLayou
     if (title_label != nullptr)
         title_label->setVisible(false);
     label_font_height = 18;
+    hide_header_buttons();
 
     // 4. Limits of the layout mode.
     const bool phone = Layout::phone.load();
@@ -516,8 +517,19 @@ void CustomLayout::create_selector(Selector_Base* selector, juce::Array<juce::Te
 //==================================================================================================
 // Layout
 
+void CustomLayout::hide_header_buttons()
+{
+    // The page has no header, so none of the header's own buttons (A/B, the section menu, and
+    // the touch layouts' Rand, Init and Reset) shows.
+    for (auto* b :
+         {ab_button.get(), rand_button.get(), init_button.get(), reset_button.get(), opt_button.get()})
+        if (b != nullptr)
+            b->setVisible(false);
+}
+
 void CustomLayout::resized()
 {
+    hide_header_buttons();
     juce::FlexBox column;
     column.flexDirection = juce::FlexBox::Direction::column;
     std::vector<std::unique_ptr<juce::FlexBox>> boxes;

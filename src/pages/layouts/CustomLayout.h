@@ -160,6 +160,8 @@ private:
     static juce::Slider* cell_slider(UIControl& control);
     /** Whether a cell's slider shares its value with its parameter's control on the synth pages. */
     static bool shares_source_value(UIControl& control);
+    /** Keeps the section header's buttons hidden: the page has no header. */
+    void hide_header_buttons();
     /** The page a selector bar of the window belongs to (for "Back"). */
     Selector_Base* selector_bar = nullptr;
 };
