@@ -1,12 +1,16 @@
 // A second start and the views of the main window. The edit buffer the first session left comes
 // back as an unedited patch and stays so when an editor attaches again; every view button,
 // clicked before and after the synthesizer is connected, leaves the parameter values, their
-// edited marks, the window's and the presets bar's dirty state and the synthesizer alone. The
-// window is built as the plug-in builds it.
+// edited marks, the window's and the presets bar's dirty state and the synthesizer alone, and so
+// does the user's page showing a cell narrower than its parameter. The window is built as the
+// plug-in builds it.
 #include "WindowRig.h"
 
 #include "browser/Presets_UI.h"
+#include "controls/UIControl.h"
 #include "midi/MIDIProcessor.h"
+#include "pages/LabeledControl.h"
+#include "pages/layouts/CustomLayout.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
 #include "plugin/PageComposition.h"
@@ -232,4 +236,100 @@ TEST(ViewDoors, TheRestoredEditBufferStartsUneditedAndAnEditorAttachingAgainKeep
         EXPECT_EQ(marked.joinIntoString(" "), "") << "attached " << attached;
         EXPECT_FALSE(state.edited || state.indicator || state.store_alert) << "attached " << attached;
     }
+}
+
+TEST(ViewDoors, ACustomLayoutCellNarrowerThanItsParameterNeitherEditsThePatchNorSends)
+{
+    Plugin_Pages pages;
+    Window_Rig rig;
+    auto& w = rig.base_window();
+    rig.connect();
+    ASSERT_TRUE(rig.settle_until([&] { return w.get_wiring_count() > 0; }, 10000));
+    auto* settings = dynamic_cast<qvr_gui::Setup*>(w.get_setup_component());
+    ASSERT_NE(settings, nullptr);
+    tq_window::click(settings->perform);
+    let_run(rig);
+    click_and_check(rig, "User", "the user's page");
+    auto* page = w.get_custom_layout();
+    ASSERT_NE(page, nullptr);
+
+    // Filter key tracking: CC 75, 0..127, a knob on the synth page.
+    auto& table = *rig.app->get_parameters();
+    auto* p = table.find("/filter/key_track");
+    ASSERT_NE(p, nullptr);
+    auto* knob = qvr_gui::get_labelled_slider(p->get_control());
+    ASSERT_NE(knob, nullptr) << "the synth page shows the parameter";
+    const int kept = p->get_current_value();
+    // A range that leaves the synthesizer's value out.
+    const int low = kept > 64 ? 0 : 96, high = kept > 64 ? 32 : 127;
+
+    // The user picks the parameter for the first cell from the picker's menu and narrows its range.
+    struct Menu_Choice
+    {
+        Menu_Choice()
+        {
+            qvr_gui::set_menu_presenter(
+                [](const juce::PopupMenu& menu, std::function<void(int)> done)
+                {
+                    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+                        if (it.getItem().text == "Key Track")
+                            return done(it.getItem().itemID);
+                    done(0);
+                });
+        }
+        ~Menu_Choice() { qvr_gui::set_menu_presenter({}); }
+    } choice;
+    auto* edit = tq_window::selector_button(w, "Edit");
+    ASSERT_NE(edit, nullptr);
+    tq_window::click(*edit);
+    ASSERT_TRUE(page->edit_mode);
+    tq_window::click(*page->param_combos[0]);
+    let_run(rig);
+    ASSERT_EQ(page->param_combos[0]->getText(), "Filter Keytrack");
+    page->min_sliders[0]->setValue(low, juce::sendNotificationSync);
+    page->max_sliders[0]->setValue(high, juce::sendNotificationSync);
+
+    // Leaving edit mode shows the cell: its control is limited to the range, the patch is not.
+    click_and_check(rig, "Edit", "leaving edit mode");
+    ASSERT_FALSE(page->edit_mode);
+    ASSERT_FALSE(page->controls.empty());
+    auto* cell = qvr_gui::get_labelled_slider(page->controls[0]->as_component());
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->getMinimum(), low);
+    EXPECT_EQ(cell->getMaximum(), high);
+    EXPECT_EQ(cell->getValue(), kept > 64 ? high : low) << "the cell shows the nearest value it can";
+    EXPECT_EQ(p->get_current_value(), kept);
+    EXPECT_EQ(knob->getValue(), kept);
+
+    // The page shown again after a page switch, and the synthesizer's own knob moving the
+    // parameter outside the cell's range: the parameter takes the synthesizer's value, and nothing
+    // goes back.
+    const auto before = Patch_State::of(rig);
+    rig.sim->clear_received();
+    page->selection_clicked(&page->page_selector, 1, "[Page 2]", 0);
+    page->selection_clicked(&page->page_selector, 0, "Page 1", 0);
+    let_run(rig);
+    EXPECT_EQ(differences(table, before, Patch_State::of(rig)), "") << "showing the page again";
+    const int outside = kept > 64 ? 100 : 10;
+    rig.sim->turn_controller(1, 75, outside);
+    let_run(rig);
+    EXPECT_EQ(p->get_current_value(), outside);
+    EXPECT_EQ(knob->getValue(), outside);
+    cell = qvr_gui::get_labelled_slider(page->controls[0]->as_component());
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->getValue(), kept > 64 ? high : low);
+    EXPECT_TRUE(rig.sim->received_midi().empty())
+        << rig.sim->received_midi().size() << " messages reached the synthesizer";
+
+    // A move of the cell's own control inside its range is an edit: it is sent, and the synth
+    // page's knob follows.
+    const int moved = (low + high) / 2;
+    cell->setValue(moved, juce::sendNotificationSync);
+    let_run(rig);
+    EXPECT_EQ(p->get_current_value(), moved);
+    EXPECT_EQ(knob->getValue(), moved);
+    bool sent = false;
+    for (const auto& m : rig.sim->received_midi())
+        sent = sent || (m.isController() && m.getControllerNumber() == 75 && m.getControllerValue() == moved);
+    EXPECT_TRUE(sent) << "the move reached the synthesizer";
 }

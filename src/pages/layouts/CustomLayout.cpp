@@ -141,6 +141,7 @@ CustomLayout::~CustomLayout()
         slider->removeListener(this);
     page_selector.listener = nullptr;
     snapshot_selector.listener = nullptr;
+    followers.clear();
     // The cells' parameters must not keep pointers to controls that go with the page.
     if (auto* page = user_layout.get_current_page())
         page->cell_params.clear();
@@ -239,19 +240,12 @@ void CustomLayout::show_page(int page_index)
         max_sliders[(size_t)i]->setValue(cell.max, juce::dontSendNotification);
     }
 
+    // The old cells' followers go with the controls they update.
+    followers.clear();
     create_controls(list, true, false);
     page.cell_params = list;
-    // A cell's control moves together with the parameter's own control on the synth pages,
-    // whose section sends it; a slider without such a partner is sent by this page.
-    for (auto& control : controls)
-        if (control != nullptr)
-        {
-            addChildComponent(control->as_component());
-            if (auto* slider = cell_slider(*control); slider != nullptr && !shares_source_value(*control))
-                slider->addListener(this);
-        }
-    resized();
 
+    // Each labelled slider takes its cell's form and range.
     for (int i = 0; i < shown && i < (int)controls.size(); ++i)
     {
         auto* labelled = controls[(size_t)i] != nullptr
@@ -266,8 +260,19 @@ void CustomLayout::show_page(int page_index)
                                                            juce::Slider::LinearHorizontal};
         slider.setSliderStyle(styles[juce::jlimit(0, 2, cell.display)]);
         if (cell.min < cell.max)
-            slider.setRange(cell.min, cell.max, 1.0);
+            set_cell_range(*controls[(size_t)i], slider, cell.min, cell.max);
     }
+
+    // A cell's control moves together with the parameter's own control on the synth pages,
+    // whose section sends it; a slider without such a partner is sent by this page.
+    for (auto& control : controls)
+        if (control != nullptr)
+        {
+            addChildComponent(control->as_component());
+            if (auto* slider = cell_slider(*control); slider != nullptr && !shares_source_value(*control))
+                slider->addListener(this);
+        }
+    resized();
     refresh_snapshot_names(false);
 }
 

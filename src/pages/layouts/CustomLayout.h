@@ -33,7 +33,9 @@ namespace qvr_gui
     The records are the user layout's (qvr_midi::UserLayout): leaving edit mode stores the page,
     snapshots and names are stored by the layout. Controls inside the page share their value
     with the parameter's own control on the synth pages; a cell whose parameter has no such
-    control sends its moves itself. Message thread only. */
+    control sends its moves itself, and a slider narrower than its parameter follows that
+    control and moves it, without sharing its value. Showing a page never edits the patch.
+    Message thread only. */
 class CustomLayout : public UIComponent_Section,
                      public Selector_Base::Listener,
                      public CustomLayout_Tag
@@ -104,6 +106,7 @@ public:
     // Overrides ------------------------------------------------------------------------------------
     void resized() override;
     void sliderValueChanged(juce::Slider* slider) override;
+    void valueChanged(juce::Value& value) override;
     bool long_press_clicked(juce::Component* component) override;
     void buttonClicked(juce::Button* button) override;
     void selection_clicked(juce::Component* selector, int index, const juce::String& text, int modifiers) override;
@@ -160,6 +163,18 @@ private:
     static juce::Slider* cell_slider(UIControl& control);
     /** Whether a cell's slider shares its value with its parameter's control on the synth pages. */
     static bool shares_source_value(UIControl& control);
+    /** Sets a cell slider's range. A slider that shares its value with its parameter's control
+        and whose range leaves out part of the parameter's first gets a value of its own that
+        follows that control: the shared value would be pulled into the narrower range, and the
+        pull would reach the patch. */
+    void set_cell_range(UIControl& control, juce::Slider& slider, int min, int max);
+    /** A narrowed cell's slider and the value of the control it follows. */
+    struct Follower
+    {
+        juce::Value source;
+        juce::Slider* cell = nullptr;
+    };
+    std::vector<std::unique_ptr<Follower>> followers;
     /** Keeps the section header's buttons hidden: the page has no header. */
     void hide_header_buttons();
     /** The page a selector bar of the window belongs to (for "Back"). */

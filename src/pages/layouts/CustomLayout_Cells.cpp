@@ -212,6 +212,36 @@ bool CustomLayout::shares_source_value(UIControl& control)
     return source != nullptr && source != slider && source->getValueObject().refersToSameSourceAs(slider->getValueObject());
 }
 
+void CustomLayout::set_cell_range(UIControl& control, juce::Slider& slider, int min, int max)
+{
+    auto* p = control.parameter;
+    const bool narrower = p != nullptr && (min > p->min || max < p->max);
+    if (narrower && shares_source_value(control))
+    {
+        // JUCE keeps a slider's value inside its range by writing the limited value back to the
+        // value it shows, which here is the synth page control's: the cell takes a value of its
+        // own first and follows that control from now on, limited to its range.
+        auto follower = std::make_unique<Follower>();
+        follower->source.referTo(slider.getValueObject());
+        follower->cell = &slider;
+        slider.getValueObject().referTo(juce::Value(slider.getValue()));
+        follower->source.addListener(this);
+        followers.push_back(std::move(follower));
+    }
+    slider.setRange(min, max, 1.0);
+}
+
+void CustomLayout::valueChanged(juce::Value& value)
+{
+    for (auto& follower : followers)
+        if (value.refersToSameSourceAs(follower->source))
+        {
+            follower->cell->setValue((double)follower->source.getValue(), juce::dontSendNotification);
+            return;
+        }
+    UIComponent_Section::valueChanged(value);
+}
+
 void CustomLayout::sliderValueChanged(juce::Slider* slider)
 {
     for (size_t i = 0; i < min_sliders.size(); ++i)
@@ -231,6 +261,13 @@ void CustomLayout::sliderValueChanged(juce::Slider* slider)
             return;
         }
     }
+    // A narrowed cell moves the control it follows, whose section sends the move.
+    for (auto& follower : followers)
+        if (follower->cell == slider)
+        {
+            follower->source = slider->getValue();
+            return;
+        }
     // A cell's slider that shares no value with a control on the synth pages sends its moves.
     for (auto& control : controls)
     {
