@@ -339,6 +339,8 @@ void CustomLayout::toggle_edit()
     page->rows = rows;
     user_layout.save_page(current_page);
     show_page(current_page);
+    // The page row marks the pages that name no parameter: the stored page may have changed that.
+    refresh_page_names(false);
 }
 
 void CustomLayout::clear_page()
