@@ -102,26 +102,44 @@ void Product_Window::settle(int ms)
 
 namespace
 {
-void send_click(juce::Component& c, juce::Point<int> local, juce::ModifierKeys button)
+void send_click(juce::Component& c, juce::Point<int> local, juce::ModifierKeys button,
+                juce::ModifierKeys keys = {})
 {
     auto* peer = c.getPeer();
     if (peer == nullptr)
         return;
     const auto screen = c.localPointToGlobal(local).toFloat();
     const auto at = peer->globalToLocal(screen);
+    // The pointer is where the user clicks: a pop-up menu opens there and follows it.
+    juce::Desktop::setMousePosition(screen.roundToInt());
     auto time = juce::Time::currentTimeMillis();
     const auto type = juce::MouseInputSource::InputSourceType::mouse;
-    peer->handleMouseEvent(type, at, juce::ModifierKeys(), 0.0f, 0.0f, time);
-    peer->handleMouseEvent(type, at, button, 1.0f, 0.0f, time + 1);
-    peer->handleMouseEvent(type, at, juce::ModifierKeys(), 0.0f, 0.0f, time + 60);
+    // The button is held while it is down, as the display's event handler records it (menus
+    // read it to tell a click from a hover).
+    auto& held = juce::ModifierKeys::currentModifiers;
+    held = keys.withoutMouseButtons();
+    peer->handleMouseEvent(type, at, held, 0.0f, 0.0f, time);
+    held = held.withFlags(button.getRawFlags());
+    peer->handleMouseEvent(type, at, held, 1.0f, 0.0f, time + 1);
+    held = held.withoutMouseButtons();
+    peer->handleMouseEvent(type, at, held, 0.0f, 0.0f, time + 60);
+    held = juce::ModifierKeys();
 }
 } // namespace
 
-bool Product_Window::click(juce::Component& c, std::optional<juce::Point<int>> local)
+bool Product_Window::click(juce::Component& c, std::optional<juce::Point<int>> local, juce::ModifierKeys keys)
 {
     if (!c.isShowing() || c.getPeer() == nullptr)
         return false;
-    send_click(c, local.value_or(c.getLocalBounds().getCentre()), juce::ModifierKeys::leftButtonModifier);
+    // A click on a window of a program that is not the active one activates it first, as the
+    // window manager does (a pop-up menu of an inactive program closes at once).
+    if (!juce::Process::isForegroundProcess())
+    {
+        c.getTopLevelComponent()->toFront(true);
+        tq_test::pump_messages_until([] { return juce::Process::isForegroundProcess(); }, 2000);
+    }
+    send_click(c, local.value_or(c.getLocalBounds().getCentre()), juce::ModifierKeys::leftButtonModifier,
+               keys);
     settle(120);
     return true;
 }

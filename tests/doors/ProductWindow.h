@@ -1,8 +1,9 @@
 #pragma once
 // The product's standalone window in this process: the processor composed as the program's entry
 // point composes it, its editor inside a desktop frame as JUCE's standalone program holds it, on a
-// real display. Clicks go through the frame's peer, so they take the path a user's click takes
-// (hit testing, modal components, what covers what).
+// real display. Clicks go through the peer of the window clicked (the frame, a pop-up menu, an
+// alert), with the pointer moved there, so they take the path a user's click takes (hit testing,
+// modal components, what covers what, menus that follow the pointer).
 
 #include "TestSupport.h"
 
@@ -41,9 +42,10 @@ public:
     /** Runs the message loop for `ms`. */
     static void settle(int ms);
 
-    /** A left click at the centre of `c` (or at `local` inside it) through the frame's peer;
+    /** A left click at the centre of `c` (or at `local` inside it) through the peer of the
+        window `c` is in, with the pointer moved there first and `keys` (Shift, Ctrl, ...) held;
         false when `c` is not on the desktop. */
-    bool click(juce::Component& c, std::optional<juce::Point<int>> local = {});
+    bool click(juce::Component& c, std::optional<juce::Point<int>> local = {}, juce::ModifierKeys keys = {});
     /** A right click at the centre of `c`. */
     bool right_click(juce::Component& c);
 

@@ -1,8 +1,14 @@
-// Every door of the standalone window leads to a page that draws and can be used: the window as
-// the product composes it, clicked through its peer as a user clicks, checked on the screen.
+// Every door of the standalone window leads to a page that draws and can be used, and the user's
+// page is edited through the editors its "Edit" shows: the window as the product composes it,
+// clicked through its peer as a user clicks, checked on the screen.
 #include "ProductWindow.h"
 
+#include "controls/UIControl.h"
+#include "core/Interfaces.h"
+#include "pages/LabeledControl.h"
 #include "pages/layouts/CustomLayout.h"
+#include "params/Parameter.h"
+#include "params/Parameters.h"
 #include "perform/MorphControls.h"
 #include "perform/RandControls.h"
 #include "window/MainGUI_Base.h"
@@ -41,7 +47,7 @@ T* find_first(Product_Window& product)
     colour where it is. */
 void expect_page_works(juce::Component* page, const juce::String& what)
 {
-    ASSERT_NE(page, nullptr) << what << ": no page";
+    ASSERT_NE(page, nullptr) << what << ": not there";
     const auto why = tq_product::why_not_reachable(*page);
     const int colours = tq_product::colours_in(tq_product::screen_pixels(*page));
     EXPECT_EQ(why, "") << what;
@@ -55,6 +61,114 @@ void dismiss_help(Product_Window& product)
 {
     if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
         product.click(*help);
+}
+
+/** The user ticks "Perform" in the settings panel, which offers the Perform, User and Keys views. */
+void tick_perform(Product_Window& product)
+{
+    auto* settings = product.find_button("Settings");
+    ASSERT_NE(settings, nullptr);
+    product.click(*settings);
+    auto* perform_setting = product.find_button("Perform");
+    ASSERT_NE(perform_setting, nullptr) << "the settings panel offers \"Perform\"";
+    product.click(*perform_setting);
+    product.settle(300);
+}
+
+/** The main selector's view button `caption` (the settings panel's own "Perform" is a toggle
+    button, not a text button), or null. */
+juce::Button* view_button(Product_Window& product, const juce::String& caption)
+{
+    const auto buttons =
+        tq_product::find_all(product.frame(),
+                             [&](juce::Component& c)
+                             {
+                                 auto* b = dynamic_cast<juce::TextButton*>(&c);
+                                 return b != nullptr && c.isShowing() && b->getButtonText() == caption;
+                             });
+    return buttons.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(buttons.getFirst());
+}
+
+/** The showing item `text` of an open pop-up menu (its accessible title), or null. */
+juce::Component* menu_item(const juce::String& text)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* menu = desktop.getComponent(i); menu != nullptr && menu->isShowing())
+            for (auto* item : menu->getChildren())
+                if (auto* handler = item->getAccessibilityHandler();
+                    handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem &&
+                    handler->getTitle() == text)
+                    return item;
+    return nullptr;
+}
+
+/** The first showing label reading `text` inside `root`, or null. */
+juce::Label* label_reading(juce::Component& root, const juce::String& text)
+{
+    const auto found =
+        tq_product::find_all(root,
+                             [&text](juce::Component& c)
+                             {
+                                 auto* label = dynamic_cast<juce::Label*>(&c);
+                                 return label != nullptr && c.isShowing() && label->getText() == text;
+                             });
+    return found.isEmpty() ? nullptr : dynamic_cast<juce::Label*>(found.getFirst());
+}
+
+/** The showing control of the user's page bound to `p`, or null. */
+juce::Component* cell_control(qvr_gui::CustomLayout& page, const qvr_midi::Parameter* p)
+{
+    const auto found =
+        tq_product::find_all(page,
+                             [p](juce::Component& c)
+                             {
+                                 auto* control = dynamic_cast<qvr_gui::UIControl*>(&c);
+                                 return control != nullptr && c.isShowing() && control->parameter == p;
+                             });
+    return found.isEmpty() ? nullptr : found.getFirst();
+}
+
+/** Opens the User view of a first start with "Perform" ticked, then its edit face with "Edit";
+    answers the page. */
+qvr_gui::CustomLayout* open_user_edit(Product_Window& product)
+{
+    tick_perform(product);
+    auto* user = view_button(product, "User");
+    EXPECT_NE(user, nullptr) << "the Perform setting offers the User view";
+    if (user == nullptr)
+        return nullptr;
+    product.click(*user);
+    product.settle(250);
+    auto* edit = product.find_button("Edit");
+    EXPECT_NE(edit, nullptr) << "the User view offers \"Edit\"";
+    if (edit == nullptr || tq_product::why_not_reachable(*edit).isNotEmpty())
+        return nullptr;
+    product.click(*edit);
+    product.settle(250);
+    return product.window().get_custom_layout();
+}
+
+/** Chooses "section" > "item" in the parameter picker of cell `cell`, as the user does in its menu. */
+void choose_parameter(Product_Window& product, int cell, const juce::String& section,
+                      const juce::String& item)
+{
+    auto* picker = product.find_named("Param " + juce::String(cell));
+    ASSERT_NE(picker, nullptr);
+    product.click(*picker);
+    tq_test::pump_messages_until([&] { return menu_item(section) != nullptr; }, 3000);
+    auto* group = menu_item(section);
+    ASSERT_NE(group, nullptr) << "the picker's menu offers \"" << section << "\"";
+    product.click(*group); // the pointer rests on it: its menu opens
+    tq_test::pump_messages_until([&] { return menu_item(item) != nullptr; }, 3000);
+    // A menu takes a click only once it has been open for a moment (a quarter of a second).
+    product.settle(400);
+    auto* entry = menu_item(item);
+    ASSERT_NE(entry, nullptr) << "\"" << section << "\" offers \"" << item << "\"";
+    product.click(*entry);
+    EXPECT_TRUE(tq_test::pump_messages_until([&] { return menu_item(item) == nullptr; }, 3000))
+        << "the menu closed";
+    product.settle(100);
 }
 
 /** The showing labels whose text is `text`. */
@@ -165,14 +279,7 @@ TEST(ProductDoors, ThePerformSettingOpensThePerformUserAndKeysViewsAndEachShowsI
     Product_Window product;
     dismiss_help(product);
     auto& w = product.window();
-    // The user ticks "Perform" in the settings panel.
-    auto* settings = product.find_button("Settings");
-    ASSERT_NE(settings, nullptr);
-    product.click(*settings);
-    auto* perform_setting = product.find_button("Perform");
-    ASSERT_NE(perform_setting, nullptr) << "the settings panel offers \"Perform\"";
-    product.click(*perform_setting);
-    product.settle(300);
+    tick_perform(product);
     EXPECT_EQ(w.doors_without_page().joinIntoString(", "), "") << "every door offered leads to a page";
 
     struct Door
@@ -186,16 +293,8 @@ TEST(ProductDoors, ThePerformSettingOpensThePerformUserAndKeysViewsAndEachShowsI
     for (const auto& door : doors)
     {
         SCOPED_TRACE(door.caption);
-        // The view buttons of the main selector (the settings panel's own "Perform" is a toggle).
-        auto buttons = tq_product::find_all(product.frame(),
-                                            [&](juce::Component& c)
-                                            {
-                                                auto* b = dynamic_cast<juce::TextButton*>(&c);
-                                                return b != nullptr && c.isShowing() &&
-                                                       b->getButtonText() == door.caption;
-                                            });
-        ASSERT_FALSE(buttons.isEmpty()) << "the Perform setting offers the view";
-        auto* button = buttons.getFirst();
+        auto* button = view_button(product, door.caption);
+        ASSERT_NE(button, nullptr) << "the Perform setting offers the view";
         ASSERT_EQ(tq_product::why_not_reachable(*button), "");
         product.click(*button);
         product.settle(250);
@@ -256,4 +355,141 @@ TEST(ProductDoors, TheMotionAndSequencerSwitchesGiveTheirPagesADoorOnTheDesktop)
         }
         tq_product::save_screen(product.frame(), juce::String("view motion ") + step.shown);
     }
+}
+
+TEST(ProductDoors, TheUserViewsEditFaceShowsEveryEditorAndACellEditedThroughThemShowsItsControl)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    Product_Window product;
+    dismiss_help(product);
+    auto* page = open_user_edit(product);
+    ASSERT_NE(page, nullptr);
+    tq_product::save_screen(product.frame(), "user view edit face");
+
+    // The header: the grid size pickers, Clear, Copy, Paste and the half switch; then the four
+    // editors of every cell of a new page, 6 columns by 5 rows.
+    expect_page_works(product.find_named("NumCols"), "NumCols");
+    expect_page_works(product.find_named("NumRows"), "NumRows");
+    for (const char* text : {"Clear", "Copy", "Paste", "Page 2"})
+        expect_page_works(product.find_button(text), text);
+    for (int i = 0; i < 6 * 5; ++i)
+        for (const char* editor : {"Param ", "Display ", "Min ", "Max "})
+            expect_page_works(product.find_named(editor + juce::String(i)), editor + juce::String(i));
+    EXPECT_EQ(product.find_named("Param 30"), nullptr) << "a 6 x 5 page edits 30 cells";
+    // Every button the edit face shows can be clicked.
+    for (auto* c :
+         tq_product::find_all(*page, [](juce::Component& c)
+                              { return c.isShowing() && dynamic_cast<juce::Button*>(&c) != nullptr; }))
+        EXPECT_EQ(tq_product::why_not_reachable(*c), "") << c->getName();
+
+    // Filter key tracking (CC 75, 0..127, a knob on the synth page) goes into the first cell as a
+    // horizontal slider, its range narrowed by a click on the maximum's track.
+    auto& table = *product.window().get_app()->get_parameters();
+    auto* key_track = table.find("/filter/key_track");
+    ASSERT_NE(key_track, nullptr);
+    const int kept = key_track->get_current_value();
+    choose_parameter(product, 0, "Filter", "Key Track");
+    auto* display = product.find_named("Display 0");
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(display->isEnabled()) << "a knob's cell can be drawn otherwise";
+    product.click(*display);
+    auto* horizontal = label_reading(*page, "Horizontal");
+    ASSERT_NE(horizontal, nullptr) << "the display picker offers \"Horizontal\"";
+    product.click(*horizontal);
+    auto* max = dynamic_cast<juce::Slider*>(product.find_named("Max 0"));
+    ASSERT_NE(max, nullptr);
+    EXPECT_EQ(max->getMaximum(), 127.0) << "the range editors span the parameter's range";
+    product.click(*max, juce::Point<int>(max->getWidth() / 4, max->getHeight() / 2));
+    const int high = juce::roundToInt(max->getValue());
+    ASSERT_GT(high, 0);
+    ASSERT_LT(high, kept) << "the click narrowed the range below the patch's value";
+    tq_product::save_screen(product.frame(), "user view cell edited");
+
+    // Back on the play face, the first cell shows the parameter's control as chosen, and the
+    // patch keeps its value.
+    product.click(*product.find_button("Edit"));
+    product.settle(300);
+    tq_product::save_screen(product.frame(), "user view with the edited cell");
+    auto* control = cell_control(*page, key_track);
+    expect_page_works(control, "the cell's control");
+    ASSERT_NE(control, nullptr);
+    auto* slider = qvr_gui::get_labelled_slider(control);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->getSliderStyle(), juce::Slider::LinearHorizontal);
+    EXPECT_EQ(slider->getMinimum(), 0.0);
+    EXPECT_EQ(slider->getMaximum(), (double)high);
+    EXPECT_EQ(key_track->get_current_value(), kept);
+    EXPECT_FALSE(table.is_edited()) << "showing a page never edits the patch";
+    auto* knob = qvr_gui::get_labelled_slider(key_track->get_control());
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->getValue(), (double)kept);
+}
+
+TEST(ProductDoors, TheUserViewsPagesAndSnapshotsRowsSwitchPagesAndStoreASnapshot)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    Product_Window product;
+    dismiss_help(product);
+    auto* page = open_user_edit(product);
+    ASSERT_NE(page, nullptr);
+    auto& table = *product.window().get_app()->get_parameters();
+    auto* key_track = table.find("/filter/key_track");
+    ASSERT_NE(key_track, nullptr);
+    choose_parameter(product, 0, "Filter", "Key Track");
+    product.click(*product.find_button("Edit"));
+    product.settle(250);
+    ASSERT_NE(cell_control(*page, key_track), nullptr);
+
+    // "Pages": one cell per page; a page that names no parameter is shown in brackets.
+    auto* pages = product.find_button("Pages");
+    ASSERT_NE(pages, nullptr);
+    product.click(*pages);
+    product.settle(250);
+    juce::StringArray names{"Page 1"};
+    for (int n = 2; n <= 6; ++n)
+        names.add("[Page " + juce::String(n) + "]");
+    for (const auto& name : names)
+        expect_page_works(label_reading(*page, name), name);
+    ASSERT_NE(label_reading(*page, "[Page 2]"), nullptr);
+    product.click(*label_reading(*page, "[Page 2]"));
+    EXPECT_EQ(cell_control(*page, key_track), nullptr) << "page 2 holds no cell of it";
+    ASSERT_NE(label_reading(*page, "Page 1"), nullptr);
+    product.click(*label_reading(*page, "Page 1"));
+    expect_page_works(cell_control(*page, key_track), "page 1's cell, shown again");
+
+    // "Snapshots": six empty snapshots; Shift-click opens the store dialog, whose "Store" keeps
+    // the page's values in the snapshot.
+    auto* snapshots = product.find_button("Snapshots");
+    ASSERT_NE(snapshots, nullptr);
+    product.click(*snapshots);
+    product.settle(250);
+    tq_product::save_screen(product.frame(), "user view pages and snapshots");
+    for (int n = 1; n <= 6; ++n)
+        expect_page_works(label_reading(*page, "[Snapshot " + juce::String(n) + "]"),
+                          "[Snapshot " + juce::String(n) + "]");
+    for (const auto& name : names)
+        expect_page_works(label_reading(*page, name), name + " beside the snapshots");
+    ASSERT_NE(label_reading(*page, "[Snapshot 1]"), nullptr);
+    product.click(*label_reading(*page, "[Snapshot 1]"), {}, juce::ModifierKeys::shiftModifier);
+    product.settle(250);
+    auto* dialog = tq_test::modal_alert();
+    ASSERT_NE(dialog, nullptr) << "Shift-click opens the store dialog";
+    EXPECT_EQ(dialog->getName(), "Snapshot");
+    tq_product::save_screen(*dialog, "user view store dialog");
+    const auto store =
+        tq_product::find_all(*dialog,
+                             [](juce::Component& c)
+                             {
+                                 auto* b = dynamic_cast<juce::Button*>(&c);
+                                 return b != nullptr && c.isShowing() && b->getButtonText() == "Store";
+                             });
+    ASSERT_EQ(store.size(), 1);
+    expect_page_works(store.getFirst(), "the dialog's Store");
+    product.click(*store.getFirst());
+    product.settle(250);
+    EXPECT_EQ(tq_test::modal_alert(), nullptr);
+    expect_page_works(label_reading(*page, "Snapshot 1"), "the stored snapshot");
+    EXPECT_FALSE(table.is_edited()) << "switching pages and storing never edit the patch";
 }
