@@ -440,12 +440,13 @@ bool MainGUI_Base::selector_selected(juce::Button* button)
         return take_back(find_door(Door_Kind::view, name)->target);
     if (name == "MIDI Mon" && button == bar_button("MIDI Mon", 0))
     {
-        // The monitor comes back from the side panel into the window, under the button bar.
+        // The monitor comes back from the side panel into the window, under the button bar: the
+        // page area, down to the window's bottom (the status bar and the presets bar stay above).
         addChildComponent(midi_monitor);
         midi_monitor.setVisible(true);
         back_view = current_view;
         show_view(on ? 16 : 0);
-        const auto r = get_content_rect();
+        const auto r = get_page_rect();
         const int top = juce::jmin(getHeight(), r.getY());
         midi_monitor.setBounds(is_phone ? r : juce::Rectangle<int>(r.getX(), top, r.getWidth(), juce::jmax(0, getHeight() - top)));
         if (auto* page = dynamic_cast<UIComponent_Base*>(midi_monitor.get_page()))
