@@ -418,9 +418,12 @@ void Keyboard::show_pads()
         button.set_text(p.text);
         button.setColour(juce::TextButton::buttonColourId, colour);
         const float k = 1.0f / (1.0f + p.dim);
-        button.setColour(juce::TextButton::buttonOnColourId,
-                         juce::Colour((juce::uint8)(colour.getRed() * k), (juce::uint8)(colour.getGreen() * k),
-                                      (juce::uint8)(colour.getBlue() * k), colour.getAlpha()));
+        const juce::Colour on_colour((juce::uint8)(colour.getRed() * k), (juce::uint8)(colour.getGreen() * k),
+                                     (juce::uint8)(colour.getBlue() * k), colour.getAlpha());
+        button.setColour(juce::TextButton::buttonOnColourId, on_colour);
+        // The caption reads against the face: dark on the white keys' pads, light on the others.
+        button.setColour(juce::TextButton::textColourOffId, contrast_text_colour(colour));
+        button.setColour(juce::TextButton::textColourOnId, contrast_text_colour(on_colour));
         button.setToggleState(p.on || p.lit, juce::dontSendNotification);
         auto& slider = *pad_sliders[(size_t)i];
         slider.setValue(p.slider_value, juce::dontSendNotification);

@@ -97,6 +97,11 @@ void Keyboard::resized()
     for (auto& step : steps)
         step->setVisible(A && !D);
     fixed.setVisible(fixed_shown || D);
+    // The pads show with the note pads or the drum pads only (the pad area below then decides
+    // which of them); the piano keys hide them all.
+    if (!P && !D)
+        for (auto& pad : pads)
+            pad->setVisible(false);
     for (auto* s : {&velocity, &bend, &aftertouch, &mod})
         s->setSliderStyle(A ? juce::Slider::LinearHorizontal : juce::Slider::LinearVertical);
 

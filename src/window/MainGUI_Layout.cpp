@@ -321,9 +321,16 @@ void MainGUI_Base::resized()
     if (get_presets_bar().getParentComponent() != status_bar || status_bar == nullptr) // a docked bar is the status bar's
         get_presets_bar().setBounds(status_bar != nullptr ? w / 2 : 24, 0, status_bar != nullptr ? w - w / 2 : juce::jmax(0, w - 24), strip);
 
-    // The page rectangle of the full-screen pages.
-    const int top = juce::jmin(20 + (main_selector != nullptr && main_selector->isVisible() ? button_bar_height : 0), a); // under the view buttons
-    juce::Rectangle<int> r(get_left_inset(), top, w, full_screen ? a + 8 : juce::jmax(0, a - top));
+    // The page rectangle of the pages that take the whole window: below the top strip, and below
+    // the view buttons' row (placed next, under the status bar) while that row shows. The bottom
+    // stays where the strip alone would put it: the area's, or in full-screen mode 8 pixels
+    // further, within the window.
+    const auto bar_row = area.withHeight(juce::jmin(button_bar_height, area.getHeight()));
+    const int strip_top = juce::jmin(20, a);
+    const int top = main_selector != nullptr && main_selector->isVisible() ? juce::jmax(strip_top, bar_row.getBottom())
+                                                                           : strip_top;
+    const int bottom = full_screen ? juce::jmin(h, strip_top + a + 8) : a;
+    juce::Rectangle<int> r(get_left_inset(), top, w, juce::jmax(0, bottom - top));
     if (perform_panel != nullptr)
         perform_panel->setBounds(r);
     if (custom_layout != nullptr)
@@ -340,8 +347,8 @@ void MainGUI_Base::resized()
     tuning.setBounds(r);
 
     // The button bar (the main selector's row), then the page area.
-    const auto bar = area.removeFromTop(juce::jmin(button_bar_height, area.getHeight()));
-    layout_selectors(bar);
+    area.removeFromTop(bar_row.getHeight());
+    layout_selectors(bar_row);
     page_rect = area;
     if (full_screen)
         page_rect.setHeight(a + 8);
