@@ -284,7 +284,9 @@ void MainGUI_Base::update_size()
 
 void MainGUI_Base::set_scale(float new_scale, bool, bool no_apply, bool skip_if_busy)
 {
-    if (skip_if_busy && changing_scale)
+    // A request of the editor's frame is not taken while the window changes its scale itself, nor
+    // in full screen, where the screen is shown at its own size and the user's zoom waits.
+    if (skip_if_busy && (changing_scale || full_screen))
         return;
     if (!std::isfinite(new_scale) || new_scale <= 0.0f)
         return;

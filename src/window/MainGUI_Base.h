@@ -162,7 +162,7 @@ public:
     void restore_state(juce::PropertiesFile* properties) override;
     void save_state(juce::PropertiesFile* properties) override;
     /** Stores the zoom; unless `no_apply`, applies it at once (ignored with `skip_if_busy` while
-        the window is changing its scale itself). */
+        the window is changing its scale itself or is in full screen). */
     void set_scale(float scale, bool update, bool no_apply, bool skip_if_busy) override;
     float get_scale() const override { return zoom; }
     void update_size() override;
@@ -335,8 +335,9 @@ public:
         the touch layouts the editor and the window keep their positions and take the size. */
     void set_window_size(int width, int height);
     /** Enters or leaves full-screen mode: the top-level window fills the display area (the
-        editor neither resizable nor constrained meanwhile); leaving restores its bounds from
-        before and gives the window its design size. A scale other than 1 is reset on entry. */
+        editor neither resizable nor constrained meanwhile) and the window what that frame gives
+        its content, unscaled; leaving restores the frame's bounds from before and gives the
+        window its design size at the user's zoom, which full screen keeps. */
     void set_full_screen(bool on);
     /** Re-lays out the window, the settings panel and the presets bar after a settings change;
         re-applies the view mode; the logo follows "show_info". */

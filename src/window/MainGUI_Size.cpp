@@ -135,17 +135,24 @@ void MainGUI_Base::set_full_screen(bool on)
     {
         if (top != nullptr)
             saved_bounds = top->getBounds();
+        // The whole screen is shown at its own size; the user's zoom is kept for the return.
         if (zoom * scale != 1.0f)
-        {
-            // The whole screen is shown at its own size.
-            scale = 1.0f;
-            set_zoom(1.0f, false);
-        }
+            apply_scale(1.0f);
         const auto area = qvr_audio_app::Layout::get_screen_area();
-        const int width = juce::jmax(0, area.getWidth());
-        const int height = juce::jmax(0, area.getHeight() - 3);
+        int width = juce::jmax(0, area.getWidth());
+        int height = juce::jmax(0, area.getHeight() - 3);
         if (top != nullptr && top != this)
+        {
             top->setBounds(area.getX(), area.getY(), width, height);
+            // A frame that keeps its title bar and border gives its content (the editor) less
+            // than the screen: the window takes what the content gets, so that none of it is cut.
+            if (auto* frame_window = dynamic_cast<juce::ResizableWindow*>(top))
+            {
+                const auto inner = frame_window->getContentComponentBorder().subtractedFrom(frame_window->getLocalBounds());
+                width = juce::jmax(0, inner.getWidth());
+                height = juce::jmax(0, inner.getHeight());
+            }
+        }
         setBounds(0, 0, width, height);
     }
     else
@@ -154,6 +161,8 @@ void MainGUI_Base::set_full_screen(bool on)
             top->setBounds(saved_bounds);
         const auto size = design_size();
         setBounds(0, 0, size.x, size.y);
+        // The zoom the window had before full screen.
+        apply_scale(zoom * scale);
     }
 }
 

@@ -70,10 +70,11 @@ void MainGUI_Base::place_sub_panel()
     int y = get_content_height() + 5, width = content_width();
     if (full_screen)
     {
-        const auto screen = qvr_audio_app::Layout::get_screen_area();
-        y = sub_panel_shown ? screen.getHeight() - get_sub_panel_height() - 5
-                            : screen.getHeight() - button_bar_height - 10;
-        width = screen.getWidth();
+        // At the bottom of the window, which is the screen's height less 3 pixels when nothing
+        // else (a frame's title bar) takes part of the screen.
+        const int bottom = getHeight() + 3;
+        y = sub_panel_shown ? bottom - get_sub_panel_height() - 5 : bottom - button_bar_height - 10;
+        width = getWidth();
     }
     sub_panel.setBounds(x, y, juce::jmax(0, width - get_left_inset()), get_sub_panel_height());
     if (auto* page = dynamic_cast<UIComponent_Base*>(sub_panel.get_page()))

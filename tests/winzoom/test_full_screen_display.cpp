@@ -83,8 +83,11 @@ TEST(FullScreenDisplay, TheFrameFillsTheScreenAndComesBackToItsBounds)
     EXPECT_EQ(frame->getBounds(), expected);
     ASSERT_NE(frame->getPeer(), nullptr);
     EXPECT_EQ(frame->getPeer()->getBounds(), expected) << "the X window itself covers the screen";
-    EXPECT_EQ(w.getBounds(), expected.withPosition(0, 0));
-    EXPECT_FLOAT_EQ(w.get_scale(), 1.0f) << "the screen is shown unscaled";
+    // The frame keeps its title bar: the window fills what the frame gives the editor, unscaled.
+    EXPECT_EQ(w.getBounds(), frame->getContentComponentBorder().subtractedFrom(frame->getLocalBounds()).withPosition(0, 0));
+    EXPECT_EQ(w.getBounds(), editor->getLocalBounds());
+    EXPECT_EQ(w.getTransform(), juce::AffineTransform::scale(1.0f)) << "the screen is shown unscaled";
+    EXPECT_FLOAT_EQ(w.get_scale(), 1.5f) << "the user's zoom waits for the return";
     EXPECT_FALSE(editor->isResizable());
     if (screen == juce::Rectangle<int>(0, 0, 1920, 1080))
         EXPECT_EQ(frame->getBounds(), juce::Rectangle<int>(0, 0, 1920, 1077));
@@ -94,6 +97,8 @@ TEST(FullScreenDisplay, TheFrameFillsTheScreenAndComesBackToItsBounds)
     EXPECT_EQ(frame->getBounds(), before);
     EXPECT_EQ(frame->getPeer()->getBounds(), before);
     EXPECT_EQ(w.getBounds(), juce::Rectangle<int>(0, 0, 1700, 730));
+    EXPECT_EQ(w.getTransform(), juce::AffineTransform::scale(1.5f)) << "the user's zoom again";
+    EXPECT_EQ(editor->getWidth(), 2550);
     EXPECT_TRUE(editor->isResizable());
 
     frame.reset();

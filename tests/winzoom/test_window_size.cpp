@@ -155,7 +155,8 @@ TEST(FullScreen, EnteringFillsTheDisplayAreaAndLeavingRestoresTheFrame)
     EXPECT_EQ(w.get_saved_bounds(), juce::Rectangle<int>(30, 40, 900, 500));
     EXPECT_EQ(host.getBounds(), juce::Rectangle<int>(0, 24, 1280, 773));
     EXPECT_EQ(w.getBounds(), juce::Rectangle<int>(0, 0, 1280, 773));
-    EXPECT_FLOAT_EQ(w.get_scale(), 1.0f) << "the scale is reset on entry";
+    EXPECT_EQ(w.getTransform(), juce::AffineTransform::scale(1.0f)) << "the screen is shown at its own size";
+    EXPECT_FLOAT_EQ(w.get_scale(), 1.5f) << "the user's zoom waits for the return";
     EXPECT_FALSE(frame.editor->isResizable());
     EXPECT_EQ(frame.editor->getConstrainer(), nullptr);
 
@@ -163,7 +164,8 @@ TEST(FullScreen, EnteringFillsTheDisplayAreaAndLeavingRestoresTheFrame)
     EXPECT_FALSE(w.is_full_screen());
     EXPECT_EQ(host.getBounds(), juce::Rectangle<int>(30, 40, 900, 500)) << "exactly the bounds saved on entry";
     EXPECT_EQ(w.getBounds(), juce::Rectangle<int>(0, 0, 1700, 730)) << "the design size";
-    EXPECT_FLOAT_EQ(w.get_scale(), 1.0f) << "leaving does not bring the old scale back";
+    EXPECT_FLOAT_EQ(w.get_scale(), 1.5f) << "leaving brings the user's zoom back";
+    EXPECT_EQ(w.getTransform(), juce::AffineTransform::scale(1.5f));
     EXPECT_TRUE(frame.editor->isResizable());
     EXPECT_EQ(frame.editor->getConstrainer(), &frame.editor->get_constrainer());
     host.removeChildComponent(frame.editor.get());
