@@ -52,9 +52,7 @@ Presets_UI::Options main_bar_options()
     options.has_load_save = true;
     options.audition_xml = true;
     options.slot_number_offset = 0;
-    // Backup and Restore show in the expanded touch layout when "has_backup_restore" is set.
-    options.has_backup = true;
-    options.has_restore = true;
+    // This edition offers no Backup, Restore or Extract: those options keep their default, off.
     return options;
 }
 

@@ -164,6 +164,9 @@ void Presets_UI::perform_layout()
             row.items.add(item(*upload_button, 1.5f).withMaxWidth(90).withMargin({0, 0, 0, 2}));
         row.items.add(item(*load_button, 1).withMaxWidth(90).withMargin({0, 2, 0, 0}));
         row.items.add(item(*save_button, 1).withMaxWidth(90));
+        // The way to the audition window, where it is shown.
+        if (options.has_audition && view_mode != 3)
+            row.items.add(item(*audition_button, 1).withMaxWidth(90).withMargin({0, 0, 0, 2}));
         row.performLayout(bounds);
         return;
     }
