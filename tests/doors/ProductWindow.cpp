@@ -9,14 +9,15 @@ namespace tq_product
 {
 
 /** What JUCE's standalone program puts on the desktop: a frame titled with the product's name
-    whose content holds the processor's editor and follows its size. */
+    whose content holds the processor's editor and follows its size; a frame sized from outside
+    (the product's full screen) gives the editor its content area, within the editor's limits. */
 class Product_Window::Frame : public juce::DocumentWindow, private juce::ComponentListener
 {
 public:
     explicit Frame(juce::AudioProcessorEditor& e)
         : juce::DocumentWindow("Tonquill-Vire", juce::Colours::darkgrey,
                                juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton),
-          editor(e)
+          editor(e), content(*this)
     {
         setUsingNativeTitleBar(false);
         content.addAndMakeVisible(editor);
@@ -36,6 +37,21 @@ public:
     void closeButtonPressed() override { setVisible(false); }
 
 private:
+    /** The frame's content: the editor's holder. */
+    class Content : public juce::Component
+    {
+    public:
+        explicit Content(Frame& f) : frame(f) {}
+        void resized() override
+        {
+            if (!frame.following_editor)
+                frame.editor.setBoundsConstrained(getLocalBounds());
+        }
+
+    private:
+        Frame& frame;
+    };
+
     void componentMovedOrResized(juce::Component&, bool, bool wasResized) override
     {
         if (wasResized)
@@ -44,12 +60,14 @@ private:
 
     void follow_editor()
     {
+        const juce::ScopedValueSetter<bool> following(following_editor, true);
         content.setSize(editor.getWidth(), editor.getHeight());
         editor.setTopLeftPosition(0, 0);
     }
 
     juce::AudioProcessorEditor& editor;
-    juce::Component content;
+    Content content;
+    bool following_editor = false;
 };
 
 Product_Window::Product_Window(const juce::StringPairArray& switches)
