@@ -2,6 +2,7 @@
 // header buttons.
 #include "editor/VireOsc.h"
 
+#include "controls/MultiCombo.h"
 #include "controls/MySlider.h"
 #include "core/AppState.h"
 #include "core/Layout.h"
@@ -112,6 +113,9 @@ void Osc::update_wave_names()
         const int selected = combo->getSelectedItemIndex();
         combo->clear(juce::dontSendNotification);
         combo->addItemList(names, 1);
+        // The grid offers the same list: an item the box does not hold could not be chosen.
+        if (auto* multi = dynamic_cast<qvr_gui::MultiCombo*>(combo))
+            multi->popup.set_items(names, false, false, {});
         if (names[selected].isNotEmpty())
             combo->setSelectedItemIndex(selected, juce::dontSendNotification);
     }
