@@ -131,6 +131,8 @@ public:
     void show_grid_popup();
     /** Where the grid opens in the holder's frame, and the holder's size (-1: no limit). */
     juce::Rectangle<int> get_popup_bounds(int& limit_width, int& limit_height);
+    /** The room the grid has in its holder: the holder's size, within the screen (-1: no limit). */
+    void get_holder_limits(int& limit_width, int& limit_height) const;
     /** Clears the menu-active state, dismisses open menus and repaints. */
     void close_popup();
     /** Hides the grid and leaves its modal state. */

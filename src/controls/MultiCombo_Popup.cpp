@@ -40,6 +40,11 @@ void MultiCombo::show_grid_popup()
     // The grid's own size may have been cut at an earlier opening.
     popup.get_preferred_size(popup.max_width, popup.max_height);
     int limit_width = -1, limit_height = -1;
+    get_holder_limits(limit_width, limit_height);
+    // A grid larger than its holder shows what fits and pages through the rest, rather than
+    // being cut to the holder with cells out of reach.
+    if (popup.fit_within(limit_width, limit_height))
+        popup.get_preferred_size(popup.max_width, popup.max_height);
     const auto where = get_popup_bounds(limit_width, limit_height);
     popup.set_bounds_clamped(where.getX(), where.getY(), limit_width, limit_height);
     popup.setVisible(true);
@@ -109,17 +114,7 @@ juce::Rectangle<int> MultiCombo::get_popup_bounds(int& limit_width, int& limit_h
             y += a->getY();
         }
 
-    limit_width = holder != nullptr ? holder->getWidth() : -1;
-    limit_height = holder != nullptr ? holder->getHeight() : -1;
-    // A holder larger than the screen (or partly off it) keeps the grid on the screen.
-    const auto screen = qvr_platform::Screen::main_user_area();
-    if (holder != nullptr && !screen.isEmpty())
-    {
-        const auto origin = holder->getScreenPosition();
-        const int right = screen.getRight() - origin.x, bottom = screen.getBottom() - origin.y;
-        limit_width = limit_width == -1 ? right : juce::jmin(limit_width, right);
-        limit_height = limit_height == -1 ? bottom : juce::jmin(limit_height, bottom);
-    }
+    get_holder_limits(limit_width, limit_height);
 
     if (limit_width != -1 && x + w > limit_width)
     {
@@ -137,7 +132,28 @@ juce::Rectangle<int> MultiCombo::get_popup_bounds(int& limit_width, int& limit_h
             above = 0;
         y = above;
     }
+    // A grid that fits the holder lies wholly inside it (an anchor near an edge would cut it).
+    if (limit_width != -1 && w <= limit_width)
+        x = juce::jlimit(0, limit_width - w, x);
+    if (limit_height != -1 && h <= limit_height)
+        y = juce::jlimit(0, limit_height - h, y);
     return {x, y, w, h};
+}
+
+void MultiCombo::get_holder_limits(int& limit_width, int& limit_height) const
+{
+    limit_width = holder != nullptr ? holder->getWidth() : -1;
+    limit_height = holder != nullptr ? holder->getHeight() : -1;
+    // A holder larger than the screen (or partly off it) keeps the grid on the screen.
+    const auto screen = qvr_platform::Screen::main_user_area();
+    if (holder != nullptr && !screen.isEmpty())
+    {
+        // The screen in the holder's frame (a zoomed window draws its pixels larger).
+        const auto area = holder->getLocalArea(nullptr, screen);
+        const int right = area.getRight(), bottom = area.getBottom();
+        limit_width = limit_width == -1 ? right : juce::jmin(limit_width, right);
+        limit_height = limit_height == -1 ? bottom : juce::jmin(limit_height, bottom);
+    }
 }
 
 //==================================================================================================

@@ -6,6 +6,10 @@
 #include "core/Layout.h"
 #include "params/Layouts.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <tuple>
+
 namespace qvr_gui
 {
 
@@ -93,12 +97,17 @@ void SelectionComponent::set_numbered_items(int new_cols, int new_rows, const Op
 }
 
 void SelectionComponent::build_cells(int new_cols, int new_rows, const juce::StringArray& new_items,
-                                     const Options& new_options)
+                                     const Options& new_options, bool configured)
 {
     options = new_options;
     auto_size = options.auto_width || options.auto_height;
     cols = juce::jmax(0, new_cols);
     rows = juce::jmax(0, new_rows);
+    if (configured)
+    {
+        configured_cols = cols;
+        configured_rows = rows;
+    }
     cell_count = cols * rows;
     if (!options.selectable)
         selected = -1;
@@ -209,20 +218,7 @@ bool SelectionComponent::set_items(const juce::StringArray& new_items, bool noti
 {
     const int n = new_items.size();
     if (options.fit_to_items && cols > 0 && rows > 0)
-    {
-        if (options.column_first == 1)
-        {
-            fitted_cols = (n - 1) / rows + 1;
-            fitted_rows = fitted_cols > 1 ? rows : n;
-        }
-        else
-        {
-            fitted_rows = (n - 1) / cols + 1;
-            fitted_cols = fitted_rows > 1 ? cols : n;
-        }
-        fitted_cols = juce::jlimit(0, cols, fitted_cols);
-        fitted_rows = juce::jlimit(0, rows, fitted_rows);
-    }
+        std::tie(fitted_cols, fitted_rows) = fitted_size_of(cols, rows, n);
 
     page_count = grid_page_count(n, cell_count);
     page = 0;
@@ -401,6 +397,21 @@ bool SelectionComponent::get_preferred_size(int limit_width, int limit_height)
 {
     const int c = options.fit_to_items ? fitted_cols : cols;
     const int r = options.fit_to_items ? fitted_rows : rows;
+    const auto size = preferred_size_of(c, r, limit_width, limit_height);
+    if (size.x != 0)
+        popup_width = size.x;
+    if (size.y != 0)
+        popup_height = size.y;
+    if (auto_size || options.fit_to_items)
+    {
+        layout_cells({});
+        return true;
+    }
+    return false;
+}
+
+juce::Point<int> SelectionComponent::preferred_size_of(int c, int r, int limit_width, int limit_height) const
+{
     auto* container = options.container;
     auto* parent = getParentComponent();
 
@@ -433,17 +444,84 @@ bool SelectionComponent::get_preferred_size(int limit_width, int limit_height)
         if (limit_height != -1)
             height = juce::jmin(height, limit_height);
     }
+    return {width, height};
+}
 
-    if (width != 0)
-        popup_width = width;
-    if (height != 0)
-        popup_height = height;
-    if (auto_size || options.fit_to_items)
+std::pair<int, int> SelectionComponent::fitted_size_of(int c, int r, int n) const
+{
+    if (!options.fit_to_items || c <= 0 || r <= 0)
+        return {c, r};
+    int fc = 0, fr = 0;
+    if (options.column_first == 1)
     {
-        layout_cells({});
-        return true;
+        fc = (n - 1) / r + 1;
+        fr = fc > 1 ? r : n;
     }
-    return false;
+    else
+    {
+        fr = (n - 1) / c + 1;
+        fc = fr > 1 ? c : n;
+    }
+    return {juce::jlimit(0, c, fc), juce::jlimit(0, r, fr)};
+}
+
+bool SelectionComponent::fit_within(int limit_width, int limit_height)
+{
+    if (configured_cols <= 0 || configured_rows <= 0)
+        return false;
+    const int n = items.size();
+    const auto fits = [&](int c, int r)
+    {
+        const auto [fc, fr] = fitted_size_of(c, r, n);
+        const auto size = preferred_size_of(fc, fr, max_width, max_height);
+        return (limit_width == -1 || size.x <= limit_width) && (limit_height == -1 || size.y <= limit_height);
+    };
+    int c = configured_cols, r = configured_rows;
+    if (!fits(c, r))
+    {
+        // Cells that measure their texts may grow to the widest item once they show other items:
+        // the other arrangements are measured with that width.
+        const int cell_width = options.cell_width;
+        if (options.auto_width)
+            for (const auto& item : items)
+                options.cell_width = juce::jmax(options.cell_width, (int)std::ceil(cell_font.getStringWidthFloat(item)));
+        // The items in as many rows as the columns need, the number of columns nearest to the
+        // configured one that fits; when no arrangement of all of them fits, the most columns
+        // and rows that fit, paging through the items (which needs three cells at least).
+        const int count = juce::jmax(1, n);
+        int best = -1;
+        for (int k = 1; k <= count; ++k)
+            if (fits(k, (count + k - 1) / k) &&
+                (best == -1 || std::abs(k - configured_cols) < std::abs(best - configured_cols)))
+                best = k;
+        if (best != -1)
+        {
+            c = best;
+            r = (count + c - 1) / c;
+        }
+        else
+        {
+            c = count;
+            while (c > 1 && !fits(c, 1))
+                --c;
+            r = 1;
+            while (c * r < n && fits(c, r + 1))
+                ++r;
+        }
+        const bool usable = fits(c, r) && (c * r >= n || c * r >= 3);
+        options.cell_width = cell_width;
+        if (!usable)
+            return false;
+    }
+    if (c == cols && r == rows)
+        return false;
+    // Rebuilt quietly: the items, the selection (and its page) and the options stay.
+    const bool notify = options.notify_on_build;
+    auto quiet_options = options;
+    quiet_options.notify_on_build = false;
+    build_cells(c, r, items, quiet_options, false);
+    options.notify_on_build = notify;
+    return true;
 }
 
 bool SelectionComponent::measure_texts(bool store)

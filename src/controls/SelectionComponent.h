@@ -144,6 +144,13 @@ public:
     /** Computes the grid's own size within the limits (-1 none); answers whether it laid the
         cells out in that size. */
     bool get_preferred_size(int max_width, int max_height);
+    /** Fits the grid into limit_width x limit_height (-1: no limit) at its cell size. When the
+        configured columns and rows do not fit, the items take other columns and rows that fit
+        (the column count nearest the configured one), or, when no arrangement of all of them
+        fits, the grid shows as many cells as fit and pages through the items; once the
+        configured grid fits again, it comes back. The items, the selection and the options stay;
+        nothing is reported. Answers whether the cells were rebuilt. */
+    bool fit_within(int limit_width, int limit_height);
     /** Sets the bounds at (x, y) with the grid's own size, cut to the limits (-1 none) when it
         would overflow them, but never to nothing. */
     void set_bounds_clamped(int x, int y, int limit_width, int limit_height);
@@ -200,6 +207,7 @@ public:
 
 private:
     int cols = 0, rows = 0;
+    int configured_cols = 0, configured_rows = 0; ///< the grid as configured (fit_within may show fewer)
     bool auto_size = false;
     bool has_previous = false, has_next = false;
     std::vector<std::unique_ptr<MyLabel>> cells;
@@ -224,8 +232,13 @@ private:
     /** Makes the labels of a grid built while hidden, in the state the grid is in now. */
     void ensure_cells();
 
+    /** Builds the cells; `configured` records the columns and rows as the grid's configured ones. */
     void build_cells(int new_cols, int new_rows, const juce::StringArray& new_items,
-                     const Options& new_options);
+                     const Options& new_options, bool configured = true);
+    /** The preferred size of c x r cells (see get_preferred_size). */
+    juce::Point<int> preferred_size_of(int c, int r, int limit_width, int limit_height) const;
+    /** The columns and rows `n` items need of c x r cells with fit_to_items; c x r without it. */
+    std::pair<int, int> fitted_size_of(int c, int r, int n) const;
     void make_cell_text(int i);
     bool measure_texts(bool store);
     void layout_cells(juce::Rectangle<int> bounds);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using qvr_gui::MultiCombo;
 using qvr_gui::SelectionComponent;
 using tq_combos::cell_with_text;
@@ -197,7 +199,8 @@ TEST(Combo, GridPlacementNearTheHolderAndScreenEdges)
     const Case cases[] = {
         {"room below", {10, 10, 100, 20}, 2, {}, {10, 30, 212, 61}},
         {"too wide: right edges aligned", {250, 10, 100, 20}, 2, {}, {138, 30, 212, 61}},
-        {"too wide even aligned: at 0, cut", {50, 10, 100, 20}, 4, {}, {0, 30, 400, 61}},
+        // 4 x 2 cells would be 416 wide: the four items take 3 columns of 2 rows (314 wide).
+        {"too wide even aligned: fewer columns", {50, 10, 100, 20}, 4, {}, {50, 30, 314, 61}},
         {"too tall: above the combo", {10, 260, 100, 20}, 2, {}, {10, 199, 212, 61}},
         {"screen ends first: above",
          {10, 200, 100, 20},
@@ -221,6 +224,81 @@ TEST(Combo, GridPlacementNearTheHolderAndScreenEdges)
         EXPECT_EQ(f.combo.popup.getBounds(), c.grid) << c.what;
         f.combo.popup.inputAttemptWhenModal();
         tq_test::pump_messages_until([&] { return !f.combo.popup.isVisible(); });
+    }
+}
+
+TEST(Combo, AGridLargerThanItsHolderOffersEveryItemInsideIt)
+{
+    // Cells of 100 x 25 (2-pixel column and 1-pixel row gaps, 5-pixel margins) in a 400 x 300
+    // holder: 3 columns (314) and 11 rows (295) fit.
+    struct Case
+    {
+        const char* what;
+        int cols, rows, items;
+        int shown_cols, shown_rows; // the cells the open grid shows
+        bool paged;
+    };
+    const Case cases[] = {
+        {"fits: as configured", 2, 2, 4, 2, 2, false},
+        {"too tall: the items in more columns", 1, 12, 12, 2, 6, false},
+        {"too wide: the items in fewer columns", 6, 1, 6, 3, 2, false},
+        {"more items than the holder shows: pages of the cells that fit", 20, 20, 400, 3, 11, true},
+    };
+    for (const auto& c : cases)
+    {
+        const auto items = tq_combos::numbered(c.items);
+        Combo_Fixture f({10, 10, 100, 20}, c.cols, c.rows, items);
+        f.open();
+        auto& grid = f.combo.popup;
+        ASSERT_TRUE(grid.isVisible()) << c.what;
+        EXPECT_TRUE(f.holder.getLocalBounds().contains(grid.getBounds())) << c.what << " " << grid.getBounds().toString();
+        EXPECT_EQ(grid.get_cell_count(), c.shown_cols * c.shown_rows) << c.what;
+        std::set<int> xs, ys;
+        for (int i = 0; i < grid.get_cell_count(); ++i)
+        {
+            xs.insert(grid.get_cell(i)->getX());
+            ys.insert(grid.get_cell(i)->getY());
+        }
+        EXPECT_EQ((int)xs.size(), c.shown_cols) << c.what;
+        EXPECT_EQ((int)ys.size(), c.shown_rows) << c.what;
+        EXPECT_EQ(grid.page_count > 0, c.paged) << c.what;
+
+        // Every item shows on one of the pages, each cell inside the grid, which lies inside
+        // the holder; the page cells lead from one page to the next.
+        std::set<juce::String> seen;
+        for (int page = 0; page < 100; ++page)
+        {
+            qvr_gui::MyLabel* forward = nullptr;
+            for (int i = 0; i < grid.get_cell_count(); ++i)
+            {
+                auto* cell = grid.get_cell(i);
+                if (!cell->isVisible() || cell->getText().isEmpty())
+                    continue;
+                EXPECT_TRUE(grid.getLocalBounds().contains(cell->getBounds())) << c.what << " " << cell->getText();
+                if (cell->getText().startsWith(">>"))
+                    forward = cell;
+                else if (!cell->getText().startsWith("<<"))
+                    seen.insert(cell->getText());
+            }
+            if (forward == nullptr)
+                break;
+            click(*forward);
+        }
+        EXPECT_EQ((int)seen.size(), c.items) << c.what;
+
+        // A pick on the last page still chooses its item.
+        auto* last = cell_with_text(grid, items[c.items - 1]);
+        ASSERT_NE(last, nullptr) << c.what;
+        click(*last);
+        EXPECT_EQ(f.combo.getSelectedItemIndex(), c.items - 1) << c.what;
+        EXPECT_FALSE(grid.isVisible()) << c.what;
+
+        // With room enough the grid shows its configured columns and rows again.
+        f.holder.setSize(2500, 1200);
+        f.open();
+        EXPECT_EQ(grid.get_cell_count(), c.cols * c.rows) << c.what;
+        grid.inputAttemptWhenModal();
+        tq_test::pump_messages_until([&] { return !grid.isVisible(); });
     }
 }
 
