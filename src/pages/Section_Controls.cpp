@@ -46,6 +46,16 @@ SelectionComponent::Options grid_options(UIComponent_Section& section, const qvr
     return options;
 }
 
+/** Where a grid pop-up of the section's controls lives: the main window's content, over every
+    section, so that the grid is never cut to its own section; the section itself when it has no
+    window, and for the copies of the custom layout page. */
+juce::Component* grid_holder(UIComponent_Section& section, bool copy_mode)
+{
+    auto* window = section.get_window();
+    auto* content = window != nullptr && !copy_mode ? window->get_content_component() : nullptr;
+    return content != nullptr ? content : &section;
+}
+
 void style_slider(juce::Slider& slider, juce::Slider::SliderStyle style, bool popup)
 {
     slider.setTextBoxStyle(juce::Slider::NoTextBox, false, 80, 20);
@@ -106,6 +116,8 @@ std::unique_ptr<UIControl> build_control(UIComponent_Section& section, int kind,
             options.rows = p->combo_layout.rows != -1 ? p->combo_layout.rows : ceil_div(names, options.cols);
             slider.create_value_combo(&section, p->value_names, options, p->combo_layout.number_b,
                                       p->combo_layout.font_height, p->combo_layout.number_c);
+            if (slider.value_combo != nullptr)
+                slider.value_combo->move_popup(&section, grid_holder(section, copy_mode));
         }
         if (copy_mode)
         {
@@ -137,11 +149,7 @@ std::unique_ptr<UIControl> build_control(UIComponent_Section& section, int kind,
             for (const auto& entry : p->value_list.entries)
                 combo.addItem(entry.name, combo.getNumItems() + 1);
         combo.setSelectedItemIndex(0, juce::dontSendNotification);
-        auto* window = section.get_window();
-        juce::Component* holder = nullptr;
-        if (p->combo_layout.main_grid && window != nullptr && !copy_mode)
-            holder = window->get_content_component();
-        combo.move_popup(&section, holder);
+        combo.move_popup(&section, grid_holder(section, copy_mode));
         if (copy_mode)
         {
             control->mappable = false;
