@@ -3,6 +3,7 @@
 
 #include "perform/KeyboardTables.h"
 #include "tuning/CustomScales.h"
+#include "core/Helpers.h"
 #include "core/Layout.h"
 #include "platform/Dialogs.h"
 #include "window/MainGUI_Base.h"
@@ -422,8 +423,8 @@ void Keyboard::show_pads()
                                      (juce::uint8)(colour.getBlue() * k), colour.getAlpha());
         button.setColour(juce::TextButton::buttonOnColourId, on_colour);
         // The caption reads against the face: dark on the white keys' pads, light on the others.
-        button.setColour(juce::TextButton::textColourOffId, contrast_text_colour(colour));
-        button.setColour(juce::TextButton::textColourOnId, contrast_text_colour(on_colour));
+        button.setColour(juce::TextButton::textColourOffId, qvr_app::contrasting_text_colour(colour));
+        button.setColour(juce::TextButton::textColourOnId, qvr_app::contrasting_text_colour(on_colour));
         button.setToggleState(p.on || p.lit, juce::dontSendNotification);
         auto& slider = *pad_sliders[(size_t)i];
         slider.setValue(p.slider_value, juce::dontSendNotification);

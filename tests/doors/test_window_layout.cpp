@@ -30,7 +30,7 @@ void close_help(Product_Window& product)
 }
 
 /** The showing button of the main selector's row whose caption is `caption`, or null. */
-juce::Button* view_button(Product_Window& product, const juce::String& caption)
+juce::Button* selector_button(Product_Window& product, const juce::String& caption)
 {
     auto* row = product.window().get_main_selector();
     if (row == nullptr)
@@ -243,7 +243,7 @@ TEST(ProductWindowLayout, TheMidiMonitorPageOpensBelowTheButtonBarWithEveryButto
     Product_Window product;
     close_help(product);
     auto& w = product.window();
-    auto* door = view_button(product, "MIDI Mon");
+    auto* door = selector_button(product, "MIDI Mon");
     ASSERT_NE(door, nullptr) << "the main selector offers the MIDI monitor after the restart";
     ASSERT_EQ(why_not_usable(*door), "");
     product.click(*door);
@@ -262,7 +262,7 @@ TEST(ProductWindowLayout, TheMidiMonitorPageOpensBelowTheButtonBarWithEveryButto
     // The presets bar and the view buttons stay usable above it.
     expect_controls_usable(w.get_presets_bar(), "presets bar over the MIDI monitor");
     for (const char* caption : {"MIDI Mon", "Synth"})
-        if (auto* b = view_button(product, caption))
+        if (auto* b = selector_button(product, caption))
             EXPECT_EQ(why_not_usable(*b), "") << caption;
         else
             ADD_FAILURE() << caption << " is gone";
@@ -286,7 +286,7 @@ TEST(ProductWindowLayout, TheWholeWindowPagesStartBelowTheViewButtonsAndTheKeybo
     for (const Door& door : {Door{"Perform", "PerformanceView"}, Door{"User", nullptr}, Door{"Keys", "Keyboard"}})
     {
         SCOPED_TRACE(door.caption);
-        auto* button = view_button(product, door.caption);
+        auto* button = selector_button(product, door.caption);
         ASSERT_NE(button, nullptr);
         product.click(*button);
         juce::Component* page = door.place != nullptr ? static_cast<juce::Component*>(w.find_place(door.place))
@@ -296,7 +296,7 @@ TEST(ProductWindowLayout, TheWholeWindowPagesStartBelowTheViewButtonsAndTheKeybo
         const auto bounds = in_window(w, *page);
         EXPECT_GE(bounds.getY(), in_window(w, *w.get_main_selector()).getBottom()) << bounds.toString();
         EXPECT_TRUE(w.getLocalBounds().contains(bounds)) << bounds.toString() << " in " << w.getLocalBounds().toString();
-        if (auto* back = view_button(product, "Back")) // the Perform and User views' way back
+        if (auto* back = selector_button(product, "Back")) // the Perform and User views' way back
             product.click(*back);
     }
 

@@ -9,6 +9,7 @@
 #include "perform/PerformControls.h"
 #include "perform/PerformPages.h"
 #include "perform/RandControls.h"
+#include "perform/SubPanel.h"
 #include "window/MainGUI_Base.h"
 #include "window/PageRegistry.h"
 
@@ -153,7 +154,8 @@ TEST(PresetsBarSelect, TypingANameIntoThePresetComboRenamesTheCurrentPreset)
 
 namespace
 {
-/** The performance and modulation pages of the window, registered before it is built. */
+/** The performance and modulation pages of the window and its side panel (the randomiser's
+    owner), registered before it is built. */
 struct With_Panels
 {
     With_Panels()
@@ -161,6 +163,7 @@ struct With_Panels
         qvr_gui::Page_Registry::clear();
         qvr_gui::register_perform_pages();
         qvr_gui::register_modulation_pages();
+        qvr_gui::register_sub_panel();
     }
     ~With_Panels() { qvr_gui::Page_Registry::clear(); }
 };
@@ -171,7 +174,7 @@ TEST(PresetsBarSelect, ANewPresetEndsAWaitingMappingAndTheRandomisersUndo)
     With_Panels panels;
     Bar_Rig r;
     auto& w = r.rig.base_window();
-    auto* rand = dynamic_cast<qvr_gui::RandControls*>(w.get_place_page("RandControls"));
+    auto* rand = dynamic_cast<qvr_gui::RandControls*>(w.get_randomiser());
     auto* perform = dynamic_cast<qvr_gui::PerformControls*>(w.get_place_page("Perform"));
     auto* xy = dynamic_cast<qvr_gui::XYPanel*>(w.get_place_page("XYPanel"));
     ASSERT_NE(rand, nullptr);

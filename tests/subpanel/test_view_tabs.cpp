@@ -123,9 +123,11 @@ TEST(ViewTabs, TheMotionChooserOffersTheConfiguredPagesAndShowsTheirViews)
         EXPECT_EQ(w.current_view, views[i]);
         EXPECT_EQ(motion->getButtonText(), juce::String(texts[i]));
     }
-    // The sequencer pages fill the content: motion above the step sequencer, 3 to 4.
+    // The sequencer pages fill the page area under the status bar and the view buttons: motion
+    // above the step sequencer, 3 to 4.
     w.show_view(15);
-    const auto area = w.get_content_rect();
+    const auto area = w.get_page_rect();
+    EXPECT_GE(area.getY(), w.get_main_selector()->getBottom());
     auto* motion_place = w.find_place("Motion");
     auto* seq_place = w.find_place("SynthSeq");
     EXPECT_EQ(motion_place->getY(), area.getY());
