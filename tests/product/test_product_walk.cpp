@@ -396,9 +396,11 @@ INSTANTIATE_TEST_SUITE_P(Products, ProductWalk,
 // again: the modulation view (the main selector's "Mod", second of its four buttons "Synth",
 // "Mod", "D-Ozara", "Tuning"; left by "Synth"), the FM view (the voice section's second header
 // button), LFO 3 and 4 (the first header buttons of the two LFO sections; left by them again) and
-// the wavetable view (the arpeggiator's first header button). The FM and the wavetable view take
-// the voice section's place and are left by their first header button, "Voice" and "Voice/Arp",
-// where the voice section's first is. The pictures show the editor in each of them.
+// the wavetable view (the arpeggiator's first header button), the D-Ozara and the tuning view (the
+// selector's third and fourth buttons), and the side panel's pages (its bottom bar's buttons; left
+// by "Hide"). The FM and the wavetable view take the voice section's place and are left by their
+// first header button, "Voice" and "Voice/Arp", where the voice section's first is. The pictures
+// show the editor in each of them.
 TEST(ProductViews, Standalone)
 {
     if (std::getenv("DISPLAY") == nullptr)
@@ -420,6 +422,7 @@ TEST(ProductViews, Standalone)
         const char* name;
         std::vector<juce::Point<float>> show, leave; ///< the buttons clicked, in order
     };
+    const auto bar = [](const char* caption) { return design::bottom_bar_button(caption).getCentre(); };
     const auto lfo_buttons =
         std::vector<juce::Point<float>>{design::header_button("LFO 1", 0), design::header_button("LFO 2", 0)};
     const View views[] = {
@@ -427,6 +430,12 @@ TEST(ProductViews, Standalone)
         {"fm", {design::header_button("Voice", 1)}, {design::header_button("Voice", 0)}},
         {"lfo34", lfo_buttons, lfo_buttons},
         {"wavetables", {design::header_button("Arp", 0)}, {design::header_button("Voice", 0)}},
+        {"dozara", {design::view_button(2, 4)}, {design::view_button(0, 4)}},
+        {"tuning", {design::view_button(3, 4)}, {design::view_button(0, 4)}},
+        {"xy_performance", {bar("XY / Performance")}, {bar("Hide")}},
+        {"randomise_morph", {bar("Randomise / Morph")}, {bar("Hide")}},
+        {"favourites", {bar("Favourites")}, {bar("Hide")}},
+        {"browse", {bar("Browse")}, {bar("Hide")}},
     };
     int number = 3;
     for (const auto& view : views)
