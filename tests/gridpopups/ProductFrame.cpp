@@ -1,5 +1,6 @@
 #include "ProductFrame.h"
 
+#include "midi/MIDIProcessor.h"
 #include "plugin/PageComposition.h"
 #include "window/MainGUI_Base.h"
 
@@ -57,15 +58,19 @@ Product_Frame::Product_Frame()
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
     editor = plugin->createEditorIfNeeded();
     holder = std::make_unique<Frame>(*editor);
-    // The program's message loop runs the start-up: the window attaches, starts, and a moment
-    // later connects its controls to their parameters.
+    // The program's message loop runs the start-up: the window attaches, starts (it shows, the
+    // MIDI processor runs and the countdown to the control wiring begins), and a moment later
+    // connects its controls to their parameters (the countdown has run out).
     tq_test::pump_messages_until(
         [this]
         {
             for (auto* child : editor->getChildren())
                 if (auto* w = dynamic_cast<qvr_gui::MainGUI_Base*>(child))
-                    return w->isShowing() && editor->getWidth() > 100 && w->get_startup_count() > 0 &&
-                           w->get_wiring_count() > 0;
+                {
+                    auto* engine = w->get_app() != nullptr ? w->get_app()->get_midi_processor() : nullptr;
+                    return w->isShowing() && editor->getWidth() > 100 && engine != nullptr && engine->is_started() &&
+                           w->get_start_countdown() == 0;
+                }
             return false;
         },
         10000);

@@ -4,11 +4,13 @@
 #include "BridgeRig.h"
 
 #include "editor/VireMainGUI.h"
+#include "pages/LabeledControl.h"
 #include "params/Parameters.h"
 #include "platform/Modifiers.h"
 #include "presets/Preset.h"
 #include "presets/Presets.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
+#include "window/StatusBar.h"
 
 using tq_bridge::BridgeRig;
 using tq_bridge::SettingsRig;
@@ -38,13 +40,36 @@ qvr_gui::MainGUI_Base* window_of(BridgeRig& rig)
     return dynamic_cast<qvr_gui::MainGUI_Base*>(rig.app->get_main_gui());
 }
 
-/** Waits until the window is there and its start-up command has run. */
+/** Waits until the window is there and its start-up command has run (the start-up shows it). */
 qvr_gui::MainGUI_Base* started_window(BridgeRig& rig)
 {
-    tq_test::pump_messages_until(
-        [&rig] { return window_of(rig) != nullptr && window_of(rig)->get_startup_count() > 0; });
+    tq_test::pump_messages_until([&rig] { return window_of(rig) != nullptr && window_of(rig)->isVisible(); });
     return window_of(rig);
 }
+
+/** A host parameter's record that the table moves on without the host: an attaching window
+    reads the host's value back into it. */
+struct Moved_Without_The_Host
+{
+    explicit Moved_Without_The_Host(qvr_midi::Parameters& table)
+    {
+        for (auto* p : table.get_parameter_list())
+            if (p != nullptr && p->host_parameter != nullptr && p->min < p->max && p->get_value() >= p->min &&
+                p->get_value() <= p->max)
+            {
+                parameter = p;
+                break;
+            }
+        if (parameter == nullptr)
+            return;
+        host_value = parameter->get_value();
+        parameter->set_val(host_value == parameter->min ? parameter->max : parameter->min, false, false);
+    }
+    bool read_back() const { return parameter != nullptr && parameter->get_value() == host_value; }
+
+    qvr_midi::Parameter* parameter = nullptr;
+    int host_value = 0;
+};
 
 /** The host opens the editor (`editor` keeps it): the first one makes the window, which starts. */
 qvr_gui::MainGUI_Base* opened_window(BridgeRig& rig, std::unique_ptr<juce::AudioProcessorEditor>& editor)
@@ -64,13 +89,26 @@ TEST(MainWindow, MadeWhenTheFirstEditorOpensStartedOnceAndAttachedToEveryEditor)
     EXPECT_TRUE(rig.midi().is_started()) << "the engine starts without it";
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+    const Moved_Without_The_Host first(*rig.app->get_parameters());
+    ASSERT_NE(first.parameter, nullptr);
+    ASSERT_FALSE(first.read_back());
     auto* window = opened_window(rig, editor);
     ASSERT_NE(window, nullptr) << "the first editor made the window";
     auto* frame = dynamic_cast<qvr_audio_app::AudioProcessorEditor_Base*>(editor.get());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(window->getName(), "Main_GUI");
-    EXPECT_EQ(window->get_startup_count(), 1);
+    // The start-up: the window shows, with the help of a first start, and the status bar names
+    // the patch of the host's current program, clean.
     EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->is_help_shown());
+    auto* status = window->get_status_bar();
+    ASSERT_NE(status, nullptr);
+    auto* program = rig.app->get_presets()->get_preset(rig.app->get_current_program(), false, false, false);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(status->get_patch_name(), program->get_name());
+    EXPECT_FALSE(status->is_patch_dirty());
+    ASSERT_TRUE(tq_test::pump_messages_until([&first] { return first.read_back(); }))
+        << "attached to the first editor after its start-up: the table holds the host's values";
     ASSERT_TRUE(tq_test::pump_messages_until([window] { return window->are_presets_loaded(); }))
         << "the background loading ends in command -107";
     int w = 0, h = 0;
@@ -85,14 +123,19 @@ TEST(MainWindow, MadeWhenTheFirstEditorOpensStartedOnceAndAttachedToEveryEditor)
     frame->setSize(850, 365);
     EXPECT_FLOAT_EQ(window->get_scale(), 0.5f);
 
+    // The user closes the help; the editor closes.
+    window->show_help(false);
     editor.reset();
     EXPECT_EQ(window->getParentComponent(), nullptr);
     EXPECT_EQ(window_of(rig), window) << "the window outlives its editor";
+    const Moved_Without_The_Host second(*rig.app->get_parameters());
+    ASSERT_FALSE(second.read_back());
     editor.reset(rig.processor->createEditorIfNeeded());
     EXPECT_EQ(window->getParentComponent(), editor.get());
-    ASSERT_TRUE(tq_test::pump_messages_until([window] { return window->get_reattach_count() == 2; }))
-        << "attached to the first editor after its start-up, then to the second";
-    EXPECT_EQ(window->get_startup_count(), 1) << "a further editor re-attaches, it does not start again";
+    ASSERT_TRUE(tq_test::pump_messages_until([&second] { return second.read_back(); }))
+        << "attached to the second editor: the table holds the host's values again";
+    tq_test::pump_messages(50);
+    EXPECT_FALSE(window->is_help_shown()) << "a further editor re-attaches, it does not start again";
     EXPECT_EQ(window_of(rig), window);
     editor.reset();
 }
@@ -235,11 +278,27 @@ TEST(MainWindow, TheTimerRefreshesControlsAndARestoredStateRefreshesTheViews)
     window->timerCallback();
     EXPECT_FALSE(rig.midi().get_controller_applied()) << "the tick takes the flag and refreshes the controls";
 
+    // A restored state: every control shows its parameter's value again, also one that showed
+    // another.
+    auto* table = rig.app->get_parameters();
+    juce::Slider* knob = nullptr;
+    qvr_midi::Parameter* shown = nullptr;
+    for (auto* p : table->get_parameter_list())
+        if (p != nullptr && p->index != -1 && p->min < p->max)
+            if (auto* slider = qvr_gui::get_labelled_slider(p->get_control()))
+            {
+                knob = slider;
+                shown = p;
+                break;
+            }
+    ASSERT_NE(knob, nullptr);
     juce::MemoryBlock state;
     rig.processor->getStateInformation(state);
-    const int before = window->get_state_refresh_count();
+    const int value = shown->get_current_value();
+    knob->setValue(value == shown->min ? shown->max : shown->min, juce::dontSendNotification);
     rig.processor->setStateInformation(state.getData(), (int)state.getSize());
-    EXPECT_EQ(window->get_state_refresh_count(), before + 1);
+    EXPECT_EQ(shown->get_current_value(), value);
+    EXPECT_EQ((int)knob->getValue(), value) << shown->get_name();
 
     juce::PropertiesFile::Options options;
     options.applicationName = "zoom test";

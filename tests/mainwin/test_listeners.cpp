@@ -127,12 +127,23 @@ TEST(WindowListeners, StatusBarChoicesReachThePatchAndTheHelp)
     EXPECT_TRUE(w.get_single_page()->isEnabled());
     EXPECT_TRUE(w.get_main_selector()->isEnabled());
 
-    // Two zoom reports before the window handles the first: one zoom command.
-    const int before = w.get_handled_count(qvr_gui::MainGUI_Base::command_zoom);
+    // Two zoom reports before the window handles the first: one zoom command, which takes the
+    // window's scale straight to the last one.
+    struct Scales : juce::ComponentListener
+    {
+        void componentMovedOrResized(juce::Component& c, bool, bool) override
+        {
+            taken.push_back(c.getTransform().getScaleFactor());
+        }
+        std::vector<float> taken;
+    } scales;
+    w.addComponentListener(&scales);
     w.zoom_changed(1.1);
     w.zoom_changed(1.2);
     tq_test::pump_messages(50);
-    EXPECT_EQ(w.get_handled_count(qvr_gui::MainGUI_Base::command_zoom), before + 1);
+    w.removeComponentListener(&scales);
+    EXPECT_EQ(scales.taken, std::vector<float>({1.2f}));
+    EXPECT_FLOAT_EQ(w.get_scale(), 1.2f);
 }
 
 TEST(WindowListeners, RandomiseAndMorphPanelsMarkExcludedSectionsAndOfferThePresets)

@@ -150,11 +150,15 @@ TEST(PerformWindow, TheMonitorViewShowsAControllerTheInstrumentSent)
         return false;
     };
     ASSERT_FALSE(shows_controller());
-    // The window's timer sees the new entry and has its monitor catch up.
-    const int refreshes = w.get_monitor_refresh_count();
+    // The window's timer sees the new entry and has its monitor catch up: held, the monitor
+    // stays behind.
+    const int interval = w.getTimerInterval();
+    w.stopTimer();
     rig.sim->turn_controller(1, 7, 99);
+    rig.settle_until([] { return false; }, 200);
+    EXPECT_FALSE(shows_controller());
+    w.startTimer(interval);
     EXPECT_TRUE(rig.settle_until(shows_controller));
-    EXPECT_GT(w.get_monitor_refresh_count(), refreshes);
 
     // "Clear" empties the queue and the list.
     monitor->buttonClicked(&monitor->clear_button);

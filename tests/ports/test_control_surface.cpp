@@ -20,7 +20,8 @@ struct WindowScope
     WindowScope& operator=(const WindowScope&) = delete;
 };
 
-/** The host opens the editor (`editor` keeps it): the window is made and started. */
+/** The host opens the editor (`editor` keeps it): the window is made and started (the
+    start-up shows it). */
 bool window_started(BridgeRig& rig, std::unique_ptr<juce::AudioProcessorEditor>& editor)
 {
     editor.reset(rig.processor->createEditorIfNeeded());
@@ -28,7 +29,7 @@ bool window_started(BridgeRig& rig, std::unique_ptr<juce::AudioProcessorEditor>&
         [&rig]
         {
             auto* window = dynamic_cast<qvr_gui::MainGUI_Base*>(rig.app->get_main_gui());
-            return window != nullptr && window->get_startup_count() > 0;
+            return window != nullptr && window->isVisible();
         });
 }
 

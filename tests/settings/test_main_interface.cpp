@@ -3,9 +3,13 @@
 // the connection logo, zoom in full screen and hooks.
 #include "WindowRig.h"
 
+#include "browser/PresetsBarFactory.h"
+#include "browser/Presets_UI.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
+#include "window/PresetsBarSeam.h"
 #include "window/Setup.h"
+#include "window/StatusBar.h"
 
 #include <gtest/gtest.h>
 
@@ -148,11 +152,34 @@ TEST(MainWindowInterface, LeavingTheRandomisePanelsClearsTheirMarks)
 
 TEST(MainWindowInterface, DirtyCommandsGoOutOnlyWhenTheStateChanges)
 {
+    // The plug-in's presets bar, whose Store button shows the dirty state the window posts.
+    qvr_gui::register_presets_bar();
+    struct Unregistered
+    {
+        ~Unregistered() { qvr_gui::set_presets_bar_factory({}); }
+    } unregistered;
     Window_Rig rig;
     rig.connect();
     auto& w = rig.base_window();
-    std::vector<int> commands;
-    w.dirty_command_sink = [&commands](int c) { commands.push_back(c); };
+    auto* bar = dynamic_cast<qvr_gui::Presets_UI*>(&w.get_presets_bar());
+    ASSERT_NE(bar, nullptr);
+    auto* status = w.get_status_bar();
+    ASSERT_NE(status, nullptr);
+    // What the Store button and the status bar's mark show: set to `dirty` as the window sets
+    // them, then, after refresh_dirty_state, as they end up once the posted commands arrived.
+    auto show = [&](bool dirty)
+    {
+        bar->postCommandMessage(dirty ? 3 : 4);
+        status->set_patch_dirty(dirty);
+        tq_test::pump_messages(30);
+        ASSERT_EQ(bar->is_alert_shown(), dirty);
+    };
+    auto shown = [&]
+    {
+        tq_test::pump_messages(30);
+        EXPECT_EQ(status->is_patch_dirty(), bar->is_alert_shown()) << "the status bar and the Store button agree";
+        return bar->is_alert_shown();
+    };
 
     // An edit makes the patch dirty.
     auto* p = rig.app->get_parameters()->find("/osc1/coarse");
@@ -161,28 +188,34 @@ TEST(MainWindowInterface, DirtyCommandsGoOutOnlyWhenTheStateChanges)
     p->set_val(v == p->max ? v - 1 : v + 1, true, true);
     ASSERT_TRUE(w.get_dirty_state());
 
+    // Indicator clean: the bar turns dirty. Indicator already dirty: nothing goes out, and a bar
+    // that (wrongly) shows clean stays so.
     struct Case
     {
-        bool indicator; // what the presets bar shows before
-        std::vector<int> posted;
+        bool indicator; // the state the window's indicator holds before
+        bool bar_after;
     };
-    for (const auto& c : {Case{false, {3}}, Case{true, {}}})
+    for (const auto& c : {Case{false, true}, Case{true, false}})
     {
-        commands.clear();
+        show(false);
         w.dirty_shown = c.indicator;
         EXPECT_TRUE(w.refresh_dirty_state(true));
-        EXPECT_EQ(commands, c.posted) << c.indicator;
+        EXPECT_EQ(shown(), c.bar_after) << c.indicator;
         EXPECT_TRUE(w.dirty_shown);
     }
-    // Without update nothing is posted; a clean state posts 4 to a bar that shows dirty.
-    commands.clear();
+    // Without update nothing is posted.
+    show(false);
     w.dirty_shown = false;
-    w.refresh_dirty_state(false);
-    EXPECT_TRUE(commands.empty());
+    EXPECT_TRUE(w.refresh_dirty_state(false));
+    EXPECT_FALSE(shown());
+    EXPECT_FALSE(w.dirty_shown);
+    // The bar follows whatever state the table holds when it shows the other one.
     const bool dirty = w.get_dirty_state();
+    show(!dirty);
     w.dirty_shown = !dirty;
-    w.refresh_dirty_state(true);
-    EXPECT_EQ(commands, std::vector<int>({dirty ? 3 : 4}));
+    EXPECT_EQ(w.refresh_dirty_state(true), dirty);
+    EXPECT_EQ(shown(), dirty);
+    EXPECT_EQ(w.dirty_shown, dirty);
 }
 
 TEST(MainWindowInterface, LogoZoomAndHooks)

@@ -39,8 +39,10 @@ qvr_gui::MainGUI_Base& Instance::window()
     if (app->get_main_gui() == nullptr)
     {
         app->ensure_gui(nullptr, false);
+        // The start-up shows the window and starts the MIDI processor.
         auto* w = dynamic_cast<qvr_gui::MainGUI_Base*>(app->get_main_gui());
-        tq_test::pump_messages_until([w] { return w != nullptr && w->get_startup_count() > 0; });
+        auto* mp = app->get_midi_processor();
+        tq_test::pump_messages_until([w, mp] { return w != nullptr && w->isVisible() && mp->is_started(); });
     }
     return dynamic_cast<qvr_gui::MainGUI_Base&>(*app->get_main_gui());
 }

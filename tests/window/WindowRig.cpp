@@ -81,16 +81,22 @@ qvr_gui::MainGUI_Base& Window_Rig::base_window()
     {
         app->ensure_gui(nullptr, false);
         auto* w = dynamic_cast<qvr_gui::MainGUI_Base*>(app->get_main_gui());
-        tq_test::pump_messages_until([w] { return w != nullptr && w->get_startup_count() > 0; });
+        tq_test::pump_messages_until([this, w] { return w != nullptr && has_started(*w); });
         // Made here without an editor, the window sizes and lays itself out as it does when an
         // editor attaches it again.
         if (w != nullptr)
         {
             w->postCommandMessage(qvr_gui::MainGUI_Base::command_reattach);
-            tq_test::pump_messages_until([w] { return w->get_reattach_count() > 0; });
+            tq_test::pump_messages_until(message_marker());
         }
     }
     return dynamic_cast<qvr_gui::MainGUI_Base&>(*app->get_main_gui());
+}
+
+bool Window_Rig::has_started(qvr_gui::MainGUI_Base& w) const
+{
+    auto* mp = app != nullptr ? app->get_midi_processor() : nullptr;
+    return w.isVisible() && mp != nullptr && mp->is_started();
 }
 
 qvr_tq::Vire::AppState& Window_Rig::state() const
@@ -127,6 +133,13 @@ void Window_Rig::connect()
         });
     mp.start();
     tq_test::pump_messages(20);
+}
+
+std::function<bool()> message_marker()
+{
+    auto arrived = std::make_shared<bool>(false);
+    juce::MessageManager::callAsync([arrived] { *arrived = true; });
+    return [arrived] { return *arrived; };
 }
 
 void click(juce::Component& c)

@@ -14,6 +14,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 namespace tq_window
@@ -43,6 +44,9 @@ struct Window_Rig
     qvr_tq::Vire::MainGUI& window() { return dynamic_cast<qvr_tq::Vire::MainGUI&>(base_window()); }
     /** The instance's own application state. */
     qvr_tq::Vire::AppState& state() const;
+    /** Whether the window's start-up has run: it shows the window and starts the MIDI
+        processor (neither happens before, whether an editor holds the window or not). */
+    bool has_started(qvr_gui::MainGUI_Base& w) const;
     /** Opens port 0 on the instrument, completes the handshake and the first fetch. */
     void connect();
     /** Closes the instance as a user quits (what it saves on closing is written) and copies the
@@ -59,6 +63,10 @@ struct Window_Rig
     qvr_audio_app::AudioApp_Base* app = nullptr;
 };
 
+/** Posts a message to the message thread and answers whether it has arrived. The window
+    handles its command messages in the order they were posted, so once the marker posted after
+    a command has arrived, that command has been handled. */
+std::function<bool()> message_marker();
 /** A left click (press and release) at the centre of `c`. */
 void click(juce::Component& c);
 /** Paints `c` into an image of its size. */

@@ -6,7 +6,13 @@
 #include "core/AppState.h"
 #include "core/Layout.h"
 #include "midi/MIDIProcessor.h"
+#include "pages/LabeledControl.h"
 #include "pages/PageGlobals.h"
+#include "params/Parameter.h"
+#include "params/Parameters.h"
+#include "perform/MIDI_Monitor.h"
+#include "perform/PerformPages.h"
+#include "window/PageRegistry.h"
 #include "window/MainGUI_Base.h"
 #include "window/SynthMain_Base.h"
 
@@ -171,18 +177,45 @@ TEST(MainWindowCore, FirstStartShowsHelpAndStoresTheVersionAndSkin)
 TEST(MainWindowCore, DeferredWiringRunsOnceTwentyTicksAfterStartUp)
 {
     Window_Rig rig;
-    auto& w = rig.window();
+    // The window's timer is held from before its start-up: the test drives every tick.
+    rig.app->ensure_gui(nullptr, false);
+    auto& w = dynamic_cast<qvr_gui::MainGUI_Base&>(*rig.app->get_main_gui());
+    w.stopTimer();
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return rig.has_started(w); }));
+    // The start-up arms the wiring: the sections listen to their controls' values 20 ticks later.
     EXPECT_EQ(w.get_start_countdown(), 20);
-    const int before = w.get_wiring_count();
-    w.stopTimer(); // the test drives the ticks
+    rig.connect();
+    EXPECT_EQ(w.get_start_countdown(), 20);
+    auto* p = rig.app->get_parameters()->find("/filter/key_track");
+    ASSERT_NE(p, nullptr);
+    auto* knob = qvr_gui::get_labelled_slider(p->get_control());
+    ASSERT_NE(knob, nullptr);
+
+    // A value the control takes through its value object reaches the parameter (and the
+    // synthesizer) only once the sections listen to it.
+    int value = p->get_current_value() > 64 ? 10 : 100;
+    auto move = [&](int v)
+    {
+        rig.sim->clear_received();
+        knob->getValueObject().setValue(v);
+        rig.settle_until([] { return false; }, 100);
+    };
     for (int tick = 1; tick <= 19; ++tick)
         w.timerCallback();
-    EXPECT_EQ(w.get_wiring_count(), before) << "not before the 20th tick";
+    const int kept = p->get_current_value();
+    move(value);
+    EXPECT_EQ(p->get_current_value(), kept) << "not before the 20th tick";
+    EXPECT_TRUE(rig.sim->received_midi().empty());
     w.timerCallback();
-    EXPECT_EQ(w.get_wiring_count(), before + 1);
+    move(++value);
+    EXPECT_EQ(p->get_current_value(), value) << "from the 20th tick";
+    EXPECT_EQ(rig.sim->received_midi().size(), 1u) << "the move went to the synthesizer once";
     for (int tick = 0; tick < 40; ++tick)
         w.timerCallback();
-    EXPECT_EQ(w.get_wiring_count(), before + 1) << "exactly once";
+    EXPECT_EQ(w.get_start_countdown(), 0) << "the wiring is not armed again";
+    move(++value);
+    EXPECT_EQ(p->get_current_value(), value);
+    EXPECT_EQ(rig.sim->received_midi().size(), 1u) << "exactly once";
 }
 
 TEST(MainWindowCore, CommandMessages)
@@ -191,52 +224,111 @@ TEST(MainWindowCore, CommandMessages)
     auto& w = rig.window();
     using C = qvr_gui::MainGUI_Base::Command;
 
-    // Two zoom moves before the handler runs make one -102, which applies the last value.
+    // Two zoom moves before the handler runs make one -102, which applies the last value: the
+    // window's scale goes straight there; a later move is applied again.
+    struct Scales : juce::ComponentListener
+    {
+        void componentMovedOrResized(juce::Component& c, bool, bool) override
+        {
+            taken.push_back(c.getTransform().getScaleFactor());
+        }
+        std::vector<float> taken;
+    } scales;
+    w.addComponentListener(&scales);
     w.zoom_changed(0.8f);
     w.zoom_changed(0.9f);
     tq_test::pump_messages(50);
-    EXPECT_EQ(w.get_handled_count(C::command_zoom), 1);
+    EXPECT_EQ(scales.taken, std::vector<float>({0.9f}));
     EXPECT_FLOAT_EQ(w.get_scale(), 0.9f);
+    w.zoom_changed(1.1f);
+    tq_test::pump_messages(50);
+    EXPECT_EQ(scales.taken, std::vector<float>({0.9f, 1.1f}));
+    EXPECT_FLOAT_EQ(w.get_scale(), 1.1f);
+    w.removeComponentListener(&scales);
 
     // -107 enables "Browse" once the loading has finished.
     ASSERT_TRUE(tq_test::pump_messages_until([&w] { return w.are_presets_loaded(); }));
     EXPECT_TRUE(w.find_bar_button("Browse")->isEnabled());
 
-    // -106 re-attaches without a second start-up (no help again).
-    const int startups = w.get_startup_count(), reattached = w.get_reattach_count();
+    // -106 re-attaches: the table reads the host's values again (a value the table took without
+    // the host goes back); there is no second start-up (no help again).
+    auto& table = *rig.app->get_parameters();
+    auto* p = table.find("/filter/key_track");
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->host_parameter, nullptr);
+    const int host_value = p->get_value();
+    p->set_val(host_value > 64 ? 10 : 100, false, false);
     w.show_help(false);
     w.postCommandMessage(C::command_reattach);
     tq_test::pump_messages(30);
-    EXPECT_EQ(w.get_reattach_count(), reattached + 1);
-    EXPECT_EQ(w.get_startup_count(), startups);
+    EXPECT_EQ(p->get_value(), host_value);
     EXPECT_FALSE(w.is_help_shown());
+}
 
-    // -104 refreshes the monitor; new monitor lines post it while the monitor is shown.
+TEST(MainWindowCore, NewMonitorLinesReachTheShownMonitorOnTheNextTick)
+{
+    // The composition's monitor page in its place.
+    qvr_gui::Page_Registry::clear();
+    qvr_gui::register_perform_pages();
+    struct Cleared
+    {
+        ~Cleared() { qvr_gui::Page_Registry::clear(); }
+    } cleared;
+    Window_Rig rig;
+    auto& w = rig.window();
+    auto* monitor = dynamic_cast<qvr_gui::MIDI_Monitor*>(w.get_place_page("MIDI_Monitor"));
+    ASSERT_NE(monitor, nullptr);
+    auto shows = [monitor](const juce::String& text)
+    {
+        for (int r = 0; r < monitor->lines.getNumRows(); ++r)
+            if (monitor->lines.get_row(r).text.contains(text))
+                return true;
+        return false;
+    };
+
+    // -104 has the monitor catch up; new monitor lines post it while the monitor is shown.
     w.show_view(16);
     w.stopTimer();
     rig.app->get_midi_processor()->log_text("a line", true);
+    tq_test::pump_messages(30);
+    EXPECT_FALSE(shows("a line")) << "the window's tick passes the news on";
     w.timerCallback();
     tq_test::pump_messages(30);
-    EXPECT_EQ(w.get_monitor_refresh_count(), 1);
+    EXPECT_TRUE(shows("a line"));
+
+    // Hidden, the monitor is not told.
+    w.show_view(0);
+    rig.app->get_midi_processor()->log_text("another line", true);
+    w.timerCallback();
+    tq_test::pump_messages(30);
+    EXPECT_FALSE(shows("another line"));
 }
 
 TEST(MainWindowCore, ARelayoutRequestFromAControlReachesTheWindow)
 {
     // A control walks up its parents to the component named "Main_GUI" and posts -108 to it; the
-    // edition's window keeps that name, so the request arrives.
+    // edition's window keeps that name, so the request arrives: the sections marked for it lay
+    // out their controls again.
     Window_Rig rig;
     auto& w = rig.window();
     auto& page = *w.get_single_page();
     auto& section = page.section(qvr_tq::Vire::Section::filter);
     section.getProperties().set("relayout_on_settings", true);
-    section.setBounds(0, 0, 10, 10);
+    section.setBounds(0, 0, 400, 300);
+    juce::Component* placed = nullptr;
+    for (auto* child : section.getChildren())
+        if (child->isVisible() && !child->getBounds().isEmpty())
+            placed = child;
+    ASSERT_NE(placed, nullptr);
+    const auto laid_out = placed->getBounds();
+    placed->setBounds({});
     juce::Component* target = &section;
     while (target != nullptr && target->getName() != "Main_GUI")
         target = target->getParentComponent();
     ASSERT_EQ(target, &w);
     target->postCommandMessage(qvr_gui::MainGUI_Base::command_relayout);
     tq_test::pump_messages(30);
-    EXPECT_EQ(w.get_handled_count(qvr_gui::MainGUI_Base::command_relayout), 1);
+    EXPECT_EQ(placed->getBounds(), laid_out);
 }
 
 TEST(MainWindowLayout, LateCreationAndArrangement)

@@ -178,11 +178,12 @@ struct First_Session
     std::vector<std::pair<juce::String, int>> left;
 };
 
-/** Lets a second start come up: the window has started, wired its sections and loaded the presets. */
+/** Lets a second start come up: the window has started, wired its sections (the countdown the
+    start-up armed has run out) and loaded the presets. */
 void start_again(Window_Rig& rig)
 {
     auto& w = rig.base_window();
-    ASSERT_TRUE(rig.settle_until([&] { return w.get_wiring_count() > 0 && w.are_presets_loaded(); }, 10000));
+    ASSERT_TRUE(rig.settle_until([&] { return w.get_start_countdown() == 0 && w.are_presets_loaded(); }, 10000));
     let_run(rig);
 }
 } // namespace
@@ -221,7 +222,7 @@ TEST(ViewDoors, TheRestoredEditBufferStartsUneditedAndAnEditorAttachingAgainKeep
         if (attached == 2)
         {
             w.postCommandMessage(qvr_gui::MainGUI_Base::command_reattach);
-            ASSERT_TRUE(rig.settle_until([&] { return w.get_reattach_count() >= 2; }));
+            ASSERT_TRUE(rig.settle_until(tq_window::message_marker()));
             let_run(rig);
         }
         juce::StringArray changed, marked;
@@ -244,7 +245,7 @@ TEST(ViewDoors, ACustomLayoutCellNarrowerThanItsParameterNeitherEditsThePatchNor
     Window_Rig rig;
     auto& w = rig.base_window();
     rig.connect();
-    ASSERT_TRUE(rig.settle_until([&] { return w.get_wiring_count() > 0; }, 10000));
+    ASSERT_TRUE(rig.settle_until([&] { return w.get_start_countdown() == 0; }, 10000));
     auto* settings = dynamic_cast<qvr_gui::Setup*>(w.get_setup_component());
     ASSERT_NE(settings, nullptr);
     tq_window::click(settings->perform);

@@ -47,9 +47,10 @@ TEST(MonitorRequests, ClearSaveFetchAndDiffReachTheEngine)
     ASSERT_TRUE(exported.existsAsFile());
     EXPECT_TRUE(exported.loadFileAsString().contains("another line"));
 
-    // "Clear": the queue is empty, its generation and its change count advanced; the window's
-    // next tick sees the change and has the shown monitor catch up with the empty list. The
-    // window's timer waits meanwhile, so that its tick is the one the test runs.
+    // "Clear": the queue is empty, its generation and its change count advanced, and the shown
+    // monitor's list is empty. The window's next tick has the shown monitor catch up with the
+    // queue as it stands after the clear: a line logged since then, and none of the cleared ones.
+    // The window's timer waits meanwhile, so that its tick is the one the test runs.
     w.show_view(16);
     const int interval = w.getTimerInterval();
     w.stopTimer();
@@ -57,10 +58,14 @@ TEST(MonitorRequests, ClearSaveFetchAndDiffReachTheEngine)
     click(monitor->clear_button);
     EXPECT_TRUE(queue.copy().empty());
     EXPECT_EQ(queue.get_generation(), generation + 1);
-    const int refreshes = w.get_monitor_refresh_count();
-    w.timerCallback();
-    EXPECT_TRUE(tq_test::pump_messages_until([&] { return w.get_monitor_refresh_count() > refreshes; }, 10000));
     EXPECT_EQ(monitor->lines.getNumRows(), 0);
+    mp.log_text("after the clear", true);
+    tq_test::pump_messages(30);
+    EXPECT_EQ(monitor->lines.getNumRows(), 0) << "the monitor waits for the window's tick";
+    w.timerCallback();
+    EXPECT_TRUE(tq_test::pump_messages_until([&] { return monitor->lines.getNumRows() > 0; }, 10000));
+    ASSERT_EQ(monitor->lines.getNumRows(), 1);
+    EXPECT_TRUE(monitor->lines.get_row(0).text.contains("after the clear"));
     if (interval > 0)
         w.startTimer(interval);
 
