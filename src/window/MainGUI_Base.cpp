@@ -416,7 +416,6 @@ void MainGUI_Base::shown()
 
 void MainGUI_Base::refresh_from_edit_buffer(int, bool)
 {
-    ++edit_buffer_refresh_count;
     if (auto* table = app != nullptr ? app->get_parameters() : nullptr)
         table->refresh_controls(false);
     repaint();
@@ -424,7 +423,6 @@ void MainGUI_Base::refresh_from_edit_buffer(int, bool)
 
 void MainGUI_Base::plugin_state_changed(bool)
 {
-    ++state_refresh_count;
     if (auto* table = app != nullptr ? app->get_parameters() : nullptr)
         table->refresh_controls(false);
     repaint();
@@ -483,7 +481,6 @@ void MainGUI_Base::timerCallback()
 
 void MainGUI_Base::handleCommandMessage(int command_id)
 {
-    ++handled_counts[command_id];
     switch (command_id)
     {
     case command_startup:
@@ -501,7 +498,6 @@ void MainGUI_Base::handleCommandMessage(int command_id)
         wavetables_changed();
         break;
     case command_monitor:
-        ++monitor_refresh_count;
         if (auto* page = dynamic_cast<UIComponent_Base*>(midi_monitor.get_page()))
             page->update_layout(); // the monitor page catches up with the queue
         midi_monitor.repaint();
@@ -530,7 +526,6 @@ void MainGUI_Base::handleCommandMessage(int command_id)
 void MainGUI_Base::start_up()
 {
     using qvr_audio_app::ProcessWide;
-    ++startup_count;
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
     auto* mp = app != nullptr ? app->get_midi_processor() : nullptr;
     auto* bar = get_presets_bar_interface();
@@ -766,7 +761,6 @@ void MainGUI_Base::update_check_finished()
 
 void MainGUI_Base::reattach()
 {
-    ++reattach_count;
     if (auto* table = app != nullptr ? app->get_parameters() : nullptr)
         table->fetch_host_state();
     // The editor may already have closed again.

@@ -372,8 +372,6 @@ public:
     bool refresh_dirty_state(bool update);
     /** The parameter table's dirty state. */
     bool get_dirty_state();
-    /** The presets bar's dirty commands posted by refresh_dirty_state. */
-    std::function<void(int command)> dirty_command_sink;
     /** The first entry of the default colour table. */
     juce::Colour get_default_colour() const { return juce::Colour(0xffffffffu); }
     int get_default_channel() const { return 1; }
@@ -595,23 +593,6 @@ public:
     void add_rand_label(MyLabel* label) override { rand_labels.add(label); }
     /** Whether the background preset loading has finished (command -107 handled). */
     bool are_presets_loaded() const noexcept { return browse_enabled; }
-    /** How often the start-up sequence and the re-attachment ran. */
-    int get_startup_count() const noexcept { return startup_count; }
-    int get_reattach_count() const noexcept { return reattach_count; }
-    /** How often the controls were refreshed after a restored state. */
-    int get_state_refresh_count() const noexcept { return state_refresh_count; }
-    /** How often the pages re-read the edit buffer after a preset load. */
-    int get_edit_buffer_refresh_count() const noexcept { return edit_buffer_refresh_count; }
-    /** How often the deferred control wiring ran. */
-    int get_wiring_count() const noexcept { return wiring_count; }
-    /** How often the MIDI monitor was refreshed (command -104). */
-    int get_monitor_refresh_count() const noexcept { return monitor_refresh_count; }
-    /** How often a command message of that identifier was handled. */
-    int get_handled_count(int command_id) const
-    {
-        const auto it = handled_counts.find(command_id);
-        return it != handled_counts.end() ? it->second : 0;
-    }
     /** The timer ticks left before the deferred control wiring. */
     int get_start_countdown() const noexcept { return start_countdown; }
     /** The bar heights read from the settings ("status_bar_h", "button_bar_h"). */
@@ -858,9 +839,6 @@ private:
     int start_countdown = 0;
     int monitor_count = 0;
     bool midi_monitor_dirty = false;
-    int startup_count = 0, reattach_count = 0, state_refresh_count = 0, edit_buffer_refresh_count = 0;
-    int wiring_count = 0, monitor_refresh_count = 0;
-    std::map<int, int> handled_counts;
     bool connection_ok = false, blink_state = false, blinking = false, touch_mode = false;
     bool dirty_posted = false;
     juce::Colour logo_overlay{0x80ff0000u};

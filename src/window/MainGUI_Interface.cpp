@@ -251,8 +251,6 @@ bool MainGUI_Base::refresh_dirty_state(bool update)
         const int command = dirty ? 3 : 4;
         get_presets_bar().postCommandMessage(command);
         post_dirty_indicator(command);
-        if (dirty_command_sink)
-            dirty_command_sink(command);
     }
     return dirty;
 }

@@ -586,7 +586,6 @@ void MainGUI_Base::update_all(bool a, bool b)
 
 void MainGUI_Base::attach_control_values()
 {
-    ++wiring_count;
     for (auto* section : sections)
         if (section != nullptr)
             section->listen_to_controls();
