@@ -20,7 +20,6 @@
 #include <functional>
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
