@@ -10,7 +10,7 @@ std::shared_ptr<qvr_app::Skin_Renderer> make_bench_skin(bool image)
 {
     if (!image)
         return std::make_shared<qvr_gui::Orig_Skin>();
-    auto skin = std::make_shared<qvr_gui::Image_Skin>(false, "Veravorad/", juce::File(TQ_SKIN_ASSET_ROOT));
+    auto skin = std::make_shared<qvr_gui::Image_Skin>(false, "Veravorad/");
     skin->get_images()->add_knob("knob_big.png", "knob_big_bipolar.png", 1.2f);
     return skin;
 }

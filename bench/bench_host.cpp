@@ -1,13 +1,16 @@
 // The built VST3 loaded through JUCE's hosting classes, as hosts load it, side by side with the empty
-// instrument built the same way (tests/support/empty_plugin), in one run:
+// instruments built the same way (tests/support/empty_plugin), in one run: the one without
+// parameters and the one with as many host parameters as ours ("EmptyParams"), which pays what
+// JUCE's wrapper spends per parameter (its change flags scanned every block, the parameter objects):
 //
 //   ./build/bench/tq_bench --benchmark_filter=Host_
 //
-// Goals against the empty instrument: creating an instance (the host's createInstance, which runs the
+// Goals against the empty instrument without parameters: creating an instance (the host's createInstance, which runs the
 // plug-in's constructor and start-up, and the first prepareToPlay) at most 2x; heap per live
 // instance ("heap_per_instance") at most 2x; processBlock of 512 samples at most
-// 1.1x without MIDI and 1.3x with 64 controllers in the block.
-#if defined(TQ_VST3_PATH) && defined(TQ_EMPTY_VST3_PATH)
+// 1.1x without MIDI and 1.3x with 64 controllers in the block. Against the one of our size: creation
+// and memory at most 1.3x, processBlock without MIDI at most 1.05x.
+#if defined(TQ_VST3_PATH) && defined(TQ_EMPTY_VST3_PATH) && defined(TQ_EMPTY_PARAMS_VST3_PATH)
 
 #include "BenchSupport.h"
 
@@ -129,22 +132,32 @@ void process(benchmark::State& state, const char* bundle)
         benchmark::DoNotOptimize(buffer.getReadPointer(0));
     }
     instance->releaseResources();
+    state.counters["host_parameters"] = (double)instance->getParameters().size();
 }
 
 void BM_Host_CreateEmptyJucePlugin(benchmark::State& state) { create(state, TQ_EMPTY_VST3_PATH); }
+void BM_Host_CreateEmptyParamsJucePlugin(benchmark::State& state) { create(state, TQ_EMPTY_PARAMS_VST3_PATH); }
 void BM_Host_CreateTonquillVire(benchmark::State& state) { create(state, TQ_VST3_PATH); }
 void BM_Host_MemoryEmptyJucePlugin(benchmark::State& state) { memory(state, TQ_EMPTY_VST3_PATH); }
+void BM_Host_MemoryEmptyParamsJucePlugin(benchmark::State& state) { memory(state, TQ_EMPTY_PARAMS_VST3_PATH); }
 void BM_Host_MemoryTonquillVire(benchmark::State& state) { memory(state, TQ_VST3_PATH); }
 void BM_Host_ProcessBlockEmptyJucePlugin(benchmark::State& state) { process(state, TQ_EMPTY_VST3_PATH); }
+void BM_Host_ProcessBlockEmptyParamsJucePlugin(benchmark::State& state)
+{
+    process(state, TQ_EMPTY_PARAMS_VST3_PATH);
+}
 void BM_Host_ProcessBlockTonquillVire(benchmark::State& state) { process(state, TQ_VST3_PATH); }
 
 } // namespace
 
 BENCHMARK(BM_Host_CreateEmptyJucePlugin)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Host_CreateEmptyParamsJucePlugin)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Host_CreateTonquillVire)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Host_MemoryEmptyJucePlugin)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Host_MemoryEmptyParamsJucePlugin)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Host_MemoryTonquillVire)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Host_ProcessBlockEmptyJucePlugin)->Arg(0)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Host_ProcessBlockEmptyParamsJucePlugin)->Arg(0)->Arg(64)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Host_ProcessBlockTonquillVire)->Arg(0)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 #endif

@@ -1,7 +1,8 @@
-// The test host's figures: the built VST3 and the empty instrument built the same way
-// (tests/support/empty_plugin), loaded through JUCE's hosting classes in one run, side by side.
-// Prints medians and the ratio to the empty instrument; it checks nothing (speed goals belong to
-// the benchmarks) and is run by hand:
+// The test host's figures: the built VST3 and the empty instruments built the same way
+// (tests/support/empty_plugin: one without parameters, one with as many host parameters as ours),
+// loaded through JUCE's hosting classes in one run, side by side. Prints medians and the ratios to
+// both empty instruments; it checks nothing (speed goals belong to the benchmarks) and is run by
+// hand:
 //
 //   ./build/tests/host/tq_host_figures [rounds]
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -108,11 +109,14 @@ Figures measure(const juce::PluginDescription& description, int rounds)
     return f;
 }
 
-void row(const char* what, double empty, double vire, const char* unit, double goal)
+/** One figure of the three plug-ins, with Tonquill's ratio to each empty one and its goal (0: none). */
+void row(const char* what, double empty, double sized, double vire, const char* unit, double goal, double sized_goal)
 {
     const double ratio = empty > 0.0 ? vire / empty : 0.0;
-    std::printf("%-36s %10.3f %10.3f %-3s %6.2fx  (goal <= %.1fx)%s\n", what, empty, vire, unit, ratio, goal,
-                ratio <= goal ? "" : "  MISSED");
+    const double sized_ratio = sized > 0.0 ? vire / sized : 0.0;
+    auto verdict = [](double r, double g) { return g > 0.0 && r > g ? "!" : " "; };
+    std::printf("%-34s %9.3f %9.3f %9.3f %-3s %6.2fx%s %6.2fx%s\n", what, empty, sized, vire, unit, ratio,
+                verdict(ratio, goal), sized_ratio, verdict(sized_ratio, sized_goal));
 }
 
 } // namespace
@@ -127,20 +131,26 @@ int main(int argc, char** argv)
     setenv("TONQUILL_DATA_ROOT", root.getFullPathName().toRawUTF8(), 1);
 
     const auto empty_description = describe(TQ_EMPTY_VST3_PATH);
+    const auto sized_description = describe(TQ_EMPTY_PARAMS_VST3_PATH);
     const auto vire_description = describe(TQ_VST3_PATH);
-    if (empty_description.fileOrIdentifier.isEmpty() || vire_description.fileOrIdentifier.isEmpty())
+    if (empty_description.fileOrIdentifier.isEmpty() || sized_description.fileOrIdentifier.isEmpty() ||
+        vire_description.fileOrIdentifier.isEmpty())
     {
         std::fprintf(stderr, "a plug-in was not found\n");
         return 1;
     }
     const auto empty = measure(empty_description, rounds);
+    const auto sized = measure(sized_description, rounds);
     const auto vire = measure(vire_description, rounds);
 
-    std::printf("%-36s %10s %10s\n", "median of the run", "empty", "Tonquill");
-    row("instance creation", empty.create_ms, vire.create_ms, "ms", 2.0);
-    row("heap per instance", empty.heap_mb, vire.heap_mb, "MB", 2.0);
-    row("processBlock 512, no MIDI", empty.block_us, vire.block_us, "us", 1.1);
-    row("processBlock 512, 64 controllers", empty.block_cc_us, vire.block_cc_us, "us", 1.3);
+    // Ratios of Tonquill to the empty instrument and to the empty one of its size; "!" marks a
+    // ratio above its goal.
+    std::printf("%-34s %9s %9s %9s %-3s %7s  %7s\n", "median of the run", "empty", "empty-319", "Tonquill", "",
+                "/empty", "/319");
+    row("instance creation", empty.create_ms, sized.create_ms, vire.create_ms, "ms", 2.0, 1.3);
+    row("heap per instance", empty.heap_mb, sized.heap_mb, vire.heap_mb, "MB", 2.0, 1.3);
+    row("processBlock 512, no MIDI", empty.block_us, sized.block_us, vire.block_us, "us", 1.1, 1.05);
+    row("processBlock 512, 64 controllers", empty.block_cc_us, sized.block_cc_us, vire.block_cc_us, "us", 1.3, 0.0);
     root.deleteRecursively();
     return 0;
 }

@@ -1,7 +1,13 @@
 // An instrument that does nothing, built as a VST3 exactly like the product (same JUCE library, flags,
 // bus layout, MIDI in and out, controller emulation and exported symbols): the yardstick the
 // benchmarks and the test host compare instance creation, memory and block processing against.
+// Built twice: without parameters, and with TQ_EMPTY_PARAMETERS plain float parameters, as many host
+// parameters as the product's, so the cost the wrapper spends per parameter is on both sides.
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#ifndef TQ_EMPTY_PARAMETERS
+#define TQ_EMPTY_PARAMETERS 0
+#endif
 
 namespace
 {
@@ -12,6 +18,10 @@ public:
     EmptyInstrument()
         : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true))
     {
+        for (int i = 0; i < TQ_EMPTY_PARAMETERS; ++i)
+            addParameter(new juce::AudioParameterFloat(juce::ParameterID("p" + juce::String(i), 1),
+                                                       "Parameter " + juce::String(i + 1),
+                                                       juce::NormalisableRange<float>(0.0f, 1.0f), 0.0f));
     }
 
     const juce::String getName() const override { return "Empty Instrument"; }

@@ -1,0 +1,226 @@
+// The editor's frames in every skin, with the skin pictures found as the installed plug-in finds
+// them (the "assets" folder beside the binary, copied there by the build):
+//
+//   ./build/bench/tq_bench --benchmark_filter=EditorFrame_
+//
+// "Repaint": a full paint of the opened 1700 by 730 editor page into an image. "KnobMove": one
+// knob of the editor page moves as a drag moves it (its value set with a synchronous
+// notification) and the region the editor was asked to repaint is painted. "ViewSwitch": a click
+// on a main view button (alternately "Tuning" and "Synth") and the full paint that follows.
+// "Reopen": the host closes the editor and opens it again on the same instance. Skins by number
+// (4 is the image skin, the default). Goals: repaint and view switch at most 16 ms, a knob move at
+// most 2 ms, re-open at most 10 ms.
+#include "BenchSupport.h"
+
+#include "controls/skins/Image_Skin.h"
+#include "core/Interfaces.h"
+#include "core/Skins.h"
+#include "shell/gui/AudioProcessorEditor_Base.h"
+#include "window/Doors.h"
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+
+// A named namespace: the benchmarks are compiled in unity batches.
+namespace editor_frames
+{
+constexpr int width = 1700, height = 730;
+
+/** Records what the editor is asked to repaint (a component without a window passes no region
+    on): the union since the last take. */
+class Repaint_Recorder : public juce::CachedComponentImage
+{
+public:
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        all = true;
+        return false;
+    }
+    bool invalidate(const juce::Rectangle<int>& area) override
+    {
+        region = region.isEmpty() ? area : region.getUnion(area);
+        return false;
+    }
+    void releaseResources() override {}
+
+    /** The region asked for since the last call (`full` for the whole component). */
+    juce::Rectangle<int> take(juce::Rectangle<int> full)
+    {
+        auto result = all ? full : region;
+        all = false;
+        region = {};
+        return result;
+    }
+
+private:
+    juce::Rectangle<int> region;
+    bool all = false;
+};
+
+/** An opened editor of a plug-in instance, laid out at the benchmark's size, in skin `skin`. */
+struct Open_Editor
+{
+    explicit Open_Editor(int skin)
+    {
+        processor = tq_bench::make_plugin_processor();
+        open();
+        use_skin(skin);
+    }
+
+    ~Open_Editor()
+    {
+        close();
+        use_skin(4);
+        processor.reset();
+        tq_bench::dispatch_pending_messages();
+    }
+
+    void open()
+    {
+        editor.reset(processor->createEditorIfNeeded());
+        tq_bench::dispatch_pending_messages();
+        if (editor != nullptr)
+            editor->setBounds(0, 0, width, height);
+    }
+
+    void close() { editor.reset(); }
+
+    /** What the settings panel's skin list does when a skin is chosen. */
+    void use_skin(int skin)
+    {
+        qvr_app::set_current_skin(qvr_app::find_skin(skin));
+        if (editor != nullptr)
+            editor->sendLookAndFeelChange();
+    }
+
+    void paint(juce::Rectangle<int> area = {0, 0, width, height})
+    {
+        juce::Graphics g(image);
+        g.reduceClipRegion(area);
+        editor->paintEntireComponent(g, true);
+    }
+
+    /** The first showing child of `kind` that `accept` takes, in paint order. */
+    template <typename Kind, typename Accept> Kind* find(Accept accept)
+    {
+        std::function<Kind*(juce::Component&)> walk = [&](juce::Component& c) -> Kind*
+        {
+            for (auto* child : c.getChildren())
+            {
+                if (!child->isVisible())
+                    continue;
+                if (auto* k = dynamic_cast<Kind*>(child); k != nullptr && accept(*k))
+                    return k;
+                if (auto* found = walk(*child))
+                    return found;
+            }
+            return nullptr;
+        };
+        return editor != nullptr ? walk(*editor) : nullptr;
+    }
+
+    std::unique_ptr<juce::AudioProcessor> processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::Image image{juce::Image::RGB, width, height, true};
+};
+
+/** Skin numbers, the default image skin first. */
+void skins(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("skin");
+    for (int skin : {4, 0, 1, 2, 3, 5, 6})
+        b->Arg(skin);
+}
+
+void BM_EditorFrame_Repaint(benchmark::State& state)
+{
+    Open_Editor e((int)state.range(0));
+    if (e.editor == nullptr)
+        return state.SkipWithError("no editor");
+    e.paint();
+    for (auto _ : state)
+    {
+        e.paint();
+        benchmark::DoNotOptimize(e.image.getPixelAt(width / 2, height / 2));
+    }
+}
+BENCHMARK(BM_EditorFrame_Repaint)->Apply(skins)->Unit(benchmark::kMillisecond);
+
+void BM_EditorFrame_KnobMove(benchmark::State& state)
+{
+    Open_Editor e((int)state.range(0));
+    if (e.editor == nullptr)
+        return state.SkipWithError("no editor");
+    auto* knob = e.find<juce::Slider>([](juce::Slider& s) {
+        return s.getWidth() > 20 && (s.getSliderStyle() == juce::Slider::RotaryHorizontalVerticalDrag ||
+                                                      s.getSliderStyle() == juce::Slider::RotaryVerticalDrag ||
+                                                      s.getSliderStyle() == juce::Slider::Rotary);
+    });
+    if (knob == nullptr)
+        return state.SkipWithError("no knob on the editor page");
+    e.paint();
+    auto* recorder = new Repaint_Recorder;
+    e.editor->setCachedComponentImage(recorder); // owned by the editor
+    const double lo = knob->getMinimum(), hi = knob->getMaximum();
+    double area = 0.0;
+    int step = 0;
+    for (auto _ : state)
+    {
+        knob->setValue(lo + (hi - lo) * (0.25 + 0.5 * (step++ % 2)), juce::sendNotificationSync);
+        const auto region = recorder->take(e.editor->getLocalBounds());
+        e.paint(region);
+        area = (double)region.getWidth() * region.getHeight();
+    }
+    e.editor->setCachedComponentImage(nullptr);
+    state.counters["region_px"] = area;
+}
+BENCHMARK(BM_EditorFrame_KnobMove)->Apply(skins)->Unit(benchmark::kMillisecond);
+
+void BM_EditorFrame_ViewSwitch(benchmark::State& state)
+{
+    Open_Editor e((int)state.range(0));
+    if (e.editor == nullptr)
+        return state.SkipWithError("no editor");
+    auto button_for = [&](int view)
+    {
+        const auto caption = qvr_gui::view_door_caption(view);
+        return e.find<juce::Button>([&](juce::Button& b) { return b.getButtonText() == caption; });
+    };
+    juce::Button* buttons[] = {button_for(13), button_for(0)};
+    if (buttons[0] == nullptr || buttons[1] == nullptr)
+        return state.SkipWithError("no Tuning or Synth view button");
+    e.paint();
+    int step = 0;
+    for (auto _ : state)
+    {
+        buttons[step++ % 2]->triggerClick();
+        tq_bench::dispatch_pending_messages();
+        e.paint();
+        benchmark::DoNotOptimize(e.image.getPixelAt(width / 2, height / 2));
+    }
+}
+BENCHMARK(BM_EditorFrame_ViewSwitch)->Arg(4)->Arg(0)->ArgName("skin")->Unit(benchmark::kMillisecond);
+
+void BM_EditorFrame_Reopen(benchmark::State& state)
+{
+    Open_Editor e((int)state.range(0));
+    if (e.editor == nullptr)
+        return state.SkipWithError("no editor");
+    e.paint();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        e.close();
+        tq_bench::dispatch_pending_messages();
+        state.ResumeTiming();
+        e.open();
+        e.paint();
+        benchmark::DoNotOptimize(e.image.getPixelAt(width / 2, height / 2));
+    }
+}
+BENCHMARK(BM_EditorFrame_Reopen)->Arg(4)->ArgName("skin")->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace editor_frames
