@@ -3,7 +3,9 @@
 //
 //   ./build/bench/tq_bench --benchmark_filter=EditorFrame_
 //
-// "Repaint": a full paint of the opened 1700 by 730 editor page into an image. "KnobMove": one
+// "Repaint": a full paint of the opened 1700 by 730 editor page into an image, with the help the
+// first start shows turned off as the user turns it off (BM_Editor_RepaintTonquillVire paints the
+// first start's dimmed page under the help). "KnobMove": one
 // knob of the editor page moves as a drag moves it (its value set with a synchronous
 // notification) and the region the editor was asked to repaint is painted. "ViewSwitch": a click
 // on a main view button (alternately "Tuning" and "Synth") and the full paint that follows.
@@ -67,6 +69,12 @@ struct Open_Editor
     {
         processor = tq_bench::make_plugin_processor();
         open();
+        // The first start shows the help over a dimmed page; the user turns it off for later starts.
+        if (auto* skip = find<juce::Button>([](juce::Button& b) { return b.getButtonText() == "Don't show Help at startup"; }))
+        {
+            skip->triggerClick();
+            tq_bench::dispatch_pending_messages();
+        }
         use_skin(skin);
     }
 
