@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -153,6 +154,15 @@ void BM_EditorFrame_Repaint(benchmark::State& state)
     {
         e.paint();
         benchmark::DoNotOptimize(e.image.getPixelAt(width / 2, height / 2));
+    }
+    // TQ_BENCH_FRAMES=<folder> keeps each skin's frame (editor_skin_<n>.png), so that the pictures
+    // of two builds can be compared pixel by pixel.
+    if (const char* folder = std::getenv("TQ_BENCH_FRAMES"))
+    {
+        const auto file = juce::File(folder).getChildFile("editor_skin_" + juce::String(state.range(0)) + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(e.image, out);
     }
 }
 BENCHMARK(BM_EditorFrame_Repaint)->Apply(skins)->Unit(benchmark::kMillisecond);
