@@ -400,9 +400,10 @@ void UIComponent_Base::paint(juce::Graphics& g)
     const juce::Rectangle<int> content(inset_x, inset_y, w - 2 * inset_x, h - 2 * inset_y);
     if (skin_calls::paint_background(g, {0, 0, w, h}, content, false))
         return;
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff282828u), (float)w, (float)(h / 2),
-                                           juce::Colour(0xff101010u), 0.0f, (float)(h / 2), false));
-    g.fillRect(content);
+    background_cache.fill(g,
+                          juce::ColourGradient(juce::Colour(0xff282828u), (float)w, (float)(h / 2),
+                                               juce::Colour(0xff101010u), 0.0f, (float)(h / 2), false),
+                          content);
 }
 
 //==================================================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/PaintCache.h"
 #include "controls/Touch_Base.h"
 #include "controls/Window_Interface.h"
 #include "params/Parameters_Interface.h"
@@ -187,6 +188,7 @@ public:
     int inset_x = 1;                                         ///< horizontal background inset
     std::vector<std::unique_ptr<juce::FlexBox>> rows;        ///< row boxes handed out by add_row
     juce::FlexBox layout;                                    ///< the page's flex box
+    Gradient_Fill_Cache background_cache;                    ///< the background gradient's pixels
 
 private:
     qvr_midi::Parameter* parameter_at(int index);

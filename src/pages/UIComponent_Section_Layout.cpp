@@ -455,9 +455,10 @@ void UIComponent_Section::paint(juce::Graphics& g)
         skin.renderer != nullptr && skin.renderer->paint_background(g, {0, 0, width, height}, content, true);
     if (!skinned)
     {
-        g.setGradientFill(juce::ColourGradient(juce::Colour(0xff181818u), (float)width, (float)(height / 2),
-                                               juce::Colour(0xff101010u), 0.0f, (float)(height / 2), false));
-        g.fillRect(content);
+        background_cache.fill(g,
+                              juce::ColourGradient(juce::Colour(0xff181818u), (float)width, (float)(height / 2),
+                                                   juce::Colour(0xff101010u), 0.0f, (float)(height / 2), false),
+                              content);
     }
 
     if (framed && colour_index != -1 && get_app() != nullptr)
