@@ -1,8 +1,15 @@
 #pragma once
 // Pictures a component paints the same way frame after frame, kept between paints: a gradient fill
-// becomes a copy of the pixels it produced last time.
+// becomes a copy of the pixels it produced last time, and a skin's drawing of a button body or a
+// knob's face a copy of the picture it drew for the same size, colours and place within a pixel.
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <tuple>
 
 namespace qvr_gui
 {
@@ -50,6 +57,76 @@ inline void Gradient_Fill_Cache::fill(juce::Graphics& g, const juce::ColourGradi
     // The context ends with the gradient as its fill, as after a fill of its own.
     g.setGradientFill(gradient);
     g.drawImageAt(image, area.getX(), area.getY());
+}
+
+/** Drawings kept as pictures. A drawing is known by the caller's key (what it depends on: sizes,
+    colours, states) together with its size and its place within a pixel, so one picture serves every
+    place of the same drawing. Only a context without scaling uses the pictures; a zoomed or scaled
+    context draws itself. The cache forgets everything when it holds too many pictures. */
+class Picture_Cache
+{
+public:
+    /** What `draw` paints inside `bounds` (the context's coordinates; `draw` paints nothing outside
+        them), drawn at full opacity. */
+    void draw(juce::Graphics& g, juce::Rectangle<float> bounds, juce::uint64 key,
+              const std::function<void(juce::Graphics&)>& paint);
+
+    /** The number of pictures kept. */
+    size_t size() const { return pictures.size(); }
+
+    /** Pictures kept at most. */
+    static constexpr size_t max_pictures = 1024;
+
+private:
+    using Key = std::tuple<juce::uint64, float, float, float, float>;
+    std::map<Key, juce::Image> pictures;
+};
+
+/** Mixes `value` into the key `seed` (for Picture_Cache keys). */
+inline juce::uint64 picture_key(juce::uint64 seed, juce::uint64 value)
+{
+    return (seed ^ value) * 0x100000001b3ull + (seed >> 29);
+}
+
+/** Mixes a float into a picture key by its bits. */
+inline juce::uint64 picture_key(juce::uint64 seed, float value)
+{
+    juce::uint32 bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return picture_key(seed, (juce::uint64)bits);
+}
+
+inline void Picture_Cache::draw(juce::Graphics& g, juce::Rectangle<float> bounds, juce::uint64 key,
+                                const std::function<void(juce::Graphics&)>& paint)
+{
+    if (bounds.isEmpty())
+        return;
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+    {
+        paint(g);
+        return;
+    }
+    // The picture covers whole pixels around the drawing, whose place within the first pixel is
+    // part of the key.
+    const auto box = bounds.getSmallestIntegerContainer();
+    const float fx = bounds.getX() - (float)box.getX(), fy = bounds.getY() - (float)box.getY();
+    const Key full{key, bounds.getWidth(), bounds.getHeight(), fx, fy};
+    auto found = pictures.find(full);
+    if (found == pictures.end())
+    {
+        if (pictures.size() >= max_pictures)
+            pictures.clear();
+        juce::Image picture(juce::Image::ARGB, box.getWidth(), box.getHeight(), true);
+        {
+            juce::Graphics painter(picture);
+            painter.setOrigin(-box.getPosition());
+            paint(painter);
+        }
+        found = pictures.emplace(full, picture).first;
+    }
+    juce::Graphics::ScopedSaveState state(g);
+    g.setOpacity(1.0f);
+    g.drawImageAt(found->second, box.getX(), box.getY());
 }
 
 } // namespace qvr_gui

@@ -1,6 +1,9 @@
 // A gradient fill drawn from the pixels kept since an earlier paint gives the picture the gradient
 // itself gives: at an offset, after the area or the gradient changed, and under a scaled context.
+// A skin's button body drawn from a kept picture looks like the body drawn straight, wherever it
+// sits within a pixel and whichever state it shows.
 #include "controls/PaintCache.h"
+#include "controls/skins/Base_Skin.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +81,65 @@ TEST(GradientFillCache, PaintsWhatTheGradientPaintsAfterEveryChange)
     };
     for (float scale : {1.0f, 1.25f})
         expect_same_pictures(fills, scale);
+}
+
+/** How many pixels of two pictures differ by more than `tolerance` in a channel. */
+int pixels_apart(const juce::Image& a, const juce::Image& b, int tolerance)
+{
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
+            if (std::abs(p.getRed() - q.getRed()) > tolerance || std::abs(p.getGreen() - q.getGreen()) > tolerance ||
+                std::abs(p.getBlue() - q.getBlue()) > tolerance)
+                ++count;
+        }
+    return count;
+}
+
+TEST(PictureCache, AButtonBodyFromItsPictureLooksLikeTheBodyDrawnStraight)
+{
+    struct Case
+    {
+        juce::Rectangle<float> area;
+        bool on, highlighted, down;
+        juce::uint32 colour;
+    };
+    // One cache through all cases, in order: a picture must serve only the drawing it was made for.
+    const Case cases[] = {
+        {{10.0f, 10.0f, 60.0f, 22.0f}, false, false, false, 0xff40a0ff},
+        {{90.0f, 10.0f, 60.0f, 22.0f}, false, false, false, 0xff40a0ff}, // the same body elsewhere
+        {{10.5f, 40.25f, 60.0f, 22.0f}, false, false, false, 0xff40a0ff}, // half a pixel off
+        {{10.0f, 70.0f, 60.0f, 22.0f}, true, false, false, 0xff40a0ff},   // lit
+        {{90.0f, 70.0f, 60.0f, 22.0f}, true, true, true, 0xffff8020},     // lit, hovered, pressed, other colour
+        {{10.0f, 100.0f, 80.0f, 30.0f}, false, true, false, 0xff40a0ff},  // larger
+    };
+    qvr_gui::Picture_Cache cache;
+    for (const auto& c : cases)
+    {
+        juce::Image cached(juce::Image::RGB, 200, 140, true), direct(juce::Image::RGB, 200, 140, true);
+        for (auto* image : {&cached, &direct})
+        {
+            juce::Graphics g(*image);
+            g.fillAll(juce::Colour(0xff202020));
+        }
+        auto draw = [&](juce::Graphics& g)
+        { qvr_gui::Base_Skin::draw_button_body(g, c.area, c.on, c.highlighted, c.down, juce::Colour(c.colour)); };
+        {
+            juce::Graphics g(cached);
+            const auto key = qvr_gui::picture_key(qvr_gui::picture_key(1u, (juce::uint64)c.colour),
+                                                  (juce::uint64)(c.on + 2 * c.highlighted + 4 * c.down));
+            cache.draw(g, c.area.expanded(1.0f), key, draw);
+        }
+        {
+            juce::Graphics g(direct);
+            draw(g);
+        }
+        // Edges blended once more through the picture may differ by a few levels, nothing else.
+        EXPECT_EQ(pixels_apart(cached, direct, 24), 0) << c.area.toString().toStdString();
+        EXPECT_LE(pixels_apart(cached, direct, 3), 12) << c.area.toString().toStdString();
+    }
 }
 
 } // namespace gradient_fill_cache_test

@@ -112,7 +112,11 @@ bool Base_Skin::draw_flat_button(juce::Graphics& g, juce::Rectangle<float> bound
     auto body = accent(colour);
     if (colour.getAlpha() != 0)
         body = body.withAlpha(colour.getAlpha());
-    draw_button_body(g, area, on, highlighted, down, body);
+    // The body depends only on its size, place within a pixel, states and colour: drawn once, then copied.
+    auto key = picture_key(picture_key(0x6275u, (juce::uint64)body.getARGB()),
+                           (juce::uint64)((on ? 1 : 0) | (highlighted ? 2 : 0) | (down ? 4 : 0)));
+    button_pictures.draw(g, area.expanded(1.0f), key,
+                         [&](juce::Graphics& painter) { draw_button_body(painter, area, on, highlighted, down, body); });
 
     if (page_button && on)
     {

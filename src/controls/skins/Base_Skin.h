@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/PaintCache.h"
 #include "controls/skins/Skin_Renderer.h"
 
 namespace qvr_gui
@@ -87,6 +88,10 @@ public:
     /** The button body: shadow, gradient, on glow, highlight, top line and outline. */
     static void draw_button_body(juce::Graphics& g, juce::Rectangle<float> area, bool on, bool highlighted,
                                  bool down, juce::Colour body);
+
+    /** Button bodies and the skins' static knob parts, drawn once per size and kept (the skins
+        paint on the message thread only). */
+    Picture_Cache button_pictures, knob_pictures;
 };
 
 } // namespace qvr_gui

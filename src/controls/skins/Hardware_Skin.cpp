@@ -189,6 +189,13 @@ std::optional<juce::Colour> Hardware_Skin::get_button_text_colour(bool on, bool 
     return text_colour(on);
 }
 
+juce::Rectangle<float> Hardware_Skin::face_bounds(juce::Point<float> centre, float size, float r)
+{
+    // The body with its shadow (0.03 * size lower and larger) and the cap's outline, with a margin.
+    const float extent = r + 0.06f * size + juce::jmax(0.008f * size, 1.0f) + 2.0f;
+    return juce::Rectangle<float>(2.0f * extent, 2.0f * extent).withCentre(centre);
+}
+
 void Hardware_Skin::draw_body(juce::Graphics& g, juce::Point<float> centre, float size, float r)
 {
     g.setColour(juce::Colours::black.withAlpha((juce::uint8)0x8c));
@@ -293,16 +300,21 @@ juce::Colour Slate_Skin::text_colour(bool on) const
 void Slate_Skin::draw_knob_face(juce::Graphics& g, juce::Point<float> centre, float size, float angle)
 {
     const float c = 0.36f * size;
-    draw_body(g, centre, size, c);
-    g.setColour(juce::Colours::white.withAlpha((juce::uint8)0x17));
-    for (int i = 0; i < 40; i += 2)
-    {
-        const float a = (float)i * juce::MathConstants<float>::twoPi / 40.0f;
-        const auto from = at_angle(centre, 0.7696f * c, a), to = at_angle(centre, 0.97f * c, a);
-        g.drawLine(from.x, from.y, to.x, to.y, juce::jmax(0.008f * size, 1.0f));
-    }
     const float e = 0.74f * c;
-    draw_cap(g, centre, size, e, 0);
+    // The body, its ticks and the cap do not move with the value: drawn once per size, then copied.
+    knob_pictures.draw(g, face_bounds(centre, size, c), picture_key(0x5e1au, size),
+                       [&](juce::Graphics& painter)
+                       {
+                           draw_body(painter, centre, size, c);
+                           painter.setColour(juce::Colours::white.withAlpha((juce::uint8)0x17));
+                           for (int i = 0; i < 40; i += 2)
+                           {
+                               const float a = (float)i * juce::MathConstants<float>::twoPi / 40.0f;
+                               const auto from = at_angle(centre, 0.7696f * c, a), to = at_angle(centre, 0.97f * c, a);
+                               painter.drawLine(from.x, from.y, to.x, to.y, juce::jmax(0.008f * size, 1.0f));
+                           }
+                           draw_cap(painter, centre, size, e, 0);
+                       });
     draw_pointer(g, centre, size, 1.02f * e, 0.95f * c, angle, juce::Colour(0xffe6e6e6));
 }
 
@@ -320,9 +332,13 @@ juce::Colour Carbon_Skin::text_colour(bool on) const
 void Carbon_Skin::draw_knob_face(juce::Graphics& g, juce::Point<float> centre, float size, float angle)
 {
     const float c = 0.36f * size;
-    draw_body(g, centre, size, c);
     const float d = 0.9f * c;
-    draw_cap(g, centre, size, d, 1);
+    knob_pictures.draw(g, face_bounds(centre, size, c), picture_key(0xcab0u, size),
+                       [&](juce::Graphics& painter)
+                       {
+                           draw_body(painter, centre, size, c);
+                           draw_cap(painter, centre, size, d, 1);
+                       });
     draw_pointer(g, centre, size, 0.45f * d, 0.92f * d, angle, juce::Colour(0xff121212));
 }
 

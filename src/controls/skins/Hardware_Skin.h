@@ -59,6 +59,8 @@ public:
     std::vector<int> get_cached_cap_sizes() const;
 
 protected:
+    /** The square around a knob face of radius `r` that holds all it draws (its shadow included). */
+    static juce::Rectangle<float> face_bounds(juce::Point<float> centre, float size, float r);
     /** One LED dot at `centre` of diameter `d` with brightness `b`. */
     static void draw_dot(juce::Graphics& g, juce::Point<float> centre, float d, float b, juce::Colour colour);
     /** The 21-dot ring around a knob. */
