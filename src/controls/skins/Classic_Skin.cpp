@@ -349,13 +349,24 @@ void Tablet_Skin::draw_knob(const Knob& knob)
     const float dash = knob.bipolar ? 4.8f : 5.6f;
     const float dashes[] = {dash, dash};
 
+    // Each dashed arc depends only on its angles, thickness, colour and size: drawn once, then copied.
     auto stroke_dashed = [&](float from, float to, float thickness, juce::Colour colour)
     {
-        juce::Path arc, dashed;
-        arc.addCentredArc(knob.centre_x, knob.centre_y, radius, radius, 0.0f, from, to, true);
-        juce::PathStrokeType(thickness).createDashedStroke(dashed, arc, dashes, 2);
-        g.setColour(colour);
-        g.strokePath(dashed, juce::PathStrokeType(thickness));
+        auto key = picture_key(picture_key(picture_key(picture_key(0x7ab1u, from), to), thickness),
+                               (juce::uint64)colour.getARGB());
+        key = picture_key(picture_key(key, radius), dash);
+        const auto bounds = juce::Rectangle<float>(2.0f * radius, 2.0f * radius)
+                                .withCentre({knob.centre_x, knob.centre_y})
+                                .expanded(thickness + 2.0f);
+        knob_pictures.draw(g, bounds, key,
+                           [&](juce::Graphics& painter)
+                           {
+                               juce::Path arc, dashed;
+                               arc.addCentredArc(knob.centre_x, knob.centre_y, radius, radius, 0.0f, from, to, true);
+                               juce::PathStrokeType(thickness).createDashedStroke(dashed, arc, dashes, 2);
+                               painter.setColour(colour);
+                               painter.strokePath(dashed, juce::PathStrokeType(thickness));
+                           });
     };
 
     if (!knob.bipolar)

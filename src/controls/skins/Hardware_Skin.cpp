@@ -105,7 +105,12 @@ bool Hardware_Skin::draw_rotary_slider(juce::Graphics& g, int x, int y, int widt
     const bool enabled = is_enabled_in_tree(slider);
     if (!enabled)
         g.beginTransparencyLayer(0.45f);
-    draw_led_ring(g, centre, s, slider_pos, anchor, colour);
+    // The ring depends only on its size, value, anchor and colour: drawn once, then copied.
+    const float ring_extent = 0.46f * s + 1.2f * 0.045f * s + 2.0f;
+    knob_pictures.draw(g, juce::Rectangle<float>(2.0f * ring_extent, 2.0f * ring_extent).withCentre(centre),
+                       picture_key(picture_key(picture_key(picture_key(0x21a9u, s), slider_pos), anchor),
+                                   (juce::uint64)colour.getARGB()),
+                       [&](juce::Graphics& painter) { draw_led_ring(painter, centre, s, slider_pos, anchor, colour); });
     draw_knob_face(g, centre, s, slider_pos * 4.712389f - 2.3561945f);
     if (!enabled)
         g.endTransparencyLayer();

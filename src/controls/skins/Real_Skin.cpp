@@ -99,7 +99,13 @@ void Real1_Skin::draw_knob(const Knob& knob)
     g.fillPath(pointer);
 
     if (picture != nullptr)
-        picture->draw(g, 1.0f, knob.picture_transform);
+    {
+        // The picture depends only on its scale and place within a pixel: drawn once per size, then copied.
+        const auto& t = knob.picture_transform;
+        auto key = picture_key(picture_key(picture_key(picture_key(0x4ea1u, t.mat00), t.mat01), t.mat10), t.mat11);
+        knob_pictures.draw(g, picture->getDrawableBounds().transformedBy(t).expanded(2.0f), key,
+                           [&](juce::Graphics& painter) { picture->draw(painter, 1.0f, t); });
+    }
 }
 
 void Real2_Skin::draw_knob(const Knob& knob)
