@@ -67,9 +67,10 @@ class Picture_Cache
 {
 public:
     /** What `draw` paints inside `bounds` (the context's coordinates; `draw` paints nothing outside
-        them), drawn at full opacity. */
+        them), drawn at full opacity, or with the context's opacity (`with_context_opacity`, for a
+        drawing of one picture that takes the context's opacity itself). */
     void draw(juce::Graphics& g, juce::Rectangle<float> bounds, juce::uint64 key,
-              const std::function<void(juce::Graphics&)>& paint);
+              const std::function<void(juce::Graphics&)>& paint, bool with_context_opacity = false);
 
     /** The number of pictures kept. */
     size_t size() const { return pictures.size(); }
@@ -97,7 +98,7 @@ inline juce::uint64 picture_key(juce::uint64 seed, float value)
 }
 
 inline void Picture_Cache::draw(juce::Graphics& g, juce::Rectangle<float> bounds, juce::uint64 key,
-                                const std::function<void(juce::Graphics&)>& paint)
+                                const std::function<void(juce::Graphics&)>& paint, bool with_context_opacity)
 {
     if (bounds.isEmpty())
         return;
@@ -123,6 +124,11 @@ inline void Picture_Cache::draw(juce::Graphics& g, juce::Rectangle<float> bounds
             paint(painter);
         }
         found = pictures.emplace(full, picture).first;
+    }
+    if (with_context_opacity)
+    {
+        g.drawImageAt(found->second, box.getX(), box.getY());
+        return;
     }
     juce::Graphics::ScopedSaveState state(g);
     g.setOpacity(1.0f);

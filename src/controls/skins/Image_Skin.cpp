@@ -25,10 +25,19 @@ bool no_faders(const Skin_Images& images, juce::Slider::SliderStyle style)
            style == juce::Slider::TwoValueHorizontal || style == juce::Slider::TwoValueVertical;
 }
 
-void draw_stretched(juce::Graphics& g, const juce::Image& image, float x, float y, float w, float h)
+/** `image` stretched over (x, y, w, h) with the context's opacity. The skin's pictures live as long
+    as the skin, so a stretched copy kept under the picture's pixels and the size serves later paints. */
+void draw_stretched(Picture_Cache& cache, juce::Graphics& g, const juce::Image& image, float x, float y, float w,
+                    float h)
 {
-    if (image.isValid() && w > 0.0f && h > 0.0f)
-        g.drawImage(image, {x, y, w, h}, juce::RectanglePlacement::stretchToFit);
+    if (!image.isValid() || w <= 0.0f || h <= 0.0f)
+        return;
+    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
+    cache.draw(g, juce::Rectangle<float>(x, y, w, h).expanded(1.0f),
+               picture_key(0x57e7u, (juce::uint64)(juce::pointer_sized_uint)pixels.data),
+               [&](juce::Graphics& painter)
+               { painter.drawImage(image, {x, y, w, h}, juce::RectanglePlacement::stretchToFit); },
+               true);
 }
 } // namespace
 
@@ -196,8 +205,8 @@ bool Image_Skin::draw_linear_slider_background(juce::Slider::LookAndFeelMethods&
         const int m = juce::jlimit(10, 40, (int)((float)height * 0.4f));
         const float top = (float)y + (float)m * 0.5f - 10.0f;
         const float length = (float)height - (float)m * 0.5f + 10.0f;
-        draw_stretched(g, set[Skin_Images::back], x0, top, l, length);
-        draw_stretched(g, set[Skin_Images::slot], x0, top, l, length);
+        draw_stretched(knob_pictures, g, set[Skin_Images::back], x0, top, l, length);
+        draw_stretched(knob_pictures, g, set[Skin_Images::slot], x0, top, l, length);
 
         bool vu_drawn = false;
         const auto* info = skinned(slider);
@@ -206,7 +215,7 @@ bool Image_Skin::draw_linear_slider_background(juce::Slider::LookAndFeelMethods&
             const int vw = (int)(l + 20.0f), vh = (int)(length - 16.0f);
             if (vw > 0 && vh > 0)
             {
-                draw_stretched(g, vu_image(vw, vh), x0 - 10.0f, top + 8.0f, l + 20.0f, length - 16.0f);
+                draw_stretched(knob_pictures, g, vu_image(vw, vh), x0 - 10.0f, top + 8.0f, l + 20.0f, length - 16.0f);
                 vu_drawn = true;
             }
         }
@@ -241,14 +250,14 @@ bool Image_Skin::draw_linear_slider_background(juce::Slider::LookAndFeelMethods&
                     to = slider_pos;
                 }
             }
-            draw_stretched(g, fill, x0, from, l, to - from);
+            draw_stretched(knob_pictures, g, fill, x0, from, l, to - from);
         }
         return true;
     }
 
     const float iy = (float)y + (float)height * 0.5f - l * 0.5f;
-    draw_stretched(g, set[Skin_Images::back_h], (float)x, iy, (float)width, l);
-    draw_stretched(g, set[Skin_Images::slot_h], (float)x, iy, (float)width, l);
+    draw_stretched(knob_pictures, g, set[Skin_Images::back_h], (float)x, iy, (float)width, l);
+    draw_stretched(knob_pictures, g, set[Skin_Images::slot_h], (float)x, iy, (float)width, l);
     const auto& fill = set[enabled ? Skin_Images::fill_h : Skin_Images::fill_h_disabled];
     if (fill.isValid())
     {
@@ -256,15 +265,15 @@ bool Image_Skin::draw_linear_slider_background(juce::Slider::LookAndFeelMethods&
         {
             const int w = (int)(slider_pos - l * 0.5f - (float)x);
             if (w >= 0)
-                draw_stretched(g, fill, (float)x, iy, (float)w, l);
+                draw_stretched(knob_pictures, g, fill, (float)x, iy, (float)w, l);
         }
         else
         {
             const float mid = (float)(x + width / 2);
             if (slider_pos < mid)
-                draw_stretched(g, fill, slider_pos + 1.0f, iy, mid - slider_pos - 1.0f, l);
+                draw_stretched(knob_pictures, g, fill, slider_pos + 1.0f, iy, mid - slider_pos - 1.0f, l);
             else
-                draw_stretched(g, fill, mid, iy, slider_pos - mid, l);
+                draw_stretched(knob_pictures, g, fill, mid, iy, slider_pos - mid, l);
         }
     }
     return true;
@@ -291,11 +300,11 @@ bool Image_Skin::draw_linear_slider_thumb(juce::Slider::LookAndFeelMethods& laf,
         const float cy = (float)((hi - v) / (hi - lo) * (double)(int)((float)height - (float)m * 0.5f - 5.0f)) +
                          (float)y;
         const float cx = (float)(x + width / 2) - 1.5f * g_size + 0.5f;
-        draw_stretched(g, set[enabled ? Skin_Images::cap : Skin_Images::cap_disabled], cx, cy, 3.0f * g_size,
+        draw_stretched(knob_pictures, g, set[enabled ? Skin_Images::cap : Skin_Images::cap_disabled], cx, cy, 3.0f * g_size,
                        (float)m);
         return true;
     }
-    draw_stretched(g, set[enabled ? Skin_Images::cap_h : Skin_Images::cap_h_disabled],
+    draw_stretched(knob_pictures, g, set[enabled ? Skin_Images::cap_h : Skin_Images::cap_h_disabled],
                    (float)(int)(slider_pos - g_size * 0.5f), (float)(int)((float)y + (float)height / 2.0f - g_size + 0.5f),
                    g_size, 2.0f * g_size);
     return true;
