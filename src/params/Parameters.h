@@ -176,8 +176,11 @@ public:
         with its echo recorded, so that a host repeating the value sends nothing to the
         synthesizer. Records send_all_to_host does not write are left alone. Answers the host
         parameters that changed; the caller tells the host with tell_host once it holds no lock.
-        Any thread, under the process-wide parameter lock. */
-    std::vector<HostValue> take_host_values(const std::vector<std::pair<Parameter*, int>>& values);
+        With `remote_only_too` the remote-only records (the performance controls and the XY pads,
+        whose host values a restore gives back) take theirs as well. Any thread, under the
+        process-wide parameter lock. */
+    std::vector<HostValue> take_host_values(const std::vector<std::pair<Parameter*, int>>& values,
+                                            bool remote_only_too = false);
     /** Tells the host about each value (the host parameter's change message, as a write to the
         host sends it), on the calling thread. */
     static void tell_host(const std::vector<HostValue>& values);

@@ -495,7 +495,8 @@ int Parameters::send_all_to_host(bool force, int device)
     return written;
 }
 
-std::vector<Parameters::HostValue> Parameters::take_host_values(const std::vector<std::pair<Parameter*, int>>& values)
+std::vector<Parameters::HostValue> Parameters::take_host_values(const std::vector<std::pair<Parameter*, int>>& values,
+                                                                bool remote_only_too)
 {
     std::vector<HostValue> taken;
     if (qvr_audio_app::ProcessWide::is_standalone)
@@ -507,7 +508,7 @@ std::vector<Parameters::HostValue> Parameters::take_host_values(const std::vecto
         // The records send_all_to_host writes, as update_host writes them.
         if (p == nullptr || p->host_index == -1 || p->host_parameter == nullptr)
             continue;
-        if (p->part_ten && mode != 2)
+        if (p->part_ten && mode != 2 && !remote_only_too)
             continue;
         if (p->performance_move.load() && (mode == 0 || mode == 2))
             continue;

@@ -16,6 +16,7 @@
 namespace qvr_midi
 {
 class PresetLoaderTask;
+class Parameter;
 } // namespace qvr_midi
 
 namespace qvr_app
@@ -90,18 +91,36 @@ public:
         is, without reading it again. Any thread. */
     void keep_state_values(const juce::String& document, RunningValues values);
     /** The state document `document` becomes once restore_plugin_state has applied `restored`
-        (its patch only with `load`). Any thread: it works on the documents alone. */
-    juce::String with_restored_parts(const juce::String& document, const juce::XmlElement& restored, bool load) const;
+        (its patch, and the values beside it, only with `keeps_patch`). Any thread: it works on
+        the documents alone. */
+    juce::String with_restored_parts(const juce::String& document, const juce::XmlElement& restored,
+                                     bool keeps_patch) const;
+    /** Whether a restore gives the parameters the state's patch, with `load` the "Load at startup"
+        setting: always when it is on; when it is off, while port 0's output is closed, so that a
+        project opened without the synthesizer keeps its patch through saves and reloads. The
+        synthesizer is sent the patch only with `load`. Any thread. */
+    bool restore_keeps_patch(bool load) const;
+    /** The records whose values a state carries beside the edit-buffer patch: those with a host
+        parameter that the patch does not hold (the FM amounts, the performance controls and the
+        XY pads, the morph position). Any thread. */
+    std::vector<qvr_midi::Parameter*> records_beside_patch() const;
+    /** The "host_values" element of a state: one "value" child (attributes "path" and "value")
+        per record beside the patch, with the value the record holds now (a host change still
+        queued counts). Null without such records. Any thread. */
+    std::unique_ptr<juce::XmlElement> running_host_values() const;
     /** Gives the host now the patch values that restoring the "current_state" element `current`
         applies later on the message thread (load_plugin_state): every host parameter of a patch
         parameter takes the value the restore gives its record, and the host is told on the
-        calling thread. The records, the edit buffer and the synthesizer are left to the restore.
-        Nothing happens while the restore would apply no patch (no edit buffer or patch format
-        yet). Any thread; answers the number of host parameters changed. */
-    int show_restored_patch(const juce::XmlElement& current);
+        calling thread; so do the records beside the patch that `host_values` (a state's
+        "host_values" element, or null) gives. The records, the edit buffer and the synthesizer are
+        left to the restore. Nothing happens while the restore would apply no patch (no edit buffer
+        or patch format yet). Any thread; answers the number of host parameters changed. */
+    int show_restored_patch(const juce::XmlElement& current, const juce::XmlElement* host_values = nullptr);
     /** Restores the plug-in state from `element`. With `load`, the "current_state" child becomes
         the kept state and is applied at once (load_plugin_state); every restore that carries one
-        is applied, not only the first. "per_instance" gives port 0's device name and channel (a
+        is applied, not only the first. Without `load` the synthesizer is sent nothing, and the
+        patch is applied to the parameters when restore_keeps_patch says so. The "host_values"
+        child gives the records beside the patch their values with the patch. "per_instance" gives port 0's device name and channel (a
         missing or invalid channel leaves the channel alone), "favourites" favourites bank 2.
         `unused` has no effect. Answers the state-loaded flag. Message thread. */
     virtual bool restore_plugin_state(const juce::XmlElement& element, bool load, bool unused);
@@ -379,6 +398,16 @@ protected:
     juce::String pending_text;
     bool restored_patch = false; ///< see has_restored_patch
     std::unique_ptr<juce::XmlElement> kept_state;
+    /** The "host_values" element that came with the kept state (null when none did). */
+    std::unique_ptr<juce::XmlElement> kept_host_values;
+    /** The edit buffer and the parameters take the patch of a "current_state" element (the
+        program, the values, the name); the host is not told yet. Answers the patch image built
+        from the parameters (empty when none could be built). Nothing is sent. Message thread. */
+    std::vector<juce::uint8> apply_state_patch(const juce::XmlElement& current);
+    /** The records beside the patch take the values of a "host_values" element, without telling
+        their listeners (nothing reaches the synthesizer), and the host is told them. Message
+        thread. */
+    void apply_host_values(const juce::XmlElement& host_values);
     std::unique_ptr<qvr_app::UpdateChecker> update_checker;
     TempoClock tempo_clock{{[this] { return get_clock_client(); },
                             [this] { return get_midi_processor() != nullptr; },

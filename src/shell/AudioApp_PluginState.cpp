@@ -11,6 +11,8 @@
 #include "core/ProcessWide.h"
 #include "core/Xml.h"
 
+#include <algorithm>
+
 namespace qvr_audio_app
 {
 namespace
@@ -60,7 +62,86 @@ bool AudioApp_Base::store_plugin_state(juce::XmlElement& root)
 
     if (favourites2 != nullptr)
         favourites2->save_xml(*root.createNewChildElement("favourites"));
+    if (auto values = running_host_values())
+        root.addChildElement(values.release());
     return true;
+}
+
+std::vector<qvr_midi::Parameter*> AudioApp_Base::records_beside_patch() const
+{
+    std::vector<qvr_midi::Parameter*> records;
+    auto* work = patch_store != nullptr ? patch_store->get_work_preset(0) : nullptr;
+    if (parameters == nullptr || work == nullptr)
+        return records;
+    const int kind = work->get_kind();
+    std::lock_guard<std::recursive_mutex> table_lock(ProcessWide::parameter_mutex());
+    for (auto* p : parameters->get_parameter_list())
+    {
+        if (p == nullptr || p->host_parameter == nullptr || p->host_index == -1 || p->type == 6 || p->type == 19)
+            continue;
+        // What the edit buffer captures from the running parameters (and saves) is its own.
+        const bool in_patch = p->bulk_a && work->includes_parameter(*p) &&
+                              ((kind == 1 && p->is_vmacro()) || (p->sysex_kind == kind && p->sysex_part == 0));
+        if (!in_patch)
+            records.push_back(p);
+    }
+    return records;
+}
+
+std::unique_ptr<juce::XmlElement> AudioApp_Base::running_host_values() const
+{
+    const auto records = records_beside_patch();
+    if (records.empty())
+        return nullptr;
+    auto element = std::make_unique<juce::XmlElement>("host_values");
+    std::lock_guard<std::recursive_mutex> table_lock(ProcessWide::parameter_mutex());
+    for (auto* p : records)
+    {
+        int value = 0;
+        if (!parameters->get_queued_host_value(*p, value))
+            value = p->get_current_value();
+        auto* child = element->createNewChildElement("value");
+        child->setAttribute("path", p->path);
+        child->setAttribute("value", value);
+    }
+    return element;
+}
+
+bool AudioApp_Base::restore_keeps_patch(bool load) const
+{
+    if (load)
+        return true;
+    auto* mp = midi_processor.get();
+    auto* port0 = mp != nullptr ? mp->get_port(0) : nullptr;
+    return port0 == nullptr || !port0->holds_output();
+}
+
+void AudioApp_Base::apply_host_values(const juce::XmlElement& host_values)
+{
+    if (parameters == nullptr)
+        return;
+    const auto records = records_beside_patch();
+    std::vector<qvr_midi::Parameters::HostValue> told;
+    {
+        std::lock_guard<std::recursive_mutex> table_lock(ProcessWide::parameter_mutex());
+        std::vector<std::pair<qvr_midi::Parameter*, int>> values;
+        for (auto* child : host_values.getChildWithTagNameIterator("value"))
+        {
+            auto* p = parameters->find(child->getStringAttribute("path"));
+            if (p == nullptr || std::find(records.begin(), records.end(), p) == records.end() ||
+                !child->hasAttribute("value"))
+                continue;
+            const int value = child->getIntAttribute("value");
+            if (value < p->min || value > p->max)
+                continue;
+            // Its listeners are not told: a restore moves no other parameter and sends nothing.
+            p->set_val(value, false, false);
+            p->set_awaiting_update(true, false);
+            values.emplace_back(p, value);
+        }
+        told = parameters->take_host_values(values, true);
+    }
+    qvr_midi::Parameters::tell_host(told);
 }
 
 AudioApp_Base::RunningValues AudioApp_Base::read_running_values() const
@@ -151,21 +232,36 @@ juce::String AudioApp_Base::with_running_values(const juce::String& document)
             }
         }
     }
-    if (!changed)
+    // The values beside the patch, as store_plugin_state writes them.
+    auto host_values = running_host_values();
+    auto* saved_values = root->getChildByName("host_values");
+    const bool values_changed = host_values != nullptr && (saved_values == nullptr ||
+                                                           !saved_values->isEquivalentTo(host_values.get(), false));
+    if (!changed && !values_changed)
         return document;
 
-    auto fresh = std::make_unique<juce::XmlElement>("current_state");
-    scratch->save_xml(*fresh);
-    for (int i = 0; i < current->getNumAttributes(); ++i)
-        if (!fresh->hasAttribute(current->getAttributeName(i)))
-            fresh->setAttribute(current->getAttributeName(i), current->getAttributeValue(i));
-    fresh->setAttribute("name", scratch->get_name());
-    root->replaceChildElement(current, fresh.release());
+    if (changed)
+    {
+        auto fresh = std::make_unique<juce::XmlElement>("current_state");
+        scratch->save_xml(*fresh);
+        for (int i = 0; i < current->getNumAttributes(); ++i)
+            if (!fresh->hasAttribute(current->getAttributeName(i)))
+                fresh->setAttribute(current->getAttributeName(i), current->getAttributeValue(i));
+        fresh->setAttribute("name", scratch->get_name());
+        root->replaceChildElement(current, fresh.release());
+    }
+    if (values_changed)
+    {
+        if (saved_values != nullptr)
+            root->replaceChildElement(saved_values, host_values.release());
+        else
+            root->addChildElement(host_values.release());
+    }
     return root->toString();
 }
 
 juce::String AudioApp_Base::with_restored_parts(const juce::String& document, const juce::XmlElement& restored,
-                                                bool load) const
+                                                bool keeps_patch) const
 {
     auto root = qvr_app::parse_xml_strict(document);
     if (root == nullptr)
@@ -178,9 +274,13 @@ juce::String AudioApp_Base::with_restored_parts(const juce::String& document, co
         else
             root->addChildElement(copy.release());
     };
-    if (load)
+    if (keeps_patch)
+    {
         for (auto* current : restored.getChildWithTagNameIterator("current_state"))
             replace(*current);
+        if (auto* values = restored.getChildByName("host_values"); values != nullptr && restored.getChildByName("current_state") != nullptr)
+            replace(*values);
+    }
     for (auto* instance : restored.getChildWithTagNameIterator("per_instance"))
         if (auto* own = root->getChildByName("per_instance"))
         {
@@ -194,7 +294,7 @@ juce::String AudioApp_Base::with_restored_parts(const juce::String& document, co
     return root->toString();
 }
 
-int AudioApp_Base::show_restored_patch(const juce::XmlElement& current)
+int AudioApp_Base::show_restored_patch(const juce::XmlElement& current, const juce::XmlElement* host_values)
 {
     auto* mp = midi_processor.get();
     auto* sysex = mp != nullptr ? mp->get_sysex_processor() : nullptr;
@@ -226,7 +326,19 @@ int AudioApp_Base::show_restored_patch(const juce::XmlElement& current)
             if (target != nullptr && value >= target->min && value <= target->max)
                 values.emplace_back(target, value);
         }
-        told = parameters->take_host_values(values);
+        if (host_values != nullptr)
+        {
+            const auto records = records_beside_patch();
+            for (auto* child : host_values->getChildWithTagNameIterator("value"))
+            {
+                auto* p = parameters->find(child->getStringAttribute("path"));
+                const int value = child->getIntAttribute("value");
+                if (p != nullptr && std::find(records.begin(), records.end(), p) != records.end() &&
+                    child->hasAttribute("value") && value >= p->min && value <= p->max)
+                    values.emplace_back(p, value);
+            }
+        }
+        told = parameters->take_host_values(values, true);
     }
     // No lock is held while the host hears of them: its handling may wait for other threads.
     qvr_midi::Parameters::tell_host(told);
@@ -239,13 +351,28 @@ bool AudioApp_Base::restore_plugin_state(const juce::XmlElement& root, bool load
     if (mp != nullptr)
         mp->log_text("Restore DAW state: " + juce::String(load ? 1 : 0));
 
+    auto* host_values = root.getChildByName("host_values");
     if (load)
         for (auto* current : root.getChildWithTagNameIterator("current_state"))
         {
             kept_state = std::make_unique<juce::XmlElement>(*current);
+            kept_host_values = host_values != nullptr ? std::make_unique<juce::XmlElement>(*host_values) : nullptr;
             // Every restore carrying a patch is applied, not only the first of the session.
             pending_flag = false;
             load_plugin_state();
+        }
+    else if (restore_keeps_patch(false))
+        for (auto* current : root.getChildWithTagNameIterator("current_state"))
+        {
+            // The project keeps its patch; the synthesizer is sent nothing.
+            const bool applied = !apply_state_patch(*current).empty();
+            if (host_values != nullptr)
+                apply_host_values(*host_values);
+            if (parameters != nullptr)
+                parameters->send_all_to_host(false, -1);
+            if (mp != nullptr)
+                mp->log_text(applied ? "restore_plugin_state: patch kept, not sent (load at startup off)"
+                                     : "restore_plugin_state: patch not applied");
         }
 
     for (auto* instance : root.getChildWithTagNameIterator("per_instance"))
@@ -287,22 +414,22 @@ bool AudioApp_Base::restore_plugin_state(const juce::XmlElement& root, bool load
     return pending_flag;
 }
 
-bool AudioApp_Base::load_plugin_state()
+std::vector<juce::uint8> AudioApp_Base::apply_state_patch(const juce::XmlElement& current)
 {
     auto* mp = midi_processor.get();
     auto* sysex = mp != nullptr ? mp->get_sysex_processor() : nullptr;
     auto* preset = patch_store != nullptr ? patch_store->get_work_preset(0) : nullptr;
-    if (pending_flag || kept_state == nullptr || preset == nullptr || sysex == nullptr ||
-        !sysex->has_patch_format())
-        return pending_flag;
+    std::vector<juce::uint8> image;
+    if (preset == nullptr || sysex == nullptr || !sysex->has_patch_format())
+        return image;
 
-    if (kept_state->hasAttribute("current_preset"))
-        set_current_program(kept_state->getIntAttribute("current_preset"));
+    if (current.hasAttribute("current_preset"))
+        set_current_program(current.getIntAttribute("current_preset"));
     mp->current_kind = 1;
     mp->current_part = 0;
 
-    preset->load_xml(*kept_state);
-    const auto name = kept_state->getStringAttribute("name");
+    preset->load_xml(current);
+    const auto name = current.getStringAttribute("name");
     if (name.isNotEmpty())
         preset->set_name(name);
     mp->log_text("load_plugin_state: " + juce::String(get_current_program()) + ", " + preset->get_name());
@@ -313,7 +440,6 @@ bool AudioApp_Base::load_plugin_state()
     options.include_unpatched = true; // the saved state carries them too
     preset->load_gui(options);
     restored_patch = true;
-    std::vector<juce::uint8> image;
     {
         auto lock = sysex->lock_formats();
         const auto* format = sysex->find_format(1, 0);
@@ -328,6 +454,21 @@ bool AudioApp_Base::load_plugin_state()
         if (buffer.data.size() == image.size())
             std::copy(image.begin(), image.end(), buffer.data.begin());
     }
+    return image;
+}
+
+bool AudioApp_Base::load_plugin_state()
+{
+    auto* mp = midi_processor.get();
+    auto* sysex = mp != nullptr ? mp->get_sysex_processor() : nullptr;
+    auto* preset = patch_store != nullptr ? patch_store->get_work_preset(0) : nullptr;
+    if (pending_flag || kept_state == nullptr || preset == nullptr || sysex == nullptr ||
+        !sysex->has_patch_format())
+        return pending_flag;
+
+    const auto image = apply_state_patch(*kept_state);
+    if (kept_host_values != nullptr)
+        apply_host_values(*kept_host_values);
 
     bool sent = false;
     auto* port0 = mp->get_port(0);

@@ -281,9 +281,10 @@ void AudioProcessor_Base::setStateInformation(const void* data, int size)
     // returns.
     const HostStateCall call(*this);
     const bool load_now = static_cast<bool>(app->get_app_state()->get_property("plugin_load_at_startup"));
+    const bool keeps_patch = app->restore_keeps_patch(load_now);
     // The last patch of the document is the one the restore leaves applied.
     const juce::XmlElement* patch = nullptr;
-    if (load_now)
+    if (keeps_patch)
         for (auto* child : element->getChildWithTagNameIterator("current_state"))
             patch = child;
     juce::String current;
@@ -295,7 +296,7 @@ void AudioProcessor_Base::setStateInformation(const void* data, int size)
     }
     if (current.isNotEmpty() && !restore_pending)
         current = app->with_running_values(current);
-    const auto expected = current.isNotEmpty() ? app->with_restored_parts(current, *element, load_now) : current;
+    const auto expected = current.isNotEmpty() ? app->with_restored_parts(current, *element, keeps_patch) : current;
     {
         std::lock_guard<std::mutex> lock(state_mutex);
         ++restores_posted;
@@ -303,7 +304,7 @@ void AudioProcessor_Base::setStateInformation(const void* data, int size)
         posted_restores.push_back({element, patch != nullptr ? ++host_restores : host_restores.load()});
     }
     if (patch != nullptr)
-        app->show_restored_patch(*patch);
+        app->show_restored_patch(*patch, element->getChildByName("host_values"));
     post_restore();
 }
 
