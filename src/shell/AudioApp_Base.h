@@ -95,11 +95,12 @@ public:
         the documents alone. */
     juce::String with_restored_parts(const juce::String& document, const juce::XmlElement& restored,
                                      bool keeps_patch) const;
-    /** Whether a restore gives the parameters the state's patch, with `load` the "Load at startup"
-        setting: always when it is on; when it is off, while port 0's output is closed, so that a
-        project opened without the synthesizer keeps its patch through saves and reloads. The
-        synthesizer is sent the patch only with `load`. Any thread. */
-    bool restore_keeps_patch(bool load) const;
+    /** Whether a restore gives the parameters the patch of the "current_state" element `current`,
+        with `load` the "Load at startup" setting: always when it is on; when it is off, when the
+        element holds values and port 0's output is closed, so that a project opened without the
+        synthesizer keeps its patch through saves and reloads. The synthesizer is sent the patch
+        only with `load`. Any thread. */
+    bool restore_applies_patch(const juce::XmlElement& current, bool load) const;
     /** The records whose values a state carries beside the edit-buffer patch: those with a host
         parameter that the patch does not hold (the FM amounts, the performance controls and the
         XY pads, the morph position). Any thread. */
@@ -119,7 +120,7 @@ public:
     /** Restores the plug-in state from `element`. With `load`, the "current_state" child becomes
         the kept state and is applied at once (load_plugin_state); every restore that carries one
         is applied, not only the first. Without `load` the synthesizer is sent nothing, and the
-        patch is applied to the parameters when restore_keeps_patch says so. The "host_values"
+        patch is applied to the parameters when restore_applies_patch says so. The "host_values"
         child gives the records beside the patch their values with the patch. "per_instance" gives port 0's device name and channel (a
         missing or invalid channel leaves the channel alone), "favourites" favourites bank 2.
         `unused` has no effect. Answers the state-loaded flag. Message thread. */

@@ -107,10 +107,13 @@ std::unique_ptr<juce::XmlElement> AudioApp_Base::running_host_values() const
     return element;
 }
 
-bool AudioApp_Base::restore_keeps_patch(bool load) const
+bool AudioApp_Base::restore_applies_patch(const juce::XmlElement& current, bool load) const
 {
     if (load)
         return true;
+    // Only a patch the document really holds: an element without values gives none.
+    if (current.getNumChildElements() == 0)
+        return false;
     auto* mp = midi_processor.get();
     auto* port0 = mp != nullptr ? mp->get_port(0) : nullptr;
     return port0 == nullptr || !port0->holds_output();
@@ -361,9 +364,11 @@ bool AudioApp_Base::restore_plugin_state(const juce::XmlElement& root, bool load
             pending_flag = false;
             load_plugin_state();
         }
-    else if (restore_keeps_patch(false))
+    else
         for (auto* current : root.getChildWithTagNameIterator("current_state"))
         {
+            if (!restore_applies_patch(*current, false))
+                continue;
             // The project keeps its patch; the synthesizer is sent nothing.
             const bool applied = !apply_state_patch(*current).empty();
             if (host_values != nullptr)

@@ -281,12 +281,12 @@ void AudioProcessor_Base::setStateInformation(const void* data, int size)
     // returns.
     const HostStateCall call(*this);
     const bool load_now = static_cast<bool>(app->get_app_state()->get_property("plugin_load_at_startup"));
-    const bool keeps_patch = app->restore_keeps_patch(load_now);
     // The last patch of the document is the one the restore leaves applied.
     const juce::XmlElement* patch = nullptr;
-    if (keeps_patch)
-        for (auto* child : element->getChildWithTagNameIterator("current_state"))
+    for (auto* child : element->getChildWithTagNameIterator("current_state"))
+        if (app->restore_applies_patch(*child, load_now))
             patch = child;
+    const bool keeps_patch = load_now || patch != nullptr;
     juce::String current;
     bool restore_pending = false;
     {
