@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config ccache juce-modules-source fst-dev libgtest-dev libgmock-dev
           libbenchmark-dev)
 if [ "${1:-build}" = "test" ]; then
-    # Ardour brings ardour-vst3-scanner and ardour-vst-scanner: a third-party host for the host tests.
+    # Ardour brings ardour-vst3-scanner and ardour-vst-scanner (a third-party host for the host
+    # tests) and its headless session tool ardour7-lua (the DAW sessions, label "daw").
     # The product walk runs the programs under a window manager (openbox) and sends a user's input
     # through XTest (libxtst-dev).
     packages+=(xvfb xauth x11-utils ardour openbox libxtst-dev)

@@ -1,0 +1,334 @@
+// A user's project in a real DAW keeps the plug-in's patch: Ardour's headless session tool
+// (ardour7-lua, Dummy audio backend) creates a session with a MIDI track holding the built plug-in,
+// sets every parameter the host can automate to a value of its own and saves; a new process opens
+// the session (with the same data folder, or an empty one as on another machine), reads every
+// parameter back and saves again. Every value comes back and the second save holds the plug-in
+// state of the first. VST3 and VST2, both settings of "Load at startup". Ardour comes with the test
+// dependencies (scripts/deps.sh test); without it the tests skip, unless TQ_REQUIRE_ARDOUR is set.
+#include "HostSupport.h"
+
+#include <iostream>
+#include <map>
+#include <optional>
+
+namespace
+{
+
+const juce::File ardour_folder{"/usr/lib/ardour7"};
+const juce::File session_tool{"/usr/bin/ardour7-lua"};
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitized_build = true;
+#else
+constexpr bool sanitized_build = false;
+#endif
+
+/** Why Ardour cannot run the sessions here, or empty when it can. */
+std::string reason_to_skip()
+{
+    for (const auto& needed : {session_tool, ardour_folder.getChildFile("ardour-vst3-scanner"),
+                               ardour_folder.getChildFile("ardour-vst-scanner")})
+        if (!needed.existsAsFile())
+        {
+            const auto missing = needed.getFullPathName().toStdString() + " is not installed (Debian package ardour)";
+            if (juce::SystemStats::getEnvironmentVariable("TQ_REQUIRE_ARDOUR", {}).isNotEmpty())
+                ADD_FAILURE() << missing;
+            return missing;
+        }
+    if (sanitized_build)
+        return "the plug-ins are built with a sanitizer, which a third-party host cannot load";
+    return {};
+}
+
+struct Format
+{
+    const char* label;
+    const char* ardour_type; ///< the plug-in type the session tool names
+    const char* scanner;
+    juce::File binary;
+    juce::File search_folder; ///< where Ardour looks for it
+    const char* search_variable;
+};
+
+Format vst3()
+{
+    return {"VST3", "VST3", "ardour-vst3-scanner", tq_host::vst3_bundle(), tq_host::vst3_bundle().getParentDirectory(),
+            "VST3_PATH"};
+}
+
+Format vst2()
+{
+    const juce::File library{juce::String(tq_host::vst2_library())};
+    return {"VST2", "LXVST", "ardour-vst-scanner", library, library.getParentDirectory(), "LXVST_PATH"};
+}
+
+struct Case
+{
+    bool vst3_format;
+    bool load_at_startup;
+    bool empty_folder;
+};
+
+std::string case_name(const testing::TestParamInfo<Case>& info)
+{
+    return std::string(info.param.vst3_format ? "Vst3" : "Vst2") +
+           (info.param.load_at_startup ? "_LoadAtStartupOn" : "_LoadAtStartupOff") +
+           (info.param.empty_folder ? "_EmptyDataFolder" : "_SameDataFolder");
+}
+
+/** One process of the session tool or a scanner: its output and exit code. */
+struct Run
+{
+    int exit_code = -1;
+    juce::String output;
+};
+
+Run run(const juce::StringArray& environment, const juce::StringArray& command)
+{
+    juce::StringArray line{"/usr/bin/timeout", "300", "/usr/bin/env"};
+    line.addArray(environment);
+    line.addArray(command);
+    Run result;
+    juce::ChildProcess process;
+    if (!process.start(line))
+        return result;
+    result.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish(10000);
+    result.exit_code = (int)process.getExitCode();
+    return result;
+}
+
+/** The lines of the output worth showing when a step fails (the plug-in's asset lines left out). */
+juce::String tail_of(const juce::String& output)
+{
+    juce::StringArray lines;
+    lines.addLines(output);
+    juce::StringArray kept;
+    for (const auto& line : lines)
+        if (!line.startsWith("Loading asset") && !line.contains("ALSA lib"))
+            kept.add(line);
+    kept.removeRange(0, kept.size() - 30);
+    return kept.joinIntoString("\n");
+}
+
+/** "index<TAB>name<TAB>value" lines by name. */
+std::map<juce::String, double> read_values(const juce::File& file)
+{
+    std::map<juce::String, double> values;
+    juce::StringArray lines;
+    lines.addLines(file.loadFileAsString());
+    for (const auto& line : lines)
+    {
+        auto fields = juce::StringArray::fromTokens(line, "\t", "");
+        if (fields.size() == 3)
+            values[fields[1]] = fields[2].getDoubleValue();
+    }
+    return values;
+}
+
+/** The plug-in's own state document inside a saved session: the base64 chunk of its processor,
+    with what identifies the instance left out. */
+juce::String plugin_state_in(const juce::File& session_file)
+{
+    auto session = juce::parseXML(session_file);
+    if (session == nullptr)
+        return {};
+    std::function<juce::XmlElement*(juce::XmlElement&)> find_chunk = [&](juce::XmlElement& e) -> juce::XmlElement*
+    {
+        if (e.hasTagName("chunk"))
+            return &e;
+        for (auto* child : e.getChildIterator())
+            if (auto* found = find_chunk(*child))
+                return found;
+        return nullptr;
+    };
+    auto* chunk = find_chunk(*session);
+    if (chunk == nullptr)
+        return {};
+    juce::MemoryOutputStream decoded;
+    if (!juce::Base64::convertFromBase64(decoded, chunk->getAllSubText().trim()))
+        return {};
+    // A VST3 chunk wraps the component's state in the preset file's binary header.
+    const auto bytes = decoded.getMemoryBlock();
+    const std::string raw(static_cast<const char*>(bytes.getData()), bytes.getSize());
+    const std::string closing = "</Tonquill-Vire>";
+    const auto start = raw.find("<?xml");
+    const auto end = raw.find(closing);
+    if (start == std::string::npos || end == std::string::npos || end < start)
+        return {};
+    return tq_host::comparable_state(juce::String::fromUTF8(raw.data() + start, (int)(end + closing.size() - start)));
+}
+
+/** The plug-in's own display of its parameters (the VST3 through JUCE's host; the VST2 has the
+    same parameters under the same names and shows values alike): two values are the same value
+    of a parameter when the plug-in shows them alike, whichever step of the parameter the host's
+    value falls on. */
+class Display
+{
+public:
+    Display() : instance(tq_host::load_vst3())
+    {
+        if (instance == nullptr)
+            return;
+        auto* bypass = instance->getBypassParameter();
+        for (auto* p : instance->getParameters())
+        {
+            const auto name = p->getName(100);
+            // The parameters the host can automate: no slot placeholder, none of the wrapper's
+            // own (its MIDI controllers, its bypass switch).
+            if (p->isAutomatable() && p != bypass && !name.startsWith("Reserved") && !name.startsWith("MIDI CC "))
+                by_name[name] = p;
+        }
+    }
+
+    /** Each parameter's value in the session: shown differently from its default. */
+    std::map<juce::String, double> distinct_values() const
+    {
+        std::map<juce::String, double> values;
+        int k = 0;
+        for (const auto& [name, p] : by_name)
+        {
+            const auto at_default = shown(name, p->getDefaultValue());
+            // Where the host knows the parameter's steps it snaps a value to one itself: the
+            // value is one of them.
+            const int steps = p->getNumSteps();
+            const bool stepped = steps >= 2 && steps < juce::AudioProcessor::getDefaultNumParameterSteps();
+            double chosen = 0.0;
+            for (int attempt = 0; attempt < 8; ++attempt)
+            {
+                chosen = (double)((k * 37 + 11 + attempt * 29) % 101) / 100.0;
+                if (stepped)
+                    chosen = std::round(chosen * (steps - 1)) / (double)(steps - 1);
+                if (shown(name, chosen) != at_default)
+                    break;
+            }
+            values[name] = chosen;
+            ++k;
+        }
+        return values;
+    }
+
+    juce::String shown(const juce::String& name, double value) const
+    {
+        return by_name.at(name)->getText((float)value, 100);
+    }
+
+private:
+    tq_host::ScopedPluginDataRoot data;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::map<juce::String, juce::AudioProcessorParameter*> by_name;
+};
+
+/** Parameters of `wanted` whose value in `found` the plug-in does not show as the wanted one,
+    each with both values. */
+juce::StringArray shown_otherwise(const Display& display, const std::map<juce::String, double>& wanted,
+                                  const std::map<juce::String, double>& found)
+{
+    juce::StringArray differing;
+    for (const auto& [name, value] : wanted)
+    {
+        const auto at = found.find(name);
+        if (at == found.end())
+            differing.add(name + " (missing)");
+        else if (display.shown(name, at->second) != display.shown(name, value))
+            differing.add(name + " (" + display.shown(name, at->second) + ", saved " + display.shown(name, value) + ")");
+    }
+    return differing;
+}
+
+class ArdourSessions : public testing::TestWithParam<Case>
+{
+};
+
+} // namespace
+
+TEST_P(ArdourSessions, EveryAutomatableParameterComesBackAfterASaveAndAReload)
+{
+    const auto skip = reason_to_skip();
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
+    const auto& c = GetParam();
+    const auto format = c.vst3_format ? vst3() : vst2();
+
+    const Display display;
+    const auto wanted = display.distinct_values();
+    ASSERT_GT(wanted.size(), 250u);
+
+    // Ardour's home (its plug-in cache) and the session's folder.
+    const tq_test::TempDataRoot scratch;
+    const auto home = scratch.root().getChildFile("home");
+    const auto session = scratch.root().getChildFile("session");
+    ASSERT_TRUE(home.createDirectory());
+    const auto set_file = scratch.root().getChildFile("set.txt");
+    {
+        juce::StringArray lines;
+        for (const auto& [name, value] : wanted)
+            lines.add(name + "\t" + juce::String(value, 6));
+        ASSERT_TRUE(set_file.replaceWithText(lines.joinIntoString("\n") + "\n"));
+    }
+
+    std::optional<tq_host::ScopedPluginDataRoot> data;
+    const auto new_data_folder = [&]
+    {
+        data.reset();
+        data.emplace();
+        if (c.load_at_startup)
+        {
+            juce::StringPairArray settings;
+            settings.set("plugin_load_at_startup", "1");
+            tq_test::preset_user_properties(settings, "Tonquill-Vire");
+        }
+    };
+    new_data_folder();
+    const auto environment = [&]
+    {
+        return juce::StringArray{"LD_LIBRARY_PATH=" + ardour_folder.getFullPathName(),
+                                 "HOME=" + home.getFullPathName(),
+                                 "TONQUILL_DATA_ROOT=" + data->root().getFullPathName(),
+                                 juce::String(format.search_variable) + "=" + format.search_folder.getFullPathName()};
+    };
+
+    // The session tool reads only Ardour's plug-in cache, which its scanner writes.
+    const auto scan = run(environment(), {ardour_folder.getChildFile(format.scanner).getFullPathName(), "--force",
+                                          format.binary.getFullPathName()});
+    ASSERT_EQ(scan.exit_code, 0) << tail_of(scan.output);
+
+    const auto session_step = [&](const char* step, const juce::File& values)
+    {
+        auto env = environment();
+        env.addArray({juce::String("TQ_STEP=") + step, "TQ_SESSION_DIR=" + session.getFullPathName(),
+                      "TQ_PLUGIN=Tonquill-Vire", juce::String("TQ_TYPE=") + format.ardour_type,
+                      "TQ_SET=" + set_file.getFullPathName(), "TQ_VALUES=" + values.getFullPathName()});
+        return run(env, {session_tool.getFullPathName(), TQ_ARDOUR_SESSION_SCRIPT});
+    };
+
+    const auto set_values = scratch.root().getChildFile("set-values.txt");
+    const auto saved = session_step("save", set_values);
+    ASSERT_EQ(saved.exit_code, 0) << tail_of(saved.output);
+    const auto first_state = plugin_state_in(session.getChildFile("project.ardour"));
+    ASSERT_TRUE(first_state.isNotEmpty()) << "the saved session holds no state of the plug-in";
+    // The host holds what it set before it saves.
+    const auto not_set = shown_otherwise(display, wanted, read_values(set_values));
+    ASSERT_TRUE(not_set.isEmpty()) << "not held before the save: " << not_set.joinIntoString(", ");
+
+    if (c.empty_folder)
+        new_data_folder();
+    const auto reloaded_values = scratch.root().getChildFile("reloaded-values.txt");
+    const auto reloaded = session_step("reload", reloaded_values);
+    ASSERT_EQ(reloaded.exit_code, 0) << tail_of(reloaded.output);
+
+    const auto lost = shown_otherwise(display, wanted, read_values(reloaded_values));
+    std::cout << "[ ardour   ] " << format.label << ", Load at startup " << (c.load_at_startup ? "on" : "off") << ", "
+              << (c.empty_folder ? "empty" : "same") << " data folder: " << (wanted.size() - (size_t)lost.size())
+              << " of " << wanted.size() << " automatable parameters came back" << std::endl;
+    EXPECT_TRUE(lost.isEmpty()) << lost.size() << " of " << wanted.size()
+                                << " parameters did not come back: " << lost.joinIntoString(", ");
+    EXPECT_EQ(plugin_state_in(session.getChildFile("project.ardour")), first_state)
+        << "the plug-in state of the second save differs from the first";
+}
+
+INSTANTIATE_TEST_SUITE_P(Projects, ArdourSessions,
+                         testing::Values(Case{true, false, false}, Case{true, false, true}, Case{true, true, false},
+                                         Case{true, true, true}, Case{false, false, false}, Case{false, false, true},
+                                         Case{false, true, false}, Case{false, true, true}),
+                         case_name);
