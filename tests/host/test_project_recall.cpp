@@ -6,6 +6,7 @@
 #include "HostSupport.h"
 #include "Vst2Loader.h"
 
+#include <cmath>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -32,6 +33,9 @@ public:
     virtual void restore(const juce::MemoryBlock& state) = 0;
     /** Lets the instance take what the host gave it (a block, the message thread's work). */
     virtual void settle() = 0;
+    /** Whether the host holds the step the plug-in shows (after a restore it is told it), not a
+        value between steps. */
+    virtual bool host_holds_step(int index) = 0;
 };
 
 class HostedVst3 final : public Hosted
@@ -56,6 +60,11 @@ public:
     float value(int i) override { return param(i).getValue(); }
     juce::String shown(int i) override { return param(i).getCurrentValueAsText(); }
     juce::String text_for(int i, float v) override { return param(i).getText(v, 100); }
+    bool host_holds_step(int i) override
+    {
+        auto& p = param(i);
+        return std::abs(p.getValue() - p.getValueForText(p.getCurrentValueAsText())) < 1.0e-5f;
+    }
     juce::MemoryBlock save() override
     {
         juce::MemoryBlock state;
@@ -114,6 +123,8 @@ public:
         loader.set_parameter(i, old);
         return text;
     }
+    // The VST2 host reads the plug-in's own value.
+    bool host_holds_step(int) override { return true; }
     juce::MemoryBlock save() override
     {
         const auto chunk = loader.get_chunk();
@@ -230,13 +241,17 @@ void round_trip(const char* format, const Setting& setting, const std::function<
     second->restore(first_state);
     second->settle();
 
-    juce::StringArray lost;
+    juce::StringArray lost, between_steps;
     for (size_t k = 0; k < indices.size(); ++k)
     {
         const auto now = second->shown(indices[k]);
         if (now != expected[k])
             lost.add(names[k] + " (" + now + ", saved " + expected[k] + ")");
+        if (!second->host_holds_step(indices[k]))
+            between_steps.add(names[k]);
     }
+    EXPECT_TRUE(between_steps.isEmpty()) << "the host holds a value between the plug-in's steps: "
+                                         << between_steps.joinIntoString(", ");
     const auto second_state = second->save();
     std::cout << "[ recall   ] " << format << ", " << setting.label << ": " << (indices.size() - (size_t)lost.size())
               << " of " << indices.size() << " automatable parameters came back" << std::endl;

@@ -28,6 +28,18 @@ std::vector<qvr_midi::Parameter*> patch_parameters(Sim_Instance& s)
     return out;
 }
 
+/** The parameters the host can automate that a saved patch does not carry. */
+std::vector<qvr_midi::Parameter*> host_parameters_beside_patch(Sim_Instance& s)
+{
+    const auto patch = patch_parameters(s);
+    std::vector<qvr_midi::Parameter*> out;
+    for (auto* p : s.table().get_parameter_list())
+        if (p->host_parameter != nullptr && p->type != 6 && p->type != 19 &&
+            std::find(patch.begin(), patch.end(), p) == patch.end())
+            out.push_back(p);
+    return out;
+}
+
 /** Values and texts of the patch parameters by path ("name" for the patch name). */
 using Snapshot = std::map<juce::String, juce::String>;
 
@@ -272,4 +284,51 @@ TEST(SimPluginState, OnlyAValidChannelReplacesPortZerosChannel)
         s.processor->setStateInformation(text.toRawUTF8(), (int)text.getNumBytesAsUTF8());
         EXPECT_EQ(channel.load(), expected) << child;
     }
+}
+
+// The host parameters a patch does not hold (the FM amounts, the performance controls, the XY pads,
+// morph) travel in the state beside it: a new instance gives them back to the host and to its
+// controls, and the instrument still receives the patch as one dump and nothing else.
+TEST(SimPluginState, ValuesBesideThePatchComeBackWithoutReachingTheInstrument)
+{
+    juce::MemoryBlock state;
+    std::map<juce::String, int> saved;
+    {
+        Sim_Instance a(Mode::vire);
+        a.connect();
+        randomise_patch(a, 41);
+        const auto beside = host_parameters_beside_patch(a);
+        ASSERT_GE(beside.size(), 34u); // 16 custom controls, 8 pad axes, morph, 9 FM amounts
+        int k = 0;
+        for (auto* p : beside)
+        {
+            // As the host's automation moves them: each a value of its own.
+            const int value = p->min + (k++ * 37 + 11) % (p->max - p->min + 1);
+            auto* host = p->host_parameter;
+            host->setValueNotifyingHost((float)(value - p->min) / (float)(p->max - p->min));
+        }
+        tq_test::pump_messages(50);
+        for (auto* p : beside)
+            saved[p->path] = p->get_value();
+        state = save_state(a);
+    }
+
+    auto b = loading_instance();
+    restore(*b, state);
+    int wrong = 0;
+    for (auto* p : host_parameters_beside_patch(*b))
+    {
+        const auto it = saved.find(p->path);
+        ASSERT_NE(it, saved.end()) << p->path;
+        const float shown = p->host_parameter->getValue();
+        const float expected = (float)(it->second - p->min) / (float)(p->max - p->min);
+        if (p->get_value() != it->second || std::abs(shown - expected) > 1.0e-4f)
+        {
+            ADD_FAILURE() << p->path << ": " << p->get_value() << " (host " << shown << "), saved " << it->second;
+            ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(b->sim->count_received(edit_buffer_dump), 1) << "one dump to the edit buffer";
+    EXPECT_TRUE(b->sim->received_midi().empty()) << "no controller follows the dump";
 }
