@@ -495,8 +495,8 @@ int Parameters::send_all_to_host(bool force, int device)
     return written;
 }
 
-std::vector<Parameters::HostValue> Parameters::take_host_values(const std::vector<std::pair<Parameter*, int>>& values,
-                                                                bool remote_only_too)
+std::vector<Parameters::HostValue>
+Parameters::take_host_values(const std::vector<std::pair<Parameter*, int>>& values, bool remote_only_too)
 {
     std::vector<HostValue> taken;
     if (qvr_audio_app::ProcessWide::is_standalone)

@@ -121,9 +121,10 @@ public:
         the kept state and is applied at once (load_plugin_state); every restore that carries one
         is applied, not only the first. Without `load` the synthesizer is sent nothing, and the
         patch is applied to the parameters when restore_applies_patch says so. The "host_values"
-        child gives the records beside the patch their values with the patch. "per_instance" gives port 0's device name and channel (a
-        missing or invalid channel leaves the channel alone), "favourites" favourites bank 2.
-        `unused` has no effect. Answers the state-loaded flag. Message thread. */
+        child gives the records beside the patch their values with the patch. "per_instance"
+        gives port 0's device name and channel (a missing or invalid channel leaves the channel
+        alone), "favourites" favourites bank 2. `unused` has no effect. Answers the state-loaded
+        flag. Message thread. */
     virtual bool restore_plugin_state(const juce::XmlElement& element, bool load, bool unused);
     /** Applies the kept state: the edit-buffer patch reads it, the parameters take its values,
         the patch goes to the synthesizer's edit buffer when port 0's output is open, and every

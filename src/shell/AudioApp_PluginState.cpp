@@ -77,11 +77,13 @@ std::vector<qvr_midi::Parameter*> AudioApp_Base::records_beside_patch() const
     std::lock_guard<std::recursive_mutex> table_lock(ProcessWide::parameter_mutex());
     for (auto* p : parameters->get_parameter_list())
     {
-        if (p == nullptr || p->host_parameter == nullptr || p->host_index == -1 || p->type == 6 || p->type == 19)
+        if (p == nullptr || p->host_parameter == nullptr || p->host_index == -1 || p->type == 6 ||
+            p->type == 19)
             continue;
         // What the edit buffer captures from the running parameters (and saves) is its own.
-        const bool in_patch = p->bulk_a && work->includes_parameter(*p) &&
-                              ((kind == 1 && p->is_vmacro()) || (p->sysex_kind == kind && p->sysex_part == 0));
+        const bool in_patch =
+            p->bulk_a && work->includes_parameter(*p) &&
+            ((kind == 1 && p->is_vmacro()) || (p->sysex_kind == kind && p->sysex_part == 0));
         if (!in_patch)
             records.push_back(p);
     }
@@ -238,8 +240,9 @@ juce::String AudioApp_Base::with_running_values(const juce::String& document)
     // The values beside the patch, as store_plugin_state writes them.
     auto host_values = running_host_values();
     auto* saved_values = root->getChildByName("host_values");
-    const bool values_changed = host_values != nullptr && (saved_values == nullptr ||
-                                                           !saved_values->isEquivalentTo(host_values.get(), false));
+    const bool values_changed =
+        host_values != nullptr &&
+        (saved_values == nullptr || !saved_values->isEquivalentTo(host_values.get(), false));
     if (!changed && !values_changed)
         return document;
 
@@ -263,8 +266,8 @@ juce::String AudioApp_Base::with_running_values(const juce::String& document)
     return root->toString();
 }
 
-juce::String AudioApp_Base::with_restored_parts(const juce::String& document, const juce::XmlElement& restored,
-                                                bool keeps_patch) const
+juce::String AudioApp_Base::with_restored_parts(const juce::String& document,
+                                                const juce::XmlElement& restored, bool keeps_patch) const
 {
     auto root = qvr_app::parse_xml_strict(document);
     if (root == nullptr)
@@ -281,7 +284,8 @@ juce::String AudioApp_Base::with_restored_parts(const juce::String& document, co
     {
         for (auto* current : restored.getChildWithTagNameIterator("current_state"))
             replace(*current);
-        if (auto* values = restored.getChildByName("host_values"); values != nullptr && restored.getChildByName("current_state") != nullptr)
+        auto* values = restored.getChildByName("host_values");
+        if (values != nullptr && restored.getChildByName("current_state") != nullptr)
             replace(*values);
     }
     for (auto* instance : restored.getChildWithTagNameIterator("per_instance"))
@@ -359,7 +363,8 @@ bool AudioApp_Base::restore_plugin_state(const juce::XmlElement& root, bool load
         for (auto* current : root.getChildWithTagNameIterator("current_state"))
         {
             kept_state = std::make_unique<juce::XmlElement>(*current);
-            kept_host_values = host_values != nullptr ? std::make_unique<juce::XmlElement>(*host_values) : nullptr;
+            kept_host_values =
+                host_values != nullptr ? std::make_unique<juce::XmlElement>(*host_values) : nullptr;
             // Every restore carrying a patch is applied, not only the first of the session.
             pending_flag = false;
             load_plugin_state();

@@ -296,7 +296,8 @@ void AudioProcessor_Base::setStateInformation(const void* data, int size)
     }
     if (current.isNotEmpty() && !restore_pending)
         current = app->with_running_values(current);
-    const auto expected = current.isNotEmpty() ? app->with_restored_parts(current, *element, keeps_patch) : current;
+    const auto expected =
+        current.isNotEmpty() ? app->with_restored_parts(current, *element, keeps_patch) : current;
     {
         std::lock_guard<std::mutex> lock(state_mutex);
         ++restores_posted;

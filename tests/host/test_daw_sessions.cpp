@@ -30,7 +30,8 @@ std::string reason_to_skip()
                                ardour_folder.getChildFile("ardour-vst-scanner")})
         if (!needed.existsAsFile())
         {
-            const auto missing = needed.getFullPathName().toStdString() + " is not installed (Debian package ardour)";
+            const auto missing =
+                needed.getFullPathName().toStdString() + " is not installed (Debian package ardour)";
             if (juce::SystemStats::getEnvironmentVariable("TQ_REQUIRE_ARDOUR", {}).isNotEmpty())
                 ADD_FAILURE() << missing;
             return missing;
@@ -52,7 +53,11 @@ struct Format
 
 Format vst3()
 {
-    return {"VST3", "VST3", "ardour-vst3-scanner", tq_host::vst3_bundle(), tq_host::vst3_bundle().getParentDirectory(),
+    return {"VST3",
+            "VST3",
+            "ardour-vst3-scanner",
+            tq_host::vst3_bundle(),
+            tq_host::vst3_bundle().getParentDirectory(),
             "VST3_PATH"};
 }
 
@@ -133,7 +138,8 @@ juce::String plugin_state_in(const juce::File& session_file)
     auto session = juce::parseXML(session_file);
     if (session == nullptr)
         return {};
-    std::function<juce::XmlElement*(juce::XmlElement&)> find_chunk = [&](juce::XmlElement& e) -> juce::XmlElement*
+    std::function<juce::XmlElement*(juce::XmlElement&)> find_chunk =
+        [&](juce::XmlElement& e) -> juce::XmlElement*
     {
         if (e.hasTagName("chunk"))
             return &e;
@@ -156,7 +162,8 @@ juce::String plugin_state_in(const juce::File& session_file)
     const auto end = raw.find(closing);
     if (start == std::string::npos || end == std::string::npos || end < start)
         return {};
-    return tq_host::comparable_state(juce::String::fromUTF8(raw.data() + start, (int)(end + closing.size() - start)));
+    return tq_host::comparable_state(
+        juce::String::fromUTF8(raw.data() + start, (int)(end + closing.size() - start)));
 }
 
 /** The plug-in's own display of its parameters (the VST3 through JUCE's host; the VST2 has the
@@ -176,7 +183,8 @@ public:
             const auto name = p->getName(100);
             // The parameters the host can automate: no slot placeholder, none of the wrapper's
             // own (its MIDI controllers, its bypass switch).
-            if (p->isAutomatable() && p != bypass && !name.startsWith("Reserved") && !name.startsWith("MIDI CC "))
+            if (p->isAutomatable() && p != bypass && !name.startsWith("Reserved") &&
+                !name.startsWith("MIDI CC "))
                 by_name[name] = p;
         }
     }
@@ -231,7 +239,8 @@ juce::StringArray shown_otherwise(const Display& display, const std::map<juce::S
         if (at == found.end())
             differing.add(name + " (missing)");
         else if (display.shown(name, at->second) != display.shown(name, value))
-            differing.add(name + " (" + display.shown(name, at->second) + ", saved " + display.shown(name, value) + ")");
+            differing.add(name + " (" + display.shown(name, at->second) + ", saved " +
+                          display.shown(name, value) + ")");
     }
     return differing;
 }
@@ -282,15 +291,15 @@ TEST_P(ArdourSessions, EveryAutomatableParameterComesBackAfterASaveAndAReload)
     new_data_folder();
     const auto environment = [&]
     {
-        return juce::StringArray{"LD_LIBRARY_PATH=" + ardour_folder.getFullPathName(),
-                                 "HOME=" + home.getFullPathName(),
-                                 "TONQUILL_DATA_ROOT=" + data->root().getFullPathName(),
-                                 juce::String(format.search_variable) + "=" + format.search_folder.getFullPathName()};
+        return juce::StringArray{
+            "LD_LIBRARY_PATH=" + ardour_folder.getFullPathName(), "HOME=" + home.getFullPathName(),
+            "TONQUILL_DATA_ROOT=" + data->root().getFullPathName(),
+            juce::String(format.search_variable) + "=" + format.search_folder.getFullPathName()};
     };
 
     // The session tool reads only Ardour's plug-in cache, which its scanner writes.
-    const auto scan = run(environment(), {ardour_folder.getChildFile(format.scanner).getFullPathName(), "--force",
-                                          format.binary.getFullPathName()});
+    const auto scan = run(environment(), {ardour_folder.getChildFile(format.scanner).getFullPathName(),
+                                          "--force", format.binary.getFullPathName()});
     ASSERT_EQ(scan.exit_code, 0) << tail_of(scan.output);
 
     const auto session_step = [&](const char* step, const juce::File& values)
@@ -318,9 +327,10 @@ TEST_P(ArdourSessions, EveryAutomatableParameterComesBackAfterASaveAndAReload)
     ASSERT_EQ(reloaded.exit_code, 0) << tail_of(reloaded.output);
 
     const auto lost = shown_otherwise(display, wanted, read_values(reloaded_values));
-    std::cout << "[ ardour   ] " << format.label << ", Load at startup " << (c.load_at_startup ? "on" : "off") << ", "
-              << (c.empty_folder ? "empty" : "same") << " data folder: " << (wanted.size() - (size_t)lost.size())
-              << " of " << wanted.size() << " automatable parameters came back" << std::endl;
+    std::cout << "[ ardour   ] " << format.label << ", Load at startup " << (c.load_at_startup ? "on" : "off")
+              << ", " << (c.empty_folder ? "empty" : "same")
+              << " data folder: " << (wanted.size() - (size_t)lost.size()) << " of " << wanted.size()
+              << " automatable parameters came back" << std::endl;
     EXPECT_TRUE(lost.isEmpty()) << lost.size() << " of " << wanted.size()
                                 << " parameters did not come back: " << lost.joinIntoString(", ");
     EXPECT_EQ(plugin_state_in(session.getChildFile("project.ardour")), first_state)
@@ -328,7 +338,8 @@ TEST_P(ArdourSessions, EveryAutomatableParameterComesBackAfterASaveAndAReload)
 }
 
 INSTANTIATE_TEST_SUITE_P(Projects, ArdourSessions,
-                         testing::Values(Case{true, false, false}, Case{true, false, true}, Case{true, true, false},
-                                         Case{true, true, true}, Case{false, false, false}, Case{false, false, true},
+                         testing::Values(Case{true, false, false}, Case{true, false, true},
+                                         Case{true, true, false}, Case{true, true, true},
+                                         Case{false, false, false}, Case{false, false, true},
                                          Case{false, true, false}, Case{false, true, true}),
                          case_name);

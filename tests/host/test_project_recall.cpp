@@ -71,7 +71,10 @@ public:
         instance->getStateInformation(state);
         return state;
     }
-    juce::String document(const juce::MemoryBlock& state) override { return tq_host::component_state_text(state); }
+    juce::String document(const juce::MemoryBlock& state) override
+    {
+        return tq_host::component_state_text(state);
+    }
     void restore(const juce::MemoryBlock& state) override
     {
         instance->setStateInformation(state.getData(), (int)state.getSize());
@@ -153,7 +156,8 @@ std::vector<int> automatable_parameters(Hosted& hosted)
 {
     std::vector<int> out;
     for (int i = 0; i < hosted.count(); ++i)
-        if (hosted.automatable(i) && !hosted.name(i).startsWith("Reserved") && !hosted.name(i).startsWith("MIDI CC "))
+        if (hosted.automatable(i) && !hosted.name(i).startsWith("Reserved") &&
+            !hosted.name(i).startsWith("MIDI CC "))
             out.push_back(i);
     return out;
 }
@@ -204,7 +208,8 @@ void choose_load_at_startup(bool on)
 /** The round trip of one setting: names the parameters that did not come back, or the state that
     changed. `make` loads a new instance in the current data folder. */
 template <typename Instance>
-void round_trip(const char* format, const Setting& setting, const std::function<std::unique_ptr<Instance>()>& make)
+void round_trip(const char* format, const Setting& setting,
+                const std::function<std::unique_ptr<Instance>()>& make)
 {
     SCOPED_TRACE(std::string(format) + ": " + setting.label);
     std::optional<tq_host::ScopedPluginDataRoot> folder;
@@ -250,11 +255,12 @@ void round_trip(const char* format, const Setting& setting, const std::function<
         if (!second->host_holds_step(indices[k]))
             between_steps.add(names[k]);
     }
-    EXPECT_TRUE(between_steps.isEmpty()) << "the host holds a value between the plug-in's steps: "
-                                         << between_steps.joinIntoString(", ");
+    EXPECT_TRUE(between_steps.isEmpty())
+        << "the host holds a value between the plug-in's steps: " << between_steps.joinIntoString(", ");
     const auto second_state = second->save();
-    std::cout << "[ recall   ] " << format << ", " << setting.label << ": " << (indices.size() - (size_t)lost.size())
-              << " of " << indices.size() << " automatable parameters came back" << std::endl;
+    std::cout << "[ recall   ] " << format << ", " << setting.label << ": "
+              << (indices.size() - (size_t)lost.size()) << " of " << indices.size()
+              << " automatable parameters came back" << std::endl;
     EXPECT_TRUE(lost.isEmpty()) << lost.size() << " of " << indices.size()
                                 << " parameters did not come back: " << lost.joinIntoString(", ");
     EXPECT_EQ(tq_host::comparable_state(second->document(second_state)),
@@ -267,25 +273,23 @@ void round_trip(const char* format, const Setting& setting, const std::function<
 TEST(Vst3ProjectRecall, EveryAutomatableParameterComesBackInBothSettingsAndDataFolders)
 {
     for (const auto& setting : settings)
-        round_trip<HostedVst3>(
-            "VST3", setting,
-            []
-            {
-                auto hosted = std::make_unique<HostedVst3>();
-                return hosted->loaded() ? std::move(hosted) : nullptr;
-            });
+        round_trip<HostedVst3>("VST3", setting,
+                               []
+                               {
+                                   auto hosted = std::make_unique<HostedVst3>();
+                                   return hosted->loaded() ? std::move(hosted) : nullptr;
+                               });
 }
 
 TEST(Vst2ProjectRecall, EveryAutomatableParameterComesBackInBothSettingsAndDataFolders)
 {
     for (const auto& setting : settings)
-        round_trip<HostedVst2>(
-            "VST2", setting,
-            []
-            {
-                auto hosted = std::make_unique<HostedVst2>();
-                if (!hosted->loaded())
-                    ADD_FAILURE() << hosted->error();
-                return hosted->loaded() ? std::move(hosted) : nullptr;
-            });
+        round_trip<HostedVst2>("VST2", setting,
+                               []
+                               {
+                                   auto hosted = std::make_unique<HostedVst2>();
+                                   if (!hosted->loaded())
+                                       ADD_FAILURE() << hosted->error();
+                                   return hosted->loaded() ? std::move(hosted) : nullptr;
+                               });
 }

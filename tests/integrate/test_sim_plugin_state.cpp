@@ -324,7 +324,8 @@ TEST(SimPluginState, ValuesBesideThePatchComeBackWithoutReachingTheInstrument)
         const float expected = (float)(it->second - p->min) / (float)(p->max - p->min);
         if (p->get_value() != it->second || std::abs(shown - expected) > 1.0e-4f)
         {
-            ADD_FAILURE() << p->path << ": " << p->get_value() << " (host " << shown << "), saved " << it->second;
+            ADD_FAILURE() << p->path << ": " << p->get_value() << " (host " << shown << "), saved "
+                          << it->second;
             ++wrong;
         }
     }
