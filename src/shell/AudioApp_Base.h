@@ -403,9 +403,11 @@ protected:
     /** The "host_values" element that came with the kept state (null when none did). */
     std::unique_ptr<juce::XmlElement> kept_host_values;
     /** The edit buffer and the parameters take the patch of a "current_state" element (the
-        program, the values, the name); the host is not told yet. Answers the patch image built
-        from the parameters (empty when none could be built). Nothing is sent. Message thread. */
-    std::vector<juce::uint8> apply_state_patch(const juce::XmlElement& current);
+        program, the values, the name) and the values of `host_values` (or null) that the edit
+        buffer loads; the host is not told yet. Answers the patch image built from the parameters
+        (empty when none could be built). Nothing is sent. Message thread. */
+    std::vector<juce::uint8> apply_state_patch(const juce::XmlElement& current,
+                                               const juce::XmlElement* host_values);
     /** The records beside the patch take the values of a "host_values" element, without telling
         their listeners (nothing reaches the synthesizer), and the host is told them. Message
         thread. */

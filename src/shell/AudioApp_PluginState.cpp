@@ -375,7 +375,7 @@ bool AudioApp_Base::restore_plugin_state(const juce::XmlElement& root, bool load
             if (!restore_applies_patch(*current, false))
                 continue;
             // The project keeps its patch; the synthesizer is sent nothing.
-            const bool applied = !apply_state_patch(*current).empty();
+            const bool applied = !apply_state_patch(*current, host_values).empty();
             if (host_values != nullptr)
                 apply_host_values(*host_values);
             if (parameters != nullptr)
@@ -424,7 +424,8 @@ bool AudioApp_Base::restore_plugin_state(const juce::XmlElement& root, bool load
     return pending_flag;
 }
 
-std::vector<juce::uint8> AudioApp_Base::apply_state_patch(const juce::XmlElement& current)
+std::vector<juce::uint8> AudioApp_Base::apply_state_patch(const juce::XmlElement& current,
+                                                          const juce::XmlElement* host_values)
 {
     auto* mp = midi_processor.get();
     auto* sysex = mp != nullptr ? mp->get_sysex_processor() : nullptr;
@@ -448,6 +449,21 @@ std::vector<juce::uint8> AudioApp_Base::apply_state_patch(const juce::XmlElement
     // own encoding, oscillator waves included) and travels as one dump.
     qvr_midi::Preset::LoadOptions options;
     options.include_unpatched = true; // the saved state carries them too
+    // Records beside the patch that the edit buffer loads (the FM amounts) take their saved
+    // values with the rest rather than their defaults (the edit buffer does not save them).
+    if (host_values != nullptr && parameters != nullptr)
+    {
+        const auto records = records_beside_patch();
+        for (auto* child : host_values->getChildWithTagNameIterator("value"))
+        {
+            auto* p = parameters->find(child->getStringAttribute("path"));
+            const int value = child->getIntAttribute("value");
+            if (p != nullptr && child->hasAttribute("value") && value >= p->min && value <= p->max &&
+                std::find(records.begin(), records.end(), p) != records.end() &&
+                preset->loads_parameter(*p, options))
+                preset->set_value(p->path, value, false);
+        }
+    }
     preset->load_gui(options);
     restored_patch = true;
     {
@@ -476,7 +492,7 @@ bool AudioApp_Base::load_plugin_state()
         !sysex->has_patch_format())
         return pending_flag;
 
-    const auto image = apply_state_patch(*kept_state);
+    const auto image = apply_state_patch(*kept_state, kept_host_values.get());
     if (kept_host_values != nullptr)
         apply_host_values(*kept_host_values);
 
