@@ -74,6 +74,17 @@ bool HostMap::peek_change(int index, float& normalised) const noexcept
     return true;
 }
 
+bool HostMap::supersede_change(int index, float normalised) noexcept
+{
+    if (index < 0 || index >= max_slots)
+        return false;
+    auto& slot = slots[(size_t)index];
+    if (slot.queued.load(std::memory_order_acquire) == slot.applied.load(std::memory_order_acquire))
+        return false;
+    slot.value.store(normalised, std::memory_order_relaxed);
+    return true;
+}
+
 void HostMap::set_writer(int index, juce::Thread::ThreadID thread) noexcept
 {
     if (index >= 0 && index < max_slots)

@@ -514,8 +514,14 @@ Parameters::take_host_values(const std::vector<std::pair<Parameter*, int>>& valu
             continue;
         auto* hp = p->host_parameter;
         const double n = normalised_of(*p, value);
+        if (!std::isfinite(n))
+            continue;
+        // A host change still waiting for the message thread is older than this value: it must
+        // neither be saved in its place nor bring its value back when it is applied.
+        if (host_map->supersede_change(hp->getParameterIndex(), (float)n))
+            p->add_host_echo(value, now);
         const double held = (double)hp->getValue();
-        if (!std::isfinite(n) || std::abs(held - n) < 1.0e-6)
+        if (std::abs(held - n) < 1.0e-6)
             continue;
         const int h = value_of(*p, held);
         if (h != value)

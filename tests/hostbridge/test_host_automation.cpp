@@ -106,6 +106,34 @@ TEST(HostAutomation, ChangesFromTheAudioThreadWaitForTheMessageThread)
     EXPECT_EQ(rig.sent(), juce::StringArray({"b0 14 32"}));
 }
 
+TEST(HostAutomation, ARestoredValueSupersedesAHostChangeStillWaitingForTheMessageThread)
+{
+    BridgeRig rig;
+    rig.connect();
+    auto& drift = rig.param("/osc0/drift");
+    auto& host = rig.host_of("/osc0/drift");
+    auto& table = rig.table();
+
+    // The host moves the parameter from its own thread; the change waits for the message thread.
+    std::thread audio([&host] { host.setValue(normalised(30)); });
+    audio.join();
+    int queued = -1;
+    ASSERT_TRUE(table.get_queued_host_value(drift, queued));
+    ASSERT_EQ(queued, 30);
+
+    // A restore hands the host parameter the saved value before that change is applied: a save now
+    // carries the restored value, and applying the older change neither brings 30 back nor sends.
+    const auto told = table.take_host_values({{&drift, 90}}, true);
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_NEAR(host.getValue(), normalised(90), 1.0e-4);
+    ASSERT_TRUE(table.get_queued_host_value(drift, queued));
+    EXPECT_EQ(queued, 90) << "a save would carry the host's older change";
+    table.apply_queued_host_changes();
+    EXPECT_NE(drift.get_value(), 30);
+    EXPECT_NEAR(host.getValue(), normalised(90), 1.0e-4);
+    EXPECT_TRUE(rig.sent().isEmpty()) << "a restored value goes to nobody but the host";
+}
+
 TEST(HostAutomation, TheSynthesizersValuesReachTheHostWithoutAGesture)
 {
     juce::Component control; // the bound control, as the editor's knob; outlives the binding
