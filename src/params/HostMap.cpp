@@ -74,7 +74,7 @@ bool HostMap::peek_change(int index, float& normalised) const noexcept
     return true;
 }
 
-bool HostMap::supersede_change(int index, float normalised) noexcept
+bool HostMap::supersede_change(int index, float normalised, uint32_t time) noexcept
 {
     if (index < 0 || index >= max_slots)
         return false;
@@ -82,6 +82,7 @@ bool HostMap::supersede_change(int index, float normalised) noexcept
     if (slot.queued.load(std::memory_order_acquire) == slot.applied.load(std::memory_order_acquire))
         return false;
     slot.value.store(normalised, std::memory_order_relaxed);
+    slot.time.store(time, std::memory_order_relaxed);
     return true;
 }
 

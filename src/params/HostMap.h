@@ -59,10 +59,10 @@ public:
         own value sees every change that is no longer pending. */
     bool peek_change(int index, float& normalised) const noexcept;
 
-    /** Gives a pending change of slot `index` the value `normalised` (a value set since, which the
-        change must not bring back when it is applied); answers whether the slot had one. A slot
-        without a pending change stays so. Any thread (lock-free). */
-    bool supersede_change(int index, float normalised) noexcept;
+    /** Gives a pending change of slot `index` the value `normalised` and the time `time` (a value
+        set since, which the change must not bring back when it is applied); answers whether the
+        slot had one. A slot without a pending change stays so. Any thread (lock-free). */
+    bool supersede_change(int index, float normalised, uint32_t time) noexcept;
 
     /** Whether any slot may hold a pending change (cleared by the call). */
     bool take_any_pending() noexcept { return any_pending.exchange(false, std::memory_order_acq_rel); }

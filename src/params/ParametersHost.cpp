@@ -518,7 +518,7 @@ Parameters::take_host_values(const std::vector<std::pair<Parameter*, int>>& valu
             continue;
         // A host change still waiting for the message thread is older than this value: it must
         // neither be saved in its place nor bring its value back when it is applied.
-        if (host_map->supersede_change(hp->getParameterIndex(), (float)n))
+        if (host_map->supersede_change(hp->getParameterIndex(), (float)n, (uint32_t)now))
             p->add_host_echo(value, now);
         const double held = (double)hp->getValue();
         if (std::abs(held - n) < 1.0e-6)

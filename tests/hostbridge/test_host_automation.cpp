@@ -131,7 +131,8 @@ TEST(HostAutomation, ARestoredValueSupersedesAHostChangeStillWaitingForTheMessag
     table.apply_queued_host_changes();
     EXPECT_NE(drift.get_value(), 30);
     EXPECT_NEAR(host.getValue(), normalised(90), 1.0e-4);
-    EXPECT_TRUE(rig.sent().isEmpty()) << "a restored value goes to nobody but the host";
+    const auto sent = rig.sent();
+    EXPECT_TRUE(sent.isEmpty()) << "a restored value goes to nobody but the host: " << sent.joinIntoString(", ");
 }
 
 TEST(HostAutomation, TheSynthesizersValuesReachTheHostWithoutAGesture)
