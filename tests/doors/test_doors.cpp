@@ -30,7 +30,7 @@ const auto* const xlib_environment = ::testing::AddGlobalTestEnvironment(new Xli
     if (std::getenv("DISPLAY") == nullptr)                                                                  \
     GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb with a window manager)"
 
-/** The side panel's buttons, in the spec's order. */
+/** The side panel's buttons, in the order the panel shows them. */
 const char* const side_doors[] = {"Hide", "Settings", "XY / Performance", "Randomise / Morph", "Favourites",
                                   "Browse"};
 

@@ -12,7 +12,7 @@ using tq_window::Window_Rig;
 
 TEST(DoorTable, EachCaptionNamesOneDoorAndEachViewDoorItsView)
 {
-    // The spec's views of the desktop window's view buttons.
+    // The views the desktop window's view buttons choose.
     const std::pair<const char*, int> views[] = {{"MIDI Mon", 16}, {"Perform", 1}, {"User", 10}, {"Keys", 4},
                                                  {"Drumpad", 5},   {"Synth", 0},   {"Macro", 7},  {"Mod", 6},
                                                  {"Motion", 12},   {"D-Ozara", 8}, {"Tuning", 13}, {"V-Mod", 9}};
