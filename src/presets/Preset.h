@@ -402,6 +402,11 @@ protected:
 private:
     /** Delivers the oldest queued notification (message thread). */
     void deliver_one();
+    /** Runs `build` (given the SysEx processor and the preset's values) with the formats and the
+        values locked, as every codec operation takes them; answers `none` without a SysEx
+        processor or an image. */
+    template <typename Result, typename Build>
+    Result with_image(Result none, Build&& build);
 
     mutable std::recursive_mutex value_mutex;
     std::mutex pending_mutex;

@@ -36,46 +36,42 @@ int Preset::read_sysex(bool take_name, bool, int kind)
     return result;
 }
 
-int Preset::write_sysex(bool, bool)
+template <typename Result, typename Build>
+Result Preset::with_image(Result none, Build&& build)
 {
     auto* processor = midi_processor != nullptr ? midi_processor->get_sysex_processor() : nullptr;
     if (processor == nullptr)
-        return -1;
+        return none;
     auto formats_lock = processor->lock_formats();
     auto lock = lock_values();
     if (sysex.get_data() == nullptr)
-        return -1;
+        return none;
     Preset_Values store(*this);
-    return processor->build_outgoing_sysex(store, sysex.get_data(), get_kind(), false);
+    return build(*processor, store);
+}
+
+int Preset::write_sysex(bool, bool)
+{
+    return with_image(-1, [this](Sysex_Processor& processor, Preset_Values& store)
+                      { return processor.build_outgoing_sysex(store, sysex.get_data(), get_kind(), false); });
 }
 
 std::vector<juce::uint8> Preset::rebuilt_sysex()
 {
-    auto* processor = midi_processor != nullptr ? midi_processor->get_sysex_processor() : nullptr;
-    if (processor == nullptr)
-        return {};
-    auto formats_lock = processor->lock_formats();
-    auto lock = lock_values();
-    if (sysex.get_data() == nullptr)
-        return {};
-    std::vector<juce::uint8> image(sysex.data);
-    Preset_Values store(*this);
-    if (processor->build_outgoing_sysex(store, image.data(), get_kind(), false) < 0)
-        return {};
-    return image;
+    return with_image(std::vector<juce::uint8>(),
+                      [this](Sysex_Processor& processor, Preset_Values& store)
+                      {
+                          std::vector<juce::uint8> image(sysex.data);
+                          if (processor.build_outgoing_sysex(store, image.data(), get_kind(), false) < 0)
+                              image.clear();
+                          return image;
+                      });
 }
 
 int Preset::update_sysex()
 {
-    auto* processor = midi_processor != nullptr ? midi_processor->get_sysex_processor() : nullptr;
-    if (processor == nullptr)
-        return -1;
-    auto formats_lock = processor->lock_formats();
-    auto lock = lock_values();
-    if (sysex.get_data() == nullptr)
-        return -1;
-    Preset_Values store(*this);
-    return processor->update_outgoing_sysex(store, sysex.get_data(), get_kind());
+    return with_image(-1, [this](Sysex_Processor& processor, Preset_Values& store)
+                      { return processor.update_outgoing_sysex(store, sysex.get_data(), get_kind()); });
 }
 
 } // namespace qvr_midi
