@@ -162,6 +162,14 @@ bool Product_Window::click(juce::Component& c, std::optional<juce::Point<int>> l
     return true;
 }
 
+bool Product_Window::press(juce::Component& c, juce::Point<int> local)
+{
+    if (!c.isShowing() || c.getPeer() == nullptr)
+        return false;
+    send_click(c, local, juce::ModifierKeys::leftButtonModifier);
+    return true;
+}
+
 bool Product_Window::right_click(juce::Component& c)
 {
     if (!c.isShowing() || c.getPeer() == nullptr)
@@ -203,6 +211,36 @@ juce::Array<juce::Component*> find_all(juce::Component& root, const std::functio
     return out;
 }
 
+namespace
+{
+/** Why a click at `point` of `top` would not land on `c` (or inside it). */
+juce::String why_not_reachable_at(juce::Component& top, juce::Point<int> point, juce::Component* c)
+{
+    if (!top.getLocalBounds().contains(point))
+        return "outside the window at " + point.toString();
+    for (auto* a = c->getParentComponent(); a != nullptr && a != &top; a = a->getParentComponent())
+        if (!top.getLocalArea(a, a->getLocalBounds()).contains(point))
+            return "cut off by " + a->getName() + " (" + typeid(*a).name() + ")";
+    auto* at = top.getComponentAt(point);
+    // The editor's resize corner lies over the window's corner by design.
+    if (dynamic_cast<juce::ResizableCornerComponent*>(at) != nullptr)
+        return {};
+    // A component that ignores the mouse lets it through to what lies under it: only one that
+    // takes clicks covers.
+    if (at != c && !c->isParentOf(at))
+        return "covered by " + (at != nullptr ? at->getName() + " (" + typeid(*at).name() + ")" : juce::String("nothing"));
+    return {};
+}
+} // namespace
+
+juce::String why_not_reachable_at(juce::Component& c, juce::Point<int> local)
+{
+    if (!c.isShowing())
+        return "not showing";
+    auto* top = c.getTopLevelComponent();
+    return why_not_reachable_at(*top, top->getLocalPoint(&c, local), &c);
+}
+
 juce::String why_not_reachable(juce::Component& c)
 {
     if (!c.isShowing())
@@ -223,22 +261,8 @@ juce::String why_not_reachable(juce::Component& c)
                                                                {"bottom left", inner.getBottomLeft()},
                                                                {"bottom right", inner.getBottomRight()}};
     for (const auto& [where, point] : points)
-    {
-        for (auto* a = c.getParentComponent(); a != nullptr && a != top; a = a->getParentComponent())
-            if (!top->getLocalArea(a, a->getLocalBounds()).contains(point))
-                return juce::String("cut off at its ") + where + " by " + a->getName() + " (" + typeid(*a).name() + ")";
-        auto* at = top->getComponentAt(point);
-        // The editor's resize corner lies over the window's corner by design.
-        if (dynamic_cast<juce::ResizableCornerComponent*>(at) != nullptr)
-            continue;
-        if (at != &c && !c.isParentOf(at))
-        {
-            // A component that ignores the mouse lets it through to what lies under it: only one
-            // that takes clicks covers.
-            auto name = at != nullptr ? at->getName() + " (" + typeid(*at).name() + ")" : juce::String("nothing");
-            return juce::String("covered at its ") + where + " by " + name;
-        }
-    }
+        if (const auto why = why_not_reachable_at(*top, point, &c); why.isNotEmpty())
+            return why + " at its " + where;
     return {};
 }
 

@@ -48,6 +48,9 @@ public:
     bool click(juce::Component& c, std::optional<juce::Point<int>> local = {}, juce::ModifierKeys keys = {});
     /** A right click at the centre of `c`. */
     bool right_click(juce::Component& c);
+    /** A left press and release at `local` inside `c` through the peer of its window, with the
+        pointer moved there; nothing is pumped afterwards. False when `c` is not on the desktop. */
+    static bool press(juce::Component& c, juce::Point<int> local);
 
     /** The first showing button whose text is `text` anywhere in the frame, or null. */
     juce::Button* find_button(const juce::String& text) const;
@@ -64,6 +67,11 @@ private:
 /** Why `c` cannot be seen and used where it is: not showing, outside its top-level window, or
     covered at its centre by a component that is not part of it; empty when it can. */
 juce::String why_not_reachable(juce::Component& c);
+
+/** Why a click at the point `local` of `c` would not land on `c`: outside the top-level window,
+    cut off there by an ancestor's bounds, or covered there by a component that is not `c` or
+    inside it; empty when a click there lands on `c`. */
+juce::String why_not_reachable_at(juce::Component& c, juce::Point<int> local);
 
 /** The number of distinct colours `c` paints (a snapshot of its own bounds). */
 int colours_drawn(juce::Component& c);

@@ -3,9 +3,11 @@
 // click through the window's peer, every item is looked for where the grid shows it (turning the
 // grid's pages as a user does), checked to lie inside the window and every ancestor and to be
 // uncovered there, and clicked; the parameter must then hold the item's value.
-#include "ProductFrame.h"
+#include "ProductWindow.h"
 
 #include "controls/MultiCombo.h"
+#include "core/Interfaces.h"
+#include "midi/MIDIProcessor.h"
 #include "controls/MySlider.h"
 #include "pages/UIComponent_Section.h"
 #include "params/Parameter.h"
@@ -16,7 +18,7 @@
 #include <optional>
 #include <set>
 
-using tq_grid::Product_Frame;
+using tq_product::Product_Window;
 
 namespace
 {
@@ -58,7 +60,7 @@ qvr_midi::Parameter* parameter_of(qvr_gui::MultiCombo& combo)
 std::vector<List_Control> grid_controls(juce::Component& root, bool showing)
 {
     std::vector<List_Control> out;
-    for (auto* c : tq_grid::find_all(root, [](juce::Component& c)
+    for (auto* c : tq_product::find_all(root, [](juce::Component& c)
                                      { return dynamic_cast<qvr_gui::MultiCombo*>(&c) != nullptr; }))
     {
         auto& combo = dynamic_cast<qvr_gui::MultiCombo&>(*c);
@@ -75,14 +77,14 @@ std::vector<List_Control> grid_controls(juce::Component& root, bool showing)
 /** A click at the centre of `c` through the window's peer, and the messages it leads to. */
 void click(juce::Component& c)
 {
-    Product_Frame::click_at(c, c.getLocalBounds().getCentre());
+    Product_Window::press(c, c.getLocalBounds().getCentre());
     tq_test::pump_messages(20);
 }
 
 /** Opens the combo's grid as a user does: a click on the combo. */
 bool open_grid(qvr_gui::MultiCombo& combo)
 {
-    Product_Frame::click_at(combo, combo.getLocalBounds().getCentre());
+    Product_Window::press(combo, combo.getLocalBounds().getCentre());
     return tq_test::pump_messages_until([&] { return combo.popup.isShowing(); }, 2000);
 }
 
@@ -94,7 +96,7 @@ void dismiss(qvr_gui::MultiCombo& combo)
         return;
     auto* top = combo.popup.getTopLevelComponent();
     const auto grid = top->getLocalArea(&combo.popup, combo.popup.getLocalBounds());
-    Product_Frame::click_at(*top, {grid.getX() > 10 ? 2 : top->getWidth() - 3, 2});
+    Product_Window::press(*top, {grid.getX() > 10 ? 2 : top->getWidth() - 3, 2});
     tq_test::pump_messages_until([&] { return !combo.popup.isShowing(); }, 2000);
 }
 
@@ -130,13 +132,13 @@ juce::String choose(const List_Control& control, int item)
             dismiss(combo);
             return "no cell shows it and no page cell leads to it";
         }
-        if (const auto why = tq_grid::why_not_reachable(*page_cell, page_cell->getLocalBounds().getCentre());
+        if (const auto why = tq_product::why_not_reachable_at(*page_cell, page_cell->getLocalBounds().getCentre());
             why.isNotEmpty())
         {
             dismiss(combo);
             return "its page cell " + page_cell->getText() + " is " + why;
         }
-        Product_Frame::click_at(*page_cell, page_cell->getLocalBounds().getCentre());
+        Product_Window::press(*page_cell, page_cell->getLocalBounds().getCentre());
         cell = cell_showing(grid, item);
     }
     if (cell < 0)
@@ -145,13 +147,13 @@ juce::String choose(const List_Control& control, int item)
         return "no page shows it";
     }
     auto& label = *grid.get_cell(cell);
-    if (const auto why = tq_grid::why_not_reachable(label, label.getLocalBounds().getCentre());
+    if (const auto why = tq_product::why_not_reachable_at(label, label.getLocalBounds().getCentre());
         why.isNotEmpty())
     {
         dismiss(combo);
         return why;
     }
-    Product_Frame::click_at(label, label.getLocalBounds().getCentre());
+    Product_Window::press(label, label.getLocalBounds().getCentre());
     if (!tq_test::pump_messages_until(
             [&] { return !grid.isShowing() && control.parameter->get_value() == item; }, 2000))
     {
@@ -186,18 +188,18 @@ std::vector<juce::String> survey(const List_Control& control)
                 forward = cell;
             const int item = grid.first_item + i;
             if (item < (int)found.size() && cell_showing(grid, item) == i)
-                found[(size_t)item] = tq_grid::why_not_reachable(*cell, cell->getLocalBounds().getCentre());
+                found[(size_t)item] = tq_product::why_not_reachable_at(*cell, cell->getLocalBounds().getCentre());
         }
         if (forward == nullptr)
             break;
-        if (const auto why = tq_grid::why_not_reachable(*forward, forward->getLocalBounds().getCentre());
+        if (const auto why = tq_product::why_not_reachable_at(*forward, forward->getLocalBounds().getCentre());
             why.isNotEmpty())
         {
             for (int item = grid.first_item + grid.get_cell_count() - 1; item < (int)found.size(); ++item)
                 found[(size_t)item] = "its page cell is " + why;
             break;
         }
-        Product_Frame::click_at(*forward, forward->getLocalBounds().getCentre());
+        Product_Window::press(*forward, forward->getLocalBounds().getCentre());
     }
     dismiss(combo);
     return found;
@@ -229,10 +231,21 @@ List_Walk walk(const List_Control& control)
 struct Started_Product
 {
     tq_test::TempDataRoot data;
-    Product_Frame product;
+    Product_Window product;
 
     Started_Product()
     {
+        // The start-up has run (the MIDI processor runs) and, a moment later, the window has
+        // connected its controls to their parameters (the countdown to that has run out).
+        auto& w = product.window();
+        tq_test::pump_messages_until(
+            [&w]
+            {
+                auto* engine = w.get_app() != nullptr ? w.get_app()->get_midi_processor() : nullptr;
+                return engine != nullptr && engine->is_started() && w.get_start_countdown() == 0;
+            },
+            10000);
+        tq_test::pump_messages(100);
         if (auto* skip = find_button("Don't show Help at startup", {}))
             click(*skip);
     }
@@ -242,7 +255,7 @@ struct Started_Product
     juce::Array<juce::Button*> find_buttons(const juce::String& text, const juce::String& section)
     {
         juce::Array<juce::Button*> out;
-        for (auto* c : tq_grid::find_all(
+        for (auto* c : tq_product::find_all(
                  product.window(),
                  [&](juce::Component& c)
                  {
@@ -362,7 +375,7 @@ TEST(GridPopups, TheLargestListOffersAllOfItsItemsPageByPage)
             ++cells;
             xs.insert(cell->getX());
             ys.insert(cell->getY());
-            EXPECT_EQ(tq_grid::why_not_reachable(*cell, cell->getLocalBounds().getCentre()), juce::String())
+            EXPECT_EQ(tq_product::why_not_reachable_at(*cell, cell->getLocalBounds().getCentre()), juce::String())
                 << "cell " << i << " " << cell->getText();
         }
     EXPECT_EQ(cells, 60);
