@@ -108,6 +108,9 @@ void repaint(benchmark::State& state, bool vire)
     paint(*editor, image);
     for (auto _ : state)
     {
+        // Everything is painted again (a child that keeps its last frame is asked to repaint).
+        for (auto* child : editor->getChildren())
+            child->repaint();
         paint(*editor, image);
         benchmark::DoNotOptimize(image.getPixelAt(width / 2, height / 2));
     }

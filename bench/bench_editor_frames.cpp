@@ -3,7 +3,8 @@
 //
 //   ./build/bench/tq_bench --benchmark_filter=EditorFrame_
 //
-// "Repaint": a full paint of the opened 1700 by 730 editor page into an image, with the help the
+// "Repaint": a full paint of the opened 1700 by 730 editor page into an image (the whole main
+// window asked to repaint, so its kept frame is drawn again), with the help the
 // first start shows turned off as the user turns it off (BM_Editor_RepaintTonquillVire paints the
 // first start's dimmed page under the help). "KnobMove": one
 // knob of the editor page moves as a drag moves it (its value set with a synchronous
@@ -105,6 +106,14 @@ struct Open_Editor
             editor->sendLookAndFeelChange();
     }
 
+    /** The main window the editor shows (it keeps its last frame between paints). */
+    juce::Component* main_window() const
+    {
+        auto* base = dynamic_cast<qvr_audio_app::AudioProcessorEditor_Base*>(editor.get());
+        auto* gui = base != nullptr ? base->get_main_gui() : nullptr;
+        return gui != nullptr ? gui->get_component() : nullptr;
+    }
+
     void paint(juce::Rectangle<int> area = {0, 0, width, height})
     {
         juce::Graphics g(image);
@@ -149,9 +158,14 @@ void BM_EditorFrame_Repaint(benchmark::State& state)
     Open_Editor e((int)state.range(0));
     if (e.editor == nullptr)
         return state.SkipWithError("no editor");
+    auto* main = e.main_window();
+    if (main == nullptr)
+        return state.SkipWithError("no main window");
     e.paint();
     for (auto _ : state)
     {
+        // The whole window is painted again, as after a skin change, a resize or a zoom.
+        main->repaint();
         e.paint();
         benchmark::DoNotOptimize(e.image.getPixelAt(width / 2, height / 2));
     }

@@ -22,11 +22,6 @@ constexpr juce::uint32 slot_colour = 0xff555555, highlight_colour = 0xff909090;
 constexpr int select_mode = 8;
 constexpr int slots_per_column = 16;
 
-qvr_app::AppState* state_of(qvr_midi::MIDIProcessor* midi)
-{
-    auto* app = midi != nullptr ? midi->get_app() : nullptr;
-    return app != nullptr ? app->get_app_state() : nullptr;
-}
 } // namespace
 
 //==================================================================================================
@@ -48,7 +43,7 @@ PreviewFileBrowserComponent::PreviewFileBrowserComponent(qvr_midi::MIDIProcessor
                                  qvr_platform::Folders::documents(), nullptr, nullptr),
       midi(processor), owner(o)
 {
-    if (auto* state = state_of(midi))
+    if (auto* state = (midi != nullptr ? midi->get_app_state() : nullptr))
     {
         const auto path = state->get_property_or("audition_path", juce::String()).toString();
         // Only an absolute folder that exists becomes the root.
@@ -131,7 +126,7 @@ bool PreviewFileBrowserComponent::isFileSuitable(const juce::File& file) const
 
 void PreviewFileBrowserComponent::root_changed(const juce::File& root)
 {
-    if (auto* state = state_of(midi))
+    if (auto* state = (midi != nullptr ? midi->get_app_state() : nullptr))
         state->set_property("audition_path", root.getFullPathName(), true);
 }
 

@@ -38,11 +38,6 @@ bool is_clean_dump(const std::vector<juce::uint8>& bytes)
     return true;
 }
 
-qvr_app::AppState* state_of(qvr_midi::MIDIProcessor* engine)
-{
-    auto* app = engine != nullptr ? engine->get_app() : nullptr;
-    return app != nullptr ? app->get_app_state() : nullptr;
-}
 } // namespace
 
 FileBrowserComponent::FileBrowserComponent()
@@ -96,7 +91,7 @@ void FileBrowserComponent::set_target(qvr_midi::MIDIProcessor* new_engine, qvr_m
         cache.clear();
         cache_enabled = true;
     }
-    const auto* state = state_of(engine);
+    const auto* state = (engine != nullptr ? engine->get_app_state() : nullptr);
     const auto path = state != nullptr ? state->get_property("audition_path").toString() : juce::String();
     if (path.isNotEmpty() && juce::File::isAbsolutePath(path) && juce::File(path).isDirectory())
         setRoot(juce::File(path));
@@ -182,7 +177,7 @@ void FileBrowserComponent::file_chosen(const juce::File& file)
 {
     if (file.isDirectory())
     {
-        if (auto* state = state_of(engine))
+        if (auto* state = (engine != nullptr ? engine->get_app_state() : nullptr))
         {
             state->set_property("audition_path", file.getFullPathName());
             state->save(true);

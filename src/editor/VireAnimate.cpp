@@ -7,21 +7,6 @@
 namespace qvr_tq::Vire
 {
 
-namespace
-{
-qvr_midi::Parameters* table_of(qvr_gui::SynthMain_Interface& page)
-{
-    auto* app = page.get_app();
-    return app != nullptr ? app->get_parameters() : nullptr;
-}
-
-qvr_app::AppState* state_of(qvr_gui::SynthMain_Interface& page)
-{
-    auto* app = page.get_app();
-    return app != nullptr ? app->get_app_state() : nullptr;
-}
-} // namespace
-
 Animate::Animate(qvr_gui::SynthMain_Interface& page)
     : UIComponent_Section(page, "/animate", "Animate", 45, default_options()),
       envelope1(table_of(page), state_of(page)), envelope2(table_of(page), state_of(page))

@@ -10,18 +10,6 @@ namespace qvr_tq::Vire
 
 namespace
 {
-qvr_midi::Parameters* table_of(qvr_gui::SynthMain_Interface& page)
-{
-    auto* app = page.get_app();
-    return app != nullptr ? app->get_parameters() : nullptr;
-}
-
-qvr_app::AppState* state_of(qvr_gui::SynthMain_Interface& page)
-{
-    auto* app = page.get_app();
-    return app != nullptr ? app->get_app_state() : nullptr;
-}
-
 UIComponent_Section::Options env_options(int index)
 {
     auto o = UIComponent_Section::default_options(index);

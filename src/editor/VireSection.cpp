@@ -11,6 +11,18 @@
 namespace qvr_tq::Vire
 {
 
+qvr_midi::Parameters* table_of(qvr_gui::SynthMain_Interface& page)
+{
+    auto* app = page.get_app();
+    return app != nullptr ? app->get_parameters() : nullptr;
+}
+
+qvr_app::AppState* state_of(qvr_gui::SynthMain_Interface& page)
+{
+    auto* app = page.get_app();
+    return app != nullptr ? app->get_app_state() : nullptr;
+}
+
 
 UIComponent_Section::Options UIComponent_Section::default_options(int instance)
 {

@@ -7,6 +7,11 @@
 namespace qvr_tq::Vire
 {
 
+/** The parameter table of `page`'s application, or null without one. */
+qvr_midi::Parameters* table_of(qvr_gui::SynthMain_Interface& page);
+/** The settings of `page`'s application, or null without one. */
+qvr_app::AppState* state_of(qvr_gui::SynthMain_Interface& page);
+
 /** The edition's base of every section panel of the editor page: the framework section with the
     operation mode and the firmware 2.1 flag read at construction, the phone look of the header,
     the edition's header font height and button width, and the mirror of a user edit from one

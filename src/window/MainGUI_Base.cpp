@@ -10,6 +10,7 @@
 #include "core/Layout.h"
 #include "core/ProcessFlag.h"
 #include "core/ProcessWide.h"
+#include "core/Skins.h"
 #include "core/Storage.h"
 #include "midi/KeyboardOutput.h"
 #include "midi/MIDIProcessor.h"
@@ -411,7 +412,11 @@ void MainGUI_Base::presets_loaded_async()
 
 void MainGUI_Base::shown()
 {
-    repaint();
+    // A window that comes back keeps its last frame, and every change since asked to repaint its
+    // part of it; a skin chosen meanwhile (the skin is the process's, another instance may have
+    // changed it) repaints all of it.
+    if (qvr_app::get_current_skin().renderer.get() != drawn_skin)
+        repaint();
 }
 
 void MainGUI_Base::refresh_from_edit_buffer(int, bool)
@@ -804,6 +809,7 @@ void MainGUI_Base::show_help(bool on)
 
 void MainGUI_Base::paint(juce::Graphics& g)
 {
+    drawn_skin = qvr_app::get_current_skin().renderer.get();
     g.fillAll(juce::Colours::black);
 }
 

@@ -833,6 +833,8 @@ private:
     std::atomic<bool> presets_loaded_flag{false};
     bool browse_enabled = false;
     bool help_shown = false;
+    // The renderer of the skin the window was last painted in (compared, never used).
+    const void* drawn_skin = nullptr;
     juce::String update_text;
     bool update_notice_raised = false;
     int start_countdown = 0;

@@ -8,6 +8,7 @@
 #include "midi/MIDIProcessor.h"
 #include "midi/sysex/Sysex_Processor.h"
 #include "platform/Folders.h"
+#include "shell/gui/AudioProcessorEditor_Base.h"
 #include "window/MainGUI_Base.h"
 
 namespace tq_window
@@ -50,7 +51,8 @@ Window_Rig::Window_Rig(bool zurezu, juce::StringPairArray settings, const juce::
     tq_test::preset_user_properties(settings, zurezu ? "Tonquill-Zurezu" : "Tonquill-Vire");
 
     juce::AudioProcessor::setTypeOfNextNewPlugin(type);
-    processor = std::make_unique<qvr_tq::Vire::AudioProcessor>();
+    // The editor a host opens is the plug-in's own.
+    processor = std::make_unique<qvr_tq::Vire::AudioProcessor>(&qvr_audio_app::create_editor_for);
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
     app = processor->get_app();
     processor->post_create();

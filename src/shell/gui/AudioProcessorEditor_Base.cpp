@@ -1,5 +1,6 @@
 #include "shell/gui/AudioProcessorEditor_Base.h"
 
+#include "controls/RetainedFrame.h"
 #include "presets/Presets.h"
 #include "shell/AudioApp_Base.h"
 #include "shell/AudioProcessor_Base.h"
@@ -61,8 +62,12 @@ void AudioProcessorEditor_Base::attach_main_gui(bool resize)
     if (gui == nullptr)
         return;
     if (auto* component = gui->get_component())
+    {
+        // The main window outlives this editor: its last frame is kept for the next editor.
+        qvr_gui::RetainedFrame::install(*component);
         if (component->getParentComponent() != this)
             addAndMakeVisible(component);
+    }
     gui->shown();
     if (resize)
     {
