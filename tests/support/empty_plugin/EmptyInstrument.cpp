@@ -3,6 +3,8 @@
 // benchmarks and the test host compare instance creation, memory and block processing against.
 // Built twice: without parameters, and with TQ_EMPTY_PARAMETERS plain float parameters, as many host
 // parameters as the product's, so the cost the wrapper spends per parameter is on both sides.
+// Its editor only fills the size of the product's editor page with one colour: the yardstick of
+// opening an editor in a host.
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #ifndef TQ_EMPTY_PARAMETERS
@@ -11,6 +13,18 @@
 
 namespace
 {
+
+class EmptyEditor : public juce::AudioProcessorEditor
+{
+public:
+    explicit EmptyEditor(juce::AudioProcessor& processor) : juce::AudioProcessorEditor(processor)
+    {
+        setOpaque(true);
+        setSize(1700, 730);
+    }
+
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xff2a5d8f)); }
+};
 
 class EmptyInstrument : public juce::AudioProcessor
 {
@@ -36,8 +50,8 @@ public:
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return new EmptyEditor(*this); }
+    bool hasEditor() const override { return true; }
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram(int) override {}
