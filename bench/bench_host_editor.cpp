@@ -1,0 +1,340 @@
+// The editor opened as a host opens it: the built VST3 loaded through JUCE's hosting classes, its
+// editor put into a desktop window as JUCE's AudioPluginHost does (a DocumentWindow holding the
+// host's view of the plug-in's editor, made visible), side by side with the empty instruments
+// built the same way (tests/support/empty_plugin, whose editor fills the size of our editor page
+// with one colour). Needs an X display (without one the benchmarks are skipped):
+//
+//   Xvfb :74 -screen 0 1920x1200x24 -nolisten tcp &
+//   DISPLAY=:74 ./build/bench/tq_bench --benchmark_filter=HostEditor_
+//
+// "FirstOpen": a freshly loaded instance, the only one of its plug-in in the process (prepared,
+// and left to settle for half a second as a host plays it before the user opens the editor), opens
+// its editor. "Reopen": the window and the editor are deleted and the same instance opens its
+// editor again.
+//
+// The hosted editor lives in an X window of the plug-in's own inside the host's window (the host's
+// embedding window holds it), painted by the plug-in's own copy of JUCE, so the host cannot call
+// its paint. Each open is timed from the host's first call (createEditorIfNeeded):
+//   "calls_ms": until the host's calls returned (createEditorIfNeeded, the window, setVisible);
+//   "attached_ms": until the host's calls have returned and the host's message loop has run until
+//       the X server shows the plug-in's window mapped inside the host's window (the plug-in's
+//       copy of JUCE creates and maps its window during the host's calls, on a display connection
+//       of its own, which it opens first when no other instance of the plug-in has one);
+//   "first_frame_ms": until the X server shows the plug-in's first painted frame in that window:
+//       two rows and a column of its pixels, read back from the server after each message the
+//       loop handles, all show something else than the backdrop the benchmarks put below every
+//       window (the host's and the plug-in's windows have no background of their own, so until
+//       the plug-in paints, its window shows the backdrop's colour). The plug-in paints from its
+//       vblank timer, so this waits for that timer (up to one display frame, "vblank_hz" below;
+//       JUCE uses 100 Hz when the display tells no rate, as Xvfb's does not) on top of the paint
+//       itself and its transfer to the server.
+// The three are medians over the iterations, "first_frame_max_ms" the slowest (for FirstOpen
+// usually the first, which also pays what the process does once); the time column is the mean of
+// first_frame_ms. "x_errors" counts the X errors seen (on a bare Xvfb, without a window manager,
+// both copies of JUCE get BadAtom answers to some of their property requests). Goals for our
+// plug-in: first open at most 100 ms, re-open at most 10 ms (medians).
+#if defined(TQ_VST3_PATH) && defined(TQ_EMPTY_VST3_PATH) && defined(TQ_EMPTY_PARAMS_VST3_PATH)
+
+#include "BenchSupport.h"
+#include "display/X11Probe.h"
+
+#include <benchmark/benchmark.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+}
+
+// A named namespace: the benchmarks are compiled in unity batches.
+namespace host_editor
+{
+using Clock = std::chrono::steady_clock;
+
+constexpr double give_up_ms = 5000.0;
+
+double ms_since(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::unique_ptr<juce::AudioPluginInstance> load(const char* bundle)
+{
+    tq_bench::bench_data_root();
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile(types, bundle);
+    if (types.isEmpty())
+        return nullptr;
+    juce::String error;
+    return format.createInstanceFromDescription(*types[0], 48000.0, 512, error);
+}
+
+/** One turn of the host's message loop: handles a waiting message (the host's own, or the
+    plug-in's, which reach the host's loop through the run loop the host gives the plug-in's view),
+    or waits a moment when there is none. */
+void pump_once()
+{
+    if (!juce::dispatchNextMessageOnSystemQueue(true))
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
+
+void pump_for(double ms)
+{
+    const auto start = Clock::now();
+    while (ms_since(start) < ms)
+        pump_once();
+}
+
+/** The host's window around a plug-in's editor, as AudioPluginHost's plug-in window. */
+class Host_Window : public juce::DocumentWindow
+{
+public:
+    explicit Host_Window(juce::AudioProcessorEditor* editor)
+        : juce::DocumentWindow("Tonquill-Vire bench host", juce::Colours::lightgrey,
+                               juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton)
+    {
+        setContentOwned(editor, true);
+        setResizable(editor->isResizable(), false);
+        setTopLeftPosition(40, 40);
+    }
+
+    void closeButtonPressed() override {}
+};
+
+struct Open_Result
+{
+    const char* failure = nullptr;
+    double calls_ms = 0.0, attached_ms = 0.0, first_frame_ms = 0.0;
+    int width = 0, height = 0;
+};
+
+/** Opens the instance's editor in a new host window (kept in `window`) and waits for the plug-in's
+    window to be attached and then to show its first frame. */
+Open_Result open_editor(juce::AudioPluginInstance& instance, std::unique_ptr<Host_Window>& window, tq_bench::X11Probe& probe)
+{
+    Open_Result result;
+    const auto start = Clock::now();
+    auto* editor = instance.createEditorIfNeeded();
+    if (editor == nullptr)
+    {
+        result.failure = "the plug-in gave no editor";
+        return result;
+    }
+    window = std::make_unique<Host_Window>(editor);
+    window->setVisible(true);
+    result.calls_ms = ms_since(start);
+    tq_bench::X11Probe::install_error_handler(); // the plug-in's JUCE has installed its own by now
+    auto* peer = window->getPeer();
+    if (peer == nullptr)
+    {
+        result.failure = "the host's window is not on the desktop";
+        return result;
+    }
+    const auto top = (unsigned long)(juce::pointer_sized_uint)peer->getNativeHandle();
+
+    unsigned long plugin = 0;
+    for (bool viewable = false;;)
+    {
+        plugin = probe.embedded_window(top, viewable);
+        if (plugin != 0 && viewable)
+            break;
+        if (ms_since(start) > give_up_ms)
+        {
+            result.failure = "the plug-in's window was never shown inside the host's window";
+            return result;
+        }
+        pump_once();
+    }
+    result.attached_ms = ms_since(start);
+
+    if (!probe.size_of(plugin, result.width, result.height))
+    {
+        result.failure = "the plug-in's window went away";
+        return result;
+    }
+    // Until the plug-in paints, its window shows the probe's backdrop (checked once more after each
+    // message, as the paint can come in the same turn of the loop as the window).
+    while (probe.backdrop_pixels(plugin, result.width, result.height) != 0)
+    {
+        if (ms_since(start) > give_up_ms)
+        {
+            result.failure = "the plug-in's window showed no frame";
+            return result;
+        }
+        pump_once();
+    }
+    result.first_frame_ms = ms_since(start);
+    return result;
+}
+
+/** A loaded and prepared instance after half a second of blocks, as a host plays it before the
+    user opens its editor (its start-up work posted to its messages is done by then). */
+std::unique_ptr<juce::AudioPluginInstance> load_and_settle(const char* bundle)
+{
+    auto instance = load(bundle);
+    if (instance == nullptr)
+        return nullptr;
+    instance->prepareToPlay(48000.0, 512);
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    const auto start = Clock::now();
+    while (ms_since(start) < 500.0)
+    {
+        instance->processBlock(buffer, midi);
+        midi.clear();
+        pump_once();
+    }
+    return instance;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const auto n = values.size();
+    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+/** Collects the figures of each open and reports their medians. */
+struct Figures
+{
+    std::vector<double> calls, attached, frames;
+    int width = 0, height = 0;
+
+    void add(benchmark::State& state, const Open_Result& open)
+    {
+        state.SetIterationTime(open.first_frame_ms / 1000.0);
+        calls.push_back(open.calls_ms);
+        attached.push_back(open.attached_ms);
+        frames.push_back(open.first_frame_ms);
+        width = open.width;
+        height = open.height;
+    }
+
+    void report(benchmark::State& state, int x_errors_before) const
+    {
+        state.counters["calls_ms"] = median(calls);
+        state.counters["attached_ms"] = median(attached);
+        state.counters["first_frame_ms"] = median(frames);
+        state.counters["first_frame_max_ms"] = frames.empty() ? 0.0 : *std::max_element(frames.begin(), frames.end());
+        state.counters["width"] = width;
+        state.counters["height"] = height;
+        const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        state.counters["vblank_hz"] = display != nullptr ? display->verticalFrequencyHz.value_or(0.0) : 0.0;
+        state.counters["x_errors"] = tq_bench::X11Probe::error_count() - x_errors_before;
+    }
+};
+
+/** Closes the host's window (which deletes the editor, as a host closing it) and lets both sides
+    finish what the close posted. */
+void close_editor(std::unique_ptr<Host_Window>& window)
+{
+    window.reset();
+    pump_for(100.0);
+}
+
+bool has_display(benchmark::State& state)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+    {
+        state.SkipWithError("needs a display (DISPLAY=:74 with Xvfb :74 running)");
+        return false;
+    }
+    return true;
+}
+
+void first_open(benchmark::State& state, const char* bundle)
+{
+    if (!has_display(state))
+        return;
+    tq_bench::X11Probe probe;
+    if (!probe.ok())
+        return state.SkipWithError("the display cannot be opened");
+    const int errors_before = tq_bench::X11Probe::error_count();
+    Figures figures;
+    for (auto _ : state)
+    {
+        auto instance = load_and_settle(bundle);
+        if (instance == nullptr)
+        {
+            state.SkipWithError("the plug-in did not load");
+            break;
+        }
+        std::unique_ptr<Host_Window> window;
+        const auto open = open_editor(*instance, window, probe);
+        if (open.failure != nullptr)
+        {
+            state.SkipWithError(open.failure);
+            break;
+        }
+        figures.add(state, open);
+        close_editor(window);
+        instance->releaseResources();
+        instance.reset();
+        pump_for(50.0);
+    }
+    figures.report(state, errors_before);
+}
+
+void reopen(benchmark::State& state, const char* bundle)
+{
+    if (!has_display(state))
+        return;
+    tq_bench::X11Probe probe;
+    if (!probe.ok())
+        return state.SkipWithError("the display cannot be opened");
+    const int errors_before = tq_bench::X11Probe::error_count();
+    auto instance = load_and_settle(bundle);
+    if (instance == nullptr)
+        return state.SkipWithError("the plug-in did not load");
+    std::unique_ptr<Host_Window> window;
+    if (const auto first = open_editor(*instance, window, probe); first.failure != nullptr)
+        return state.SkipWithError(first.failure);
+    pump_for(300.0); // the user looks at the opened editor before closing it
+    Figures figures;
+    for (auto _ : state)
+    {
+        close_editor(window);
+        const auto open = open_editor(*instance, window, probe);
+        if (open.failure != nullptr)
+        {
+            state.SkipWithError(open.failure);
+            break;
+        }
+        figures.add(state, open);
+    }
+    close_editor(window);
+    instance->releaseResources();
+    instance.reset();
+    pump_for(50.0);
+    figures.report(state, errors_before);
+}
+
+void BM_HostEditor_FirstOpenEmptyJucePlugin(benchmark::State& state) { first_open(state, TQ_EMPTY_VST3_PATH); }
+void BM_HostEditor_FirstOpenEmptyParamsJucePlugin(benchmark::State& state) { first_open(state, TQ_EMPTY_PARAMS_VST3_PATH); }
+void BM_HostEditor_FirstOpenTonquillVire(benchmark::State& state) { first_open(state, TQ_VST3_PATH); }
+void BM_HostEditor_ReopenEmptyJucePlugin(benchmark::State& state) { reopen(state, TQ_EMPTY_VST3_PATH); }
+void BM_HostEditor_ReopenEmptyParamsJucePlugin(benchmark::State& state) { reopen(state, TQ_EMPTY_PARAMS_VST3_PATH); }
+void BM_HostEditor_ReopenTonquillVire(benchmark::State& state) { reopen(state, TQ_VST3_PATH); }
+
+BENCHMARK(BM_HostEditor_FirstOpenEmptyJucePlugin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_HostEditor_FirstOpenEmptyParamsJucePlugin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_HostEditor_FirstOpenTonquillVire)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_HostEditor_ReopenEmptyJucePlugin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_HostEditor_ReopenEmptyParamsJucePlugin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_HostEditor_ReopenTonquillVire)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace host_editor
+
+#endif
