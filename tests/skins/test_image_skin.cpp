@@ -132,6 +132,38 @@ TEST(ImageSkin, DrawsTheFrameOfTheValueAtEverySize)
         }
 }
 
+TEST(ImageSkin, StripsDecodedAheadOfTheFirstPaintAreTheStripsItDraws)
+{
+    // An opening editor starts decoding the strips before it builds its window; the first knob
+    // paint takes them, logged as a load from the file.
+    Fixture fixture;
+    Log_Capture log;
+    fixture.skin->get_images()->start_loading_knob_images();
+    for (const bool bipolar : {false, true})
+    {
+        Test_Slider slider(juce::Slider::RotaryHorizontalVerticalDrag, bipolar ? -64 : 0, bipolar ? 63 : 127,
+                           bipolar ? 63 : 64, bipolar);
+        const auto pixel = centre_pixel(knob(fixture.skin, slider, 40), 40);
+        EXPECT_EQ(pixel.getRed(), bipolar ? 127 : 64);
+        EXPECT_EQ(bipolar ? pixel.getBlue() : pixel.getGreen(), 255 - pixel.getRed()) << "from the right strip";
+    }
+    ASSERT_EQ(log.lines.size(), 2);
+    for (const auto& line : log.lines)
+        EXPECT_TRUE(line.startsWith("Loading asset: " + fixture.temp.folder.getFullPathName())) << line;
+    fixture.skin->get_images()->start_loading_knob_images(); // loaded: nothing more to decode
+
+    // Strips that cannot be decoded are looked for on the first paint as before, and logged.
+    Temp_Folder empty;
+    auto missing = Fixture::make_skin(empty.folder.getChildFile("nowhere"), true);
+    log.lines.clear();
+    missing->get_images()->start_loading_knob_images();
+    Test_Slider slider(juce::Slider::RotaryHorizontalVerticalDrag, 0, 127, 90);
+    knob(missing, slider, 60);
+    ASSERT_EQ(log.lines.size(), 2);
+    for (const auto& line : log.lines)
+        EXPECT_TRUE(line.startsWith("*** Cannot load asset: ")) << line;
+}
+
 TEST(ImageSkin, SmallKnobsAreResampledOncePerSizeAndFrame)
 {
     Fixture fixture;

@@ -58,8 +58,41 @@ void Skin_Images::load_knob_images()
     if (knob.loaded)
         return;
     knob.loaded = true;
+    if (knob_decoding.valid())
+    {
+        auto [normal, bipolar] = knob_decoding.get();
+        auto take = [this](juce::Image& decoded, const juce::String& name)
+        {
+            if (!decoded.isValid())
+                return load_asset(name);
+            juce::Logger::writeToLog("Loading asset: " + asset_file(name).getFullPathName());
+            return decoded;
+        };
+        knob.normal = take(normal, knob.normal_name);
+        knob.bipolar = take(bipolar, knob.bipolar_name);
+        return;
+    }
     knob.normal = load_asset(knob.normal_name);
     knob.bipolar = load_asset(knob.bipolar_name);
+}
+
+void Skin_Images::start_loading_knob_images()
+{
+    if (knobs.isEmpty() || knobs.getReference(0).loaded || knob_decoding.valid())
+        return;
+    const auto& knob = knobs.getReference(0);
+    const auto normal = asset_file(knob.normal_name), bipolar = asset_file(knob.bipolar_name);
+    // Each strip is decoded on a thread of its own; a file that cannot be read is loaded (and its
+    // failure logged) on the message thread as before.
+    knob_decoding = std::async(std::launch::async,
+                               [normal, bipolar]
+                               {
+                                   auto decode = [](const juce::File& file)
+                                   { return file.existsAsFile() ? juce::ImageFileFormat::loadFrom(file) : juce::Image(); };
+                                   auto second = std::async(std::launch::async, decode, bipolar);
+                                   auto first = decode(normal);
+                                   return std::make_pair(first, second.get());
+                               });
 }
 
 juce::File Skin_Images::asset_file(const juce::String& name) const

@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <future>
+#include <utility>
+
 namespace qvr_gui
 {
 
@@ -69,8 +72,13 @@ struct Skin_Images
                     const juce::String& slot_h_name, const juce::String& fill_h_name,
                     const juce::String& cap_h_name);
 
-    /** Loads the first knob entry's strips once. */
+    /** Loads the first knob entry's strips once (taking what start_loading_knob_images decoded). */
     void load_knob_images();
+
+    /** Starts decoding the first knob entry's strips on a worker thread, so that they are ready
+        when the first knob paints (nothing when they are loaded or being decoded). The strips are
+        the skin's largest pictures; an editor that opens starts them before it builds its window. */
+    void start_loading_knob_images();
 
     /** The image file `name` of this skin's folder, or an empty image (each outcome logged). */
     juce::Image load_asset(const juce::String& name);
@@ -84,6 +92,10 @@ struct Skin_Images
     juce::Array<KnobImages> knobs;
     juce::Array<FaderImages> faders;
     juce::Array<ButtonImage> buttons;
+
+private:
+    /** The strips being decoded (normal, bipolar); invalid when none are. */
+    std::future<std::pair<juce::Image, juce::Image>> knob_decoding;
 };
 
 /** `source` with every alpha multiplied by `factor` (an empty image stays empty). */

@@ -1,6 +1,9 @@
 #include "shell/gui/AudioProcessorEditor_Base.h"
 
 #include "controls/RetainedFrame.h"
+#include "controls/skins/Skin_Images.h"
+#include "controls/skins/Skin_Renderer.h"
+#include "core/Skins.h"
 #include "presets/Presets.h"
 #include "shell/AudioApp_Base.h"
 #include "shell/AudioProcessor_Base.h"
@@ -127,6 +130,10 @@ void AudioProcessorEditor_Base::resized()
 
 juce::AudioProcessorEditor* create_editor_for(AudioProcessor_Base& processor)
 {
+    // The skin's knob strips decode while the window is built.
+    if (auto skin = qvr_app::get_current_skin(); skin.renderer != nullptr)
+        if (auto* images = skin.renderer->get_images())
+            images->start_loading_knob_images();
     auto* editor = new AudioProcessorEditor_Base(processor);
     auto* app = processor.get_app();
 
