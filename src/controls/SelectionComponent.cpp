@@ -8,10 +8,32 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <tuple>
 
 namespace qvr_gui
 {
+
+namespace
+{
+/** The width of `text` in `font`, kept per font and text: a page's grids measure the same lists
+    (destinations, waves, notes) again and again, when they are built and when the skin changes.
+    Message thread, like the grids. */
+float text_width(const juce::Font& font, const juce::String& text)
+{
+    using Key = std::tuple<juce::String, juce::String, float, float, float, juce::String>;
+    static std::map<Key, float> widths;
+    Key key{font.getTypefaceName(), font.getTypefaceStyle(), font.getHeight(), font.getHorizontalScale(),
+            font.getExtraKerningFactor(), text};
+    if (auto found = widths.find(key); found != widths.end())
+        return found->second;
+    if (widths.size() >= 50000)
+        widths.clear();
+    const float width = font.getStringWidthFloat(text);
+    widths.emplace(std::move(key), width);
+    return width;
+}
+} // namespace
 
 SelectionComponent::Options
 SelectionComponent::Options::from_combo_layout(const qvr_midi::ComboLayout& layout)
@@ -533,8 +555,8 @@ bool SelectionComponent::measure_texts(bool store)
     for (int i = 0; i < juce::jmin(items.size(), cell_count); ++i)
         if (items[i].isNotEmpty())
             widest =
-                juce::jmax(widest, (int)std::ceil((i < (int)cells.size() ? cells[(size_t)i]->getFont() : cell_font)
-                                                       .getStringWidthFloat(items[i])));
+                juce::jmax(widest, (int)std::ceil(text_width(
+                                       i < (int)cells.size() ? cells[(size_t)i]->getFont() : cell_font, items[i])));
     if (options.auto_width)
     {
         int w = widest;

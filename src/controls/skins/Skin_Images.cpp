@@ -87,8 +87,9 @@ void Skin_Images::start_loading_knob_images()
     knob_decoding = std::async(std::launch::async,
                                [normal, bipolar]
                                {
+                                   // Through the image cache, as load_asset loads (the cache locks).
                                    auto decode = [](const juce::File& file)
-                                   { return file.existsAsFile() ? juce::ImageFileFormat::loadFrom(file) : juce::Image(); };
+                                   { return file.existsAsFile() ? juce::ImageCache::getFromFile(file) : juce::Image(); };
                                    auto second = std::async(std::launch::async, decode, bipolar);
                                    auto first = decode(normal);
                                    return std::make_pair(first, second.get());
