@@ -109,7 +109,7 @@ public:
             if (!notify)
                 read_control_value(*p, button, value);
             button->setToggleState(value != 0, notification(notify));
-            const auto& texts = p->button_layout.texts;
+            const auto& texts = p->extras().button_layout.texts;
             if (value == 0 && texts.size() > 0)
                 button->setButtonText(texts[0]);
             else if (value != 0 && texts.size() > 1)
@@ -147,7 +147,7 @@ public:
     bool show_button_text(Parameter& p, int value) const override
     {
         auto* button = dynamic_cast<juce::TextButton*>(p.get_control());
-        const auto& texts = p.button_layout.texts;
+        const auto& texts = p.extras().button_layout.texts;
         if (button == nullptr || texts.size() == 0)
             return false;
         button->setButtonText(value != 0 && texts.size() > 1 ? texts[1] : texts[0]);

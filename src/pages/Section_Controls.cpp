@@ -27,8 +27,8 @@ int ceil_div(int a, int b)
 SelectionComponent::Options grid_options(UIComponent_Section& section, const qvr_midi::Parameter& p,
                                          juce::Component& control)
 {
-    auto options = SelectionComponent::Options::from_combo_layout(p.combo_layout);
-    options.cols = p.combo_layout.columns == -1 ? 1 : p.combo_layout.columns;
+    auto options = SelectionComponent::Options::from_combo_layout(p.extras().combo_layout);
+    options.cols = p.extras().combo_layout.columns == -1 ? 1 : p.extras().combo_layout.columns;
     auto* window = section.get_window();
     const int f = window != nullptr ? window->get_combo_font_size() : -1;
     if (f != -1)
@@ -41,8 +41,8 @@ SelectionComponent::Options grid_options(UIComponent_Section& section, const qvr
         }
         control.getProperties().set("font_size", f);
     }
-    if (p.combo_layout.main_grid)
-        options.auto_width = p.combo_layout.auto_width;
+    if (p.extras().combo_layout.main_grid)
+        options.auto_width = p.extras().combo_layout.auto_width;
     return options;
 }
 
@@ -103,7 +103,7 @@ std::unique_ptr<UIControl> build_control(UIComponent_Section& section, int kind,
         slider.display_min = p->display_min;
         slider.display_max = p->display_max;
         if (kind == 1)
-            slider.value_names = p->slider_texts;
+            slider.value_names = p->extras().slider_texts;
         slider.UIControl::listener = mapping;
         control->UIControl::listener = mapping;
         caption_options(*control);
@@ -113,9 +113,9 @@ std::unique_ptr<UIControl> build_control(UIComponent_Section& section, int kind,
             options.width_from_owner = true;
             options.fill_combo = true;
             const int names = p->value_names.size();
-            options.rows = p->combo_layout.rows != -1 ? p->combo_layout.rows : ceil_div(names, options.cols);
-            slider.create_value_combo(&section, p->value_names, options, p->combo_layout.number_b,
-                                      p->combo_layout.font_height, p->combo_layout.number_c);
+            options.rows = p->extras().combo_layout.rows != -1 ? p->extras().combo_layout.rows : ceil_div(names, options.cols);
+            slider.create_value_combo(&section, p->value_names, options, p->extras().combo_layout.number_b,
+                                      p->extras().combo_layout.font_height, p->extras().combo_layout.number_c);
             if (slider.value_combo != nullptr)
                 slider.value_combo->move_popup(&section, grid_holder(section, copy_mode));
         }
@@ -169,7 +169,7 @@ std::unique_ptr<UIControl> build_control(UIComponent_Section& section, int kind,
     case 5:
     {
         auto button = std::make_unique<MyTextButton>(caption);
-        button->set_toggle(true, p->button_layout.texts);
+        button->set_toggle(true, p->extras().button_layout.texts);
         auto* window = section.get_window();
         // The parameter's own font and colour, else the window's.
         int font = p->button_font_height;
@@ -201,7 +201,7 @@ std::unique_ptr<UIControl> build_control(UIComponent_Section& section, int kind,
             for (const auto& entry : p->value_list.entries)
                 names.add(entry.name);
         // The parameter's rows, else one row with a button of weight 1.0 per value.
-        const auto& look = p->radio_layout;
+        const auto& look = p->extras().radio_layout;
         if (look.rows.empty())
             radio->set_values(look.direction, {std::vector<float>((size_t)names.size(), 1.0f)}, {});
         else

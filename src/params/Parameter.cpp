@@ -46,6 +46,21 @@ std::unique_ptr<Parameter> Parameter::make_placeholder(const juce::String& name,
     return std::unique_ptr<Parameter>(new Parameter(PlaceholderTag{}, name, host_slot));
 }
 
+const Parameter::Extras& Parameter::extras() const noexcept
+{
+    static const Extras defaults;
+    return shared_extras != nullptr ? *shared_extras : defaults;
+}
+
+Parameter::Extras& Parameter::edit_extras()
+{
+    if (shared_extras == nullptr)
+        shared_extras = std::make_shared<Extras>();
+    else if (shared_extras.use_count() > 1)
+        shared_extras = std::make_shared<Extras>(*shared_extras);
+    return *shared_extras;
+}
+
 Parameter::~Parameter()
 {
     // The timer (if any) stops in its own destructor; the alive token expires with the record, so
@@ -160,7 +175,7 @@ Parameter& Parameter::set_value_items(const ValueList& list, const ComboLayout& 
 {
     value_list = list;
     max = list.size() - 1;
-    combo_layout = layout;
+    edit_extras().combo_layout = layout;
     value_list_flag = true;
     control_kind = 3;
     return *this;
@@ -170,7 +185,7 @@ Parameter& Parameter::set_value_names(const juce::StringArray& names, const Comb
 {
     value_names = names;
     max = names.size() - 1;
-    combo_layout = layout;
+    edit_extras().combo_layout = layout;
     value_list_flag = true;
     control_kind = 3;
     return *this;
@@ -180,7 +195,7 @@ Parameter& Parameter::set_value_grid(const juce::StringArray& names, const Combo
 {
     value_names = names;
     max = names.size() - 1;
-    combo_layout = layout;
+    edit_extras().combo_layout = layout;
     control_kind = 6;
     nrpn_scaled = false;
     return *this;
@@ -190,7 +205,7 @@ Parameter& Parameter::set_value_menu(const juce::StringArray& names, const MenuL
 {
     value_names = names;
     max = names.size() - 1;
-    menu_layout = layout;
+    edit_extras().menu_layout = layout;
     control_kind = 7;
     nrpn_scaled = false;
     return *this;
@@ -199,10 +214,11 @@ Parameter& Parameter::set_value_menu(const juce::StringArray& names, const MenuL
 Parameter& Parameter::set_button_texts(const ButtonLayout& layout)
 {
     control_kind = 5;
-    button_layout.texts = layout.texts;
-    button_layout.width = layout.width;
-    button_layout.value32 = layout.value32;
-    button_layout.toggle = layout.toggle;
+    auto& button = edit_extras().button_layout;
+    button.texts = layout.texts;
+    button.width = layout.width;
+    button.value32 = layout.value32;
+    button.toggle = layout.toggle;
     return *this;
 }
 

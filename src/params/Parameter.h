@@ -310,6 +310,30 @@ public:
     std::weak_ptr<int> get_alive_token() const { return alive.weak(); }
 
     //==============================================================================================
+    // Builder values few records set.
+
+    /** The layouts of the record's control and the codec's own reader and writer. Copies of a
+        record (the tables of all instances) share one block: edit_extras() first gives the record
+        a block of its own while another shares it, so a change never shows in another record.
+        Records that set none read the defaults. Written like the other builder fields (message
+        thread, before the table is shared), read anywhere. */
+    struct Extras
+    {
+        ComboLayout combo_layout;       ///< how a combo or grid shows the values
+        MenuLayout menu_layout;         ///< how a grouped menu shows the values
+        ButtonLayout button_layout;     ///< texts of a two-state button
+        RadioLayout radio_layout;       ///< how a row of value buttons shows the values
+        juce::StringArray slider_texts; ///< a knob shows value v as entry v
+        SysexDecoder sysex_decoder;     ///< replaces the codec's reading of this value
+        SysexEncoder sysex_encoder;     ///< replaces the codec's writing of this value
+    };
+
+    /** The record's extras (the defaults when it set none). */
+    const Extras& extras() const noexcept;
+    /** The record's extras for a change, in a block of the record's own. */
+    Extras& edit_extras();
+
+    //==============================================================================================
     // Fields, in declaration order. -1 marks an absent number, bound, index or offset.
 
     // MIDI numbers, ranges and conversion
@@ -386,16 +410,11 @@ public:
     // Value lists and layout hints
     juce::StringArray value_names; ///< names of the values 0 .. max
     ValueList value_list;          ///< named values with their own numbers
-    ComboLayout combo_layout;      ///< how a combo or grid shows the values
-    MenuLayout menu_layout;        ///< how a grouped menu shows the values
-    ButtonLayout button_layout;    ///< texts of a two-state button
 
     // How its control shows it beyond the kind (the section control factory reads these)
     int button_font_height = -1;            ///< font height of its two-state button; -1: the window's
     juce::uint32 button_colour = 0;         ///< that button's ARGB; transparent black: the window's
-    RadioLayout radio_layout;               ///< how a row of value buttons shows the values
     int note_base = 0;                      ///< added to the octave numbers its note slider shows
-    juce::StringArray slider_texts;         ///< a knob shows value v as entry v
     int display_kind = 0;                   ///< how its slider turns values into texts (display mode)
     int display_min = -1, display_max = -1; ///< the display range of display kinds 2 and 6
     bool caption_colour = false;            ///< its caption takes colour-table entry colour_index
@@ -436,8 +455,6 @@ public:
     int label_width = -1;                  ///< width of the label
     int range_first = -1, range_last = -1; ///< add_to fills midi_table with first .. last
     int range_further = -1;                ///< the further number of the four-argument set_range
-    SysexDecoder sysex_decoder;            ///< replaces the codec's reading of this value
-    SysexEncoder sysex_encoder;            ///< replaces the codec's writing of this value
     bool use_value_offset = false;         ///< see value_offset
     int control_kind = 1;                  ///< 3 combo, 5 toggle, 6 grid, 7 menu; others by the pages
     juce::AudioProcessorParameter* host_parameter = nullptr; ///< the bound host parameter
@@ -494,6 +511,7 @@ private:
     HostEchoList host_echoes;
     TimerSlot timeout_timer;
     AliveToken alive;
+    std::shared_ptr<Extras> shared_extras; ///< null: the defaults
 };
 
 } // namespace qvr_midi

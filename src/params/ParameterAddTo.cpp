@@ -61,8 +61,8 @@ bool Parameter::add_to(Parameters& table, int, bool flag)
     if (!automatable_explicit)
         automatable = d.automatable;
 
-    if (d.combo_flag_a)
-        combo_layout.flag_a = true;
+    if (d.combo_flag_a && !extras().combo_layout.flag_a)
+        edit_extras().combo_layout.flag_a = true;
 
     if (!range_explicit && d.range_min != -1 && d.range_max != -1)
     {
@@ -76,7 +76,8 @@ bool Parameter::add_to(Parameters& table, int, bool flag)
         midi_range_flag = d.midi_range_flag;
     }
 
-    menu_layout.menu_number = d.menu_number;
+    if (extras().menu_layout.menu_number != d.menu_number)
+        edit_extras().menu_layout.menu_number = d.menu_number;
 
     // The first three "/" tokens of the source path (the first is empty for a leading "/").
     juce::String* sections[] = {&path_section_0, &path_section_1, &path_section_2};

@@ -124,7 +124,7 @@ int Parameter::get_midi_val(int v, bool use_sysex_table, bool sysex_form) const
         n = (n >= 0 && n < (juce::int64)midi_table.size()) ? midi_table[(size_t)n] : 0;
 
     const int largest = get_midi_max();
-    if (is_twos_complement_type(type) || (sysex_form && sysex_encoder) || (n >= 0 && n <= largest))
+    if (is_twos_complement_type(type) || (sysex_form && extras().sysex_encoder) || (n >= 0 && n <= largest))
         return clamp_to_int(n);
     return n > largest ? largest : 0;
 }

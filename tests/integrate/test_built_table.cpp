@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 using namespace qvr_tq::Vire;
@@ -138,7 +139,7 @@ void expect_built_row(const CsvRow& row, const Parameter& p, const PartView& vie
                                   row.at("control") != "buttons" && row.at("control") != "button");
     const auto names = fixture_list_names(row.at("list"));
     std::vector<std::string> actual_names;
-    const auto& shown = row.at("control") == "buttons" ? p.button_layout.texts : p.value_names;
+    const auto& shown = row.at("control") == "buttons" ? p.extras().button_layout.texts : p.value_names;
     for (const auto& n : shown)
         actual_names.push_back(n.toStdString());
     if (row.at("control") != "value_list")
@@ -146,15 +147,15 @@ void expect_built_row(const CsvRow& row, const Parameter& p, const PartView& vie
     for (const auto& token : layout)
     {
         if (token.rfind("cols=", 0) == 0)
-            EXPECT_EQ(p.combo_layout.columns, to_int(token.substr(5)));
+            EXPECT_EQ(p.extras().combo_layout.columns, to_int(token.substr(5)));
         else if (token.rfind("width=", 0) == 0)
-            EXPECT_EQ(p.combo_layout.item_width, to_int(token.substr(6)));
+            EXPECT_EQ(p.extras().combo_layout.item_width, to_int(token.substr(6)));
         else if (token.rfind("menu_offset=", 0) == 0)
-            EXPECT_EQ(p.menu_layout.offset, to_int(token.substr(12)));
+            EXPECT_EQ(p.extras().menu_layout.offset, to_int(token.substr(12)));
         else if (token.rfind("button_width=", 0) == 0)
-            EXPECT_EQ(p.button_layout.width, to_int(token.substr(13)));
+            EXPECT_EQ(p.extras().button_layout.width, to_int(token.substr(13)));
         else if (token == "toggle")
-            EXPECT_TRUE(p.button_layout.toggle);
+            EXPECT_TRUE(p.extras().button_layout.toggle);
     }
     if (to_int(row.at("text_length")) > 0)
         EXPECT_EQ(p.text_length, to_int(row.at("text_length")));
@@ -551,6 +552,22 @@ TEST(BuiltTable, TablesCopiedFromTheProcessTemplateMatchATableBuiltRecordByRecor
             drift_first.value = 99;
             EXPECT_NE(drift_second.value.load(), 99);
 
+            // So are the layouts the copies share with the template: a change in one copy shows
+            // neither in the other nor in a table copied from the template afterwards.
+            const auto& list_first = first.table.get_parameter_list();
+            const auto combo_at = (size_t)(std::find_if(list_first.begin(), list_first.end(),
+                                                        [](const auto* p) { return p->control_kind == 3; }) -
+                                           list_first.begin());
+            ASSERT_LT(combo_at, list_first.size());
+            auto& combo_first = *list_first[combo_at];
+            const auto& combo_second = *second.table.get_parameter_list()[combo_at];
+            const auto built_layout = combo_first.extras().combo_layout;
+            combo_first.edit_extras().combo_layout.set_columns(built_layout.columns + 5);
+            combo_first.edit_extras().button_layout.set_texts({"Off", "On"});
+            EXPECT_EQ(combo_first.extras().combo_layout.columns, built_layout.columns + 5);
+            EXPECT_EQ(combo_second.extras().combo_layout.columns, built_layout.columns);
+            EXPECT_TRUE(combo_second.extras().button_layout.texts.isEmpty());
+
             // A record registered later belongs to its table alone: the other copy and the next
             // table copied from the template do not find it, and the names registered before
             // still find their records.
@@ -568,6 +585,10 @@ TEST(BuiltTable, TablesCopiedFromTheProcessTemplateMatchATableBuiltRecordByRecor
             EXPECT_EQ(second.table.find(added_second->path), added_second);
             Built_Table third(mode, os21);
             EXPECT_EQ(third.table.find(added->path), nullptr);
+            const auto& combo_third = *third.table.get_parameter_list()[combo_at];
+            EXPECT_EQ(combo_third.path, combo_first.path);
+            EXPECT_EQ(combo_third.extras().combo_layout.columns, built_layout.columns);
+            EXPECT_TRUE(combo_third.extras().button_layout.texts.isEmpty());
             EXPECT_EQ(first.table.find("/osc0/drift"), &drift_first);
             EXPECT_EQ(third.table.find("/osc0/drift")->owner, &third.table);
         }

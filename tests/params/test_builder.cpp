@@ -40,7 +40,7 @@ TEST(ParameterBuilder, BuildersSetTheirFieldsAndChain)
     EXPECT_EQ(
         Parameter("/a/b").set_value_grid({"A", "B"}, qvr_midi::ComboLayout().set_columns(4)).control_kind, 6);
     EXPECT_EQ(
-        Parameter("/a/b").set_value_menu({"A", "B"}, qvr_midi::MenuLayout().set_offset()).menu_layout.offset,
+        Parameter("/a/b").set_value_menu({"A", "B"}, qvr_midi::MenuLayout().set_offset()).extras().menu_layout.offset,
         -12);
 }
 
@@ -103,8 +103,8 @@ TEST(ParameterBuilder, AddToCompletesFromTheSectionDefaults)
     EXPECT_EQ(p.group, 107);
     EXPECT_EQ(p.page, 3);
     EXPECT_TRUE(p.automatable);
-    EXPECT_TRUE(p.combo_layout.flag_a);
-    EXPECT_EQ(p.menu_layout.menu_number, 4);
+    EXPECT_TRUE(p.extras().combo_layout.flag_a);
+    EXPECT_EQ(p.extras().menu_layout.menu_number, 4);
     EXPECT_EQ(p.part_prefix, "t1");
     EXPECT_EQ(p.part_offset, 0);
 

@@ -37,13 +37,14 @@ TEST(VireSectionControls, TheControlsCarryTheirParametersOwnSettings)
     Window_Rig rig;
     // The parameters' settings, before the window builds its sections.
     auto& wave = param(rig, "/lfo1/wave"); // a row of value buttons
-    wave.radio_layout.direction = 1;
-    wave.radio_layout.rows = {{1.0f, 2.0f}, {1.0f, 1.0f}};
-    wave.radio_layout.row_weights = {1.0f, 2.0f};
-    wave.radio_layout.colour = 0xff2f7cf6u;
-    wave.radio_layout.font_height = 13;
-    wave.radio_layout.text_margin = 6;
-    wave.radio_layout.exclusive = false;
+    auto& wave_radio = wave.edit_extras().radio_layout;
+    wave_radio.direction = 1;
+    wave_radio.rows = {{1.0f, 2.0f}, {1.0f, 1.0f}};
+    wave_radio.row_weights = {1.0f, 2.0f};
+    wave_radio.colour = 0xff2f7cf6u;
+    wave_radio.font_height = 13;
+    wave_radio.text_margin = 6;
+    wave_radio.exclusive = false;
     auto& fade = param(rig, "/lfo1/fade"); // a toggle
     fade.button_font_height = 12;
     fade.button_colour = 0xffc89ed1u;
@@ -52,7 +53,7 @@ TEST(VireSectionControls, TheControlsCarryTheirParametersOwnSettings)
     rate.colour_index = 3;
     rate.display_kind = 3;                   // "v : max - v"
     auto& phase = param(rig, "/lfo1/phase"); // a knob with names of its own
-    phase.slider_texts = {"Zero", "One", "Two"};
+    phase.edit_extras().slider_texts = {"Zero", "One", "Two"};
     auto& repeats = param(rig, "/lfo1/repeats"); // a knob in tenths over a display range
     repeats.display_kind = 2;
     repeats.display_min = 0;
@@ -63,8 +64,8 @@ TEST(VireSectionControls, TheControlsCarryTheirParametersOwnSettings)
     auto* radio = dynamic_cast<qvr_gui::Radio*>(control_of(rig, "/lfo1/wave"));
     ASSERT_NE(radio, nullptr);
     EXPECT_EQ(radio->direction, 1);
-    EXPECT_EQ(radio->rows, wave.radio_layout.rows);
-    EXPECT_EQ(radio->row_weights, wave.radio_layout.row_weights);
+    EXPECT_EQ(radio->rows, wave.extras().radio_layout.rows);
+    EXPECT_EQ(radio->row_weights, wave.extras().radio_layout.row_weights);
     EXPECT_TRUE(radio->auto_size) << "a text margin limits the buttons to the widest text";
     EXPECT_EQ(radio->text_margin, 6);
     EXPECT_GT(radio->max_text_width, 0);

@@ -40,7 +40,7 @@ void plan_read(const Sysex_Buffer& format, Sysex_Processor::Coded_Parameter& cod
     const auto& p = *coded.parameter;
     coded.read = Read::general;
     coded.linear = false;
-    if (coded.role != 0 || p.sysex_decoder || f.sysex_offset < 0 || f.second_offset != -1 ||
+    if (coded.role != 0 || p.extras().sysex_decoder || f.sysex_offset < 0 || f.second_offset != -1 ||
         !f.sysex_table.empty() || format.data.empty() || f.sysex_offset + format.bytes_for_type(f.type) > format.length)
         return;
     const auto layout = sysex_layout_of(f.type);
@@ -238,7 +238,7 @@ int Sysex_Processor::decode_field(const Sysex_Buffer& format, const Coded_Parame
             return convert_received_value(&p, number, value);
         }
     }
-    const int number = p.sysex_decoder ? p.sysex_decoder(data) : read_field_in(format, coded.field, data);
+    const int number = p.extras().sysex_decoder ? p.extras().sysex_decoder(data) : read_field_in(format, coded.field, data);
     if (number == unset_value)
         return unset_value;
     // A value with a second offset is the combined number itself; any other is a transmitted
@@ -261,8 +261,8 @@ bool Sysex_Processor::encode_field(Sysex_Buffer& format, const Coded_Parameter& 
     if (p.section_flag)
         log_text("outgoing sysex: " + p.path + ", val: " + juce::String(value) + ", out: " + juce::String(out) +
                  ", offset: " + juce::String(p.sysex_offset));
-    if (p.sysex_encoder)
-        return p.sysex_encoder(data, out);
+    if (p.extras().sysex_encoder)
+        return p.extras().sysex_encoder(data, out);
     const auto& f = coded.field;
     return write_in_format(format, f.sysex_offset, f.type, out, data, f.bit_low, f.bit_high);
 }
