@@ -23,33 +23,40 @@ HostEchoList::Lock::~Lock()
     list.lock_word.exchange(0, std::memory_order_release);
 }
 
-void HostEchoList::drop_oldest_beyond_capacity()
+void HostEchoList::make_room()
 {
-    while ((int)entries.size() > capacity)
-        entries.erase(entries.begin());
+    if (count == capacity)
+    {
+        std::move(entries.begin() + 1, entries.end(), entries.begin());
+        --count;
+    }
 }
 
 void HostEchoList::add(int value, int time)
 {
     const Lock lock(*this);
-    entries.emplace_back(value, time);
-    drop_oldest_beyond_capacity();
+    make_room();
+    entries[(size_t)count++] = {value, time};
 }
 
 void HostEchoList::insert(int value, int time)
 {
     const Lock lock(*this);
-    if (entries.empty())
-        entries.emplace_back(value, time);
-    else
-        entries.insert(entries.end() - 1, {value, time});
-    drop_oldest_beyond_capacity();
+    make_room();
+    if (count == 0)
+    {
+        entries[(size_t)count++] = {value, time};
+        return;
+    }
+    entries[(size_t)count] = entries[(size_t)count - 1];
+    entries[(size_t)count - 1] = {value, time};
+    ++count;
 }
 
 std::vector<std::pair<int, int>> HostEchoList::snapshot() const
 {
     const Lock lock(*this);
-    return entries;
+    return {entries.begin(), entries.begin() + count};
 }
 
 HostEchoList::Match HostEchoList::match(int value, int now, int window_ms)
@@ -57,13 +64,13 @@ HostEchoList::Match HostEchoList::match(int value, int now, int window_ms)
     const Lock lock(*this);
     const auto is_old = [now, window_ms](const std::pair<int, int>& entry)
     { return (unsigned)now - (unsigned)entry.second > (unsigned)window_ms; };
-    entries.erase(std::remove_if(entries.begin(), entries.end(), is_old), entries.end());
-    if (entries.empty())
+    count = (int)(std::remove_if(entries.begin(), entries.begin() + count, is_old) - entries.begin());
+    if (count == 0)
         return Match::none;
-    if (entries.back().first == value)
+    if (entries[(size_t)count - 1].first == value)
         return Match::latest;
-    for (const auto& entry : entries)
-        if (entry.first == value)
+    for (int i = 0; i < count; ++i)
+        if (entries[(size_t)i].first == value)
             return Match::stale;
     return Match::none;
 }
@@ -71,14 +78,14 @@ HostEchoList::Match HostEchoList::match(int value, int now, int window_ms)
 void HostEchoList::clear()
 {
     const Lock lock(*this);
-    entries.clear();
+    count = 0;
 }
 
 void HostEchoList::remove_last_if(int value)
 {
     const Lock lock(*this);
-    if (!entries.empty() && entries.back().first == value)
-        entries.pop_back();
+    if (count > 0 && entries[(size_t)count - 1].first == value)
+        --count;
 }
 
 } // namespace qvr_midi

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <utility>
 #include <vector>
@@ -9,15 +10,15 @@ namespace qvr_midi
 
 /** The values a parameter recently wrote to the host, with their times, so that the host's echo
     can be recognised. At most 16 entries; guarded by a spin lock that yields to the operating
-    system only after 21 failed attempts. Each record keeps its own list: copying a record does
-    not copy it. */
+    system only after 21 failed attempts. The entries live in the list itself, so that writing
+    never allocates. Each record keeps its own list: copying a record does not copy it. */
 class HostEchoList
 {
 public:
     /** Most entries kept. */
     static constexpr int capacity = 16;
 
-    HostEchoList() { entries.reserve(capacity + 1); }
+    HostEchoList() = default;
     HostEchoList(const HostEchoList&) : HostEchoList() {}
     HostEchoList& operator=(const HostEchoList&) noexcept { return *this; }
 
@@ -60,10 +61,12 @@ private:
         const HostEchoList& list;
     };
 
-    void drop_oldest_beyond_capacity();
+    /** Drops the oldest entry when the list is full. */
+    void make_room();
 
     mutable std::atomic<int> lock_word{0};
-    std::vector<std::pair<int, int>> entries;
+    int count = 0; ///< entries in use, the oldest first
+    std::array<std::pair<int, int>, capacity> entries;
 };
 
 } // namespace qvr_midi
