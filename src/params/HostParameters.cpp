@@ -155,8 +155,7 @@ TonquillHostChoice::TonquillHostChoice(Parameter* parameter, const juce::String&
                                        const juce::String& label)
     : juce::AudioParameterChoice(juce::ParameterID(id, 1), name, choices,
                                  juce::jlimit(0, juce::jmax(0, choices.size() - 1), default_index),
-                                 choice_attributes(choices, label)),
-      choice_names(choices)
+                                 choice_attributes(choices, label))
 {
     set_range();
     bind(parameter);
@@ -166,7 +165,7 @@ TonquillHostChoice::~TonquillHostChoice() = default;
 
 void TonquillHostChoice::set_range()
 {
-    own_range = make_host_range(0.0f, (float)juce::jmax(0, choice_names.size() - 1));
+    own_range = make_host_range(0.0f, (float)juce::jmax(0, choices.size() - 1));
 }
 
 void TonquillHostChoice::valueChanged(int new_index)

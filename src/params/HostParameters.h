@@ -129,7 +129,6 @@ protected:
     void valueChanged(int new_index) override;
 
 private:
-    juce::StringArray choice_names;
     juce::NormalisableRange<float> own_range;
 };
 
