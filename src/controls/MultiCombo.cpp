@@ -506,7 +506,7 @@ bool MultiCombo::has_visible_caption()
 void MultiCombo::set_parameter(qvr_midi::Parameter* p)
 {
     UIControl::set_parameter(p);
-    value_list = p != nullptr ? p->value_list : qvr_midi::ValueList{};
+    value_list = p != nullptr ? p->extras().value_list : qvr_midi::ValueList{};
 }
 
 void MultiCombo::set_value(int index, bool notify)

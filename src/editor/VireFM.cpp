@@ -60,7 +60,7 @@ FM::FM(qvr_gui::SynthMain_Interface& page, int fm_index)
     lfo2_param = table->find_part_parameter(prefix + "/lfo2", part);
     if (auto* dest = table->find_part_parameter("/mod" + juce::String(first_slot(index)) + "/dest", part))
     {
-        const auto& entries = dest->value_list.entries;
+        const auto& entries = dest->extras().value_list.entries;
         for (size_t i = 0; i < entries.size() && route_value == -1; ++i)
             if (entries[i].name == route_name(index))
                 route_value = (int)i;

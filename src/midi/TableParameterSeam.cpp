@@ -76,7 +76,7 @@ juce::String TableParameterSeam::get_value_name(const Parameter& p, int value) c
 {
     if (value >= 0 && value < p.value_names.size())
         return p.value_names[value];
-    return p.value_list.get_display_name(value);
+    return p.extras().value_list.get_display_name(value);
 }
 
 bool TableParameterSeam::get_mark(const Parameter& p, Mark mark) const

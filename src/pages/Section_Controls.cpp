@@ -146,7 +146,7 @@ std::unique_ptr<UIControl> build_control(UIComponent_Section& section, int kind,
         if (!p->value_names.isEmpty())
             combo.set_items(options.cols, options.rows, p->value_names, options);
         else
-            for (const auto& entry : p->value_list.entries)
+            for (const auto& entry : p->extras().value_list.entries)
                 combo.addItem(entry.name, combo.getNumItems() + 1);
         combo.setSelectedItemIndex(0, juce::dontSendNotification);
         combo.move_popup(&section, grid_holder(section, copy_mode));
@@ -198,7 +198,7 @@ std::unique_ptr<UIControl> build_control(UIComponent_Section& section, int kind,
         // The value names, or the names of the value list when the parameter has only that.
         auto names = p->value_names;
         if (names.isEmpty())
-            for (const auto& entry : p->value_list.entries)
+            for (const auto& entry : p->extras().value_list.entries)
                 names.add(entry.name);
         // The parameter's rows, else one row with a button of weight 1.0 per value.
         const auto& look = p->extras().radio_layout;

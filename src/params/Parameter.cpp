@@ -173,7 +173,7 @@ Parameter& Parameter::set_sysex_offset(int offset)
 
 Parameter& Parameter::set_value_items(const ValueList& list, const ComboLayout& layout)
 {
-    value_list = list;
+    edit_extras().value_list = list;
     max = list.size() - 1;
     edit_extras().combo_layout = layout;
     value_list_flag = true;
@@ -415,7 +415,7 @@ Parameter& Parameter::set_remote_only()
 
 void Parameter::set_value_list(const ValueList& list)
 {
-    value_list = list;
+    edit_extras().value_list = list;
     max = list.size() - 1;
     midi_table.clear();
     sysex_table.clear();

@@ -312,13 +312,15 @@ public:
     //==============================================================================================
     // Builder values few records set.
 
-    /** The layouts of the record's control and the codec's own reader and writer. Copies of a
+    /** The record's value list, the layouts of its control and the codec's own reader and
+        writer. Copies of a
         record (the tables of all instances) share one block: edit_extras() first gives the record
         a block of its own while another shares it, so a change never shows in another record.
         Records that set none read the defaults. Written like the other builder fields (message
         thread, before the table is shared), read anywhere. */
     struct Extras
     {
+        ValueList value_list;           ///< named values with their own numbers
         ComboLayout combo_layout;       ///< how a combo or grid shows the values
         MenuLayout menu_layout;         ///< how a grouped menu shows the values
         ButtonLayout button_layout;     ///< texts of a two-state button
@@ -409,7 +411,6 @@ public:
 
     // Value lists and layout hints
     juce::StringArray value_names; ///< names of the values 0 .. max
-    ValueList value_list;          ///< named values with their own numbers
 
     // How its control shows it beyond the kind (the section control factory reads these)
     int button_font_height = -1;            ///< font height of its two-state button; -1: the window's

@@ -72,7 +72,7 @@ int Parameter::get_midi_max() const
 
 int Parameter::get_default_midi_val() const
 {
-    const bool list_with_entries = value_list_flag && (!midi_table.empty() || value_list.size() > 0);
+    const bool list_with_entries = value_list_flag && (!midi_table.empty() || extras().value_list.size() > 0);
     if (has_nrpn() && nrpn_14bit && nrpn_scaled && !list_with_entries && control_kind != 4)
         return default_value << 7;
     return default_value;

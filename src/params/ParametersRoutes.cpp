@@ -277,7 +277,7 @@ void Parameters::flash_mod_targets(const Parameter& dest)
     // matrix's list (or another part's) names a different destination.
     for (auto* p : parameter_view)
         if ((p->mod_dest_index == previous || p->mod_dest_index == current) &&
-            p->mod_dest_part == dest.part_offset && p->route_kind == dest.value_list.route_kind)
+            p->mod_dest_part == dest.part_offset && p->route_kind == dest.extras().value_list.route_kind)
             if (auto* control = p->get_control_interface())
                 control->flash_mapped();
 }

@@ -111,7 +111,7 @@ TEST(Combo, ValueListMenusGroupByNameAndPickWithoutNotification)
 
     // The bound parameter's list comes with the parameter.
     qvr_midi::Parameter p("/test/list");
-    p.value_list.add("One", 0);
+    p.edit_extras().value_list.add("One", 0);
     grouped.set_parameter(&p);
     EXPECT_EQ(grouped.value_list.size(), 1);
     grouped.set_parameter(nullptr);

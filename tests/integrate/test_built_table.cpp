@@ -382,14 +382,14 @@ TEST(BuiltTable, DestinationListsAttachToEverySlotOfEveryPart)
             {
                 auto* dest = t.table.find(head + "/mod" + juce::String(slot) + "/dest");
                 ASSERT_NE(dest, nullptr);
-                EXPECT_EQ(dest->value_list.size(), mod_entries) << dest->path;
+                EXPECT_EQ(dest->extras().value_list.size(), mod_entries) << dest->path;
                 EXPECT_EQ(dest->max, mod_entries - 1);
             }
             for (int slot = 1; slot <= 4; ++slot)
             {
                 auto* dest = t.table.find(head + "/fxmod" + juce::String(slot) + "/dest");
                 ASSERT_NE(dest, nullptr);
-                EXPECT_EQ(dest->value_list.size(), 24) << dest->path;
+                EXPECT_EQ(dest->extras().value_list.size(), 24) << dest->path;
                 EXPECT_EQ(dest->max, 23);
             }
         }
@@ -399,7 +399,7 @@ TEST(BuiltTable, DestinationListsAttachToEverySlotOfEveryPart)
         EXPECT_EQ(std::count(midi.begin(), midi.end(), 37), mode == Mode::vire ? 0 : 1);
         // The entry's position is the value; its destination number is what travels.
         int pan = -1;
-        for (const auto& e : dest->value_list.entries)
+        for (const auto& e : dest->extras().value_list.entries)
             if (e.value == 38)
                 pan = e.position;
         ASSERT_GE(pan, 0);
@@ -459,7 +459,7 @@ juce::String fingerprint(const Parameter& p)
       << ' ' << p.sysex_offset << ' ' << p.bit_low << ' ' << p.bit_high << ' ' << p.host_index << ' '
       << p.group << ' ' << p.page << ' ' << p.part << ' ' << p.aux_number << ' ' << (int)p.automatable
       << (int)p.listable << (int)p.eight_bit << (int)p.use_value_offset << ' ' << p.value_offset << ' '
-      << p.control_kind << ' ' << p.value_names.joinIntoString("|") << ' ' << p.value_list.size();
+      << p.control_kind << ' ' << p.value_names.joinIntoString("|") << ' ' << p.extras().value_list.size();
     return t;
 }
 

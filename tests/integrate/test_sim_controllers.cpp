@@ -82,7 +82,7 @@ TEST(SimControllers, ADestinationTravelsAsItsDestinationNumber)
     Sim_Instance s(Mode::vire);
     s.connect();
     auto& dest = s.param("/mod1/dest");
-    for (const auto& entry : dest.value_list.entries)
+    for (const auto& entry : dest.extras().value_list.entries)
     {
         s.sim->clear_received();
         ASSERT_TRUE(move(s, "/mod1/dest", entry.position));

@@ -74,7 +74,7 @@ TEST(SimDumps, FetchedPatchDecodesIntoTheParametersAndTheirControls)
     EXPECT_EQ(s.param("/arp/rhythm").get_value(), 6);
     EXPECT_EQ(s.param("/arp/clock").get_value(), 161);
     auto& dest = s.param("/mod1/dest");
-    EXPECT_EQ(dest.value_list.entries[(size_t)dest.get_value()].value, 38);
+    EXPECT_EQ(dest.extras().value_list.entries[(size_t)dest.get_value()].value, 38);
     EXPECT_EQ(s.param("/patch/name").get_text(), "Sim Test");
     // The bound control follows on the message thread.
     EXPECT_EQ((int)drift_knob.getValue(), 77);

@@ -33,7 +33,7 @@ struct FM_Rig
     /** The destination value of a route, by its name in the slot's destination list. */
     int route(const char* name)
     {
-        const auto& entries = param("/mod8/dest").value_list.entries;
+        const auto& entries = param("/mod8/dest").extras().value_list.entries;
         for (size_t i = 0; i < entries.size(); ++i)
             if (entries[i].name == name)
                 return (int)i;
