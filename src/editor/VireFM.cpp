@@ -65,7 +65,7 @@ FM::FM(qvr_gui::SynthMain_Interface& page, int fm_index)
             if (entries[i].name == route_name(index))
                 route_value = (int)i;
         if (route_value == -1)
-            route_value = dest->value_names.indexOf(route_name(index));
+            route_value = dest->extras().value_names.indexOf(route_name(index));
     }
 }
 

@@ -74,8 +74,8 @@ int TableParameterSeam::midi_to_val(const Parameter& p, int number) const
 
 juce::String TableParameterSeam::get_value_name(const Parameter& p, int value) const
 {
-    if (value >= 0 && value < p.value_names.size())
-        return p.value_names[value];
+    if (value >= 0 && value < p.extras().value_names.size())
+        return p.extras().value_names[value];
     return p.extras().value_list.get_display_name(value);
 }
 

@@ -145,8 +145,8 @@ juce::String EnvelopeDisplay::value_text(int kind, bool level)
             p = table->find(prefix + stage_suffix(kind));
     }
     const juce::String number((int)value);
-    if (p != nullptr && (int)value >= 0 && (int)value < p->value_names.size())
-        return p->value_names[(int)value];
+    if (p != nullptr && (int)value >= 0 && (int)value < p->extras().value_names.size())
+        return p->extras().value_names[(int)value];
     return number;
 }
 

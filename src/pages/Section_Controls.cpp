@@ -112,9 +112,9 @@ std::unique_ptr<UIControl> build_control(UIComponent_Section& section, int kind,
             auto options = grid_options(section, *p, *control);
             options.width_from_owner = true;
             options.fill_combo = true;
-            const int names = p->value_names.size();
+            const int names = p->extras().value_names.size();
             options.rows = p->extras().combo_layout.rows != -1 ? p->extras().combo_layout.rows : ceil_div(names, options.cols);
-            slider.create_value_combo(&section, p->value_names, options, p->extras().combo_layout.number_b,
+            slider.create_value_combo(&section, p->extras().value_names, options, p->extras().combo_layout.number_b,
                                       p->extras().combo_layout.font_height, p->extras().combo_layout.number_c);
             if (slider.value_combo != nullptr)
                 slider.value_combo->move_popup(&section, grid_holder(section, copy_mode));
@@ -138,13 +138,13 @@ std::unique_ptr<UIControl> build_control(UIComponent_Section& section, int kind,
         auto& combo = control->combo;
         auto options = grid_options(section, *p, *control);
         options.fill_combo = true;
-        options.rows = ceil_div(p->value_names.size(), options.cols);
+        options.rows = ceil_div(p->extras().value_names.size(), options.cols);
         combo.set_parameter(p);
         combo.UIControl::listener = mapping;
         control->UIControl::listener = mapping;
         caption_options(*control);
-        if (!p->value_names.isEmpty())
-            combo.set_items(options.cols, options.rows, p->value_names, options);
+        if (!p->extras().value_names.isEmpty())
+            combo.set_items(options.cols, options.rows, p->extras().value_names, options);
         else
             for (const auto& entry : p->extras().value_list.entries)
                 combo.addItem(entry.name, combo.getNumItems() + 1);
@@ -196,7 +196,7 @@ std::unique_ptr<UIControl> build_control(UIComponent_Section& section, int kind,
     {
         auto radio = std::make_unique<Radio>(caption);
         // The value names, or the names of the value list when the parameter has only that.
-        auto names = p->value_names;
+        auto names = p->extras().value_names;
         if (names.isEmpty())
             for (const auto& entry : p->extras().value_list.entries)
                 names.add(entry.name);

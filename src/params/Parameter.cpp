@@ -183,7 +183,7 @@ Parameter& Parameter::set_value_items(const ValueList& list, const ComboLayout& 
 
 Parameter& Parameter::set_value_names(const juce::StringArray& names, const ComboLayout& layout)
 {
-    value_names = names;
+    edit_extras().value_names = names;
     max = names.size() - 1;
     edit_extras().combo_layout = layout;
     value_list_flag = true;
@@ -193,7 +193,7 @@ Parameter& Parameter::set_value_names(const juce::StringArray& names, const Comb
 
 Parameter& Parameter::set_value_grid(const juce::StringArray& names, const ComboLayout& layout)
 {
-    value_names = names;
+    edit_extras().value_names = names;
     max = names.size() - 1;
     edit_extras().combo_layout = layout;
     control_kind = 6;
@@ -203,7 +203,7 @@ Parameter& Parameter::set_value_grid(const juce::StringArray& names, const Combo
 
 Parameter& Parameter::set_value_menu(const juce::StringArray& names, const MenuLayout& layout)
 {
-    value_names = names;
+    edit_extras().value_names = names;
     max = names.size() - 1;
     edit_extras().menu_layout = layout;
     control_kind = 7;

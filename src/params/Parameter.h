@@ -312,14 +312,15 @@ public:
     //==============================================================================================
     // Builder values few records set.
 
-    /** The record's value list, the layouts of its control and the codec's own reader and
-        writer. Copies of a
-        record (the tables of all instances) share one block: edit_extras() first gives the record
-        a block of its own while another shares it, so a change never shows in another record.
-        Records that set none read the defaults. Written like the other builder fields (message
-        thread, before the table is shared), read anywhere. */
+    /** The record's value names and value list, the layouts of its control and the codec's own
+        reader and writer. Copies of a record (the tables of all instances) share one block:
+        edit_extras() first gives the record a block of its own while another shares it, so a
+        change never shows in another record. Records that set none read the defaults. Written
+        like the other builder fields (message thread, before the table is shared), read
+        anywhere. */
     struct Extras
     {
+        juce::StringArray value_names;  ///< names of the values 0 .. max
         ValueList value_list;           ///< named values with their own numbers
         ComboLayout combo_layout;       ///< how a combo or grid shows the values
         MenuLayout menu_layout;         ///< how a grouped menu shows the values
@@ -409,10 +410,8 @@ public:
     juce::String remote_address;                      ///< OSC address
     Parameter* custom_target = nullptr; ///< a custom control's parameter: the parameter it forwards to
 
-    // Value lists and layout hints
-    juce::StringArray value_names; ///< names of the values 0 .. max
-
-    // How its control shows it beyond the kind (the section control factory reads these)
+    // How its control shows it beyond the kind (the section control factory reads these; the
+    // value lists and layouts are among the extras)
     int button_font_height = -1;            ///< font height of its two-state button; -1: the window's
     juce::uint32 button_colour = 0;         ///< that button's ARGB; transparent black: the window's
     int note_base = 0;                      ///< added to the octave numbers its note slider shows

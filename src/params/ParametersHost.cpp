@@ -65,7 +65,7 @@ HostShape host_shape_of(const Parameter& p)
     const int k = p.control_kind;
     if (k == 3 || k == 4 || k == 6 || k == 7)
     {
-        const auto& names = p.value_names;
+        const auto& names = p.extras().value_names;
         if (names.size() == 2 && names[0] == "off" && names[1] == "on")
         {
             shape.kind = HostShape::Kind::boolean;

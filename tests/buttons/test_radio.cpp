@@ -152,7 +152,7 @@ TEST(Radio, BoundRowSendsClicksAndFollowsTheInstrument)
     auto* radio = new Radio("Osc Range");
     std::unique_ptr<Radio> owned(radio);
     radio->set_values(0, {{1.0f, 1.0f, 1.0f, 1.0f}}, {});
-    add_buttons(*radio, p.value_names.isEmpty() ? juce::StringArray{"1", "2", "3", "4"} : p.value_names);
+    add_buttons(*radio, p.extras().value_names.isEmpty() ? juce::StringArray{"1", "2", "3", "4"} : p.extras().value_names);
     page.addAndMakeVisible(*radio);
     radio->setBounds(0, 0, 200, 24);
 

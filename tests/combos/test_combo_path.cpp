@@ -32,12 +32,12 @@ TEST(ComboPath, AGridChoiceReachesTheSynthesizerAsTheParametersMessage)
     page.setVisible(true);
 
     auto& p = s.param("/fx/chorus/mode");
-    ASSERT_EQ(p.value_names, (juce::StringArray{"Chorus", "Flanger", "Phlanger"}));
+    ASSERT_EQ(p.extras().value_names, (juce::StringArray{"Chorus", "Flanger", "Phlanger"}));
     qvr_gui::LabelMultiCombo control("Mode");
     page.addAndMakeVisible(control);
     control.setBounds(20, 20, 100, 45);
     qvr_gui::SelectionComponent::Options options;
-    control.combo.set_popup(&page, 3, 1, p.value_names, options);
+    control.combo.set_popup(&page, 3, 1, p.extras().value_names, options);
     control.set_label_options(true, 0, -1, 20, 15, -1, {});
     ASSERT_TRUE(page.add_control(&control, p.index));
     EXPECT_EQ(control.combo.parameter, &p);

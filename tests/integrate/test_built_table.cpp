@@ -139,7 +139,7 @@ void expect_built_row(const CsvRow& row, const Parameter& p, const PartView& vie
                                   row.at("control") != "buttons" && row.at("control") != "button");
     const auto names = fixture_list_names(row.at("list"));
     std::vector<std::string> actual_names;
-    const auto& shown = row.at("control") == "buttons" ? p.extras().button_layout.texts : p.value_names;
+    const auto& shown = row.at("control") == "buttons" ? p.extras().button_layout.texts : p.extras().value_names;
     for (const auto& n : shown)
         actual_names.push_back(n.toStdString());
     if (row.at("control") != "value_list")
@@ -459,7 +459,7 @@ juce::String fingerprint(const Parameter& p)
       << ' ' << p.sysex_offset << ' ' << p.bit_low << ' ' << p.bit_high << ' ' << p.host_index << ' '
       << p.group << ' ' << p.page << ' ' << p.part << ' ' << p.aux_number << ' ' << (int)p.automatable
       << (int)p.listable << (int)p.eight_bit << (int)p.use_value_offset << ' ' << p.value_offset << ' '
-      << p.control_kind << ' ' << p.value_names.joinIntoString("|") << ' ' << p.extras().value_list.size();
+      << p.control_kind << ' ' << p.extras().value_names.joinIntoString("|") << ' ' << p.extras().value_list.size();
     return t;
 }
 

@@ -51,7 +51,7 @@ TEST(VMacroParameters, EightDOzarasOfNineteenParametersExistOnlyWithTheFeature)
             EXPECT_EQ(dest->group, 1032 + 4 * n + slot);
             EXPECT_EQ(dest->control_kind, 3);
             EXPECT_EQ(dest->max, 0);
-            EXPECT_EQ(dest->value_names, juce::StringArray({"None"}));
+            EXPECT_EQ(dest->extras().value_names, juce::StringArray({"None"}));
             EXPECT_EQ(dest->xml_name, "macro_dest_" + letter + "_dest");
             EXPECT_EQ(start->xml_name, "macro_dest_" + letter + "_start");
             EXPECT_EQ(end->default_value, 127);

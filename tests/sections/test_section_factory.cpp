@@ -113,8 +113,8 @@ TEST(SectionFactory, EveryControlKindBuildsItsControlBoundToItsParameter)
         {
             auto* l = dynamic_cast<qvr_gui::LabelMultiCombo*>(c);
             ASSERT_NE(l, nullptr);
-            EXPECT_EQ(l->combo.getNumItems(), p->value_names.isEmpty() ? (int)p->extras().value_list.entries.size()
-                                                                       : p->value_names.size());
+            EXPECT_EQ(l->combo.getNumItems(), p->extras().value_names.isEmpty() ? (int)p->extras().value_list.entries.size()
+                                                                       : p->extras().value_names.size());
             EXPECT_EQ(l->combo.getSelectedItemIndex(), 0);
             EXPECT_EQ(section.get_section_combo((int)at - 1), &l->combo);
             EXPECT_EQ(section.index_of_control(&l->combo), p->index);
@@ -133,7 +133,7 @@ TEST(SectionFactory, EveryControlKindBuildsItsControlBoundToItsParameter)
         {
             auto* r = dynamic_cast<qvr_gui::Radio*>(c);
             ASSERT_NE(r, nullptr);
-            const int names = p->value_names.isEmpty() ? (int)p->extras().value_list.entries.size() : p->value_names.size();
+            const int names = p->extras().value_names.isEmpty() ? (int)p->extras().value_list.entries.size() : p->extras().value_names.size();
             EXPECT_GT(names, 1);
             EXPECT_EQ((int)r->buttons.size(), names);
             ASSERT_EQ(r->rows.size(), 1u); // one row, weight 1.0 each
