@@ -7,7 +7,7 @@ namespace qvr_audio_app
 
 HostMidiQueue::HostMidiQueue(size_t max_messages) : capacity(juce::jmax((size_t)1, max_messages))
 {
-    queue.reserve(juce::jmin(capacity, reserved_messages));
+    queue.reserve(capacity);
 }
 
 bool HostMidiQueue::append(const juce::MidiMessage& message)

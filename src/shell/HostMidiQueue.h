@@ -13,20 +13,13 @@ namespace qvr_audio_app
     Any thread may append (message thread, MIDI input thread, the audio thread itself); only the
     audio thread drains. Appends hold a spin lock for the copy only; the drain only tries the lock
     and, when an append holds it, leaves the messages for the next block, so the audio thread never
-    waits. The queue holds at most its capacity; an append to a full queue is dropped. Storage for
-    `reserved_messages` is reserved up front and kept after a drain, so a drain of short messages
-    never allocates or frees memory, and an append allocates only when the queue outgrows the
-    reserve (once: the grown storage is kept). The reserve holds what the audio thread appends
-    itself (the host's MIDI passed through, a block's worth) on top of a burst from the other
-    threads of up to 4 messages (an NRPN) for each of 475 records; a longer burst, sent by the
-    message thread, grows the storage there. An append costs the same however many messages wait:
-    the order by time stamp is restored at the drain, and only when messages arrived out of order. */
+    waits. The queue holds at most its capacity (storage reserved up front and kept after a drain,
+    so a drain of short messages does not allocate or free memory); an append to a full queue is
+    dropped. An append costs the same however many messages wait: the order by time stamp is
+    restored at the drain, and only when messages arrived out of order. */
 class HostMidiQueue
 {
 public:
-    /** Messages the storage is reserved for up front (fewer when the capacity is smaller). */
-    static constexpr size_t reserved_messages = 2048;
-
     /** A queue of at most `capacity` messages. */
     explicit HostMidiQueue(size_t capacity = 4096);
 

@@ -127,16 +127,6 @@ TEST(HostMidiQueue, HoldsAtMostItsCapacityAndDropsTheRest)
     EXPECT_EQ(drained_controllers(queue), (std::vector<int>{3, 2, 1, 0}));
     EXPECT_TRUE(queue.append(cc_at(9, 0.0))) << "a drain makes room again";
     EXPECT_EQ(qvr_audio_app::HostMidiQueue().get_capacity(), 4096u);
-
-    // The default queue holds 4096 messages, more than it reserves room for up front, in order.
-    qvr_audio_app::HostMidiQueue full;
-    for (int i = 0; i < 4100; ++i)
-        EXPECT_EQ(full.append(cc_at(i % 128, (double)i)), i < 4096) << i;
-    EXPECT_EQ(full.get_dropped(), 4u);
-    const auto drained = drained_controllers(full);
-    ASSERT_EQ(drained.size(), 4096u);
-    for (int i = 0; i < 4096; ++i)
-        ASSERT_EQ(drained[(size_t)i], i % 128) << i;
 }
 
 TEST(HostMidiQueue, KeepsLongMessagesIntact)
