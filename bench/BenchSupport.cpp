@@ -7,6 +7,7 @@
 #include "shell/gui/AudioProcessorEditor_Base.h"
 
 #include <cstdlib>
+#include <map>
 
 #include <unistd.h>
 
@@ -43,6 +44,24 @@ const juce::File& bench_data_root()
 {
     static const ProcessDataRoot root;
     return root.dir;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> load_vst3(const char* bundle)
+{
+    bench_data_root();
+    static std::map<juce::String, juce::PluginDescription> descriptions;
+    juce::VST3PluginFormat format;
+    auto& description = descriptions[bundle];
+    if (description.fileOrIdentifier.isEmpty())
+    {
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile(types, bundle);
+        if (types.isEmpty())
+            return nullptr;
+        description = *types[0];
+    }
+    juce::String error;
+    return format.createInstanceFromDescription(description, 48000.0, 512, error);
 }
 
 EmptyProcessor::EmptyProcessor()

@@ -36,6 +36,11 @@ public:
     void setStateInformation(const void*, int) override {}
 };
 
+/** An instance of the VST3 bundle at `bundle` (its description read once per process), loaded
+    through JUCE's hosting classes at 48 kHz and 512 samples as a host loads it, with the data root
+    set first; null when it does not load. */
+std::unique_ptr<juce::AudioPluginInstance> load_vst3(const char* bundle);
+
 /** A new empty processor. */
 std::unique_ptr<juce::AudioProcessor> make_empty_processor();
 

@@ -24,29 +24,6 @@
 namespace
 {
 
-const juce::PluginDescription& description_of(const char* bundle)
-{
-    static std::map<juce::String, juce::PluginDescription> cache;
-    auto& entry = cache[bundle];
-    if (entry.fileOrIdentifier.isEmpty())
-    {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile(types, bundle);
-        if (!types.isEmpty())
-            entry = *types[0];
-    }
-    return entry;
-}
-
-std::unique_ptr<juce::AudioPluginInstance> load(const char* bundle)
-{
-    tq_bench::bench_data_root();
-    juce::VST3PluginFormat format;
-    juce::String error;
-    return format.createInstanceFromDescription(description_of(bundle), 48000.0, 512, error);
-}
-
 /** Heap in use (arena and mapped blocks), in bytes. */
 double heap_bytes()
 {
@@ -58,10 +35,10 @@ void create(benchmark::State& state, const char* bundle)
 {
     // One instance stays alive, as in a project with several: the library and the data its
     // instances share stay loaded.
-    auto keeper = load(bundle);
+    auto keeper = tq_bench::load_vst3(bundle);
     for (auto _ : state)
     {
-        auto instance = load(bundle);
+        auto instance = tq_bench::load_vst3(bundle);
         if (instance == nullptr)
         {
             state.SkipWithError("the plug-in did not load");
@@ -76,7 +53,7 @@ void create(benchmark::State& state, const char* bundle)
 
 void memory(benchmark::State& state, const char* bundle)
 {
-    auto keeper = load(bundle); // the library and the data instances share stay loaded
+    auto keeper = tq_bench::load_vst3(bundle); // the library and the data instances share stay loaded
     keeper->prepareToPlay(48000.0, 512);
     constexpr int count = 8;
     double heap = 0.0;
@@ -86,7 +63,7 @@ void memory(benchmark::State& state, const char* bundle)
         const double heap_before = heap_bytes();
         for (int i = 0; i < count; ++i)
         {
-            live.push_back(load(bundle));
+            live.push_back(tq_bench::load_vst3(bundle));
             live.back()->prepareToPlay(48000.0, 512);
         }
         heap = (heap_bytes() - heap_before) / count;
@@ -102,7 +79,7 @@ void memory(benchmark::State& state, const char* bundle)
 void process(benchmark::State& state, const char* bundle)
 {
     const int controllers = (int)state.range(0);
-    auto instance = load(bundle);
+    auto instance = tq_bench::load_vst3(bundle);
     if (instance == nullptr)
     {
         state.SkipWithError("the plug-in did not load");

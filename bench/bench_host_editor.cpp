@@ -67,18 +67,6 @@ double ms_since(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-std::unique_ptr<juce::AudioPluginInstance> load(const char* bundle)
-{
-    tq_bench::bench_data_root();
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile(types, bundle);
-    if (types.isEmpty())
-        return nullptr;
-    juce::String error;
-    return format.createInstanceFromDescription(*types[0], 48000.0, 512, error);
-}
-
 /** One turn of the host's message loop: handles a waiting message (the host's own, or the
     plug-in's, which reach the host's loop through the run loop the host gives the plug-in's view),
     or waits a moment when there is none. */
@@ -181,7 +169,7 @@ Open_Result open_editor(juce::AudioPluginInstance& instance, std::unique_ptr<Hos
     user opens its editor (its start-up work posted to its messages is done by then). */
 std::unique_ptr<juce::AudioPluginInstance> load_and_settle(const char* bundle)
 {
-    auto instance = load(bundle);
+    auto instance = tq_bench::load_vst3(bundle);
     if (instance == nullptr)
         return nullptr;
     instance->prepareToPlay(48000.0, 512);
@@ -244,25 +232,60 @@ void close_editor(std::unique_ptr<Host_Window>& window)
     pump_for(100.0);
 }
 
-bool has_display(benchmark::State& state)
+/** What both benchmarks need around their opens: the display, its probe and the figures. */
+struct Session
 {
-    if (std::getenv("DISPLAY") == nullptr)
+    explicit Session(benchmark::State& s) : state(s)
     {
-        state.SkipWithError("needs a display (DISPLAY=:74 with Xvfb :74 running)");
-        return false;
+        if (std::getenv("DISPLAY") == nullptr)
+            state.SkipWithError("needs a display (DISPLAY=:74 with Xvfb :74 running)");
+        else if (!(probe = std::make_unique<tq_bench::X11Probe>())->ok())
+            state.SkipWithError("the display cannot be opened");
+        else
+            usable = true;
+        errors_before = tq_bench::X11Probe::error_count();
     }
-    return true;
+
+    ~Session()
+    {
+        if (usable && !state.error_occurred())
+            figures.report(state, errors_before);
+    }
+
+    /** Opens the editor of `instance` into `window` and keeps its figures; false (the benchmark
+        skipped) when it failed. */
+    bool open(juce::AudioPluginInstance& instance, std::unique_ptr<Host_Window>& window)
+    {
+        const auto result = open_editor(instance, window, *probe);
+        if (result.failure != nullptr)
+        {
+            state.SkipWithError(result.failure);
+            return false;
+        }
+        figures.add(state, result);
+        return true;
+    }
+
+    benchmark::State& state;
+    std::unique_ptr<tq_bench::X11Probe> probe;
+    Figures figures;
+    int errors_before = 0;
+    bool usable = false;
+};
+
+/** Lets the instance go as a host removing it does. */
+void unload(std::unique_ptr<juce::AudioPluginInstance>& instance)
+{
+    instance->releaseResources();
+    instance.reset();
+    pump_for(50.0);
 }
 
 void first_open(benchmark::State& state, const char* bundle)
 {
-    if (!has_display(state))
+    Session session(state);
+    if (!session.usable)
         return;
-    tq_bench::X11Probe probe;
-    if (!probe.ok())
-        return state.SkipWithError("the display cannot be opened");
-    const int errors_before = tq_bench::X11Probe::error_count();
-    Figures figures;
     for (auto _ : state)
     {
         auto instance = load_and_settle(bundle);
@@ -272,53 +295,33 @@ void first_open(benchmark::State& state, const char* bundle)
             break;
         }
         std::unique_ptr<Host_Window> window;
-        const auto open = open_editor(*instance, window, probe);
-        if (open.failure != nullptr)
-        {
-            state.SkipWithError(open.failure);
+        if (!session.open(*instance, window))
             break;
-        }
-        figures.add(state, open);
         close_editor(window);
-        instance->releaseResources();
-        instance.reset();
-        pump_for(50.0);
+        unload(instance);
     }
-    figures.report(state, errors_before);
 }
 
 void reopen(benchmark::State& state, const char* bundle)
 {
-    if (!has_display(state))
+    Session session(state);
+    if (!session.usable)
         return;
-    tq_bench::X11Probe probe;
-    if (!probe.ok())
-        return state.SkipWithError("the display cannot be opened");
-    const int errors_before = tq_bench::X11Probe::error_count();
     auto instance = load_and_settle(bundle);
     if (instance == nullptr)
         return state.SkipWithError("the plug-in did not load");
     std::unique_ptr<Host_Window> window;
-    if (const auto first = open_editor(*instance, window, probe); first.failure != nullptr)
+    if (const auto first = open_editor(*instance, window, *session.probe); first.failure != nullptr)
         return state.SkipWithError(first.failure);
     pump_for(300.0); // the user looks at the opened editor before closing it
-    Figures figures;
     for (auto _ : state)
     {
         close_editor(window);
-        const auto open = open_editor(*instance, window, probe);
-        if (open.failure != nullptr)
-        {
-            state.SkipWithError(open.failure);
+        if (!session.open(*instance, window))
             break;
-        }
-        figures.add(state, open);
     }
     close_editor(window);
-    instance->releaseResources();
-    instance.reset();
-    pump_for(50.0);
-    figures.report(state, errors_before);
+    unload(instance);
 }
 
 void BM_HostEditor_FirstOpenEmptyJucePlugin(benchmark::State& state) { first_open(state, TQ_EMPTY_VST3_PATH); }
