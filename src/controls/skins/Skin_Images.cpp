@@ -58,42 +58,25 @@ void Skin_Images::load_knob_images()
     if (knob.loaded)
         return;
     knob.loaded = true;
-    if (knob_decoding.valid())
-    {
-        auto [normal, bipolar] = knob_decoding.get();
-        auto take = [this](juce::Image& decoded, const juce::String& name)
-        {
-            if (!decoded.isValid())
-                return load_asset(name);
-            juce::Logger::writeToLog("Loading asset: " + asset_file(name).getFullPathName());
-            return decoded;
-        };
-        knob.normal = take(normal, knob.normal_name);
-        knob.bipolar = take(bipolar, knob.bipolar_name);
-        return;
-    }
+    // Strips decoded ahead are in the image cache: the loads below find them there (and log and
+    // fall back as always). They are held here until then.
+    const auto normal = knob_decoding[0].valid() ? knob_decoding[0].get() : juce::Image();
+    const auto bipolar = knob_decoding[1].valid() ? knob_decoding[1].get() : juce::Image();
     knob.normal = load_asset(knob.normal_name);
     knob.bipolar = load_asset(knob.bipolar_name);
 }
 
 void Skin_Images::start_loading_knob_images()
 {
-    if (knobs.isEmpty() || knobs.getReference(0).loaded || knob_decoding.valid())
+    if (knobs.isEmpty() || knobs.getReference(0).loaded || knob_decoding[0].valid())
         return;
     const auto& knob = knobs.getReference(0);
-    const auto normal = asset_file(knob.normal_name), bipolar = asset_file(knob.bipolar_name);
-    // Each strip is decoded on a thread of its own; a file that cannot be read is loaded (and its
-    // failure logged) on the message thread as before.
-    knob_decoding = std::async(std::launch::async,
-                               [normal, bipolar]
-                               {
-                                   // Through the image cache, as load_asset loads (the cache locks).
-                                   auto decode = [](const juce::File& file)
-                                   { return file.existsAsFile() ? juce::ImageCache::getFromFile(file) : juce::Image(); };
-                                   auto second = std::async(std::launch::async, decode, bipolar);
-                                   auto first = decode(normal);
-                                   return std::make_pair(first, second.get());
-                               });
+    // Each strip on a thread of its own, through the image cache as load_asset loads (the cache
+    // locks); a file that is not there is left to load_asset.
+    auto decode = [](juce::File file)
+    { return file.existsAsFile() ? juce::ImageCache::getFromFile(file) : juce::Image(); };
+    knob_decoding[0] = std::async(std::launch::async, decode, asset_file(knob.normal_name));
+    knob_decoding[1] = std::async(std::launch::async, decode, asset_file(knob.bipolar_name));
 }
 
 juce::File Skin_Images::asset_file(const juce::String& name) const

@@ -3,7 +3,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <future>
-#include <utility>
 
 namespace qvr_gui
 {
@@ -95,7 +94,7 @@ struct Skin_Images
 
 private:
     /** The strips being decoded (normal, bipolar); invalid when none are. */
-    std::future<std::pair<juce::Image, juce::Image>> knob_decoding;
+    std::future<juce::Image> knob_decoding[2];
 };
 
 /** `source` with every alpha multiplied by `factor` (an empty image stays empty). */
