@@ -1,6 +1,7 @@
 // The main window as the listener of its status bar, the parameter table, the MIDI engine and
 // the randomise and morph panels, on the real application against the simulated instrument.
 #include "WindowRig.h"
+#include "ScaleRecorder.h"
 
 #include "browser/PresetsBarFactory.h"
 #include "browser/Presets_UI.h"
@@ -129,19 +130,10 @@ TEST(WindowListeners, StatusBarChoicesReachThePatchAndTheHelp)
 
     // Two zoom reports before the window handles the first: one zoom command, which takes the
     // window's scale straight to the last one.
-    struct Scales : juce::ComponentListener
-    {
-        void componentMovedOrResized(juce::Component& c, bool, bool) override
-        {
-            taken.push_back(c.getTransform().getScaleFactor());
-        }
-        std::vector<float> taken;
-    } scales;
-    w.addComponentListener(&scales);
+    tq_test::Scale_Recorder scales(w);
     w.zoom_changed(1.1);
     w.zoom_changed(1.2);
     tq_test::pump_messages(50);
-    w.removeComponentListener(&scales);
     EXPECT_EQ(scales.taken, std::vector<float>({1.2f}));
     EXPECT_FLOAT_EQ(w.get_scale(), 1.2f);
 }

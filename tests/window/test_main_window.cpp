@@ -1,6 +1,7 @@
 // The main window's construction, settings, start-up, commands, deferred wiring, late creation
 // and layout, on the real application (offscreen).
 #include "WindowRig.h"
+#include "ScaleRecorder.h"
 
 #include "controls/MyLabel.h"
 #include "core/AppState.h"
@@ -226,25 +227,17 @@ TEST(MainWindowCore, CommandMessages)
 
     // Two zoom moves before the handler runs make one -102, which applies the last value: the
     // window's scale goes straight there; a later move is applied again.
-    struct Scales : juce::ComponentListener
-    {
-        void componentMovedOrResized(juce::Component& c, bool, bool) override
-        {
-            taken.push_back(c.getTransform().getScaleFactor());
-        }
-        std::vector<float> taken;
-    } scales;
-    w.addComponentListener(&scales);
+    auto scales = std::make_unique<tq_test::Scale_Recorder>(w);
     w.zoom_changed(0.8f);
     w.zoom_changed(0.9f);
     tq_test::pump_messages(50);
-    EXPECT_EQ(scales.taken, std::vector<float>({0.9f}));
+    EXPECT_EQ(scales->taken, std::vector<float>({0.9f}));
     EXPECT_FLOAT_EQ(w.get_scale(), 0.9f);
     w.zoom_changed(1.1f);
     tq_test::pump_messages(50);
-    EXPECT_EQ(scales.taken, std::vector<float>({0.9f, 1.1f}));
+    EXPECT_EQ(scales->taken, std::vector<float>({0.9f, 1.1f}));
     EXPECT_FLOAT_EQ(w.get_scale(), 1.1f);
-    w.removeComponentListener(&scales);
+    scales.reset();
 
     // -107 enables "Browse" once the loading has finished.
     ASSERT_TRUE(tq_test::pump_messages_until([&w] { return w.are_presets_loaded(); }));
