@@ -15,15 +15,6 @@ using tq_window::Window_Rig;
 
 namespace
 {
-/** The editor as its window draws it: the editor paints, the main window draws into it. */
-juce::Image drawn(juce::Component& editor)
-{
-    juce::Image image(juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
-    juce::Graphics g(image);
-    editor.paintEntireComponent(g, true);
-    return image;
-}
-
 /** True when `c` and every parent below `top` are visible (the editor here has no window). */
 bool shown_in(juce::Component& c, juce::Component& top)
 {
@@ -85,7 +76,7 @@ TEST(EditorReopen, TheWindowComesBackDrawnWithWhatChangedWhileTheEditorWasClosed
     auto reopen = [&](const char* what, bool changes, const std::function<void()>& while_closed)
     {
         rig.settle_until([] { return false; }, 100);
-        const auto before = drawn(*editor);
+        const auto before = tq_window::snapshot(*editor);
         editor.reset();
         ASSERT_EQ(window.getParentComponent(), nullptr) << what;
         while_closed();
@@ -93,9 +84,9 @@ TEST(EditorReopen, TheWindowComesBackDrawnWithWhatChangedWhileTheEditorWasClosed
         editor.reset(rig.processor->createEditorIfNeeded());
         ASSERT_NE(editor, nullptr) << what;
         rig.settle_until([] { return false; }, 100);
-        const auto reopened = drawn(*editor);
+        const auto reopened = tq_window::snapshot(*editor);
         window.repaint();
-        const auto repainted = drawn(*editor);
+        const auto repainted = tq_window::snapshot(*editor);
         EXPECT_EQ(differing_pixels(reopened, repainted), 0) << what;
         if (changes)
             EXPECT_GT(differing_pixels(before, reopened), 0) << what << ": the change shows";
