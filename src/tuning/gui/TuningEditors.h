@@ -6,6 +6,7 @@
 #include "controls/MyLabel.h"
 
 #include <array>
+#include <memory>
 
 namespace qvr_gui
 {
@@ -36,9 +37,10 @@ public:
     /** The value shown. */
     double value() const { return get_value ? get_value() : 0.0; }
     /** Whether the typed-entry editor is showing. */
-    bool is_editing() const { return editor.isVisible(); }
-    /** The typed-entry editor. */
-    juce::TextEditor& get_editor() noexcept { return editor; }
+    bool is_editing() const { return editor != nullptr && editor->isVisible(); }
+    /** The typed-entry editor, made when it is first needed (a page holds 128 boxes, and a text
+        editor is costly to make). */
+    juce::TextEditor& get_editor();
     /** Opens the typed-entry editor (what a single click does after the double-click interval). */
     void open_editor();
     /** Takes the editor's text (return key, focus lost). */
@@ -69,7 +71,7 @@ private:
     double drag_scale = 1.0;
     bool semitone_drag = false;
     int click_count = 0;
-    juce::TextEditor editor{"Offset"};
+    std::unique_ptr<juce::TextEditor> editor;
 };
 
 /** One note of the live table: its name, the target note combo and its offset box. */

@@ -37,18 +37,29 @@ juce::Colour tuning_deviation_colour(double cents)
 Tuning::OffsetBox::OffsetBox(const juce::String& caption) : label(caption)
 {
     setName("Offset");
-    editor.setJustification(juce::Justification::centred);
-    editor.setColour(juce::TextEditor::backgroundColourId, juce::Colour(0xff101010));
-    editor.setColour(juce::TextEditor::textColourId, juce::Colours::white);
-    editor.setColour(juce::TextEditor::outlineColourId, juce::Colours::white);
-    editor.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::white);
-    editor.addListener(this);
-    addChildComponent(editor);
 }
 
 Tuning::OffsetBox::~OffsetBox()
 {
-    editor.removeListener(this);
+    if (editor != nullptr)
+        editor->removeListener(this);
+}
+
+juce::TextEditor& Tuning::OffsetBox::get_editor()
+{
+    if (editor == nullptr)
+    {
+        editor = std::make_unique<juce::TextEditor>("Offset");
+        editor->setJustification(juce::Justification::centred);
+        editor->setColour(juce::TextEditor::backgroundColourId, juce::Colour(0xff101010));
+        editor->setColour(juce::TextEditor::textColourId, juce::Colours::white);
+        editor->setColour(juce::TextEditor::outlineColourId, juce::Colours::white);
+        editor->setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::white);
+        editor->addListener(this);
+        addChildComponent(*editor);
+        resized();
+    }
+    return *editor;
 }
 
 void Tuning::OffsetBox::set_callbacks(std::function<double()> get, std::function<void(double)> set,
@@ -80,21 +91,22 @@ double Tuning::OffsetBox::parse_cents(const juce::String& text)
 
 void Tuning::OffsetBox::open_editor()
 {
-    editor.setFont(juce::Font((float) juce::jmin(getHeight() / 2, 16)));
-    editor.setText(one_decimal(value(), false), false);
-    editor.setVisible(true);
+    auto& box = get_editor();
+    box.setFont(juce::Font((float) juce::jmin(getHeight() / 2, 16)));
+    box.setText(one_decimal(value(), false), false);
+    box.setVisible(true);
     if (isShowing())
-        editor.grabKeyboardFocus();
-    editor.selectAll();
+        box.grabKeyboardFocus();
+    box.selectAll();
     repaint();
 }
 
 void Tuning::OffsetBox::commit_edit()
 {
-    if (!editor.isVisible())
+    if (!is_editing())
         return;
-    const auto number = parse_cents(editor.getText());
-    editor.setVisible(false);
+    const auto number = parse_cents(editor->getText());
+    editor->setVisible(false);
     if (set_value)
         set_value(number);
     repaint();
@@ -104,7 +116,8 @@ void Tuning::OffsetBox::commit_edit()
 
 void Tuning::OffsetBox::cancel_edit()
 {
-    editor.setVisible(false);
+    if (editor != nullptr)
+        editor->setVisible(false);
     repaint();
 }
 
@@ -158,7 +171,7 @@ void Tuning::OffsetBox::paint(juce::Graphics& g)
     const auto inner = juce::Rectangle<int>(2, 2, juce::jmax(0, getWidth() - 4), juce::jmax(0, getHeight() - 4));
     g.setColour(deviation_colour(v));
     g.fillRect(inner);
-    if (editor.isVisible())
+    if (is_editing())
         return;
     if (label.isNotEmpty())
     {
@@ -174,7 +187,8 @@ void Tuning::OffsetBox::paint(juce::Graphics& g)
 
 void Tuning::OffsetBox::resized()
 {
-    editor.setBounds(2, 2, juce::jmax(0, getWidth() - 4), juce::jmax(0, getHeight() - 4));
+    if (editor != nullptr)
+        editor->setBounds(2, 2, juce::jmax(0, getWidth() - 4), juce::jmax(0, getHeight() - 4));
 }
 
 } // namespace qvr_gui

@@ -10,12 +10,32 @@ namespace
 {
 const char* const sharp_names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
-juce::StringArray all_note_names()
+/** The 128 note names, made once (every row's combo holds them). */
+const juce::StringArray& all_note_names()
 {
-    juce::StringArray names;
-    for (int n = 0; n < qvr_midi::TuningData::TuningTable::num_notes; ++n)
-        names.add(Tuning::Note::note_name(n));
+    static const juce::StringArray names = []
+    {
+        juce::StringArray made;
+        for (int n = 0; n < qvr_midi::TuningData::TuningTable::num_notes; ++n)
+            made.add(Tuning::Note::note_name(n));
+        return made;
+    }();
     return names;
+}
+
+/** The target combo's items (ids 1 to 128), made once: each row's combo takes a copy, one
+    allocation instead of 128 item additions. */
+const juce::PopupMenu& note_menu()
+{
+    static const juce::PopupMenu menu = []
+    {
+        juce::PopupMenu made;
+        const auto& names = all_note_names();
+        for (int i = 0; i < names.size(); ++i)
+            made.addItem(i + 1, names[i]);
+        return made;
+    }();
+    return menu;
 }
 } // namespace
 
@@ -31,7 +51,7 @@ Tuning::Note::Note(Tuning& page, int n) : owner(page), note(n), target(n), offse
 
     // The combo holds the 128 names; its grid pop-up (8 x 16 cells of 52 x 25 over the page) is
     // configured when it first opens, so that a page of 128 rows builds quickly.
-    target_combo.addItemList(all_note_names(), 1);
+    *target_combo.getRootMenu() = note_menu();
     target_combo.setSelectedItemIndex(n, juce::dontSendNotification);
     juce::Component::SafePointer<Note> safe(this);
     target_combo.set_popup_request(
