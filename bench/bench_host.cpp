@@ -18,6 +18,9 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include <memory>
 #include <vector>
 
@@ -49,6 +52,55 @@ void create(benchmark::State& state, const char* bundle)
         instance.reset();
         state.ResumeTiming();
     }
+}
+
+/** Creations of the three side by side: each iteration creates one instance of each, in an order
+    that turns from one iteration to the next, so all three see the same load of the machine (the
+    creation times of separate runs move with it by more than the differences measured). Reports
+    the median of each ("*_ms") and our median over each empty instrument's ("ratio_*"); the
+    iteration time is ours. */
+void create_side_by_side(benchmark::State& state)
+{
+    const char* bundles[] = {TQ_EMPTY_VST3_PATH, TQ_EMPTY_PARAMS_VST3_PATH, TQ_VST3_PATH};
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> keepers;
+    for (const auto* bundle : bundles)
+        keepers.push_back(tq_bench::load_vst3(bundle));
+    std::vector<double> times[3];
+    int round = 0;
+    for (auto _ : state)
+    {
+        double ours = 0.0;
+        for (int k = 0; k < 3; ++k)
+        {
+            const int which = (round + k) % 3;
+            const auto start = std::chrono::steady_clock::now();
+            auto instance = tq_bench::load_vst3(bundles[which]);
+            if (instance == nullptr)
+            {
+                state.SkipWithError("a plug-in did not load");
+                return;
+            }
+            instance->prepareToPlay(48000.0, 512);
+            const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            times[which].push_back(ms);
+            if (which == 2)
+                ours = ms;
+            instance.reset();
+        }
+        ++round;
+        state.SetIterationTime(ours / 1000.0);
+    }
+    auto median = [](std::vector<double> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const double empty = median(times[0]), empty_params = median(times[1]), ours = median(times[2]);
+    state.counters["empty_ms"] = empty;
+    state.counters["empty_params_ms"] = empty_params;
+    state.counters["ours_ms"] = ours;
+    state.counters["ratio_empty"] = empty > 0.0 ? ours / empty : 0.0;
+    state.counters["ratio_empty_params"] = empty_params > 0.0 ? ours / empty_params : 0.0;
 }
 
 void memory(benchmark::State& state, const char* bundle)
@@ -115,6 +167,7 @@ void process(benchmark::State& state, const char* bundle)
 void BM_Host_CreateEmptyJucePlugin(benchmark::State& state) { create(state, TQ_EMPTY_VST3_PATH); }
 void BM_Host_CreateEmptyParamsJucePlugin(benchmark::State& state) { create(state, TQ_EMPTY_PARAMS_VST3_PATH); }
 void BM_Host_CreateTonquillVire(benchmark::State& state) { create(state, TQ_VST3_PATH); }
+void BM_Host_CreateSideBySide(benchmark::State& state) { create_side_by_side(state); }
 void BM_Host_MemoryEmptyJucePlugin(benchmark::State& state) { memory(state, TQ_EMPTY_VST3_PATH); }
 void BM_Host_MemoryEmptyParamsJucePlugin(benchmark::State& state) { memory(state, TQ_EMPTY_PARAMS_VST3_PATH); }
 void BM_Host_MemoryTonquillVire(benchmark::State& state) { memory(state, TQ_VST3_PATH); }
@@ -130,6 +183,7 @@ void BM_Host_ProcessBlockTonquillVire(benchmark::State& state) { process(state, 
 BENCHMARK(BM_Host_CreateEmptyJucePlugin)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Host_CreateEmptyParamsJucePlugin)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Host_CreateTonquillVire)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Host_CreateSideBySide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Host_MemoryEmptyJucePlugin)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Host_MemoryEmptyParamsJucePlugin)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Host_MemoryTonquillVire)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -64,6 +64,9 @@ VMacroTab::VMacroTab(qvr_app::AudioApp_Interface* app, VMacro& owner, int macro,
     {
         SelectionComponent::Options options;
         options.fill_combo = true;
+        // Each slot offers every destination, and most slots are never opened: the combo fills
+        // its own list when first asked.
+        chooser->combo.set_fill_on_demand(true);
         chooser->combo.set_items(6, 10, dest_texts, options);
         chooser->combo.setSelectedItemIndex(0, juce::dontSendNotification);
     }
