@@ -4,6 +4,7 @@
 #include "controls/TonquillLookAndFeel.h"
 
 #include "controls/ComponentColours.h"
+#include "controls/EmbeddedTypeface.h"
 
 #include "controls/MultiCombo.h"
 #include "controls/MyLabel.h"
@@ -111,8 +112,16 @@ TonquillLookAndFeel::TonquillLookAndFeel()
 
 juce::Typeface::Ptr TonquillLookAndFeel::get_embedded_typeface()
 {
-    static const juce::Typeface::Ptr face = juce::Typeface::createSystemTypefaceFor(
-        tq_font_data::DejaVuSans_ttf, (size_t)tq_font_data::DejaVuSans_ttfSize);
+    // Read by a loader of our own: JUCE's would first scan every font folder of the machine.
+    static const juce::Typeface::Ptr face = []() -> juce::Typeface::Ptr
+    {
+        auto own = std::make_unique<Embedded_Typeface>(tq_font_data::DejaVuSans_ttf,
+                                                       (size_t)tq_font_data::DejaVuSans_ttfSize);
+        if (own->is_open())
+            return own.release();
+        return juce::Typeface::createSystemTypefaceFor(tq_font_data::DejaVuSans_ttf,
+                                                       (size_t)tq_font_data::DejaVuSans_ttfSize);
+    }();
     return face;
 }
 

@@ -3,6 +3,7 @@
 // without a skin.
 #include "ButtonsSupport.h"
 
+#include "controls/EmbeddedTypeface.h"
 #include "controls/Indicator.h"
 #include "controls/MultiCombo.h"
 #include "controls/MyLabel.h"
@@ -190,6 +191,54 @@ TEST(LookAndFeel, TheDefaultSansSerifIsTheEmbeddedFace)
             differing += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
     EXPECT_EQ(differing, 0);
     EXPECT_GT(drawn_pixels(a, {0, 0, 300, 30}), 200);
+}
+
+TEST(LookAndFeel, TheEmbeddedFaceDrawsAsJucesOwnLoaderOfTheSameFile)
+{
+    // The editor reads its face with a loader of its own; JUCE's reads the same file here.
+    juce::MemoryBlock data;
+    ASSERT_TRUE(juce::File(TQ_EMBEDDED_FONT_FILE).loadFileAsData(data));
+    const auto juces = juce::Typeface::createSystemTypefaceFor(data.getData(), data.getSize());
+    const auto ours = TonquillLookAndFeel::get_embedded_typeface();
+    ASSERT_NE(juces, nullptr);
+    ASSERT_NE(ours, nullptr);
+    EXPECT_EQ(ours->getName(), juces->getName());
+    EXPECT_EQ(ours->getStyle(), juces->getStyle());
+    EXPECT_FLOAT_EQ(ours->getAscent(), juces->getAscent());
+    EXPECT_FLOAT_EQ(ours->getDescent(), juces->getDescent());
+
+    // Kerned pairs (AV, To, Wa), accents and signs, a character the face lacks (its empty box).
+    const juce::String texts[] = {"AVATAR Wave To Ty yo", "Filter 1 > Cutoff -12.5 dB", juce::CharPointer_UTF8("\xc3\x84\xc3\xb6\xc3\xbc \xc2\xb0 \xe2\x99\xaf \xe2\x80\xa6 \xe4\xb8\xad")};
+    for (const float height : {9.0f, 13.0f, 20.0f, 31.5f})
+        for (const auto& text : texts)
+        {
+            const juce::Font a(juces), b(ours);
+            EXPECT_FLOAT_EQ(b.withHeight(height).getStringWidthFloat(text), a.withHeight(height).getStringWidthFloat(text))
+                << text << " " << height;
+            const auto draw = [&](const juce::Font& font)
+            {
+                juce::Image image(juce::Image::ARGB, 600, 50, true);
+                juce::Graphics g(image);
+                g.setColour(juce::Colours::white);
+                g.setFont(font.withHeight(height));
+                g.drawSingleLineText(text, 3, 38);
+                return image;
+            };
+            const auto ia = draw(a), ib = draw(b);
+            int differing = 0;
+            for (int y = 0; y < ia.getHeight(); ++y)
+                for (int x = 0; x < ia.getWidth(); ++x)
+                    differing += ia.getPixelAt(x, y) != ib.getPixelAt(x, y) ? 1 : 0;
+            EXPECT_EQ(differing, 0) << text << " " << height;
+            EXPECT_GT(drawn_pixels(ib, {0, 0, 600, 50}), 20) << text << " " << height;
+        }
+
+    // Data that is no face: not open, no glyph of its own (JUCE then measures with its fallback).
+    const char junk[] = "not a font";
+    auto* broken = new qvr_gui::Embedded_Typeface(junk, sizeof(junk));
+    const juce::Typeface::Ptr held(broken);
+    EXPECT_FALSE(broken->is_open());
+    EXPECT_FALSE(broken->loadGlyphIfPossible('a'));
 }
 
 TEST(LookAndFeel, ButtonColouringAndTextContrast)
