@@ -164,6 +164,82 @@ void process(benchmark::State& state, const char* bundle)
     state.counters["host_parameters"] = (double)instance->getParameters().size();
 }
 
+/** processBlock without MIDI of the three side by side, as create_side_by_side does for creation:
+    a block's time also depends on where an instance's memory happens to lie (runs of the separate
+    benchmarks fall into a fast or a slow mode, about 1.4 or 2.0 microseconds, the same for every
+    instrument), so four instances of each are timed in turns, 64 blocks at a time, and each
+    instrument's figure is the median over its instances of their median batches. */
+void process_side_by_side(benchmark::State& state)
+{
+    const char* bundles[] = {TQ_EMPTY_VST3_PATH, TQ_EMPTY_PARAMS_VST3_PATH, TQ_VST3_PATH};
+    constexpr int per_bundle = 4, block = 512, batch = 64;
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+    for (const auto* bundle : bundles)
+        for (int i = 0; i < per_bundle; ++i)
+        {
+            instances.push_back(tq_bench::load_vst3(bundle));
+            if (instances.back() == nullptr)
+                return state.SkipWithError("a plug-in did not load");
+            instances.back()->prepareToPlay(48000.0, block);
+        }
+    juce::AudioBuffer<float> buffer(2, block);
+    juce::MidiBuffer midi;
+    // The start-up work each instance posts to its message thread settles first (see process()).
+    const auto settle_end = juce::Time::getMillisecondCounter() + 2000;
+    while (juce::Time::getMillisecondCounter() < settle_end)
+    {
+        for (auto& instance : instances)
+        {
+            instance->processBlock(buffer, midi);
+            midi.clear();
+        }
+        juce::Thread::sleep(1);
+    }
+    std::vector<std::vector<double>> batches(instances.size());
+    int round = 0;
+    for (auto _ : state)
+    {
+        double ours = 0.0;
+        for (size_t k = 0; k < instances.size(); ++k)
+        {
+            const auto which = (k + (size_t)round) % instances.size();
+            auto& instance = *instances[which];
+            const auto start = std::chrono::steady_clock::now();
+            for (int b = 0; b < batch; ++b)
+            {
+                instance.processBlock(buffer, midi);
+                midi.clear();
+            }
+            const auto us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / batch;
+            batches[which].push_back(us);
+            if (which / per_bundle == 2)
+                ours += us / per_bundle;
+        }
+        ++round;
+        state.SetIterationTime(ours / 1e6);
+    }
+    auto median = [](std::vector<double> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    double figure[3];
+    for (int b = 0; b < 3; ++b)
+    {
+        std::vector<double> per_instance;
+        for (int i = 0; i < per_bundle; ++i)
+            per_instance.push_back(median(batches[(size_t)(b * per_bundle + i)]));
+        figure[b] = median(per_instance);
+    }
+    for (auto& instance : instances)
+        instance->releaseResources();
+    state.counters["empty_us"] = figure[0];
+    state.counters["empty_params_us"] = figure[1];
+    state.counters["ours_us"] = figure[2];
+    state.counters["ratio_empty"] = figure[0] > 0.0 ? figure[2] / figure[0] : 0.0;
+    state.counters["ratio_empty_params"] = figure[1] > 0.0 ? figure[2] / figure[1] : 0.0;
+}
+
 void BM_Host_CreateEmptyJucePlugin(benchmark::State& state) { create(state, TQ_EMPTY_VST3_PATH); }
 void BM_Host_CreateEmptyParamsJucePlugin(benchmark::State& state) { create(state, TQ_EMPTY_PARAMS_VST3_PATH); }
 void BM_Host_CreateTonquillVire(benchmark::State& state) { create(state, TQ_VST3_PATH); }
@@ -177,6 +253,7 @@ void BM_Host_ProcessBlockEmptyParamsJucePlugin(benchmark::State& state)
     process(state, TQ_EMPTY_PARAMS_VST3_PATH);
 }
 void BM_Host_ProcessBlockTonquillVire(benchmark::State& state) { process(state, TQ_VST3_PATH); }
+void BM_Host_ProcessBlockSideBySide(benchmark::State& state) { process_side_by_side(state); }
 
 } // namespace
 
@@ -190,5 +267,6 @@ BENCHMARK(BM_Host_MemoryTonquillVire)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BM_Host_ProcessBlockEmptyJucePlugin)->Arg(0)->Arg(64)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Host_ProcessBlockEmptyParamsJucePlugin)->Arg(0)->Arg(64)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Host_ProcessBlockTonquillVire)->Arg(0)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Host_ProcessBlockSideBySide)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 #endif
