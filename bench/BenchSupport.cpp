@@ -6,6 +6,7 @@
 #include "plugin/PageComposition.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -100,6 +101,15 @@ std::unique_ptr<juce::AudioProcessor> make_plugin_processor()
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
     processor->post_create();
     return processor;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const auto n = values.size();
+    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
 int dispatch_pending_messages(int limit)

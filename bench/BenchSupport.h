@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <vector>
 
 namespace tq_bench
 {
@@ -51,6 +52,9 @@ std::unique_ptr<juce::AudioProcessor> make_vire_processor();
 /** A new processor of the plug-in as the plug-in entry point creates it: the main window and the
     pages of the higher folders registered, the editor factory given. */
 std::unique_ptr<juce::AudioProcessor> make_plugin_processor();
+
+/** The median of `values` (the mean of the two middle ones for an even count); 0 for none. */
+double median(std::vector<double> values);
 
 /** Handles the messages waiting on this thread's queue (at most `limit`); answers how many. */
 int dispatch_pending_messages(int limit = 1000);

@@ -18,10 +18,9 @@
 
 #include <malloc.h>
 
-#include <algorithm>
 #include <chrono>
-
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -54,6 +53,39 @@ void create(benchmark::State& state, const char* bundle)
     }
 }
 
+/** The three instruments compared side by side: empty, empty with our number of parameters, ours. */
+const char* const side_by_side_bundles[] = {TQ_EMPTY_VST3_PATH, TQ_EMPTY_PARAMS_VST3_PATH, TQ_VST3_PATH};
+
+/** Reports the side-by-side figures (in that order) as "<name>_<unit>" counters and our ratios to
+    both empty instruments. */
+void report_side_by_side(benchmark::State& state, const double (&figure)[3], const std::string& unit)
+{
+    state.counters["empty_" + unit] = figure[0];
+    state.counters["empty_params_" + unit] = figure[1];
+    state.counters["ours_" + unit] = figure[2];
+    state.counters["ratio_empty"] = figure[0] > 0.0 ? figure[2] / figure[0] : 0.0;
+    state.counters["ratio_empty_params"] = figure[1] > 0.0 ? figure[2] / figure[1] : 0.0;
+}
+
+/** Blocks without MIDI for two seconds, 1 ms apart: without a host run loop the plug-in's messages
+    run on a thread of its own, and the start-up work posted there (the main window, the loaders)
+    settles before blocks are timed, for every instrument alike. */
+void settle(const std::vector<juce::AudioPluginInstance*>& instances, int block)
+{
+    juce::AudioBuffer<float> buffer(2, block);
+    juce::MidiBuffer midi;
+    const auto settle_end = juce::Time::getMillisecondCounter() + 2000;
+    while (juce::Time::getMillisecondCounter() < settle_end)
+    {
+        for (auto* instance : instances)
+        {
+            instance->processBlock(buffer, midi);
+            midi.clear();
+        }
+        juce::Thread::sleep(1);
+    }
+}
+
 /** Creations of the three side by side: each iteration creates one instance of each, in an order
     that turns from one iteration to the next, so all three see the same load of the machine (the
     creation times of separate runs move with it by more than the differences measured). Reports
@@ -61,7 +93,7 @@ void create(benchmark::State& state, const char* bundle)
     iteration time is ours. */
 void create_side_by_side(benchmark::State& state)
 {
-    const char* bundles[] = {TQ_EMPTY_VST3_PATH, TQ_EMPTY_PARAMS_VST3_PATH, TQ_VST3_PATH};
+    const auto& bundles = side_by_side_bundles;
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> keepers;
     for (const auto* bundle : bundles)
         keepers.push_back(tq_bench::load_vst3(bundle));
@@ -90,17 +122,8 @@ void create_side_by_side(benchmark::State& state)
         ++round;
         state.SetIterationTime(ours / 1000.0);
     }
-    auto median = [](std::vector<double> v)
-    {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
-    const double empty = median(times[0]), empty_params = median(times[1]), ours = median(times[2]);
-    state.counters["empty_ms"] = empty;
-    state.counters["empty_params_ms"] = empty_params;
-    state.counters["ours_ms"] = ours;
-    state.counters["ratio_empty"] = empty > 0.0 ? ours / empty : 0.0;
-    state.counters["ratio_empty_params"] = empty_params > 0.0 ? ours / empty_params : 0.0;
+    const double figure[3] = {tq_bench::median(times[0]), tq_bench::median(times[1]), tq_bench::median(times[2])};
+    report_side_by_side(state, figure, "ms");
 }
 
 void memory(benchmark::State& state, const char* bundle)
@@ -139,17 +162,9 @@ void process(benchmark::State& state, const char* bundle)
     }
     constexpr int block = 512;
     instance->prepareToPlay(48000.0, block);
+    settle({instance.get()}, block);
     juce::AudioBuffer<float> buffer(2, block);
     juce::MidiBuffer midi;
-    // Without a host run loop the plug-in's messages run on a thread of its own: the start-up work
-    // posted there (the main window, the loaders) settles before blocks are timed, for both sides.
-    const auto settle_end = juce::Time::getMillisecondCounter() + 2000;
-    while (juce::Time::getMillisecondCounter() < settle_end)
-    {
-        instance->processBlock(buffer, midi);
-        midi.clear();
-        juce::Thread::sleep(1);
-    }
     int round = 0;
     for (auto _ : state)
     {
@@ -171,30 +186,21 @@ void process(benchmark::State& state, const char* bundle)
     instrument's figure is the median over its instances of their median batches. */
 void process_side_by_side(benchmark::State& state)
 {
-    const char* bundles[] = {TQ_EMPTY_VST3_PATH, TQ_EMPTY_PARAMS_VST3_PATH, TQ_VST3_PATH};
     constexpr int per_bundle = 4, block = 512, batch = 64;
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
-    for (const auto* bundle : bundles)
+    std::vector<juce::AudioPluginInstance*> all;
+    for (const auto* bundle : side_by_side_bundles)
         for (int i = 0; i < per_bundle; ++i)
         {
             instances.push_back(tq_bench::load_vst3(bundle));
             if (instances.back() == nullptr)
                 return state.SkipWithError("a plug-in did not load");
             instances.back()->prepareToPlay(48000.0, block);
+            all.push_back(instances.back().get());
         }
+    settle(all, block);
     juce::AudioBuffer<float> buffer(2, block);
     juce::MidiBuffer midi;
-    // The start-up work each instance posts to its message thread settles first (see process()).
-    const auto settle_end = juce::Time::getMillisecondCounter() + 2000;
-    while (juce::Time::getMillisecondCounter() < settle_end)
-    {
-        for (auto& instance : instances)
-        {
-            instance->processBlock(buffer, midi);
-            midi.clear();
-        }
-        juce::Thread::sleep(1);
-    }
     std::vector<std::vector<double>> batches(instances.size());
     int round = 0;
     for (auto _ : state)
@@ -218,26 +224,17 @@ void process_side_by_side(benchmark::State& state)
         ++round;
         state.SetIterationTime(ours / 1e6);
     }
-    auto median = [](std::vector<double> v)
-    {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
     double figure[3];
     for (int b = 0; b < 3; ++b)
     {
         std::vector<double> per_instance;
         for (int i = 0; i < per_bundle; ++i)
-            per_instance.push_back(median(batches[(size_t)(b * per_bundle + i)]));
-        figure[b] = median(per_instance);
+            per_instance.push_back(tq_bench::median(batches[(size_t)(b * per_bundle + i)]));
+        figure[b] = tq_bench::median(per_instance);
     }
     for (auto& instance : instances)
         instance->releaseResources();
-    state.counters["empty_us"] = figure[0];
-    state.counters["empty_params_us"] = figure[1];
-    state.counters["ours_us"] = figure[2];
-    state.counters["ratio_empty"] = figure[0] > 0.0 ? figure[2] / figure[0] : 0.0;
-    state.counters["ratio_empty_params"] = figure[1] > 0.0 ? figure[2] / figure[1] : 0.0;
+    report_side_by_side(state, figure, "us");
 }
 
 void BM_Host_CreateEmptyJucePlugin(benchmark::State& state) { create(state, TQ_EMPTY_VST3_PATH); }

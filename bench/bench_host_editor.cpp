@@ -185,15 +185,6 @@ std::unique_ptr<juce::AudioPluginInstance> load_and_settle(const char* bundle)
     return instance;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const auto n = values.size();
-    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
-
 /** Collects the figures of each open and reports their medians. */
 struct Figures
 {
@@ -212,9 +203,9 @@ struct Figures
 
     void report(benchmark::State& state, int x_errors_before) const
     {
-        state.counters["calls_ms"] = median(calls);
-        state.counters["attached_ms"] = median(attached);
-        state.counters["first_frame_ms"] = median(frames);
+        state.counters["calls_ms"] = tq_bench::median(calls);
+        state.counters["attached_ms"] = tq_bench::median(attached);
+        state.counters["first_frame_ms"] = tq_bench::median(frames);
         state.counters["first_frame_max_ms"] = frames.empty() ? 0.0 : *std::max_element(frames.begin(), frames.end());
         state.counters["width"] = width;
         state.counters["height"] = height;
