@@ -171,6 +171,12 @@ void MyCombo::colourChanged()
 
 void MyCombo::parentHierarchyChanged()
 {
+    // Only the parent and the text box's inputs take part in the layout: a change further up (the
+    // window moving into another editor, or onto the desktop) leaves the combo as it is.
+    auto* parent = getParentComponent();
+    if (parent != nullptr && parent == laid_out_in.getComponent() && current_text_box_inputs() == text_box_inputs)
+        return;
+    laid_out_in = parent;
     refresh_text_box();
 }
 

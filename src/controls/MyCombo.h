@@ -65,7 +65,8 @@ public:
     void lookAndFeelChanged() override;
     /** Rebuilds the text box only when its colours differ from those it was built with. */
     void colourChanged() override;
-    /** Rebuilds the text box only when the look-and-feel or its colours differ. */
+    /** Rebuilds the text box only when the look-and-feel or its colours differ, and lays it out
+        again only when those or the parent changed. */
     void parentHierarchyChanged() override;
 
     std::unique_ptr<MyLabel> caption; ///< the caption label
@@ -97,6 +98,8 @@ private:
     void refresh_text_box();
 
     TextBoxInputs text_box_inputs; ///< what the current text box was built from
+    /** The parent the combo was last laid out in (a labelled parent places the caption). */
+    juce::Component::SafePointer<juce::Component> laid_out_in;
 };
 
 } // namespace qvr_gui

@@ -84,18 +84,20 @@ MainGUI_Base::MainGUI_Base(qvr_app::AudioApp_Interface* application, juce::Compo
     if (auto* mp = app != nullptr ? app->get_midi_processor() : nullptr)
         keyboard_output = std::make_unique<qvr_midi::KeyboardOutput>(*mp);
 
+    // The keyboard and drum-pad views, built when first shown (from the window's options and the
+    // settings).
     if (options.show_keyboard)
     {
         auto place = std::make_unique<Panel_Slot>("Keyboard");
         addChildComponent(*place);
-        fill_place(*place);
+        fill_place(*place, true);
         keyboard = std::move(place);
     }
     if (options.show_drumpad)
     {
         auto place = std::make_unique<Panel_Slot>("Drumpad");
         addChildComponent(*place);
-        fill_place(*place);
+        fill_place(*place, true);
         drumpad = std::move(place);
     }
 
@@ -146,10 +148,11 @@ MainGUI_Base::MainGUI_Base(qvr_app::AudioApp_Interface* application, juce::Compo
     if (auto* processor = get_processor())
         processor->add_listener(this);
 
-    // The pages of the higher folders that the composition registered for the fixed places.
+    // The pages of the higher folders that the composition registered for the fixed places. The
+    // tuning page, 128 rows of controls read from the tuning tables, is built when first opened.
     for (auto* place : {&tuning, &motion, &synth_seq, &midi_monitor, &favourites, &spinner, &sub_panel, &presets_ui,
                         &tab_selector, &perform_controls, &preset_browser, &seq_sliders, &xy_panel})
-        fill_place(*place);
+        fill_place(*place, place == &tuning);
     // The side panel completes itself with the other pages once the window is built.
     if (auto* side = dynamic_cast<UIComponent_Base*>(sub_panel.get_page()))
         ui_components.add(side);
@@ -205,9 +208,11 @@ CustomLayout* MainGUI_Base::get_custom_layout() const
     return place != nullptr ? dynamic_cast<CustomLayout*>(place->get_page()) : nullptr;
 }
 
-void MainGUI_Base::fill_place(Panel_Slot& place)
+void MainGUI_Base::fill_place(Panel_Slot& place, bool deferred)
 {
-    if (auto page = Page_Registry::create(place.getName(), *this))
+    if (deferred && Page_Registry::has_factory(place.getName()))
+        place.defer_page([this, name = place.getName()] { return Page_Registry::create(name, *this); });
+    else if (auto page = Page_Registry::create(place.getName(), *this))
         place.set_page(std::move(page));
 }
 
@@ -680,35 +685,34 @@ bool offers(juce::Component& row, const juce::String& caption)
     return row.isVisible() && find(row);
 }
 
-/** The page of the place named `name` among the descendants of `root`, or null. */
-juce::Component* page_in(juce::Component& root, const juce::String& name)
+/** Whether a place named `name` among the descendants of `root` has a page (built or deferred). */
+bool page_in(juce::Component& root, const juce::String& name)
 {
     for (auto* child : root.getChildren())
     {
         if (auto* place = dynamic_cast<Panel_Slot*>(child); place != nullptr && place->getName() == name)
-            return place->get_page();
-        if (auto* page = page_in(*child, name))
-            return page;
+            return place->has_page();
+        if (page_in(*child, name))
+            return true;
     }
-    return nullptr;
+    return false;
 }
 } // namespace
 
 juce::StringArray MainGUI_Base::doors_without_page() const
 {
-    auto page_of = [this](const juce::String& name) -> juce::Component*
+    // Whether the page `name` exists; a deferred page counts without being built.
+    auto page_of = [this](const juce::String& name) -> bool
     {
         if (name.isEmpty())
-            return dynamic_cast<juce::Component*>(const_cast<MainGUI_Base*>(this)->get_synth_page(-1));
-        if (name == "CustomLayout")
-            return get_custom_layout();
+            return dynamic_cast<juce::Component*>(const_cast<MainGUI_Base*>(this)->get_synth_page(-1)) != nullptr;
         if (name == "Settings")
-            return get_setup_component();
+            return get_setup_component() != nullptr;
         if (name == "SubPanel")
-            return sub_panel.get_page();
-        if (auto* page = get_place_page(name))
-            return page;
-        return sub_panel.get_page() != nullptr ? page_in(*sub_panel.get_page(), name) : nullptr;
+            return sub_panel.get_page() != nullptr;
+        if (auto* place = find_place(name); place != nullptr && place->has_page())
+            return true;
+        return sub_panel.get_page() != nullptr && page_in(*sub_panel.get_page(), name);
     };
     juce::StringArray missing;
     for (const auto& door : window_doors())
@@ -721,9 +725,9 @@ juce::StringArray MainGUI_Base::doors_without_page() const
         const auto names = juce::StringArray::fromTokens(pages, any ? "|" : "+", "");
         int found = 0;
         for (const auto& name : names)
-            if (page_of(name) != nullptr)
+            if (page_of(name))
                 ++found;
-        if (names.isEmpty() ? page_of({}) == nullptr : (any ? found == 0 : found < names.size()))
+        if (names.isEmpty() ? !page_of({}) : (any ? found == 0 : found < names.size()))
             missing.add(juce::String(door.caption) + " (" + (pages.isEmpty() ? juce::String("synth page") : pages) + ")");
     }
     return missing;

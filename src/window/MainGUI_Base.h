@@ -609,9 +609,11 @@ public:
         panel) whose page is missing, as "caption (page)"; each is also written to the log at
         start-up. Empty when every offered door leads to a page. */
     juce::StringArray doors_without_page() const;
-    /** The page the page registry built for the place `name`, or null. */
+    /** The page the page registry built for the place `name`, or null (a deferred page is built
+        first). */
     juce::Component* get_place_page(const juce::String& name) const;
-    /** The user's custom layout page (view 10), or null before create_ui. */
+    /** The user's custom layout page (view 10), or null before create_ui (built when first
+        asked for or shown). */
     CustomLayout* get_custom_layout() const;
     /** Stores the data of the pages that keep preset data of their own (motion, step sequence)
         into `preset`. */
@@ -775,8 +777,9 @@ protected:
     /** The standalone program's editor holds the window at the window's size times its zoom,
         within the editor's limits, as a plug-in's editor does from its creation. */
     void fit_standalone_editor();
-    /** Gives `place` the page the page registry builds for its name (nothing without one). */
-    void fill_place(Panel_Slot& place);
+    /** Gives `place` the page the page registry builds for its name (nothing without one);
+        `deferred`: built when the place is first shown or its page first asked for. */
+    void fill_place(Panel_Slot& place, bool deferred = false);
 
     Options options;
     MyImageButton logo_button{"Logo", this}; ///< its long press (touch layouts) comes to this window

@@ -173,7 +173,7 @@ void MainGUI_Base::set_presets_expanded(bool on)
 void MainGUI_Base::end_pending_mappings()
 {
     for (auto* place : get_places())
-        if (auto* page = dynamic_cast<Pending_Mapping_Target*>(place->get_page()))
+        if (auto* page = dynamic_cast<Pending_Mapping_Target*>(place->get_built_page()))
             page->end_pending_mapping();
 }
 

@@ -3,6 +3,7 @@
 // operations that walk the synth pages.
 #include "window/MainGUI_Base.h"
 #include "window/PageHooks.h"
+#include "window/PageRegistry.h"
 #include "window/PresetsBarSeam.h"
 
 #include "controls/MyTextButton.h"
@@ -45,20 +46,24 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
     using qvr_audio_app::Layout;
     const bool touch = qvr_audio_app::is_mobile_layout();
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
-    // 3. The custom-layout page.
+    // 3. The custom-layout page, built when first shown (its grids of controls are read from the
+    // user layouts). Without a registered page the window shows its own: the user layouts it
+    // keeps for the application's lifetime, on the custom layout page.
     custom_layout = std::make_unique<Panel_Slot>("CustomLayout");
     addChildComponent(*custom_layout);
-    fill_place(static_cast<Panel_Slot&>(*custom_layout));
-    // Without a registered page the window shows its own: the user layouts it keeps for the
-    // application's lifetime, on the custom layout page.
-    if (auto& place = static_cast<Panel_Slot&>(*custom_layout); place.get_page() == nullptr && app != nullptr)
-    {
-        if (user_layout == nullptr)
-            user_layout = std::make_unique<qvr_midi::UserLayout>(app);
-        auto page = std::make_unique<CustomLayout>(app, *user_layout, options.layout_flag);
-        page->window_selector = [this](juce::Button* button) { return selector_selected(button); };
-        place.set_page(std::move(page));
-    }
+    if (Page_Registry::has_factory("CustomLayout") || app != nullptr)
+        static_cast<Panel_Slot&>(*custom_layout).defer_page([this]() -> std::unique_ptr<juce::Component>
+        {
+            if (auto page = Page_Registry::create("CustomLayout", *this))
+                return page;
+            if (app == nullptr)
+                return nullptr;
+            if (user_layout == nullptr)
+                user_layout = std::make_unique<qvr_midi::UserLayout>(app);
+            auto page = std::make_unique<CustomLayout>(app, *user_layout, options.layout_flag);
+            page->window_selector = [this](juce::Button* button) { return selector_selected(button); };
+            return page;
+        });
 
     // 6. Flags kept for the window's lifetime.
     create_flag = create;

@@ -1,6 +1,7 @@
 // The main window and the pages that keep data of a preset beside its parameter values: they
 // show the current preset after it changed and write their data into a preset that the window
-// stores or sends.
+// stores or sends. Those pages are built with the window; a page built when first shown keeps no
+// data of a preset (it reads what it shows when it is made).
 #include "window/MainGUI_Base.h"
 
 #include "pages/PresetPage_Interface.h"
@@ -14,7 +15,7 @@ void MainGUI_Base::store_gui_data(qvr_midi::Preset* preset)
     if (preset == nullptr)
         return;
     for (auto* place : get_places())
-        if (auto* page = dynamic_cast<PresetPage_Interface*>(place->get_page()))
+        if (auto* page = dynamic_cast<PresetPage_Interface*>(place->get_built_page()))
             page->store_into(*preset);
 }
 
@@ -36,7 +37,7 @@ void MainGUI_Base::preset_changed(int part, int index, const juce::String& name,
     if (preset == nullptr)
         return;
     for (auto* place : get_places())
-        if (auto* page = dynamic_cast<PresetPage_Interface*>(place->get_page()))
+        if (auto* page = dynamic_cast<PresetPage_Interface*>(place->get_built_page()))
             page->show_preset(*preset);
 }
 

@@ -63,9 +63,11 @@ void MainGUI_Base::rebuild_selector()
         if (settings_shown && !qvr_audio_app::is_mobile_layout())
             selector->resized();
     }
-    for (const char* place : {"Keyboard", "Drumpad"})
-        if (auto* page = dynamic_cast<Arp_Rate_Target*>(get_place_page(place)))
-            page->refill_arp_rates();
+    // A keyboard page not built yet takes the rates when it is made.
+    for (const char* name : {"Keyboard", "Drumpad"})
+        if (auto* place = find_place(name))
+            if (auto* page = dynamic_cast<Arp_Rate_Target*>(place->get_built_page()))
+                page->refill_arp_rates();
 }
 
 void MainGUI_Base::start_selector(Selector_Base& selector, juce::Array<juce::TextButton*>& front,

@@ -82,6 +82,17 @@ void expect_kept_box_as_rebuilt(Make make, Caption caption, const std::vector<St
 TEST(TextBoxes, ComboBoxKeepsItsBoxOnlyWhileARebuildWouldMakeTheSame)
 {
     auto as_combo = [](juce::Component& c) -> MultiCombo& { return static_cast<MultiCombo&>(c); };
+    // The parents moved into grandparents, as the editor's window moves into a new editor.
+    juce::LookAndFeel_V4 grandparent_look;
+    grandparent_look.setColour(juce::ComboBox::textColourId, juce::Colours::blue);
+    std::vector<std::unique_ptr<juce::Component>> grandparents;
+    auto into_grandparent = [&](juce::Component& parent, juce::LookAndFeel* look)
+    {
+        auto& g = *grandparents.emplace_back(std::make_unique<juce::Component>());
+        g.setSize(500, 400);
+        g.setLookAndFeel(look);
+        g.addAndMakeVisible(parent);
+    };
     const std::vector<Step> steps = {
         {"items", [&](auto& c, auto&, auto&)
          {
@@ -124,10 +135,20 @@ TEST(TextBoxes, ComboBoxKeepsItsBoxOnlyWhileARebuildWouldMakeTheSame)
              c.setBounds(0, 0, 200, 60);
              a.addAndMakeVisible(c);
          }},
+        {"the parent into a grandparent", [&](auto&, auto& a, auto&) { into_grandparent(a, nullptr); }},
+        {"the parent into a grandparent with another look", [&](auto&, auto& a, auto&)
+         { into_grandparent(a, &grandparent_look); }},
+        {"the parent out of the grandparents", [&](auto&, auto& a, auto&)
+         {
+             if (auto* g = a.getParentComponent())
+                 g->removeChildComponent(&a);
+         }},
     };
     expect_kept_box_as_rebuilt<MultiCombo>([] { return std::make_unique<MultiCombo>("Combo"); },
                                            [](MultiCombo& c) -> const juce::Component* { return c.caption.get(); },
                                            steps);
+    for (auto& g : grandparents)
+        g->setLookAndFeel(nullptr);
 }
 
 TEST(TextBoxes, SliderKeepsItsValueBoxOnlyWhileARebuildWouldMakeTheSame)

@@ -98,22 +98,27 @@ TEST(WindowPages, ARegisteredPageIsBuiltIntoItsPlaceShownWithItsViewAndDeletedWi
     {
         Window_Rig rig;
         auto& w = rig.base_window();
-        ASSERT_NE(keys, nullptr);
         ASSERT_NE(audition, nullptr);
-        EXPECT_EQ(keys->window, &w);
-        EXPECT_EQ(w.get_place_page("Keyboard"), keys);
         EXPECT_EQ(w.get_place_page("Audition"), audition);
+        // The keyboard view is built when it is first shown (or its page first asked for).
+        EXPECT_EQ(keys, nullptr);
+        auto* place = w.find_place("Keyboard");
+        ASSERT_NE(place, nullptr);
+        EXPECT_TRUE(place->has_page());
+        EXPECT_FALSE(place->isVisible()); // view 0: the synth page
+        // A deferred page whose factory declines leaves its place empty.
         EXPECT_EQ(w.get_place_page("Tuning"), nullptr);
+        EXPECT_FALSE(w.find_place("Tuning")->has_page());
         EXPECT_EQ(w.get_place_page("Motion"), nullptr); // no factory
         ASSERT_NE(w.find_place("Motion"), nullptr);
         EXPECT_EQ(w.find_place("Nowhere"), nullptr);
 
-        auto* place = w.find_place("Keyboard");
-        ASSERT_EQ(keys->getParentComponent(), place);
-        EXPECT_FALSE(place->isVisible()); // view 0: the synth page
-
         w.show_view(4);
         w.resized();
+        ASSERT_NE(keys, nullptr);
+        EXPECT_EQ(keys->window, &w);
+        EXPECT_EQ(w.get_place_page("Keyboard"), keys);
+        ASSERT_EQ(keys->getParentComponent(), place);
         EXPECT_TRUE(place->isVisible() && keys->isVisible());
         EXPECT_FALSE(place->getBounds().isEmpty());
         EXPECT_EQ(keys->getBounds(), place->getLocalBounds());
