@@ -149,10 +149,11 @@ MainGUI_Base::MainGUI_Base(qvr_app::AudioApp_Interface* application, juce::Compo
         processor->add_listener(this);
 
     // The pages of the higher folders that the composition registered for the fixed places. The
-    // tuning page, 128 rows of controls read from the tuning tables, is built when first opened.
+    // tuning page (128 rows of controls read from the tuning tables), the window's own favourites
+    // and the organiser's browser (read from the stores) are built when first opened.
     for (auto* place : {&tuning, &motion, &synth_seq, &midi_monitor, &favourites, &spinner, &sub_panel, &presets_ui,
                         &tab_selector, &perform_controls, &preset_browser, &seq_sliders, &xy_panel})
-        fill_place(*place, place == &tuning);
+        fill_place(*place, place == &tuning || place == &favourites || place == &preset_browser);
     // The side panel completes itself with the other pages once the window is built.
     if (auto* side = dynamic_cast<UIComponent_Base*>(sub_panel.get_page()))
         ui_components.add(side);
