@@ -8,29 +8,64 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <map>
+#include <deque>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
 
 namespace qvr_gui
 {
 
 namespace
 {
-/** The width of `text` in `font`, kept per font and text: a page's grids measure the same lists
-    (destinations, waves, notes) again and again, when they are built and when the skin changes.
-    Message thread, like the grids. */
-float text_width(const juce::Font& font, const juce::String& text)
+/** The widths of texts in one font (its name, style, height, scale and kerning). */
+struct Font_Key
 {
-    using Key = std::tuple<juce::String, juce::String, float, float, float, juce::String>;
-    static std::map<Key, float> widths;
-    Key key{font.getTypefaceName(), font.getTypefaceStyle(), font.getHeight(), font.getHorizontalScale(),
-            font.getExtraKerningFactor(), text};
-    if (auto found = widths.find(key); found != widths.end())
+    juce::String name, style;
+    float height = 0.0f, scale = 0.0f, kerning = 0.0f;
+
+    explicit Font_Key(const juce::Font& font)
+        : name(font.getTypefaceName()), style(font.getTypefaceStyle()), height(font.getHeight()),
+          scale(font.getHorizontalScale()), kerning(font.getExtraKerningFactor())
+    {
+    }
+    bool operator==(const Font_Key& o) const
+    {
+        return height == o.height && scale == o.scale && kerning == o.kerning && name == o.name && style == o.style;
+    }
+};
+
+struct String_Hash
+{
+    size_t operator()(const juce::String& s) const noexcept { return s.hash(); }
+};
+
+using Widths = std::unordered_map<juce::String, float, String_Hash>;
+
+/** The widths of texts measured in `font`, kept per font and text: a page's grids measure the same
+    lists (destinations, waves, notes) again and again, when they are built and when the skin
+    changes. Message thread, like the grids. */
+Widths& widths_in(const juce::Font& font)
+{
+    static std::deque<std::pair<Font_Key, Widths>> fonts; // a font's widths stay where they are
+    Font_Key key(font);
+    for (auto& [k, widths] : fonts)
+        if (k == key)
+            return widths;
+    if (fonts.size() >= 64)
+        fonts.clear();
+    return fonts.emplace_back(std::move(key), Widths{}).second;
+}
+
+/** The width of `text` in `font`, from the kept widths of `font` (`widths`). */
+float text_width(Widths& widths, const juce::Font& font, const juce::String& text)
+{
+    if (auto found = widths.find(text); found != widths.end())
         return found->second;
-    if (widths.size() >= 50000)
+    if (widths.size() >= 20000)
         widths.clear();
     const float width = font.getStringWidthFloat(text);
-    widths.emplace(std::move(key), width);
+    widths.emplace(text, width);
     return width;
 }
 } // namespace
@@ -552,11 +587,26 @@ bool SelectionComponent::measure_texts(bool store)
         return false;
     bool changed = false;
     int widest = 0;
+    // The cells not made yet all take the grid's font.
+    Widths* widths = nullptr;
     for (int i = 0; i < juce::jmin(items.size(), cell_count); ++i)
-        if (items[i].isNotEmpty())
-            widest =
-                juce::jmax(widest, (int)std::ceil(text_width(
-                                       i < (int)cells.size() ? cells[(size_t)i]->getFont() : cell_font, items[i])));
+    {
+        if (items[i].isEmpty())
+            continue;
+        float width = 0.0f;
+        if (i < (int)cells.size())
+        {
+            const auto& font = cells[(size_t)i]->getFont();
+            width = text_width(widths_in(font), font, items[i]);
+        }
+        else
+        {
+            if (widths == nullptr)
+                widths = &widths_in(cell_font);
+            width = text_width(*widths, cell_font, items[i]);
+        }
+        widest = juce::jmax(widest, (int)std::ceil(width));
+    }
     if (options.auto_width)
     {
         int w = widest;
