@@ -5,6 +5,7 @@
 #include "controls/MyCombo.h"
 #include "core/Layout.h"
 #include "params/Layouts.h"
+#include "params/StringHash.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -35,12 +36,7 @@ struct Font_Key
     }
 };
 
-struct String_Hash
-{
-    size_t operator()(const juce::String& s) const noexcept { return s.hash(); }
-};
-
-using Widths = std::unordered_map<juce::String, float, String_Hash>;
+using Widths = std::unordered_map<juce::String, float, qvr_midi::StringHash>;
 
 /** The widths of texts measured in `font`, kept per font and text: a page's grids measure the same
     lists (destinations, waves, notes) again and again, when they are built and when the skin
