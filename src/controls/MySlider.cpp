@@ -23,8 +23,12 @@ MySlider::MySlider(const juce::String& name, bool is_bipolar) : juce::Slider(nam
 
 MySlider::MySlider(Slider_Owner_Interface* o, const juce::String& name, bool is_bipolar,
                    qvr_midi::Parameter* p)
-    : juce::Slider(name), UIControl(p), bipolar(is_bipolar), owner(o)
+    : juce::Slider(juce::Slider::LinearHorizontal, juce::Slider::NoTextBox), UIControl(p), bipolar(is_bipolar),
+      owner(o)
 {
+    // The owner gives the slider its value box when the parameter shows one (most show none), so
+    // no box is built here only to be taken down again.
+    setName(name);
     source_kind = 1;
     slots[0] = this;
     value_box_inputs = current_value_box_inputs();

@@ -38,7 +38,8 @@ class MySlider : public juce::Slider,
 public:
     /** A slider with that component name; no parameter. */
     MySlider(const juce::String& name, bool bipolar);
-    /** A slider of a labelled slider, bound to `parameter`. */
+    /** A slider of a labelled slider, bound to `parameter`; without a value box until the owner
+        gives it one (setTextBoxStyle). */
     MySlider(Slider_Owner_Interface* owner, const juce::String& name, bool bipolar,
              qvr_midi::Parameter* parameter);
     ~MySlider() override;

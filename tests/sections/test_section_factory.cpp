@@ -202,6 +202,40 @@ TEST(SectionFactory, GapsCaptionsAndPrefixes)
     EXPECT_EQ(section.add_controls(w.s->table(), "/nothing_here"), 0);
 }
 
+TEST(SectionFactory, ASliderTakesItsParametersColourWithoutAValueBox)
+{
+    // The knob and fill of a built slider show the colour-table entry of its parameter (white
+    // without one), and the slider carries no value box the parameter does not ask for.
+    Window_Instance w(Mode::vire, false);
+    Kinds_Scope scope(w, {"/filter/res", "/filter/overdrive"}, {1, 2});
+    auto& table = w.s->table();
+    int entry = -1;
+    for (int n = 0; n < 64 && entry == -1; ++n)
+        if (table.get_colour(n) != 0xFFFFFFFFu)
+            entry = n;
+    ASSERT_NE(entry, -1) << "the colour table has no entry other than white";
+    auto& coloured = *scope.list[0];
+    auto& plain = *scope.list[1];
+    const auto saved = std::pair{coloured.colour_index, plain.colour_index};
+    coloured.colour_index = entry;
+    plain.colour_index = -1;
+    UIComponent_Section section(w.s->app, "/filter", "Filter", coloured.group, options());
+    section.setBounds(0, 0, 600, 300);
+    ASSERT_EQ(section.create_controls(scope.list, false, false), 2);
+    for (const auto& [at, want] : {std::pair{0, juce::Colour(table.get_colour(entry))},
+                                   std::pair{1, juce::Colours::white}})
+    {
+        auto* l = dynamic_cast<qvr_gui::LabelSlider*>(component(section, at));
+        ASSERT_NE(l, nullptr) << at;
+        EXPECT_EQ(l->slider.findColour(juce::Slider::thumbColourId), want) << at;
+        EXPECT_EQ(l->slider.findColour(juce::Slider::rotarySliderFillColourId), want) << at;
+        EXPECT_EQ(l->slider.getTextBoxPosition(), juce::Slider::NoTextBox) << at;
+        EXPECT_EQ(l->slider.getNumChildComponents(), 0) << at;
+    }
+    coloured.colour_index = saved.first;
+    plain.colour_index = saved.second;
+}
+
 TEST(SectionFactory, SectionPathsFindTheirParametersAndRebuildingRebinds)
 {
     Window_Instance w(Mode::vire, false);
