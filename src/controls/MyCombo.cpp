@@ -147,6 +147,14 @@ MyCombo::TextBoxInputs MyCombo::current_text_box_inputs()
 
 void MyCombo::lookAndFeelChanged()
 {
+    // A window given its look-and-feel tells every component below it, though its combos were
+    // made with that same look: their boxes stay, as a rebuild would make the same.
+    if (current_text_box_inputs() == text_box_inputs)
+    {
+        resized();
+        repaint();
+        return;
+    }
     juce::ComboBox::lookAndFeelChanged();
     text_box_inputs = current_text_box_inputs();
 }

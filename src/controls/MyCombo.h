@@ -62,6 +62,8 @@ public:
     void mouseDown(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
     void resized() override;
+    /** Rebuilds the text box only when the look-and-feel or its colours differ from those it was
+        built with; else lays it out again. */
     void lookAndFeelChanged() override;
     /** Rebuilds the text box only when its colours differ from those it was built with. */
     void colourChanged() override;

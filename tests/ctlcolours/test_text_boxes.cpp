@@ -47,9 +47,10 @@ struct Step
     std::function<void(juce::Component& control, juce::Component& parent_a, juce::Component& parent_b)> run;
 };
 
-/** Runs `steps` on two identical controls; the second is rebuilt by juce after each step. */
-template <typename Control, typename Make, typename Caption>
-void expect_kept_box_as_rebuilt(Make make, Caption caption, const std::vector<Step>& steps)
+/** Runs `steps` on two identical controls; the second is rebuilt by juce after each step
+    (`rebuild`). */
+template <typename Control, typename Make, typename Caption, typename Rebuild>
+void expect_kept_box_as_rebuilt(Make make, Caption caption, Rebuild rebuild, const std::vector<Step>& steps)
 {
     juce::LookAndFeel_V4 other_look;
     other_look.setColour(juce::ComboBox::textColourId, juce::Colours::green);
@@ -67,7 +68,7 @@ void expect_kept_box_as_rebuilt(Make make, Caption caption, const std::vector<St
         SCOPED_TRACE(step.what);
         step.run(*kept, parents[0][0], parents[0][1]);
         step.run(*rebuilt, parents[1][0], parents[1][1]);
-        rebuilt->sendLookAndFeelChange();
+        rebuild(*rebuilt);
         EXPECT_EQ(box_state(text_box(*kept, caption(*kept))), box_state(text_box(*rebuilt, caption(*rebuilt))));
     }
     for (auto& pair : parents)
@@ -143,10 +144,16 @@ TEST(TextBoxes, ComboBoxKeepsItsBoxOnlyWhileARebuildWouldMakeTheSame)
              if (auto* g = a.getParentComponent())
                  g->removeChildComponent(&a);
          }},
+        // A window given the look-and-feel its components were made with, as the editor's is.
+        {"the parent given the look it had", [&](auto&, auto& a, auto&)
+         { a.setLookAndFeel(&juce::LookAndFeel::getDefaultLookAndFeel()); }},
+        {"the parent given another look", [&](auto&, auto& a, auto&) { a.setLookAndFeel(&grandparent_look); }},
+        {"the parent's look taken back", [&](auto&, auto& a, auto&) { a.setLookAndFeel(nullptr); }},
     };
+    // The reference box is the one juce::ComboBox builds on a look-and-feel change.
     expect_kept_box_as_rebuilt<MultiCombo>([] { return std::make_unique<MultiCombo>("Combo"); },
                                            [](MultiCombo& c) -> const juce::Component* { return c.caption.get(); },
-                                           steps);
+                                           [](MultiCombo& c) { c.juce::ComboBox::lookAndFeelChanged(); }, steps);
     for (auto& g : grandparents)
         g->setLookAndFeel(nullptr);
 }
@@ -197,5 +204,5 @@ TEST(TextBoxes, SliderKeepsItsValueBoxOnlyWhileARebuildWouldMakeTheSame)
     };
     expect_kept_box_as_rebuilt<MySlider>([] { return std::make_unique<MySlider>("Slider", false); },
                                          [](MySlider& s) -> const juce::Component* { return s.label.get(); },
-                                         steps);
+                                         [](MySlider& s) { s.sendLookAndFeelChange(); }, steps);
 }
