@@ -14,6 +14,7 @@
 #include "core/Helpers.h"
 #include "shell/AutoSave.h"
 #include "core/Layout.h"
+#include "core/MessageThread.h"
 #include "core/ProcessWide.h"
 #include "core/Skins.h"
 #include "shell/CrashReport.h"
@@ -139,10 +140,21 @@ void AudioApp_Base::update_host_display()
 {
     if (processor == nullptr)
         return;
+    if (host_display_holds > 0 && qvr_app::on_message_thread())
+    {
+        host_display_pending = true;
+        return;
+    }
     processor->updateHostDisplay(juce::AudioProcessorListener::ChangeDetails()
                                      .withLatencyChanged(true)
                                      .withParameterInfoChanged(true)
                                      .withProgramChanged(true));
+}
+
+AudioApp_Base::Host_Display_Hold::~Host_Display_Hold()
+{
+    if (--app.host_display_holds == 0 && std::exchange(app.host_display_pending, false))
+        app.update_host_display();
 }
 
 void AudioApp_Base::add_host_parameter(juce::AudioProcessorParameter* parameter)

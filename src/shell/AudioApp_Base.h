@@ -418,6 +418,19 @@ protected:
                             [this](int period_ms) { startTimer(period_ms); }}};
     bool gui_shown = false;
     bool engine_started = false;
+    /** While a hold lasts, update_host_display on the message thread only notes that the host is
+        to be told; the end of the last hold tells it once (a window being made renames many of
+        its host parameters, one at a time). Message thread. */
+    struct Host_Display_Hold
+    {
+        explicit Host_Display_Hold(AudioApp_Base& owner) : app(owner) { ++app.host_display_holds; }
+        ~Host_Display_Hold();
+        Host_Display_Hold(const Host_Display_Hold&) = delete;
+        Host_Display_Hold& operator=(const Host_Display_Hold&) = delete;
+        AudioApp_Base& app;
+    };
+    int host_display_holds = 0;
+    bool host_display_pending = false;
     qvr_app::PropertyStore startup_store;
     qvr_app::PropertyStore properties_store;
     juce::String startup_mode;

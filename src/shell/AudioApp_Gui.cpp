@@ -93,6 +93,9 @@ juce::LookAndFeel* AudioApp_Base::create_look_and_feel()
 
 bool AudioApp_Base::ensure_gui(juce::AudioProcessorEditor* editor, bool attach)
 {
+    // The window's XY pads and performance controls name their host parameters as it is made
+    // and restored: the host hears of the new names once, when the window is ready.
+    const Host_Display_Hold hold(*this);
     // The MIDI engine's tuning-table store, created once with the edition's number of tables.
     auto* mp = midi_processor.get();
     if (mp != nullptr)

@@ -90,7 +90,11 @@ struct HostRecorder : public juce::AudioProcessorListener
     {
         values.push_back({index, value});
     }
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.parameterInfoChanged)
+            ++info_changes;
+    }
     void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override
     {
         begins.push_back(index);
@@ -109,6 +113,7 @@ struct HostRecorder : public juce::AudioProcessorListener
 
     std::vector<std::pair<int, float>> values;
     std::vector<int> begins, ends;
+    int info_changes = 0; ///< notices that parameter names or ranges changed
 };
 
 inline juce::String hex(const juce::MidiMessage& m)

@@ -7,6 +7,7 @@
 #include "pages/LabeledControl.h"
 #include "params/Parameters.h"
 #include "platform/Modifiers.h"
+#include "plugin/PageComposition.h"
 #include "presets/Preset.h"
 #include "presets/Presets.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
@@ -182,6 +183,37 @@ TEST(MainWindow, ThePatchHoldsTheHostsValuesFromTheStartUpWhetherTheWindowIsMade
     ASSERT_NE(opened_window(rig, editor), nullptr);
     tq_test::pump_messages(50);
     check("once the first editor made the window");
+    editor.reset();
+}
+
+TEST(MainWindow, TheHostHearsOfTheNamesTheWindowGivesItsParametersOnceItIsMade)
+{
+    GuiScope gui;
+    qvr_gui::register_plugin_pages(); // the window as the product composes it, with its XY pads
+    BridgeRig rig(tq_bridge::TestTable::Builder{}, false);
+    tq_test::pump_messages(50);
+    ASSERT_EQ(window_of(rig), nullptr);
+    auto* table = rig.app->get_parameters();
+    auto* xy = table->find("perf/xy1/x");
+    if (xy == nullptr)
+        xy = table->find("/xy1/x");
+    ASSERT_NE(xy, nullptr);
+    ASSERT_NE(xy->host_parameter, nullptr);
+
+    // The window's XY pads name their host parameters as they are made and restored, axis by
+    // axis: the host is told once, when the window is ready, and then reads the names.
+    const int before = rig.host.info_changes;
+    std::unique_ptr<juce::AudioProcessorEditor> editor(rig.processor->createEditorIfNeeded());
+    ASSERT_NE(window_of(rig), nullptr);
+    EXPECT_EQ(rig.host.info_changes - before, 1);
+    EXPECT_EQ(xy->host_parameter->getName(64), xy->long_name);
+    EXPECT_TRUE(xy->long_name.startsWith("Xy1 X") || xy->long_name.startsWith("[")) << xy->long_name;
+
+    // Outside the window's making every change is told as it happens.
+    const int opened = rig.host.info_changes;
+    rig.app->update_host_display();
+    rig.app->update_host_display();
+    EXPECT_EQ(rig.host.info_changes - opened, 2);
     editor.reset();
 }
 
