@@ -21,8 +21,10 @@ std::unique_ptr<qvr_midi::Presets> create_user_store(qvr_app::AudioApp_Interface
         return nullptr;
     const int count = current->get_per_bank();
     auto store = std::make_unique<qvr_midi::Presets>("UserBank", "Patch", "Patches", count, 1, 1, 0);
-    for (int i = 0; i < count; ++i)
-        store->add(base->create_preset(i, empty_name, false), true);
+    // Each entry is made the first time it is shown or written: most sessions never open the
+    // user bank. The application outlives the browser that owns the store.
+    store->add_made_on_demand(
+        count, [base](int i) { return base->create_preset(i, empty_name, false); }, true);
     auto* temp = base->create_preset(0, "Temp Patch 1", false);
     temp->set_working_copy(true);
     temp->set_owner(store.get());

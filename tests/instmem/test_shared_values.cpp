@@ -17,9 +17,12 @@ TEST(SharedValues, PresetsAtTheirDefaultsShareAndAChangeStaysWithItsPreset)
     auto store = qvr_gui::organiser::create_user_store(instance.app);
     ASSERT_NE(store, nullptr);
     ASSERT_GE(store->size(), 3);
+    EXPECT_EQ(store->made_count(), 0) << "the user bank's entries are made when first asked for";
     auto* a = store->get_preset(0);
     auto* b = store->get_preset(1);
     auto* c = store->get_preset(2);
+    EXPECT_EQ(store->made_count(), 3);
+    EXPECT_EQ(b->get_name(), qvr_gui::organiser::empty_name);
     const auto defaults = b->get_values();
     ASSERT_GT(defaults.ints.size(), 100u);
     for (auto* p : {a, b, c})
