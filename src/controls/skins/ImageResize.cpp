@@ -74,8 +74,15 @@ juce::Image resize_image(const juce::Image& source, int width, int height)
     const auto horizontal = make_taps(sw, width);
     const auto vertical = make_taps(sh, height);
 
-    // Pass 1: every source row reduced to the target width.
-    std::vector<float> rows((size_t)sh * (size_t)width * (size_t)channels, 0.0f);
+    // Pass 1: every source row reduced to the target width. A page's first paint resizes dozens
+    // of knob frames one after another: they share a buffer the thread keeps (up to 1 MB), so
+    // that each does not start on fresh memory.
+    constexpr size_t kept_floats = 256 * 1024;
+    const size_t needed = (size_t)sh * (size_t)width * (size_t)channels;
+    thread_local std::vector<float> kept_rows;
+    std::vector<float> own_rows;
+    auto& rows = needed <= kept_floats ? kept_rows : own_rows;
+    rows.assign(needed, 0.0f);
     for (int y = 0; y < sh; ++y)
     {
         const auto* line = in.getLinePointer(y);
