@@ -2,6 +2,9 @@
 
 #include "controls/skins/ImageResize.h"
 
+#include <tuple>
+#include <vector>
+
 using namespace tq_skin_test;
 
 TEST(ResizeImage, CheckerboardReducedFourTimesIsEvenGrey)
@@ -70,4 +73,27 @@ TEST(ResizeImage, EdgesAndEmptyInputs)
     EXPECT_EQ(three.getPixelAt(0, 0).getRed(), 0);
     EXPECT_NEAR(three.getPixelAt(1, 0).getRed(), 128, 1);
     EXPECT_EQ(three.getPixelAt(2, 0).getRed(), 255);
+}
+
+TEST(ResizeImage, AKeptWorkingBufferGivesWhatAFreshOneGives)
+{
+    // One buffer serves resizes of different sizes and formats in turn, each starting from what
+    // the one before left in it.
+    juce::Image wide(juce::Image::ARGB, 128, 154, false), narrow(juce::Image::RGB, 40, 30, false);
+    for (auto* image : {&wide, &narrow})
+        for (int y = 0; y < image->getHeight(); ++y)
+            for (int x = 0; x < image->getWidth(); ++x)
+                image->setPixelAt(x, y, juce::Colour((juce::uint8)(x * 7), (juce::uint8)(y * 5), (juce::uint8)(x ^ y),
+                                                     (juce::uint8)(255 - x)));
+    std::vector<float> scratch(1 << 16, 12345.0f);
+    for (const auto& [image, w, h] : {std::tuple{&wide, 40, 48}, std::tuple{&narrow, 17, 9}, std::tuple{&wide, 90, 20},
+                                      std::tuple{&narrow, 80, 60}})
+    {
+        const auto kept = qvr_gui::resize_image(*image, w, h, scratch);
+        const auto fresh = qvr_gui::resize_image(*image, w, h);
+        ASSERT_EQ(kept.getBounds(), fresh.getBounds());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(kept.getPixelAt(x, y).getARGB(), fresh.getPixelAt(x, y).getARGB()) << w << "x" << h;
+    }
 }

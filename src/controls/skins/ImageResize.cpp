@@ -59,6 +59,12 @@ Taps make_taps(int from, int to)
 
 juce::Image resize_image(const juce::Image& source, int width, int height)
 {
+    std::vector<float> scratch;
+    return resize_image(source, width, height, scratch);
+}
+
+juce::Image resize_image(const juce::Image& source, int width, int height, std::vector<float>& scratch)
+{
     if (!source.isValid() || width <= 0 || height <= 0)
         return {};
     const auto format = source.getFormat();
@@ -74,15 +80,9 @@ juce::Image resize_image(const juce::Image& source, int width, int height)
     const auto horizontal = make_taps(sw, width);
     const auto vertical = make_taps(sh, height);
 
-    // Pass 1: every source row reduced to the target width. A page's first paint resizes dozens
-    // of knob frames one after another: they share a buffer the thread keeps (up to 1 MB), so
-    // that each does not start on fresh memory.
-    constexpr size_t kept_floats = 256 * 1024;
-    const size_t needed = (size_t)sh * (size_t)width * (size_t)channels;
-    thread_local std::vector<float> kept_rows;
-    std::vector<float> own_rows;
-    auto& rows = needed <= kept_floats ? kept_rows : own_rows;
-    rows.assign(needed, 0.0f);
+    // Pass 1: every source row reduced to the target width.
+    auto& rows = scratch;
+    rows.assign((size_t)sh * (size_t)width * (size_t)channels, 0.0f);
     for (int y = 0; y < sh; ++y)
     {
         const auto* line = in.getLinePointer(y);

@@ -126,7 +126,7 @@ const juce::Image& Image_Skin::cached_frame(Frame_Cache& cache, const juce::Imag
         cache.frames.erase(cache.frames.lower_bound(old_size * 128), cache.frames.lower_bound(old_size * 128 + 128));
     }
     const auto source = strip.getClippedImage({0, frame * frame_height, strip.getWidth(), frame_height});
-    return cache.frames[key] = resize_image(source, size, height);
+    return cache.frames[key] = resize_image(source, size, height, cache.scratch);
 }
 
 const juce::Image& Image_Skin::vu_image(int width, int height)

@@ -4,6 +4,7 @@
 #include "controls/skins/Skin_Images.h"
 
 #include <map>
+#include <vector>
 
 namespace qvr_gui
 {
@@ -69,6 +70,9 @@ private:
         std::map<int, juce::Image> frames; ///< by size * 128 + frame
         std::map<int, juce::uint64> last_use; ///< by size
         juce::uint64 clock = 0;
+        /** The resizing's working buffer, kept: a page's first paint resizes dozens of frames
+            one after another. */
+        std::vector<float> scratch;
     };
 
     const juce::Image& cached_frame(Frame_Cache& cache, const juce::Image& strip, int size, int height, int frame,
