@@ -147,8 +147,9 @@ MyCombo::TextBoxInputs MyCombo::current_text_box_inputs()
 
 void MyCombo::lookAndFeelChanged()
 {
-    // A window given its look-and-feel tells every component below it, though its combos were
-    // made with that same look: their boxes stay, as a rebuild would make the same.
+    // juce::ComboBox rebuilds its text box on every look-and-feel, colour or parent change; the
+    // box takes only the look-and-feel and the text and highlight colours, so other changes keep
+    // it and lay it out. A window given the look-and-feel its combos were made with tells them all.
     if (current_text_box_inputs() == text_box_inputs)
     {
         resized();
@@ -159,22 +160,9 @@ void MyCombo::lookAndFeelChanged()
     text_box_inputs = current_text_box_inputs();
 }
 
-void MyCombo::refresh_text_box()
-{
-    // juce::ComboBox rebuilds its text box on every colour or parent change; the box takes only the
-    // look-and-feel and the text and highlight colours, so other changes keep it and lay it out.
-    if (current_text_box_inputs() == text_box_inputs)
-    {
-        resized();
-        repaint();
-        return;
-    }
-    lookAndFeelChanged();
-}
-
 void MyCombo::colourChanged()
 {
-    refresh_text_box();
+    lookAndFeelChanged();
 }
 
 void MyCombo::parentHierarchyChanged()
@@ -185,7 +173,7 @@ void MyCombo::parentHierarchyChanged()
     if (parent != nullptr && parent == laid_out_in.getComponent() && current_text_box_inputs() == text_box_inputs)
         return;
     laid_out_in = parent;
-    refresh_text_box();
+    lookAndFeelChanged();
 }
 
 } // namespace qvr_gui

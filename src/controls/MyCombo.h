@@ -95,9 +95,6 @@ private:
         }
     };
     TextBoxInputs current_text_box_inputs();
-    /** Keeps the text box when nothing it is built from changed (a rebuild would give the same
-        box), else rebuilds it as juce::ComboBox does. */
-    void refresh_text_box();
 
     TextBoxInputs text_box_inputs; ///< what the current text box was built from
     /** The parent the combo was last laid out in (a labelled parent places the caption). */
