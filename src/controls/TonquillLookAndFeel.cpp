@@ -10,6 +10,7 @@
 #include "controls/MyLabel.h"
 #include "controls/MySlider.h"
 #include "controls/MyTextButton.h"
+#include "controls/SelectionComponent.h"
 #include "controls/skins/Skin_Images.h"
 #include "controls/skins/Skin_Renderer.h"
 #include "core/AppState.h"
@@ -666,13 +667,22 @@ void TonquillLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
         }
         else
         {
-            const auto area = label.getBorderSize().subtractedFrom(label.getLocalBounds());
+            auto area = label.getBorderSize().subtractedFrom(label.getLocalBounds());
             auto text = label.getText();
             if (qvr_audio_app::is_mobile_layout() && my != nullptr && my->short_text.isNotEmpty() &&
                 (int)std::ceil(font.getStringWidthFloat(text)) > area.getWidth())
                 text = my->short_text;
             const int lines = juce::jmax(1, (int)((float)area.getHeight() / font.getHeight()));
-            const auto fitted = fitted_font(font, text, area.getWidth(), lines);
+            auto fitted = fitted_font(font, text, area.getWidth(), lines);
+            if (fitted.getHeight() < font.getHeight() && area.getWidth() < label.getWidth() - 2 &&
+                dynamic_cast<SelectionComponent*>(label.getParentComponent()) != nullptr)
+            {
+                // A grid cell as wide as its text (a grid sizes its cells to the widest item)
+                // has no room for the label's border: the cell gives its text the whole width
+                // inside its outline before the text gets smaller.
+                area = area.withX(1).withWidth(juce::jmax(0, label.getWidth() - 2));
+                fitted = fitted_font(font, text, area.getWidth(), lines);
+            }
             g.setFont(fitted);
             g.drawFittedText(text, area, label.getJustificationType(), lines,
                              fitted.getHeight() < font.getHeight() ? fitted_squash

@@ -333,6 +333,49 @@ TEST(SettingsPanel, DesktopLayoutPlacesTheRows)
     EXPECT_GT(tq_window::lit_pixels(image), 500);
 }
 
+TEST(SettingsPanel, TheSkinChoicesShowTheirNumbers)
+{
+    Window_Rig rig;
+    auto& s = panel_of(rig);
+    s.setSize(1700, 200);
+    s.update_layout();
+    tq_window::click(s.skin);
+    tq_test::pump_messages(5);
+    ASSERT_TRUE(s.skin.popup.isVisible()) << "a click opens the skin choices";
+
+    // Each choice's cell is only as wide as its digit: the digit must still show whole, at the
+    // grid's font height, and no two cells may look alike (a cut-off text shows "..." in all).
+    std::vector<juce::Image> pictures;
+    for (int i = 0; i < 7; ++i)
+    {
+        auto* cell = s.skin.popup.get_cell(i);
+        ASSERT_NE(cell, nullptr);
+        ASSERT_EQ(cell->getText(), juce::String(i + 1));
+        const auto picture = tq_window::snapshot(*cell);
+        const auto background = picture.getPixelAt(picture.getWidth() / 2, 1);
+        int top = picture.getHeight(), bottom = -1;
+        for (int y = 1; y < picture.getHeight() - 1; ++y)
+            for (int x = 1; x < picture.getWidth() - 1; ++x)
+                if (picture.getPixelAt(x, y) != background)
+                {
+                    top = juce::jmin(top, y);
+                    bottom = juce::jmax(bottom, y);
+                }
+        EXPECT_GE(bottom - top + 1, 9) << "the digit " << (i + 1) << " is drawn small or cut off ("
+                                       << cell->getWidth() << " pixels wide)";
+        for (const auto& earlier : pictures)
+        {
+            bool same = earlier.getBounds() == picture.getBounds();
+            for (int y = 0; same && y < picture.getHeight(); ++y)
+                for (int x = 0; same && x < picture.getWidth(); ++x)
+                    same = earlier.getPixelAt(x, y) == picture.getPixelAt(x, y);
+            EXPECT_FALSE(same) << "the cell of " << (i + 1) << " looks like an earlier one";
+        }
+        pictures.push_back(picture);
+    }
+    s.skin.hide_grid();
+}
+
 TEST(SettingsPanel, TouchLayoutHidesTheDesktopOnlyControls)
 {
     Window_Rig rig;
