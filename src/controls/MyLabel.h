@@ -88,6 +88,9 @@ public:
     bool clickable = false;                                  ///< brightens under the mouse with text
     bool hover_highlight = false;                            ///< brightens under the mouse now
     bool vertical_text = false;                              ///< drawn turned by a quarter turn
+    /** A text that would get smaller inside the border takes the whole width first (a grid's
+        cells, as wide as their widest text, have no room for the border). */
+    bool whole_width_when_narrow = false;
     juce::Point<float> mouse_down_position;                  ///< position of the last press
     std::function<bool(juce::Point<float>)> mouse_down_hook; ///< asked first on every press
     bool hook_consumed = false;                              ///< the hook took the current press

@@ -53,9 +53,10 @@ Widths& widths_in(const juce::Font& font)
     return fonts.emplace_back(std::move(key), Widths{}).second;
 }
 
-/** The width of `text` in `font`, from the kept widths of `font` (`widths`). */
-float text_width(Widths& widths, const juce::Font& font, const juce::String& text)
+/** The width of `text` in `font`, from the kept widths of that font. */
+float text_width(const juce::Font& font, const juce::String& text)
 {
+    auto& widths = widths_in(font);
     if (auto found = widths.find(text); found != widths.end())
         return found->second;
     if (widths.size() >= 20000)
@@ -213,6 +214,7 @@ void SelectionComponent::make_cells(const Pending_Cells& from)
         cell->setColour(juce::Label::backgroundColourId, from.colour);
         cell->setJustificationType(juce::Justification(o.justification));
         cell->setFont(cell_font);
+        cell->whole_width_when_narrow = true; // a cell may be exactly as wide as its text
         cell->right_click = o.right_click;
         if (o.drag_select)
             cell->setInterceptsMouseClicks(false, false);
@@ -583,26 +585,13 @@ bool SelectionComponent::measure_texts(bool store)
         return false;
     bool changed = false;
     int widest = 0;
-    // The cells not made yet all take the grid's font.
-    Widths* widths = nullptr;
     for (int i = 0; i < juce::jmin(items.size(), cell_count); ++i)
-    {
-        if (items[i].isEmpty())
-            continue;
-        float width = 0.0f;
-        if (i < (int)cells.size())
+        if (items[i].isNotEmpty())
         {
-            const auto& font = cells[(size_t)i]->getFont();
-            width = text_width(widths_in(font), font, items[i]);
+            // The cells not made yet all take the grid's font.
+            const auto& font = i < (int)cells.size() ? cells[(size_t)i]->getFont() : cell_font;
+            widest = juce::jmax(widest, (int)std::ceil(text_width(font, items[i])));
         }
-        else
-        {
-            if (widths == nullptr)
-                widths = &widths_in(cell_font);
-            width = text_width(*widths, cell_font, items[i]);
-        }
-        widest = juce::jmax(widest, (int)std::ceil(width));
-    }
     if (options.auto_width)
     {
         int w = widest;

@@ -10,7 +10,6 @@
 #include "controls/MyLabel.h"
 #include "controls/MySlider.h"
 #include "controls/MyTextButton.h"
-#include "controls/SelectionComponent.h"
 #include "controls/skins/Skin_Images.h"
 #include "controls/skins/Skin_Renderer.h"
 #include "core/AppState.h"
@@ -300,6 +299,19 @@ juce::Font TonquillLookAndFeel::fitted_font(const juce::Font& font, const juce::
     return font.withHeight(juce::jmin(font.getHeight(), height));
 }
 
+juce::Font TonquillLookAndFeel::fitted_font_or_whole_width(const juce::Font& font, const juce::String& text,
+                                                           int width, int lines, int& left, int& room)
+{
+    auto fitted = fitted_font(font, text, room, lines);
+    if (fitted.getHeight() < font.getHeight() && room < width - 2)
+    {
+        left = 1;
+        room = juce::jmax(0, width - 2);
+        fitted = fitted_font(font, text, room, lines);
+    }
+    return fitted;
+}
+
 juce::Font TonquillLookAndFeel::getTextButtonFont(juce::TextButton& button, int button_height)
 {
     float size = 20.0f;
@@ -351,15 +363,12 @@ void TonquillLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& bu
         text = my->short_text;
     const int text_height = height - 2 * y_indent;
     const int lines = juce::jmax(1, juce::jmin(2, (int)((float)text_height / font.getHeight())));
-    auto fitted = fitted_font(font, text, text_width, lines);
     int left = x_indent, room = text_width;
-    if (fitted.getHeight() < font.getHeight() && (my == nullptr || my->x_indent == -1))
-    {
-        // A narrow button gives its text the whole width before the text gets smaller.
-        left = 1;
-        room = width - 2;
-        fitted = fitted_font(font, text, room, lines);
-    }
+    // A narrow button gives its text the whole width before the text gets smaller, unless it
+    // sets its own indent.
+    const auto fitted = my == nullptr || my->x_indent == -1
+                            ? fitted_font_or_whole_width(font, text, width, lines, left, room)
+                            : fitted_font(font, text, room, lines);
     g.setFont(fitted);
     g.drawFittedText(text, left, y_indent, room, text_height, juce::Justification::centred, 2, fitted_squash);
 }
@@ -673,16 +682,15 @@ void TonquillLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
                 (int)std::ceil(font.getStringWidthFloat(text)) > area.getWidth())
                 text = my->short_text;
             const int lines = juce::jmax(1, (int)((float)area.getHeight() / font.getHeight()));
-            auto fitted = fitted_font(font, text, area.getWidth(), lines);
-            if (fitted.getHeight() < font.getHeight() && area.getWidth() < label.getWidth() - 2 &&
-                dynamic_cast<SelectionComponent*>(label.getParentComponent()) != nullptr)
+            juce::Font fitted;
+            if (my != nullptr && my->whole_width_when_narrow)
             {
-                // A grid cell as wide as its text (a grid sizes its cells to the widest item)
-                // has no room for the label's border: the cell gives its text the whole width
-                // inside its outline before the text gets smaller.
-                area = area.withX(1).withWidth(juce::jmax(0, label.getWidth() - 2));
-                fitted = fitted_font(font, text, area.getWidth(), lines);
+                int left = area.getX(), room = area.getWidth();
+                fitted = fitted_font_or_whole_width(font, text, label.getWidth(), lines, left, room);
+                area = area.withX(left).withWidth(room);
             }
+            else
+                fitted = fitted_font(font, text, area.getWidth(), lines);
             g.setFont(fitted);
             g.drawFittedText(text, area, label.getJustificationType(), lines,
                              fitted.getHeight() < font.getHeight() ? fitted_squash

@@ -107,6 +107,11 @@ public:
         not fit even slightly squashed (its widest line unsquashed when it has line breaks), so
         that it is shown whole instead of cut short or broken; never below 7 pixels. */
     static juce::Font fitted_font(const juce::Font& font, const juce::String& text, int width, int lines);
+    /** The font `text` is drawn with in the `room` pixels from `left`, as fitted_font gives it;
+        when the text would get smaller there and the whole `width` (a pixel in from each side) is
+        wider, the text takes that whole width first: `left` and `room` then become it. */
+    static juce::Font fitted_font_or_whole_width(const juce::Font& font, const juce::String& text, int width,
+                                                 int lines, int& left, int& room);
     /** How far a fitted text may be squashed sideways before its font gets smaller. */
     static constexpr float fitted_squash = 0.85f;
 

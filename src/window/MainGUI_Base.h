@@ -792,8 +792,9 @@ protected:
     juce::String about_text;
     juce::Array<juce::TextButton*> part_pages; ///< the part buttons the selector shows (not owned)
     std::unique_ptr<qvr_midi::UserLayout> user_layout; ///< the layouts the custom layout page shows
-    /** The pointer shape of an editor's resize corner, kept with the window: the corner of each
-        editor that shows the window finds it made instead of loading it from the pointer theme. */
+    /** The pointer shape of an editor's resize corner, held by the window: JUCE shares one native
+        cursor per standard shape while any MouseCursor holds it, so the corner of each editor that
+        shows the window finds it made instead of loading it from the pointer theme again. */
     juce::MouseCursor corner_cursor{juce::MouseCursor::BottomRightCornerResizeCursor};
     std::unique_ptr<juce::Component> setup, main_selector, custom_layout;
     Panel_Slot tab_selector{"Tabs"}, perform_controls{"Perform"}, favourites{"Favourites"},
