@@ -440,9 +440,11 @@ juce::Array<int> MainGUI_Base::set_view_mode(int)
         tablet_setup->setVisible(settings_shown);
     if (touch && expand_button != nullptr)
         expand_button->setEnabled(!presets_expanded);
+    // The two buttons sit in the main selector's row while its gates offer them (a button the
+    // selector left out has no parent and stays as it is).
     for (const char* caption : {"Perform", "User"})
-        if (auto* b = find_bar_button(caption))
-            b->setVisible(!presets_expanded && b->getParentComponent() == this);
+        if (auto* b = find_bar_button(caption); b != nullptr && b->getParentComponent() != nullptr)
+            b->setVisible(!presets_expanded);
     if (!full_screen)
         apply_window_size();
     return {0, 0, 0, 1};
