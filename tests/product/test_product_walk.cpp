@@ -17,7 +17,7 @@ namespace
     start-up runs steps a second apart. */
 constexpr int start_calm_ms = 1000;
 
-/** The skin the walk chooses in the settings panel: entry "3" of "1" to "7", the third skin (neither
+/** The skin the walk chooses in the settings panel: entry "2" of "0" to "6", the third skin (neither
     the image skin nor the first). */
 constexpr int chosen_skin = 2;
 
@@ -290,7 +290,7 @@ TEST_P(ProductWalk, SecondStart)
         ASSERT_TRUE(editor_at(start, design::window_size(true), 1.0))
             << "clicking the bottom bar's \"Settings\" did not open the settings panel";
 
-        // The skin combo box opens its choices under it: "1" to "7" row by row in two columns.
+        // The skin combo box opens its choices under it: "0" to "6" row by row in two columns.
         const auto combo = design::skin_combo();
         desktop->click(start.on_screen(combo.getCentre()));
         start.settle(5000);
@@ -305,13 +305,13 @@ TEST_P(ProductWalk, SecondStart)
                                            grid.getY() + grid.getHeight() * (2 * (chosen_skin / 2) + 1) / 8);
         desktop->click(start.editor_bounds().getPosition() + cell);
         start.settle();
-        const auto reskinned = start.picture("05_skin_" + juce::String(chosen_skin + 1));
+        const auto reskinned = start.picture("05_skin_" + juce::String(chosen_skin));
         const auto key_track = knob_cell(0, 2, 1.0);
         EXPECT_GT(
             differing_share(settings_open.getClippedImage(key_track), reskinned.getClippedImage(key_track)),
             0.05)
-            << "choosing skin \"" << chosen_skin + 1 << "\" did not change how the knobs are drawn";
-        EXPECT_TRUE(not_in_image_skin(reskinned, 1.0)) << "after choosing skin \"" << chosen_skin + 1 << "\"";
+            << "choosing skin \"" << chosen_skin << "\" did not change how the knobs are drawn";
+        EXPECT_TRUE(not_in_image_skin(reskinned, 1.0)) << "after choosing skin \"" << chosen_skin << "\"";
 
         // The editor's bottom-right resize corner, dragged up and left by a fifth.
         const auto editor = start.editor_bounds();
@@ -370,7 +370,7 @@ TEST_P(ProductWalk, SecondStart)
             << "the second start does not restore the editor's size (with the settings open)";
         const auto key_track = knob_cell(0, 2, zoom);
         EXPECT_LT(differing_share(left_as.getClippedImage(key_track), shot.getClippedImage(key_track)), 0.05)
-            << "the second start does not draw the knobs in the chosen skin \"" << chosen_skin + 1 << "\"";
+            << "the second start does not draw the knobs in the chosen skin \"" << chosen_skin << "\"";
         EXPECT_LT(differing_share(shot, left_as), 0.02)
             << "the second start does not look as the first run was left: "
             << juce::roundToInt(differing_share(shot, left_as) * 100.0) << "% of the pixels differ (pictures "
