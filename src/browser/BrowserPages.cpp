@@ -204,6 +204,10 @@ void Browser_Window_Listener::organiser_shown(bool shown)
 {
     if ((window.current_view == 18) == shown)
         return; // the organiser is already shown (or hidden)
+    // The organiser sits in a place of the window that stays visible: it learns here that it is
+    // shown, which builds its lists the first time.
+    if (auto* organiser = dynamic_cast<PresetBrowser*>(window.get_place_page("Organiser")))
+        organiser->set_shown(shown);
     window.set_organise_mode(shown);
     // The browser shown now lists the store that applies now: the organiser on entering it, the
     // side panel's browser on leaving it.

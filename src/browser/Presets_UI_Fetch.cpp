@@ -7,6 +7,8 @@
 #include "platform/Dialogs.h"
 #include "presets/gui/BulkOwner.h"
 #include "presets/Presets.h"
+#include "window/MainGUI_Base.h"
+#include "window/StatusBar.h"
 
 namespace qvr_gui
 {
@@ -114,7 +116,11 @@ void Presets_UI::start_fetch(bool all, int bank)
             return;
         }
         part = presets->get_kind();
-        midi->fetch(part, 0, -1); // the edit buffer: the engine applies the dump and tells the window
+        // The edit buffer: the engine applies the dump and tells the window. A request that could
+        // not go out (no synthesizer's port open) would leave the user waiting for nothing.
+        if (!midi->fetch(part, 0, -1))
+            if (auto* bar = window_link != nullptr ? window_link->get_status_bar() : nullptr)
+                bar->show_message("Fetch: no " + synth_name() + " connected (Settings: Synth MIDI)");
         return;
     }
     using Cmd = BulkPresetJob::Cmd;

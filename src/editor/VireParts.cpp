@@ -178,8 +178,7 @@ void MainGUI::copy_or_paste_part(int page, bool paste)
             part_clipboard.assign(bytes, bytes + part_bytes);
             return;
         }
-        // The part that already holds these bytes (the selector also reports the part button
-        // it switches off) takes nothing and sends nothing.
+        // A part that already holds these bytes takes nothing and sends nothing.
         if (std::equal(part_clipboard.begin(), part_clipboard.end(), bytes))
             return;
         std::copy(part_clipboard.begin(), part_clipboard.end(), bytes);

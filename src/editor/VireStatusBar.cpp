@@ -28,6 +28,8 @@ void StatusBar::resized()
                           genre_combo.getHeight());
     genre_combo.setVisible(false);
     rating_combo.setVisible(false);
+    if (message_label.isShowing())
+        message_label.toFront(false);
 }
 
 } // namespace qvr_tq::Vire

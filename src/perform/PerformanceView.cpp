@@ -426,7 +426,9 @@ void PerformanceView::resized()
 
 void PerformanceView::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(0xffffc0cbu));
+    // The controls over the view are transparent and caption themselves in the patch colours,
+    // which are chosen for the dark pages (white by default): the view is dark too.
+    g.fillAll(juce::Colour(0xff000000u));
 }
 
 void PerformanceView::update_vmacro_names()

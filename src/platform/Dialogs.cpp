@@ -46,7 +46,7 @@ void open_prompt(const juce::String& title, const juce::String& message, const j
                  const juce::String& extra_text, std::function<void(int, juce::String)> on_answer,
                  const std::function<void(juce::TextEditor&)>& setup)
 {
-    auto* window = new juce::AlertWindow(title, message, juce::MessageBoxIconType::NoIcon);
+    auto* window = new Prompt_Window(title, message, juce::MessageBoxIconType::NoIcon);
     window->addTextEditor(field, initial);
     if (auto* editor = window->getTextEditor(field); editor != nullptr && setup)
         setup(*editor);
@@ -54,17 +54,46 @@ void open_prompt(const juce::String& title, const juce::String& message, const j
     window->addButton(cancel_text, 0, juce::KeyPress(juce::KeyPress::escapeKey));
     if (extra_text.isNotEmpty())
         window->addButton(extra_text, 2);
-    window->enterModalState(true,
-                            juce::ModalCallbackFunction::create(
-                                [window, field, on_answer = std::move(on_answer)](int result)
-                                {
-                                    const auto text = window->getTextEditorContents(field);
-                                    if (on_answer)
-                                        on_answer(result, text);
-                                }),
-                            true);
+    window->focus_field(field);
+    window->show_modal(juce::ModalCallbackFunction::create(
+        [window, field, on_answer = std::move(on_answer)](int result)
+        {
+            const auto text = window->getTextEditorContents(field);
+            if (on_answer)
+                on_answer(result, text);
+        }));
 }
 } // namespace
+
+void Prompt_Window::focus_field(const juce::String& name)
+{
+    field = getTextEditor(name);
+    if (field == nullptr)
+        return;
+    field->setExplicitFocusOrder(1);
+    // The caret waits after the name offered: typing adds to it (backspace takes from it).
+    field->setSelectAllWhenFocused(false);
+    field->setCaretPosition(field->getTotalNumChars());
+}
+
+void Prompt_Window::show_modal(juce::ModalComponentManager::Callback* callback)
+{
+    enterModalState(true, callback, true);
+    take_focus();
+}
+
+void Prompt_Window::activeWindowStatusChanged()
+{
+    juce::AlertWindow::activeWindowStatusChanged();
+    if (isActiveWindow())
+        take_focus();
+}
+
+void Prompt_Window::take_focus()
+{
+    if (field != nullptr && field->isShowing() && !field->hasKeyboardFocus(false))
+        field->grabKeyboardFocus();
+}
 
 Dialogs& dialogs()
 {

@@ -38,6 +38,34 @@ public:
     virtual void threadComplete(bool cancelled) = 0;
 };
 
+/** An alert window that asks for a text: the text field chosen with focus_field() takes the
+    keyboard focus when the window shows and whenever the window becomes the active one, so that
+    the user can type at once. A window asks the window manager for the focus when it appears and
+    gets it only once it is on the screen: the field's first grab comes to nothing while the
+    window is not active yet. */
+class Prompt_Window : public juce::AlertWindow
+{
+public:
+    using juce::AlertWindow::AlertWindow;
+
+    /** Makes the text field named `name` (added before) the one that takes the keyboard focus,
+        first in the window's focus order, with the caret after its text (focusing it selects
+        nothing). */
+    void focus_field(const juce::String& name);
+
+    /** Shows the window modally (deleted when it closes; `callback` gets the result) and gives
+        the chosen field the keyboard focus. */
+    void show_modal(juce::ModalComponentManager::Callback* callback);
+
+protected:
+    void activeWindowStatusChanged() override;
+
+private:
+    void take_focus();
+
+    juce::Component::SafePointer<juce::TextEditor> field;
+};
+
 /** The dialogs every subsystem shows: notices, OK/Cancel questions and progress windows. All
     calls are made on the message thread and return at once; answers arrive later on the
     message thread. The JUCE implementation shows real windows; a scripted one stands in for

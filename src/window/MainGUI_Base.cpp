@@ -42,12 +42,6 @@ const std::array<const char*, 40> MainGUI_Base::bar_captions = {
 namespace
 {
 using qvr_audio_app::process_flag;
-
-void centre_label(juce::Label& label)
-{
-    label.setJustificationType(juce::Justification::centred);
-    label.setFont(juce::Font(20.0f));
-}
 } // namespace
 
 MainGUI_Base::MainGUI_Base(qvr_app::AudioApp_Interface* application, juce::Component* settings_panel,
@@ -328,13 +322,21 @@ void MainGUI_Base::apply_scale(float factor)
             desktop.setGlobalScaleFactor(factor);
         return;
     }
+    // The editor's frame follows, within its limits and the display's user area (its own drag
+    // already has this size); the window shows the scale the frame could take.
+    if (!full_screen && !frame_resizing)
+        if (auto* frame = dynamic_cast<qvr_audio_app::AudioProcessorEditor_Base*>(getParentComponent()))
+        {
+            const auto taken = (float)frame->follow_scale(factor);
+            if (taken != factor && scale > 0.0f)
+            {
+                factor = taken;
+                zoom = taken / scale;
+            }
+        }
     setTransform(juce::AffineTransform::scale(factor));
     zoom_deadline = qvr_platform::millis() + zoom_settle_ms;
     zoom_pending_store = true;
-    // The editor's frame follows, within its limits (its own drag already has this size).
-    if (!full_screen && !frame_resizing)
-        if (auto* frame = dynamic_cast<qvr_audio_app::AudioProcessorEditor_Base*>(getParentComponent()))
-            frame->follow_scale(factor);
 }
 
 //==================================================================================================

@@ -240,8 +240,10 @@ public:
     int get_content_height() const { return content_height() + (current_view == 18 ? 170 : 0); }
     /** The left inset of the pages (0 in this program). */
     int get_left_inset(bool = false) const { return 0; }
-    /** The sub panel's height: 200, 0 in view 18. */
-    int get_sub_panel_height() const { return current_view == 18 ? 0 : 200; }
+    /** The sub panel's height on the desktop. */
+    static constexpr int sub_panel_height = 200;
+    /** The sub panel's height: sub_panel_height, 0 in view 18. */
+    int get_sub_panel_height() const { return current_view == 18 ? 0 : sub_panel_height; }
     /** Places the sub panel (bottom strip of the touch layouts, under the content on the desktop). */
     void layout_sub_panel(bool force);
     /** Places the pages of the sub panel (randomise, morph, performance controls, monitor). */

@@ -4,6 +4,7 @@
 #include "window/PresetsBarSeam.h"
 
 #include "core/AppState.h"
+#include "core/Layout.h"
 #include "core/ProcessWide.h"
 #include "presets/Presets.h"
 
@@ -37,9 +38,16 @@ void MainGUI_Base::build_help(bool send_tip)
 {
     const juce::String key = app != nullptr ? app->get_command_key_name() : juce::String("CTRL");
 
-    add_help_line("Settings can be located by selecting the FULL button and then selecting SETTINGS from the "
-                  "sub-menu.",
-                  true);
+    // The desktop window has no FULL button: its settings are a page of the side panel, chosen in
+    // the bar at the bottom of the window.
+    if (qvr_audio_app::is_mobile_layout())
+        add_help_line(
+            "Settings can be located by selecting the FULL button and then selecting SETTINGS from the "
+            "sub-menu.",
+            true);
+    else
+        add_help_line("Settings can be located by selecting SETTINGS in the bar at the bottom of the window.",
+                      true);
     if (help_bank_count() < 2)
         add_help_line("FETCH, UPLOAD & INIT in the patches section open a menu to work on the current patch or all "
                       "patches.",

@@ -199,17 +199,21 @@ juce::Array<int> MainGUI_Base::get_content_size() const
         return {area.getWidth(), area.getHeight()};
     }
     const auto screen = qvr_audio_app::Layout::get_screen_area();
-    const int v = current_view;
-    int width = full_screen ? screen.getWidth() : content_width();
-    int height = full_screen ? screen.getHeight() : get_content_height();
-    const bool synth_like = v == 0 || v == 6 || v == 7 || v == 8;
-    const bool seq = v == 12 || v == 14 || v == 15;
-    if ((!sub_panel_shown && synth_like) || (sub_panel_shown && !seq))
-        height += button_bar_height + 10;
-    if (!full_screen && v != 1 && v != 4 && v != 5 && v != 10)
-        if (sub_panel_shown && (v == 13 || v < 12 || v > 15))
-            height = height + get_sub_panel_height() - button_bar_height;
-    return {width, height};
+    if (full_screen)
+    {
+        const int v = current_view;
+        int height = screen.getHeight();
+        const bool synth_like = v == 0 || v == 6 || v == 7 || v == 8;
+        const bool seq = v == 12 || v == 14 || v == 15;
+        if ((!sub_panel_shown && synth_like) || (sub_panel_shown && !seq))
+            height += button_bar_height + 10;
+        return {screen.getWidth(), height};
+    }
+    // One size for every view, so that the window neither grows nor moves as the user goes from
+    // view to view: the editor page's content with the bottom bar under it, or the side panel
+    // while it is open. The other views' pages take the window's area below the bars.
+    const int height = content_height() + (sub_panel_shown ? sub_panel_height + 10 : button_bar_height + 10);
+    return {content_width(), height};
 }
 
 void MainGUI_Base::apply_window_size()

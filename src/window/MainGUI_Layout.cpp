@@ -296,7 +296,15 @@ void MainGUI_Base::resized()
     // Content and area heights.
     const int c = !sub_panel_shown ? h - button_bar_height - 10
                                    : (is_synth_view(current_view) ? h - get_sub_panel_height() : h);
-    const int a = touch ? h : (full_screen ? c : get_content_height());
+    // On the desktop the window keeps one size for every view: the editor page's views keep the
+    // content height with the sub panel under it; every other view's pages take the window down
+    // to the strip the bottom bar takes in the editor page's views (where the frame's resize
+    // corner lies).
+    const bool panel_below = is_synth_view(current_view) || current_view == 8;
+    const int a = touch ? h
+                        : (full_screen ? c
+                                       : (panel_below ? get_content_height()
+                                                      : juce::jmax(0, h - button_bar_height - 10)));
 
     juce::Rectangle<int> area(get_left_inset(), 0, w, a);
     if (touch && !tabs_hidden)
@@ -432,9 +440,11 @@ juce::Array<int> MainGUI_Base::set_view_mode(int)
         tablet_setup->setVisible(settings_shown);
     if (touch && expand_button != nullptr)
         expand_button->setEnabled(!presets_expanded);
+    // The two buttons sit in the main selector's row while its gates offer them (a button the
+    // selector left out has no parent and stays as it is).
     for (const char* caption : {"Perform", "User"})
-        if (auto* b = find_bar_button(caption))
-            b->setVisible(!presets_expanded && b->getParentComponent() == this);
+        if (auto* b = find_bar_button(caption); b != nullptr && b->getParentComponent() != nullptr)
+            b->setVisible(!presets_expanded);
     if (!full_screen)
         apply_window_size();
     return {0, 0, 0, 1};

@@ -149,7 +149,8 @@ Setup::Setup(qvr_app::AudioApp_Interface* application, const Options& panel_opti
     double_click.set_popup(this, 1, 4, {"Off", "Zero/Centre", "Default", "Patch"}, list_options);
     skin.set_caption_text("Skin");
     skin.set_left_caption(50, 15);
-    skin.set_popup(this, 2, 4, {"1", "2", "3", "4", "5", "6", "7"}, list_options);
+    // The skins are numbered from 0, as the settings file ("skin") and the README number them.
+    skin.set_popup(this, 2, 4, {"0", "1", "2", "3", "4", "5", "6"}, list_options);
     skin.setSelectedItemIndex(0, juce::dontSendNotification);
     if (!options.mode_names.isEmpty())
     {

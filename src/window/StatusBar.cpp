@@ -42,6 +42,9 @@ StatusBar::StatusBar(qvr_app::MainGUI_Interface* window, juce::Component* docked
     rating_combo.setTooltip("Rating");
     help_button.setClickingTogglesState(true);
     help_button.addListener(this);
+    message_label.setColour(juce::Label::backgroundColourId, juce::Colour(0xff8b0000u));
+    message_label.setColour(juce::Label::textColourId, juce::Colours::white);
+    message_label.setJustificationType(juce::Justification::centred);
 }
 
 StatusBar::~StatusBar()
@@ -177,6 +180,11 @@ void StatusBar::resized()
     if (compact)
         return;
     layout_fields({fields_x, 0, juce::jmax(fields_width, 0), h});
+    if (message_label.getText().isNotEmpty())
+    {
+        addAndMakeVisible(message_label);
+        message_label.setBounds(fields_x, 0, juce::jmax(fields_width, 0), h);
+    }
     if (release)
     {
         juce::FlexBox box;
@@ -211,6 +219,25 @@ void StatusBar::layout_fields(juce::Rectangle<int> area)
         add(rating_combo, 1.0f, 0.0f);
     }
     box.performLayout(area);
+}
+
+//==================================================================================================
+// Messages
+
+void StatusBar::show_message(const juce::String& text)
+{
+    const int number = ++message_number;
+    message_label.setText(text, juce::dontSendNotification);
+    resized();
+    juce::Component::SafePointer<StatusBar> safe(this);
+    juce::Timer::callAfterDelay(message_ms,
+                                [safe, number]
+                                {
+                                    if (safe == nullptr || safe->message_number != number)
+                                        return;
+                                    safe->message_label.setText({}, juce::dontSendNotification);
+                                    safe->resized();
+                                });
 }
 
 //==================================================================================================

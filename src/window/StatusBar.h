@@ -49,6 +49,8 @@ public:
     static const juce::StringArray& rating_names();
     /** The notice blinks with this period once an update version is set. */
     static constexpr int notice_period_ms = 30000;
+    /** How long a message (show_message) stays over the field group. */
+    static constexpr int message_ms = 6000;
 
     /** The bar of `main_window`, able to host `docked_component` (the presets bar; not owned). */
     StatusBar(qvr_app::MainGUI_Interface* main_window, juce::Component* docked_component);
@@ -86,6 +88,9 @@ public:
     bool is_showing_update() const noexcept { return showing_update; }
     /** The help button's state. */
     bool is_help_on() const { return help_button.getToggleState(); }
+    /** Shows `text` over the field group (white on dark red) for message_ms; a newer message
+        replaces it. The place of what a user asked for that could not be done. */
+    void show_message(const juce::String& text);
 
     /** Lays out the field group (name, category, then genre and rating or the part label). */
     virtual void layout_fields(juce::Rectangle<int> area);
@@ -111,6 +116,7 @@ public:
     MyTextButton help_button{"Help"};
     MySlider zoom_slider{"Zoom", false};
     juce::Label part_label;
+    MyLabel message_label{"Message"};
 
     bool has_categories = false;
     bool show_colour_button = false;
@@ -123,6 +129,8 @@ public:
     int fields_width = 0;
     juce::String update_version;
     bool showing_update = false;
+    /** Counts the messages shown: a message's time-out hides only its own text. */
+    int message_number = 0;
 
 private:
     void refresh_notice();

@@ -85,6 +85,22 @@ juce::Image screen_pixels(juce::Component& c);
     pictures (TQ_WALK_PICTURES, else the working folder); answers the file. */
 juce::File save_screen(juce::Component& c, const juce::String& name);
 
+/** A click of the display's own pointer (XTest) at the centre of `c` (or at `local` inside it),
+    with the keys named `keys` (X key names: "Control_L", "Shift_L") held down on the display's
+    keyboard meanwhile; the message loop runs until the click has been handled. False when `c`
+    is not on the screen or the display offers no XTest. */
+bool user_click(juce::Component& c, const juce::StringArray& keys = {},
+                std::optional<juce::Point<int>> local = {});
+
+/** Types `text` on the display's keyboard (XTest), key by key (letters, digits and spaces), into
+    whatever window has the keyboard focus (letters come lower-case); the message loop runs
+    meanwhile. */
+bool user_type(const juce::String& text);
+
+/** Presses and releases the key named `key` (an X key name: "Return", "Escape") on the display's
+    keyboard; the message loop runs meanwhile. */
+bool user_key(const juce::String& key);
+
 /** The number of distinct colours in `image` (counting stops at 64). */
 int colours_in(const juce::Image& image);
 

@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace tq_product
 {
@@ -37,6 +38,77 @@ juce::Image screen_pixels(juce::Component& c)
     }
     XCloseDisplay(display);
     return out;
+}
+
+namespace
+{
+/** The display for the test's own input, opened once. */
+Display* input_display()
+{
+    static Display* display = XOpenDisplay(nullptr);
+    return display;
+}
+
+bool has_xtest(Display* display)
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    return display != nullptr && XTestQueryExtension(display, &event, &error, &major, &minor) != 0;
+}
+
+void send_key(Display* display, const juce::String& name, bool down)
+{
+    const auto code = XKeysymToKeycode(display, XStringToKeysym(name.toRawUTF8()));
+    if (code != 0)
+        XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+    XSync(display, False);
+}
+} // namespace
+
+bool user_click(juce::Component& c, const juce::StringArray& keys, std::optional<juce::Point<int>> local)
+{
+    auto* display = input_display();
+    if (!c.isShowing() || !has_xtest(display))
+        return false;
+    const auto at = c.localPointToGlobal(local.value_or(c.getLocalBounds().getCentre()));
+    XTestFakeMotionEvent(display, DefaultScreen(display), at.x, at.y, CurrentTime);
+    XSync(display, False);
+    Product_Window::settle(80);
+    for (const auto& key : keys)
+        send_key(display, key, true);
+    Product_Window::settle(60);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XSync(display, False);
+    Product_Window::settle(60);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+    Product_Window::settle(100);
+    for (int i = keys.size(); --i >= 0;)
+        send_key(display, keys[i], false);
+    Product_Window::settle(150);
+    return true;
+}
+
+bool user_key(const juce::String& key)
+{
+    auto* display = input_display();
+    if (!has_xtest(display))
+        return false;
+    send_key(display, key, true);
+    Product_Window::settle(30);
+    send_key(display, key, false);
+    Product_Window::settle(60);
+    return true;
+}
+
+bool user_type(const juce::String& text)
+{
+    for (auto character : text)
+    {
+        const auto name = character == ' ' ? juce::String("space") : juce::String::charToString(character);
+        if (!user_key(name))
+            return false;
+    }
+    return true;
 }
 
 } // namespace tq_product

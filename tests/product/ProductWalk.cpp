@@ -151,6 +151,33 @@ juce::Rectangle<float> skin_combo()
     return combo_row.withX(combo_row.getX() + item + 20.0f).withWidth(item).withTrimmedLeft(50.0f);
 }
 
+namespace
+{
+/** The settings panel's left half: seven rows of 25 pixels (version and zoom, the two devices,
+    the channel, the MIDI switches, the status line, the file buttons). */
+juce::Rectangle<float> settings_left_half()
+{
+    const auto panel = sub_panel()
+                           .withTrimmedTop((float)button_bar_height + 5.0f)
+                           .withTrimmedLeft(10.0f)
+                           .withTrimmedRight(5.0f);
+    return panel.withWidth((panel.getWidth() - 5.0f) / 2.0f);
+}
+} // namespace
+
+juce::Point<float> zoom_slider_end()
+{
+    // The mode list (100 wide) closes the row, 5 pixels right of the slider.
+    const auto half = settings_left_half();
+    return {half.getRight() - 100.0f - 5.0f - 3.0f, half.getY() + 12.5f};
+}
+
+juce::Rectangle<float> settings_file_row()
+{
+    const auto half = settings_left_half();
+    return half.withTrimmedTop(half.getHeight() - 25.0f);
+}
+
 juce::Rectangle<float> section(const juce::String& name)
 {
     juce::FlexBox top_row, left, voice_arp, oscs, mixer_col, mixer_row, filter_col, envs, fx, dist_chorus,
@@ -471,6 +498,21 @@ std::map<juce::String, juce::String> read_properties(const juce::File& file)
             if (value->hasAttribute("val"))
                 values[value->getStringAttribute("name")] = value->getStringAttribute("val");
     return values;
+}
+
+bool write_property(const juce::File& file, const juce::String& key, const juce::String& value)
+{
+    auto xml = juce::parseXML(file);
+    if (xml == nullptr)
+        return false;
+    auto* entry = xml->getChildByAttribute("name", key);
+    if (entry == nullptr)
+    {
+        entry = xml->createNewChildElement("VALUE");
+        entry->setAttribute("name", key);
+    }
+    entry->setAttribute("val", value);
+    return xml->writeTo(file);
 }
 
 namespace

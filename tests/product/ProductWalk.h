@@ -74,6 +74,13 @@ juce::Rectangle<float> status_bar();
 /** The skin combo box of the settings panel (its box, right of its caption). */
 juce::Rectangle<float> skin_combo();
 
+/** The right end of the settings panel's zoom slider (first row of its left half, left of the
+    mode list): a click there sets the slider's maximum. */
+juce::Point<float> zoom_slider_end();
+
+/** The settings panel's last row of its left half: "Load", "Save" and "Check for Updates". */
+juce::Rectangle<float> settings_file_row();
+
 /** A section of the editor page in the desktop arrangement: "Voice", "Arp", "Osc 1" to "Osc 3",
     "Mixer", "Filter", "Common", "LFO 1", "Env A", "Env 1", "Env 2", "LFO 2", "Distortion",
     "Chorus", "FX", "Delay", "Reverb". */
@@ -180,6 +187,11 @@ private:
 
 /** The settings the product keeps (".properties"): key to text; empty when the file is missing. */
 std::map<juce::String, juce::String> read_properties(const juce::File& file);
+
+/** Adds (or replaces) one setting in the product's settings file as the README tells a user to,
+    while the product is closed: a line `<VALUE name="key" val="value"/>`. False when the file
+    cannot be read or written. */
+bool write_property(const juce::File& file, const juce::String& key, const juce::String& value);
 
 /** A patch as the product writes it: its name and the values it lists (the product writes the
     values that differ from their defaults, under the parameters' XML names). */

@@ -55,6 +55,17 @@ juce::Rectangle<int> X11Desktop::screen() const
     return {0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d))};
 }
 
+juce::Rectangle<int> X11Desktop::user_area()
+{
+    const auto root = DefaultRootWindow(as_display(display));
+    long values[4];
+    for (int i = 0; i < 4; ++i)
+        values[i] = cardinal_property(root, "_NET_WORKAREA", i);
+    if (values[2] <= 0 || values[3] <= 0)
+        return screen();
+    return {(int)values[0], (int)values[1], (int)values[2], (int)values[3]};
+}
+
 long X11Desktop::cardinal_property(Window window, const char* name, int index)
 {
     Atom type = 0;
@@ -206,6 +217,15 @@ juce::Rectangle<int> X11Desktop::largest_descendant(Window window)
     };
     visit(window);
     return largest;
+}
+
+juce::Rectangle<int> X11Desktop::outer_bounds(Window window)
+{
+    const auto client = bounds(window);
+    long sides[4]; // left, right, top, bottom
+    for (int side = 0; side < 4; ++side)
+        sides[side] = juce::jmax(0L, cardinal_property(window, "_NET_FRAME_EXTENTS", side));
+    return juce::BorderSize<int>((int)sides[2], (int)sides[0], (int)sides[3], (int)sides[1]).addedTo(client);
 }
 
 bool X11Desktop::has_frame(Window window)

@@ -30,6 +30,10 @@ public:
     /** The screen's size. */
     juce::Rectangle<int> screen() const;
 
+    /** The screen's user area: the work area the window manager leaves to windows
+        (_NET_WORKAREA), the whole screen when it names none. */
+    juce::Rectangle<int> user_area();
+
     /** The name of the window manager running on the display (EWMH), empty when there is none. */
     std::string window_manager();
 
@@ -42,6 +46,10 @@ public:
 
     /** The window's client area in screen coordinates (empty once the window has gone). */
     juce::Rectangle<int> bounds(Window window);
+
+    /** The window as it takes room on the screen: its client area with the frame the window
+        manager draws around it (_NET_FRAME_EXTENTS). */
+    juce::Rectangle<int> outer_bounds(Window window);
 
     /** The largest mapped window inside `window` (an editor embedded in a host's window), in
         screen coordinates; empty when it has none. */

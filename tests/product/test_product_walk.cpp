@@ -17,7 +17,7 @@ namespace
     start-up runs steps a second apart. */
 constexpr int start_calm_ms = 1000;
 
-/** The skin the walk chooses in the settings panel: entry "3" of "1" to "7", the third skin (neither
+/** The skin the walk chooses in the settings panel: entry "2" of "0" to "6", the third skin (neither
     the image skin nor the first). */
 constexpr int chosen_skin = 2;
 
@@ -290,7 +290,7 @@ TEST_P(ProductWalk, SecondStart)
         ASSERT_TRUE(editor_at(start, design::window_size(true), 1.0))
             << "clicking the bottom bar's \"Settings\" did not open the settings panel";
 
-        // The skin combo box opens its choices under it: "1" to "7" row by row in two columns.
+        // The skin combo box opens its choices under it: "0" to "6" row by row in two columns.
         const auto combo = design::skin_combo();
         desktop->click(start.on_screen(combo.getCentre()));
         start.settle(5000);
@@ -305,13 +305,13 @@ TEST_P(ProductWalk, SecondStart)
                                            grid.getY() + grid.getHeight() * (2 * (chosen_skin / 2) + 1) / 8);
         desktop->click(start.editor_bounds().getPosition() + cell);
         start.settle();
-        const auto reskinned = start.picture("05_skin_" + juce::String(chosen_skin + 1));
+        const auto reskinned = start.picture("05_skin_" + juce::String(chosen_skin));
         const auto key_track = knob_cell(0, 2, 1.0);
         EXPECT_GT(
             differing_share(settings_open.getClippedImage(key_track), reskinned.getClippedImage(key_track)),
             0.05)
-            << "choosing skin \"" << chosen_skin + 1 << "\" did not change how the knobs are drawn";
-        EXPECT_TRUE(not_in_image_skin(reskinned, 1.0)) << "after choosing skin \"" << chosen_skin + 1 << "\"";
+            << "choosing skin \"" << chosen_skin << "\" did not change how the knobs are drawn";
+        EXPECT_TRUE(not_in_image_skin(reskinned, 1.0)) << "after choosing skin \"" << chosen_skin << "\"";
 
         // The editor's bottom-right resize corner, dragged up and left by a fifth.
         const auto editor = start.editor_bounds();
@@ -370,7 +370,7 @@ TEST_P(ProductWalk, SecondStart)
             << "the second start does not restore the editor's size (with the settings open)";
         const auto key_track = knob_cell(0, 2, zoom);
         EXPECT_LT(differing_share(left_as.getClippedImage(key_track), shot.getClippedImage(key_track)), 0.05)
-            << "the second start does not draw the knobs in the chosen skin \"" << chosen_skin + 1 << "\"";
+            << "the second start does not draw the knobs in the chosen skin \"" << chosen_skin << "\"";
         EXPECT_LT(differing_share(shot, left_as), 0.02)
             << "the second start does not look as the first run was left: "
             << juce::roundToInt(differing_share(shot, left_as) * 100.0) << "% of the pixels differ (pictures "
@@ -458,5 +458,102 @@ TEST(ProductViews, Standalone)
         EXPECT_LT(differing_share(main_view, back), 0.01)
             << "leaving the " << view.name << " view did not bring back the main view";
     }
+    EXPECT_TRUE(start.close());
+}
+
+namespace
+{
+/** Success when the whole window (with any frame the window manager draws) lies within the
+    screen's user area, and the settings panel's "Load" and "Save" row with it. */
+::testing::AssertionResult within_user_area(ProductStart& start)
+{
+    const auto area = start.desktop.user_area();
+    const auto window = start.desktop.outer_bounds(start.window);
+    if (!area.contains(window))
+        return ::testing::AssertionFailure()
+               << "the window (" << window.toString() << ") reaches past the screen's user area ("
+               << area.toString() << ")";
+    const auto row = design::settings_file_row();
+    const auto on_screen = juce::Rectangle<int>::leftTopRightBottom(
+        start.on_screen(row.getTopLeft()).x, start.on_screen(row.getTopLeft()).y,
+        start.on_screen(row.getBottomRight()).x, start.on_screen(row.getBottomRight()).y);
+    if (!area.contains(on_screen))
+        return ::testing::AssertionFailure()
+               << "the settings panel's \"Load\" and \"Save\" row (" << on_screen.toString()
+               << ") is off the screen's user area (" << area.toString() << ")";
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
+// The window zoomed beyond what the screen holds, with the side panel's settings open: the zoom
+// slider's largest zoom (1.5; 1.25 already makes the window 2133 x 1171 on a 1920 x 1080 screen)
+// leaves the whole window, the settings' "Load" and "Save" row included, within the screen's user
+// area, also at the next start. Going from view to view (the main selector's "Tuning", "Motion"
+// and "Synth", the side panel's "XY / Performance" and "Settings") then keeps the window's size
+// and place.
+TEST(ProductWindowSize, Standalone)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << needs_display;
+    X11Desktop desktop;
+    ASSERT_TRUE(desktop_for_walk(desktop));
+    UserMachine machine(Product::standalone, "window_size");
+    {
+        ProductStart start(machine, desktop, 1);
+        ASSERT_TRUE(start.has_window());
+        start.settle(20000, start_calm_ms);
+        const auto with_help = start.picture("01_first_start");
+        ASSERT_TRUE(editor_at(start, design::window_size(false), 1.0))
+            << "the walk finds the controls by the window's layout, from its design size";
+        ASSERT_TRUE(put_help_away(start, with_help, "02_help_put_away"));
+        desktop.click(start.on_screen(design::bottom_bar_button("Settings").getCentre()));
+        start.settle();
+        ASSERT_TRUE(editor_at(start, design::window_size(true), 1.0))
+            << "clicking the bottom bar's \"Settings\" did not open the settings panel";
+
+        desktop.click(start.on_screen(design::zoom_slider_end()));
+        start.settle();
+        start.picture("03_largest_zoom");
+        EXPECT_GT(start.zoom(), 1.05) << "the zoom slider's end did not zoom the window";
+        EXPECT_TRUE(within_user_area(start)) << "after choosing the largest zoom";
+        EXPECT_TRUE(editor_at(start, design::window_size(true), start.zoom()))
+            << "after choosing the largest zoom";
+        EXPECT_TRUE(start.close());
+    }
+
+    // The motion page, switched on in the settings file while the program is closed (README).
+    ASSERT_TRUE(write_property(machine.properties_file(), "has_motion", "1"));
+    ProductStart start(machine, desktop, 2);
+    ASSERT_TRUE(start.has_window());
+    start.settle(20000, start_calm_ms);
+    start.picture("04_second_start");
+    EXPECT_TRUE(within_user_area(start)) << "at the second start";
+    const auto zoom = start.zoom();
+    EXPECT_TRUE(editor_at(start, design::window_size(true), zoom)) << "at the second start";
+
+    // The main selector: "Synth", "Mod", "Motion", "D-Ozara", "Tuning".
+    struct Step
+    {
+        const char* name;
+        juce::Point<float> button;
+    };
+    const Step steps[] = {
+        {"tuning", design::view_button(4, 5)},
+        {"motion", design::view_button(2, 5)},
+        {"synth", design::view_button(0, 5)},
+        {"xy_performance", design::bottom_bar_button("XY / Performance").getCentre()},
+        {"settings", design::bottom_bar_button("Settings").getCentre()},
+    };
+    const auto placed = desktop.outer_bounds(start.window);
+    int number = 5;
+    for (const auto& step : steps)
+    {
+        desktop.click(start.on_screen(step.button));
+        start.settle();
+        const auto shown = start.picture(juce::String(number++).paddedLeft('0', 2) + "_" + step.name);
+        EXPECT_EQ(desktop.outer_bounds(start.window), placed)
+            << "the window changed its size or place going to " << step.name;
+    }
+    EXPECT_TRUE(within_user_area(start)) << "after the views";
     EXPECT_TRUE(start.close());
 }

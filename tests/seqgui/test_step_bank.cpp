@@ -53,11 +53,12 @@ TEST(StepEditor, LanesAreBuiltByKindAndNamedByPosition)
     EXPECT_EQ(f.lane<MultiSlider>(1).panel.num_bars, 16);
     EXPECT_EQ(f.lane<SelectionComponent>(2).items, juce::StringArray::fromTokens("Trig Trig Trig Trig Trig Trig Trig Trig Trig Trig Trig Trig Trig Trig Trig Trig", false));
 
-    // Layout: switch rows at most 25 high, note rows at most 40 on the desktop, the bars take
-    // the rest; lanes stacked with 5 pixels between them.
+    // Layout: switch rows at most 25 high, note rows at most 60 (their text box over buttons a
+    // pointer can hit, on the desktop as on the tablet), the bars take the rest; lanes stacked
+    // with 5 pixels between them.
     editor.setBounds(0, 0, 900, 400);
     EXPECT_EQ(f.lane<SelectionComponent>(2).getHeight(), 25);
-    EXPECT_EQ(notes.getHeight(), 40);
+    EXPECT_EQ(notes.getHeight(), 60);
     EXPECT_EQ(f.lane<MultiSlider>(1).getY(), notes.getBottom() + 5);
     EXPECT_GT(f.lane<MultiSlider>(1).getHeight(), 200);
     {

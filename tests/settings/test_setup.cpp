@@ -62,7 +62,8 @@ TEST(SettingsPanel, StartsWithTheDefaultsOfEveryField)
     EXPECT_DOUBLE_EQ(s.zoom_slider.getValue(), 1.0);
     EXPECT_EQ(items_of(s.remote), juce::StringArray({"Off", "Target", "Remote"}));
     EXPECT_EQ(items_of(s.double_click), juce::StringArray({"Off", "Zero/Centre", "Default", "Patch"}));
-    EXPECT_EQ(items_of(s.skin), juce::StringArray({"1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(items_of(s.skin), juce::StringArray({"0", "1", "2", "3", "4", "5", "6"}))
+        << "numbered as the settings file and the README number the skins";
     EXPECT_EQ(items_of(s.mode), juce::StringArray({"Vire", "Zurezu"}));
     EXPECT_TRUE(s.midi_thru.getToggleState());
     EXPECT_TRUE(s.midi_in.getToggleState());
@@ -350,7 +351,7 @@ TEST(SettingsPanel, TheSkinChoicesShowTheirNumbers)
     {
         auto* cell = s.skin.popup.get_cell(i);
         ASSERT_NE(cell, nullptr);
-        ASSERT_EQ(cell->getText(), juce::String(i + 1));
+        ASSERT_EQ(cell->getText(), juce::String(i));
         const auto picture = tq_window::snapshot(*cell);
         const auto background = picture.getPixelAt(picture.getWidth() / 2, 1);
         int top = picture.getHeight(), bottom = -1;
@@ -361,15 +362,15 @@ TEST(SettingsPanel, TheSkinChoicesShowTheirNumbers)
                     top = juce::jmin(top, y);
                     bottom = juce::jmax(bottom, y);
                 }
-        EXPECT_GE(bottom - top + 1, 9) << "the digit " << (i + 1) << " is drawn small or cut off ("
-                                       << cell->getWidth() << " pixels wide)";
+        EXPECT_GE(bottom - top + 1, 9)
+            << "the digit " << i << " is drawn small or cut off (" << cell->getWidth() << " pixels wide)";
         for (const auto& earlier : pictures)
         {
             bool same = earlier.getBounds() == picture.getBounds();
             for (int y = 0; same && y < picture.getHeight(); ++y)
                 for (int x = 0; same && x < picture.getWidth(); ++x)
                     same = earlier.getPixelAt(x, y) == picture.getPixelAt(x, y);
-            EXPECT_FALSE(same) << "the cell of " << (i + 1) << " looks like an earlier one";
+            EXPECT_FALSE(same) << "the cell of " << i << " looks like an earlier one";
         }
         pictures.push_back(picture);
     }

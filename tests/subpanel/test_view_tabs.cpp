@@ -133,7 +133,7 @@ TEST(ViewTabs, TheMotionChooserOffersTheConfiguredPagesAndShowsTheirViews)
     EXPECT_EQ(motion_place->getY(), area.getY());
     EXPECT_EQ(seq_place->getY(), motion_place->getBottom());
     EXPECT_EQ(seq_place->getBottom(), area.getBottom());
-    EXPECT_NEAR(motion_place->getHeight() * 4.0, seq_place->getHeight() * 3.0, 4.0);
+    EXPECT_NEAR(motion_place->getHeight(), area.getHeight() * 3.0 / 7.0, 1.0);
     w.layout_seq_view(14);
     EXPECT_EQ(seq_place->getBounds(), area);
 

@@ -71,10 +71,18 @@ TEST(FullScreenDisplay, TheFrameFillsTheScreenAndComesBackToItsBounds)
     frame->setVisible(true);
     tq_host::prepare_xlib();
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return editor->isShowing(); }, 3000));
+    // A zoom the display cannot hold is lowered until the frame fits its user area.
     w.set_zoom(1.5f, false);
     tq_test::pump_messages(30);
+    EXPECT_LT(editor->getWidth(), 2550);
+    EXPECT_TRUE(metrics->user_area.contains(frame->getBounds()))
+        << frame->getBounds().toString() << " in " << metrics->user_area.toString();
+    EXPECT_FLOAT_EQ(w.get_scale(), (float)editor->getWidth() / 1700.0f) << "the zoom is the one shown";
+
+    w.set_zoom(1.1f, false);
+    tq_test::pump_messages(30);
     const auto before = frame->getBounds();
-    EXPECT_EQ(editor->getWidth(), 2550) << "the frame follows the zoom";
+    EXPECT_EQ(editor->getWidth(), 1870) << "the frame follows the zoom";
 
     w.set_full_screen(true);
     tq_test::pump_messages(30);
@@ -87,18 +95,20 @@ TEST(FullScreenDisplay, TheFrameFillsTheScreenAndComesBackToItsBounds)
     EXPECT_EQ(w.getBounds(), frame->getContentComponentBorder().subtractedFrom(frame->getLocalBounds()).withPosition(0, 0));
     EXPECT_EQ(w.getBounds(), editor->getLocalBounds());
     EXPECT_EQ(w.getTransform(), juce::AffineTransform::scale(1.0f)) << "the screen is shown unscaled";
-    EXPECT_FLOAT_EQ(w.get_scale(), 1.5f) << "the user's zoom waits for the return";
+    EXPECT_FLOAT_EQ(w.get_scale(), 1.1f) << "the user's zoom waits for the return";
     EXPECT_FALSE(editor->isResizable());
     if (screen == juce::Rectangle<int>(0, 0, 1920, 1080))
+    {
         EXPECT_EQ(frame->getBounds(), juce::Rectangle<int>(0, 0, 1920, 1077));
+    }
 
     w.set_full_screen(false);
     tq_test::pump_messages(30);
     EXPECT_EQ(frame->getBounds(), before);
     EXPECT_EQ(frame->getPeer()->getBounds(), before);
     EXPECT_EQ(w.getBounds(), juce::Rectangle<int>(0, 0, 1700, 730));
-    EXPECT_EQ(w.getTransform(), juce::AffineTransform::scale(1.5f)) << "the user's zoom again";
-    EXPECT_EQ(editor->getWidth(), 2550);
+    EXPECT_EQ(w.getTransform(), juce::AffineTransform::scale(1.1f)) << "the user's zoom again";
+    EXPECT_EQ(editor->getWidth(), 1870);
     EXPECT_TRUE(editor->isResizable());
 
     frame.reset();

@@ -22,7 +22,7 @@ juce::StringArray texts_of(const qvr_gui::MainGUI_Base& w)
 /** The list a plug-in build of the Vire window shows with every optional tip's flag on. */
 juce::StringArray full_plugin_list()
 {
-    return {"1. Settings can be located by selecting the FULL button and then selecting SETTINGS from the sub-menu.",
+    return {"1. Settings can be located by selecting SETTINGS in the bar at the bottom of the window.",
             "2. FETCH, UPLOAD & INIT in the patches section open a menu to work on the current patch, all patches or "
             "a bank.",
             "3. CTRL-click STORE, FETCH or UPLOAD to work on the current patch straight away, without the menu.",

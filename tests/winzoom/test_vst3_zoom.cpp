@@ -113,7 +113,8 @@ TEST(Vst3Zoom, TheSettingsPanelsZoomSurvivesReopeningAndAStateRestore)
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb)";
     tq_host::prepare_xlib();
-    const auto target = zoom_slider_point(1.25);
+    // A zoom at which the window fits the display (a larger one would be lowered to fit).
+    const auto target = zoom_slider_point(1.1);
     ASSERT_NE(target, juce::Point<int>()) << "the settings panel shows its zoom slider";
 
     tq_host::ScopedPluginDataRoot data;
@@ -126,14 +127,14 @@ TEST(Vst3Zoom, TheSettingsPanelsZoomSurvivesReopeningAndAStateRestore)
     ASSERT_NE(window, nullptr);
     const auto natural = editor_size(*window);
     EXPECT_EQ(natural, juce::Point<int>(1700, 910)) << "the window with its settings panel open, unzoomed";
-    const juce::Point<int> zoomed((int)(natural.x * 1.25), (int)(natural.y * 1.25));
+    const juce::Point<int> zoomed((int)(natural.x * 1.1), (int)(natural.y * 1.1));
 
-    // A click on the slider where 1.25 lies (the window is unscaled, at the editor's origin).
+    // A click on the slider where 1.1 lies (the window is unscaled, at the editor's origin).
     x_click(window->getContentComponent()->getScreenPosition() + target);
     EXPECT_TRUE(tq_test::pump_messages_until([&] { return editor_size(*window) == zoomed; }, 5000))
         << "the editor follows the zoom: " << editor_size(*window).toString();
     EXPECT_TRUE(tq_test::pump_messages_until([] { return stored_property("zoom_vst3").isNotEmpty(); }, 5000));
-    EXPECT_NEAR(stored_property("zoom_vst3").getDoubleValue(), 1.25, 1e-6);
+    EXPECT_NEAR(stored_property("zoom_vst3").getDoubleValue(), 1.1, 1e-6);
     // Within the frame's limits: 0.4 to 2 times the window's own size.
     EXPECT_GE(zoomed.x, (int)(0.4 * natural.x));
     EXPECT_LE(zoomed.x, 2 * natural.x);

@@ -148,7 +148,8 @@ TEST(FullScreen, EnteringFillsTheDisplayAreaAndLeavingRestoresTheFrame)
     juce::Component host;
     host.setBounds(30, 40, 900, 500);
     host.addAndMakeVisible(*frame.editor);
-    w.set_zoom(1.5f, false);
+    // A zoom at which the window fits the display (a larger one would be lowered to fit).
+    w.set_zoom(0.7f, false);
 
     w.set_full_screen(true);
     EXPECT_TRUE(w.is_full_screen());
@@ -156,7 +157,7 @@ TEST(FullScreen, EnteringFillsTheDisplayAreaAndLeavingRestoresTheFrame)
     EXPECT_EQ(host.getBounds(), juce::Rectangle<int>(0, 24, 1280, 773));
     EXPECT_EQ(w.getBounds(), juce::Rectangle<int>(0, 0, 1280, 773));
     EXPECT_EQ(w.getTransform(), juce::AffineTransform::scale(1.0f)) << "the screen is shown at its own size";
-    EXPECT_FLOAT_EQ(w.get_scale(), 1.5f) << "the user's zoom waits for the return";
+    EXPECT_FLOAT_EQ(w.get_scale(), 0.7f) << "the user's zoom waits for the return";
     EXPECT_FALSE(frame.editor->isResizable());
     EXPECT_EQ(frame.editor->getConstrainer(), nullptr);
 
@@ -164,8 +165,8 @@ TEST(FullScreen, EnteringFillsTheDisplayAreaAndLeavingRestoresTheFrame)
     EXPECT_FALSE(w.is_full_screen());
     EXPECT_EQ(host.getBounds(), juce::Rectangle<int>(30, 40, 900, 500)) << "exactly the bounds saved on entry";
     EXPECT_EQ(w.getBounds(), juce::Rectangle<int>(0, 0, 1700, 730)) << "the design size";
-    EXPECT_FLOAT_EQ(w.get_scale(), 1.5f) << "leaving brings the user's zoom back";
-    EXPECT_EQ(w.getTransform(), juce::AffineTransform::scale(1.5f));
+    EXPECT_FLOAT_EQ(w.get_scale(), 0.7f) << "leaving brings the user's zoom back";
+    EXPECT_EQ(w.getTransform(), juce::AffineTransform::scale(0.7f));
     EXPECT_TRUE(frame.editor->isResizable());
     EXPECT_EQ(frame.editor->getConstrainer(), &frame.editor->get_constrainer());
     host.removeChildComponent(frame.editor.get());

@@ -7,6 +7,7 @@
 #include "pages/LabeledControl.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
+#include "platform/Dialogs.h"
 
 namespace qvr_gui
 {
@@ -22,7 +23,8 @@ CustomLayout::Prompt_Presenter& prompt_presenter()
 /** The prompt as an alert window with one white-on-black text field "name". */
 void show_prompt_window(const CustomLayout::Prompt& prompt, std::function<void(int, juce::String)> done)
 {
-    auto* window = new juce::AlertWindow(prompt.title, prompt.message, juce::MessageBoxIconType::NoIcon);
+    auto* window =
+        new qvr_platform::Prompt_Window(prompt.title, prompt.message, juce::MessageBoxIconType::NoIcon);
     window->addTextEditor("name", prompt.name, {});
     if (auto* editor = window->getTextEditor("name"))
     {
@@ -48,17 +50,14 @@ void show_prompt_window(const CustomLayout::Prompt& prompt, std::function<void(i
                                                             : area.getCentreY() - window->getHeight() / 2 - 30;
         window->setTopLeftPosition(area.getCentreX() - window->getWidth() / 2, y);
     }
-    window->enterModalState(true,
-                            juce::ModalCallbackFunction::create(
-                                [window, done = std::move(done)](int result)
-                                {
-                                    const auto text = window->getTextEditorContents("name");
-                                    if (done)
-                                        done(result, text);
-                                }),
-                            true);
-    if (auto* editor = window->getTextEditor("name"))
-        editor->grabKeyboardFocus();
+    window->focus_field("name");
+    window->show_modal(juce::ModalCallbackFunction::create(
+        [window, done = std::move(done)](int result)
+        {
+            const auto text = window->getTextEditorContents("name");
+            if (done)
+                done(result, text);
+        }));
 }
 } // namespace
 

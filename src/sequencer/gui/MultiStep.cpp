@@ -14,6 +14,10 @@ using qvr_midi::SynthSeqData;
 
 constexpr int steps_in_track = SynthSeqData::num_steps;
 
+/** The note lanes' height at most, on every layout: the note's text box (30 high) over its - and +
+    buttons, which keep a height a pointer can hit (with 40 on the desktop they were 6 pixels). */
+constexpr float note_lane_height = 60.0f;
+
 /** Options of a row of independent on/off switches (the switch lanes and the bank's step rows). */
 SelectionComponent::Options switch_row_options()
 {
@@ -269,7 +273,6 @@ void MultiStep::resized()
 {
     if (steps == 0)
         return;
-    const bool mobile = qvr_audio_app::is_mobile_layout();
     const auto& c = config();
     juce::FlexBox box;
     box.flexDirection = juce::FlexBox::Direction::column;
@@ -282,7 +285,7 @@ void MultiStep::resized()
         if (c.lanes[i].kind == switch_lane)
             item = item.withMaxHeight(25.0f);
         else if (c.lanes[i].kind == note_lane)
-            item = item.withMaxHeight(mobile ? 60.0f : 40.0f);
+            item = item.withMaxHeight(note_lane_height);
         box.items.add(item);
     }
     box.performLayout(getLocalBounds());

@@ -83,6 +83,9 @@ void AudioProcessorEditor_Base::attach_main_gui(bool resize)
 
 void AudioProcessorEditor_Base::set_gui_size(int w, int h)
 {
+    // The first size an editor takes is placed by its program (a frame made for the 1 x 1 editor
+    // is centred on the screen); later sizes keep the frame where the user put it.
+    const bool resizing = natural_width > 0 && natural_height > 0;
     natural_width = w;
     natural_height = h;
     auto* gui = get_main_gui();
@@ -92,23 +95,78 @@ void AudioProcessorEditor_Base::set_gui_size(int w, int h)
     constrainer.setSizeLimits(min_w, min_h, juce::jmax(min_w, (int) (2.0 * w)), juce::jmax(min_h, (int) (2.0 * h)));
     constrainer.setFixedAspectRatio(h > 0 && w > 0 ? (double) w / (double) h : 0.0);
 
-    const float scale = gui != nullptr ? gui->get_scale() : 1.0f;
+    // The window's zoom, lowered where the new size would not fit the display.
+    const double scale = gui != nullptr ? fitting_scale(gui->get_scale()) : 1.0;
     if (gui != nullptr)
         if (auto* component = gui->get_component())
             component->setSize(w, h);
     setSize((int) (w * scale), (int) (h * scale));
+    if (resizing)
+        keep_frame_on_screen();
 }
 
-void AudioProcessorEditor_Base::follow_scale(double scale)
+double AudioProcessorEditor_Base::follow_scale(double scale)
 {
     if (natural_width <= 0 || natural_height <= 0 || !std::isfinite(scale) || scale <= 0.0)
-        return;
-    const int w = juce::jlimit(constrainer.getMinimumWidth(), constrainer.getMaximumWidth(),
-                               (int) (natural_width * scale));
-    const int h = juce::jlimit(constrainer.getMinimumHeight(), constrainer.getMaximumHeight(),
-                               (int) (natural_height * scale));
+        return scale;
+    scale = fitting_scale(juce::jlimit(minimum_scale, 2.0, scale));
+    const int w = (int)(natural_width * scale);
+    const int h = (int)(natural_height * scale);
     if (w != getWidth() || h != getHeight())
+    {
         setSize(w, h);
+        keep_frame_on_screen();
+    }
+    return scale;
+}
+
+double AudioProcessorEditor_Base::fitting_scale(double scale) const
+{
+    const auto area = Layout::get_screen_area();
+    if (area.isEmpty() || natural_width <= 0 || natural_height <= 0)
+        return scale;
+    const auto border = frame_border();
+    const double room_w = (area.getWidth() - border.getLeftAndRight()) / (double)natural_width;
+    const double room_h = (area.getHeight() - border.getTopAndBottom()) / (double)natural_height;
+    return juce::jmax(minimum_scale, juce::jmin(scale, room_w, room_h));
+}
+
+juce::BorderSize<int> AudioProcessorEditor_Base::frame_border() const
+{
+    auto* top = getTopLevelComponent();
+    juce::BorderSize<int> border;
+    if (top != nullptr && top != this)
+    {
+        // The frame follows the editor's size: what it has beyond the editor is its own.
+        const auto inside = top->getLocalArea(this, getLocalBounds());
+        border = juce::BorderSize<int>(juce::jmax(0, inside.getY()), juce::jmax(0, inside.getX()),
+                                       juce::jmax(0, top->getHeight() - inside.getBottom()),
+                                       juce::jmax(0, top->getWidth() - inside.getRight()));
+    }
+    if (auto* peer = top != nullptr ? top->getPeer() : nullptr)
+        if (const auto drawn = peer->getFrameSizeIfPresent())
+            border = border.addedTo(*drawn);
+    return border;
+}
+
+void AudioProcessorEditor_Base::keep_frame_on_screen()
+{
+    auto* top = getTopLevelComponent();
+    const auto area = Layout::get_screen_area();
+    if (top == nullptr || top == this || !top->isOnDesktop() || area.isEmpty())
+        return;
+    juce::BorderSize<int> drawn;
+    if (auto* peer = top->getPeer())
+        if (const auto frame = peer->getFrameSizeIfPresent())
+            drawn = *frame;
+    const auto outer = drawn.addedTo(top->getBounds());
+    if (area.contains(outer))
+        return;
+    const int x =
+        juce::jlimit(area.getX(), juce::jmax(area.getX(), area.getRight() - outer.getWidth()), outer.getX());
+    const int y = juce::jlimit(area.getY(), juce::jmax(area.getY(), area.getBottom() - outer.getHeight()),
+                               outer.getY());
+    top->setTopLeftPosition(x + drawn.getLeft(), y + drawn.getTop());
 }
 
 void AudioProcessorEditor_Base::paint(juce::Graphics& g)

@@ -32,9 +32,16 @@ public:
     /** Sets the natural size and the limits derived from it. */
     void set_gui_size(int width, int height);
 
-    /** Takes the natural size times `scale` (truncated, as set_gui_size does), kept within the
-        constrainer's limits; nothing before a natural size is known. */
-    void follow_scale(double scale);
+    /** Takes the natural size times `scale` (truncated, as set_gui_size does), with the scale kept
+        within the constrainer's limits and lowered where the window would not fit the display's
+        user area (fitting_scale); answers the scale taken (`scale` itself before a natural size
+        is known). */
+    double follow_scale(double scale);
+
+    /** The largest scale up to `scale` at which the window (the editor and what a desktop frame
+        adds around it) fits the display's user area, not below minimum_scale; `scale` itself
+        while the natural size or the display is unknown. */
+    double fitting_scale(double scale) const;
 
     /** The bounds constrainer the host's resizing goes through. */
     juce::ComponentBoundsConstrainer& get_constrainer() noexcept { return constrainer; }
@@ -49,6 +56,14 @@ public:
     void resized() override;
 
 private:
+    /** What the desktop frame around the editor adds to its size (the standalone program's title
+        bar and border, and a border the window manager draws); none when the editor itself is the
+        top-level component. */
+    juce::BorderSize<int> frame_border() const;
+    /** Moves the standalone program's frame back within the display's user area when its last
+        size change took it past an edge; a frame that fits stays where it is. */
+    void keep_frame_on_screen();
+
     AudioProcessor_Base& owner;
     juce::TooltipWindow tooltip_window;
     qvr_app::MainGUI_Interface* main_gui = nullptr;

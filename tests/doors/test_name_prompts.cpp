@@ -1,0 +1,219 @@
+// The prompts that ask the user for a name, opened as the user opens them and answered on the
+// display's keyboard: what is typed lands in the prompt's field, and the name typed is the one
+// the product then keeps.
+#include "ProductWindow.h"
+
+#include "core/Interfaces.h"
+#include "params/Parameters.h"
+#include "presets/Presets.h"
+#include "window/MainGUI_Base.h"
+
+#include <gtest/gtest.h>
+
+using tq_product::Product_Window;
+
+#ifndef NEEDS_DISPLAY
+#define NEEDS_DISPLAY()                                                                                      \
+    if (std::getenv("DISPLAY") == nullptr)                                                                   \
+    GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb with a window manager)"
+#endif
+
+// Named: the test files of this program are compiled together.
+namespace name_prompts
+{
+
+/** The showing item `text` of an open pop-up menu (its accessible title), or null. */
+juce::Component* menu_item(const juce::String& text)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* menu = desktop.getComponent(i); menu != nullptr && menu->isShowing())
+            for (auto* item : menu->getChildren())
+                if (auto* handler = item->getAccessibilityHandler();
+                    handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem &&
+                    handler->getTitle() == text)
+                    return item;
+    return nullptr;
+}
+
+/** The showing alert window titled `title` on the desktop, or null. */
+juce::AlertWindow* prompt_titled(const juce::String& title)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*>(desktop.getComponent(i));
+            alert != nullptr && alert->isShowing() && alert->getName() == title)
+            return alert;
+    return nullptr;
+}
+
+/** The showing text button `caption`, or null. */
+juce::Button* text_button(Product_Window& product, const juce::String& caption)
+{
+    const auto found =
+        tq_product::find_all(product.frame(),
+                             [&](juce::Component& c)
+                             {
+                                 auto* b = dynamic_cast<juce::TextButton*>(&c);
+                                 return b != nullptr && c.isShowing() && b->getButtonText() == caption;
+                             });
+    return found.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(found.getFirst());
+}
+
+/** Opens the presets bar's "Store" menu and follows `path` through it (a sub-menu, then its
+    item): the prompt titled `title` opens. Answers the prompt, or null (with a failure) when it
+    did not open. */
+juce::AlertWindow* open_store_prompt(Product_Window& product, const juce::StringArray& path,
+                                     const juce::String& title)
+{
+    auto* store = text_button(product, "Store");
+    EXPECT_NE(store, nullptr) << "the presets bar shows \"Store\"";
+    if (store == nullptr)
+        return nullptr;
+    tq_product::user_click(*store);
+    for (const auto& item : path)
+    {
+        tq_test::pump_messages_until([&] { return menu_item(item) != nullptr; }, 3000);
+        auto* entry = menu_item(item);
+        EXPECT_NE(entry, nullptr) << "the \"Store\" menu offers no \"" << item << "\"";
+        if (entry == nullptr)
+            return nullptr;
+        tq_product::user_click(*entry);
+    }
+    tq_test::pump_messages_until([&] { return prompt_titled(title) != nullptr; }, 3000);
+    auto* prompt = prompt_titled(title);
+    EXPECT_NE(prompt, nullptr) << "\"" << path.joinIntoString(" > ") << "\" opened no prompt \"" << title
+                               << "\"";
+    // The window manager gives the new window the focus.
+    product.settle(400);
+    return prompt;
+}
+
+} // namespace name_prompts
+
+// The presets bar's "Store" menu asks for a name when it stores into a chosen slot ("Bank A" >
+// "A001: Init P2") and when it renames the current patch ("Rename"): the user types at once,
+// without clicking into the field, and presses Return; the slot then carries the name the field
+// offered with what the user typed after it.
+TEST(ProductNamePrompts, TheStoreAndRenamePromptsTakeWhatTheUserTypesAtOnce)
+{
+    using namespace name_prompts;
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    Product_Window product;
+    if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
+        product.click(*help);
+    auto* presets = dynamic_cast<qvr_midi::Presets*>(product.window().get_app()->get_presets());
+    ASSERT_NE(presets, nullptr);
+    const auto offered = presets->get_preset(0)->get_name();
+
+    struct Case
+    {
+        juce::StringArray path;
+        const char* title;
+        const char* typed;
+    };
+    const Case cases[] = {{{"Bank A", "A001: Init P2"}, "Store Patch A001", "ab"},
+                          {{"Rename"}, "Rename Patch", "cd"}};
+    juce::String expected = offered;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.title);
+        auto* prompt = open_store_prompt(product, c.path, c.title);
+        if (prompt == nullptr)
+            continue;
+        tq_product::user_type(c.typed);
+        tq_product::save_screen(*prompt, juce::String("prompt ") + c.title + " typed");
+        tq_product::user_key("Return");
+        tq_test::pump_messages_until([&] { return prompt_titled(c.title) == nullptr; }, 3000);
+        product.settle(300);
+        expected += c.typed;
+        EXPECT_EQ(presets->get_preset(1)->get_name(), expected)
+            << "what the user typed did not land in the field";
+    }
+}
+
+namespace name_prompts
+{
+
+/** The first showing label reading `text` inside `root`, or null. */
+juce::Label* cell_reading(juce::Component& root, const juce::String& text)
+{
+    const auto found =
+        tq_product::find_all(root,
+                             [&](juce::Component& c)
+                             {
+                                 auto* label = dynamic_cast<juce::Label*>(&c);
+                                 return label != nullptr && c.isShowing() && label->getText() == text;
+                             });
+    return found.isEmpty() ? nullptr : dynamic_cast<juce::Label*>(found.getFirst());
+}
+
+} // namespace name_prompts
+
+// The User view names its snapshots and pages through a prompt (SHIFT-click on a snapshot or a
+// page): the user types at once and presses Return, and the cell shows the name the field
+// offered with what was typed after it.
+TEST(ProductNamePrompts, TheSnapshotAndPageNamePromptsTakeWhatTheUserTypesAtOnce)
+{
+    using namespace name_prompts;
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    Product_Window product;
+    if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
+        product.click(*help);
+    auto* settings = text_button(product, "Settings");
+    ASSERT_NE(settings, nullptr);
+    product.click(*settings);
+    auto* perform_setting = product.find_button("Perform");
+    ASSERT_NE(perform_setting, nullptr) << "the settings panel offers \"Perform\"";
+    product.click(*perform_setting);
+    product.settle(300);
+    auto* user = text_button(product, "User");
+    ASSERT_NE(user, nullptr) << "the Perform setting offers the User view";
+    product.click(*user);
+    product.settle(300);
+    auto* page = product.window().get_custom_layout();
+    ASSERT_NE(page, nullptr);
+
+    struct Case
+    {
+        const char* row;   ///< the selector row's button
+        const char* cell;  ///< the cell SHIFT-clicked
+        const char* title; ///< the prompt's
+        const char* typed;
+        const char* named; ///< the cell's text afterwards
+    };
+    // A snapshot or page that holds no values yet shows its name in brackets.
+    const Case cases[] = {{"Snapshots", "[Snapshot 1]", "Snapshot", "ab", "[Snapshot 1ab]"},
+                          {"Pages", "[Page 1]", "User Layout", "cd", "[Page 1cd]"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.title);
+        auto* row = text_button(product, c.row);
+        ASSERT_NE(row, nullptr) << "the User view offers \"" << c.row << "\"";
+        product.click(*row);
+        product.settle(250);
+        auto* cell = cell_reading(*page, c.cell);
+        ASSERT_NE(cell, nullptr) << "no cell \"" << c.cell << "\" shows";
+        tq_product::user_click(*cell, {"Shift_L"});
+        tq_test::pump_messages_until([&] { return prompt_titled(c.title) != nullptr; }, 3000);
+        auto* prompt = prompt_titled(c.title);
+        ASSERT_NE(prompt, nullptr) << "SHIFT-click on \"" << c.cell << "\" opened no prompt";
+        product.settle(400);
+        tq_product::user_type(c.typed);
+        tq_product::save_screen(*prompt, juce::String("prompt ") + c.title + " typed");
+        tq_product::user_key("Return");
+        tq_test::pump_messages_until([&] { return prompt_titled(c.title) == nullptr; }, 3000);
+        ASSERT_EQ(prompt_titled(c.title), nullptr) << "Return did not close the prompt";
+        product.settle(300);
+        tq_product::save_screen(product.frame(), juce::String("named ") + c.title);
+        auto* named = cell_reading(*page, c.named);
+        EXPECT_NE(named, nullptr) << "what the user typed did not land in the field: no cell reads \""
+                                  << c.named << "\"";
+        if (named != nullptr)
+        {
+            EXPECT_GT(tq_product::colours_in(tq_product::screen_pixels(*named)), 1);
+        }
+    }
+}
