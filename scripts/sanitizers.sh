@@ -37,7 +37,9 @@ status=0
 configure_sanitized() {
     local dir="$1" kind="$2"
     shift 2
-    BUILD_DIR="$dir" configure -DCMAKE_BUILD_TYPE=Release -DTQ_SANITIZE="$kind" -DTQ_BUILD_BENCH=OFF "$@"
+    # The Release build holds the line on warnings; instrumented code at -O1 warns on its own.
+    BUILD_DIR="$dir" configure -DCMAKE_BUILD_TYPE=Release -DTQ_SANITIZE="$kind" -DTQ_BUILD_BENCH=OFF \
+        -DTQ_WARNINGS_AS_ERRORS=OFF "$@"
 }
 
 # Tests of executables that were not built (outside the scope) are left out.

@@ -90,7 +90,9 @@ TEST(FullScreenDisplay, TheFrameFillsTheScreenAndComesBackToItsBounds)
     EXPECT_FLOAT_EQ(w.get_scale(), 1.5f) << "the user's zoom waits for the return";
     EXPECT_FALSE(editor->isResizable());
     if (screen == juce::Rectangle<int>(0, 0, 1920, 1080))
+    {
         EXPECT_EQ(frame->getBounds(), juce::Rectangle<int>(0, 0, 1920, 1077));
+    }
 
     w.set_full_screen(false);
     tq_test::pump_messages(30);
