@@ -295,7 +295,7 @@ void SubPanel::update_visibility()
 void SubPanel::resized()
 {
     const juce::ScopedValueSetter<bool> busy(laying_out, true);
-    // 1. The button row: the buttons the features offer, each of equal width.
+    // The button row: the buttons the features offer, each of equal width.
     juce::FlexBox row;
     const bool present[] = {true, true, has_xy, has_rand || has_morph, has_favourites, has_patch_browse,
                             monitor_allowed()};
@@ -307,7 +307,7 @@ void SubPanel::resized()
             row.items.add(grow(*b));
     }
 
-    // 2. The column: the row at most the window's button-bar height, then the content.
+    // The column: the row at most the window's button-bar height, then the content.
     juce::FlexBox column;
     column.flexDirection = juce::FlexBox::Direction::column;
     juce::FlexItem row_item(row);
@@ -316,7 +316,7 @@ void SubPanel::resized()
     row_item.margin = juce::FlexItem::Margin(0, 0, 5, 0);
     column.items.add(row_item);
 
-    // 3. The content of the mode.
+    // The content of the mode.
     juce::FlexBox content, stack;
     stack.flexDirection = juce::FlexBox::Direction::column;
     switch (mode)
@@ -393,7 +393,7 @@ void SubPanel::resized()
         break;
     }
 
-    // 4, 5. The listener hears of the new layout; the column is laid out over the panel.
+    // The listener hears of the new layout; the column is laid out over the panel.
     if (listener != nullptr)
         listener->sub_panel_resized(true);
     column.items.add(juce::FlexItem(content).withFlex(1.0f));

@@ -32,7 +32,7 @@ juce::FlexItem grown(juce::Component& c, float flex = 1.0f)
 CustomLayout::CustomLayout(qvr_app::AudioApp_Interface* app, qvr_midi::UserLayout& layout, bool show_all_)
     : UIComponent_Section(app, "", "Custom", 1023, UIComponent_Section::Options()), user_layout(layout), show_all(show_all_)
 {
-    // 3. No section header; captions of the cells 18 high.
+    // No section header; captions of the cells 18 high.
     framed = false;
     header_visible = false;
     header_vertical = false;
@@ -41,7 +41,7 @@ CustomLayout::CustomLayout(qvr_app::AudioApp_Interface* app, qvr_midi::UserLayou
     label_font_height = 18;
     hide_header_buttons();
 
-    // 4. Limits of the layout mode.
+    // Limits of the layout mode.
     const bool phone = Layout::phone.load();
     max_cols = phone ? 4 : 12;
     max_rows = phone ? 3 : 8;
@@ -51,7 +51,7 @@ CustomLayout::CustomLayout(qvr_app::AudioApp_Interface* app, qvr_midi::UserLayou
     paste_buffer.cols = 1;
     paste_buffer.rows = 1;
 
-    // 5-6. The stored layouts and the selector choices.
+    // The stored layouts and the selector choices.
     user_layout.load(false, false, max_cols, max_rows);
     app_state = app != nullptr ? app->get_app_state() : nullptr;
     auto read_flag = [this](const char* key)
@@ -59,11 +59,11 @@ CustomLayout::CustomLayout(qvr_app::AudioApp_Interface* app, qvr_midi::UserLayou
     show_pages = read_flag("layout_show_pages");
     show_snapshots = read_flag("layout_show_snapshots");
 
-    // 7. The pickers' list and the cell editors.
+    // The pickers' list and the cell editors.
     build_param_list(param_name_lists[source], param_lists[source]);
     create_edit_cells();
 
-    // 8-9. The page and snapshot selectors.
+    // The page and snapshot selectors.
     for (auto* selector : {&page_selector, &snapshot_selector})
     {
         addAndMakeVisible(*selector);
@@ -78,7 +78,7 @@ CustomLayout::CustomLayout(qvr_app::AudioApp_Interface* app, qvr_midi::UserLayou
     }
     snapshot_selector.set_selected(-1, true);
 
-    // 10-11. The edit header.
+    // The edit header.
     for (juce::Component* c : {(juce::Component*)&num_cols_combo, (juce::Component*)&num_rows_combo,
                                (juce::Component*)&clear_button, (juce::Component*)&copy_button,
                                (juce::Component*)&paste_button, (juce::Component*)&half_button})
@@ -94,12 +94,12 @@ CustomLayout::CustomLayout(qvr_app::AudioApp_Interface* app, qvr_midi::UserLayou
     paste_button.setEnabled(false);
     half_button.setEnabled(false);
 
-    // 12. "All" drives the setting "select_control_all", which starts at 0 here.
+    // "All" drives the setting "select_control_all", which starts at 0 here.
     if (app_state != nullptr)
         app_state->set_int_setting("select_control_all", 0);
     all_button.set_setting(app, "select_control_all");
 
-    // 13. Grid size pickers.
+    // Grid size pickers.
     auto fill = [](MultiCombo& combo, int last, CustomLayout& page)
     {
         juce::StringArray items;
@@ -127,7 +127,7 @@ CustomLayout::CustomLayout(qvr_app::AudioApp_Interface* app, qvr_midi::UserLayou
             return false;
         });
 
-    // 14.
+    // The first page shows.
     show_page(0);
 }
 
