@@ -150,6 +150,11 @@ void PresetBrowser::set_shown(bool on)
     }
 }
 
+void PresetBrowser::set_genre_and_rating_filters(bool on)
+{
+    genre_and_rating_shown = on;
+}
+
 void PresetBrowser::refresh(bool rebuild_locations)
 {
     if (!shown)
@@ -378,8 +383,7 @@ void PresetBrowser::remove_path(int index)
 void PresetBrowser::update_visibility()
 {
     const bool external = is_external_location();
-    auto* state = get_app() != nullptr ? get_app()->get_app_state() : nullptr;
-    const bool rating = state != nullptr && state->get_flag("browser_has_rating");
+    const bool rating = has_rating_filter();
     left_list->setVisible(!db_shown);
     if (path_list != nullptr)
         path_list->setVisible(db_shown);
@@ -395,8 +399,7 @@ void PresetBrowser::update_visibility()
 
 void PresetBrowser::resized()
 {
-    auto* state = get_app() != nullptr ? get_app()->get_app_state() : nullptr;
-    const bool rating = state != nullptr && state->get_flag("browser_has_rating");
+    const bool rating = has_rating_filter();
     using Margin = juce::FlexItem::Margin;
     auto item = [](juce::Component& c, float max_height, float top)
     { return juce::FlexItem(c).withFlex(1.0f).withMaxHeight(max_height).withMargin(Margin(top, 0.0f, 0.0f, 0.0f)); };
