@@ -7,6 +7,7 @@
 #include "core/Layout.h"
 #include "core/ProcessWide.h"
 #include "midi/MIDIProcessor.h"
+#include "pages/FlexItems.h"
 #include "pages/LabeledControl.h"
 #include "pages/Radio.h"
 #include "params/Parameter.h"
@@ -19,14 +20,6 @@ namespace qvr_gui
 namespace
 {
 using qvr_audio_app::Layout;
-
-juce::FlexItem grown(juce::Component& c, float flex = 1.0f)
-{
-    juce::FlexItem item(c);
-    item.flexGrow = flex;
-    item.flexShrink = 1.0f;
-    return item;
-}
 } // namespace
 
 CustomLayout::CustomLayout(qvr_app::AudioApp_Interface* app, qvr_midi::UserLayout& layout, bool show_all_)
