@@ -170,14 +170,6 @@ bool visible_in(const juce::Component& c, const juce::Component& top)
     }
     return false;
 }
-
-juce::StringArray items_of(juce::ComboBox& combo)
-{
-    juce::StringArray items;
-    for (int i = 0; i < combo.getNumItems(); ++i)
-        items.add(combo.getItemText(i));
-    return items;
-}
 } // namespace
 
 TEST(MultiBrowser, TheSidePanelsBrowserShowsWhatTheWindowEditsWithoutGenreAndRatingForMultis)
@@ -212,9 +204,19 @@ TEST(MultiBrowser, TheSidePanelsBrowserShowsWhatTheWindowEditsWithoutGenreAndRat
     auto& list = browser->get_left_list();
     auto state = [&]
     {
-        return items_of(locations).joinIntoString(",") + " | " + locations.getText() + " | genre " +
+        return tq_window::items_of(locations).joinIntoString(",") + " | " + locations.getText() + " | genre " +
                (visible_in(genre, w) ? "shown" : "hidden") + ", rating " +
                (visible_in(rating, w) ? "shown" : "hidden") + " | " + list.get_rows()[0];
+    };
+    // An option of the "Multi" chooser, clicked; the window then asks the instrument for what it
+    // edits.
+    auto choose = [&](const char* option)
+    {
+        auto* chooser = tq_window::selector_button(w, option);
+        ASSERT_NE(chooser, nullptr) << option;
+        tq_window::click(*chooser);
+        rig.settle_until(
+            [&] { return rig.app->get_midi_processor()->get_sysex_processor()->outstanding_requests() == 0; });
     };
     const auto patches =
         "Internal,Storage,Waves | Internal | genre shown, rating shown | " + list.get_rows()[0];
@@ -224,24 +226,15 @@ TEST(MultiBrowser, TheSidePanelsBrowserShowsWhatTheWindowEditsWithoutGenreAndRat
 
     // "Multi": the browser lists the multis at the multi database's first location, and its
     // genre and rating filters go.
-    auto* multi = tq_window::selector_button(w, "Multi");
-    ASSERT_NE(multi, nullptr);
-    tq_window::click(*multi);
-    rig.settle_until(
-        [&] { return rig.app->get_midi_processor()->get_sysex_processor()->outstanding_requests() == 0; });
+    choose("Multi");
     const auto multis = state();
     EXPECT_TRUE(multis.startsWith("Internal Multi,Storage Multi,Internal Single,Storage Single,Waves | "
-                                  "Internal Multi | genre hidden, rating "
-                                  "hidden | "))
+                                  "Internal Multi | genre hidden, rating hidden | "))
         << multis;
     const auto first_multi = rig.app->get_multis()->get_preset(0, false, true, true)->get_name();
     EXPECT_TRUE(list.get_rows()[0].endsWith(": " + first_multi)) << list.get_rows()[0] << ", " << first_multi;
 
     // "Single": the patches again, with both filters.
-    auto* single = tq_window::selector_button(w, "Single");
-    ASSERT_NE(single, nullptr);
-    tq_window::click(*single);
-    rig.settle_until(
-        [&] { return rig.app->get_midi_processor()->get_sysex_processor()->outstanding_requests() == 0; });
+    choose("Single");
     EXPECT_EQ(state(), patches);
 }

@@ -220,4 +220,12 @@ juce::TextButton* selector_button(qvr_gui::MainGUI_Base& w, const juce::String& 
     return found;
 }
 
+juce::StringArray items_of(const juce::ComboBox& combo)
+{
+    juce::StringArray items;
+    for (int i = 0; i < combo.getNumItems(); ++i)
+        items.add(combo.getItemText(i));
+    return items;
+}
+
 } // namespace tq_window

@@ -83,6 +83,8 @@ juce::Image snapshot(juce::Component& c);
 int lit_pixels(const juce::Image& image);
 /** The texts of the main selector's text buttons in layout order (fails the test without one). */
 juce::StringArray selector_captions(qvr_gui::MainGUI_Base& w);
+/** The texts of a combo's items in order. */
+juce::StringArray items_of(const juce::ComboBox& combo);
 /** The main selector's text button with that text (null when absent). */
 juce::TextButton* selector_button(qvr_gui::MainGUI_Base& w, const juce::String& text);
 
