@@ -215,7 +215,8 @@ void PresetBrowser::itemDropped(const SourceDetails& details)
     }
     // The dragged entries belong to the target store when they come from the same source.
     const bool within = (same_list || same_source) && source->get_store() == store &&
-                        std::find(from.begin(), from.end(), -1) == from.end() && (int)from.size() == clipboard.size();
+                        std::find(from.begin(), from.end(), -1) == from.end() &&
+                        (int)from.size() == clipboard.size();
     if (within)
         drop.from = from;
     if (qvr_platform::Modifiers::ctrl_down())

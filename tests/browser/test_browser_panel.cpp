@@ -43,7 +43,6 @@ void choose(qvr_gui::MultiCombo& combo, const juce::String& text)
     ADD_FAILURE() << "no entry " << text;
 }
 
-
 /** The browser's settings with ratings shown. */
 juce::StringPairArray browse_settings()
 {
@@ -78,7 +77,8 @@ TEST(BrowserPanel, NamesGridSettingsAndShowing)
     EXPECT_FALSE(b.get_right_list().isVisible());
     EXPECT_FALSE(b.get_db_button().isEnabled());
     EXPECT_FALSE(b.get_combo("Pack").isEnabled());
-    EXPECT_EQ(tq_window::items_of(b.get_combo("Colour")), juce::StringArray({"[Default]", "None", "Category", "Genre"}));
+    EXPECT_EQ(tq_window::items_of(b.get_combo("Colour")),
+              juce::StringArray({"[Default]", "None", "Category", "Genre"}));
 
     // Hidden, a refresh does nothing; the first showing builds the filters once.
     b.refresh(true);

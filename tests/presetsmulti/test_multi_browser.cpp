@@ -204,8 +204,8 @@ TEST(MultiBrowser, TheSidePanelsBrowserShowsWhatTheWindowEditsWithoutGenreAndRat
     auto& list = browser->get_left_list();
     auto state = [&]
     {
-        return tq_window::items_of(locations).joinIntoString(",") + " | " + locations.getText() + " | genre " +
-               (visible_in(genre, w) ? "shown" : "hidden") + ", rating " +
+        return tq_window::items_of(locations).joinIntoString(",") + " | " + locations.getText() +
+               " | genre " + (visible_in(genre, w) ? "shown" : "hidden") + ", rating " +
                (visible_in(rating, w) ? "shown" : "hidden") + " | " + list.get_rows()[0];
     };
     // An option of the "Multi" chooser, clicked; the window then asks the instrument for what it
@@ -216,7 +216,8 @@ TEST(MultiBrowser, TheSidePanelsBrowserShowsWhatTheWindowEditsWithoutGenreAndRat
         ASSERT_NE(chooser, nullptr) << option;
         tq_window::click(*chooser);
         rig.settle_until(
-            [&] { return rig.app->get_midi_processor()->get_sysex_processor()->outstanding_requests() == 0; });
+            [&]
+            { return rig.app->get_midi_processor()->get_sysex_processor()->outstanding_requests() == 0; });
     };
     const auto patches =
         "Internal,Storage,Waves | Internal | genre shown, rating shown | " + list.get_rows()[0];

@@ -33,7 +33,6 @@ juce::String stored(Window_Rig& rig, const char* key)
     return file != nullptr ? file->getValue(key) : juce::String();
 }
 
-
 void click(juce::Button& button)
 {
     button.triggerClick();
@@ -54,7 +53,8 @@ TEST(SettingsPanel, StartsWithTheDefaultsOfEveryField)
     EXPECT_DOUBLE_EQ(s.zoom_slider.getInterval(), 0.05);
     EXPECT_DOUBLE_EQ(s.zoom_slider.getValue(), 1.0);
     EXPECT_EQ(tq_window::items_of(s.remote), juce::StringArray({"Off", "Target", "Remote"}));
-    EXPECT_EQ(tq_window::items_of(s.double_click), juce::StringArray({"Off", "Zero/Centre", "Default", "Patch"}));
+    EXPECT_EQ(tq_window::items_of(s.double_click),
+              juce::StringArray({"Off", "Zero/Centre", "Default", "Patch"}));
     EXPECT_EQ(tq_window::items_of(s.skin), juce::StringArray({"1", "2", "3", "4", "5", "6", "7"}));
     EXPECT_EQ(tq_window::items_of(s.mode), juce::StringArray({"Vire", "Zurezu"}));
     EXPECT_TRUE(s.midi_thru.getToggleState());
