@@ -36,6 +36,7 @@
 #if defined(TQ_VST3_PATH) && defined(TQ_EMPTY_VST3_PATH) && defined(TQ_EMPTY_PARAMS_VST3_PATH)
 
 #include "BenchSupport.h"
+#include "XlibErrors.h"
 #include "display/X11Probe.h"
 
 #include <benchmark/benchmark.h>
@@ -121,7 +122,7 @@ Open_Result open_editor(juce::AudioPluginInstance& instance, std::unique_ptr<Hos
     window = std::make_unique<Host_Window>(editor);
     window->setVisible(true);
     result.calls_ms = ms_since(start);
-    tq_bench::X11Probe::install_error_handler(); // the plug-in's JUCE has installed its own by now
+    tq_test::count_x_errors(); // the plug-in's JUCE has installed its own by now
     auto* peer = window->getPeer();
     if (peer == nullptr)
     {
@@ -211,7 +212,7 @@ struct Figures
         state.counters["height"] = height;
         const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
         state.counters["vblank_hz"] = display != nullptr ? display->verticalFrequencyHz.value_or(0.0) : 0.0;
-        state.counters["x_errors"] = tq_bench::X11Probe::error_count() - x_errors_before;
+        state.counters["x_errors"] = tq_test::x_error_count() - x_errors_before;
     }
 };
 
@@ -234,7 +235,7 @@ struct Session
             state.SkipWithError("the display cannot be opened");
         else
             usable = true;
-        errors_before = tq_bench::X11Probe::error_count();
+        errors_before = tq_test::x_error_count();
     }
 
     ~Session()

@@ -54,3 +54,8 @@ target_include_directories(tq_juce_api SYSTEM INTERFACE
     $<TARGET_PROPERTY:tq_juce,INCLUDE_DIRECTORIES>)
 target_compile_definitions(tq_juce_api INTERFACE
     $<TARGET_PROPERTY:tq_juce,COMPILE_DEFINITIONS>)
+
+# JUCE's own network code asks libcurl for a value through a name newer libcurl marks as
+# deprecated: a warning about JUCE's source, not ours, kept out of the build's output.
+set_source_files_properties(/usr/share/juce/modules/juce_core/juce_core.cpp
+    TARGET_DIRECTORY tq_juce PROPERTIES COMPILE_OPTIONS -Wno-deprecated-declarations)

@@ -16,6 +16,8 @@ if [ -z "${TQ_TEST_TEMP:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] &&
     export TQ_TEST_TEMP=/dev/shm
 fi
 
+# TQ_WARNINGS_AS_ERRORS=ON in the environment (CI sets it) makes a warning in our code fail the build.
 configure() {
-    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DTQ_WARNINGS_AS_ERRORS="${TQ_WARNINGS_AS_ERRORS:-OFF}" "$@"
 }

@@ -16,6 +16,7 @@
 # Usage: scripts/sanitizers.sh [address|thread|host <kind>] [ctest arguments...]
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
+source "$ROOT/scripts/display.sh"
 
 # Test executables of the core library's areas (the unit and the threaded suites): the address
 # run's default scope.
@@ -37,7 +38,9 @@ status=0
 configure_sanitized() {
     local dir="$1" kind="$2"
     shift 2
-    BUILD_DIR="$dir" configure -DCMAKE_BUILD_TYPE=Release -DTQ_SANITIZE="$kind" -DTQ_BUILD_BENCH=OFF "$@"
+    # The Release build holds the line on warnings; instrumented code at -O1 warns on its own.
+    BUILD_DIR="$dir" configure -DCMAKE_BUILD_TYPE=Release -DTQ_SANITIZE="$kind" -DTQ_BUILD_BENCH=OFF \
+        -DTQ_WARNINGS_AS_ERRORS=OFF "$@"
 }
 
 # Tests of executables that were not built (outside the scope) are left out.
@@ -74,11 +77,9 @@ run_host() {
     cmake --build "$dir" -j "$JOBS" --target test_plugin_binaries test_plugin_display
     ( cd "$dir" && env -u DISPLAY ctest -L host -j "$JOBS" --output-on-failure --timeout 900 "$@" ) || status=1
     local display=":$((90 + RANDOM % 9))"
-    Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-    local xvfb_pid=$!
-    for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+    start_display "$display" 1600x1000 || status=1
     ( cd "$dir" && DISPLAY="$display" ctest -L display -j 1 --output-on-failure --timeout 900 "$@" ) || status=1
-    kill "$xvfb_pid" 2>/dev/null || true
+    stop_display
 }
 
 what="${1:-both}"

@@ -11,6 +11,7 @@
 #   DISPLAY_NUMBER=:77 scripts/screenshots.sh
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
+source "$ROOT/scripts/display.sh"
 
 "$ROOT/scripts/deps.sh" test
 if [ ! -f "$BUILD_DIR/build.ninja" ] || ! grep -q "^TQ_BUILD_TESTS:BOOL=ON" "$BUILD_DIR/CMakeCache.txt"; then
@@ -19,21 +20,13 @@ fi
 cmake --build "$BUILD_DIR" --target tq_skin_screenshots test_product_walk test_product_doors -j "${JOBS}"
 
 display="${DISPLAY_NUMBER:-:$((90 + RANDOM % 9))}"
-Xvfb "$display" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-wm_pid=""
-trap 'kill $xvfb_pid $wm_pid 2>/dev/null || true' EXIT
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+trap stop_display EXIT
+start_display "$display"
 
 mkdir -p "$ROOT/docs/images"
 DISPLAY="$display" "$BUILD_DIR/tools/skin_screenshots/tq_skin_screenshots" "$BUILD_DIR/assets" "$ROOT/docs/images"
 
-DISPLAY="$display" openbox >/dev/null 2>&1 &
-wm_pid=$!
-for _ in $(seq 50); do
-    xprop -display "$display" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
-done
+start_window_manager "$display"
 walk="$BUILD_DIR/product_walk/Standalone"
 if ! DISPLAY="$display" "$BUILD_DIR/tests/product/test_product_walk" \
         --gtest_filter='Products/ProductWalk.FirstStart/Standalone:Products/ProductWalk.SecondStart/Standalone:ProductViews.Standalone'; then

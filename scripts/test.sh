@@ -6,6 +6,7 @@
 # run Ardour's headless session tool, which the test dependencies install: there they must run.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
+source "$ROOT/scripts/display.sh"
 
 "$ROOT/scripts/deps.sh" test
 configure -DTQ_BUILD_TESTS=ON -DTQ_BUILD_BENCH=ON
@@ -18,21 +19,12 @@ env -u DISPLAY TQ_REQUIRE_ARDOUR=1 ctest -L daw -j "$JOBS" --output-on-failure -
 
 if ctest -N -L "display|product" | grep -q "Total Tests: [1-9]"; then
     display=":$((90 + RANDOM % 9))"
-    # Room for the editor at its design size with the settings open (1700 x 910) and its frame.
-    Xvfb "$display" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    wm_pid=""
-    trap 'kill $xvfb_pid $wm_pid 2>/dev/null || true' EXIT
-    for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+    trap stop_display EXIT
+    start_display "$display" || status=1
     DISPLAY="$display" ctest -L display -j 1 --output-on-failure --timeout 600 || status=1
 
     if ctest -N -L product | grep -q "Total Tests: [1-9]"; then
-        DISPLAY="$display" openbox >/dev/null 2>&1 &
-        wm_pid=$!
-        for _ in $(seq 50); do
-            xprop -display "$display" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-            sleep 0.1
-        done
+        start_window_manager "$display" || status=1
         DISPLAY="$display" ctest -L product -j 1 --output-on-failure --timeout 600 || status=1
     fi
 fi

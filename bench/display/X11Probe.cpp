@@ -1,44 +1,20 @@
 #include "X11Probe.h"
 
+#include "XlibErrors.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-#include <atomic>
-#include <vector>
 
 namespace tq_bench
 {
 namespace
 {
-std::atomic<int> errors{0};
-
 /** The backdrop's colour (red, green, blue): a magenta no editor paints. */
 constexpr unsigned long backdrop_rgb = 0xff01fe;
-
-int count_error(Display*, XErrorEvent*)
-{
-    ++errors;
-    return 0;
-}
 
 Display* as_display(void* display)
 {
     return static_cast<Display*>(display);
-}
-
-/** The children of `window`, bottom to top. */
-std::vector<Window> children_of(Display* d, Window window)
-{
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    std::vector<Window> result;
-    if (XQueryTree(d, window, &root, &parent, &children, &count) != 0 && children != nullptr)
-    {
-        result.assign(children, children + count);
-        XFree(children);
-    }
-    return result;
 }
 
 /** Adds how many pixels of one rectangle of `window` show the backdrop to `count`; false when it
@@ -58,7 +34,7 @@ bool count_backdrop(Display* d, Window window, int x, int y, int w, int h, int& 
 
 X11Probe::X11Probe()
 {
-    install_error_handler();
+    tq_test::count_x_errors();
     auto* d = XOpenDisplay(nullptr);
     if (d == nullptr)
         return;
@@ -82,22 +58,12 @@ X11Probe::~X11Probe()
     XCloseDisplay(as_display(display));
 }
 
-void X11Probe::install_error_handler()
-{
-    XSetErrorHandler(count_error);
-}
-
-int X11Probe::error_count()
-{
-    return errors.load();
-}
-
 unsigned long X11Probe::embedded_window(unsigned long top, bool& viewable)
 {
     viewable = false;
     auto* d = as_display(display);
-    for (Window holder : children_of(d, (Window)top))
-        for (Window plugin : children_of(d, holder))
+    for (auto holder : tq_test::x_children(display, top))
+        for (auto plugin : tq_test::x_children(display, holder))
         {
             XWindowAttributes attributes;
             viewable = XGetWindowAttributes(d, plugin, &attributes) != 0 && attributes.map_state == IsViewable;

@@ -10,11 +10,11 @@ namespace tq_bench
 class X11Probe
 {
 public:
-    /** Opens a connection to $DISPLAY, installs an Xlib error handler that counts errors instead
-        of ending the process, and shows the backdrop: a window over the whole screen, below every
-        window shown later, whose background is one colour that no editor uses. The host's and the
-        plug-in's windows have no background of their own, so until something paints them they
-        show what was on the screen before: the backdrop. */
+    /** Opens a connection to $DISPLAY, installs the Xlib error handler that counts errors
+        instead of ending the process (tq_test::count_x_errors), and shows the backdrop: a window
+        over the whole screen, below every window shown later, whose background is one colour that
+        no editor uses. The host's and the plug-in's windows have no background of their own, so
+        until something paints them they show what was on the screen before: the backdrop. */
     X11Probe();
     ~X11Probe();
 
@@ -22,11 +22,6 @@ public:
     X11Probe& operator=(const X11Probe&) = delete;
 
     bool ok() const noexcept { return display != nullptr; }
-
-    /** Installs the counting error handler again (each copy of JUCE installs its own when it first
-        opens the display). */
-    static void install_error_handler();
-    static int error_count();
 
     /** The plug-in's window inside a host window: the first window two levels below `top` (the
         host's top-level window holds the embedding window, which holds the plug-in's), or 0.

@@ -16,7 +16,7 @@ PresetBrowser::PresetBrowser(const juce::String& name, bool organiser_form)
     right_list = std::make_unique<List>(name + "::right", clipboard, category_colours, genre_colours, true);
     path_list = create_path_list();
 
-    // 1. Visible and hidden children; pack, DB and bank start disabled.
+    // Visible and hidden children; pack, DB and bank start disabled.
     for (juce::Component* c : {static_cast<juce::Component*>(&location_combo), static_cast<juce::Component*>(&category_combo),
                                static_cast<juce::Component*>(&genre_combo), static_cast<juce::Component*>(&filter_caption),
                                static_cast<juce::Component*>(&filter_text), static_cast<juce::Component*>(&pack_combo),
@@ -32,7 +32,7 @@ PresetBrowser::PresetBrowser(const juce::String& name, bool organiser_form)
     db_button.setEnabled(false);
     bank_combo.setEnabled(false);
 
-    // 2. - 3. Toggles and listeners.
+    // Toggles and listeners.
     db_button.setClickingTogglesState(true);
     organise_button.setClickingTogglesState(true);
     for (auto* combo : {&location_combo, &category_combo, &genre_combo, &bank_combo, &colour_combo})
@@ -41,7 +41,7 @@ PresetBrowser::PresetBrowser(const juce::String& name, bool organiser_form)
     organise_button.addListener(this);
     filter_text.addListener(this);
 
-    // 4. The location starts at "Internal"; the help lines are small.
+    // The location starts at "Internal"; the help lines are small.
     location_combo.addItem("Internal", 1);
     location_combo.setSelectedItemIndex(0, juce::dontSendNotification);
     for (auto* help : {&selection_help, &drag_help})
@@ -51,7 +51,7 @@ PresetBrowser::PresetBrowser(const juce::String& name, bool organiser_form)
         help->setVisible(organiser);
     }
 
-    // 5. The text filter edits on a single click.
+    // The text filter edits on a single click.
     filter_text.setEditable(true, false, false);
     filter_text.setColour(juce::Label::textWhenEditingColourId, juce::Colours::white);
     filter_text.setColour(juce::Label::backgroundColourId, juce::Colour(0xff3c3c3cu));
@@ -60,7 +60,7 @@ PresetBrowser::PresetBrowser(const juce::String& name, bool organiser_form)
     filter_caption.setJustificationType(juce::Justification::centred);
     filter_caption.setColour(juce::Label::textColourId, juce::Colours::white);
 
-    // 6. The organiser's lists.
+    // The organiser's lists.
     if (organiser)
     {
         for (auto* list : {left_list.get(), right_list.get()})
@@ -71,7 +71,7 @@ PresetBrowser::PresetBrowser(const juce::String& name, bool organiser_form)
         right_list->setVisible(true);
     }
 
-    // 7. Colour set-up of the category and genre combos; which cells drag.
+    // Colour set-up of the category and genre combos; which cells drag.
     setup_colour_combo(category_combo, true);
     setup_colour_combo(genre_combo, false);
     update_drag();
@@ -150,6 +150,11 @@ void PresetBrowser::set_shown(bool on)
     }
 }
 
+void PresetBrowser::set_genre_and_rating_filters(bool on)
+{
+    genre_and_rating_shown = on;
+}
+
 void PresetBrowser::refresh(bool rebuild_locations)
 {
     if (!shown)
@@ -162,7 +167,7 @@ void PresetBrowser::refresh(bool rebuild_locations)
 
 void PresetBrowser::ui_post_create()
 {
-    // 1. The organiser's help lines.
+    // The organiser's help lines.
     const auto modifier = get_app() != nullptr ? get_app()->get_command_key_name() : juce::String("CTRL");
     const auto key = modifier.isNotEmpty() ? modifier : juce::String("CTRL");
     selection_help.setText("SELECTION: Hold " + key + " to add cells to selection; Hold SHIFT to extend selection",
@@ -171,7 +176,7 @@ void PresetBrowser::ui_post_create()
                           " to insert; SHIFT to copy; Normal operation is swap. Hit ESC to cancel drop",
                       juce::dontSendNotification);
 
-    // 2. Category and genre entries.
+    // Category and genre entries.
     SelectionComponent::Options options;
     if (has_category_filter())
     {
@@ -186,7 +191,7 @@ void PresetBrowser::ui_post_create()
         genre_combo.set_popup(popup_holder(2), 1, items.size(), items, options);
     }
 
-    // 3. The bank combo is filled with the current store's banks (it is not placed).
+    // The bank combo is filled with the current store's banks (it is not placed).
     if (auto* store = get_current_store(); store != nullptr && store->get_num_banks() > 1)
     {
         juce::StringArray banks{"[All]"};
@@ -195,10 +200,10 @@ void PresetBrowser::ui_post_create()
         bank_combo.set_popup(popup_holder(1), banks.size(), 1, banks, options);
     }
 
-    // 4. The user bank store.
+    // The user bank store.
     init_user_entries({});
 
-    // 5. Rating and colour entries, the colour lists, the packs.
+    // Rating and colour entries, the colour lists, the packs.
     SelectionComponent::Options small;
     small.cell_height = 20;
     rating_combo.set_popup(popup_holder(2), 1, 8,
@@ -209,7 +214,7 @@ void PresetBrowser::ui_post_create()
     load_colours();
     fill_pack_combo();
 
-    // 6. The lists take the grid settings and are built.
+    // The lists take the grid settings and are built.
     if (organiser)
     {
         grid_settings.rows = grid_settings.organiser_rows;
@@ -227,7 +232,7 @@ void PresetBrowser::ui_post_create()
         list->ui_post_create();
     }
 
-    // 7. - 8.
+    // The controls the location shows, then one combo per filter the database offers.
     update_visibility();
     if (auto* db = get_db())
         for (const auto& attribute : db->get_user_filters())
@@ -378,8 +383,7 @@ void PresetBrowser::remove_path(int index)
 void PresetBrowser::update_visibility()
 {
     const bool external = is_external_location();
-    auto* state = get_app() != nullptr ? get_app()->get_app_state() : nullptr;
-    const bool rating = state != nullptr && state->get_flag("browser_has_rating");
+    const bool rating = has_rating_filter();
     left_list->setVisible(!db_shown);
     if (path_list != nullptr)
         path_list->setVisible(db_shown);
@@ -395,8 +399,7 @@ void PresetBrowser::update_visibility()
 
 void PresetBrowser::resized()
 {
-    auto* state = get_app() != nullptr ? get_app()->get_app_state() : nullptr;
-    const bool rating = state != nullptr && state->get_flag("browser_has_rating");
+    const bool rating = has_rating_filter();
     using Margin = juce::FlexItem::Margin;
     auto item = [](juce::Component& c, float max_height, float top)
     { return juce::FlexItem(c).withFlex(1.0f).withMaxHeight(max_height).withMargin(Margin(top, 0.0f, 0.0f, 0.0f)); };

@@ -5,6 +5,7 @@
 #include "controls/MyLabel.h"
 #include "controls/MyTextButton.h"
 #include "pages/UIComponent_Base.h"
+#include "window/PageHooks.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -35,7 +36,8 @@ class PresetBrowser : public UIComponent_Base,
                       public juce::Label::Listener,
                       public PresetBrowserSelectionComponent::BrowserListener,
                       public juce::DragAndDropContainer,
-                      public juce::DragAndDropTarget
+                      public juce::DragAndDropTarget,
+                      public Browser_Target
 {
 public:
     using List = PresetBrowserSelectionComponent;
@@ -77,7 +79,10 @@ public:
     void set_shown(bool shown);
     bool is_shown() const noexcept { return shown; }
     /** While shown: filters, layout, visibility and the right list again. */
-    void refresh(bool rebuild_locations);
+    void refresh(bool rebuild_locations) override;
+    /** The genre and rating filters take part (the browser shows them) or not, in which case
+        they let every patch through; both take part at first. */
+    void set_genre_and_rating_filters(bool shown) override;
     /** Writes the left list's filter from the controls and rebuilds it. */
     void update_filters(bool rebuild_locations);
     /** The application's current preset store. */
@@ -90,7 +95,10 @@ public:
 
     // Filters and colours
     bool has_category_filter();
+    /** The database keeps genres (with "has_patch_browse") and the genre filter takes part. */
     bool has_genre_filter();
+    /** The feature flag "browser_has_rating" is on and the rating filter takes part. */
+    bool has_rating_filter();
     juce::StringArray get_category_names();
     juce::StringArray get_genre_names();
     /** "[All]" and the database's packs with their counts. */
@@ -186,6 +194,7 @@ protected:
     GridSettings grid_settings;
     int bank_filter = -1;
     bool shown = false;
+    bool genre_and_rating_shown = true; ///< set_genre_and_rating_filters
     int filter_updates = 0;
 
     JUCE_DECLARE_NON_COPYABLE(PresetBrowser)

@@ -137,7 +137,7 @@ bool PresetBrowserSelectionComponent::store_has_banks()
 
 void PresetBrowserSelectionComponent::ui_post_create()
 {
-    // 1. The bank filter: "[All]" (left list) and the banks of the store.
+    // The bank filter: "[All]" (left list) and the banks of the store.
     source = source_internal;
     if (auto* store = get_store(); store != nullptr && store->get_num_banks() > 1)
     {
@@ -148,19 +148,19 @@ void PresetBrowserSelectionComponent::ui_post_create()
             banks.add(store->get_bank_name(b));
         bank_combo.set_items(banks.size(), 1, banks, header_options());
     }
-    // 2. The sources; the right list has no "[All]" and starts on the first bank.
+    // The sources; the right list has no "[All]" and starts on the first bank.
     source_combo.set_items(right_list ? 2 : 4, 1,
                            right_list ? juce::StringArray{"Internal", "User"}
                                       : juce::StringArray{"Internal", "External", "Files", "User"},
                            header_options());
     if (right_list)
         filter.bank = 0;
-    // 3. The MIDI engine is cached for the file list.
+    // The MIDI engine is cached for the file list.
     if (auto* a = get_app())
         midi_processor = a->get_midi_processor();
     if (auto* files = dynamic_cast<Files_View*>(file_list.get()))
         files->attach(get_app());
-    // 4.
+    // The controls of the source shown, then the user banks of the User source.
     update_visibility();
     list_user_banks(true, false, {});
 }

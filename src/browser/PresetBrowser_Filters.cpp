@@ -81,7 +81,14 @@ bool PresetBrowser::has_genre_filter()
 {
     auto* state = get_app() != nullptr ? get_app()->get_app_state() : nullptr;
     auto* db = get_db();
-    return state != nullptr && state->get_flag("has_patch_browse") && db != nullptr && db->keeps_genres();
+    return genre_and_rating_shown && state != nullptr && state->get_flag("has_patch_browse") &&
+           db != nullptr && db->keeps_genres();
+}
+
+bool PresetBrowser::has_rating_filter()
+{
+    auto* state = get_app() != nullptr ? get_app()->get_app_state() : nullptr;
+    return genre_and_rating_shown && state != nullptr && state->get_flag("browser_has_rating");
 }
 
 juce::StringArray PresetBrowser::get_category_names()
@@ -217,7 +224,8 @@ void PresetBrowser::update_filters(bool rebuild_locations)
         left_list->menu_items = db->get_menu_builder();
         left_list->menu_result_hook = db->get_menu_handler();
     }
-    filter.rating = rating_for_entry(rating_combo.getSelectedItemIndex());
+    filter.rating =
+        has_rating_filter() ? rating_for_entry(rating_combo.getSelectedItemIndex()) : rating_for_entry(0);
     filter.category = has_category_filter() ? juce::jmax(-1, category_combo.getSelectedItemIndex() - 1) : -1;
     filter.genre = has_genre_filter() ? juce::jmax(-1, genre_combo.getSelectedItemIndex() - 1) : -1;
     filter.pack = juce::jmax(-1, pack_combo.getSelectedItemIndex() - 1);

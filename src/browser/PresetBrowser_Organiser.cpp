@@ -103,7 +103,7 @@ void PresetBrowser::itemDropped(const SourceDetails& details)
     if (application == nullptr || current == nullptr)
         return;
 
-    // 1. The target list, and whether the drag started on it.
+    // The target list, and whether the drag started on it.
     const auto description = details.description.toString();
     const auto p = details.localPosition;
     List* target = left_list->getBounds().contains(p)    ? left_list.get()
@@ -114,7 +114,7 @@ void PresetBrowser::itemDropped(const SourceDetails& details)
     const bool same_list = (target == left_list.get() && description == "PresetBrowser") ||
                            (target == right_list.get() && description == "PresetOrganiser");
 
-    // 2. The target row: the grid starts 30 pixels below the list's top.
+    // The target row: the grid starts 30 pixels below the list's top.
     const juce::Point<int> in_grid(p.x - target->getX(), p.y - target->getY() - 30);
     if (in_grid.x < 0 || in_grid.y < 0)
         return;
@@ -132,7 +132,7 @@ void PresetBrowser::itemDropped(const SourceDetails& details)
     if (store == nullptr || first < 0 || first >= store->get_capacity())
         return;
 
-    // 3. The dragged rows.
+    // The dragged rows.
     List* source = description == "PresetOrganiser" ? right_list.get() : left_list.get();
     const auto rows = source->get_grid().get_selected();
     if (rows.empty())
@@ -140,7 +140,7 @@ void PresetBrowser::itemDropped(const SourceDetails& details)
     if (same_list && rows.size() == 1 && rows.front() == row)
         return;
 
-    // 4. A copy of each dragged preset; a database entry that cannot be read is left out (and
+    // A copy of each dragged preset; a database entry that cannot be read is left out (and
     //    reported) rather than copying whatever the scratch preset held before.
     clipboard.clear();
     auto* base = dynamic_cast<qvr_audio_app::AudioApp_Base*>(application);
@@ -198,7 +198,7 @@ void PresetBrowser::itemDropped(const SourceDetails& details)
     if (clipboard.isEmpty())
         return;
 
-    // 5-7. Offsets and the operation.
+    // Offsets and the operation.
     const int per_bank = current->get_per_bank();
     const bool same_source = source_kind == target_source;
     organiser::Drop drop;
@@ -215,7 +215,8 @@ void PresetBrowser::itemDropped(const SourceDetails& details)
     }
     // The dragged entries belong to the target store when they come from the same source.
     const bool within = (same_list || same_source) && source->get_store() == store &&
-                        std::find(from.begin(), from.end(), -1) == from.end() && from.size() == clipboard.size();
+                        std::find(from.begin(), from.end(), -1) == from.end() &&
+                        (int)from.size() == clipboard.size();
     if (within)
         drop.from = from;
     if (qvr_platform::Modifiers::ctrl_down())
@@ -227,7 +228,7 @@ void PresetBrowser::itemDropped(const SourceDetails& details)
     const int target_bank = target_source == List::source_internal ? target->filter.bank : -1;
     drop.insert_end = target_bank >= 0 ? per_bank * (target_bank + 1) : store->get_capacity();
 
-    // 8-10. Write, auto-save, rebuild.
+    // Write, auto-save, rebuild.
     juce::Component::SafePointer<PresetBrowser> safe(this);
     const bool internal = target_source == List::source_internal;
     auto run = [safe, drop, held, internal, attributes, target, row]

@@ -931,10 +931,14 @@ juce::Slider::SliderLayout TonquillLookAndFeel::getSliderLayout(juce::Slider& sl
 
 namespace
 {
-/** JUCE's own default look-and-feel, back in place of the one an application installed. */
+/** JUCE's process-wide default look-and-feel: an application's, or JUCE's own again. */
 class Juce_Default_Look_And_Feel : public qvr_app::Default_Look_And_Feel
 {
 public:
+    void make_default(juce::LookAndFeel& look) const override
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel(&look);
+    }
     void reset() const override { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
 };
 } // namespace

@@ -184,7 +184,8 @@ private:
 };
 
 /** Installs for the process how core code resets JUCE's default look-and-feel
-    (qvr_app::reset_default_look_and_feel): the plug-in's composition root calls it. */
+    (qvr_app::make_default_look_and_feel, qvr_app::reset_default_look_and_feel): the plug-in's
+    composition root and the edition's window registration call it. */
 void register_default_look_and_feel();
 
 } // namespace qvr_gui

@@ -170,6 +170,10 @@ public:
         made. */
     virtual void create_ui() {}
 
+    /** The application's look-and-feel for the window and everything in it (null: the default
+        again). */
+    virtual void take_look_and_feel(juce::LookAndFeel* look) {}
+
     /** Writes the window's settings (zoom, XY and performance-control settings) into the
         property store. */
     virtual void save_state(juce::PropertiesFile* properties) {}

@@ -96,6 +96,15 @@ void install_default_look_and_feel(const Default_Look_And_Feel* implementation)
     default_look_and_feel = implementation;
 }
 
+void make_default_look_and_feel(juce::LookAndFeel& look)
+{
+    const auto* implementation = default_look_and_feel.load();
+    if (implementation == nullptr)
+        return;
+    qvr_audio_app::ProcessWide::default_look_and_feel_installed = true;
+    implementation->make_default(look);
+}
+
 void reset_default_look_and_feel()
 {
     const auto* implementation = default_look_and_feel.load();

@@ -113,6 +113,9 @@ void MIDIProcessor::on_program_change(const juce::MidiMessage& message, bool act
         const int bank = message.getControllerValue() - 1;
         auto* store = get_presets();
         const int banks = store != nullptr ? store->get_num_banks() : 0;
+        // A value that names none of the store's banks (0, or beyond the last) is not taken: the
+        // next program change would select a preset the store does not have, and the engine's
+        // bank would forward the host's programs to a bank the synthesizer does not hold.
         if (bank < 0 || bank >= banks)
         {
             log_text("Bank select " + juce::String(message.getControllerValue()) +

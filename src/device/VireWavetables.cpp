@@ -6,6 +6,8 @@
 
 #include <juce_cryptography/juce_cryptography.h>
 
+#include <algorithm>
+
 namespace qvr_tq::Vire
 {
 namespace
@@ -55,9 +57,10 @@ std::vector<juce::uint8> Wavetable::get_file(const std::vector<juce::uint8>& hea
     const auto image = get_image();
     if (!has_data || header.size() != 8 || image.size() != static_cast<size_t>(image_length))
         return {};
-    std::vector<juce::uint8> file(header);
-    file.insert(file.end(), image.begin(), image.end());
-    file.push_back(0xF7);
+    std::vector<juce::uint8> file(header.size() + image.size() + 1);
+    std::copy(header.begin(), header.end(), file.begin());
+    std::copy(image.begin(), image.end(), file.begin() + (std::ptrdiff_t)header.size());
+    file.back() = 0xF7;
     return file;
 }
 

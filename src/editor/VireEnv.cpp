@@ -53,12 +53,8 @@ std::vector<int> Env::stage_order() const
 
 void Env::resized()
 {
-    const auto* state = get_app() != nullptr ? get_app()->get_app_state() : nullptr;
-    const auto& colours = state != nullptr ? state->get_colours() : juce::Array<juce::uint32>();
     auto& display = envelope.get_display();
-    display.curve_colour = juce::Colour(colour_index >= 0 && colour_index < colours.size() ? colours[colour_index]
-                                        : colours.isEmpty()                                ? 0xffffffffu
-                                                                                           : colours[0]);
+    display.curve_colour = colour_table_entry(colour_index);
     display.repaint();
 
     const std::vector<std::vector<float>> columns = {{1}, {1}, {1}, {1}, {1}, {1}, is_zurezu ? std::vector<float>{1, 1, 1, 1}

@@ -346,6 +346,7 @@ void register_main_gui()
 {
     App::set_gui_factory([](App& app) { return create_main_gui(app); });
     App::set_look_and_feel_factory([] { return new qvr_gui::TonquillLookAndFeel(); });
+    qvr_gui::register_default_look_and_feel(); // the application makes that look the default
 }
 
 } // namespace qvr_tq::Vire

@@ -10,6 +10,9 @@
 #include "midi/MIDIProcessor.h"
 #include "params/Parameters.h"
 #include "platform/Modifiers.h"
+#include "presets/BrowserDB.h"
+#include "window/PageHooks.h"
+#include "window/SubPanel_Interface.h"
 
 namespace qvr_tq::Vire
 {
@@ -187,7 +190,21 @@ void MainGUI::set_edit_multi(bool multi, bool send)
         if (auto* selector = get_main_selector())
             selector->select(page == 1 ? "Part A" : "Part B", false);
     if (auto* state = dynamic_cast<AppState*>(app->get_app_state()))
+    {
         state->multi_view = multi;
+        // The browser turns to the database of what is edited: the location it names becomes that
+        // database's own (the multis' locations while the multi is edited, the patches' after).
+        if (auto* db = multi ? app->get_browser_db2() : app->get_browser_db())
+            state->browser_location = db->get_location();
+    }
+    // The side panel's browser lists it at once when it shows, without the genre and rating
+    // filters while the multi is edited.
+    if (auto* side = get_side_panel())
+        if (auto* browser = dynamic_cast<qvr_gui::Browser_Target*>(side->get_page("Browser")))
+        {
+            browser->set_genre_and_rating_filters(!multi);
+            browser->refresh(true);
+        }
     select_part(page, true, true);
     show_edit_mode(multi, page);
     update_visibility();

@@ -93,7 +93,7 @@ void SynthMain::section_action(const juce::String& section_path, int action)
     // section's own path.
     const auto path = section_path.matchesWildcard("/t?/*", false) ? section_path.substring(3) : section_path;
     const bool desktop = layout_mode() == Mode::desktop;
-    // 1. The wavetable and Animate views.
+    // The wavetable and Animate views.
     if (desktop && (path == "/arp" || path == "/osc1" || path == "/osc2" || path == "/osc3"))
     {
         if (action == 1)
@@ -120,7 +120,7 @@ void SynthMain::section_action(const juce::String& section_path, int action)
         update_visibility();
     }
 
-    // 2. The wavetable view's own buttons.
+    // The wavetable view's own buttons.
     if (path == "/wave")
     {
         if (action == 0)
@@ -130,7 +130,7 @@ void SynthMain::section_action(const juce::String& section_path, int action)
         }
         return;
     }
-    // 3. The voice section's buttons.
+    // The voice section's buttons.
     if (path == "/voice")
     {
         if (action == 0)
@@ -142,7 +142,7 @@ void SynthMain::section_action(const juce::String& section_path, int action)
         }
         return;
     }
-    // 4. The modulation slots.
+    // The modulation slots.
     if (path.startsWith("/fxmod") && path.substring(6).containsOnly("0123456789") && path.length() > 6)
     {
         show_mods(false, 0, -1);
@@ -153,7 +153,7 @@ void SynthMain::section_action(const juce::String& section_path, int action)
         show_mods(true, 1, -1);
         return;
     }
-    // 5. Back from the FM, Multi and Animate views.
+    // Back from the FM, Multi and Animate views.
     if (path == "/fm1" || path == "/multi" || path == "/animate")
     {
         (path == "/fm1" ? fm_shown : path == "/multi" ? multi_shown : animate_shown) = false;

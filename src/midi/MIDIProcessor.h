@@ -290,6 +290,8 @@ public:
         again (after the settings page changed it). */
     void reload_monitor_setting() noexcept { monitor_setting = -1; }
 
+    /** Whether entries that are not forced enter the monitor queue: in a pre-release build always,
+        otherwise while the setting "show_midi_monitor" (read once) is on. */
     bool monitor_enabled();
     void queue_monitor_entry(const MonitorEntry& entry, bool force);
     void log_text(const juce::String& text, bool force = false, bool to_log_file = false);
@@ -303,8 +305,8 @@ public:
     /** `data` without the leading F0; incoming entries get F0 put in front. */
     void log_sysex(bool incoming, const std::vector<juce::uint8>& data, const juce::String& text, int lines,
                    bool force);
-    /** Writes "midi_mon.txt" into the maker's folder and tells the user; answers the file, or an
-        empty File when it could not be written. */
+    /** Writes "midi_mon.txt" into the user's Documents folder and tells the user; answers the
+        file, or an empty File when it could not be written. */
     juce::File export_monitor();
     /** Replaces how the user is told of an export (tests record it; the default shows a
         non-modal box when a display exists). */

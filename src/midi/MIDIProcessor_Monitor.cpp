@@ -18,7 +18,8 @@ bool MIDIProcessor::monitor_enabled()
         cached = (state != nullptr && static_cast<bool>(state->get_property("show_midi_monitor"))) ? 1 : 0;
         monitor_setting.exchange(cached);
     }
-    return cached == 1;
+    // A pre-release build always monitors, whatever the setting.
+    return qvr_app::AppState::get_prerelease_number() != 0 || cached == 1;
 }
 
 void MIDIProcessor::queue_monitor_entry(const MonitorEntry& entry, bool force)
@@ -69,7 +70,7 @@ void MIDIProcessor::log_sysex(bool incoming, const std::vector<juce::uint8>& dat
 
 juce::File MIDIProcessor::export_monitor()
 {
-    const auto folder = qvr_platform::Folders::maker_folder();
+    const auto folder = qvr_platform::Folders::documents();
     folder.createDirectory();
     const auto file = folder.getChildFile("midi_mon.txt");
     file.deleteFile();

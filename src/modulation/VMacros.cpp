@@ -20,15 +20,6 @@ namespace
 using modulation::listen;
 const char* const letters[] = {"a", "b", "c", "d"};
 
-juce::Colour list_colour(qvr_app::AudioApp_Interface* app, int index)
-{
-    auto* state = app != nullptr ? app->get_app_state() : nullptr;
-    const auto& colours = state != nullptr ? state->get_colours() : juce::Array<juce::uint32>();
-    if (colours.isEmpty())
-        return juce::Colour(0xffffffffu);
-    return juce::Colour(colours[juce::jlimit(0, colours.size() - 1, index)]);
-}
-
 /** Gives `p` the range of `from` (bipolar when it spans 0). */
 void take_range(qvr_midi::Parameter& p, const qvr_midi::Parameter& from)
 {
@@ -246,7 +237,7 @@ VMacro::VMacro(qvr_app::AudioApp_Interface* app, VMacros& owner, int macro_index
         [this](const juce::StringArray&, int, int)
         {
             juce::Array<juce::Colour> colours;
-            const auto on = list_colour(get_app(), panel.colour_index);
+            const auto on = colour_table_entry(panel.colour_index);
             for (int i = 0; i < 8; ++i)
                 colours.add(panel.macro(i).any_in_use ? on : juce::Colour(0xff585858u));
             return colours;
@@ -342,7 +333,7 @@ void VMacro::update_tab_colours()
 {
     any_in_use = false;
     auto* state = get_app() != nullptr ? get_app()->get_app_state() : nullptr;
-    const auto first = list_colour(get_app(), 0);
+    const auto first = colour_table_entry(0);
     const auto off = juce::Colour(state != nullptr ? state->button_colour : 0xffffffffu);
     for (int i = 0; i < 4 && i < (int)page_buttons.size(); ++i)
     {
@@ -400,7 +391,7 @@ void VMacro::set_tabbed(bool t)
 
 void VMacro::resized()
 {
-    apply_colour(list_colour(get_app(), panel.colour_index));
+    apply_colour(colour_table_entry(panel.colour_index));
     const auto body = layout_header();
     auto* slider = control_component(0);
     const juce::FlexItem::Margin m(0, 5, 5, 5); // top, right, bottom, left

@@ -33,16 +33,6 @@ qvr_midi::ModulationSources* sources_of(UIComponent_Base& c)
     return midi != nullptr ? &midi->get_modulation() : nullptr;
 }
 
-/** The section colour of colour-table entry `index` (opaque white without a table). */
-juce::Colour table_colour(qvr_app::AudioApp_Interface* app, int index)
-{
-    auto* state = app != nullptr ? app->get_app_state() : nullptr;
-    const auto& colours = state != nullptr ? state->get_colours() : juce::Array<juce::uint32>();
-    if (colours.isEmpty())
-        return juce::Colour(0xffffffffu);
-    return juce::Colour(colours[juce::jlimit(0, colours.size() - 1, index)]);
-}
-
 /** Four panels in one row, equal widths, 5 pixels between them. */
 template <typename Panel>
 void lay_out_row(juce::Component& row, std::vector<std::unique_ptr<Panel>>& panels)
@@ -77,7 +67,7 @@ LFO::~LFO() = default;
 
 void LFO::resized()
 {
-    apply_colour(table_colour(get_app(), row.colour_index));
+    apply_colour(colour_table_entry(row.colour_index));
     // Shape above rate in the first column, then offset and delay.
     layout_rows(2, {{-1.0f, -1.0f}, {1.0f}, {1.0f}});
 }
@@ -98,7 +88,7 @@ Env::~Env() = default;
 
 void Env::resized()
 {
-    const auto c = table_colour(get_app(), row.colour_index);
+    const auto c = colour_table_entry(row.colour_index);
     apply_colour(c);
     envelope->get_display().curve_colour = c;
     envelope->repaint();
@@ -233,7 +223,7 @@ void VMod::handleCommandMessage(int d)
 
 void VMod::resized()
 {
-    apply_colour(table_colour(get_app(), page.colour_index));
+    apply_colour(colour_table_entry(page.colour_index));
     // Sources and destination stacked in the first column, depth above bypass (4 : 1).
     layout_rows(2, {{-1.0f, -1.0f, -1.0f}, {4.0f, 1.0f}});
 }

@@ -177,12 +177,12 @@ std::unique_ptr<UIControl> build_control(UIComponent_Section& section, int kind,
             font = window->get_button_font_height();
         if (font != -1)
             button->font_size = font;
-        auto colour = juce::Colour(p->button_colour);
-        if (colour.isTransparent() && window != nullptr)
-            colour = window->get_control_colour();
-        if (colour.isTransparent() && copy_mode)
-            colour = section.colour_table_entry(p->colour_index);
-        button->set_colour(colour, false);
+        auto button_colour = juce::Colour(p->button_colour);
+        if (button_colour.isTransparent() && window != nullptr)
+            button_colour = window->get_control_colour();
+        if (button_colour.isTransparent() && copy_mode)
+            button_colour = section.colour_table_entry(p->colour_index);
+        button->set_colour(button_colour, false);
         if (copy_mode)
             if (auto* from = dynamic_cast<juce::Button*>(source))
             {
@@ -211,11 +211,11 @@ std::unique_ptr<UIControl> build_control(UIComponent_Section& section, int kind,
         int font = look.font_height;
         if (font == -1 && window != nullptr)
             font = window->get_radio_font_height();
-        auto colour = juce::Colour(look.colour);
-        if (colour.isTransparent() && window != nullptr)
-            colour = window->get_radio_colour();
-        if (colour.isTransparent() && copy_mode)
-            colour = section.colour_table_entry(p->colour_index);
+        auto radio_colour = juce::Colour(look.colour);
+        if (radio_colour.isTransparent() && window != nullptr)
+            radio_colour = window->get_radio_colour();
+        if (radio_colour.isTransparent() && copy_mode)
+            radio_colour = section.colour_table_entry(p->colour_index);
         // A text margin makes the buttons no wider than the widest text and the margin.
         radio->auto_size = look.text_margin != -1;
         radio->text_margin = look.text_margin;
@@ -226,7 +226,7 @@ std::unique_ptr<UIControl> build_control(UIComponent_Section& section, int kind,
                 button->font_size = font;
             radio->add_button(button);
             // After adding: the radio gives a new button its own on colour.
-            button->set_colour(colour, false);
+            button->set_colour(radio_colour, false);
         }
         if (caption.isNotEmpty())
             radio->set_label(label_font_height);

@@ -3,6 +3,7 @@
 
 #include "perform/KeyboardTables.h"
 #include "core/Layout.h"
+#include "pages/FlexItems.h"
 
 #include <deque>
 #include <optional>
@@ -23,11 +24,6 @@ public:
     }
     std::deque<juce::FlexBox> boxes;
 };
-
-juce::FlexItem grow(juce::FlexItem item, float g)
-{
-    return item.withFlex(g);
-}
 
 juce::FlexItem height(juce::FlexItem item, float h)
 {
@@ -130,120 +126,121 @@ void Keyboard::resized()
     };
     if (D)
     {
-        column.items.add(grow(item(velocity), 1));
-        add_place(column, "Fixed", height(grow({}, 1), 40));
+        column.items.add(grown(item(velocity), 1));
+        add_place(column, "Fixed", height(grown({}, 1), 40));
     }
     else
     {
         auto& top = tree.box(P ? juce::FlexBox::Direction::row : juce::FlexBox::Direction::column);
         if (P)
         {
-            top.items.add(margin(grow(item(view_mode), 1).withMaxHeight(30), 0, 2, 0));
-            add_place(top, "Vel Sens", grow({}, 1).withMaxHeight(30));
+            top.items.add(margin(grown(item(view_mode), 1).withMaxHeight(30), 0, 2, 0));
+            add_place(top, "Vel Sens", grown({}, 1).withMaxHeight(30));
         }
         else
         {
-            top.items.add(margin(grow(item(view_mode), 1).withMaxHeight(30), 0, 0, 10));
-            top.items.add(grow(item(key_width), 2));
+            top.items.add(margin(grown(item(view_mode), 1).withMaxHeight(30), 0, 0, 10));
+            top.items.add(grown(item(key_width), 2));
         }
-        column.items.add(grow(juce::FlexItem(top), 1).withMaxHeight(tablet && P ? 30.0f : 100.0f));
+        column.items.add(grown(juce::FlexItem(top), 1).withMaxHeight(tablet && P ? 30.0f : 100.0f));
 
         if (!A)
         {
             auto& expression = tree.box(juce::FlexBox::Direction::row);
             auto& vel = tree.box(fixed_shown ? juce::FlexBox::Direction::column : juce::FlexBox::Direction::row);
-            vel.items.add(grow(item(velocity), 10));
+            vel.items.add(grown(item(velocity), 10));
             if (fixed_shown)
-                add_place(vel, "Fixed", grow({}, 1));
-            expression.items.add(grow(juce::FlexItem(vel), 1));
+                add_place(vel, "Fixed", grown({}, 1));
+            expression.items.add(grown(juce::FlexItem(vel), 1));
             if (M)
-                expression.items.add(grow(item(mod), 1));
+                expression.items.add(grown(item(mod), 1));
             if (B)
             {
                 auto& bend_box = tree.box(juce::FlexBox::Direction::column);
-                bend_box.items.add(margin(grow(item(bend), 10), 0, 0, 5));
-                add_place(bend_box, "Auto", grow({}, 1));
-                expression.items.add(grow(juce::FlexItem(bend_box), 1));
+                bend_box.items.add(margin(grown(item(bend), 10), 0, 0, 5));
+                add_place(bend_box, "Auto", grown({}, 1));
+                expression.items.add(grown(juce::FlexItem(bend_box), 1));
             }
             if (T)
-                expression.items.add(grow(item(aftertouch), 1));
-            column.items.add(grow(juce::FlexItem(expression), 4));
+                expression.items.add(grown(item(aftertouch), 1));
+            column.items.add(grown(juce::FlexItem(expression), 4));
         }
         else
         {
             auto& arp = tree.box(juce::FlexBox::Direction::column);
             auto& types = tree.box(juce::FlexBox::Direction::row);
-            types.items.add(margin(grow(item(arp_type), 1.4f), 0, 5, 0));
-            types.items.add(grow(item(arp_rate), 1));
-            arp.items.add(margin(height(grow(juce::FlexItem(types), 1), 30), 5, 0, 2));
-            add_place(arp, "Include Boundary Notes", margin(height(grow({}, 1), 20), 0, 0, 2));
+            types.items.add(margin(grown(item(arp_type), 1.4f), 0, 5, 0));
+            types.items.add(grown(item(arp_rate), 1));
+            arp.items.add(margin(height(grown(juce::FlexItem(types), 1), 30), 5, 0, 2));
+            add_place(arp, "Include Boundary Notes", margin(height(grown({}, 1), 20), 0, 0, 2));
             auto& links = tree.box(juce::FlexBox::Direction::row);
-            add_place(links, "Link", margin(grow({}, 1), 0, 5, 0));
-            add_place(links, "Quant", grow({}, 1));
-            arp.items.add(margin(height(grow(juce::FlexItem(links), 1), 25), 0, 0, 2));
+            add_place(links, "Link", margin(grown({}, 1), 0, 5, 0));
+            add_place(links, "Quant", grown({}, 1));
+            arp.items.add(margin(height(grown(juce::FlexItem(links), 1), 25), 0, 0, 2));
             auto& shifts = tree.box(juce::FlexBox::Direction::row);
-            add_place(shifts, "-", margin(grow({}, 1), 0, 5, 0));
-            add_place(shifts, "+", margin(grow({}, 1), 0, 5, 0));
-            shifts.items.add(grow(item(arp_shift), 1));
-            arp.items.add(margin(height(grow(juce::FlexItem(shifts), 1), 40), 0, 0, 2));
+            add_place(shifts, "-", margin(grown({}, 1), 0, 5, 0));
+            add_place(shifts, "+", margin(grown({}, 1), 0, 5, 0));
+            shifts.items.add(grown(item(arp_shift), 1));
+            arp.items.add(margin(height(grown(juce::FlexItem(shifts), 1), 40), 0, 0, 2));
             auto& octave_shifts = tree.box(juce::FlexBox::Direction::row);
-            add_place(octave_shifts, "-12", margin(grow({}, 1), 0, 5, 0));
-            add_place(octave_shifts, "+12", margin(grow({}, 1), 0, 5, 0));
-            octave_shifts.items.add(grow(item(arp_reset), 1));
-            arp.items.add(margin(height(grow(juce::FlexItem(octave_shifts), 1), 40), 0, 0, 2));
+            add_place(octave_shifts, "-12", margin(grown({}, 1), 0, 5, 0));
+            add_place(octave_shifts, "+12", margin(grown({}, 1), 0, 5, 0));
+            octave_shifts.items.add(grown(item(arp_reset), 1));
+            arp.items.add(margin(height(grown(juce::FlexItem(octave_shifts), 1), 40), 0, 0, 2));
             auto& sliders = tree.box(juce::FlexBox::Direction::column);
             for (auto* s : {&tempo, &octaves, &gate, &velocity})
-                sliders.items.add(grow(item(*s), 1));
+                sliders.items.add(grown(item(*s), 1));
             if (M)
-                sliders.items.add(grow(item(mod), 1));
+                sliders.items.add(grown(item(mod), 1));
             if (B)
-                sliders.items.add(grow(item(bend), 1));
+                sliders.items.add(grown(item(bend), 1));
             if (T)
-                sliders.items.add(grow(item(aftertouch), 1));
-            arp.items.add(margin(grow(juce::FlexItem(sliders), 1), 0, 0, 2));
+                sliders.items.add(grown(item(aftertouch), 1));
+            arp.items.add(margin(grown(juce::FlexItem(sliders), 1), 0, 0, 2));
             auto& steps = tree.box(juce::FlexBox::Direction::column);
             for (int r = 0; r < 2; ++r)
             {
                 auto& row = tree.box(juce::FlexBox::Direction::row);
                 for (int k = 0; k < 8; ++k)
-                    add_place(row, "Step" + juce::String(r * 8 + k), margin(grow({}, 1), 0, k < 7 ? 2.0f : 0.0f, 0));
-                steps.items.add(margin(grow(juce::FlexItem(row), 1), 0, 0, r == 0 ? 2.0f : 0.0f));
+                    add_place(row, "Step" + juce::String(r * 8 + k),
+                              margin(grown({}, 1), 0, k < 7 ? 2.0f : 0.0f, 0));
+                steps.items.add(margin(grown(juce::FlexItem(row), 1), 0, 0, r == 0 ? 2.0f : 0.0f));
             }
-            arp.items.add(margin(grow(juce::FlexItem(steps), 0.3f).withMaxHeight(50), 0, 0, 2));
-            add_place(arp, "Skip Rhythm Notes", height(grow({}, 1), 20));
-            column.items.add(grow(juce::FlexItem(arp), 7));
+            arp.items.add(margin(grown(juce::FlexItem(steps), 0.3f).withMaxHeight(50), 0, 0, 2));
+            add_place(arp, "Skip Rhythm Notes", height(grown({}, 1), 20));
+            column.items.add(grown(juce::FlexItem(arp), 7));
         }
 
         if (!P)
         {
-            add_place(column, "Hold", grow({}, 0.5f));
-            add_place(column, "Send Off", grow({}, 0.5f));
+            add_place(column, "Hold", grown({}, 0.5f));
+            add_place(column, "Send Off", grown({}, 0.5f));
         }
         else
         {
             auto& lower = tree.box(juce::FlexBox::Direction::column);
-            add_place(lower, "Hold", grow({}, 1.5f));
+            add_place(lower, "Hold", grown({}, 1.5f));
             if (!A)
-                add_place(lower, "Send Off", margin(grow({}, 1.5f), 0, 0, 3));
-            lower.items.add(margin(grow(item(octave_grid), 3), 3, 0, 3));
+                add_place(lower, "Send Off", margin(grown({}, 1.5f), 0, 0, 3));
+            lower.items.add(margin(grown(item(octave_grid), 3), 3, 0, 3));
             auto& root_row = tree.box(juce::FlexBox::Direction::row);
-            root_row.items.add(margin(grow(item(root), 1.5f), 0, 5, 0));
-            add_place(root_row, "Chords", grow({}, 1));
-            lower.items.add(margin(grow(juce::FlexItem(root_row), 1), 0, 0, 5));
+            root_row.items.add(margin(grown(item(root), 1.5f), 0, 5, 0));
+            add_place(root_row, "Chords", grown({}, 1));
+            lower.items.add(margin(grown(juce::FlexItem(root_row), 1), 0, 0, 5));
             auto& scale_row = tree.box(juce::FlexBox::Direction::row);
             if (arp_flag)
             {
-                scale_row.items.add(margin(grow(item(scale), 1.5f), 0, 5, 0));
-                add_place(scale_row, "Arp", grow({}, 1));
+                scale_row.items.add(margin(grown(item(scale), 1.5f), 0, 5, 0));
+                add_place(scale_row, "Arp", grown({}, 1));
             }
             else
-                scale_row.items.add(grow(item(scale), 1));
-            lower.items.add(grow(juce::FlexItem(scale_row), 1));
-            lower.items.add(margin(grow(item(*scale_panel), edit_scales ? 4.0f : 1.0f), 5, 0, 0));
-            column.items.add(margin(grow(juce::FlexItem(lower), edit_scales ? 6.0f : 4.0f), 5, 0, 0));
+                scale_row.items.add(grown(item(scale), 1));
+            lower.items.add(grown(juce::FlexItem(scale_row), 1));
+            lower.items.add(margin(grown(item(*scale_panel), edit_scales ? 4.0f : 1.0f), 5, 0, 0));
+            column.items.add(margin(grown(juce::FlexItem(lower), edit_scales ? 6.0f : 4.0f), 5, 0, 0));
         }
     }
-    auto control_item = grow(juce::FlexItem(column), 1).withMinWidth(180).withMaxWidth(180);
+    auto control_item = grown(juce::FlexItem(column), 1).withMinWidth(180).withMaxWidth(180);
     control_item = left ? control_item : margin(control_item, 0, 5, 0);
 
     // Chord column.
@@ -251,14 +248,14 @@ void Keyboard::resized()
     if (!D && C)
     {
         auto& chords = tree.box(juce::FlexBox::Direction::column);
-        add_place(chords, "Latch", margin(grow({}, 1).withMaxHeight(30), 0, 0, 5));
-        chords.items.add(grow(item(chord_grid), 1));
-        add_place(chords, "Conf", margin(grow({}, 1).withMaxHeight(30), 5, 0, 0));
-        chord_item = margin(grow(juce::FlexItem(chords), 1).withMaxWidth(70), 0, 5, 0);
+        add_place(chords, "Latch", margin(grown({}, 1).withMaxHeight(30), 0, 0, 5));
+        chords.items.add(grown(item(chord_grid), 1));
+        add_place(chords, "Conf", margin(grown({}, 1).withMaxHeight(30), 5, 0, 0));
+        chord_item = margin(grown(juce::FlexItem(chords), 1).withMaxWidth(70), 0, 5, 0);
     }
     else if (D && left)
-        chord_item = margin(grow(juce::FlexItem(tree.box(juce::FlexBox::Direction::column)), 1).withMaxWidth(70), 0, 5,
-                            0);
+        chord_item = margin(
+            grown(juce::FlexItem(tree.box(juce::FlexBox::Direction::column)), 1).withMaxWidth(70), 0, 5, 0);
 
     // Play area.
     juce::FlexItem play;
@@ -268,12 +265,12 @@ void Keyboard::resized()
         if (many_channels)
         {
             auto& keys_box = tree.box(juce::FlexBox::Direction::column);
-            keys_box.items.add(margin(height(grow(item(channels_grid), 1), 30), 0, 0, 5));
-            keys_box.items.add(grow(item(piano), 1));
-            play = margin(grow(juce::FlexItem(keys_box), g), 0, 5, 0);
+            keys_box.items.add(margin(height(grown(item(channels_grid), 1), 30), 0, 0, 5));
+            keys_box.items.add(grown(item(piano), 1));
+            play = margin(grown(juce::FlexItem(keys_box), g), 0, 5, 0);
         }
         else
-            play = margin(grow(item(piano), g), 0, left ? 10.0f : 5.0f, 0);
+            play = margin(grown(item(piano), g), 0, left ? 10.0f : 5.0f, 0);
         channels_grid.setBounds({});
     }
     else
@@ -282,9 +279,9 @@ void Keyboard::resized()
         auto* rows_box = &area;
         if (!D && many_channels)
         {
-            area.items.add(margin(height(grow(item(channels_grid), 1), 30), 0, 0, 5));
+            area.items.add(margin(height(grown(item(channels_grid), 1), 30), 0, 0, 5));
             rows_box = &tree.box(juce::FlexBox::Direction::column);
-            area.items.add(grow(juce::FlexItem(*rows_box), 1));
+            area.items.add(grown(juce::FlexItem(*rows_box), 1));
         }
         const int R = D ? keys.get_drum_rows() : 8, K = D ? keys.get_drum_columns() : 8;
         const int columns = D ? K : keys.get_visible_columns();
@@ -301,10 +298,10 @@ void Keyboard::resized()
         {
             auto& row = tree.box(juce::FlexBox::Direction::row);
             for (int c = 0; c < K && c < columns; ++c)
-                row.items.add(grow(item(*pads[(size_t)(r * K + c)]), 1));
-            rows_box->items.add(grow(juce::FlexItem(row), 1));
+                row.items.add(grown(item(*pads[(size_t)(r * K + c)]), 1));
+            rows_box->items.add(grown(juce::FlexItem(row), 1));
         }
-        play = grow(juce::FlexItem(area), 4);
+        play = grown(juce::FlexItem(area), 4);
         if (left)
             play = margin(play, 0, 5, 0);
     }
@@ -324,9 +321,10 @@ void Keyboard::resized()
         body.items.add(play);
     }
     if (P || D)
-        root_box.items.add(tablet ? grow(juce::FlexItem(body), 4) : margin(grow(juce::FlexItem(body), 2), 0, 25, 0));
+        root_box.items.add(tablet ? grown(juce::FlexItem(body), 4)
+                                  : margin(grown(juce::FlexItem(body), 2), 0, 25, 0));
     else
-        root_box.items.add(grow(juce::FlexItem(body), 1));
+        root_box.items.add(grown(juce::FlexItem(body), 1));
 
     root_box.performLayout(getLocalBounds().toFloat());
 

@@ -8,6 +8,7 @@
 #include "core/ProcessWide.h"
 #include "midi/MIDIProcessor.h"
 #include "modulation/XYPanel.h"
+#include "pages/FlexItems.h"
 #include "params/Parameters.h"
 #include "perform/MIDI_Monitor.h"
 #include "perform/PerformControls.h"
@@ -27,11 +28,6 @@ void post_create(juce::Component* page)
 {
     if (auto* p = dynamic_cast<UIComponent_Base*>(page))
         p->ui_post_create();
-}
-
-juce::FlexItem grow(juce::Component& c, float g = 1.0f)
-{
-    return juce::FlexItem(c).withFlex(g);
 }
 } // namespace
 
@@ -295,7 +291,7 @@ void SubPanel::update_visibility()
 void SubPanel::resized()
 {
     const juce::ScopedValueSetter<bool> busy(laying_out, true);
-    // 1. The button row: the buttons the features offer, each of equal width.
+    // The button row: the buttons the features offer, each of equal width.
     juce::FlexBox row;
     const bool present[] = {true, true, has_xy, has_rand || has_morph, has_favourites, has_patch_browse,
                             monitor_allowed()};
@@ -304,10 +300,10 @@ void SubPanel::resized()
         auto* b = button(captions[i]);
         b->setVisible(present[i]);
         if (present[i])
-            row.items.add(grow(*b));
+            row.items.add(grown(*b));
     }
 
-    // 2. The column: the row at most the window's button-bar height, then the content.
+    // The column: the row at most the window's button-bar height, then the content.
     juce::FlexBox column;
     column.flexDirection = juce::FlexBox::Direction::column;
     juce::FlexItem row_item(row);
@@ -316,7 +312,7 @@ void SubPanel::resized()
     row_item.margin = juce::FlexItem::Margin(0, 0, 5, 0);
     column.items.add(row_item);
 
-    // 3. The content of the mode.
+    // The content of the mode.
     juce::FlexBox content, stack;
     stack.flexDirection = juce::FlexBox::Direction::column;
     switch (mode)
@@ -325,7 +321,7 @@ void SubPanel::resized()
         if (auto* settings = get_settings_view())
         {
             adopt(settings);
-            content.items.add(grow(*settings).withMargin(juce::FlexItem::Margin(0, 5, 0, 10)));
+            content.items.add(grown(*settings).withMargin(juce::FlexItem::Margin(0, 5, 0, 10)));
         }
         break;
     case 2:
@@ -339,7 +335,7 @@ void SubPanel::resized()
         if (mode != 3 && has_xy && xy != nullptr)
         {
             adopt(xy);
-            auto item = grow(*xy).withMargin(juce::FlexItem::Margin(0, 10, 0, 0));
+            auto item = grown(*xy).withMargin(juce::FlexItem::Margin(0, 10, 0, 0));
             item.maxWidth = app != nullptr && app->get_app_state() != nullptr &&
                                     app->get_app_state()->get_flag("has_control_rhm")
                                 ? 780.0f
@@ -353,7 +349,7 @@ void SubPanel::resized()
         if (mode != 2 && perform != nullptr)
         {
             adopt(perform);
-            content.items.add(grow(*perform).withMargin(juce::FlexItem::Margin(0, 5, 0, 0)));
+            content.items.add(grown(*perform).withMargin(juce::FlexItem::Margin(0, 5, 0, 0)));
             if (auto* controls = dynamic_cast<PerformControls*>(perform->get_page()))
                 controls->set_slider_style(true, false);
         }
@@ -364,27 +360,27 @@ void SubPanel::resized()
     case 7:
         if (mode != 6)
         {
-            stack.items.add(grow(rand_label));
-            stack.items.add(grow(rand_controls, 2.0f));
+            stack.items.add(grown(rand_label));
+            stack.items.add(grown(rand_controls, 2.0f));
         }
         if (mode != 5)
         {
-            stack.items.add(grow(morph_label));
-            stack.items.add(grow(morph_controls, 2.0f));
+            stack.items.add(grown(morph_label));
+            stack.items.add(grown(morph_controls, 2.0f));
         }
         content.items.add(juce::FlexItem(stack).withFlex(1.0f));
         break;
     case 10:
-        content.items.add(grow(favourites));
+        content.items.add(grown(favourites));
         break;
     case 11:
-        content.items.add(grow(browser));
+        content.items.add(grown(browser));
         break;
     case 12:
         if (auto* monitor = borrowed("MIDI_Monitor"))
         {
             adopt(monitor);
-            content.items.add(grow(*monitor));
+            content.items.add(grown(*monitor));
             if (auto* page = dynamic_cast<MIDI_Monitor*>(monitor->get_page()))
                 page->refresh();
         }
@@ -393,7 +389,7 @@ void SubPanel::resized()
         break;
     }
 
-    // 4, 5. The listener hears of the new layout; the column is laid out over the panel.
+    // The listener hears of the new layout; the column is laid out over the panel.
     if (listener != nullptr)
         listener->sub_panel_resized(true);
     column.items.add(juce::FlexItem(content).withFlex(1.0f));

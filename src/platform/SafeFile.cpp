@@ -49,13 +49,9 @@ bool write_all(int fd, const char* bytes, size_t size)
     return true;
 }
 
-/** Whether writes are flushed to the disk before and after the rename. The environment
-    variable TONQUILL_FAST_WRITES=1 turns the flushes off (the test suite does, since thousands of
-    flushes dominate its run time); the swap stays atomic against a crashed process, only the
-    guarantee against a power cut goes. */
 bool flush_to_disk()
 {
-    static const bool flush = juce::SystemStats::getEnvironmentVariable("TONQUILL_FAST_WRITES", {}) != "1";
+    static const bool flush = flushes_to_disk();
     return flush;
 }
 

@@ -11,9 +11,15 @@ namespace qvr_platform
     the bytes go to a temporary file next to the target, are flushed to disk and only then renamed
     over the target in one step. On failure the temporary file is removed, the target is left as
     it was and, when `error` is given, it receives a short reason. The target's folder must
-    exist. Any thread. With TONQUILL_FAST_WRITES=1 in the environment nothing is flushed to disk
-    (tests). */
+    exist. Any thread. */
 bool replace_file(const juce::File& target, const void* data, size_t size, juce::String* error = nullptr);
+
+/** Whether replace_file flushes the bytes and the folder to disk (asked once per process): the
+    swap is atomic against a crashed process either way, the flushes keep it so against a power
+    cut. The program's link decides: the product's definition (platform/DiskFlush.cpp, a file of
+    its own) answers true; the test programs link one that answers false, since thousands of
+    flushes would dominate the suite's run time. */
+bool flushes_to_disk();
 
 /** replace_file with the UTF-8 bytes of `text`. */
 bool replace_file_with_text(const juce::File& target, const juce::String& text,

@@ -11,6 +11,7 @@
 #include "presets/StorePresetSeam.h"
 #include "shell/AppPresetSource.h"
 #include "shell/AudioProcessor_Base.h"
+#include "core/DefaultLookAndFeel.h"
 #include "core/Helpers.h"
 #include "shell/AutoSave.h"
 #include "core/Layout.h"
@@ -65,7 +66,7 @@ AudioApp_Base::~AudioApp_Base()
         {
             if (auto* parent = component->getParentComponent())
                 parent->removeChildComponent(component);
-            component->setLookAndFeel(nullptr);
+            main_gui->take_look_and_feel(nullptr);
         }
     main_gui.reset();
 
@@ -88,8 +89,7 @@ AudioApp_Base::~AudioApp_Base()
     if (holds_skin_list)
         qvr_app::release_skin_list();
 
-    if (ProcessWide::default_look_and_feel_installed)
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    qvr_app::reset_default_look_and_feel();
     look_and_feel.reset();
 
     properties_store.close_files();
@@ -606,7 +606,7 @@ void startup(AudioApp_Base* app, bool full)
             if (auto* component = gui->get_component())
                 if (auto* laf = app->create_look_and_feel();
                     laf != nullptr && &component->getLookAndFeel() != laf)
-                    component->setLookAndFeel(laf);
+                    gui->take_look_and_feel(laf);
 }
 
 } // namespace qvr_audio_app

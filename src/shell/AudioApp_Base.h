@@ -59,11 +59,19 @@ public:
     /** The look-and-feel, created on first use. */
     virtual juce::LookAndFeel* create_look_and_feel();
 
-    /** Writes the plug-in state into `element` (the host's saved state, root "Tonquill-Vire"):
-        "current_state" (the edit-buffer patch, refreshed from the running parameters first, with
-        "name", "current_preset" and "version"), "per_instance" ("plugin_instance", "midi_port_0",
-        "midi_ch_0") and "favourites" (favourites bank 2). False, writing nothing, without a
-        patch store or a MIDI processor. Message thread. */
+    /** The revision of the plug-in state document this version writes, the root's attribute
+        "revision". A document without it is revision 1: "current_state", "per_instance",
+        "favourites" and, from later versions of that revision, "host_values". Revision 2 is the
+        same content with the attribute. A document of a later revision is read for what this
+        version knows, and the log says so. */
+    static constexpr int state_revision = 2;
+
+    /** Writes the plug-in state into `element` (the host's saved state, root "Tonquill-Vire",
+        attribute "revision"): "current_state" (the edit-buffer patch, refreshed from the running
+        parameters first, with "name", "current_preset" and "version"), "per_instance"
+        ("plugin_instance", "midi_port_0", "midi_ch_0"), "favourites" (favourites bank 2) and
+        "host_values" (running_host_values). False, writing nothing, without a patch store or a
+        MIDI processor. Message thread. */
     virtual bool store_plugin_state(juce::XmlElement& element);
     /** A state document made by store_plugin_state, with the patch values the parameters hold
         now (host changes still queued for the message thread included) in place of the saved
@@ -123,8 +131,10 @@ public:
         patch is applied to the parameters when restore_applies_patch says so. The "host_values"
         child gives the records beside the patch their values with the patch. "per_instance"
         gives port 0's device name and channel (a missing or invalid channel leaves the channel
-        alone), "favourites" favourites bank 2. `unused` has no effect. Answers the state-loaded
-        flag. Message thread. */
+        alone), "favourites" favourites bank 2. A document of a later revision than state_revision
+        is read the same way (what this version does not know is left out) and the log file and
+        the MIDI monitor say so. `unused` has no effect. Answers the state-loaded flag. Message
+        thread. */
     virtual bool restore_plugin_state(const juce::XmlElement& element, bool load, bool unused);
     /** Applies the kept state: the edit-buffer patch reads it, the parameters take its values,
         the patch goes to the synthesizer's edit buffer when port 0's output is open, and every

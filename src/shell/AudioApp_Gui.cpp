@@ -5,6 +5,7 @@
 #include "midi/sysex/Sysex_Processor.h"
 #include "params/Parameters.h"
 #include "platform/Modifiers.h"
+#include "core/DefaultLookAndFeel.h"
 #include "core/Helpers.h"
 #include "core/Layout.h"
 #include "core/ProcessFlag.h"
@@ -84,10 +85,7 @@ juce::LookAndFeel* AudioApp_Base::create_look_and_feel()
         return nullptr;
     set_colours(*look_and_feel);
     if (!process_flag("tqcontrol"))
-    {
-        ProcessWide::default_look_and_feel_installed = true;
-        juce::LookAndFeel::setDefaultLookAndFeel(look_and_feel.get());
-    }
+        qvr_app::make_default_look_and_feel(*look_and_feel);
     return look_and_feel.get();
 }
 
@@ -120,8 +118,7 @@ bool AudioApp_Base::ensure_gui(juce::AudioProcessorEditor* editor, bool attach)
         }
 
         create_gui(false);
-        if (auto* component = main_gui->get_component())
-            component->setLookAndFeel(look_and_feel.get());
+        main_gui->take_look_and_feel(look_and_feel.get());
         if (!external)
         {
             main_gui->restore_state(properties_store.get_user_settings());

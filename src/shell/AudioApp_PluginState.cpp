@@ -30,6 +30,7 @@ bool AudioApp_Base::store_plugin_state(juce::XmlElement& root)
     if (patch_store == nullptr || mp == nullptr)
         return false;
 
+    root.setAttribute("revision", state_revision);
     if (auto* preset = patch_store->get_work_preset(0))
     {
         // The edit buffer is refreshed from the running parameters whether or not an editor is
@@ -356,7 +357,16 @@ bool AudioApp_Base::restore_plugin_state(const juce::XmlElement& root, bool load
 {
     auto* mp = midi_processor.get();
     if (mp != nullptr)
+    {
         mp->log_text("Restore DAW state: " + juce::String(load ? 1 : 0));
+        // A later version's document: its parts this version knows are read, the rest is left.
+        const int revision = root.getIntAttribute("revision", 1);
+        if (revision > state_revision)
+            mp->log_text("Restore DAW state: the state was saved by a newer version (revision " +
+                             juce::String(revision) + "; this version reads revision " +
+                             juce::String(state_revision) + "): only what this version knows is loaded",
+                         true, true);
+    }
 
     auto* host_values = root.getChildByName("host_values");
     if (load)

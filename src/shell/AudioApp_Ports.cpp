@@ -71,7 +71,7 @@ bool AudioApp_Base::open_midi_ports(bool scan, bool, bool)
     const bool logging = static_cast<bool>(state.get_property_or("log_port_scan", false));
     auto log = [mp](const juce::String& text) { mp->log_text(text); };
 
-    // 1, 2: matching switches, affixes and the scan list.
+    // Matching switches, affixes and the scan list.
     const juce::String in_affix = audio_state != nullptr ? audio_state->input_affix : juce::String();
     const juce::String out_affix = audio_state != nullptr ? audio_state->output_affix : juce::String();
     const bool request = scan && !(in_affix.isNotEmpty() && out_affix.isNotEmpty());
@@ -93,13 +93,13 @@ bool AudioApp_Base::open_midi_ports(bool scan, bool, bool)
         port0->output_affix = out_affix;
     }
 
-    // 3, 4
+    // The names of the virtual ports.
     const auto virtual_out = get_virtual_output_name();
     const auto virtual_in = get_virtual_input_name();
     if (logging)
         log("Opening MIDI ports: Filtered: " + juce::String(port0->filtered ? 1 : 0));
 
-    // 5: the device for the synthesizer. The saved choice is the port's own, or the one the
+    // The device for the synthesizer. The saved choice is the port's own, or the one the
     // settings hold (the engine's settings are read only after the ports first open).
     juce::String chosen;
     bool unavailable = false, chose_none = false;
@@ -193,7 +193,7 @@ bool AudioApp_Base::open_midi_ports(bool scan, bool, bool)
         }
     }
 
-    // 6, 7: the device list, the control surface.
+    // The device list, the control surface.
     port0->log_devices();
     if (state.get_flag("has_vmacro") || state.get_flag("has_midi_learn"))
         if (auto* port2 = mp->get_port(2))
@@ -202,7 +202,7 @@ bool AudioApp_Base::open_midi_ports(bool scan, bool, bool)
             port2->refresh_devices(false, false);
         }
 
-    // 8: the virtual ports.
+    // The virtual ports.
     if (logging)
         log("Opening virtual ports");
     if (open_virtual_port(3, virtual_out, false))
@@ -210,7 +210,7 @@ bool AudioApp_Base::open_midi_ports(bool scan, bool, bool)
     if (open_virtual_port(4, virtual_in, true))
         log("Opened virtual input: " + virtual_in);
 
-    // 9: a saved device that is missing keeps its choice in force: nothing else opens, and the
+    // A saved device that is missing keeps its choice in force: nothing else opens, and the
     // caller learns that the ports are not settled.
     if (unavailable)
     {
@@ -223,7 +223,8 @@ bool AudioApp_Base::open_midi_ports(bool scan, bool, bool)
         return false;
     }
 
-    // 10
+    // Without a device beside the first entry of the list ("[None]") in either direction
+    // there is nothing to open.
     const auto inputs = port0->get_input_names(false);
     const auto outputs = port0->get_device_names(false);
     if (inputs.size() < 2 || outputs.size() < 2)
@@ -233,7 +234,7 @@ bool AudioApp_Base::open_midi_ports(bool scan, bool, bool)
         return false;
     }
 
-    // 11, 13: the input.
+    // The input.
     log("Attempting to open MIDI in: num_ports: " + juce::String(inputs.size() - 1));
     const bool input_open =
         chosen.isNotEmpty() ? port0->open_input_by_name(chosen, true) : mp->open_input_by_index(0, 1);
@@ -244,7 +245,7 @@ bool AudioApp_Base::open_midi_ports(bool scan, bool, bool)
         return false;
     }
 
-    // 12: the output; attempts after the first run on a timer, never blocking this thread.
+    // The output; attempts after the first run on a timer, never blocking this thread.
     log("Attempting to open MIDI out: num_ports: " + juce::String(outputs.size() - 1));
     retry_name = chosen;
     retry_outputs = outputs.size();

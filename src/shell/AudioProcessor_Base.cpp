@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "presets/Presets.h"
 #include "shell/AudioApp_Base.h"
+#include "core/DefaultLookAndFeel.h"
 #include "core/Layout.h"
 #include "core/ProcessWide.h"
 #include "core/Xml.h"
@@ -25,8 +26,7 @@ AudioProcessor_Base::~AudioProcessor_Base()
 {
     alive.reset();
     port_reopen_timer.stopTimer();
-    if (ProcessWide::default_look_and_feel_installed)
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    qvr_app::reset_default_look_and_feel();
 
     // A standalone has no host to keep its state: its settings, the window's included (the
     // custom controls' ties, the XY pads' global set), are written while everything still exists.

@@ -450,7 +450,7 @@ void MainGUI_Base::timerCallback()
         return;
     auto* mp = app != nullptr ? app->get_midi_processor() : nullptr;
 
-    // 1. A zoom change that has settled is stored with the other settings.
+    // A zoom change that has settled is stored with the other settings.
     if (zoom_pending_store && (int32_t)(qvr_platform::millis() - zoom_deadline) >= 0)
     {
         zoom_pending_store = false;
@@ -458,7 +458,7 @@ void MainGUI_Base::timerCallback()
             app->save_auto_save(true);
     }
 
-    // 2, 3. New MIDI-monitor lines reach a visible monitor through the message queue.
+    // New MIDI-monitor lines reach a visible monitor through the message queue.
     if (mp != nullptr)
     {
         const int added = mp->get_monitor().take_pending_count();
@@ -475,7 +475,7 @@ void MainGUI_Base::timerCallback()
         postCommandMessage(command_monitor);
     }
 
-    // 4. Values the synthesizer or the host changed reach the controls.
+    // Values the synthesizer or the host changed reach the controls.
     if (mp != nullptr && mp->refresh_enabled.load() && mp->get_controller_applied())
     {
         mp->set_controller_applied(false);
@@ -487,7 +487,7 @@ void MainGUI_Base::timerCallback()
     if (blinking)
         blink_state = !blink_state;
 
-    // 6. The deferred control wiring, one second after the start-up.
+    // The deferred control wiring, one second after the start-up.
     if (start_countdown > 0 && --start_countdown == 0)
         attach_control_values();
 }
@@ -546,18 +546,18 @@ void MainGUI_Base::start_up()
     const bool pending = app != nullptr && app->take_pending_flag(false);
     const bool device_ready = mp != nullptr && mp->is_device_ready();
 
-    // 1. Without a synthesizer to ask, the live patch is the store's first one (not sent); a patch
+    // Without a synthesizer to ask, the live patch is the store's first one (not sent); a patch
     // restored from the last session or from the host stays.
     if (!pending && !device_ready && bar != nullptr && !app->has_restored_patch())
         bar->select_preset(0, false, true, false);
 
-    // 2.
+    // The desktop window takes the zoom its settings hold.
     if (!qvr_audio_app::is_mobile_layout() && state != nullptr && state->get_flag("has_setup"))
         set_zoom(zoom, false);
 
     if (process_flag("tqcontrol"))
     {
-        // 3. The remote-control layout explains its basic operation once instead of the help.
+        // The remote-control layout explains its basic operation once instead of the help.
         if (state != nullptr && !static_cast<bool>(state->get_property_or("tqcontrol_basicopshown", false)))
         {
             state->set_property("tqcontrol_basicopshown", true);
@@ -572,7 +572,8 @@ void MainGUI_Base::start_up()
     }
     else
     {
-        // 4, 5.
+        // The help opens at the start unless the user turned that off, and always after an update;
+        // then the window shows.
         if (state != nullptr &&
             (!static_cast<bool>(state->get_property_or("skip_help_at_startup", false)) ||
              state->get_property_or("last_version_run", "").toString() != running_version))
@@ -584,7 +585,7 @@ void MainGUI_Base::start_up()
         if (ProcessWide::is_standalone)
             fit_standalone_editor();
 
-        // 6. A plug-in shows the host's current program and the patch's name, clean.
+        // A plug-in shows the host's current program and the patch's name, clean.
         if (ProcessWide::is_plugin() && app != nullptr)
         {
             const int program = app->get_current_program();
@@ -610,11 +611,11 @@ void MainGUI_Base::start_up()
                 status->set_patch_name(edit_buffer->get_name());
         }
 
-        // 7. The synthesizer's patch, once it has answered the handshake.
+        // The synthesizer's patch, once it has answered the handshake.
         if (mp != nullptr)
             mp->fetch_after_start(pending);
 
-        // 8. The XY pads take the assignments of the patch the synthesizer holds.
+        // The XY pads take the assignments of the patch the synthesizer holds.
         if (!pending && device_ready && state != nullptr && state->get_flag("has_xy") && app != nullptr)
             if (auto* xy = get_xy_sets())
                 if (auto* store = app->get_presets())
@@ -625,38 +626,38 @@ void MainGUI_Base::start_up()
                             xy->set_from_preset(*preset);
                 }
     }
-    // 9. The engine starts with the instance; told again, it sends the remote its names and values.
+    // The engine starts with the instance; told again, it sends the remote its names and values.
     if (app != nullptr)
         app->start_engine();
     if (mp != nullptr)
         mp->start();
-    // 10.
+    // The sections build their header page buttons.
     build_section_pages();
     // The patch is older than the window (the engine starts with the instance, a restored patch
     // may equal what the table held): every control shows its value now.
     if (auto* table = app != nullptr ? app->get_parameters() : nullptr)
         table->refresh_controls(false);
 
-    // 11, 13.
+    // The learned controls show their marks; the control wiring waits a second.
     refresh_mapping_displays();
     start_countdown = start_countdown_ticks;
-    // 14.
+    // The standalone program returns to full screen when it was left there.
     if (ProcessWide::is_standalone && state != nullptr &&
         static_cast<bool>(state->get_property_or("full_screen", false)))
         set_full_screen(true);
-    // 15.
+    // A first start chooses the image skin (4), once.
     if (state != nullptr && !static_cast<bool>(state->get_property_or("default_skin_set", false)))
     {
         state->set_property("skin", 4);
         state->set_property("default_skin_set", true);
     }
-    // 16, 17.
+    // The desktop looks for an update.
     if (!qvr_audio_app::is_mobile_layout())
         run_update_check();
-    // 18.
+    // A plug-in's pages follow the view the window was left in.
     if (ProcessWide::is_plugin())
         update_visibility();
-    // 19. The loading began with the application's start-up; asked again, the loader reports to
+    // The loading began with the application's start-up; asked again, the loader reports to
     // this window when it ends (a loader that already finished reads its loaded store once more).
     if (app != nullptr)
         app->load_presets_in_bg(true);

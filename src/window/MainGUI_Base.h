@@ -152,6 +152,8 @@ public:
     juce::Component* get_component() override { return this; }
     /** Late creation: everything that depends on feature flags, layout and edition. */
     void create_ui() override;
+    /** Sets `look` on the window (null: none of its own). */
+    void take_look_and_feel(juce::LookAndFeel* look) override { setLookAndFeel(look); }
     /** Reads the window state (read_state). */
     void load_xml(const juce::XmlElement& element) override { read_state(element); }
     /** Writes nothing: the window's state lives in the property store. */

@@ -83,7 +83,7 @@ void MainGUI_Base::buttonClicked(juce::Button* button)
         else if (qvr_audio_app::ProcessWide::is_standalone)
         {
             set_full_screen(!full_screen);
-            if (auto* state = app != nullptr ? app->get_app_state() : nullptr)
+            if (state != nullptr)
                 state->set_property("full_screen", full_screen, true);
         }
         return;

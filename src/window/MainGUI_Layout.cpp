@@ -46,7 +46,7 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
     using qvr_audio_app::Layout;
     const bool touch = qvr_audio_app::is_mobile_layout();
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
-    // 3. The custom-layout page, built when first shown (its grids of controls are read from the
+    // The custom-layout page, built when first shown (its grids of controls are read from the
     // user layouts). Without a registered page the window shows its own: the user layouts it
     // keeps for the application's lifetime, on the custom layout page.
     custom_layout = std::make_unique<Panel_Slot>("CustomLayout");
@@ -65,11 +65,11 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
             return page;
         });
 
-    // 6. Flags kept for the window's lifetime.
+    // Flags kept for the window's lifetime.
     create_flag = create;
     has_seq = app_flag("has_seq");
 
-    // 7. One button per part of a multi.
+    // One button per part of a multi.
     part_buttons.clear();
     if (get_num_parts() >= 2)
         for (int i = 0; i < get_num_parts(); ++i)
@@ -77,7 +77,7 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
             part_buttons.add(new MyTextButton(part_name(i)))->addListener(this);
         }
 
-    // 8. Logo and information labels.
+    // Logo and information labels.
     const bool show_info = process_flag("show_info");
     apply_logo_image();
     if (app_flag("has_main_selector"))
@@ -102,21 +102,21 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
         logo_button.setTransform(juce::AffineTransform::scale(1.0f, 1.2f));
     }
 
-    // 9. The synth pages.
+    // The synth pages.
     show_synth_pages();
 
-    // 10. The logo grows on the tablet.
+    // The logo grows on the tablet.
     if (Layout::tablet || Layout::phone_mode)
         logo_button.setTransform(juce::AffineTransform::scale(1.6f));
 
-    // 11-13. The presets bar and the settings panel.
+    // The presets bar and the settings panel.
     if (app_flag("has_presets"))
     {
         if (presets_bar == nullptr)
             presets_bar = create_presets_bar(*this);
         addChildComponent(get_presets_bar());
     }
-    // 4. The help tips (once the presets bar can tell whether it offers "Send").
+    // The help tips (once the presets bar can tell whether it offers "Send").
     help_lines.clear();
     auto* bar = get_presets_bar_interface();
     build_help(bar != nullptr && bar->offers_send());
@@ -130,7 +130,7 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
     if (!app_flag("has_setup") && main_selector != nullptr)
         addAndMakeVisible(*main_selector);
 
-    // 14. The late buttons and the selectors.
+    // The late buttons and the selectors.
     if (create)
     {
         if (app_flag("has_setup") && !touch && setup != nullptr)
@@ -171,7 +171,7 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
                                      Layout::phone ? 25 : 30);
     }
 
-    // 15-17. D-Ozara, V-Mod and perform panels.
+    // D-Ozara, V-Mod and perform panels.
     if (app_flag("has_vmacro"))
     {
         vmacros = std::make_unique<Panel_Slot>("VMacros");
@@ -192,18 +192,18 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
         fill_place(static_cast<Panel_Slot&>(*perform_panel));
     }
 
-    // 19. The XY panel.
+    // The XY panel.
     if (app_flag("has_xy"))
     {
         addChildComponent(xy_panel, 1);
     }
 
-    // 21. Every page of the component list completes its construction.
+    // Every page of the component list completes its construction.
     for (auto* component : ui_components)
         if (component != nullptr)
             component->ui_post_create();
 
-    // 22. Information labels: screen metrics (nothing without a display).
+    // Information labels: screen metrics (nothing without a display).
     if (const auto display = qvr_platform::Screen::main_display())
     {
         const auto screen = Layout::get_screen_area();
@@ -217,16 +217,16 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
                                juce::dontSendNotification);
     }
 
-    // 23. The audition window.
+    // The audition window.
     audition = std::make_unique<Panel_Slot>("Audition");
     addChildComponent(*audition);
     fill_place(static_cast<Panel_Slot&>(*audition));
     audition->setBounds(160, 50, 960, 380);
 
-    // 24. The base scale.
+    // The base scale.
     apply_scale(zoom * scale);
 
-    // 25. Final layout flags.
+    // Final layout flags.
     if (!static_cast<bool>(state != nullptr ? state->get_property_or("phone_mode", false) : juce::var(false)))
     {
         if (process_flag("ipad_sim") || process_flag("android_pad_sim"))
@@ -241,7 +241,7 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
         }
     }
 
-    // 26. The sub panel beside the pages follows the setting on the desktop.
+    // The sub panel beside the pages follows the setting on the desktop.
     if (expand_button != nullptr)
     {
         sub_panel_shown = !qvr_audio_app::is_mobile_layout() && state != nullptr &&

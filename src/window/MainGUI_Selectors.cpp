@@ -79,7 +79,7 @@ void MainGUI_Base::start_selector(Selector_Base& selector, juce::Array<juce::Tex
     const bool touch = Layout::tablet || Layout::phone;
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
 
-    // 1-2. Button size and a fresh selector.
+    // Button size and a fresh selector.
     const int extent = sel_tablet ? 100 : 65;
     if (selector.button_size != extent)
     {
@@ -89,7 +89,7 @@ void MainGUI_Base::start_selector(Selector_Base& selector, juce::Array<juce::Tex
     if (clear)
         selector.clear();
 
-    // 3. The gates.
+    // The gates.
     const bool desktop_touch = !sel_tablet && !sel_phone && state != nullptr &&
                                static_cast<bool>(state->get_property_or("desktop_touch", false));
     const bool perform_ok = app_flag("has_perf") && (touch || desktop_touch);
@@ -107,7 +107,7 @@ void MainGUI_Base::start_selector(Selector_Base& selector, juce::Array<juce::Tex
     const bool synth_ok = show_synth_button && (app_flag("has_vmacro") || app_flag("has_vmod") || keys_ok);
     const bool owned_by_page = current_view == 1 || current_view == 10;
 
-    // 4-6. The view row.
+    // The view row.
     auto* row = selector.add_row(-1);
     auto add = [row, this](const char* caption, int which, juce::FlexItem::Margin m)
     {
@@ -181,7 +181,7 @@ void MainGUI_Base::start_selector(Selector_Base& selector, juce::Array<juce::Tex
         add_list(back, false);
     }
 
-    // 7. The tail.
+    // The tail.
     if (owned_by_page)
         add("Back", 0, {});
     const bool section_view = current_view == 0 || (current_view >= 4 && current_view <= 11 && current_view != 10);
@@ -200,7 +200,7 @@ void MainGUI_Base::start_selector(Selector_Base& selector, juce::Array<juce::Tex
     if (app_flag("sysex_test"))
         add("Sysex", 0, {});
 
-    // 8. The row goes to the selector: radio group 3.
+    // The row goes to the selector: radio group 3.
     juce::FlexItem item;
     item.associatedFlexBox = row;
     item.flexGrow = owned_by_page ? 0.25f : (more_shown ? 0.5f : 1.0f);

@@ -63,6 +63,19 @@ public:
     virtual void update_macros_dirty(bool update) = 0;
 };
 
+/** The side panel's preset browser as the window drives it when multi editing starts or ends. */
+class Browser_Target
+{
+public:
+    virtual ~Browser_Target() = default;
+    /** Shows or hides the genre and rating filters (shown at first); a hidden filter lets every
+        patch through. */
+    virtual void set_genre_and_rating_filters(bool shown) = 0;
+    /** While the browser is shown: its filters (with `rebuild_locations` the locations of the
+        database in use too), its layout and its lists again; nothing while it is hidden. */
+    virtual void refresh(bool rebuild_locations) = 0;
+};
+
 /** The window's audition page (its place "Audition"): filled for a store and the presets bar
     each time the window shows it (`MainGUI_Base::browse_for_presets`). */
 class Audition_Target

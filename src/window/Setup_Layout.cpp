@@ -1,7 +1,7 @@
 // The settings panel's layout: the flex-box rows of the desktop and of the touch layouts, the
 // children placed outside the boxes, and the background.
 #include "window/Setup.h"
-#include "window/FlexItems.h"
+#include "pages/FlexItems.h"
 
 #include "core/AppState.h"
 #include "core/Layout.h"

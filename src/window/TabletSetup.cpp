@@ -1,6 +1,6 @@
 // The settings page of the touch layouts around the desktop settings panel.
 #include "window/TabletSetup.h"
-#include "window/FlexItems.h"
+#include "pages/FlexItems.h"
 
 #include "core/AppState.h"
 #include "core/Layout.h"
@@ -15,14 +15,6 @@
 
 namespace qvr_gui
 {
-
-namespace
-{
-juce::FlexItem grown(juce::Component& c)
-{
-    return juce::FlexItem(c).withFlex(1.0f);
-}
-} // namespace
 
 juce::StringArray TabletSetup::default_help_lines()
 {

@@ -138,7 +138,9 @@ TEST(Organiser, DropsWithinTheInternalListSwapCopyAndInsert)
         // Each changed entry went to its auto-save file once; unchanged ones were not written.
         for (int i = 3; i < 12; ++i)
             if (c.expected[i - 3] != "P" + juce::String(i))
+            {
                 EXPECT_EQ(r.saved_files_with(c.expected[i - 3]), 1) << c.what << " " << i;
+            }
     }
 }
 

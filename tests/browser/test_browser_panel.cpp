@@ -43,14 +43,6 @@ void choose(qvr_gui::MultiCombo& combo, const juce::String& text)
     ADD_FAILURE() << "no entry " << text;
 }
 
-juce::StringArray items_of(const juce::ComboBox& combo)
-{
-    juce::StringArray out;
-    for (int i = 0; i < combo.getNumItems(); ++i)
-        out.add(combo.getItemText(i));
-    return out;
-}
-
 /** The browser's settings with ratings shown. */
 juce::StringPairArray browse_settings()
 {
@@ -85,7 +77,8 @@ TEST(BrowserPanel, NamesGridSettingsAndShowing)
     EXPECT_FALSE(b.get_right_list().isVisible());
     EXPECT_FALSE(b.get_db_button().isEnabled());
     EXPECT_FALSE(b.get_combo("Pack").isEnabled());
-    EXPECT_EQ(items_of(b.get_combo("Colour")), juce::StringArray({"[Default]", "None", "Category", "Genre"}));
+    EXPECT_EQ(tq_window::items_of(b.get_combo("Colour")),
+              juce::StringArray({"[Default]", "None", "Category", "Genre"}));
 
     // Hidden, a refresh does nothing; the first showing builds the filters once.
     b.refresh(true);
@@ -96,7 +89,7 @@ TEST(BrowserPanel, NamesGridSettingsAndShowing)
     b.set_shown(false);
     b.set_shown(true);
     EXPECT_EQ(b.get_filter_updates(), 1);
-    EXPECT_EQ(items_of(b.get_combo("Mode")), juce::StringArray({"Internal", "Storage", "Waves"}));
+    EXPECT_EQ(tq_window::items_of(b.get_combo("Mode")), juce::StringArray({"Internal", "Storage", "Waves"}));
 
     // The organiser shows both lists in mode 3 with their help lines.
     Browser_Under_Test organiser(r, true);
@@ -228,7 +221,7 @@ TEST(BrowserPanel, CountsOf10000ScannedFilesAndAFilterByCategoryRatingAndText)
     auto& b = side.browser;
     b.set_shown(true);
     choose(b.get_combo("Mode"), "Storage");
-    const auto categories = items_of(b.get_combo("Category"));
+    const auto categories = tq_window::items_of(b.get_combo("Category"));
     const auto& names = r.db().get_category_names();
     ASSERT_EQ(categories.size(), names.size() + 1);
     EXPECT_EQ(categories[0], "[All]");
@@ -236,7 +229,7 @@ TEST(BrowserPanel, CountsOf10000ScannedFilesAndAFilterByCategoryRatingAndText)
         EXPECT_EQ(categories[c + 1], names[c] + " (" + juce::String(by_category[(size_t)c]) + ")");
     for (int k = 0; k < categories.size(); ++k)
         EXPECT_EQ(b.get_combo("Category").getItemId(k), k + 1); // ids 1, 2, ... in order
-    const auto ratings = items_of(b.get_combo("Rating"));
+    const auto ratings = tq_window::items_of(b.get_combo("Rating"));
     EXPECT_EQ(ratings[0], "[All]");
     EXPECT_EQ(ratings[1], "***** (" + juce::String(by_rating[5]) + ")");
     EXPECT_EQ(ratings[5], "* (" + juce::String(by_rating[1]) + ")");

@@ -266,7 +266,9 @@ TEST(BulkCodec, OutOfRangeValuesAreClampedOnEveryPath)
         s.deliver();
         EXPECT_EQ(s.sim->edit_patch()[(size_t)c.offset], c.byte);
         if (juce::String(c.path) == "/osc1/wave")
+        {
             EXPECT_EQ(s.sim->edit_patch()[55], 73);
+        }
 
         // The bulk task's upload.
         Drain_Runner runner(s);

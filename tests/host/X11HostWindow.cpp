@@ -5,54 +5,15 @@
 
 #include <unistd.h>
 
-#include <atomic>
-#include <map>
-#include <mutex>
-#include <utility>
-
 namespace tq_host
 {
 namespace
 {
-std::atomic<int> errors{0};
-std::mutex kinds_lock;
-std::map<std::pair<int, int>, int> kinds; // (error code, request code) -> count
-
-int record_error(Display*, XErrorEvent* event)
-{
-    ++errors;
-    std::lock_guard<std::mutex> guard(kinds_lock);
-    ++kinds[{event->error_code, event->request_code}];
-    return 0;
-}
-
 Display* as_display(void* display)
 {
     return static_cast<Display*>(display);
 }
 } // namespace
-
-void prepare_xlib()
-{
-    static const bool threads = XInitThreads() != 0;
-    (void) threads;
-    XSetErrorHandler(record_error);
-}
-
-int x_error_count()
-{
-    return errors.load();
-}
-
-std::string x_error_summary()
-{
-    std::lock_guard<std::mutex> guard(kinds_lock);
-    std::string text;
-    for (const auto& [kind, count] : kinds)
-        text += "error " + std::to_string(kind.first) + " on request " + std::to_string(kind.second) + ": " +
-                std::to_string(count) + "; ";
-    return text;
-}
 
 X11HostWindow::X11HostWindow(int width, int height, const std::string& title)
 {
@@ -109,16 +70,8 @@ void X11HostWindow::resize(int width, int height)
 
 int X11HostWindow::child_count()
 {
-    auto* d = as_display(display);
-    XSync(d, False);
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(d, window, &root, &parent, &children, &count) == 0)
-        return -1;
-    if (children != nullptr)
-        XFree(children);
-    return (int) count;
+    XSync(as_display(display), False);
+    return (int)tq_test::x_children(display, window).size();
 }
 
 } // namespace tq_host

@@ -1,20 +1,15 @@
 #pragma once
 
+#include "XlibErrors.h"
+
 #include <string>
 
 namespace tq_host
 {
 
-/** Makes Xlib safe for a test host: thread support first (as real hosts do), then an error
-    handler that records errors instead of ending the process. Without a window manager, JUCE
-    outside a JUCEApplication (which installs no handler of its own) can provoke errors such as
-    BadAtom, which Xlib's default handler turns into an exit. Call before any other Xlib use;
-    later calls only put the handler back. */
-void prepare_xlib();
-
-/** X errors recorded by the handler since the start, and a summary by error and request code. */
-int x_error_count();
-std::string x_error_summary();
+using tq_test::prepare_xlib;
+using tq_test::x_error_count;
+using tq_test::x_error_summary;
 
 /** A native top-level X11 window of our own, as a VST2 host creates one to embed an editor. It
     names its process (_NET_WM_PID) and takes the window manager's close requests

@@ -127,6 +127,21 @@ TEST(PluginBinaries, CarryTheImageSkinPictures)
                 << root.getFullPathName() << " " << name;
 }
 
+TEST(PluginBinaries, NoEnvironmentVariableTurnsTheirFlushesToDiskOff)
+{
+    // What keeps a saved file whole through a power cut is no switch a user's environment can
+    // turn off: the shipped programs do not know the name of the tests' old one.
+    const juce::File vst2(tq_host::vst2_library());
+    for (const auto& binary :
+         {tq_host::vst3_bundle().getChildFile("Contents/x86_64-linux/Tonquill-Vire.so"), vst2})
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE(binary.loadFileAsData(bytes)) << binary.getFullPathName();
+        const std::string text(static_cast<const char*>(bytes.getData()), bytes.getSize());
+        EXPECT_EQ(text.find("TONQUILL_FAST_WRITES"), std::string::npos) << binary.getFullPathName();
+    }
+}
+
 TEST(Vst2Binary, LoadsAsAStereoSynthWithMidi)
 {
     ScopedPluginDataRoot data;

@@ -104,7 +104,7 @@ struct TwoSaves
     std::vector<std::vector<juce::String>> shown;
 };
 
-void save_vst3_twice(TwoSaves<juce::MemoryBlock>& saves)
+void save_twice(TwoSaves<juce::MemoryBlock>& saves)
 {
     auto first = tq_host::load_vst3();
     ASSERT_NE(first, nullptr);
@@ -131,7 +131,7 @@ void save_vst3_twice(TwoSaves<juce::MemoryBlock>& saves)
     first->releaseResources();
 }
 
-void save_vst2_twice(TwoSaves<std::vector<char>>& saves, int step)
+void save_twice(TwoSaves<std::vector<char>>& saves)
 {
     tq_test::Vst2Loader first(tq_host::vst2_library());
     ASSERT_NE(first.effect(), nullptr) << first.error();
@@ -142,7 +142,7 @@ void save_vst2_twice(TwoSaves<std::vector<char>>& saves, int step)
     {
         // Saved right away: host values not yet taken by the message thread are saved too.
         for (int i : saves.indices)
-            first.set_parameter(i, probe(i + round * step));
+            first.set_parameter(i, probe(i + round * 13));
         std::vector<juce::String> values;
         for (int i : saves.indices)
             values.push_back(first.parameter_display(i));
@@ -226,17 +226,40 @@ private:
 
 const juce::String not_sent = "load_plugin_state: Not sending MIDI as output port not open";
 
+/** What every test starts from: a data root of its own, "Load at startup" on, and two saves of one
+    instance of the format (`State` its saved state), every patch parameter moved in between. */
+template <typename State> class Lifecycle : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        switch_patch_loading_on();
+        save_twice(saves);
+    }
+
+    /** Waits until the log says that `count` restores tried to send their patch (without a
+        device they could not), and checks it. */
+    void expect_sends_tried(int count)
+    {
+        wait_for([&] { return count_of(log_text(data.root()), not_sent) >= count; });
+        EXPECT_GE(count_of(log_text(data.root()), not_sent), count) << log_text(data.root());
+    }
+
+    tq_host::ScopedPluginDataRoot data;
+    TwoSaves<State> saves;
+};
+
 } // namespace
 
-TEST(Vst3StateLifecycle, HostValuesComeBackInANewInstanceAndOnEveryLaterRestore)
+class Vst3StateLifecycle : public Lifecycle<juce::MemoryBlock>
 {
-    tq_host::ScopedPluginDataRoot data;
-    switch_patch_loading_on();
+};
+class Vst2StateLifecycle : public Lifecycle<std::vector<char>>
+{
+};
 
-    TwoSaves<juce::MemoryBlock> saves;
-    save_vst3_twice(saves);
-    if (HasFatalFailure())
-        return;
+TEST_F(Vst3StateLifecycle, HostValuesComeBackInANewInstanceAndOnEveryLaterRestore)
+{
     const auto& states = saves.states;
     const auto& saved = saves.shown;
     const auto& indices = saves.indices;
@@ -273,19 +296,11 @@ TEST(Vst3StateLifecycle, HostValuesComeBackInANewInstanceAndOnEveryLaterRestore)
             break;
     }
     // Each restore tried to send the patch; without a device the log says why it could not.
-    wait_for([&] { return count_of(log_text(data.root()), not_sent) >= 3; });
-    EXPECT_GE(count_of(log_text(data.root()), not_sent), 3) << log_text(data.root());
+    expect_sends_tried(3);
 }
 
-TEST(Vst2StateLifecycle, HostValuesComeBackInANewInstanceAndOnEveryLaterRestore)
+TEST_F(Vst2StateLifecycle, HostValuesComeBackInANewInstanceAndOnEveryLaterRestore)
 {
-    tq_host::ScopedPluginDataRoot data;
-    switch_patch_loading_on();
-
-    TwoSaves<std::vector<char>> saves;
-    save_vst2_twice(saves, 13);
-    if (HasFatalFailure())
-        return;
     const auto& chunks = saves.states;
     const auto& saved = saves.shown;
     const auto& indices = saves.indices;
@@ -316,8 +331,7 @@ TEST(Vst2StateLifecycle, HostValuesComeBackInANewInstanceAndOnEveryLaterRestore)
         if (testing::Test::HasFailure())
             break;
     }
-    wait_for([&] { return count_of(log_text(data.root()), not_sent) >= 3; });
-    EXPECT_GE(count_of(log_text(data.root()), not_sent), 3) << log_text(data.root());
+    expect_sends_tried(3);
 }
 
 // Hosts read the parameters right after their state call returns (automation lanes, undo
@@ -325,14 +339,8 @@ TEST(Vst2StateLifecycle, HostValuesComeBackInANewInstanceAndOnEveryLaterRestore)
 // told, and a save right after gives the restored state. The call comes from the host's message
 // thread and from a thread of its own, many times over: a restore that lagged behind would show
 // in some rounds.
-TEST(Vst3StateLifecycle, EveryValueTheStateCarriesIsInPlaceWhenTheRestoreReturns)
+TEST_F(Vst3StateLifecycle, EveryValueTheStateCarriesIsInPlaceWhenTheRestoreReturns)
 {
-    tq_host::ScopedPluginDataRoot data;
-    switch_patch_loading_on();
-    TwoSaves<juce::MemoryBlock> saves;
-    save_vst3_twice(saves);
-    if (HasFatalFailure())
-        return;
 
     auto instance = tq_host::load_vst3();
     ASSERT_NE(instance, nullptr);
@@ -394,14 +402,8 @@ TEST(Vst3StateLifecycle, EveryValueTheStateCarriesIsInPlaceWhenTheRestoreReturns
     }
 }
 
-TEST(Vst2StateLifecycle, EveryValueTheStateCarriesIsInPlaceWhenTheRestoreReturns)
+TEST_F(Vst2StateLifecycle, EveryValueTheStateCarriesIsInPlaceWhenTheRestoreReturns)
 {
-    tq_host::ScopedPluginDataRoot data;
-    switch_patch_loading_on();
-    TwoSaves<std::vector<char>> saves;
-    save_vst2_twice(saves, 13);
-    if (HasFatalFailure())
-        return;
 
     tq_test::Vst2Loader plugin(tq_host::vst2_library());
     ASSERT_NE(plugin.effect(), nullptr) << plugin.error();
@@ -459,15 +461,8 @@ TEST(Vst2StateLifecycle, EveryValueTheStateCarriesIsInPlaceWhenTheRestoreReturns
     }
 }
 
-TEST(Vst2StateLifecycle, StateCallsFromAHostThreadHoldingItsLockNeitherHangNorLoseState)
+TEST_F(Vst2StateLifecycle, StateCallsFromAHostThreadHoldingItsLockNeitherHangNorLoseState)
 {
-    tq_host::ScopedPluginDataRoot data;
-    switch_patch_loading_on();
-
-    TwoSaves<std::vector<char>> saves;
-    save_vst2_twice(saves, 7);
-    if (HasFatalFailure())
-        return;
     const auto& chunks = saves.states;
     const auto& saved = saves.shown;
     const auto& indices = saves.indices;

@@ -143,22 +143,36 @@ void expect_built_row(const CsvRow& row, const Parameter& p, const PartView& vie
     for (const auto& n : shown)
         actual_names.push_back(n.toStdString());
     if (row.at("control") != "value_list")
+    {
         EXPECT_EQ(actual_names, names);
+    }
     for (const auto& token : layout)
     {
         if (token.rfind("cols=", 0) == 0)
+        {
             EXPECT_EQ(p.extras().combo_layout.columns, to_int(token.substr(5)));
+        }
         else if (token.rfind("width=", 0) == 0)
+        {
             EXPECT_EQ(p.extras().combo_layout.item_width, to_int(token.substr(6)));
+        }
         else if (token.rfind("menu_offset=", 0) == 0)
+        {
             EXPECT_EQ(p.extras().menu_layout.offset, to_int(token.substr(12)));
+        }
         else if (token.rfind("button_width=", 0) == 0)
+        {
             EXPECT_EQ(p.extras().button_layout.width, to_int(token.substr(13)));
+        }
         else if (token == "toggle")
+        {
             EXPECT_TRUE(p.extras().button_layout.toggle);
+        }
     }
     if (to_int(row.at("text_length")) > 0)
+    {
         EXPECT_EQ(p.text_length, to_int(row.at("text_length")));
+    }
     // The part names of a multi are texts of 16 characters, host-automatable like the other part records.
     const bool part_name = view.part != 0 && row.at("path") == "/patch/name";
     if (part_name)
@@ -184,13 +198,21 @@ void expect_built_row(const CsvRow& row, const Parameter& p, const PartView& vie
     int part = multi_record ? (row.at("path") == "/multi/name" ? 0 : 1) : view.part;
     for (const auto& w : words)
         if (w.rfind("part=", 0) == 0)
+        {
             part = to_int(w.substr(5));
+        }
         else if (w.rfind("max=", 0) == 0)
+        {
             EXPECT_EQ(p.max, to_int(w.substr(4)));
+        }
         else if (w.rfind("long=", 0) == 0)
+        {
             EXPECT_EQ(p.long_name.toStdString(), w.substr(5));
+        }
         else if (w.rfind("short=", 0) == 0)
+        {
             EXPECT_EQ(p.xml_name.toStdString(), w.substr(6));
+        }
     EXPECT_EQ(p.part, part);
     EXPECT_EQ(p.no_dirty, has("no_dirty"));
     EXPECT_EQ(p.automatable, !has("not_automatable") || part_name);
@@ -207,7 +229,9 @@ void expect_built_row(const CsvRow& row, const Parameter& p, const PartView& vie
     EXPECT_EQ(p.range_explicit, has("range_explicit") || !row.at("sent_min").empty() ||
                                     (!row.at("min").empty() && row.at("min") != "0"));
     if (has("not_in_image"))
+    {
         EXPECT_TRUE(p.not_in_patch || p.sysex_offset == -1);
+    }
     if (has("host_of_wave") && view.part == 0)
     {
         auto* wave = table.find(registered(row.at("path")).replace("wavemore", "wave"));
@@ -314,7 +338,9 @@ TEST(BuiltTable, CountsHostIndicesAndRegistryMapsMatch)
             }
             for (auto* p : t.table.get_parameter_list())
                 if (p->path.startsWith("/t"))
+                {
                     EXPECT_EQ(p->host_index, -1) << p->path;
+                }
 
             // The registry's format maps hold every record with a byte, keyed by offset.
             const auto* patch = t.table.get_sysex_formats().get_sysex_format(1, 0);
@@ -508,7 +534,9 @@ TEST(BuiltTable, TablesCopiedFromTheProcessTemplateMatchATableBuiltRecordByRecor
                         }
                     }
                     if (built.key != -1)
+                    {
                         EXPECT_EQ(copy->find_by_key(built.key), &copied);
+                    }
                 }
 
                 ASSERT_EQ(copy->get_section_map().size(), direct.get_section_map().size());

@@ -68,7 +68,9 @@ TEST(SimControllers, ControlMovesReachTheInstrumentInTheirWireForm)
         EXPECT_EQ(sent, expected.isNotEmpty());
         EXPECT_EQ(hex_of(s.sim->received_midi()).joinIntoString(", "), expected);
         if (c.image_byte >= 0)
+        {
             EXPECT_EQ(s.sim->edit_patch()[(size_t)c.image_byte], c.byte_value);
+        }
         // The same value again is not sent.
         s.sim->clear_received();
         move(s, c.path, c.value);

@@ -81,7 +81,9 @@ struct SimRandomise : public ::testing::Test
         const auto image = s.sim->edit_patch();
         for (auto* p : s.table().get_parameter_list())
             if (p != nullptr && is_plain_patch_value(*p))
+            {
                 EXPECT_EQ((int)image[(size_t)p->sysex_offset], p->get_midi_val(p->get_value())) << p->get_name();
+            }
     }
 
     /** The parameters outside the randomised sections and the excluded one kept their values;
@@ -98,7 +100,7 @@ struct SimRandomise : public ::testing::Test
                 changed += moved ? 1 : 0;
             else
                 EXPECT_FALSE(moved) << p->get_name() << " is outside the randomised sections or excluded";
-            EXPECT_TRUE(p->get_value() >= p->min && p->get_value() <= p->max || !moved) << p->get_name();
+            EXPECT_TRUE((p->get_value() >= p->min && p->get_value() <= p->max) || !moved) << p->get_name();
         }
         return changed;
     }
@@ -148,7 +150,9 @@ TEST_F(SimRandomise, PresetDrawsBetweenTwoPresetsOfTheStore)
     s.table().randomise(2, 0, 1, 0, 0, false, -1, {}, false, true, false);
     for (auto* p : s.table().get_parameter_list())
         if (p != nullptr && p->index != -1 && takes_part(*p) && p->get_value() != again.at(p->get_name()))
+        {
             EXPECT_EQ(p->get_value(), p->min) << p->get_name();
+        }
 }
 
 TEST_F(SimRandomise, CombiTakesEachGroupFromOneStorePreset)
@@ -200,7 +204,9 @@ TEST_F(SimRandomise, CombiFromStorageTakesARandomBrowserEntryAndKeepsTheEditBuff
     const auto image = s.sim->edit_patch();
     for (auto* p : s.table().get_parameter_list())
         if (p != nullptr && takes_part(*p) && is_plain_patch_value(*p))
+        {
             EXPECT_EQ(image[(size_t)p->sysex_offset], entry_image[(size_t)p->sysex_offset]) << p->get_name();
+        }
     EXPECT_EQ(edit_buffer->get_name(), edit_name) << "the database read into a preset of its own";
     EXPECT_EQ(db->get_scratch_preset(), edit_buffer);
 }

@@ -1,6 +1,7 @@
 #include "LayerCheck.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -22,10 +23,10 @@ struct Include
     bool angled = false;
 };
 
-/** The includes of a file, skipping commented-out lines and block comments. */
-std::vector<Include> includes_of(const fs::path& file)
+/** The lines of a file without their comments (line and block comments), numbered from 1. */
+std::vector<std::pair<int, std::string>> code_lines_of(const fs::path& file)
 {
-    std::vector<Include> found;
+    std::vector<std::pair<int, std::string>> lines;
     std::ifstream in(file);
     std::string line;
     bool in_block_comment = false;
@@ -53,6 +54,17 @@ std::vector<Include> includes_of(const fs::path& file)
                 break;
             code += line[i];
         }
+        lines.emplace_back(number, code);
+    }
+    return lines;
+}
+
+/** The includes of a file, skipping commented-out lines and block comments. */
+std::vector<Include> includes_of(const fs::path& file)
+{
+    std::vector<Include> found;
+    for (const auto& [number, code] : code_lines_of(file))
+    {
         const auto hash = code.find_first_not_of(" \t");
         if (hash == std::string::npos || code[hash] != '#')
             continue;
@@ -85,6 +97,32 @@ std::string unit_of(const fs::path& relative)
         if (parts[i] == "gui")
             return parts[0] + "/gui";
     return parts[0];
+}
+
+/** The GUI operations core code may not call itself (it reaches them through the interfaces the GUI
+    layer installs), each as the name of the call. */
+const char* const gui_calls[] = {"setLookAndFeel", "setDefaultLookAndFeel"};
+
+/** The first GUI operation `code` calls, or null. A call is the name, not part of a longer name,
+    followed by "(" (blanks allowed between). */
+const char* gui_call_in(const std::string& code)
+{
+    auto is_name_char = [](char c) { return std::isalnum((unsigned char)c) != 0 || c == '_'; };
+    for (const char* call : gui_calls)
+    {
+        const std::string name = call;
+        for (auto at = code.find(name); at != std::string::npos; at = code.find(name, at + 1))
+        {
+            if (at > 0 && is_name_char(code[at - 1]))
+                continue;
+            auto after = at + name.size();
+            while (after < code.size() && (code[after] == ' ' || code[after] == '\t'))
+                ++after;
+            if (after < code.size() && code[after] == '(' && !is_name_char(code[at + name.size()]))
+                return call;
+        }
+    }
+    return nullptr;
 }
 
 bool is_gui_module(const std::string& include)
@@ -219,6 +257,11 @@ std::vector<std::string> check_layers(const fs::path& src_root, const LayerOrder
         }
         const bool core = order[(size_t)here->second].core;
         const bool gui_modules = order[(size_t)here->second].gui_modules;
+        if (!gui_modules)
+            for (const auto& [number, code] : code_lines_of(file))
+                if (const char* call = gui_call_in(code))
+                    problems.push_back(relative.generic_string() + ":" + std::to_string(number) + ": calls " +
+                                       call + ": core folder \"" + unit + "\" does GUI work");
         for (const auto& inc : includes_of(file))
         {
             const auto written = inc.angled ? "<" + inc.text + ">" : "\"" + inc.text + "\"";

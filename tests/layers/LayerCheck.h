@@ -41,6 +41,9 @@ LayerOrder read_layer_order(const std::filesystem::path& markdown, std::string& 
     - an include of a folder on a higher level;
     - a file on a core level including GUI code (juce_gui_basics, juce_gui_extra,
       juce_audio_utils outside an `os` level, or a file of a GUI level);
+    - a file on a core level outside an `os` level calling a GUI operation that core code
+      reaches through an interface of its own (setLookAndFeel, setDefaultLookAndFeel), named
+      with its line;
     - folders that include each other in a cycle (possible only within one level);
     - an allowance that no longer matches a fault (so the list of allowances only shrinks).
     A file belongs to its first folder below `src_root`, or to "<folder>/gui" when it lies in a

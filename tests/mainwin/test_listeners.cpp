@@ -178,7 +178,9 @@ TEST(WindowListeners, RandomiseAndMorphPanelsMarkExcludedSectionsAndOfferThePres
     rand->exclude_button.setToggleState(false, juce::sendNotificationSync);
     for (auto& entry : w.rand_labels)
         if (auto* label = entry.getComponent(); label != nullptr && label->operation_value >= 0)
+        {
             EXPECT_FALSE(label->use_alt_colour) << label->getText();
+        }
 
     // "Undo" after a randomisation: the controls show the restored values again.
     auto& coarse = *table->find("/osc1/coarse");
@@ -189,7 +191,9 @@ TEST(WindowListeners, RandomiseAndMorphPanelsMarkExcludedSectionsAndOfferThePres
     tq_test::pump_messages(50);
     EXPECT_EQ(coarse.get_current_value(), before);
     if (auto* slider = slider_of(coarse))
+    {
         EXPECT_EQ((int)slider->getValue(), before);
+    }
 }
 
 TEST(WindowListeners, AMappingOnTheTouchLayoutsEndsTheMapMode)

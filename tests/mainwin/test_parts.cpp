@@ -174,8 +174,10 @@ TEST(PartEditing, InitialisingAPartAsksFirstThenResetsAndSendsOnlyThatPart)
             EXPECT_EQ(f.param(1, tail).get_value(), part_a[tail]) << tail << " part A untouched";
         }
         if (!c.part_b_init)
+        {
             EXPECT_EQ(f.rig.sim->count_received(0x02) + f.received_controllers().size(), 0u)
                 << "nothing sent on " << c.button;
+        }
     }
     // The instrument took the multi: read back, it holds the initialised part B next to the
     // unchanged part A.

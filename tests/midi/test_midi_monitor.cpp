@@ -1,6 +1,8 @@
 // The MIDI monitor: queue rules and the "midi_mon.txt" export.
 #include "MidiRig.h"
 
+#include "core/AppState.h"
+#include "core/ProcessWide.h"
 #include "midi/MonitorQueue.h"
 #include "platform/Folders.h"
 
@@ -73,7 +75,7 @@ TEST(MonitorExport, LinesAreWrittenExactlyAsSpecified)
     EXPECT_EQ(ascii1.substring(17, 19), "z.") << "0x7A prints, 0x7B and above print as dots";
 }
 
-TEST(MonitorExport, WritesMidiMonTxtInTheMakersFolderAndReplacesIt)
+TEST(MonitorExport, WritesMidiMonTxtInTheDocumentsFolderAndReplacesIt)
 {
     MidiRig rig;
     auto& m = rig.midi();
@@ -82,7 +84,7 @@ TEST(MonitorExport, WritesMidiMonTxtInTheMakersFolderAndReplacesIt)
                         { notices.add(title + "|" + message); });
     m.log_text("first");
     auto file = m.export_monitor();
-    EXPECT_EQ(file, qvr_platform::Folders::maker_folder().getChildFile("midi_mon.txt"));
+    EXPECT_EQ(file, qvr_platform::Folders::documents().getChildFile("midi_mon.txt"));
     EXPECT_EQ(file.loadFileAsString(), "1      first\n");
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0], "MIDI Monitor|Output written to:\n" + file.getFullPathName());
@@ -118,6 +120,34 @@ TEST(MonitorQueue, ForcedEntriesPassWhenOffOrPausedAndTheQueueStaysBounded)
     EXPECT_EQ(kept.front().text, "12") << "the oldest entries make room";
     EXPECT_EQ(queue.get_dropped(), 12u);
     EXPECT_EQ(queue.take_pending_count(), 20);
+}
+
+TEST(MonitorQueue, APreReleaseBuildMonitorsWithTheSettingOff)
+{
+    struct Version_Tag
+    {
+        explicit Version_Tag(qvr_app::AppState& s, const juce::String& tag) : state(s)
+        {
+            state.set_version(tag);
+        }
+        ~Version_Tag()
+        {
+            state.set_version({});
+            qvr_audio_app::ProcessWide::prerelease_number = 0;
+        }
+        qvr_app::AppState& state;
+    };
+    for (const char* tag : {"", "b3", "rc1"})
+    {
+        SCOPED_TRACE(tag);
+        MidiRig rig(MidiRig::Delivery::manual, false); // "show_midi_monitor" off
+        const Version_Tag version(*rig.app->get_app_state(), tag);
+        rig.connect();
+        rig.monitor_texts();
+        rig.midi().log_text("a line");
+        EXPECT_EQ(rig.monitor_texts(),
+                  juce::String(tag).isEmpty() ? juce::StringArray() : juce::StringArray("a line"));
+    }
 }
 
 TEST(MonitorQueue, RoutedTrafficCannotGrowTheQueueWithoutLimit)

@@ -274,12 +274,16 @@ TEST_F(Perform_Panel, DamagedSavedFormsChangeNothingTheyCannotName)
     {
         SCOPED_TRACE(c.xml);
         if (panel.get_mapped_parameters()[1] == nullptr)
+        {
             ASSERT_TRUE(panel.map_control(1, &drift));
+        }
         auto xml = juce::parseXML(juce::String(c.xml));
         ASSERT_NE(xml, nullptr);
         panel.load_xml(*xml);
         if (c.tie_kept)
+        {
             EXPECT_EQ(panel.get_mapped_parameters()[1], &s.param("/osc0/drift"));
+        }
         for (int v : panel.snapshots)
         {
             EXPECT_GE(v, 0);

@@ -107,10 +107,11 @@ TEST(PerformWindow, EachPanelIsBuiltIntoItsPlaceAndShownWithItsSubPanel)
         EXPECT_EQ(shown(rand), c.rand);
         EXPECT_EQ(shown(morph), c.morph);
         EXPECT_EQ(shown(perform), c.perform);
-        for (juce::Component* panel : {static_cast<juce::Component*>(rand), static_cast<juce::Component*>(morph)})
-            if (shown(panel))
+        for (juce::Component* side_page :
+             {static_cast<juce::Component*>(rand), static_cast<juce::Component*>(morph)})
+            if (shown(side_page))
             {
-                const auto area = w.getLocalArea(panel, panel->getLocalBounds());
+                const auto area = w.getLocalArea(side_page, side_page->getLocalBounds());
                 EXPECT_FALSE(area.isEmpty());
                 EXPECT_TRUE(w.find_place("SubPanel")->getBounds().contains(area));
             }

@@ -160,7 +160,9 @@ TEST_F(Panels, RandWithTheOscillatorSectionsExcludedChangesAndSendsNoOscillatorV
         {
             EXPECT_FALSE(moved) << p->get_name();
             if (is_plain_patch_value(*p))
+            {
                 EXPECT_EQ(image[(size_t)p->sysex_offset], image_before[(size_t)p->sysex_offset]) << p->get_name();
+            }
         }
         else if (is_plain_patch_value(*p))
         {

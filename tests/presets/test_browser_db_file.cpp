@@ -120,7 +120,9 @@ TEST_F(BrowserDBFile, ReadingTakesTypeOffsetAndDuplicatesAsTheyCome)
         EXPECT_EQ(e->offset, r.offset) << r.id;
         EXPECT_EQ(e->name, r.name) << r.id;
         if (juce::String(r.pack).isNotEmpty())
+        {
             EXPECT_EQ(e->pack, r.pack) << r.id;
+        }
     }
     EXPECT_EQ(db->get_count(), 4);
 }

@@ -9,17 +9,6 @@
 
 using tq_bar::Bar_Rig;
 
-namespace
-{
-juce::StringArray items_of(juce::ComboBox& box)
-{
-    juce::StringArray texts;
-    for (int i = 0; i < box.getNumItems(); ++i)
-        texts.add(box.getItemText(i));
-    return texts;
-}
-} // namespace
-
 TEST(PresetsBar, TheMainWindowShowsTheBarOverThePatchStore)
 {
     Bar_Rig r;
@@ -29,8 +18,8 @@ TEST(PresetsBar, TheMainWindowShowsTheBarOverThePatchStore)
     EXPECT_EQ(bar.get_presets(), &r.store());
     EXPECT_TRUE(bar.get_has_banks());
     EXPECT_EQ(bar.get_presets_per_bank(), 128);
-    EXPECT_EQ(items_of(bar.banks_combo), juce::StringArray({"A", "B", "C", "D"}));
-    EXPECT_EQ(items_of(bar.upload_bank_combo), juce::StringArray({"A", "B", "C", "D"}));
+    EXPECT_EQ(tq_window::items_of(bar.banks_combo), juce::StringArray({"A", "B", "C", "D"}));
+    EXPECT_EQ(tq_window::items_of(bar.upload_bank_combo), juce::StringArray({"A", "B", "C", "D"}));
     // The upload-slot grid: 8 rows of min(ceil(128 / 8), 16) columns, numbered from 0.
     EXPECT_EQ(bar.upload_preset_combo.getNumItems(), 128);
     EXPECT_EQ(bar.upload_preset_combo.getItemText(0), "0");

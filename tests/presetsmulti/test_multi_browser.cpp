@@ -6,11 +6,15 @@
 #include "browser/BrowserPages.h"
 #include "browser/PresetBrowser.h"
 #include "editor/VireMainGUI.h"
+#include "midi/MIDIProcessor.h"
+#include "midi/sysex/Sysex_Processor.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
 #include "presets/BrowserDB.h"
 #include "presets/Preset.h"
+#include "presets/Presets.h"
 #include "window/PageRegistry.h"
+#include "window/SubPanel_Interface.h"
 
 #include <gtest/gtest.h>
 
@@ -136,4 +140,102 @@ TEST(MultiBrowser, AChosenSinglePatchGoesIntoTheShownPartAndTheInstrumentGetsThe
 
     // The stored multi is what it was: the copies are edits until the user stores them.
     EXPECT_EQ(r.multis().get_current(false).get_values().ints, stored_multi);
+}
+
+namespace
+{
+/** The showing text button below `root` whose text is `text`, or null. */
+juce::Button* button_in(juce::Component& root, const juce::String& text)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* b = dynamic_cast<juce::TextButton*>(child);
+            b != nullptr && b->isVisible() && b->getButtonText() == text)
+            return b;
+        if (auto* found = child->isVisible() ? button_in(*child, text) : nullptr)
+            return found;
+    }
+    return nullptr;
+}
+
+/** Whether `c` and every parent up to `top` are visible. */
+bool visible_in(const juce::Component& c, const juce::Component& top)
+{
+    for (auto* p = &c; p != nullptr; p = p->getParentComponent())
+    {
+        if (!p->isVisible())
+            return false;
+        if (p == &top)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+TEST(MultiBrowser, TheSidePanelsBrowserShowsWhatTheWindowEditsWithoutGenreAndRatingForMultis)
+{
+    // The window as the product composes it, its side panel's browser open on the patches.
+    tq_window::Product_Pages pages;
+    juce::StringPairArray settings;
+    settings.set("ignore_discard_changes", "1");
+    tq_window::Window_Rig rig(true, settings);
+    auto& w = rig.base_window();
+    w.setSize(1750, 950);
+    rig.connect();
+    auto* side = w.get_side_panel();
+    ASSERT_NE(side, nullptr);
+    auto* panel = w.find_place("SubPanel");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(rig.settle_until(
+        [&]
+        {
+            auto* b = button_in(*panel, "Browse");
+            return b != nullptr && b->isEnabled();
+        },
+        20000))
+        << "the patches are loaded";
+    tq_window::click(*button_in(*panel, "Browse"));
+    auto* browser = dynamic_cast<qvr_gui::PresetBrowser*>(side->get_page("Browser"));
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(visible_in(*browser, w));
+    auto& locations = browser->get_combo("Mode");
+    auto& genre = browser->get_combo("Genre");
+    auto& rating = browser->get_combo("Rating");
+    auto& list = browser->get_left_list();
+    auto state = [&]
+    {
+        return tq_window::items_of(locations).joinIntoString(",") + " | " + locations.getText() +
+               " | genre " + (visible_in(genre, w) ? "shown" : "hidden") + ", rating " +
+               (visible_in(rating, w) ? "shown" : "hidden") + " | " + list.get_rows()[0];
+    };
+    // An option of the "Multi" chooser, clicked; the window then asks the instrument for what it
+    // edits.
+    auto choose = [&](const char* option)
+    {
+        auto* chooser = tq_window::selector_button(w, option);
+        ASSERT_NE(chooser, nullptr) << option;
+        tq_window::click(*chooser);
+        rig.settle_until(
+            [&]
+            { return rig.app->get_midi_processor()->get_sysex_processor()->outstanding_requests() == 0; });
+    };
+    const auto patches =
+        "Internal,Storage,Waves | Internal | genre shown, rating shown | " + list.get_rows()[0];
+    EXPECT_EQ(state(), patches);
+    const auto first_patch = rig.app->get_presets()->get_preset(0, false, true, true)->get_name();
+    EXPECT_TRUE(list.get_rows()[0].endsWith(": " + first_patch)) << list.get_rows()[0] << ", " << first_patch;
+
+    // "Multi": the browser lists the multis at the multi database's first location, and its
+    // genre and rating filters go.
+    choose("Multi");
+    const auto multis = state();
+    EXPECT_TRUE(multis.startsWith("Internal Multi,Storage Multi,Internal Single,Storage Single,Waves | "
+                                  "Internal Multi | genre hidden, rating hidden | "))
+        << multis;
+    const auto first_multi = rig.app->get_multis()->get_preset(0, false, true, true)->get_name();
+    EXPECT_TRUE(list.get_rows()[0].endsWith(": " + first_multi)) << list.get_rows()[0] << ", " << first_multi;
+
+    // "Single": the patches again, with both filters.
+    choose("Single");
+    EXPECT_EQ(state(), patches);
 }

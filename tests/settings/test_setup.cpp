@@ -33,14 +33,6 @@ juce::String stored(Window_Rig& rig, const char* key)
     return file != nullptr ? file->getValue(key) : juce::String();
 }
 
-juce::StringArray items_of(juce::ComboBox& combo)
-{
-    juce::StringArray items;
-    for (int i = 0; i < combo.getNumItems(); ++i)
-        items.add(combo.getItemText(i));
-    return items;
-}
-
 void click(juce::Button& button)
 {
     button.triggerClick();
@@ -60,11 +52,12 @@ TEST(SettingsPanel, StartsWithTheDefaultsOfEveryField)
     EXPECT_DOUBLE_EQ(s.zoom_slider.getMaximum(), 1.5);
     EXPECT_DOUBLE_EQ(s.zoom_slider.getInterval(), 0.05);
     EXPECT_DOUBLE_EQ(s.zoom_slider.getValue(), 1.0);
-    EXPECT_EQ(items_of(s.remote), juce::StringArray({"Off", "Target", "Remote"}));
-    EXPECT_EQ(items_of(s.double_click), juce::StringArray({"Off", "Zero/Centre", "Default", "Patch"}));
-    EXPECT_EQ(items_of(s.skin), juce::StringArray({"0", "1", "2", "3", "4", "5", "6"}))
+    EXPECT_EQ(tq_window::items_of(s.remote), juce::StringArray({"Off", "Target", "Remote"}));
+    EXPECT_EQ(tq_window::items_of(s.double_click),
+              juce::StringArray({"Off", "Zero/Centre", "Default", "Patch"}));
+    EXPECT_EQ(tq_window::items_of(s.skin), juce::StringArray({"0", "1", "2", "3", "4", "5", "6"}))
         << "numbered as the settings file and the README number the skins";
-    EXPECT_EQ(items_of(s.mode), juce::StringArray({"Vire", "Zurezu"}));
+    EXPECT_EQ(tq_window::items_of(s.mode), juce::StringArray({"Vire", "Zurezu"}));
     EXPECT_TRUE(s.midi_thru.getToggleState());
     EXPECT_TRUE(s.midi_in.getToggleState());
     EXPECT_FALSE(s.enable_osc.getToggleState());

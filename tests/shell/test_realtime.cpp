@@ -17,7 +17,9 @@ thread_local bool counting = false;
 std::atomic<int> allocations{0};
 } // namespace
 
-void* operator new(std::size_t size)
+// Kept out of line: inlined into the callers, the compiler would see std::free called on what
+// operator new returned and warn of a mismatch.
+__attribute__((noinline)) void* operator new(std::size_t size)
 {
     if (counting)
         ++allocations;
@@ -26,12 +28,12 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
-void operator delete(void* p) noexcept
+__attribute__((noinline)) void operator delete(void* p) noexcept
 {
     std::free(p);
 }
 
-void operator delete(void* p, std::size_t) noexcept
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept
 {
     std::free(p);
 }

@@ -16,13 +16,6 @@ using tq_window::Window_Rig;
 
 namespace
 {
-juce::StringArray items_of(const juce::ComboBox& combo)
-{
-    juce::StringArray items;
-    for (int i = 0; i < combo.getNumItems(); ++i)
-        items.add(combo.getItemText(i));
-    return items;
-}
 
 /** Clicks a button of the button bar the way its selector reports it. */
 bool select_tab(qvr_gui::MainGUI_Base& w, const char* caption, bool on = true, int which = 0)
@@ -53,7 +46,7 @@ TEST(ViewTabs, TheExtraComboOffersTheFeaturesSubPanelsAndActsOnTheChosenText)
     auto& w = rig.base_window();
     auto* combo = extra_combo_of(w);
     ASSERT_NE(combo, nullptr);
-    EXPECT_EQ(items_of(*combo).joinIntoString(","), "Hide,Glob XY,XY,Perf,Rand,Morph");
+    EXPECT_EQ(tq_window::items_of(*combo).joinIntoString(","), "Hide,Glob XY,XY,Perf,Rand,Morph");
 
     struct Case
     {
@@ -71,7 +64,7 @@ TEST(ViewTabs, TheExtraComboOffersTheFeaturesSubPanelsAndActsOnTheChosenText)
         for (const char* f : c.off)
             tq_subpanel::set_flag(rig.state(), f, false);
         w.fill_extra_combo();
-        EXPECT_EQ(items_of(*combo).joinIntoString(","), juce::String(c.items));
+        EXPECT_EQ(tq_window::items_of(*combo).joinIntoString(","), juce::String(c.items));
     }
 
     // Without XY pads the third entry is "Rand": the chosen text decides, not its position.

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <vector>
 
 namespace tq_test
@@ -16,7 +17,8 @@ struct Scale_Recorder : juce::ComponentListener
 
     void componentMovedOrResized(juce::Component& c, bool, bool) override
     {
-        taken.push_back(c.getTransform().getScaleFactor());
+        // A uniform scale without rotation: the square root of the determinant.
+        taken.push_back(std::sqrt(std::abs(c.getTransform().getDeterminant())));
     }
 
     juce::Component& component;

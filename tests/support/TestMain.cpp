@@ -4,11 +4,20 @@
 #include "TestSupport.h"
 
 #include "controls/ControlUpdates_Widgets.h"
+#include "platform/SafeFile.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+// The tests' file writes skip the flushes to disk: thousands of them would dominate the suite's run
+// time. Defined beside main, this is always part of a test program's link, and the product's
+// definition (platform/DiskFlush.cpp) is not.
+bool qvr_platform::flushes_to_disk()
+{
+    return false;
+}
 
 int main(int argc, char** argv)
 {

@@ -213,6 +213,37 @@ TEST(TuningPage, AutoUploadSendsTheLiveTableOnceAfterARunOfEdits)
     EXPECT_TRUE(rig.take_dumps().empty());
 }
 
+TEST(TuningPage, AnInitialisedTableIsSentWhileAutoUploadIsOn)
+{
+    qvr_platform::ScriptedDialogs dialogs;
+    qvr_platform::ScopedDialogs scoped(dialogs);
+    Page_Rig rig;
+    rig.bar().choose(2);
+    tq_test::pump_messages(5);
+    for (const bool upload : {false, true})
+    {
+        SCOPED_TRACE(upload ? "Auto Upload on" : "Auto Upload off");
+        // Table 3 holds a deviation, stored; then the Init menu's entry for it.
+        rig.row(61).set_cents(50.0);
+        rig.bar().store();
+        if (upload != rig.page->get_auto_upload().getToggleState())
+            rig.page->get_auto_upload().triggerClick();
+        tq_test::pump_messages(5);
+        rig.take_dumps();
+        rig.bar().get_bar().init_menu_result(1);
+        tq_test::pump_messages(5);
+        EXPECT_EQ(rig.live().get_entry(61), (Entry{61, 0})) << "the live table is initialised";
+        const auto dumps = rig.take_dumps();
+        ASSERT_EQ(dumps.size(), upload ? 1u : 0u);
+        if (upload)
+        {
+            EXPECT_EQ(dumps[0][5], 0x03) << "table 3";
+            EXPECT_EQ(dump_entry(dumps[0], 61), (Entry{61, 0}));
+            EXPECT_TRUE(checksum_ok(dumps[0]));
+        }
+    }
+}
+
 TEST(TuningPage, ChoosingAnotherTableAsksBeforeEditsAreDiscarded)
 {
     qvr_platform::ScriptedDialogs dialogs;

@@ -94,7 +94,9 @@ TEST(EnvelopeSections, TheDisplaySettingsArrangeEnvelopeAndStageControls)
             ASSERT_NE(slider, nullptr);
             EXPECT_EQ(slider->getSliderStyle() == juce::Slider::LinearHorizontal, c.horizontal) << i;
             if (c.env && c.controls)
+            {
                 EXPECT_EQ(stage.getHeight(), 40) << "the strip under the display";
+            }
         }
         if (c.display_shown)
         {
@@ -102,7 +104,9 @@ TEST(EnvelopeSections, TheDisplaySettingsArrangeEnvelopeAndStageControls)
             EXPECT_EQ(e.envelope.getY(), control(e, 5).getY()) << "the top of the body";
             EXPECT_GE(e.envelope.getRight(), control(e, (size_t)order[5]).getRight() - 4);
             if (c.controls)
+            {
                 EXPECT_EQ(e.envelope.getBottom(), first.getY() - 2) << "above the strip";
+            }
         }
         // Velocity, trigger and repeats stay visible in the seventh column.
         EXPECT_TRUE(control(e, 5).isVisible());

@@ -70,9 +70,13 @@ TEST(FilterSection, VireModeHasFourRowsOfThreeAndRinglessDepthKnobs)
             auto* first = f.controls[r * 3]->as_component();
             EXPECT_EQ(comp->getY(), first->getY()) << "row " << r;
             if (c > 0)
+            {
                 EXPECT_GT(comp->getX(), f.controls[i - 1]->as_component()->getX());
+            }
             if (r > 0)
+            {
                 EXPECT_GT(first->getY(), f.controls[(r - 1) * 3]->as_component()->getY());
+            }
         }
     for (size_t i = 0; i < 12; ++i)
     {

@@ -87,7 +87,9 @@ TEST(WaveCodec, WritingOneWaveChangesNothingElseOfTheImage)
     ASSERT_TRUE(write_wave(image, 1, wave));
     for (size_t i = 0; i < image.size(); ++i)
         if (i < (size_t)block(1) + 16 || i >= (size_t)block(1) + 16 + 2 + 4 * 128)
+        {
             ASSERT_EQ(image[i], before[i]) << i;
+        }
     EXPECT_EQ(read_wave(image, 1).harmonics[3], std::complex<float>(100.0f, -200.0f));
     EXPECT_EQ(read_wave(image, 0).harmonics[0], std::complex<float>(0.0f, 8191.0f));
 }
@@ -118,7 +120,9 @@ TEST(WaveCodec, TheDefaultImageIsFiveFullLevelSinesUnderTheName)
             const std::vector<juce::uint8> start(image.begin() + (long)b + 16, image.begin() + (long)b + 22);
             EXPECT_EQ(start, (std::vector<juce::uint8>{0x00, 0x00, 0x00, 0x00, 0x40, 0x01})) << "wave " << w;
             if (w < 4)
+            {
                 EXPECT_EQ(image[b + 530], 0xF7);
+            }
         }
     }
 }

@@ -105,7 +105,9 @@ TEST(WaveView, SlotsHeaderAndEditorAtStart)
             EXPECT_EQ(e.getY(), partner.getY());
         }
         else if (i > 0)
+        {
             EXPECT_GT(e.getY(), view.entries[(size_t)i - 1]->getY());
+        }
     }
     // The editor sits under the list, a quarter of the view down.
     EXPECT_TRUE(view.editor.isVisible());

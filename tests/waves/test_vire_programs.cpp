@@ -63,9 +63,11 @@ TEST(VirePrograms, AProgramChangeOnTheInstrumentSelectsTheMatchingPreset)
         EXPECT_GE(r.s.midi().pc_bank.load(), 0);
         EXPECT_LT(r.s.midi().pc_bank.load(), 4);
         if (c.bank_value == 0 || c.bank_value > 4)
+        {
             EXPECT_TRUE(r.s.monitor_texts().joinIntoString("\n").contains(
                 "Bank select " + juce::String(c.bank_value) + " ignored"))
                 << c.what;
+        }
     }
 }
 
@@ -157,7 +159,9 @@ TEST(VirePrograms, HostProgramChangesSelectOwnBanksOrGoToTheInstrument)
         EXPECT_EQ(bank, c.sent_bank) << c.what;
         EXPECT_EQ(programs.size(), c.sent_bank < 0 ? 0u : 1u) << c.what;
         if (!programs.empty())
+        {
             EXPECT_EQ(programs[0].getProgramChangeNumber(), 7) << c.what;
+        }
     }
 }
 

@@ -143,7 +143,9 @@ TEST(WaveReadback, LostMessagesAreSentAgainOrEndTheReadBackAndThePatchIsStillFet
         EXPECT_EQ(abandoned, !c.complete) << c.what;
         EXPECT_EQ(tq_test::wave_store(s).get_wavetable(9)->has_data.load(), c.complete) << c.what;
         if (c.complete)
+        {
             EXPECT_EQ(s.sim->count_received(c.command), c.command == 0x47 ? 11 : 51) << c.what;
+        }
     }
 }
 

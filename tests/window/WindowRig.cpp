@@ -9,7 +9,10 @@
 #include "midi/sysex/Sysex_Processor.h"
 #include "platform/Folders.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
+#include "plugin/PageComposition.h"
 #include "window/MainGUI_Base.h"
+#include "window/PageRegistry.h"
+#include "window/PresetsBarSeam.h"
 
 namespace tq_window
 {
@@ -26,6 +29,17 @@ Layout_Scope::~Layout_Scope()
     qvr_audio_app::Layout::tablet = false;
     qvr_audio_app::Layout::phone = false;
     qvr_audio_app::Layout::phone_mode = false;
+}
+
+Product_Pages::Product_Pages()
+{
+    qvr_gui::register_plugin_pages();
+}
+
+Product_Pages::~Product_Pages()
+{
+    qvr_gui::set_presets_bar_factory({});
+    qvr_gui::Page_Registry::clear();
 }
 
 Window_Rig::Window_Rig(bool zurezu, juce::StringPairArray settings, const juce::File& earlier_session,
@@ -204,6 +218,14 @@ juce::TextButton* selector_button(qvr_gui::MainGUI_Base& w, const juce::String& 
             return found != nullptr;
         });
     return found;
+}
+
+juce::StringArray items_of(const juce::ComboBox& combo)
+{
+    juce::StringArray items;
+    for (int i = 0; i < combo.getNumItems(); ++i)
+        items.add(combo.getItemText(i));
+    return items;
 }
 
 } // namespace tq_window

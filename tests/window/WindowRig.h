@@ -63,6 +63,14 @@ struct Window_Rig
     qvr_audio_app::AudioApp_Base* app = nullptr;
 };
 
+/** The pages the plug-in's entry point registers (qvr_gui::register_plugin_pages) for the windows
+    made while it lives: the window as the product composes it. Removes every factory afterwards. */
+struct Product_Pages
+{
+    Product_Pages();
+    ~Product_Pages();
+};
+
 /** Posts a message to the message thread and answers whether it has arrived. The window
     handles its command messages in the order they were posted, so once the marker posted after
     a command has arrived, that command has been handled. */
@@ -75,6 +83,8 @@ juce::Image snapshot(juce::Component& c);
 int lit_pixels(const juce::Image& image);
 /** The texts of the main selector's text buttons in layout order (fails the test without one). */
 juce::StringArray selector_captions(qvr_gui::MainGUI_Base& w);
+/** The texts of a combo's items in order. */
+juce::StringArray items_of(const juce::ComboBox& combo);
 /** The main selector's text button with that text (null when absent). */
 juce::TextButton* selector_button(qvr_gui::MainGUI_Base& w, const juce::String& text);
 

@@ -28,17 +28,6 @@ using tq_window::Window_Rig;
 
 namespace
 {
-/** The pages the plug-in's entry point registers, for the test's windows only. */
-struct Plugin_Pages
-{
-    Plugin_Pages() { qvr_gui::register_plugin_pages(); }
-    ~Plugin_Pages()
-    {
-        qvr_gui::set_presets_bar_factory({});
-        qvr_gui::Page_Registry::clear();
-    }
-};
-
 /** A view button of the window, the view it shows and the button that leads back to the synth
     page from there. */
 struct Door
@@ -190,7 +179,7 @@ void start_again(Window_Rig& rig)
 
 TEST(ViewDoors, ShowingAViewChangesNeitherThePatchNorItsEditedStateAndSendsNothing)
 {
-    Plugin_Pages pages;
+    tq_window::Product_Pages pages;
     First_Session first;
     Window_Rig rig(false, {}, first.folder);
     start_again(rig);
@@ -208,7 +197,7 @@ TEST(ViewDoors, ShowingAViewChangesNeitherThePatchNorItsEditedStateAndSendsNothi
 
 TEST(ViewDoors, TheRestoredEditBufferStartsUneditedAndAnEditorAttachingAgainKeepsIt)
 {
-    Plugin_Pages pages;
+    tq_window::Product_Pages pages;
     First_Session first;
     ASSERT_GT(first.left.size(), 20u) << "the synthesizer's patch moved parameters away from their defaults";
     Window_Rig rig(false, {}, first.folder);
@@ -241,7 +230,7 @@ TEST(ViewDoors, TheRestoredEditBufferStartsUneditedAndAnEditorAttachingAgainKeep
 
 TEST(ViewDoors, ACustomLayoutCellNarrowerThanItsParameterNeitherEditsThePatchNorSends)
 {
-    Plugin_Pages pages;
+    tq_window::Product_Pages pages;
     Window_Rig rig;
     auto& w = rig.base_window();
     rig.connect();

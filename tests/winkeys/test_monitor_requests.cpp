@@ -40,8 +40,8 @@ TEST(MonitorRequests, ClearSaveFetchAndDiffReachTheEngine)
     ASSERT_GE(queue.copy().size(), 2u);
     monitor->refresh();
 
-    // "Save Output": the queue's text in "midi_mon.txt" in the maker's folder.
-    const auto exported = qvr_platform::Folders::maker_folder().getChildFile("midi_mon.txt");
+    // "Save Output": the queue's text in "midi_mon.txt" in the user's Documents folder.
+    const auto exported = qvr_platform::Folders::documents().getChildFile("midi_mon.txt");
     exported.deleteFile();
     click(monitor->save_output_button);
     ASSERT_TRUE(exported.existsAsFile());

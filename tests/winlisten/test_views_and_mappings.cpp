@@ -177,9 +177,13 @@ TEST(WindowMappings, ANewModulationMappingOpensItsMatrixAtTheSlotInTheSynthView)
         EXPECT_EQ(matrix->single, c.matrix_single) << c.what;
         EXPECT_EQ(fx->single, c.fx_single) << c.what;
         if (c.matrix_single)
+        {
             EXPECT_EQ(matrix->selected_cell, c.slot) << c.what;
+        }
         if (c.fx_single)
+        {
             EXPECT_EQ(fx->selected_cell, c.slot) << c.what;
+        }
     }
     w.show_view(0);
 }

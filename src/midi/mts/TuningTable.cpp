@@ -2,6 +2,8 @@
 
 #include "midi/mts/MtsDump.h"
 
+#include "core/AppState.h"
+
 #include <climits>
 
 namespace qvr_midi
@@ -154,6 +156,24 @@ bool TuningTable::set_from_mts(const juce::uint8* data, int length)
         entries[(size_t) n] = {target, offset};
     }
     return true;
+}
+
+// --- Its place in the application's property store ------------------------------------------
+
+void TuningTable::load()
+{
+    if (store == nullptr || index < 0 || !store->has_property(key_of(index)))
+        return;
+    reset();
+    read_text(store->get_property(key_of(index)).toString(), true);
+}
+
+void TuningTable::save() const
+{
+    if (store == nullptr || index < 0)
+        return;
+    store->set_property(key_of(index), write_text(true));
+    store->save(true);
 }
 
 } // namespace TuningData

@@ -7,6 +7,7 @@
 #include "core/Layout.h"
 #include "core/ProcessWide.h"
 #include "midi/MIDIProcessor.h"
+#include "pages/FlexItems.h"
 #include "pages/LabeledControl.h"
 #include "pages/Radio.h"
 #include "params/Parameter.h"
@@ -19,20 +20,12 @@ namespace qvr_gui
 namespace
 {
 using qvr_audio_app::Layout;
-
-juce::FlexItem grown(juce::Component& c, float flex = 1.0f)
-{
-    juce::FlexItem item(c);
-    item.flexGrow = flex;
-    item.flexShrink = 1.0f;
-    return item;
-}
 } // namespace
 
 CustomLayout::CustomLayout(qvr_app::AudioApp_Interface* app, qvr_midi::UserLayout& layout, bool show_all_)
     : UIComponent_Section(app, "", "Custom", 1023, UIComponent_Section::Options()), user_layout(layout), show_all(show_all_)
 {
-    // 3. No section header; captions of the cells 18 high.
+    // No section header; captions of the cells 18 high.
     framed = false;
     header_visible = false;
     header_vertical = false;
@@ -41,7 +34,7 @@ CustomLayout::CustomLayout(qvr_app::AudioApp_Interface* app, qvr_midi::UserLayou
     label_font_height = 18;
     hide_header_buttons();
 
-    // 4. Limits of the layout mode.
+    // Limits of the layout mode.
     const bool phone = Layout::phone.load();
     max_cols = phone ? 4 : 12;
     max_rows = phone ? 3 : 8;
@@ -51,7 +44,7 @@ CustomLayout::CustomLayout(qvr_app::AudioApp_Interface* app, qvr_midi::UserLayou
     paste_buffer.cols = 1;
     paste_buffer.rows = 1;
 
-    // 5-6. The stored layouts and the selector choices.
+    // The stored layouts and the selector choices.
     user_layout.load(false, false, max_cols, max_rows);
     app_state = app != nullptr ? app->get_app_state() : nullptr;
     auto read_flag = [this](const char* key)
@@ -59,11 +52,11 @@ CustomLayout::CustomLayout(qvr_app::AudioApp_Interface* app, qvr_midi::UserLayou
     show_pages = read_flag("layout_show_pages");
     show_snapshots = read_flag("layout_show_snapshots");
 
-    // 7. The pickers' list and the cell editors.
+    // The pickers' list and the cell editors.
     build_param_list(param_name_lists[source], param_lists[source]);
     create_edit_cells();
 
-    // 8-9. The page and snapshot selectors.
+    // The page and snapshot selectors.
     for (auto* selector : {&page_selector, &snapshot_selector})
     {
         addAndMakeVisible(*selector);
@@ -78,7 +71,7 @@ CustomLayout::CustomLayout(qvr_app::AudioApp_Interface* app, qvr_midi::UserLayou
     }
     snapshot_selector.set_selected(-1, true);
 
-    // 10-11. The edit header.
+    // The edit header.
     for (juce::Component* c : {(juce::Component*)&num_cols_combo, (juce::Component*)&num_rows_combo,
                                (juce::Component*)&clear_button, (juce::Component*)&copy_button,
                                (juce::Component*)&paste_button, (juce::Component*)&half_button})
@@ -94,12 +87,12 @@ CustomLayout::CustomLayout(qvr_app::AudioApp_Interface* app, qvr_midi::UserLayou
     paste_button.setEnabled(false);
     half_button.setEnabled(false);
 
-    // 12. "All" drives the setting "select_control_all", which starts at 0 here.
+    // "All" drives the setting "select_control_all", which starts at 0 here.
     if (app_state != nullptr)
         app_state->set_int_setting("select_control_all", 0);
     all_button.set_setting(app, "select_control_all");
 
-    // 13. Grid size pickers.
+    // Grid size pickers.
     auto fill = [](MultiCombo& combo, int last, CustomLayout& page)
     {
         juce::StringArray items;
@@ -127,7 +120,7 @@ CustomLayout::CustomLayout(qvr_app::AudioApp_Interface* app, qvr_midi::UserLayou
             return false;
         });
 
-    // 14.
+    // The first page shows.
     show_page(0);
 }
 

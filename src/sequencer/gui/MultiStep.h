@@ -85,6 +85,7 @@ public:
     void sliderValueChanged(juce::Slider* slider) override;
     void selection_clicked(juce::Component* grid, int index, const juce::String& text, int modifiers) override;
     void selection_released(juce::Component*, int, const juce::String&) override {}
+    using UIComponent_Base::value_changed;
     void value_changed(MultiSlider* lane, int bar, int value) override;
     void step_switched(MultiSlider*, bool, int, bool) override {}
 

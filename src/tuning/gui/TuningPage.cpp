@@ -56,6 +56,13 @@ void Tuning::ui_post_create()
     options.listener = this;
     juce::Component::SafePointer<Tuning> safe(this);
     options.change_hook = [safe](std::function<void(bool)> go) { return safe != nullptr && safe->can_change_table(std::move(go)); };
+    // An initialised table is the whole table; with "Auto Upload" on the synthesizer gets it.
+    options.init_hook = [safe](std::function<void(int)> initialise)
+    {
+        initialise(-1);
+        if (safe != nullptr && safe->auto_upload.getToggleState())
+            safe->send_table();
+    };
     options.load_actions = {{"Load Table...", [safe] { if (safe != nullptr) safe->load_table(); }},
                             {"Load Folder...", [safe] { if (safe != nullptr) safe->load_folder(); }}};
     options.save_actions = {{"Save Scala (.scl)...", [safe] { if (safe != nullptr) safe->save_scala(); }},

@@ -74,6 +74,9 @@ public:
     {
         /** Asked before the live table is replaced; answers at once or runs the continuation. */
         std::function<bool(std::function<void(bool)>)> change_hook;
+        /** Runs a single table's initialisation: handed the continuation that initialises (its
+            argument the part, -1 all of it). */
+        std::function<void(std::function<void(int)>)> init_hook;
         /** The page's entries of the Load and Save menus. */
         std::vector<Action> load_actions, save_actions;
         /** Told after the live table was replaced by a stored one. */

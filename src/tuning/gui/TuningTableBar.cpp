@@ -33,6 +33,8 @@ TuningTableBar::TuningTableBar(qvr_midi::MIDIProcessor& engine, Tuning::BarOptio
     for (const auto& action : options.save_actions)
         bar_options.add_save_action(action.text, action.run);
     bar.set_presets(options.listener, engine.get_tuning_tables(), bar_options, {});
+    if (options.init_hook)
+        bar.set_init_hook(options.init_hook);
     bar.set_wide(true, false);
     addAndMakeVisible(bar);
 }
