@@ -378,14 +378,16 @@ void Presets_UI::can_change_preset(Continuation continuation)
         [continuation, application](int button)
         {
             discard_prompt_open = false;
-            // Buttons from the left: "Ok" (1), "Cancel" (2), "Don't show this again" (0).
-            if (button == 2)
+            // "Ok" (0) and "Don't show this again" (2) go on; "Cancel", Escape and closing the
+            // prompt change nothing.
+            const bool dont_ask_again = button == 2;
+            if (dont_ask_again)
                 if (auto* s = application != nullptr ? application->get_app_state() : nullptr)
                 {
                     s->set_property("ignore_discard_changes", true);
                     s->save(true);
                 }
-            continuation(button == 0 || button == 2);
+            continuation(button == 0 || dont_ask_again);
         });
 }
 

@@ -1,0 +1,349 @@
+// Journeys of a user's patch through the standalone window as the product composes it: prompts
+// answered as a user answers them (a click, Escape, closing the window), patches picked, edited,
+// stored, saved and loaded through the presets bar and the audition window. After each step the
+// test reads what the user sees: the preset combo, the status bar's name and its edited mark, the
+// Store menu's text, the files written.
+#include "ProductWindow.h"
+
+#include "browser/Audition.h"
+#include "core/PropertyStore.h"
+#include "pages/UIComponent_Section.h"
+#include "params/Parameter.h"
+#include "params/Parameters.h"
+#include "platform/Dialogs.h"
+#include "platform/Folders.h"
+#include "window/MainGUI_Base.h"
+#include "window/StatusBar.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using tq_product::Product_Window;
+
+namespace
+{
+#define NEEDS_DISPLAY()                                                                                      \
+    if (std::getenv("DISPLAY") == nullptr)                                                                   \
+    GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb with a window manager)"
+
+/** The product's own prompts and alerts (JUCE's windows, answered with real clicks and keys);
+    only the file choosers hand back the files the test names, as a user picks them. */
+class Chosen_Files : public qvr_platform::JuceDialogs
+{
+public:
+    /** The next chooser (load or save) hands back `file`. */
+    void queue(const juce::File& file) { files.push_back(file); }
+    /** The number of choosers that asked and found no file queued. */
+    int unanswered = 0;
+
+    void choose_file_to_save(const juce::String&, const juce::File&, const juce::String&,
+                             FileChosen on_chosen) override
+    {
+        answer(std::move(on_chosen));
+    }
+    void choose_file_to_load(const juce::String&, const juce::File&, const juce::String&,
+                             FileChosen on_chosen) override
+    {
+        answer(std::move(on_chosen));
+    }
+
+private:
+    void answer(FileChosen on_chosen)
+    {
+        juce::File file;
+        if (files.empty())
+            ++unanswered;
+        else
+        {
+            file = files.front();
+            files.pop_front();
+        }
+        juce::MessageManager::callAsync([file, on_chosen = std::move(on_chosen)] { on_chosen(file); });
+    }
+    std::deque<juce::File> files;
+};
+
+/** A user of the standalone program: the window and what the user reads and does in it. */
+struct User
+{
+    Product_Window product;
+
+    User() { dismiss_help(); }
+
+    void dismiss_help()
+    {
+        if (auto* help = bar_button("Help"); help != nullptr && help->getToggleState())
+            product.click(*help);
+    }
+
+    qvr_midi::Parameters& table() const { return *product.window().get_app()->get_parameters(); }
+
+    /** The showing text button `caption` of the presets bar (the status bar's row), or null. */
+    juce::Button* bar_button(const juce::String& caption) const
+    {
+        auto* bar = product.window().get_status_bar();
+        const auto found =
+            tq_product::find_all(bar != nullptr ? *bar : static_cast<juce::Component&>(product.frame()),
+                                 [&](juce::Component& c)
+                                 {
+                                     auto* b = dynamic_cast<juce::TextButton*>(&c);
+                                     return b != nullptr && c.isShowing() && b->getButtonText() == caption;
+                                 });
+        return found.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(found.getFirst());
+    }
+
+    void click_bar(const juce::String& caption)
+    {
+        auto* b = bar_button(caption);
+        ASSERT_NE(b, nullptr) << caption;
+        ASSERT_EQ(tq_product::why_not_reachable(*b), "") << caption;
+        product.click(*b);
+        product.settle(150);
+    }
+
+    /** What the presets bar's preset combo shows. */
+    juce::String combo() const
+    {
+        auto* c = dynamic_cast<juce::ComboBox*>(product.find_named("PresetNames"));
+        return c != nullptr ? c->getText() : juce::String("<no combo>");
+    }
+
+    /** What the status bar's name field shows (the name and its edited mark " *"). */
+    juce::String status_name() const
+    {
+        auto* bar = product.window().get_status_bar();
+        if (bar == nullptr)
+            return "<no status bar>";
+        const auto found = tq_product::find_all(
+            *bar, [](juce::Component& c)
+            { return c.isShowing() && c.getName() == "Name" && dynamic_cast<juce::Label*>(&c) != nullptr; });
+        return found.isEmpty() ? juce::String("<no name field>")
+                               : dynamic_cast<juce::Label*>(found.getFirst())->getText();
+    }
+
+    /** The knob of parameter `path` on the synth page. */
+    juce::Slider* knob(const juce::String& path) const
+    {
+        auto* p = table().find(path);
+        return p != nullptr ? qvr_gui::get_labelled_slider(p->get_control()) : nullptr;
+    }
+
+    /** Turns the knob of `path` by dragging it `pixels` upwards, as a user does. */
+    void turn(const juce::String& path, int pixels)
+    {
+        auto* k = knob(path);
+        ASSERT_NE(k, nullptr) << path;
+        ASSERT_EQ(tq_product::why_not_reachable(*k), "") << path;
+        auto* peer = k->getPeer();
+        ASSERT_NE(peer, nullptr);
+        const auto centre = k->getLocalBounds().getCentre();
+        const auto type = juce::MouseInputSource::InputSourceType::mouse;
+        auto time = juce::Time::currentTimeMillis();
+        auto at = [&](int dy)
+        { return peer->globalToLocal(k->localPointToGlobal(centre.translated(0, -dy)).toFloat()); };
+        juce::Desktop::setMousePosition(k->localPointToGlobal(centre));
+        auto& held = juce::ModifierKeys::currentModifiers;
+        held = juce::ModifierKeys();
+        peer->handleMouseEvent(type, at(0), held, 0.0f, 0.0f, time);
+        held = held.withFlags(juce::ModifierKeys::leftButtonModifier);
+        peer->handleMouseEvent(type, at(0), held, 1.0f, 0.0f, time + 1);
+        for (int step = 1; step <= 10; ++step)
+            peer->handleMouseEvent(type, at(pixels * step / 10), held, 1.0f, 0.0f, time + 1 + 20 * step);
+        held = held.withoutMouseButtons();
+        peer->handleMouseEvent(type, at(pixels), held, 0.0f, 0.0f, time + 260);
+        held = juce::ModifierKeys();
+        product.settle(200);
+    }
+
+    /** The showing item `text` of an open pop-up menu, or null. */
+    static juce::Component* menu_item(const juce::String& text)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* menu = desktop.getComponent(i); menu != nullptr && menu->isShowing())
+                for (auto* item : menu->getChildren())
+                    if (auto* handler = item->getAccessibilityHandler();
+                        handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem &&
+                        handler->getTitle() == text)
+                        return item;
+        return nullptr;
+    }
+
+    /** The items of every open pop-up menu. */
+    static juce::StringArray menu_items()
+    {
+        juce::StringArray items;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* menu = desktop.getComponent(i); menu != nullptr && menu->isShowing())
+                for (auto* item : menu->getChildren())
+                    if (auto* handler = item->getAccessibilityHandler();
+                        handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem)
+                        items.add(handler->getTitle());
+        return items;
+    }
+
+    /** Clicks the items `path` of the menu open now, one after the other (a sub-menu's item
+        opens it). */
+    void choose(const juce::StringArray& path)
+    {
+        for (const auto& text : path)
+        {
+            tq_test::pump_messages_until([&] { return menu_item(text) != nullptr; }, 3000);
+            auto* item = menu_item(text);
+            ASSERT_NE(item, nullptr) << "no menu item " << text << " in "
+                                     << menu_items().joinIntoString(" | ");
+            product.click(*item);
+        }
+        tq_test::pump_messages_until([] { return menu_items().isEmpty(); }, 3000);
+        product.settle(200);
+    }
+
+    /** Closes the open menus with Escape. */
+    void close_menus()
+    {
+        for (int n = 0; n < 4 && !menu_items().isEmpty(); ++n)
+            if (auto* any = menu_item(menu_items()[0]))
+                if (auto* peer = any->getPeer())
+                {
+                    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+                    product.settle(150);
+                }
+    }
+
+    /** The Store menu's first entry, read from the menu "Store" opens (which is then closed). */
+    juce::String store_offer()
+    {
+        click_bar("Store");
+        tq_test::pump_messages_until([] { return !menu_items().isEmpty(); }, 3000);
+        const auto items = menu_items();
+        close_menus();
+        return items.isEmpty() ? juce::String("<no menu>") : items[0];
+    }
+
+    /** The prompt the program shows now (after waiting for it), or null. */
+    static juce::AlertWindow* prompt()
+    {
+        tq_test::pump_messages_until([] { return tq_test::modal_alert() != nullptr; }, 3000);
+        return tq_test::modal_alert();
+    }
+
+    /** A key pressed while `window` has the keyboard. */
+    void key(juce::Component& window, const juce::KeyPress& k)
+    {
+        ASSERT_NE(window.getPeer(), nullptr);
+        window.getPeer()->handleKeyPress(k);
+        product.settle(150);
+    }
+
+    /** Types `text` into the prompt's focused field, key by key. */
+    void type(juce::AlertWindow& window, const juce::String& text)
+    {
+        for (auto c : text)
+            key(window, juce::KeyPress((int)c, {}, c));
+    }
+
+    /** Clicks the prompt's button `caption`. */
+    void answer(juce::AlertWindow& window, const juce::String& caption)
+    {
+        const auto found =
+            tq_product::find_all(window,
+                                 [&](juce::Component& c)
+                                 {
+                                     auto* b = dynamic_cast<juce::Button*>(&c);
+                                     return b != nullptr && c.isShowing() && b->getButtonText() == caption;
+                                 });
+        ASSERT_EQ(found.size(), 1) << caption;
+        product.click(*found.getFirst());
+        tq_test::pump_messages_until([&] { return tq_test::modal_alert() != &window; }, 3000);
+        product.settle(150);
+    }
+};
+
+/** The button texts of `window`, from the left. */
+juce::StringArray buttons_of(juce::AlertWindow& window)
+{
+    juce::StringArray texts;
+    for (auto* c : tq_product::find_all(window, [](juce::Component& c)
+                                        { return dynamic_cast<juce::Button*>(&c) != nullptr; }))
+        texts.add(dynamic_cast<juce::Button*>(c)->getButtonText());
+    return texts;
+}
+
+/** What the settings file on the disk holds under `key` (empty when it holds nothing). */
+juce::String saved_setting(const juce::String& key)
+{
+    qvr_app::PropertyStore store;
+    auto options = store.get_options();
+    options.applicationName = "Tonquill-Vire";
+    options.filenameSuffix = ".properties";
+    store.set_options(options);
+    juce::String value;
+    if (auto* file = store.get_user_settings())
+        value = file->getValue(key);
+    store.close_files();
+    return value;
+}
+} // namespace
+
+// Escape, or closing the window, in "Discard Changes" means Cancel: the edit stays, the patch
+// stays, and the question is asked again next time. Only the third button turns it off.
+TEST(ProductPatchJourneys, EscapeOrClosingTheDiscardPromptKeepsTheEditAndTheQuestion)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    {
+        User user;
+        ASSERT_EQ(user.combo(), "A000: Init P1");
+        ASSERT_EQ(user.status_name(), "Init P1");
+        auto* knob = user.knob("/filter/key_track");
+        ASSERT_NE(knob, nullptr);
+        const double before = knob->getValue();
+        user.turn("/filter/key_track", -40);
+        const double edited = knob->getValue();
+        ASSERT_NE(edited, before) << "the drag turned the knob";
+        ASSERT_EQ(user.status_name(), "Init P1 *") << "the edit shows";
+
+        // "+" asks first; the user leaves the question each way but by a button.
+        for (const char* how : {"Escape", "closing the window", "Escape again"})
+        {
+            SCOPED_TRACE(how);
+            user.click_bar("+");
+            auto* prompt = User::prompt();
+            ASSERT_NE(prompt, nullptr) << "the discard question is asked";
+            EXPECT_EQ(prompt->getName(), "Discard Changes - Patch");
+            EXPECT_EQ(buttons_of(*prompt).joinIntoString("|"), "Ok|Cancel|Don't show this again");
+            if (juce::String(how) == "closing the window")
+            {
+                // What the window manager's close asks of the window.
+                ASSERT_NE(prompt->getPeer(), nullptr);
+                prompt->getPeer()->handleUserClosingWindow();
+                user.product.settle(150);
+            }
+            else
+                user.key(*prompt, juce::KeyPress(juce::KeyPress::escapeKey));
+            EXPECT_EQ(tq_test::modal_alert(), nullptr) << "the prompt went";
+            EXPECT_EQ(user.combo(), "A000: Init P1") << "the patch stays";
+            EXPECT_EQ(user.status_name(), "Init P1 *") << "the edit stays, marked";
+            EXPECT_EQ(knob->getValue(), edited);
+            EXPECT_EQ(saved_setting("ignore_discard_changes"), "") << "the question stays on";
+        }
+
+        // "Cancel" changes nothing either; "Ok" goes on and drops the edit.
+        user.click_bar("+");
+        auto* prompt = User::prompt();
+        ASSERT_NE(prompt, nullptr) << "still asked after Escape and closing";
+        user.answer(*prompt, "Cancel");
+        EXPECT_EQ(user.combo(), "A000: Init P1");
+        EXPECT_EQ(user.status_name(), "Init P1 *");
+        user.click_bar("+");
+        prompt = User::prompt();
+        ASSERT_NE(prompt, nullptr);
+        user.answer(*prompt, "Ok");
+        EXPECT_EQ(user.combo(), "A001: Init P2");
+        EXPECT_EQ(user.status_name(), "Init P2");
+    }
+    EXPECT_EQ(saved_setting("ignore_discard_changes"), "")
+        << "nothing turned the question off on the way out";
+}
