@@ -48,8 +48,14 @@ void open_prompt(const juce::String& title, const juce::String& message, const j
 {
     auto* window = new juce::AlertWindow(title, message, juce::MessageBoxIconType::NoIcon);
     window->addTextEditor(field, initial);
-    if (auto* editor = window->getTextEditor(field); editor != nullptr && setup)
-        setup(*editor);
+    if (auto* editor = window->getTextEditor(field))
+    {
+        // The field, not the first button, takes the keyboard when the prompt opens; its text
+        // is selected then, so that what the user types replaces it.
+        editor->setExplicitFocusOrder(1);
+        if (setup)
+            setup(*editor);
+    }
     window->addButton(ok_text, 1, juce::KeyPress(juce::KeyPress::returnKey));
     window->addButton(cancel_text, 0, juce::KeyPress(juce::KeyPress::escapeKey));
     if (extra_text.isNotEmpty())
