@@ -295,7 +295,8 @@ public:
 
     // State read by owners and tests --------------------------------------------------------------
     qvr_midi::Presets* get_presets() const noexcept { return presets; }
-    int get_current_index() const noexcept { return current_index; }
+    /** The current slot: the store's current index (-1: none, or no store). */
+    int get_current_index() const { return current_slot(); }
     int get_current_bank() const noexcept { return current_bank; }
     const juce::String& get_current_name() const noexcept { return current_name; }
     void set_current_name(const juce::String& name) { current_name = name; }
@@ -364,6 +365,11 @@ private:
     /** What a completed bank load applies: the current preset, with its values as stored ones. */
     void apply_after_bank_load(qvr_midi::Preset* p);
     void launch(std::unique_ptr<BulkPresetJob> job, const juce::String& title, BulkPresetJob::Completion done);
+    /** The current slot: the store's own current index, the one slot the bar, the store and
+        whatever applies "the current preset" share (-1: none). */
+    int current_slot() const;
+    /** Makes `index` the store's current slot (-1: none). */
+    void set_current_slot(int index);
     qvr_midi::Preset* preset_at(int index) const;
     /** Whether `p` stands for a part of a multi (its `part_flag` is set). */
     static bool is_multi(const qvr_midi::Preset* p);
@@ -405,7 +411,6 @@ private:
     bool expanded = false, wide = false, selecting = false;
     bool alert_shown = false, send_alert = false;
     int view_mode = 0;
-    int current_index = -1;
     int current_bank = 0;
     int pending_combo_index = -1;
     int part = -1, store_part = -1, multi_part = -1;

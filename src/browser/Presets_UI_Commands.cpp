@@ -165,7 +165,7 @@ void Presets_UI::rename_from_combo()
 {
     // A name typed into the combo renames the current preset, in memory only (nothing is
     // stored to disk): its name, the name field of its image and its entry in the combo.
-    auto* p = preset_at(current_index);
+    auto* p = preset_at(current_slot());
     const auto name = legal_name(names_combo.getText(), max_name_length());
     if (p == nullptr || name.isEmpty())
     {

@@ -32,11 +32,11 @@ bool Presets_UI::is_discard_prompt_open() noexcept
 void Presets_UI::select_preset(int index, bool send, bool value, bool show)
 {
     if (index == -1)
-        index = current_index;
+        index = current_slot();
     auto* p = preset_at(index);
     if (p == nullptr)
         return; // no current preset, or an index outside the store
-    current_index = index;
+    set_current_slot(index);
     selecting = true;
     if (window_link != nullptr)
         for (auto* section : window_link->sections)
@@ -121,7 +121,7 @@ void Presets_UI::finish_selection(bool show)
 void Presets_UI::set_selected_preset(int index, bool send, bool refresh)
 {
     if (index == -1)
-        index = current_index;
+        index = current_slot();
     if (presets == nullptr || index < 0 || index >= presets->size())
         return;
     juce::Component::SafePointer<Presets_UI> safe(this);
@@ -159,7 +159,7 @@ void Presets_UI::select_combos(int index, bool)
 void Presets_UI::show_preset_index(int index)
 {
     if (index == -1)
-        index = current_index;
+        index = current_slot();
     if (index < 0)
         return;
     if (has_banks && presets_per_bank > 0)
@@ -194,12 +194,13 @@ void Presets_UI::update_preset_names(bool numbered)
                                : 0;
     const int first = has_banks ? presets_per_bank * bank : 0;
     const int n = juce::jlimit(0, has_banks ? presets_per_bank : count, count - first);
+    const int current = current_slot();
     juce::StringArray entries;
     for (int i = 0; i < n; ++i)
     {
         auto* p = presets->get_preset(first + i);
         const auto name = p != nullptr ? p->get_name() : juce::String();
-        if (first + i == current_index)
+        if (first + i == current)
             current_name = name;
         entries.add(numbered ? presets->get_slot_label(first + i, {}) : name);
     }
@@ -222,8 +223,8 @@ void Presets_UI::update_preset_names(bool numbered)
         names_combo.set_popup(window_link, cols, rows, entries, grid);
     else
         names_combo.set_items(cols, rows, entries, grid);
-    if (current_index >= 0 && current_index >= first && current_index < first + n)
-        names_combo.setSelectedItemIndex(current_index - first, juce::dontSendNotification);
+    if (current >= 0 && current >= first && current < first + n)
+        names_combo.setSelectedItemIndex(current - first, juce::dontSendNotification);
     else
         names_combo.setSelectedItemIndex(-1, juce::dontSendNotification);
 }
@@ -231,8 +232,8 @@ void Presets_UI::update_preset_names(bool numbered)
 void Presets_UI::update_preset_name(const juce::String& name, int index)
 {
     if (index == -1)
-        index = current_index;
-    if (names_combo.getSelectedItemIndex() >= 0 && index == current_index && presets != nullptr)
+        index = current_slot();
+    if (names_combo.getSelectedItemIndex() >= 0 && index == current_slot() && presets != nullptr)
     {
         const auto text = numbered_names ? presets->get_slot_label(index, name) : name;
         const int entry = names_combo.getSelectedItemIndex();
@@ -259,16 +260,16 @@ void Presets_UI::preset_chosen(bool ok, int entry)
     const int base = has_banks ? current_bank * presets_per_bank : 0;
     if (!ok)
     {
-        names_combo.setSelectedItemIndex(current_index - base, juce::dontSendNotification);
+        names_combo.setSelectedItemIndex(current_slot() - base, juce::dontSendNotification);
         return;
     }
     if (entry < 0)
         return;
     const int chosen = base + entry;
-    if (chosen == current_index)
+    if (chosen == current_slot())
         return;
     names_combo.setSelectedItemIndex(entry, juce::dontSendNotification);
-    current_index = chosen;
+    set_current_slot(chosen);
     tell_program(chosen);
     select_preset(-1, true, false, false);
 }
@@ -283,11 +284,11 @@ void Presets_UI::bank_chosen(bool ok, int bank)
     if (bank < 0)
         return;
     const int chosen = juce::jmax(0, names_combo.getSelectedItemIndex()) + bank * presets_per_bank;
-    if (chosen == current_index || presets == nullptr || chosen >= presets->size())
+    if (chosen == current_slot() || presets == nullptr || chosen >= presets->size())
         return;
-    const int old = current_index;
+    const int old = current_slot();
     banks_combo.setSelectedItemIndex(bank, juce::dontSendNotification);
-    current_index = chosen;
+    set_current_slot(chosen);
     current_bank = bank;
     tell_program(chosen);
     update_preset_names(true);
@@ -331,9 +332,9 @@ void Presets_UI::step_preset(bool bank, bool forward)
                 target = b * bar.presets_per_bank + juce::jmax(0, bar.names_combo.getSelectedItemIndex());
             }
             else if (forward)
-                target = bar.current_index < 0 ? 0 : (bar.current_index + 1) % count;
+                target = bar.current_slot() < 0 ? 0 : (bar.current_slot() + 1) % count;
             else
-                target = bar.current_index <= 0 ? count - 1 : bar.current_index - 1;
+                target = bar.current_slot() <= 0 ? count - 1 : bar.current_slot() - 1;
             // One selection: the combos follow without their reactions, the preset is applied
             // and sent once.
             bar.select_combos(target, false);
@@ -395,7 +396,7 @@ void Presets_UI::store_edit_buffer(const juce::String& given, int index, bool to
 {
     to_user_store = to_user_store && !options.tables;
     if (index == -1)
-        index = current_index;
+        index = current_slot();
     auto* target_store = to_user_store ? get_user_store() : presets;
     if (target_store == nullptr || index < 0 || index >= target_store->size())
         return;

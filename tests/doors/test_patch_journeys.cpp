@@ -191,6 +191,8 @@ struct User
         for (const auto& text : path)
         {
             tq_test::pump_messages_until([&] { return menu_item(text) != nullptr; }, 3000);
+            // A menu takes a click once it has been open for a moment, as a user's would.
+            product.settle(300);
             auto* item = menu_item(text);
             ASSERT_NE(item, nullptr) << "no menu item " << text << " in "
                                      << menu_items().joinIntoString(" | ");
@@ -346,4 +348,92 @@ TEST(ProductPatchJourneys, EscapeOrClosingTheDiscardPromptKeepsTheEditAndTheQues
     }
     EXPECT_EQ(saved_setting("ignore_discard_changes"), "")
         << "nothing turned the question off on the way out";
+}
+
+namespace
+{
+/** The alert the program shows now must be `title`; the user clicks `caption` in it. */
+void expect_alert_and_answer(User& user, const juce::String& title, const juce::String& caption)
+{
+    auto* alert = User::prompt();
+    ASSERT_NE(alert, nullptr) << "no \"" << title << "\" shows";
+    EXPECT_EQ(alert->getName(), title);
+    user.answer(*alert, caption);
+}
+
+/** The Store menu's slot `slot` of bank A is chosen, and the name prompt answered with `name`
+    typed over the offered one. */
+void store_into(User& user, const juce::String& slot_entry, const juce::String& title,
+                const juce::String& name)
+{
+    user.click_bar("Store");
+    user.choose({"Bank A", slot_entry});
+    auto* prompt = User::prompt();
+    ASSERT_NE(prompt, nullptr) << "the store asks for a name";
+    EXPECT_EQ(prompt->getName(), title);
+    user.type(*prompt, name);
+    EXPECT_EQ(prompt->getTextEditorContents("Patchname"), name) << "the typed name replaces the offered one";
+    user.answer(*prompt, "Ok");
+}
+} // namespace
+
+// The presets bar and the store keep one current slot: after a store into another slot, an XML
+// bank load applies that slot, everything the user reads names it, and the next Store writes
+// what the screen shows into it.
+TEST(ProductPatchJourneys, AfterAStoreIntoAnotherSlotALoadedBankAppliesThatSlot)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    Chosen_Files files;
+    qvr_platform::ScopedDialogs scoped{files};
+    const auto bank_file = data.root().getChildFile("bank a.xml");
+    User user;
+    user.click_bar("+");
+    ASSERT_EQ(user.combo(), "A001: Init P2");
+    user.turn("/filter/key_track", -40);
+    const int kept = user.table().find("/filter/key_track")->get_current_value();
+    ASSERT_LT(kept, 127);
+    ASSERT_EQ(user.status_name(), "Init P2 *");
+
+    // The edited patch goes into A005 under a new name; A005 is then the current slot.
+    store_into(user, "A005: Init P6", "Store Patch A005", "Night Bells Over");
+    EXPECT_EQ(user.combo(), "A005: Night Bells Over");
+    EXPECT_EQ(user.status_name(), "Night Bells Over");
+    EXPECT_EQ(user.store_offer(), "Store: A005: Night Bells Over");
+
+    // Bank A goes into a file, and comes back from it.
+    files.queue(bank_file);
+    user.click_bar("Save");
+    user.choose({"Save Bank...", "Bank A"});
+    expect_alert_and_answer(user, "Save Bank", "OK");
+    ASSERT_TRUE(bank_file.existsAsFile());
+    files.queue(bank_file);
+    user.click_bar("Load");
+    user.choose({"Load Bank", "Bank A"});
+    expect_alert_and_answer(user, "Load Bank", "Ok");
+    expect_alert_and_answer(user, "Load Bank", "OK"); // "Loaded bank a.xml successfully"
+    EXPECT_EQ(files.unanswered, 0);
+
+    // What the bank applied is A005, the patch the combo names.
+    EXPECT_EQ(user.combo(), "A005: Night Bells Over");
+    EXPECT_EQ(user.status_name(), "Night Bells Over");
+    EXPECT_EQ(user.table().find("/filter/key_track")->get_current_value(), kept);
+    EXPECT_EQ(user.knob("/filter/key_track")->getValue(), (double)kept);
+    EXPECT_EQ(user.store_offer(), "Store: A005: Night Bells Over");
+
+    // The next Store keeps A005 as it is, and the next bank saved says so.
+    user.click_bar("Store");
+    user.choose({"Store: A005: Night Bells Over"});
+    EXPECT_EQ(user.status_name(), "Night Bells Over");
+    files.queue(bank_file);
+    user.click_bar("Save");
+    user.choose({"Save Bank...", "Bank A"});
+    expect_alert_and_answer(user, "Save Bank", "OK");
+    const auto saved = juce::parseXML(bank_file);
+    ASSERT_NE(saved, nullptr);
+    juce::StringArray names;
+    for (auto* preset : saved->getChildIterator())
+        names.add(preset->getStringAttribute("name"));
+    EXPECT_EQ(names[1], "Init P2") << "A001 was never stored into";
+    EXPECT_EQ(names[5], "Night Bells Over") << names.joinIntoString(", ");
 }
