@@ -146,6 +146,15 @@ public:
     void update_preset_names(bool numbered);
     /** Rewrites the entry of one preset (-1: the current one). */
     void update_preset_name(const juce::String& name, int index);
+    /** Another window changed presets of the store behind the bar (the audition window kept a
+        patch in a slot): the combos show the store's names again, the current slot still chosen. */
+    void show_store_names();
+    /** Another window renamed the preset in slot `index`: the combos show the new name, and when
+        it is the current slot, so do the bar's current name and the status bar. */
+    void slot_renamed(int index);
+    /** Another window swapped the presets of slots `a` and `b`: the current slot follows the
+        patch it held, so that the bar, the store and the status bar still name one patch. */
+    void slots_swapped(int a, int b);
     void inc_preset(bool bank);
     void dec_preset(bool bank);
     /** The caption of the "Reload" button (the window's long press on "All" shows "Reload All"). */

@@ -245,6 +245,38 @@ void Presets_UI::update_preset_name(const juce::String& name, int index)
     update_preset_names(numbered_names);
 }
 
+void Presets_UI::show_store_names()
+{
+    update_preset_names(numbered_names);
+    show_preset_index(-1);
+    const int current = current_slot();
+    patch_num_label.setText(juce::String(current + 1), juce::dontSendNotification);
+    upload_preset_combo.setSelectedItemIndex(names_combo.getSelectedItemIndex(), juce::dontSendNotification);
+    if (has_banks)
+        upload_bank_combo.setSelectedItemIndex(banks_combo.getSelectedItemIndex(),
+                                               juce::dontSendNotification);
+}
+
+void Presets_UI::slot_renamed(int index)
+{
+    show_store_names();
+    if (index != current_slot() || preset_listener == nullptr)
+        return;
+    // As the Store menu's "Rename": the status bar names the patch, which stays as edited as it was.
+    auto* t = table();
+    preset_listener->preset_changed(part, index, current_name, false, t != nullptr && t->is_edited());
+}
+
+void Presets_UI::slots_swapped(int a, int b)
+{
+    const int current = current_slot();
+    if (current == a)
+        set_current_slot(b);
+    else if (current == b)
+        set_current_slot(a);
+    show_store_names();
+}
+
 void Presets_UI::gate(const std::function<void(bool)>& reaction, bool)
 {
     if (change_hook)

@@ -21,6 +21,13 @@
 
 using tq_product::Product_Window;
 
+namespace tq_product
+{
+/** Presses the display's pointer on `from`, moves it onto `to` in `steps` and lets go (XTest);
+    false without a pointer to drive. */
+bool drag_on_display(juce::Component& from, juce::Component& to, int steps);
+} // namespace tq_product
+
 namespace
 {
 #define NEEDS_DISPLAY()                                                                                      \
@@ -154,6 +161,14 @@ struct User
         peer->handleMouseEvent(type, at(pixels), held, 0.0f, 0.0f, time + 260);
         held = juce::ModifierKeys();
         product.settle(200);
+    }
+
+    /** Drags `from` onto `to` with the display's pointer, as a user does. */
+    void drag(juce::Component& from, juce::Component& to)
+    {
+        ASSERT_TRUE(tq_product::drag_on_display(from, to, 20))
+            << "the display takes no pointer input (XTest)";
+        product.settle(150);
     }
 
     /** The showing item `text` of an open pop-up menu, or null. */
@@ -436,4 +451,184 @@ TEST(ProductPatchJourneys, AfterAStoreIntoAnotherSlotALoadedBankAppliesThatSlot)
         names.add(preset->getStringAttribute("name"));
     EXPECT_EQ(names[1], "Init P2") << "A001 was never stored into";
     EXPECT_EQ(names[5], "Night Bells Over") << names.joinIntoString(", ");
+}
+
+namespace
+{
+/** The name the file of store entry `index` keeps on the disk (the per-patch auto-save). */
+juce::String stored_name(int index)
+{
+    const auto file = qvr_platform::Folders::documents()
+                          .getChildFile("Quorlane/Tonquill-Vire/patches")
+                          .getChildFile("Patch_" + juce::String(index) + ".xml");
+    const auto root = juce::parseXML(file);
+    auto* patch = root != nullptr ? root->getChildByName("Patch") : nullptr;
+    return patch != nullptr ? patch->getStringAttribute("name") : "<no file " + file.getFullPathName() + ">";
+}
+
+/** A notice `title` shows, and the user clicks its one button. */
+void acknowledge(User& user, const juce::String& title)
+{
+    auto* alert = User::prompt();
+    ASSERT_NE(alert, nullptr) << "no \"" << title << "\" shows";
+    EXPECT_EQ(alert->getName(), title);
+    const auto texts = buttons_of(*alert);
+    ASSERT_EQ(texts.size(), 1) << texts.joinIntoString("|");
+    user.answer(*alert, texts[0]);
+}
+
+/** The audition window, shown. */
+qvr_gui::Audition* audition(User& user)
+{
+    tq_test::pump_messages_until([&] { return user.product.find_named("AuditionWindow") != nullptr; }, 3000);
+    return dynamic_cast<qvr_gui::Audition*>(user.product.find_named("AuditionWindow"));
+}
+
+/** The audition's slot reading `text` at the start ("A002: ..."), or null. */
+juce::Label* slot_reading(qvr_gui::Audition& window, const juce::String& start)
+{
+    const auto found = tq_product::find_all(window,
+                                            [&](juce::Component& c)
+                                            {
+                                                auto* label = dynamic_cast<juce::Label*>(&c);
+                                                return label != nullptr && c.isShowing() &&
+                                                       c.getName() == "Label" &&
+                                                       label->getText().startsWith(start);
+                                            });
+    return found.isEmpty() ? nullptr : dynamic_cast<juce::Label*>(found.getFirst());
+}
+
+/** The file list of the audition's browser: the names of its rows. */
+juce::StringArray listed_files(qvr_gui::Audition& window)
+{
+    juce::StringArray names;
+    auto* browser = window.get_file_browser();
+    auto* tree = browser != nullptr ? dynamic_cast<juce::TreeView*>(browser->getDisplayComponent()) : nullptr;
+    for (int row = 0; tree != nullptr && row < tree->getNumRowsInTree(); ++row)
+        names.add(juce::File(tree->getItemOnRow(row)->getUniqueName()).getFileName());
+    return names;
+}
+
+/** Clicks the row of `file_name` in the audition's file list. */
+void click_file(User& user, qvr_gui::Audition& window, const juce::String& file_name)
+{
+    auto* tree = dynamic_cast<juce::TreeView*>(window.get_file_browser()->getDisplayComponent());
+    ASSERT_NE(tree, nullptr);
+    for (int row = 0; row < tree->getNumRowsInTree(); ++row)
+        if (auto* item = tree->getItemOnRow(row);
+            juce::File(item->getUniqueName()).getFileName() == file_name)
+        {
+            const auto area = item->getItemPosition(true);
+            user.product.click(*tree, area.getCentre());
+            user.product.settle(250);
+            return;
+        }
+    FAIL() << file_name << " is not listed";
+}
+} // namespace
+
+// The audition window changes slots of the store the presets bar shows: after a swap, a kept file
+// and a rename the combo, the status bar, the Store menu and the files on the disk name the same
+// patch; the list shows the folder's patch files whenever it opens, and a name longer than a
+// patch keeps cannot be typed.
+TEST(ProductPatchJourneys, TheAuditionWindowKeepsTheBarTheStoreAndTheFilesInStep)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    Chosen_Files files;
+    qvr_platform::ScopedDialogs scoped{files};
+    User user;
+    const auto documents = qvr_platform::Folders::documents();
+
+    // An edited patch kept in A007 as "Glass Harp" goes into a SysEx file.
+    user.turn("/filter/key_track", -40);
+    const int kept = user.table().find("/filter/key_track")->get_current_value();
+    ASSERT_LT(kept, 127);
+    store_into(user, "A007: Init P8", "Store Patch A007", "Glass Harp");
+    files.queue(documents.getChildFile("glass harp.syx"));
+    user.click_bar("Save");
+    user.choose({"Save Sysex Patch..."});
+    acknowledge(user, "Save Single Sysex");
+    ASSERT_TRUE(documents.getChildFile("glass harp.syx").existsAsFile());
+
+    // The window opens over bank A with the file listed.
+    user.click_bar("Audition");
+    auto* window = audition(user);
+    ASSERT_NE(window, nullptr);
+    tq_test::pump_messages_until([&] { return listed_files(*window).contains("glass harp.syx"); }, 3000);
+    EXPECT_TRUE(listed_files(*window).contains("glass harp.syx"))
+        << listed_files(*window).joinIntoString(", ");
+
+    // A click on A000 plays it.
+    ASSERT_NE(slot_reading(*window, "A000: Init P1"), nullptr);
+    user.product.click(*slot_reading(*window, "A000: Init P1"));
+    EXPECT_EQ(user.combo(), "A000: Init P1");
+    EXPECT_EQ(user.status_name(), "Init P1");
+
+    // A000 dragged onto A002: the two swap, and the patch played is A002's now.
+    ASSERT_NE(slot_reading(*window, "A002: Init P3"), nullptr);
+    user.drag(*slot_reading(*window, "A000: Init P1"), *slot_reading(*window, "A002: Init P3"));
+    EXPECT_NE(slot_reading(*window, "A000: Init P3"), nullptr);
+    EXPECT_NE(slot_reading(*window, "A002: Init P1"), nullptr);
+    EXPECT_EQ(stored_name(0), "Init P3");
+    EXPECT_EQ(stored_name(2), "Init P1");
+    EXPECT_EQ(user.combo(), "A002: Init P1");
+    EXPECT_EQ(user.status_name(), "Init P1");
+
+    // The file played, then kept in the highlighted slot (A002) by ">>".
+    click_file(user, *window, "glass harp.syx");
+    EXPECT_EQ(user.status_name(), "Glass Harp");
+    EXPECT_EQ(user.table().find("/filter/key_track")->get_current_value(), kept);
+    auto* keep = user.product.find_button(">>");
+    ASSERT_NE(keep, nullptr);
+    user.product.click(*keep);
+    EXPECT_NE(slot_reading(*window, "A002: Glass Harp"), nullptr);
+    EXPECT_EQ(stored_name(2), "Glass Harp");
+    EXPECT_EQ(user.combo(), "A002: Glass Harp");
+    EXPECT_EQ(user.status_name(), "Glass Harp");
+
+    // Closed, the window leaves A002 current: the Store offers it, and a patch file saved now is
+    // listed when the window opens again.
+    user.product.click(*user.product.find_button("Close"));
+    EXPECT_EQ(user.product.find_named("AuditionWindow"), nullptr) << "Close ends the window";
+    EXPECT_EQ(user.store_offer(), "Store: A002: Glass Harp");
+    files.queue(documents.getChildFile("glass harp.xml"));
+    user.click_bar("Save");
+    user.choose({"Save Patch..."});
+    acknowledge(user, "Save Patch");
+    ASSERT_TRUE(documents.getChildFile("glass harp.xml").existsAsFile());
+    user.click_bar("Audition");
+    window = audition(user);
+    ASSERT_NE(window, nullptr);
+    tq_test::pump_messages_until([&] { return listed_files(*window).contains("glass harp.xml"); }, 3000);
+    EXPECT_TRUE(listed_files(*window).contains("glass harp.xml"))
+        << listed_files(*window).joinIntoString(", ");
+    EXPECT_TRUE(listed_files(*window).contains("glass harp.syx"))
+        << listed_files(*window).joinIntoString(", ");
+
+    // A Shift-click renames A002; the field takes no more than a patch name's 16 characters.
+    ASSERT_NE(slot_reading(*window, "A002: Glass Harp"), nullptr);
+    user.product.click(*slot_reading(*window, "A002: Glass Harp"), {}, juce::ModifierKeys::shiftModifier);
+    auto* prompt = User::prompt();
+    ASSERT_NE(prompt, nullptr) << "Shift-click asks for a name";
+    EXPECT_EQ(prompt->getName(), "Rename Patch");
+    user.type(*prompt, "Glass Harp Over The Lake");
+    EXPECT_EQ(prompt->getTextEditorContents("Patchname"), "Glass Harp Over ")
+        << "what the field shows while typing";
+    user.answer(*prompt, "Ok");
+    EXPECT_NE(slot_reading(*window, "A002: Glass Harp Over"), nullptr);
+    EXPECT_EQ(stored_name(2), "Glass Harp Over");
+    EXPECT_EQ(user.combo(), "A002: Glass Harp Over");
+    EXPECT_EQ(user.status_name(), "Glass Harp Over");
+
+    // The Store writes the patch the screen shows into A002.
+    user.key(*window, juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_EQ(user.product.find_named("AuditionWindow"), nullptr) << "Escape ends the window";
+    EXPECT_EQ(user.store_offer(), "Store: A002: Glass Harp Over");
+    user.click_bar("Store");
+    user.choose({"Store: A002: Glass Harp Over"});
+    EXPECT_EQ(stored_name(2), "Glass Harp Over");
+    EXPECT_EQ(stored_name(0), "Init P3");
+    EXPECT_EQ(user.status_name(), "Glass Harp Over");
+    EXPECT_EQ(user.table().find("/filter/key_track")->get_current_value(), kept);
 }
