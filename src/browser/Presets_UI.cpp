@@ -416,6 +416,18 @@ bool Presets_UI::is_multi(const qvr_midi::Preset* p)
     return p != nullptr && p->part_flag != 0;
 }
 
+void Presets_UI::refresh_edited_marks()
+{
+    if (options.tables)
+        return;
+    // The table's dirty state and every mark that shows it: the window's status bar, its section
+    // titles and Store's alert.
+    if (window_link != nullptr)
+        window_link->update_all(true, true);
+    else if (auto* t = table())
+        t->update_dirty_state(true, nullptr);
+}
+
 qvr_midi::Parameters* Presets_UI::table() const
 {
     return app != nullptr ? app->get_parameters() : nullptr;

@@ -395,6 +395,9 @@ private:
     void write_user_bank();
     /** Hands the host the program number of a patch the user chose. */
     void tell_program(int index);
+    /** After a store: the table recomputes its dirty state, and the window's marks (status
+        bar, section titles, Store's alert) show it. */
+    void refresh_edited_marks();
     qvr_midi::Parameters* table() const;
     qvr_app::AppState* state() const;
     juce::String synth_name() const;

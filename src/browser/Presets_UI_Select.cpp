@@ -459,7 +459,13 @@ void Presets_UI::store_edit_buffer(const juce::String& given, int index, bool to
     }
     else
     {
-        p->capture_values(store_part, false, true);
+        // Into the bar's store the patch becomes the slot's entry, the reference of the edited
+        // marks. A copy for the user bank leaves the current slot's entry the reference, so that
+        // an edit not stored there still shows as one.
+        if (to_user_store)
+            p->capture_live_values(store_part);
+        else
+            p->capture_values(store_part, false, true);
         p->set_name(name, true);
         if (app != nullptr)
             if (auto* gui = app->get_main_gui())

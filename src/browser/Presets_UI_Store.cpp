@@ -146,8 +146,7 @@ void Presets_UI::store_menu_result(int id, const juce::String& offered)
                             }
                         });
     }
-    if (auto* t = table(); t != nullptr && !options.tables)
-        t->update_dirty_state(true, nullptr);
+    refresh_edited_marks();
 }
 
 void Presets_UI::store_popup_menu()
@@ -204,8 +203,7 @@ void Presets_UI::store_preset(int index, bool to_user_store)
             if (bar.preset_listener != nullptr)
                 bar.preset_listener->preset_changed(bar.part, bar.current_slot(), bar.current_name, false,
                                                     false);
-            if (auto* t = bar.table(); t != nullptr && !bar.options.tables)
-                t->update_dirty_state(true, nullptr);
+            bar.refresh_edited_marks();
         });
 }
 

@@ -257,8 +257,7 @@ void Presets_UI::upload_edit_buffer(int slot, int target_bank, bool burn)
             stored->set_name(legal_name(current_name, max_name_length()), true);
             save_slot(index);
             if (index == current_slot())
-                if (auto* t = table())
-                    t->update_dirty_state(true, nullptr);
+                refresh_edited_marks();
             update_preset_names(numbered_names);
         }
 }

@@ -632,3 +632,126 @@ TEST(ProductPatchJourneys, TheAuditionWindowKeepsTheBarTheStoreAndTheFilesInStep
     EXPECT_EQ(user.status_name(), "Glass Harp Over");
     EXPECT_EQ(user.table().find("/filter/key_track")->get_current_value(), kept);
 }
+
+namespace
+{
+/** The number of pixels of `c` on the screen that are the alert's dark red (Store's alert). */
+int alert_red_pixels(juce::Component& c)
+{
+    const auto image = tq_product::screen_pixels(c);
+    int red = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto p = image.getPixelAt(x, y);
+            red += p.getRed() > 100 && p.getGreen() < 50 && p.getBlue() < 50 ? 1 : 0;
+        }
+    return red;
+}
+
+/** The section titles the window shows with the edited mark ("*Filter"). */
+juce::StringArray marked_titles(User& user)
+{
+    juce::StringArray titles;
+    for (auto* c : tq_product::find_all(user.product.window(),
+                                        [](juce::Component& c)
+                                        {
+                                            auto* label = dynamic_cast<juce::Label*>(&c);
+                                            return label != nullptr && c.isShowing() &&
+                                                   label->getText().startsWith("*");
+                                        }))
+        titles.add(dynamic_cast<juce::Label*>(c)->getText());
+    return titles;
+}
+} // namespace
+
+// The edited mark says whether the patch differs from its slot's stored entry: a Store clears it,
+// a store into the user bank leaves it, and a restart keeps the slot, the edit and the mark, so
+// that the next pick asks before it drops the edit.
+TEST(ProductPatchJourneys, TheEditedMarkFollowsTheStoredEntryAcrossStoresAndARestart)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    qvr_platform::JuceDialogs real_dialogs;
+    qvr_platform::ScopedDialogs scoped{real_dialogs};
+    int edited = 0;
+    {
+        User user;
+        auto* store = user.bar_button("Store");
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(alert_red_pixels(*store), 0) << "a fresh patch is not edited";
+        user.turn("/filter/key_track", -40);
+        EXPECT_EQ(user.status_name(), "Init P1 *");
+        EXPECT_TRUE(marked_titles(user).contains("*Filter")) << marked_titles(user).joinIntoString(", ");
+        EXPECT_GT(alert_red_pixels(*store), 20) << "Store shows the alert";
+
+        // "Store" keeps the edit in A000: nothing is marked any more.
+        user.click_bar("Store");
+        user.choose({"Store: A000: Init P1"});
+        EXPECT_EQ(user.status_name(), "Init P1");
+        EXPECT_EQ(marked_titles(user).joinIntoString(", "), "");
+        EXPECT_EQ(alert_red_pixels(*store), 0);
+
+        // Edited again and stored into the user bank: A000 still differs from the patch.
+        user.turn("/filter/key_track", -20);
+        EXPECT_EQ(user.status_name(), "Init P1 *");
+        user.click_bar("Store");
+        user.choose({"User", "A000: [Empty]"});
+        auto* prompt = User::prompt();
+        ASSERT_NE(prompt, nullptr) << "the store into the user bank asks for a name";
+        user.answer(*prompt, "Ok");
+        EXPECT_EQ(user.status_name(), "Init P1 *") << "A000 still differs from the patch";
+        EXPECT_GT(alert_red_pixels(*store), 20) << "Store still shows the alert";
+
+        // The next patch, edited, is what the user leaves.
+        user.click_bar("+");
+        prompt = User::prompt();
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_EQ(prompt->getName(), "Discard Changes - Patch");
+        user.answer(*prompt, "Ok");
+        ASSERT_EQ(user.combo(), "A001: Init P2");
+        user.turn("/filter/key_track", -30);
+        edited = user.table().find("/filter/key_track")->get_current_value();
+        ASSERT_LT(edited, 127);
+        ASSERT_EQ(user.status_name(), "Init P2 *");
+    }
+
+    // After the restart the same slot, the edit and its mark are back.
+    {
+        User user;
+        EXPECT_EQ(user.combo(), "A001: Init P2");
+        EXPECT_EQ(user.status_name(), "Init P2 *");
+        EXPECT_EQ(user.knob("/filter/key_track")->getValue(), (double)edited);
+        EXPECT_TRUE(marked_titles(user).contains("*Filter")) << marked_titles(user).joinIntoString(", ");
+        auto* store = user.bar_button("Store");
+        ASSERT_NE(store, nullptr);
+        EXPECT_GT(alert_red_pixels(*store), 20);
+        EXPECT_EQ(user.store_offer(), "Store: A001: Init P2");
+
+        // So the next pick asks first; "Cancel" keeps it all.
+        user.click_bar("+");
+        auto* prompt = User::prompt();
+        ASSERT_NE(prompt, nullptr) << "the restored edit is asked about";
+        EXPECT_EQ(prompt->getName(), "Discard Changes - Patch");
+        user.answer(*prompt, "Cancel");
+        EXPECT_EQ(user.combo(), "A001: Init P2");
+        EXPECT_EQ(user.status_name(), "Init P2 *");
+        EXPECT_EQ(user.knob("/filter/key_track")->getValue(), (double)edited);
+
+        // Stored now, the patch is its slot's entry.
+        user.click_bar("Store");
+        user.choose({"Store: A001: Init P2"});
+        EXPECT_EQ(user.status_name(), "Init P2");
+    }
+
+    // A patch left as stored comes back unmarked, and the next pick asks nothing.
+    User user;
+    EXPECT_EQ(user.combo(), "A001: Init P2");
+    EXPECT_EQ(user.status_name(), "Init P2");
+    EXPECT_EQ(user.knob("/filter/key_track")->getValue(), (double)edited);
+    EXPECT_EQ(marked_titles(user).joinIntoString(", "), "");
+    user.click_bar("+");
+    EXPECT_EQ(tq_test::modal_alert(), nullptr) << "nothing to ask about";
+    EXPECT_EQ(user.combo(), "A002: Init P3");
+    EXPECT_EQ(user.status_name(), "Init P3");
+}
