@@ -42,12 +42,6 @@ const std::array<const char*, 40> MainGUI_Base::bar_captions = {
 namespace
 {
 using qvr_audio_app::process_flag;
-
-void centre_label(juce::Label& label)
-{
-    label.setJustificationType(juce::Justification::centred);
-    label.setFont(juce::Font(20.0f));
-}
 } // namespace
 
 MainGUI_Base::MainGUI_Base(qvr_app::AudioApp_Interface* application, juce::Component* settings_panel,

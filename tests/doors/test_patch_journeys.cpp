@@ -665,10 +665,55 @@ juce::StringArray marked_titles(User& user)
 }
 } // namespace
 
-// The edited mark says whether the patch differs from its slot's stored entry: a Store clears it,
-// a store into the user bank leaves it, and a restart keeps the slot, the edit and the mark, so
-// that the next pick asks before it drops the edit.
-TEST(ProductPatchJourneys, TheEditedMarkFollowsTheStoredEntryAcrossStoresAndARestart)
+// The edited mark says whether the patch differs from its slot's stored entry: a Store clears
+// every mark, and a store into the user bank leaves them, since the slot's entry stays as it was.
+TEST(ProductPatchJourneys, AStoreClearsEveryEditedMarkAndAStoreIntoTheUserBankLeavesThem)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    qvr_platform::JuceDialogs real_dialogs;
+    qvr_platform::ScopedDialogs scoped{real_dialogs};
+    User user;
+    auto* store = user.bar_button("Store");
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(alert_red_pixels(*store), 0) << "a fresh patch is not edited";
+    user.turn("/filter/key_track", -40);
+    EXPECT_EQ(user.status_name(), "Init P1 *");
+    EXPECT_TRUE(marked_titles(user).contains("*Filter")) << marked_titles(user).joinIntoString(", ");
+    EXPECT_GT(alert_red_pixels(*store), 20) << "Store shows the alert";
+
+    // "Store" keeps the edit in A000: nothing is marked any more.
+    user.click_bar("Store");
+    user.choose({"Store: A000: Init P1"});
+    EXPECT_EQ(user.status_name(), "Init P1");
+    EXPECT_EQ(marked_titles(user).joinIntoString(", "), "");
+    EXPECT_EQ(alert_red_pixels(*store), 0);
+
+    // Edited again and stored into the user bank: A000 still differs from the patch.
+    user.turn("/filter/key_track", -20);
+    EXPECT_EQ(user.status_name(), "Init P1 *");
+    user.click_bar("Store");
+    user.choose({"User", "A000: [Empty]"});
+    auto* prompt = User::prompt();
+    ASSERT_NE(prompt, nullptr) << "the store into the user bank asks for a name";
+    user.answer(*prompt, "Ok");
+    EXPECT_EQ(user.status_name(), "Init P1 *") << "A000 still differs from the patch";
+    EXPECT_TRUE(marked_titles(user).contains("*Filter")) << marked_titles(user).joinIntoString(", ");
+    EXPECT_GT(alert_red_pixels(*store), 20) << "Store still shows the alert";
+
+    // So the next pick asks before it drops the edit.
+    user.click_bar("+");
+    prompt = User::prompt();
+    ASSERT_NE(prompt, nullptr) << "the edit is asked about";
+    EXPECT_EQ(prompt->getName(), "Discard Changes - Patch");
+    user.answer(*prompt, "Cancel");
+    EXPECT_EQ(user.combo(), "A000: Init P1");
+    EXPECT_EQ(user.status_name(), "Init P1 *");
+}
+
+// A restart brings back the slot the patch belongs to, the edit and its mark, so that the next
+// pick asks before it drops the edit; a patch left as stored comes back unmarked.
+TEST(ProductPatchJourneys, ARestartBringsBackTheSlotTheEditAndItsMark)
 {
     NEEDS_DISPLAY();
     tq_test::TempDataRoot data;
@@ -677,46 +722,22 @@ TEST(ProductPatchJourneys, TheEditedMarkFollowsTheStoredEntryAcrossStoresAndARes
     int edited = 0;
     {
         User user;
-        auto* store = user.bar_button("Store");
-        ASSERT_NE(store, nullptr);
-        EXPECT_EQ(alert_red_pixels(*store), 0) << "a fresh patch is not edited";
-        user.turn("/filter/key_track", -40);
-        EXPECT_EQ(user.status_name(), "Init P1 *");
-        EXPECT_TRUE(marked_titles(user).contains("*Filter")) << marked_titles(user).joinIntoString(", ");
-        EXPECT_GT(alert_red_pixels(*store), 20) << "Store shows the alert";
-
-        // "Store" keeps the edit in A000: nothing is marked any more.
-        user.click_bar("Store");
-        user.choose({"Store: A000: Init P1"});
-        EXPECT_EQ(user.status_name(), "Init P1");
-        EXPECT_EQ(marked_titles(user).joinIntoString(", "), "");
-        EXPECT_EQ(alert_red_pixels(*store), 0);
-
-        // Edited again and stored into the user bank: A000 still differs from the patch.
-        user.turn("/filter/key_track", -20);
-        EXPECT_EQ(user.status_name(), "Init P1 *");
-        user.click_bar("Store");
-        user.choose({"User", "A000: [Empty]"});
-        auto* prompt = User::prompt();
-        ASSERT_NE(prompt, nullptr) << "the store into the user bank asks for a name";
-        user.answer(*prompt, "Ok");
-        EXPECT_EQ(user.status_name(), "Init P1 *") << "A000 still differs from the patch";
-        EXPECT_GT(alert_red_pixels(*store), 20) << "Store still shows the alert";
-
-        // The next patch, edited, is what the user leaves.
         user.click_bar("+");
-        prompt = User::prompt();
-        ASSERT_NE(prompt, nullptr);
-        EXPECT_EQ(prompt->getName(), "Discard Changes - Patch");
-        user.answer(*prompt, "Ok");
         ASSERT_EQ(user.combo(), "A001: Init P2");
         user.turn("/filter/key_track", -30);
         edited = user.table().find("/filter/key_track")->get_current_value();
         ASSERT_LT(edited, 127);
         ASSERT_EQ(user.status_name(), "Init P2 *");
+        // The session lasts until its edit buffer has been saved once.
+        ASSERT_TRUE(tq_test::pump_messages_until(
+            [&] {
+                return !data.root()
+                            .findChildFiles(juce::File::findFiles, true, "preset_auto_save.xml")
+                            .isEmpty();
+            },
+            10000));
     }
 
-    // After the restart the same slot, the edit and its mark are back.
     {
         User user;
         EXPECT_EQ(user.combo(), "A001: Init P2");
@@ -728,7 +749,7 @@ TEST(ProductPatchJourneys, TheEditedMarkFollowsTheStoredEntryAcrossStoresAndARes
         EXPECT_GT(alert_red_pixels(*store), 20);
         EXPECT_EQ(user.store_offer(), "Store: A001: Init P2");
 
-        // So the next pick asks first; "Cancel" keeps it all.
+        // The next pick asks first; "Cancel" keeps it all.
         user.click_bar("+");
         auto* prompt = User::prompt();
         ASSERT_NE(prompt, nullptr) << "the restored edit is asked about";
@@ -744,7 +765,6 @@ TEST(ProductPatchJourneys, TheEditedMarkFollowsTheStoredEntryAcrossStoresAndARes
         EXPECT_EQ(user.status_name(), "Init P2");
     }
 
-    // A patch left as stored comes back unmarked, and the next pick asks nothing.
     User user;
     EXPECT_EQ(user.combo(), "A001: Init P2");
     EXPECT_EQ(user.status_name(), "Init P2");

@@ -288,7 +288,11 @@ TEST(AlertDisplay, AQuestionShowsEveryButtonAndEscapeOrClosingItChoosesNone)
             else if (how == -1)
                 box->getPeer()->handleUserClosingWindow(); // what the window manager's close asks
             else
-                button_named(*box, buttons[how])->triggerClick();
+            {
+                auto* chosen = button_named(*box, buttons[how]);
+                ASSERT_NE(chosen, nullptr) << buttons[how];
+                chosen->triggerClick();
+            }
             ASSERT_TRUE(tq_test::pump_messages_until([&] { return answer != -100; }));
             EXPECT_EQ(answer, how >= 0 ? how : qvr_platform::Dialogs::closed) << how;
             ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() == nullptr; }));
