@@ -189,7 +189,10 @@ bool PreviewFileBrowserComponent::preview(const juce::File& file)
     }
     qvr_midi::Preset::LoadOptions load;
     load.reset_preset_val = true;
-    edit->load_gui(0, nullptr, load);
+    // The window's status bar and pages show the patch played, as after any load into the edit
+    // buffer.
+    auto* bar = owner != nullptr ? owner->get_bar() : nullptr;
+    edit->load_gui(0, bar != nullptr ? bar->get_preset_listener() : nullptr, load);
     edit->encode_sysex(0, false);
     midi->send_preset(edit, target_store->get_kind(), 0);
     if (auto* app = midi->get_app())
@@ -257,6 +260,9 @@ void Audition::fill(qvr_midi::Presets* s, Presets_UI* b, int index, int first, c
     }
     file_browser->set_root_suffix(name);
     file_browser->set_presets(store);
+    // The folder is read with what the filter admits now: the browser's first reading started
+    // before it knew the store, and files may have come since the last opening.
+    file_browser->refresh();
     if (store != nullptr)
         title.setText("Audition " + store->get_list_name(), juce::dontSendNotification);
     refresh_slots();
@@ -330,10 +336,7 @@ bool Audition::control_selected(juce::Component* control, int mode, int, int)
     }
     select_slot(index);
     if (bar != nullptr)
-    {
-        bar->select_preset(index, true, false, false);
-        bar->set_preset_combo(index - bar->shown_bank_offset());
-    }
+        bar->select_preset(index, true, false, true); // the bar's combos show it, in its bank
     return true;
 }
 
@@ -344,15 +347,17 @@ void Audition::rename(int index)
         return;
     auto safe = self;
     const auto item = store->get_item_name();
-    qvr_platform::dialogs().ask_text(
-        "Rename " + item, "Please enter new name", "Patchname", p->get_name(), "Ok", "Cancel",
-        [safe, index](int result, juce::String text)
+    // A name the synthesizer can keep: printable ASCII, at most its name field's length; the
+    // field takes no more while the user types.
+    const int limit = bar != nullptr ? bar->max_name_length() : 16;
+    qvr_platform::dialogs().ask_name(
+        "Rename " + item, "Please enter new name", "Patchname", p->get_name(), limit, "Ok", "Cancel",
+        [safe, index, limit](int result, juce::String text)
         {
-            if (safe == nullptr || result == 0 || safe->store == nullptr)
+            if (safe == nullptr || result != 1 || safe->store == nullptr)
                 return;
             auto* preset = safe->store->get_preset(index, false, true, true);
-            // A name the synthesizer can keep: printable ASCII, at most its name field's length.
-            const auto name = Presets_UI::legal_name(text, safe->bar != nullptr ? safe->bar->max_name_length() : 16);
+            const auto name = Presets_UI::legal_name(text, limit);
             if (preset == nullptr || name.isEmpty())
                 return;
             preset->set_name(name, true);
@@ -360,6 +365,8 @@ void Audition::rename(int index)
             safe->relabel(index - safe->first_index);
             if (auto* app = safe->midi != nullptr ? safe->midi->get_app() : nullptr)
                 app->auto_save_presets(index, false, false, false);
+            if (safe->bar != nullptr)
+                safe->bar->slot_renamed(index);
         });
 }
 
@@ -378,7 +385,10 @@ void Audition::store_to_slot()
     store->names_changed(false);
     slot_labels[selected_slot]->setText(target->get_name(true), juce::dontSendNotification);
     if (bar != nullptr)
+    {
+        bar->show_store_names(); // the combo's entry names the patch kept
         bar->select_preset(index, true, false, true);
+    }
     if (auto* app = midi != nullptr ? midi->get_app() : nullptr)
         app->auto_save_presets(index, false, false, false);
 }
@@ -401,8 +411,9 @@ void Audition::swap_slots(int from, int to)
     store->names_changed(false);
     relabel(from);
     relabel(to);
+    // The patch being played moved with its slot: the bar follows it.
     if (bar != nullptr)
-        bar->set_preset_combo(first_index + to - bar->shown_bank_offset());
+        bar->slots_swapped(first_index + from, first_index + to);
     select_slot(first_index + to);
 }
 
@@ -424,7 +435,7 @@ void Audition::comboBoxChanged(juce::ComboBox* box)
     refresh_slots();
     select_slot(first_index);
     if (bar != nullptr)
-        bar->select_preset(first_index, true, false, false);
+        bar->select_preset(first_index, true, false, true);
 }
 
 bool Audition::keyPressed(const juce::KeyPress& key)

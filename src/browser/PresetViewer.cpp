@@ -272,8 +272,9 @@ void PresetViewer::drop_at(int source, int x, int y)
     store->names_changed(false);
     write_cell(source);
     write_cell(target);
+    // The current patch moved with its slot: the bar follows it.
     if (owner != nullptr)
-        owner->set_preset_combo(target - offset);
+        owner->slots_swapped(source, target);
     select_cell(target);
 }
 

@@ -213,10 +213,9 @@ void Presets_UI::set_presets(qvr_app::Preset_Interface::Listener* listener, qvr_
 
     preset_listener = listener;
     presets = store;
-    current_index = store->get_current_index();
-    if (options.tables)
-        current_index = juce::jlimit(-1, store->size() - 1, current_index);
-    current_bank = has_banks && presets_per_bank > 0 && current_index >= 0 ? current_index / presets_per_bank : 0;
+    // The store's current slot is the bar's: the bar keeps no copy of it.
+    const int current = current_slot();
+    current_bank = has_banks && presets_per_bank > 0 && current >= 0 ? current / presets_per_bank : 0;
     part = store->get_kind();
     store_part = 0;
     if (has_banks)
@@ -228,9 +227,9 @@ void Presets_UI::set_presets(qvr_app::Preset_Interface::Listener* listener, qvr_
     update_preset_names(true);
     if (store->size() == 0)
         return;
-    if (auto* p = preset_at(current_index))
+    if (auto* p = preset_at(current_slot()))
     {
-        patch_num_label.setText(juce::String(current_index + 1), juce::dontSendNotification);
+        patch_num_label.setText(juce::String(current_slot() + 1), juce::dontSendNotification);
         current_name = p->get_name();
     }
     if (dirty_filter.isNotEmpty())
@@ -391,6 +390,20 @@ juce::Component* Presets_UI::find_child(const juce::String& name) const
 
 // --- Links -------------------------------------------------------------------------------------
 
+int Presets_UI::current_slot() const
+{
+    if (presets == nullptr)
+        return -1;
+    const int index = presets->get_current_index();
+    return index >= 0 && index < presets->size() ? index : -1;
+}
+
+void Presets_UI::set_current_slot(int index)
+{
+    if (presets != nullptr)
+        presets->set_current_index(index);
+}
+
 qvr_midi::Preset* Presets_UI::preset_at(int index) const
 {
     if (presets == nullptr || index < 0 || index >= presets->size())
@@ -401,6 +414,18 @@ qvr_midi::Preset* Presets_UI::preset_at(int index) const
 bool Presets_UI::is_multi(const qvr_midi::Preset* p)
 {
     return p != nullptr && p->part_flag != 0;
+}
+
+void Presets_UI::refresh_edited_marks()
+{
+    if (options.tables)
+        return;
+    // The table's dirty state and every mark that shows it: the window's status bar, its section
+    // titles and Store's alert.
+    if (window_link != nullptr)
+        window_link->update_all(true, true);
+    else if (auto* t = table())
+        t->update_dirty_state(true, nullptr);
 }
 
 qvr_midi::Parameters* Presets_UI::table() const

@@ -146,6 +146,15 @@ public:
     void update_preset_names(bool numbered);
     /** Rewrites the entry of one preset (-1: the current one). */
     void update_preset_name(const juce::String& name, int index);
+    /** Another window changed presets of the store behind the bar (the audition window kept a
+        patch in a slot): the combos show the store's names again, the current slot still chosen. */
+    void show_store_names();
+    /** Another window renamed the preset in slot `index`: the combos show the new name, and when
+        it is the current slot, so do the bar's current name and the status bar. */
+    void slot_renamed(int index);
+    /** Another window swapped the presets of slots `a` and `b`: the current slot follows the
+        patch it held, so that the bar, the store and the status bar still name one patch. */
+    void slots_swapped(int a, int b);
     void inc_preset(bool bank);
     void dec_preset(bool bank);
     /** The caption of the "Reload" button (the window's long press on "All" shows "Reload All"). */
@@ -295,7 +304,8 @@ public:
 
     // State read by owners and tests --------------------------------------------------------------
     qvr_midi::Presets* get_presets() const noexcept { return presets; }
-    int get_current_index() const noexcept { return current_index; }
+    /** The current slot: the store's current index (-1: none, or no store). */
+    int get_current_index() const { return current_slot(); }
     int get_current_bank() const noexcept { return current_bank; }
     const juce::String& get_current_name() const noexcept { return current_name; }
     void set_current_name(const juce::String& name) { current_name = name; }
@@ -364,6 +374,11 @@ private:
     /** What a completed bank load applies: the current preset, with its values as stored ones. */
     void apply_after_bank_load(qvr_midi::Preset* p);
     void launch(std::unique_ptr<BulkPresetJob> job, const juce::String& title, BulkPresetJob::Completion done);
+    /** The current slot: the store's own current index, the one slot the bar, the store and
+        whatever applies "the current preset" share (-1: none). */
+    int current_slot() const;
+    /** Makes `index` the store's current slot (-1: none). */
+    void set_current_slot(int index);
     qvr_midi::Preset* preset_at(int index) const;
     /** Whether `p` stands for a part of a multi (its `part_flag` is set). */
     static bool is_multi(const qvr_midi::Preset* p);
@@ -380,6 +395,9 @@ private:
     void write_user_bank();
     /** Hands the host the program number of a patch the user chose. */
     void tell_program(int index);
+    /** After a store: the table recomputes its dirty state, and the window's marks (status
+        bar, section titles, Store's alert) show it. */
+    void refresh_edited_marks();
     qvr_midi::Parameters* table() const;
     qvr_app::AppState* state() const;
     juce::String synth_name() const;
@@ -405,7 +423,6 @@ private:
     bool expanded = false, wide = false, selecting = false;
     bool alert_shown = false, send_alert = false;
     int view_mode = 0;
-    int current_index = -1;
     int current_bank = 0;
     int pending_combo_index = -1;
     int part = -1, store_part = -1, multi_part = -1;

@@ -185,7 +185,7 @@ void Presets_UI::show_audition()
             const auto name = safe->options.audition_xml
                                   ? safe->presets->get_folder_name() + "-" + safe->presets->get_item_name()
                                   : juce::String();
-            safe->window_link->browse_for_presets(safe->presets, safe.getComponent(), safe->current_index,
+            safe->window_link->browse_for_presets(safe->presets, safe.getComponent(), safe->current_slot(),
                                                   safe->shown_bank_offset(), name);
             safe->update_preset_names(safe->numbered_names);
         });

@@ -24,8 +24,7 @@ void Presets_UI::buttonClicked(juce::Button* b)
         if (ctrl)
         {
             store_edit_buffer(current_name, -1, false);
-            if (auto* t = table(); t != nullptr && !options.tables)
-                t->update_dirty_state(true, nullptr);
+            refresh_edited_marks();
         }
         else
             store_popup_menu();
@@ -165,7 +164,7 @@ void Presets_UI::rename_from_combo()
 {
     // A name typed into the combo renames the current preset, in memory only (nothing is
     // stored to disk): its name, the name field of its image and its entry in the combo.
-    auto* p = preset_at(current_index);
+    auto* p = preset_at(current_slot());
     const auto name = legal_name(names_combo.getText(), max_name_length());
     if (p == nullptr || name.isEmpty())
     {
@@ -195,8 +194,7 @@ void Presets_UI::comboBoxChanged(juce::ComboBox* box)
             // The chosen slot is the target: nothing is loaded, so no discard check.
             const int base = has_banks ? current_bank * presets_per_bank : 0;
             store_current_to(base + entry, false);
-            if (auto* t = table(); t != nullptr && !options.tables)
-                t->update_dirty_state(true, nullptr);
+            refresh_edited_marks();
             return;
         }
         gate(

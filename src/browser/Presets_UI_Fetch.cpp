@@ -24,15 +24,15 @@ juce::String Presets_UI::request_label(bool all, int bank) const
 
 juce::String Presets_UI::current_slot_label() const
 {
-    if (presets == nullptr || current_index < 0 || current_index >= presets->size())
+    if (presets == nullptr || current_slot() < 0 || current_slot() >= presets->size())
         return "(no current " + (presets != nullptr ? presets->get_item_name() : juce::String("patch")).toLowerCase() + ")";
-    return presets->get_slot_label(current_index, {});
+    return presets->get_slot_label(current_slot(), {});
 }
 
 juce::PopupMenu Presets_UI::build_slot_and_bank_menu() const
 {
     juce::PopupMenu menu;
-    menu.addItem(1, current_slot_label(), current_index >= 0);
+    menu.addItem(1, current_slot_label(), current_slot() >= 0);
     menu.addSeparator();
     menu.addItem(2, "All");
     if (has_banks && presets != nullptr)
@@ -111,8 +111,9 @@ void Presets_UI::start_fetch(bool all, int bank)
     {
         if (options.tables)
         {
-            if (current_index >= 0)
-                midi->send_sysex_data(0, {0xF0, 0x7E, 0x00, 0x08, 0x00, (juce::uint8)(current_index + 1), 0xF7});
+            if (current_slot() >= 0)
+                midi->send_sysex_data(
+                    0, {0xF0, 0x7E, 0x00, 0x08, 0x00, (juce::uint8)(current_slot() + 1), 0xF7});
             return;
         }
         part = presets->get_kind();

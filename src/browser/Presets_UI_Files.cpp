@@ -314,7 +314,7 @@ void Presets_UI::load_bank_now(bool sysex, bool sysex_folder, int bank, bool bro
                                     if (safe == nullptr || loaded == 0)
                                         return;
                                     safe->update_preset_names(true);
-                                    safe->apply_after_bank_load(safe->preset_at(safe->current_index));
+                                    safe->apply_after_bank_load(safe->preset_at(safe->current_slot()));
                                     if (browse && safe->browser_refresh)
                                         safe->browser_refresh();
                                 });
@@ -370,7 +370,7 @@ qvr_midi::Preset* Presets_UI::prepared_edit_buffer(bool with_index)
             gui->store_gui_data(edit);
     edit->set_name(current_name, false);
     if (with_index)
-        edit->set_index(current_index);
+        edit->set_index(current_slot());
     return edit;
 }
 

@@ -74,8 +74,8 @@ void Presets_UI::confirm_init(bool all, int bank, std::vector<int> entries, std:
 void Presets_UI::notify_listener_changed()
 {
     if (preset_listener != nullptr)
-        preset_listener->preset_changed(part, current_index, current_name, false, false);
-    patch_num_label.setText(juce::String(current_index + 1), juce::dontSendNotification);
+        preset_listener->preset_changed(part, current_slot(), current_name, false, false);
+    patch_num_label.setText(juce::String(current_slot() + 1), juce::dontSendNotification);
 }
 
 void Presets_UI::run_init(bool all, int bank, const std::vector<int>& entries, std::function<void()> done, bool browse)
@@ -92,7 +92,7 @@ void Presets_UI::run_init(bool all, int bank, const std::vector<int>& entries, s
                 {
                     if (safe == nullptr)
                         return;
-                    safe->init_one(choice, safe->current_index);
+                    safe->init_one(choice, safe->current_slot());
                     safe->notify_listener_changed();
                     if (done)
                         done();
@@ -145,7 +145,7 @@ void Presets_UI::init_done(bool success, std::function<void()> done, bool browse
 void Presets_UI::init_one(int choice, int index)
 {
     if (index == -1)
-        index = current_index;
+        index = current_slot();
     auto* p = preset_at(index);
     if (p == nullptr)
         return;

@@ -32,11 +32,11 @@ bool Presets_UI::is_discard_prompt_open() noexcept
 void Presets_UI::select_preset(int index, bool send, bool value, bool show)
 {
     if (index == -1)
-        index = current_index;
+        index = current_slot();
     auto* p = preset_at(index);
     if (p == nullptr)
         return; // no current preset, or an index outside the store
-    current_index = index;
+    set_current_slot(index);
     selecting = true;
     if (window_link != nullptr)
         for (auto* section : window_link->sections)
@@ -121,7 +121,7 @@ void Presets_UI::finish_selection(bool show)
 void Presets_UI::set_selected_preset(int index, bool send, bool refresh)
 {
     if (index == -1)
-        index = current_index;
+        index = current_slot();
     if (presets == nullptr || index < 0 || index >= presets->size())
         return;
     juce::Component::SafePointer<Presets_UI> safe(this);
@@ -159,7 +159,7 @@ void Presets_UI::select_combos(int index, bool)
 void Presets_UI::show_preset_index(int index)
 {
     if (index == -1)
-        index = current_index;
+        index = current_slot();
     if (index < 0)
         return;
     if (has_banks && presets_per_bank > 0)
@@ -194,12 +194,13 @@ void Presets_UI::update_preset_names(bool numbered)
                                : 0;
     const int first = has_banks ? presets_per_bank * bank : 0;
     const int n = juce::jlimit(0, has_banks ? presets_per_bank : count, count - first);
+    const int current = current_slot();
     juce::StringArray entries;
     for (int i = 0; i < n; ++i)
     {
         auto* p = presets->get_preset(first + i);
         const auto name = p != nullptr ? p->get_name() : juce::String();
-        if (first + i == current_index)
+        if (first + i == current)
             current_name = name;
         entries.add(numbered ? presets->get_slot_label(first + i, {}) : name);
     }
@@ -222,8 +223,8 @@ void Presets_UI::update_preset_names(bool numbered)
         names_combo.set_popup(window_link, cols, rows, entries, grid);
     else
         names_combo.set_items(cols, rows, entries, grid);
-    if (current_index >= 0 && current_index >= first && current_index < first + n)
-        names_combo.setSelectedItemIndex(current_index - first, juce::dontSendNotification);
+    if (current >= 0 && current >= first && current < first + n)
+        names_combo.setSelectedItemIndex(current - first, juce::dontSendNotification);
     else
         names_combo.setSelectedItemIndex(-1, juce::dontSendNotification);
 }
@@ -231,8 +232,8 @@ void Presets_UI::update_preset_names(bool numbered)
 void Presets_UI::update_preset_name(const juce::String& name, int index)
 {
     if (index == -1)
-        index = current_index;
-    if (names_combo.getSelectedItemIndex() >= 0 && index == current_index && presets != nullptr)
+        index = current_slot();
+    if (names_combo.getSelectedItemIndex() >= 0 && index == current_slot() && presets != nullptr)
     {
         const auto text = numbered_names ? presets->get_slot_label(index, name) : name;
         const int entry = names_combo.getSelectedItemIndex();
@@ -242,6 +243,38 @@ void Presets_UI::update_preset_name(const juce::String& name, int index)
     if (presets != nullptr)
         presets->names_changed(false);
     update_preset_names(numbered_names);
+}
+
+void Presets_UI::show_store_names()
+{
+    update_preset_names(numbered_names);
+    show_preset_index(-1);
+    const int current = current_slot();
+    patch_num_label.setText(juce::String(current + 1), juce::dontSendNotification);
+    upload_preset_combo.setSelectedItemIndex(names_combo.getSelectedItemIndex(), juce::dontSendNotification);
+    if (has_banks)
+        upload_bank_combo.setSelectedItemIndex(banks_combo.getSelectedItemIndex(),
+                                               juce::dontSendNotification);
+}
+
+void Presets_UI::slot_renamed(int index)
+{
+    show_store_names();
+    if (index != current_slot() || preset_listener == nullptr)
+        return;
+    // As the Store menu's "Rename": the status bar names the patch, which stays as edited as it was.
+    auto* t = table();
+    preset_listener->preset_changed(part, index, current_name, false, t != nullptr && t->is_edited());
+}
+
+void Presets_UI::slots_swapped(int a, int b)
+{
+    const int current = current_slot();
+    if (current == a)
+        set_current_slot(b);
+    else if (current == b)
+        set_current_slot(a);
+    show_store_names();
 }
 
 void Presets_UI::gate(const std::function<void(bool)>& reaction, bool)
@@ -259,16 +292,16 @@ void Presets_UI::preset_chosen(bool ok, int entry)
     const int base = has_banks ? current_bank * presets_per_bank : 0;
     if (!ok)
     {
-        names_combo.setSelectedItemIndex(current_index - base, juce::dontSendNotification);
+        names_combo.setSelectedItemIndex(current_slot() - base, juce::dontSendNotification);
         return;
     }
     if (entry < 0)
         return;
     const int chosen = base + entry;
-    if (chosen == current_index)
+    if (chosen == current_slot())
         return;
     names_combo.setSelectedItemIndex(entry, juce::dontSendNotification);
-    current_index = chosen;
+    set_current_slot(chosen);
     tell_program(chosen);
     select_preset(-1, true, false, false);
 }
@@ -283,11 +316,11 @@ void Presets_UI::bank_chosen(bool ok, int bank)
     if (bank < 0)
         return;
     const int chosen = juce::jmax(0, names_combo.getSelectedItemIndex()) + bank * presets_per_bank;
-    if (chosen == current_index || presets == nullptr || chosen >= presets->size())
+    if (chosen == current_slot() || presets == nullptr || chosen >= presets->size())
         return;
-    const int old = current_index;
+    const int old = current_slot();
     banks_combo.setSelectedItemIndex(bank, juce::dontSendNotification);
-    current_index = chosen;
+    set_current_slot(chosen);
     current_bank = bank;
     tell_program(chosen);
     update_preset_names(true);
@@ -331,9 +364,9 @@ void Presets_UI::step_preset(bool bank, bool forward)
                 target = b * bar.presets_per_bank + juce::jmax(0, bar.names_combo.getSelectedItemIndex());
             }
             else if (forward)
-                target = bar.current_index < 0 ? 0 : (bar.current_index + 1) % count;
+                target = bar.current_slot() < 0 ? 0 : (bar.current_slot() + 1) % count;
             else
-                target = bar.current_index <= 0 ? count - 1 : bar.current_index - 1;
+                target = bar.current_slot() <= 0 ? count - 1 : bar.current_slot() - 1;
             // One selection: the combos follow without their reactions, the preset is applied
             // and sent once.
             bar.select_combos(target, false);
@@ -378,14 +411,16 @@ void Presets_UI::can_change_preset(Continuation continuation)
         [continuation, application](int button)
         {
             discard_prompt_open = false;
-            // Buttons from the left: "Ok" (1), "Cancel" (2), "Don't show this again" (0).
-            if (button == 2)
+            // "Ok" (0) and "Don't show this again" (2) go on; "Cancel", Escape and closing the
+            // prompt change nothing.
+            const bool dont_ask_again = button == 2;
+            if (dont_ask_again)
                 if (auto* s = application != nullptr ? application->get_app_state() : nullptr)
                 {
                     s->set_property("ignore_discard_changes", true);
                     s->save(true);
                 }
-            continuation(button == 0 || button == 2);
+            continuation(button == 0 || dont_ask_again);
         });
 }
 
@@ -393,7 +428,7 @@ void Presets_UI::store_edit_buffer(const juce::String& given, int index, bool to
 {
     to_user_store = to_user_store && !options.tables;
     if (index == -1)
-        index = current_index;
+        index = current_slot();
     auto* target_store = to_user_store ? get_user_store() : presets;
     if (target_store == nullptr || index < 0 || index >= target_store->size())
         return;
@@ -424,7 +459,13 @@ void Presets_UI::store_edit_buffer(const juce::String& given, int index, bool to
     }
     else
     {
-        p->capture_values(store_part, false, true);
+        // Into the bar's store the patch becomes the slot's entry, the reference of the edited
+        // marks. A copy for the user bank leaves the current slot's entry the reference, so that
+        // an edit not stored there still shows as one.
+        if (to_user_store)
+            p->capture_live_values(store_part);
+        else
+            p->capture_values(store_part, false, true);
         p->set_name(name, true);
         if (app != nullptr)
             if (auto* gui = app->get_main_gui())

@@ -76,8 +76,10 @@ juce::String Presets_UI::offered_name() const
 juce::PopupMenu Presets_UI::build_store_menu(const juce::String& offered)
 {
     juce::PopupMenu menu;
-    const bool has_current = presets != nullptr && current_index >= 0 && current_index < presets->size();
-    menu.addItem(1, "Store: " + (has_current ? presets->get_slot_label(current_index, offered) : current_slot_label()),
+    const int current = current_slot();
+    const bool has_current = current >= 0;
+    menu.addItem(1,
+                 "Store: " + (has_current ? presets->get_slot_label(current, offered) : current_slot_label()),
                  has_current);
     menu.addSeparator();
     menu.addItem(3, "Rename", has_current);
@@ -127,25 +129,24 @@ void Presets_UI::store_menu_result(int id, const juce::String& offered)
                         {
                             if (safe == nullptr || safe->presets == nullptr)
                                 return;
-                            auto* p = safe->preset_at(safe->current_index);
+                            auto* p = safe->preset_at(safe->current_slot());
                             if (p == nullptr || name.isEmpty())
                                 return;
                             p->set_name(name, true);
                             safe->current_name = name;
-                            safe->update_preset_name(name, safe->current_index);
-                            safe->save_slot(safe->current_index);
+                            safe->update_preset_name(name, safe->current_slot());
+                            safe->save_slot(safe->current_slot());
                             // The window's name field shows the new name; the edit buffer's
                             // own state (edited or not) stays what it was.
                             if (safe->preset_listener != nullptr)
                             {
                                 auto* t = safe->table();
-                                safe->preset_listener->preset_changed(safe->part, safe->current_index, name, false,
-                                                                      t != nullptr && t->is_edited());
+                                safe->preset_listener->preset_changed(safe->part, safe->current_slot(), name,
+                                                                      false, t != nullptr && t->is_edited());
                             }
                         });
     }
-    if (auto* t = table(); t != nullptr && !options.tables)
-        t->update_dirty_state(true, nullptr);
+    refresh_edited_marks();
 }
 
 void Presets_UI::store_popup_menu()
@@ -195,27 +196,27 @@ void Presets_UI::store_preset(int index, bool to_user_store)
                 return; // the bar's current preset and its name stay
             if (index != -1)
             {
-                bar.current_index = index;
+                bar.set_current_slot(index);
                 bar.current_name = name;
                 bar.show_preset_index(index);
             }
             if (bar.preset_listener != nullptr)
-                bar.preset_listener->preset_changed(bar.part, bar.current_index, bar.current_name, false, false);
-            if (auto* t = bar.table(); t != nullptr && !bar.options.tables)
-                t->update_dirty_state(true, nullptr);
+                bar.preset_listener->preset_changed(bar.part, bar.current_slot(), bar.current_name, false,
+                                                    false);
+            bar.refresh_edited_marks();
         });
 }
 
 void Presets_UI::store_current_to(int index, bool to_user_store)
 {
-    auto* current = preset_at(current_index);
+    auto* current = preset_at(current_slot());
     if (current == nullptr || preset_at(index) == nullptr)
     {
         leave_store_to_mode(); // nothing to store: the combos show the current preset again
         return;
     }
     store_edit_buffer(current->get_name(), index, to_user_store);
-    current_index = index;
+    set_current_slot(index);
     update_preset_names(numbered_names);
     store_to_button->setToggleState(false, juce::dontSendNotification);
 }
@@ -229,9 +230,10 @@ void Presets_UI::leave_store_to_mode()
 {
     store_to_button->setToggleState(false, juce::dontSendNotification);
     // A bank shown for choosing a target gives way to the current preset's bank again.
-    if (has_banks && presets_per_bank > 0 && current_index >= 0 && current_bank != current_index / presets_per_bank)
+    const int current = current_slot();
+    if (has_banks && presets_per_bank > 0 && current >= 0 && current_bank != current / presets_per_bank)
     {
-        current_bank = current_index / presets_per_bank;
+        current_bank = current / presets_per_bank;
         banks_combo.setSelectedItemIndex(current_bank, juce::dontSendNotification);
         update_preset_names(numbered_names);
     }

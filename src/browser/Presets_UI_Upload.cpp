@@ -14,7 +14,7 @@ juce::PopupMenu Presets_UI::build_upload_menu()
 {
     juce::PopupMenu menu;
     const auto label = current_slot_label();
-    menu.addItem(1, label, current_index >= 0);
+    menu.addItem(1, label, current_slot() >= 0);
     menu.addSeparator();
     juce::PopupMenu slots;
     if (presets != nullptr)
@@ -89,10 +89,10 @@ void Presets_UI::upload_menu_choice(const Upload_Request& r)
         return;
     }
     int slot = r.slot, target = r.target_bank;
-    if (slot == -1 && current_index >= 0)
+    if (slot == -1 && current_slot() >= 0)
     {
-        slot = has_banks ? current_index % presets_per_bank : current_index;
-        target = has_banks ? current_index / presets_per_bank : -1;
+        slot = has_banks ? current_slot() % presets_per_bank : current_slot();
+        target = has_banks ? current_slot() / presets_per_bank : -1;
     }
     upload_patch(false, slot, -1, target, {});
 }
@@ -224,8 +224,8 @@ void Presets_UI::upload_edit_buffer(int slot, int target_bank, bool burn)
         return;
     if (options.tables)
     {
-        if (current_index >= 0)
-            midi->get_tuning_dumps().send_tuning_table(current_index, slot, true);
+        if (current_slot() >= 0)
+            midi->get_tuning_dumps().send_tuning_table(current_slot(), slot, true);
         return;
     }
     juce::ignoreUnused(burn); // this synthesizer stores every upload; there is no separate burn
@@ -233,7 +233,7 @@ void Presets_UI::upload_edit_buffer(int slot, int target_bank, bool burn)
     if (edit == nullptr)
         return;
     edit->capture_live_values(store_part);
-    if (auto* current = preset_at(current_index))
+    if (auto* current = preset_at(current_slot()))
         qvr_midi::copy_preset_list(*edit, *current);
     if (app != nullptr)
         if (auto* gui = app->get_main_gui())
@@ -256,9 +256,8 @@ void Presets_UI::upload_edit_buffer(int slot, int target_bank, bool burn)
             qvr_midi::copy_preset_list(*stored, *edit);
             stored->set_name(legal_name(current_name, max_name_length()), true);
             save_slot(index);
-            if (index == current_index)
-                if (auto* t = table())
-                    t->update_dirty_state(true, nullptr);
+            if (index == current_slot())
+                refresh_edited_marks();
             update_preset_names(numbered_names);
         }
 }

@@ -48,8 +48,14 @@ void open_prompt(const juce::String& title, const juce::String& message, const j
 {
     auto* window = new Prompt_Window(title, message, juce::MessageBoxIconType::NoIcon);
     window->addTextEditor(field, initial);
-    if (auto* editor = window->getTextEditor(field); editor != nullptr && setup)
-        setup(*editor);
+    if (auto* editor = window->getTextEditor(field))
+    {
+        // The field, not the first button, takes the keyboard when the prompt opens; its text
+        // is selected then, so that what the user types replaces it.
+        editor->setExplicitFocusOrder(1);
+        if (setup)
+            setup(*editor);
+    }
     window->addButton(ok_text, 1, juce::KeyPress(juce::KeyPress::returnKey));
     window->addButton(cancel_text, 0, juce::KeyPress(juce::KeyPress::escapeKey));
     if (extra_text.isNotEmpty())
@@ -134,31 +140,34 @@ void JuceDialogs::ask_ok_cancel(juce::MessageBoxIconType icon, const juce::Strin
 }
 
 void Dialogs::ask_choice(juce::MessageBoxIconType, const juce::String&, const juce::String&,
-                         const juce::StringArray& buttons, std::function<void(int button)> on_answer)
+                         const juce::StringArray&, std::function<void(int button)> on_answer)
 {
-    const int last = juce::jmax(0, buttons.size() - 1);
     juce::MessageManager::callAsync(
-        [last, on_answer = std::move(on_answer)]
+        [on_answer = std::move(on_answer)]
         {
             if (on_answer)
-                on_answer(last);
+                on_answer(closed);
         });
 }
 
 void JuceDialogs::ask_choice(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
                              const juce::StringArray& buttons, std::function<void(int button)> on_answer)
 {
-    auto options = juce::MessageBoxOptions().withIconType(icon).withTitle(title).withMessage(message);
-    for (const auto& text : buttons)
-        options = options.withButton(text);
-    const int count = buttons.size();
-    // The alert window returns 1, 2, ... for the buttons from the left and 0 for the last one.
-    juce::AlertWindow::showAsync(options,
-                                 [count, on_answer = std::move(on_answer)](int result)
-                                 {
-                                     if (on_answer)
-                                         on_answer(result == 0 ? count - 1 : result - 1);
-                                 });
+    // JUCE's own question box gives Escape, and closing the window, the result of its last
+    // button, and shows at most three buttons: this window numbers every button from 1 and keeps
+    // 0 for Escape and closing, which no button shares.
+    auto* window = new juce::AlertWindow(title, message, icon);
+    for (int i = 0; i < buttons.size(); ++i)
+        window->addButton(buttons[i], i + 1);
+    window->setEscapeKeyCancels(true);
+    window->enterModalState(true,
+                            juce::ModalCallbackFunction::create(
+                                [on_answer = std::move(on_answer)](int result)
+                                {
+                                    if (on_answer)
+                                        on_answer(result > 0 ? result - 1 : closed);
+                                }),
+                            true);
 }
 
 void JuceDialogs::run_with_progress(std::unique_ptr<ProgressTask> task)

@@ -106,8 +106,13 @@ public:
                                      const juce::String& ok_text, const juce::String& cancel_text,
                                      const juce::String& extra_text,
                                      std::function<void(int result, juce::String text)> on_answer);
-    /** A question with two or three buttons (`buttons`, in order from the left); `on_answer` gets
-        the index of the button chosen. Without an override the last button counts as chosen. */
+    /** What a question's answer is when the user left it without choosing a button: Escape, or
+        closing its window. A caller acts on the buttons it offers, so this changes nothing. */
+    static constexpr int closed = -1;
+    /** A question with two or more buttons (`buttons`, in order from the left); `on_answer` gets
+        the index of the button chosen, or `closed` (Escape, or the window closed). No button
+        answers to Escape or Return: a button is chosen only by clicking it. Without an override
+        the question counts as closed. */
     virtual void ask_choice(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
                             const juce::StringArray& buttons, std::function<void(int button)> on_answer);
 

@@ -55,8 +55,9 @@ public:
         user cancels). Once the queue is empty, such choosers are cancelled. */
     void queue_files(const juce::Array<juce::File>& chosen);
 
-    /** Queues the button index for the next choice question not yet answered; once the queue is
-        empty, the first button is chosen. */
+    /** Queues the button index for the next choice question not yet answered (Dialogs::closed:
+        the user pressed Escape or closed it); once the queue is empty, the first button is
+        chosen. */
     void queue_choice(int button);
 
     /** The answer once the queue is empty. */

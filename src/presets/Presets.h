@@ -106,6 +106,8 @@ public:
     const juce::String& get_list_name() const override { return list_name; }
     juce::StringArray get_names(int bank, bool labelled) override;
     int get_current_index() const override { return current_index.load(); }
+    /** Makes `index` the current slot (-1: none) without touching its preset. */
+    void set_current_index(int index) { current_index = index; }
 
     /** Whether the store handles a preset element itself during load_xml (none does). */
     virtual bool handles_element(const juce::XmlElement&) { return false; }

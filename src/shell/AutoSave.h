@@ -87,7 +87,9 @@ public:
     bool save_edit_buffer_on_close();
 
     /** Reads "preset_auto_save.xml" into the patch store's edit buffer (working preset 0) and the
-        parameter table, without sending anything. Answers whether it did. */
+        parameter table, without sending anything; the slot it was an edit of is the store's
+        current one again and, when it was edited, that slot's stored entry the reference of the
+        edited marks. Answers whether it did. */
     bool restore_edit_buffer();
 
     /** Starts or stops the timer that saves the edit buffer. */
@@ -134,6 +136,16 @@ private:
         preset it is built in is made on first use (by the edition); without `may_create` an
         empty text is answered until then. */
     juce::String edit_buffer_text(bool may_create = true);
+    /** The attribute of an edit buffer file's patch that says whether it was edited. */
+    static constexpr const char* edited_attribute = "edited";
+    /** What an edit buffer file says of its patch: the store slot it is an edit of (-1: none
+        named) and whether it differed from that slot's entry. */
+    struct Saved_Edit
+    {
+        int slot = -1;
+        bool edited = false;
+    };
+    static Saved_Edit saved_state(const juce::MemoryBlock& bytes);
     /** Makes the scratch preset the edit buffer's text is written from, when it is missing or
         belongs to another MIDI processor; false when none can be made. */
     bool make_scratch();

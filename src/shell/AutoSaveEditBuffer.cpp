@@ -20,11 +20,18 @@ juce::String AutoSave::edit_buffer_text(bool may_create)
     if (scratch == nullptr || scratch->get_midi_processor() != mp)
         if (!may_create || !make_scratch())
             return {};
-    // A copy of the live values: the edited marks and the dirty state stay as they are.
+    // A copy of the live values: the edited marks and the dirty state stay as they are. It carries
+    // the store's current slot, the patch it is an edit of, and whether it differs from it.
     if (scratch->capture_live_values(0) < 0)
         return {};
+    scratch->set_index(store->get_current_index());
     const auto document = qvr_midi::FileIO::single_document(*scratch);
-    return document != nullptr ? qvr_midi::FileIO::document_text(*document) : juce::String();
+    if (document == nullptr)
+        return {};
+    if (auto* patch = document->getChildByName("Patch"))
+        patch->setAttribute(edited_attribute,
+                            app.get_parameters()->update_dirty_state(false, nullptr) ? 1 : 0);
+    return qvr_midi::FileIO::document_text(*document);
 }
 
 bool AutoSave::make_scratch()
@@ -67,6 +74,16 @@ bool AutoSave::save_edit_buffer(bool force)
     return true;
 }
 
+AutoSave::Saved_Edit AutoSave::saved_state(const juce::MemoryBlock& bytes)
+{
+    const auto root =
+        juce::parseXML(juce::String::createStringFromData(bytes.getData(), (int)bytes.getSize()));
+    auto* patch = root != nullptr ? root->getChildByName("Patch") : nullptr;
+    if (patch == nullptr)
+        return {};
+    return {patch->getIntAttribute("index", -1), patch->getIntAttribute(edited_attribute, 0) != 0};
+}
+
 bool AutoSave::restore_edit_buffer()
 {
     auto* store = app.get_presets();
@@ -95,16 +112,33 @@ bool AutoSave::restore_edit_buffer()
     }
     edit_buffer->copy_from(*loaded, false);
 
-    // The restored values are the patch the session starts from: they become the reference of
-    // the edited marks, as after any load, so that the patch starts unedited and a later look at
-    // the dirty state (a view shown, a part selected) finds it so. A plug-in's host parameters
-    // take them too: an editor that attaches again reads the patch back from them.
+    // The restored values are the patch the session starts from, and the slot that was current
+    // (kept in the file) is current again. An edited patch is an edit of that slot's stored
+    // entry: the entry is the reference of the edited marks, as for any edit, so that an edit
+    // left unstored shows as edited and is asked about before it is dropped. A plug-in's host
+    // parameters take the values too: an editor that attaches again reads the patch back from them.
     qvr_midi::Preset::LoadOptions options;
     options.part = 0;
     options.update_now = true;
     options.include_unpatched = true;
     options.reset_preset_val = true;
     edit_buffer->load_gui(options);
+    const auto saved = saved_state(bytes);
+    if (saved.slot >= 0 && saved.slot < store->size())
+        store->set_current_index(saved.slot);
+    // A patch left unedited is its own reference: it starts clean, whatever it came from (the
+    // synthesizer's own patch, a file).
+    auto* entry = saved.edited ? store->get_preset(store->get_current_index(), false, true, false) : nullptr;
+    if (entry != nullptr)
+    {
+        qvr_midi::Preset::LoadOptions reference;
+        reference.part = 0;
+        reference.update_now = true;
+        reference.reset_preset_val = true;
+        entry->load_gui(reference);
+        options.reset_preset_val = false;
+        edit_buffer->load_gui(options);
+    }
     app.restored_patch = true;
     if (auto* table = app.get_parameters())
     {

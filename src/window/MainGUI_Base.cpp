@@ -637,6 +637,9 @@ void MainGUI_Base::start_up()
     // may equal what the table held): every control shows its value now.
     if (auto* table = app != nullptr ? app->get_parameters() : nullptr)
         table->refresh_controls(false);
+    // A patch restored from the last session shows whether it differs from its slot's entry.
+    if (app != nullptr && app->has_restored_patch())
+        update_all(true, true);
 
     // The learned controls show their marks; the control wiring waits a second.
     refresh_mapping_displays();

@@ -584,6 +584,9 @@ void MainGUI_Base::update_all(bool a, bool b)
     auto* table = app != nullptr ? app->get_parameters() : nullptr;
     if (table != nullptr)
         table->update_dirty_state(b, nullptr);
+    // The window's own indicator follows too: left on after a store, it kept the next edit of a
+    // combo from showing.
+    refresh_dirty_state(b);
     if (synth_pages.size() > 1 && table != nullptr)
     {
         for (int i = 0; i < synth_pages.size(); ++i)

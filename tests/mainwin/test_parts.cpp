@@ -150,10 +150,7 @@ TEST(PartEditing, InitialisingAPartAsksFirstThenResetsAndSendsOnlyThatPart)
     };
     for (const auto& c : {Case{3, false}, Case{-1, false}, Case{1, true}})
     {
-        if (c.button >= 0)
-            f.dialogs.queue_choice(c.button);
-        else
-            f.dialogs.queue_choice(3); // a dismissed box answers its last button
+        f.dialogs.queue_choice(c.button >= 0 ? c.button : qvr_platform::Dialogs::closed);
         const auto shown = f.dialogs.count();
         f.rig.sim->clear_received();
         bar.init_patch(false, -1, {}, {});

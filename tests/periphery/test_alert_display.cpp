@@ -262,3 +262,63 @@ TEST(AlertDisplay, ANamePromptsFieldTakesOnlyAsManyPrintableCharactersAsTheNameH
     EXPECT_EQ(answer, "BrssLead with a ");
     ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() == nullptr; }));
 }
+
+TEST(AlertDisplay, AQuestionShowsEveryButtonAndEscapeOrClosingItChoosesNone)
+{
+    // The discard prompts ask with three buttons, the Zurezu's part initialisation with four.
+    for (const juce::StringArray buttons : {juce::StringArray{"Ok", "Cancel", "Don't show this again"},
+                                            juce::StringArray{"Part A", "Part B", "All", "Cancel"}})
+    {
+        SCOPED_TRACE(buttons.joinIntoString("|").toStdString());
+        // Escape, closing the window, then each button in turn.
+        for (int how = -2; how < buttons.size(); ++how)
+        {
+            int answer = -100;
+            qvr_platform::dialogs().ask_choice(juce::MessageBoxIconType::WarningIcon, "Question", "Which?",
+                                               buttons, [&](int button) { answer = button; });
+            ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() != nullptr; }));
+            auto* box = tq_test::modal_alert();
+            ASSERT_TRUE(tq_test::pump_messages_until([&] { return box->isShowing(); }));
+            EXPECT_EQ(box->getNumButtons(), buttons.size());
+            for (const auto& text : buttons)
+                EXPECT_NE(button_named(*box, text), nullptr) << text;
+            ASSERT_NE(box->getPeer(), nullptr);
+            if (how == -2)
+                box->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+            else if (how == -1)
+                box->getPeer()->handleUserClosingWindow(); // what the window manager's close asks
+            else
+            {
+                auto* chosen = button_named(*box, buttons[how]);
+                ASSERT_NE(chosen, nullptr) << buttons[how];
+                chosen->triggerClick();
+            }
+            ASSERT_TRUE(tq_test::pump_messages_until([&] { return answer != -100; }));
+            EXPECT_EQ(answer, how >= 0 ? how : qvr_platform::Dialogs::closed) << how;
+            ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() == nullptr; }));
+        }
+    }
+}
+
+TEST(AlertDisplay, ANamePromptTakesTheKeysTheUserTypesInPlaceOfTheOfferedName)
+{
+    int result = -1;
+    juce::String answer;
+    qvr_platform::dialogs().ask_name("Store Patch A005", "Please enter name", "Patchname", "Init P6", 16,
+                                     "Ok", "Cancel",
+                                     [&](int r, juce::String text)
+                                     {
+                                         result = r;
+                                         answer = text;
+                                     });
+    ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() != nullptr; }));
+    auto* box = tq_test::modal_alert();
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return box->isShowing(); }));
+    tq_test::pump_messages(100);
+    for (auto c : juce::String("Night Bells"))
+        box->getPeer()->handleKeyPress(juce::KeyPress((int)c, {}, c));
+    box->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return result != -1; }));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(answer, "Night Bells");
+}

@@ -1,5 +1,6 @@
 // A second start and the views of the main window. The edit buffer the first session left comes
-// back as an unedited patch and stays so when an editor attaches again; every view button,
+// back with the edited state it had, marked where it differs from its slot's stored entry, and
+// stays so when an editor attaches again; every view button,
 // clicked before and after the synthesizer is connected, leaves the parameter values, their
 // edited marks, the window's and the presets bar's dirty state and the synthesizer alone, and so
 // does the user's page showing a cell narrower than its parameter. The window is built as the
@@ -14,6 +15,7 @@
 #include "params/Parameter.h"
 #include "params/Parameters.h"
 #include "plugin/PageComposition.h"
+#include "presets/Presets.h"
 #include "shell/AudioApp_Base.h"
 #include "shell/AutoSave.h"
 #include "window/PageRegistry.h"
@@ -159,12 +161,15 @@ struct First_Session
             if (const int v = p->get_current_value();
                 p->bulk_a && v != p->get_default_midi_val() && v >= p->min && v <= p->max)
                 left.emplace_back(p->path, v);
+        edited = rig.app->get_parameters()->is_edited();
         rig.close_and_keep_data(folder);
     }
     ~First_Session() { folder.deleteRecursively(); }
 
     const juce::File folder = tq_test::unique_temp_folder("tq_first_session_");
     std::vector<std::pair<juce::String, int>> left;
+    /** Whether the patch left differed from the current slot's stored entry. */
+    bool edited = false;
 };
 
 /** Lets a second start come up: the window has started, wired its sections (the countdown the
@@ -195,15 +200,20 @@ TEST(ViewDoors, ShowingAViewChangesNeitherThePatchNorItsEditedStateAndSendsNothi
     walk_through_the_doors(rig, "with the synthesizer connected");
 }
 
-TEST(ViewDoors, TheRestoredEditBufferStartsUneditedAndAnEditorAttachingAgainKeepsIt)
+TEST(ViewDoors, TheRestoredEditBufferKeepsItsEditedStateAndAnEditorAttachingAgainKeepsIt)
 {
     tq_window::Product_Pages pages;
     First_Session first;
     ASSERT_GT(first.left.size(), 20u) << "the synthesizer's patch moved parameters away from their defaults";
+    ASSERT_TRUE(first.edited) << "the synthesizer's patch differs from the current slot's entry";
     Window_Rig rig(false, {}, first.folder);
     start_again(rig);
     auto& w = rig.base_window();
     auto& table = *rig.app->get_parameters();
+    auto* store = rig.app->get_presets();
+    ASSERT_NE(store, nullptr);
+    auto* entry = store->get_preset(store->get_current_index());
+    ASSERT_NE(entry, nullptr);
     // The rig's window has attached once the way an editor attaches again; a further editor
     // attaches the same way.
     for (int attached : {1, 2})
@@ -214,17 +224,26 @@ TEST(ViewDoors, TheRestoredEditBufferStartsUneditedAndAnEditorAttachingAgainKeep
             ASSERT_TRUE(rig.settle_until(tq_window::message_marker()));
             let_run(rig);
         }
-        juce::StringArray changed, marked;
+        juce::StringArray changed, marked_equal;
         for (const auto& [path, value] : first.left)
             if (const int now = table.find(path)->get_current_value(); now != value)
                 changed.add(path + " " + juce::String(value) + " -> " + juce::String(now));
+        // A mark says that the value differs from the slot's stored entry.
+        int marked = 0;
         for (auto* p : table.get_parameter_list())
             if (p->is_dirty())
-                marked.add(p->path);
+            {
+                ++marked;
+                if (entry->loads_parameter(*p, {}) && entry->value_to_load(*p) == p->get_current_value())
+                    marked_equal.add(p->path);
+            }
         const auto state = Patch_State::of(rig);
         EXPECT_EQ(changed.joinIntoString("; "), "") << "attached " << attached;
-        EXPECT_EQ(marked.joinIntoString(" "), "") << "attached " << attached;
-        EXPECT_FALSE(state.edited || state.indicator || state.store_alert) << "attached " << attached;
+        EXPECT_GT(marked, 0) << "attached " << attached;
+        EXPECT_EQ(marked_equal.joinIntoString(" "), "") << "attached " << attached;
+        EXPECT_TRUE(state.edited) << "attached " << attached;
+        EXPECT_TRUE(state.indicator) << "attached " << attached;
+        EXPECT_TRUE(state.store_alert) << "attached " << attached;
     }
 }
 

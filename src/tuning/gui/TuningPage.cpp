@@ -231,7 +231,9 @@ bool Tuning::can_change_table(std::function<void(bool)> continuation)
             {"Ok", "Cancel", "Don't show this again"},
             [safe, continuation = std::move(continuation)](int button)
             {
-                if (safe == nullptr || button == 1)
+                // Only "Ok" (0) and "Don't show this again" (2) go on: "Cancel", Escape and
+                // closing the prompt keep the edited table.
+                if (safe == nullptr || (button != 0 && button != 2))
                     return;
                 clear_live_modified(safe->engine);
                 if (button == 2)

@@ -1,0 +1,777 @@
+// Journeys of a user's patch through the standalone window as the product composes it: prompts
+// answered as a user answers them (a click, Escape, closing the window), patches picked, edited,
+// stored, saved and loaded through the presets bar and the audition window. After each step the
+// test reads what the user sees: the preset combo, the status bar's name and its edited mark, the
+// Store menu's text, the files written.
+#include "ProductWindow.h"
+
+#include "browser/Audition.h"
+#include "core/PropertyStore.h"
+#include "pages/UIComponent_Section.h"
+#include "params/Parameter.h"
+#include "params/Parameters.h"
+#include "platform/Dialogs.h"
+#include "platform/Folders.h"
+#include "window/MainGUI_Base.h"
+#include "window/StatusBar.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using tq_product::Product_Window;
+
+namespace tq_product
+{
+/** Presses the display's pointer on `from`, moves it onto `to` in `steps` and lets go (XTest);
+    false without a pointer to drive. */
+bool drag_on_display(juce::Component& from, juce::Component& to, int steps);
+} // namespace tq_product
+
+namespace
+{
+#define NEEDS_DISPLAY()                                                                                      \
+    if (std::getenv("DISPLAY") == nullptr)                                                                   \
+    GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb with a window manager)"
+
+/** The product's own prompts and alerts (JUCE's windows, answered with real clicks and keys);
+    only the file choosers hand back the files the test names, as a user picks them. */
+class Chosen_Files : public qvr_platform::JuceDialogs
+{
+public:
+    /** The next chooser (load or save) hands back `file`. */
+    void queue(const juce::File& file) { files.push_back(file); }
+    /** The number of choosers that asked and found no file queued. */
+    int unanswered = 0;
+
+    void choose_file_to_save(const juce::String&, const juce::File&, const juce::String&,
+                             FileChosen on_chosen) override
+    {
+        answer(std::move(on_chosen));
+    }
+    void choose_file_to_load(const juce::String&, const juce::File&, const juce::String&,
+                             FileChosen on_chosen) override
+    {
+        answer(std::move(on_chosen));
+    }
+
+private:
+    void answer(FileChosen on_chosen)
+    {
+        juce::File file;
+        if (files.empty())
+            ++unanswered;
+        else
+        {
+            file = files.front();
+            files.pop_front();
+        }
+        juce::MessageManager::callAsync([file, on_chosen = std::move(on_chosen)] { on_chosen(file); });
+    }
+    std::deque<juce::File> files;
+};
+
+/** A user of the standalone program: the window and what the user reads and does in it. */
+struct User
+{
+    Product_Window product;
+
+    User() { dismiss_help(); }
+
+    void dismiss_help()
+    {
+        if (auto* help = bar_button("Help"); help != nullptr && help->getToggleState())
+            product.click(*help);
+    }
+
+    qvr_midi::Parameters& table() const { return *product.window().get_app()->get_parameters(); }
+
+    /** The showing text button `caption` of the presets bar (the status bar's row), or null. */
+    juce::Button* bar_button(const juce::String& caption) const
+    {
+        auto* bar = product.window().get_status_bar();
+        const auto found =
+            tq_product::find_all(bar != nullptr ? *bar : static_cast<juce::Component&>(product.frame()),
+                                 [&](juce::Component& c)
+                                 {
+                                     auto* b = dynamic_cast<juce::TextButton*>(&c);
+                                     return b != nullptr && c.isShowing() && b->getButtonText() == caption;
+                                 });
+        return found.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(found.getFirst());
+    }
+
+    void click_bar(const juce::String& caption)
+    {
+        auto* b = bar_button(caption);
+        ASSERT_NE(b, nullptr) << caption;
+        ASSERT_EQ(tq_product::why_not_reachable(*b), "") << caption;
+        product.click(*b);
+        product.settle(150);
+    }
+
+    /** What the presets bar's preset combo shows. */
+    juce::String combo() const
+    {
+        auto* c = dynamic_cast<juce::ComboBox*>(product.find_named("PresetNames"));
+        return c != nullptr ? c->getText() : juce::String("<no combo>");
+    }
+
+    /** What the status bar's name field shows (the name and its edited mark " *"). */
+    juce::String status_name() const
+    {
+        auto* bar = product.window().get_status_bar();
+        if (bar == nullptr)
+            return "<no status bar>";
+        const auto found = tq_product::find_all(
+            *bar, [](juce::Component& c)
+            { return c.isShowing() && c.getName() == "Name" && dynamic_cast<juce::Label*>(&c) != nullptr; });
+        return found.isEmpty() ? juce::String("<no name field>")
+                               : dynamic_cast<juce::Label*>(found.getFirst())->getText();
+    }
+
+    /** The knob of parameter `path` on the synth page. */
+    juce::Slider* knob(const juce::String& path) const
+    {
+        auto* p = table().find(path);
+        return p != nullptr ? qvr_gui::get_labelled_slider(p->get_control()) : nullptr;
+    }
+
+    /** Turns the knob of `path` by dragging it `pixels` upwards, as a user does. */
+    void turn(const juce::String& path, int pixels)
+    {
+        auto* k = knob(path);
+        ASSERT_NE(k, nullptr) << path;
+        ASSERT_EQ(tq_product::why_not_reachable(*k), "") << path;
+        auto* peer = k->getPeer();
+        ASSERT_NE(peer, nullptr);
+        const auto centre = k->getLocalBounds().getCentre();
+        const auto type = juce::MouseInputSource::InputSourceType::mouse;
+        auto time = juce::Time::currentTimeMillis();
+        auto at = [&](int dy)
+        { return peer->globalToLocal(k->localPointToGlobal(centre.translated(0, -dy)).toFloat()); };
+        juce::Desktop::setMousePosition(k->localPointToGlobal(centre));
+        auto& held = juce::ModifierKeys::currentModifiers;
+        held = juce::ModifierKeys();
+        peer->handleMouseEvent(type, at(0), held, 0.0f, 0.0f, time);
+        held = held.withFlags(juce::ModifierKeys::leftButtonModifier);
+        peer->handleMouseEvent(type, at(0), held, 1.0f, 0.0f, time + 1);
+        for (int step = 1; step <= 10; ++step)
+            peer->handleMouseEvent(type, at(pixels * step / 10), held, 1.0f, 0.0f, time + 1 + 20 * step);
+        held = held.withoutMouseButtons();
+        peer->handleMouseEvent(type, at(pixels), held, 0.0f, 0.0f, time + 260);
+        held = juce::ModifierKeys();
+        product.settle(200);
+    }
+
+    /** Drags `from` onto `to` with the display's pointer, as a user does. */
+    void drag(juce::Component& from, juce::Component& to)
+    {
+        ASSERT_TRUE(tq_product::drag_on_display(from, to, 20))
+            << "the display takes no pointer input (XTest)";
+        product.settle(150);
+    }
+
+    /** The showing item `text` of an open pop-up menu, or null. */
+    static juce::Component* menu_item(const juce::String& text)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* menu = desktop.getComponent(i); menu != nullptr && menu->isShowing())
+                for (auto* item : menu->getChildren())
+                    if (auto* handler = item->getAccessibilityHandler();
+                        handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem &&
+                        handler->getTitle() == text)
+                        return item;
+        return nullptr;
+    }
+
+    /** The items of every open pop-up menu. */
+    static juce::StringArray menu_items()
+    {
+        juce::StringArray items;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* menu = desktop.getComponent(i); menu != nullptr && menu->isShowing())
+                for (auto* item : menu->getChildren())
+                    if (auto* handler = item->getAccessibilityHandler();
+                        handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem)
+                        items.add(handler->getTitle());
+        return items;
+    }
+
+    /** Clicks the items `path` of the menu open now, one after the other (a sub-menu's item
+        opens it). */
+    void choose(const juce::StringArray& path)
+    {
+        for (const auto& text : path)
+        {
+            tq_test::pump_messages_until([&] { return menu_item(text) != nullptr; }, 3000);
+            // A menu takes a click once it has been open for a moment, as a user's would.
+            product.settle(300);
+            auto* item = menu_item(text);
+            ASSERT_NE(item, nullptr) << "no menu item " << text << " in "
+                                     << menu_items().joinIntoString(" | ");
+            product.click(*item);
+        }
+        tq_test::pump_messages_until([] { return menu_items().isEmpty(); }, 3000);
+        product.settle(200);
+    }
+
+    /** Closes the open menus with Escape. */
+    void close_menus()
+    {
+        for (int n = 0; n < 4 && !menu_items().isEmpty(); ++n)
+            if (auto* any = menu_item(menu_items()[0]))
+                if (auto* peer = any->getPeer())
+                {
+                    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+                    product.settle(150);
+                }
+    }
+
+    /** The Store menu's first entry, read from the menu "Store" opens (which is then closed). */
+    juce::String store_offer()
+    {
+        click_bar("Store");
+        tq_test::pump_messages_until([] { return !menu_items().isEmpty(); }, 3000);
+        const auto items = menu_items();
+        close_menus();
+        return items.isEmpty() ? juce::String("<no menu>") : items[0];
+    }
+
+    /** The prompt the program shows now (after waiting for it), or null. */
+    static juce::AlertWindow* prompt()
+    {
+        tq_test::pump_messages_until([] { return tq_test::modal_alert() != nullptr; }, 3000);
+        return tq_test::modal_alert();
+    }
+
+    /** A key pressed while `window` has the keyboard. */
+    void key(juce::Component& window, const juce::KeyPress& k)
+    {
+        ASSERT_NE(window.getPeer(), nullptr);
+        window.getPeer()->handleKeyPress(k);
+        product.settle(150);
+    }
+
+    /** Types `text` into the prompt's focused field, key by key. */
+    void type(juce::AlertWindow& window, const juce::String& text)
+    {
+        for (auto c : text)
+            key(window, juce::KeyPress((int)c, {}, c));
+    }
+
+    /** Clicks the prompt's button `caption`. */
+    void answer(juce::AlertWindow& window, const juce::String& caption)
+    {
+        const auto found =
+            tq_product::find_all(window,
+                                 [&](juce::Component& c)
+                                 {
+                                     auto* b = dynamic_cast<juce::Button*>(&c);
+                                     return b != nullptr && c.isShowing() && b->getButtonText() == caption;
+                                 });
+        ASSERT_EQ(found.size(), 1) << caption;
+        product.click(*found.getFirst());
+        tq_test::pump_messages_until([&] { return tq_test::modal_alert() != &window; }, 3000);
+        product.settle(150);
+    }
+};
+
+/** The button texts of `window`, from the left. */
+juce::StringArray buttons_of(juce::AlertWindow& window)
+{
+    juce::StringArray texts;
+    for (auto* c : tq_product::find_all(window, [](juce::Component& c)
+                                        { return dynamic_cast<juce::Button*>(&c) != nullptr; }))
+        texts.add(dynamic_cast<juce::Button*>(c)->getButtonText());
+    return texts;
+}
+
+/** What the settings file on the disk holds under `key` (empty when it holds nothing). */
+juce::String saved_setting(const juce::String& key)
+{
+    qvr_app::PropertyStore store;
+    auto options = store.get_options();
+    options.applicationName = "Tonquill-Vire";
+    options.filenameSuffix = ".properties";
+    store.set_options(options);
+    juce::String value;
+    if (auto* file = store.get_user_settings())
+        value = file->getValue(key);
+    store.close_files();
+    return value;
+}
+} // namespace
+
+// Escape, or closing the window, in "Discard Changes" means Cancel: the edit stays, the patch
+// stays, and the question is asked again next time. Only the third button turns it off.
+TEST(ProductPatchJourneys, EscapeOrClosingTheDiscardPromptKeepsTheEditAndTheQuestion)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    {
+        User user;
+        ASSERT_EQ(user.combo(), "A000: Init P1");
+        ASSERT_EQ(user.status_name(), "Init P1");
+        auto* knob = user.knob("/filter/key_track");
+        ASSERT_NE(knob, nullptr);
+        const double before = knob->getValue();
+        user.turn("/filter/key_track", -40);
+        const double edited = knob->getValue();
+        ASSERT_NE(edited, before) << "the drag turned the knob";
+        ASSERT_EQ(user.status_name(), "Init P1 *") << "the edit shows";
+
+        // "+" asks first; the user leaves the question each way but by a button.
+        for (const char* how : {"Escape", "closing the window", "Escape again"})
+        {
+            SCOPED_TRACE(how);
+            user.click_bar("+");
+            auto* prompt = User::prompt();
+            ASSERT_NE(prompt, nullptr) << "the discard question is asked";
+            EXPECT_EQ(prompt->getName(), "Discard Changes - Patch");
+            EXPECT_EQ(buttons_of(*prompt).joinIntoString("|"), "Ok|Cancel|Don't show this again");
+            if (juce::String(how) == "closing the window")
+            {
+                // What the window manager's close asks of the window.
+                ASSERT_NE(prompt->getPeer(), nullptr);
+                prompt->getPeer()->handleUserClosingWindow();
+                user.product.settle(150);
+            }
+            else
+                user.key(*prompt, juce::KeyPress(juce::KeyPress::escapeKey));
+            EXPECT_EQ(tq_test::modal_alert(), nullptr) << "the prompt went";
+            EXPECT_EQ(user.combo(), "A000: Init P1") << "the patch stays";
+            EXPECT_EQ(user.status_name(), "Init P1 *") << "the edit stays, marked";
+            EXPECT_EQ(knob->getValue(), edited);
+            EXPECT_EQ(saved_setting("ignore_discard_changes"), "") << "the question stays on";
+        }
+
+        // "Cancel" changes nothing either; "Ok" goes on and drops the edit.
+        user.click_bar("+");
+        auto* prompt = User::prompt();
+        ASSERT_NE(prompt, nullptr) << "still asked after Escape and closing";
+        user.answer(*prompt, "Cancel");
+        EXPECT_EQ(user.combo(), "A000: Init P1");
+        EXPECT_EQ(user.status_name(), "Init P1 *");
+        user.click_bar("+");
+        prompt = User::prompt();
+        ASSERT_NE(prompt, nullptr);
+        user.answer(*prompt, "Ok");
+        EXPECT_EQ(user.combo(), "A001: Init P2");
+        EXPECT_EQ(user.status_name(), "Init P2");
+    }
+    EXPECT_EQ(saved_setting("ignore_discard_changes"), "")
+        << "nothing turned the question off on the way out";
+}
+
+namespace
+{
+/** The alert the program shows now must be `title`; the user clicks `caption` in it. */
+void expect_alert_and_answer(User& user, const juce::String& title, const juce::String& caption)
+{
+    auto* alert = User::prompt();
+    ASSERT_NE(alert, nullptr) << "no \"" << title << "\" shows";
+    EXPECT_EQ(alert->getName(), title);
+    user.answer(*alert, caption);
+}
+
+/** The Store menu's slot `slot` of bank A is chosen, and the name prompt answered with `name`
+    typed over the offered one. */
+void store_into(User& user, const juce::String& slot_entry, const juce::String& title,
+                const juce::String& name)
+{
+    user.click_bar("Store");
+    user.choose({"Bank A", slot_entry});
+    auto* prompt = User::prompt();
+    ASSERT_NE(prompt, nullptr) << "the store asks for a name";
+    EXPECT_EQ(prompt->getName(), title);
+    user.type(*prompt, name);
+    EXPECT_EQ(prompt->getTextEditorContents("Patchname"), name) << "the typed name replaces the offered one";
+    user.answer(*prompt, "Ok");
+}
+} // namespace
+
+// The presets bar and the store keep one current slot: after a store into another slot, an XML
+// bank load applies that slot, everything the user reads names it, and the next Store writes
+// what the screen shows into it.
+TEST(ProductPatchJourneys, AfterAStoreIntoAnotherSlotALoadedBankAppliesThatSlot)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    Chosen_Files files;
+    qvr_platform::ScopedDialogs scoped{files};
+    const auto bank_file = data.root().getChildFile("bank a.xml");
+    User user;
+    user.click_bar("+");
+    ASSERT_EQ(user.combo(), "A001: Init P2");
+    user.turn("/filter/key_track", -40);
+    const int kept = user.table().find("/filter/key_track")->get_current_value();
+    ASSERT_LT(kept, 127);
+    ASSERT_EQ(user.status_name(), "Init P2 *");
+
+    // The edited patch goes into A005 under a new name; A005 is then the current slot.
+    store_into(user, "A005: Init P6", "Store Patch A005", "Night Bells Over");
+    EXPECT_EQ(user.combo(), "A005: Night Bells Over");
+    EXPECT_EQ(user.status_name(), "Night Bells Over");
+    EXPECT_EQ(user.store_offer(), "Store: A005: Night Bells Over");
+
+    // Bank A goes into a file, and comes back from it.
+    files.queue(bank_file);
+    user.click_bar("Save");
+    user.choose({"Save Bank...", "Bank A"});
+    expect_alert_and_answer(user, "Save Bank", "OK");
+    ASSERT_TRUE(bank_file.existsAsFile());
+    files.queue(bank_file);
+    user.click_bar("Load");
+    user.choose({"Load Bank", "Bank A"});
+    expect_alert_and_answer(user, "Load Bank", "Ok");
+    expect_alert_and_answer(user, "Load Bank", "OK"); // "Loaded bank a.xml successfully"
+    EXPECT_EQ(files.unanswered, 0);
+
+    // What the bank applied is A005, the patch the combo names.
+    EXPECT_EQ(user.combo(), "A005: Night Bells Over");
+    EXPECT_EQ(user.status_name(), "Night Bells Over");
+    EXPECT_EQ(user.table().find("/filter/key_track")->get_current_value(), kept);
+    EXPECT_EQ(user.knob("/filter/key_track")->getValue(), (double)kept);
+    EXPECT_EQ(user.store_offer(), "Store: A005: Night Bells Over");
+
+    // The next Store keeps A005 as it is, and the next bank saved says so.
+    user.click_bar("Store");
+    user.choose({"Store: A005: Night Bells Over"});
+    EXPECT_EQ(user.status_name(), "Night Bells Over");
+    files.queue(bank_file);
+    user.click_bar("Save");
+    user.choose({"Save Bank...", "Bank A"});
+    expect_alert_and_answer(user, "Save Bank", "OK");
+    const auto saved = juce::parseXML(bank_file);
+    ASSERT_NE(saved, nullptr);
+    juce::StringArray names;
+    for (auto* preset : saved->getChildIterator())
+        names.add(preset->getStringAttribute("name"));
+    EXPECT_EQ(names[1], "Init P2") << "A001 was never stored into";
+    EXPECT_EQ(names[5], "Night Bells Over") << names.joinIntoString(", ");
+}
+
+namespace
+{
+/** The name the file of store entry `index` keeps on the disk (the per-patch auto-save). */
+juce::String stored_name(int index)
+{
+    const auto file = qvr_platform::Folders::documents()
+                          .getChildFile("Quorlane/Tonquill-Vire/patches")
+                          .getChildFile("Patch_" + juce::String(index) + ".xml");
+    const auto root = juce::parseXML(file);
+    auto* patch = root != nullptr ? root->getChildByName("Patch") : nullptr;
+    return patch != nullptr ? patch->getStringAttribute("name") : "<no file " + file.getFullPathName() + ">";
+}
+
+/** A notice `title` shows, and the user clicks its one button. */
+void acknowledge(User& user, const juce::String& title)
+{
+    auto* alert = User::prompt();
+    ASSERT_NE(alert, nullptr) << "no \"" << title << "\" shows";
+    EXPECT_EQ(alert->getName(), title);
+    const auto texts = buttons_of(*alert);
+    ASSERT_EQ(texts.size(), 1) << texts.joinIntoString("|");
+    user.answer(*alert, texts[0]);
+}
+
+/** The audition window, shown. */
+qvr_gui::Audition* audition(User& user)
+{
+    tq_test::pump_messages_until([&] { return user.product.find_named("AuditionWindow") != nullptr; }, 3000);
+    return dynamic_cast<qvr_gui::Audition*>(user.product.find_named("AuditionWindow"));
+}
+
+/** The audition's slot reading `text` at the start ("A002: ..."), or null. */
+juce::Label* slot_reading(qvr_gui::Audition& window, const juce::String& start)
+{
+    const auto found = tq_product::find_all(window,
+                                            [&](juce::Component& c)
+                                            {
+                                                auto* label = dynamic_cast<juce::Label*>(&c);
+                                                return label != nullptr && c.isShowing() &&
+                                                       c.getName() == "Label" &&
+                                                       label->getText().startsWith(start);
+                                            });
+    return found.isEmpty() ? nullptr : dynamic_cast<juce::Label*>(found.getFirst());
+}
+
+/** The file list of the audition's browser: the names of its rows. */
+juce::StringArray listed_files(qvr_gui::Audition& window)
+{
+    juce::StringArray names;
+    auto* browser = window.get_file_browser();
+    auto* tree = browser != nullptr ? dynamic_cast<juce::TreeView*>(browser->getDisplayComponent()) : nullptr;
+    for (int row = 0; tree != nullptr && row < tree->getNumRowsInTree(); ++row)
+        names.add(juce::File(tree->getItemOnRow(row)->getUniqueName()).getFileName());
+    return names;
+}
+
+/** Clicks the row of `file_name` in the audition's file list. */
+void click_file(User& user, qvr_gui::Audition& window, const juce::String& file_name)
+{
+    auto* tree = dynamic_cast<juce::TreeView*>(window.get_file_browser()->getDisplayComponent());
+    ASSERT_NE(tree, nullptr);
+    for (int row = 0; row < tree->getNumRowsInTree(); ++row)
+        if (auto* item = tree->getItemOnRow(row);
+            juce::File(item->getUniqueName()).getFileName() == file_name)
+        {
+            const auto area = item->getItemPosition(true);
+            user.product.click(*tree, area.getCentre());
+            user.product.settle(250);
+            return;
+        }
+    FAIL() << file_name << " is not listed";
+}
+} // namespace
+
+// The audition window changes slots of the store the presets bar shows: after a swap, a kept file
+// and a rename the combo, the status bar, the Store menu and the files on the disk name the same
+// patch; the list shows the folder's patch files whenever it opens, and a name longer than a
+// patch keeps cannot be typed.
+TEST(ProductPatchJourneys, TheAuditionWindowKeepsTheBarTheStoreAndTheFilesInStep)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    Chosen_Files files;
+    qvr_platform::ScopedDialogs scoped{files};
+    User user;
+    const auto documents = qvr_platform::Folders::documents();
+
+    // An edited patch kept in A007 as "Glass Harp" goes into a SysEx file.
+    user.turn("/filter/key_track", -40);
+    const int kept = user.table().find("/filter/key_track")->get_current_value();
+    ASSERT_LT(kept, 127);
+    store_into(user, "A007: Init P8", "Store Patch A007", "Glass Harp");
+    files.queue(documents.getChildFile("glass harp.syx"));
+    user.click_bar("Save");
+    user.choose({"Save Sysex Patch..."});
+    acknowledge(user, "Save Single Sysex");
+    ASSERT_TRUE(documents.getChildFile("glass harp.syx").existsAsFile());
+
+    // The window opens over bank A with the file listed.
+    user.click_bar("Audition");
+    auto* window = audition(user);
+    ASSERT_NE(window, nullptr);
+    tq_test::pump_messages_until([&] { return listed_files(*window).contains("glass harp.syx"); }, 3000);
+    EXPECT_TRUE(listed_files(*window).contains("glass harp.syx"))
+        << listed_files(*window).joinIntoString(", ");
+
+    // A click on A000 plays it.
+    ASSERT_NE(slot_reading(*window, "A000: Init P1"), nullptr);
+    user.product.click(*slot_reading(*window, "A000: Init P1"));
+    EXPECT_EQ(user.combo(), "A000: Init P1");
+    EXPECT_EQ(user.status_name(), "Init P1");
+
+    // A000 dragged onto A002: the two swap, and the patch played is A002's now.
+    ASSERT_NE(slot_reading(*window, "A002: Init P3"), nullptr);
+    user.drag(*slot_reading(*window, "A000: Init P1"), *slot_reading(*window, "A002: Init P3"));
+    EXPECT_NE(slot_reading(*window, "A000: Init P3"), nullptr);
+    EXPECT_NE(slot_reading(*window, "A002: Init P1"), nullptr);
+    EXPECT_EQ(stored_name(0), "Init P3");
+    EXPECT_EQ(stored_name(2), "Init P1");
+    EXPECT_EQ(user.combo(), "A002: Init P1");
+    EXPECT_EQ(user.status_name(), "Init P1");
+
+    // The file played, then kept in the highlighted slot (A002) by ">>".
+    click_file(user, *window, "glass harp.syx");
+    EXPECT_EQ(user.status_name(), "Glass Harp");
+    EXPECT_EQ(user.table().find("/filter/key_track")->get_current_value(), kept);
+    auto* keep = user.product.find_button(">>");
+    ASSERT_NE(keep, nullptr);
+    user.product.click(*keep);
+    EXPECT_NE(slot_reading(*window, "A002: Glass Harp"), nullptr);
+    EXPECT_EQ(stored_name(2), "Glass Harp");
+    EXPECT_EQ(user.combo(), "A002: Glass Harp");
+    EXPECT_EQ(user.status_name(), "Glass Harp");
+
+    // Closed, the window leaves A002 current: the Store offers it, and a patch file saved now is
+    // listed when the window opens again.
+    user.product.click(*user.product.find_button("Close"));
+    EXPECT_EQ(user.product.find_named("AuditionWindow"), nullptr) << "Close ends the window";
+    EXPECT_EQ(user.store_offer(), "Store: A002: Glass Harp");
+    files.queue(documents.getChildFile("glass harp.xml"));
+    user.click_bar("Save");
+    user.choose({"Save Patch..."});
+    acknowledge(user, "Save Patch");
+    ASSERT_TRUE(documents.getChildFile("glass harp.xml").existsAsFile());
+    user.click_bar("Audition");
+    window = audition(user);
+    ASSERT_NE(window, nullptr);
+    tq_test::pump_messages_until([&] { return listed_files(*window).contains("glass harp.xml"); }, 3000);
+    EXPECT_TRUE(listed_files(*window).contains("glass harp.xml"))
+        << listed_files(*window).joinIntoString(", ");
+    EXPECT_TRUE(listed_files(*window).contains("glass harp.syx"))
+        << listed_files(*window).joinIntoString(", ");
+
+    // A Shift-click renames A002; the field takes no more than a patch name's 16 characters.
+    ASSERT_NE(slot_reading(*window, "A002: Glass Harp"), nullptr);
+    user.product.click(*slot_reading(*window, "A002: Glass Harp"), {}, juce::ModifierKeys::shiftModifier);
+    auto* prompt = User::prompt();
+    ASSERT_NE(prompt, nullptr) << "Shift-click asks for a name";
+    EXPECT_EQ(prompt->getName(), "Rename Patch");
+    user.type(*prompt, "Glass Harp Over The Lake");
+    EXPECT_EQ(prompt->getTextEditorContents("Patchname"), "Glass Harp Over ")
+        << "what the field shows while typing";
+    user.answer(*prompt, "Ok");
+    EXPECT_NE(slot_reading(*window, "A002: Glass Harp Over"), nullptr);
+    EXPECT_EQ(stored_name(2), "Glass Harp Over");
+    EXPECT_EQ(user.combo(), "A002: Glass Harp Over");
+    EXPECT_EQ(user.status_name(), "Glass Harp Over");
+
+    // The Store writes the patch the screen shows into A002.
+    user.key(*window, juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_EQ(user.product.find_named("AuditionWindow"), nullptr) << "Escape ends the window";
+    EXPECT_EQ(user.store_offer(), "Store: A002: Glass Harp Over");
+    user.click_bar("Store");
+    user.choose({"Store: A002: Glass Harp Over"});
+    EXPECT_EQ(stored_name(2), "Glass Harp Over");
+    EXPECT_EQ(stored_name(0), "Init P3");
+    EXPECT_EQ(user.status_name(), "Glass Harp Over");
+    EXPECT_EQ(user.table().find("/filter/key_track")->get_current_value(), kept);
+}
+
+namespace
+{
+/** The number of pixels of `c` on the screen that are the alert's dark red (Store's alert). */
+int alert_red_pixels(juce::Component& c)
+{
+    const auto image = tq_product::screen_pixels(c);
+    int red = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto p = image.getPixelAt(x, y);
+            red += p.getRed() > 100 && p.getGreen() < 50 && p.getBlue() < 50 ? 1 : 0;
+        }
+    return red;
+}
+
+/** The section titles the window shows with the edited mark ("*Filter"). */
+juce::StringArray marked_titles(User& user)
+{
+    juce::StringArray titles;
+    for (auto* c : tq_product::find_all(user.product.window(),
+                                        [](juce::Component& c)
+                                        {
+                                            auto* label = dynamic_cast<juce::Label*>(&c);
+                                            return label != nullptr && c.isShowing() &&
+                                                   label->getText().startsWith("*");
+                                        }))
+        titles.add(dynamic_cast<juce::Label*>(c)->getText());
+    return titles;
+}
+} // namespace
+
+// The edited mark says whether the patch differs from its slot's stored entry: a Store clears
+// every mark, and a store into the user bank leaves them, since the slot's entry stays as it was.
+TEST(ProductPatchJourneys, AStoreClearsEveryEditedMarkAndAStoreIntoTheUserBankLeavesThem)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    qvr_platform::JuceDialogs real_dialogs;
+    qvr_platform::ScopedDialogs scoped{real_dialogs};
+    User user;
+    auto* store = user.bar_button("Store");
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(alert_red_pixels(*store), 0) << "a fresh patch is not edited";
+    user.turn("/filter/key_track", -40);
+    EXPECT_EQ(user.status_name(), "Init P1 *");
+    EXPECT_TRUE(marked_titles(user).contains("*Filter")) << marked_titles(user).joinIntoString(", ");
+    EXPECT_GT(alert_red_pixels(*store), 20) << "Store shows the alert";
+
+    // "Store" keeps the edit in A000: nothing is marked any more.
+    user.click_bar("Store");
+    user.choose({"Store: A000: Init P1"});
+    EXPECT_EQ(user.status_name(), "Init P1");
+    EXPECT_EQ(marked_titles(user).joinIntoString(", "), "");
+    EXPECT_EQ(alert_red_pixels(*store), 0);
+
+    // Edited again and stored into the user bank: A000 still differs from the patch.
+    user.turn("/filter/key_track", -20);
+    EXPECT_EQ(user.status_name(), "Init P1 *");
+    user.click_bar("Store");
+    user.choose({"User", "A000: [Empty]"});
+    auto* prompt = User::prompt();
+    ASSERT_NE(prompt, nullptr) << "the store into the user bank asks for a name";
+    user.answer(*prompt, "Ok");
+    EXPECT_EQ(user.status_name(), "Init P1 *") << "A000 still differs from the patch";
+    EXPECT_TRUE(marked_titles(user).contains("*Filter")) << marked_titles(user).joinIntoString(", ");
+    EXPECT_GT(alert_red_pixels(*store), 20) << "Store still shows the alert";
+
+    // So the next pick asks before it drops the edit.
+    user.click_bar("+");
+    prompt = User::prompt();
+    ASSERT_NE(prompt, nullptr) << "the edit is asked about";
+    EXPECT_EQ(prompt->getName(), "Discard Changes - Patch");
+    user.answer(*prompt, "Cancel");
+    EXPECT_EQ(user.combo(), "A000: Init P1");
+    EXPECT_EQ(user.status_name(), "Init P1 *");
+}
+
+// A restart brings back the slot the patch belongs to, the edit and its mark, so that the next
+// pick asks before it drops the edit; a patch left as stored comes back unmarked.
+TEST(ProductPatchJourneys, ARestartBringsBackTheSlotTheEditAndItsMark)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    qvr_platform::JuceDialogs real_dialogs;
+    qvr_platform::ScopedDialogs scoped{real_dialogs};
+    int edited = 0;
+    {
+        User user;
+        user.click_bar("+");
+        ASSERT_EQ(user.combo(), "A001: Init P2");
+        user.turn("/filter/key_track", -30);
+        edited = user.table().find("/filter/key_track")->get_current_value();
+        ASSERT_LT(edited, 127);
+        ASSERT_EQ(user.status_name(), "Init P2 *");
+        // The session lasts until its edit buffer has been saved once.
+        ASSERT_TRUE(tq_test::pump_messages_until(
+            [&] {
+                return !data.root()
+                            .findChildFiles(juce::File::findFiles, true, "preset_auto_save.xml")
+                            .isEmpty();
+            },
+            10000));
+    }
+
+    {
+        User user;
+        EXPECT_EQ(user.combo(), "A001: Init P2");
+        EXPECT_EQ(user.status_name(), "Init P2 *");
+        EXPECT_EQ(user.knob("/filter/key_track")->getValue(), (double)edited);
+        EXPECT_TRUE(marked_titles(user).contains("*Filter")) << marked_titles(user).joinIntoString(", ");
+        auto* store = user.bar_button("Store");
+        ASSERT_NE(store, nullptr);
+        EXPECT_GT(alert_red_pixels(*store), 20);
+        EXPECT_EQ(user.store_offer(), "Store: A001: Init P2");
+
+        // The next pick asks first; "Cancel" keeps it all.
+        user.click_bar("+");
+        auto* prompt = User::prompt();
+        ASSERT_NE(prompt, nullptr) << "the restored edit is asked about";
+        EXPECT_EQ(prompt->getName(), "Discard Changes - Patch");
+        user.answer(*prompt, "Cancel");
+        EXPECT_EQ(user.combo(), "A001: Init P2");
+        EXPECT_EQ(user.status_name(), "Init P2 *");
+        EXPECT_EQ(user.knob("/filter/key_track")->getValue(), (double)edited);
+
+        // Stored now, the patch is its slot's entry.
+        user.click_bar("Store");
+        user.choose({"Store: A001: Init P2"});
+        EXPECT_EQ(user.status_name(), "Init P2");
+    }
+
+    User user;
+    EXPECT_EQ(user.combo(), "A001: Init P2");
+    EXPECT_EQ(user.status_name(), "Init P2");
+    EXPECT_EQ(user.knob("/filter/key_track")->getValue(), (double)edited);
+    EXPECT_EQ(marked_titles(user).joinIntoString(", "), "");
+    user.click_bar("+");
+    EXPECT_EQ(tq_test::modal_alert(), nullptr) << "nothing to ask about";
+    EXPECT_EQ(user.combo(), "A002: Init P3");
+    EXPECT_EQ(user.status_name(), "Init P3");
+}
