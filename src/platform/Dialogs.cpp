@@ -50,9 +50,8 @@ void open_prompt(const juce::String& title, const juce::String& message, const j
     window->addTextEditor(field, initial);
     if (auto* editor = window->getTextEditor(field))
     {
-        // The field, not the first button, takes the keyboard when the prompt opens; its text
-        // is selected then, so that what the user types replaces it.
-        editor->setExplicitFocusOrder(1);
+        // The field, not the first button, takes the keyboard when the prompt opens
+        // (focus_field below puts the caret after the offered name).
         if (setup)
             setup(*editor);
     }

@@ -254,9 +254,11 @@ struct User
         product.settle(150);
     }
 
-    /** Types `text` into the prompt's focused field, key by key. */
+    /** Types `text` into the prompt's focused field, key by key, over what the field holds: the
+        caret waits after the offered name, so the user selects it all (Ctrl+A) first. */
     void type(juce::AlertWindow& window, const juce::String& text)
     {
+        key(window, juce::KeyPress('a', juce::ModifierKeys::commandModifier, 0));
         for (auto c : text)
             key(window, juce::KeyPress((int)c, {}, c));
     }

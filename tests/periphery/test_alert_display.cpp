@@ -300,7 +300,9 @@ TEST(AlertDisplay, AQuestionShowsEveryButtonAndEscapeOrClosingItChoosesNone)
     }
 }
 
-TEST(AlertDisplay, ANamePromptTakesTheKeysTheUserTypesInPlaceOfTheOfferedName)
+// The field takes the keys at once, with the caret after the offered name: typing adds to it,
+// and a selection (Ctrl+A) typed over is replaced.
+TEST(AlertDisplay, ANamePromptTakesTheKeysTheUserTypesAfterTheOfferedName)
 {
     int result = -1;
     juce::String answer;
@@ -315,8 +317,15 @@ TEST(AlertDisplay, ANamePromptTakesTheKeysTheUserTypesInPlaceOfTheOfferedName)
     auto* box = tq_test::modal_alert();
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return box->isShowing(); }));
     tq_test::pump_messages(100);
-    for (auto c : juce::String("Night Bells"))
-        box->getPeer()->handleKeyPress(juce::KeyPress((int)c, {}, c));
+    auto type = [box](const juce::String& text)
+    {
+        for (auto c : text)
+            box->getPeer()->handleKeyPress(juce::KeyPress((int)c, {}, c));
+    };
+    type(" B");
+    EXPECT_EQ(box->getTextEditorContents("Patchname"), "Init P6 B");
+    box->getPeer()->handleKeyPress(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 0));
+    type("Night Bells");
     box->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return result != -1; }));
     EXPECT_EQ(result, 1);
