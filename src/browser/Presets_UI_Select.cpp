@@ -65,6 +65,9 @@ void Presets_UI::select_preset(int index, bool send, bool value, bool show)
         else
             midi->send_preset(p, part, store_part);
     }
+    // The pages that keep data of a preset show the new one's before the dirty state is taken.
+    if (!options.tables && window_link != nullptr)
+        window_link->preset_loaded(*p);
     if (!options.tables)
         if (auto* t = table())
         {

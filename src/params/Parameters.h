@@ -207,6 +207,13 @@ public:
         asked and answers the state. On other threads: asks the message thread to do so and
         answers the last state. */
     bool update_dirty_state(bool notify, qvr_app::Parameter_Interface* changed) override;
+    /** Something the edit buffer holds beside the parameter values (the data of the motion and
+        step-sequencer pages): it answers whether it differs from what the patch held when it was
+        last applied or stored. Asked on the message thread only. */
+    using Edit_Probe = std::function<bool()>;
+    /** Counts `probe` in the edited mark for as long as its owner keeps it (the table keeps only a
+        weak reference, so an owner that goes needs no call). */
+    void add_edit_probe(const std::shared_ptr<Edit_Probe>& probe);
     void show_dirty() override;
     bool is_edited() const override { return dirty_flag.load(); }
     void set_edit_target(int target) override { edit_target = target; }
@@ -737,6 +744,10 @@ private:
     int value_checksum = 0;
     std::atomic<bool> dirty_flag{false};
     std::atomic<bool> suppress_dirty{false};
+    /** The edit buffer's data beside the values (add_edit_probe); message thread only. */
+    std::vector<std::weak_ptr<Edit_Probe>> edit_probes;
+    /** Whether a probe whose owner is still there reports edits (message thread). */
+    bool probes_report_edits();
     std::atomic<bool> async_notify{false};
     ParameterEngine* engine = nullptr;
     MIDIProcessor* midi_processor = nullptr;

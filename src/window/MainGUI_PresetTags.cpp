@@ -60,12 +60,6 @@ void MainGUI_Base::show_preset_tags(const qvr_midi::Preset& preset)
     bar->set_rating_index(preset.get_rating());
 }
 
-bool MainGUI_Base::preset_loaded(qvr_midi::Preset& preset)
-{
-    show_preset_tags(preset);
-    return true;
-}
-
 int MainGUI_Base::set_organise_mode(bool on)
 {
     if ((current_view == 18) == on)

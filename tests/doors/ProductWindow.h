@@ -88,6 +88,16 @@ juce::File save_screen(juce::Component& c, const juce::String& name);
 /** The number of distinct colours in `image` (counting stops at 64). */
 int colours_in(const juce::Image& image);
 
+/** The showing text button `caption` of the presets bar (the status bar's row; the whole frame
+    before the window has a status bar), or null. */
+juce::Button* bar_button(Product_Window& product, const juce::String& caption);
+
+/** The showing item `text` of an open pop-up menu (its accessible title), or null. */
+juce::Component* menu_item(const juce::String& text);
+
+/** The showing button `text` of the alert window shown now, or null. */
+juce::Button* alert_button(const juce::String& text);
+
 /** Every descendant of `root` (depth first) for which `match` answers true. */
 juce::Array<juce::Component*> find_all(juce::Component& root, const std::function<bool(juce::Component&)>& match);
 
