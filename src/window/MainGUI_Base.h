@@ -512,6 +512,9 @@ public:
     bool xy_pads_visible() const;
     /** Gives the "Motion" button its choices ("Motion", "Seq", "M/S") and their views. */
     void set_motion_options(bool motion_ok, bool seq_ok);
+    /** Gives the "D-Ozara" button its two forms of the D-Ozara view: "D-Ozara" (all eight) and
+        "D-Ozara Tabs" (one at a time, chosen in its header). */
+    void set_vmacro_options();
     /** Fills the "Extra" combo with the sub panels the features offer. */
     void fill_extra_combo();
     /** A choice of the "Extra" combo runs the action of the tab button of that text. */
@@ -625,6 +628,9 @@ public:
     void preset_changed(int kind, int index, const juce::String& name, bool, bool) override;
     /** The pages that keep data of a preset show the data of `preset`. */
     void show_preset_in_pages(qvr_midi::Preset& preset);
+    /** The D-Ozara records took a preset's assignments (`qvr_midi::Preset::load_vmacros`): the
+        D-Ozara panel shows their names and slots, the performance view their names. */
+    void show_vmacro_assignments();
     /** The button-bar button of that caption (the first of two equal ones), or null. */
     juce::TextButton* find_bar_button(const juce::String& caption) const;
     /** The captions of the part buttons late creation made. */

@@ -35,16 +35,27 @@ void MainGUI_Base::presets_loaded()
     if (store != nullptr && store->size() > 0)
         if (auto* preset = store->get_preset(0, false, true, true))
         {
-            if (auto* panel = dynamic_cast<VMacro_Panel_Target*>(get_place_page("VMacros")))
-            {
-                preset->load_vmacros();
-                panel->refresh_from_records();
-            }
-            if (auto* names = dynamic_cast<VMacro_Names_Target*>(get_place_page("PerformanceView")))
-                names->update_vmacro_names();
+            // The D-Ozara assignments of the patch the editor holds: the edit buffer an earlier
+            // session left, else the store's current preset.
+            const int current = store->get_current_index();
+            auto* held = app->has_restored_patch() ? store->get_work_preset(0)
+                         : current > 0 && current < store->size()
+                             ? store->get_preset(current, false, true, true)
+                             : preset;
+            if (held != nullptr && get_place_page("VMacros") != nullptr)
+                held->load_vmacros();
+            show_vmacro_assignments();
             show_preset_tags(*preset);
         }
     get_presets_bar().handleCommandMessage(1); // the bar's preset names, numbered as it shows them
+}
+
+void MainGUI_Base::show_vmacro_assignments()
+{
+    if (auto* panel = dynamic_cast<VMacro_Panel_Target*>(get_place_page("VMacros")))
+        panel->refresh_from_records();
+    if (auto* names = dynamic_cast<VMacro_Names_Target*>(get_place_page("PerformanceView")))
+        names->update_vmacro_names();
 }
 
 void MainGUI_Base::show_preset_tags(const qvr_midi::Preset& preset)

@@ -251,6 +251,28 @@ juce::Button* alert_button(const juce::String& text)
     return found.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(found.getFirst());
 }
 
+bool label_shows(Product_Window& product, const juce::String& text)
+{
+    return !find_all(product.frame(),
+                     [&](juce::Component& c)
+                     {
+                         auto* label = dynamic_cast<juce::Label*>(&c);
+                         return label != nullptr && c.isShowing() && label->getText() == text;
+                     })
+                .isEmpty();
+}
+
+bool combo_shows(Product_Window& product, const juce::String& text)
+{
+    return !find_all(product.frame(),
+                     [&](juce::Component& c)
+                     {
+                         auto* combo = dynamic_cast<juce::ComboBox*>(&c);
+                         return combo != nullptr && c.isShowing() && combo->getText() == text;
+                     })
+                .isEmpty();
+}
+
 namespace
 {
 /** Why a click at `point` of `top` would not land on `c` (or inside it). */

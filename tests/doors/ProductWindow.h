@@ -98,6 +98,12 @@ juce::Component* menu_item(const juce::String& text);
 /** The showing button `text` of the alert window shown now, or null. */
 juce::Button* alert_button(const juce::String& text);
 
+/** Whether a showing label in the frame reads `text` (the status bar's patch name). */
+bool label_shows(Product_Window& product, const juce::String& text);
+
+/** Whether a showing combo box in the frame reads `text` (the presets bar's patch combo). */
+bool combo_shows(Product_Window& product, const juce::String& text);
+
 /** Every descendant of `root` (depth first) for which `match` answers true. */
 juce::Array<juce::Component*> find_all(juce::Component& root, const std::function<bool(juce::Component&)>& match);
 

@@ -12,6 +12,8 @@
 
 using tq_product::alert_button;
 using tq_product::bar_button;
+using tq_product::combo_shows;
+using tq_product::label_shows;
 using tq_product::menu_item;
 using tq_product::Product_Window;
 
@@ -20,30 +22,6 @@ namespace
 #define NEEDS_DISPLAY()                                                                                      \
     if (std::getenv("DISPLAY") == nullptr)                                                                   \
     GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb with a window manager)"
-
-/** Whether a showing combo box reads `text` (the presets bar's patch combo). */
-bool combo_shows(Product_Window& product, const juce::String& text)
-{
-    return !tq_product::find_all(product.frame(),
-                                 [&](juce::Component& c)
-                                 {
-                                     auto* combo = dynamic_cast<juce::ComboBox*>(&c);
-                                     return combo != nullptr && c.isShowing() && combo->getText() == text;
-                                 })
-                .isEmpty();
-}
-
-/** Whether a showing label reads `text` (the status bar's patch name with its edited mark). */
-bool label_shows(Product_Window& product, const juce::String& text)
-{
-    return !tq_product::find_all(product.frame(),
-                                 [&](juce::Component& c)
-                                 {
-                                     auto* label = dynamic_cast<juce::Label*>(&c);
-                                     return label != nullptr && c.isShowing() && label->getText() == text;
-                                 })
-                .isEmpty();
-}
 
 /** The number of pixels the display shows in red where `c` is (the lit "Send"). */
 int red_pixels(juce::Component& c)
