@@ -5,6 +5,8 @@
 // time with "Mixer" and the D-Ozara selector.
 #include "ProductWindow.h"
 
+#include "midi/MIDIProcessor.h"
+#include "midi/VMacro.h"
 #include "modulation/VMacros.h"
 #include "pages/LabeledControl.h"
 #include "params/Parameter.h"
@@ -180,12 +182,7 @@ TEST(ProductDOzara, ThePerformViewsDOzaraSliderMovesItsDOzara)
     Table_View t(product);
     auto* panel = open_dozara_view(product);
     ASSERT_NE(panel, nullptr);
-    product.click(chooser(*panel, 1, 0));
-    choose_menu_item(product, "Oscillator");
-    choose_menu_item(product, "Oscillator 1");
-    choose_menu_item(product, "Coarse");
-    product.settle(150);
-    ASSERT_EQ(chooser(*panel, 1, 0).getText(), "Osc1 Coarse");
+    ASSERT_EQ(t.value("/vm2/pos"), 0);
 
     // The settings panel's "Perform" offers the performance view.
     product.click(*product.find_button("Settings"));
@@ -204,7 +201,7 @@ TEST(ProductDOzara, ThePerformViewsDOzaraSliderMovesItsDOzara)
     product.click(*perform_doors.getFirst());
     product.settle(300);
 
-    // D-Ozara 2's slider, a quarter from its top.
+    // D-Ozara 2's slider, a quarter from its top: D-Ozara 2 goes there.
     auto* slider = dynamic_cast<juce::Slider*>(product.find_named("D-Ozara2"));
     ASSERT_NE(slider, nullptr) << "the view shows the D-Ozara sliders";
     ASSERT_EQ(tq_product::why_not_reachable(*slider), "");
@@ -212,8 +209,11 @@ TEST(ProductDOzara, ThePerformViewsDOzaraSliderMovesItsDOzara)
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return t.value("/vm2/pos") > 80; }, 2000))
         << "the D-Ozara's position follows its slider: " << t.value("/vm2/pos");
     const int p = t.value("/vm2/pos");
-    EXPECT_EQ(t.value("/osc1/coarse"), slot_value(-128, 127, 127, p));
+    EXPECT_LT(p, 110);
+    EXPECT_EQ(product.window().get_app()->get_midi_processor()->get_vmacro(1)->position, p)
+        << "the D-Ozara applied the position";
     EXPECT_EQ((int)position_slider(*panel, 1).getValue(), p) << "the D-Ozara panel's slider shows it too";
+    EXPECT_EQ(t.value("/vm1/pos"), 0) << "only D-Ozara 2 moved";
 }
 
 TEST(ProductDOzara, TheDoorsSecondFormShowsOneDOzaraAtATimeWithMixerAndTheDOzaraSelector)

@@ -197,9 +197,9 @@ juce::Component* find_named(juce::Component& root, const juce::String& name)
 
 TEST(VMacroPatchFiles, AStoredPatchsDOzaraMovesOnTheInstrumentTheDestinationItsChooserShows)
 {
-    // An earlier session left its patch store; its patch A005 holds D-Ozara 1's slot A aimed at
-    // "Osc1 Coarse" (start -128, end and depth at their defaults 127), as this program writes it
-    // (tests/vmod/data/Patch_5.xml).
+    // An earlier session left its patch store; its patches A005 and A006 hold D-Ozara 1's slot A
+    // aimed at "Osc1 Coarse" (start -128, end and depth at their defaults 127) as this program
+    // writes them (tests/vmod/data), A006 with the D-Ozara at 95 and Osc1 Coarse where it put it.
     const auto earlier = tq_test::unique_temp_folder("vmacro_session");
     {
         tq_window::Window_Rig first;
@@ -208,9 +208,8 @@ TEST(VMacroPatchFiles, AStoredPatchsDOzaraMovesOnTheInstrumentTheDestinationItsC
     }
     const auto patches = earlier.getChildFile("Documents/Quorlane/Tonquill-Vire/patches");
     ASSERT_TRUE(patches.isDirectory());
-    ASSERT_TRUE(juce::File(TQ_VMOD_DATA_DIR)
-                    .getChildFile("Patch_5.xml")
-                    .copyFileTo(patches.getChildFile("Patch_5.xml")));
+    for (const char* name : {"Patch_5.xml", "Patch_6.xml"})
+        ASSERT_TRUE(juce::File(TQ_VMOD_DATA_DIR).getChildFile(name).copyFileTo(patches.getChildFile(name)));
 
     // The window as the product composes it, the presets bar included.
     struct Composition
@@ -274,5 +273,16 @@ TEST(VMacroPatchFiles, AStoredPatchsDOzaraMovesOnTheInstrumentTheDestinationItsC
     EXPECT_EQ((int)rig.sim->edit_patch()[(size_t)coarse->sysex_offset], coarse->cc_pair ? wire >> 1 : wire)
         << "the instrument holds the moved value";
     EXPECT_EQ(custom->get_current_value(), custom_before) << "no other parameter moves";
+
+    // "+" (the move is an edit: the question is answered "Ok"): A006 as stored, unedited, and its
+    // D-Ozara moves Osc1 Coarse from there.
+    tq_window::click(*next);
+    rig.settle_until([] { return false; }, 100);
+    EXPECT_EQ(combo->getText(), "A006: Coarse Macro Up");
+    EXPECT_EQ(chooser->combo.getText(), "Osc1 Coarse");
+    EXPECT_EQ(table.find("/vm1/pos")->get_current_value(), 95);
+    EXPECT_EQ(coarse->get_current_value(), 62);
+    EXPECT_FALSE(table.is_edited()) << "picking a patch does not edit it";
+    EXPECT_EQ(custom->get_current_value(), custom_before);
     earlier.deleteRecursively();
 }
