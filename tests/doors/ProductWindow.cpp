@@ -251,6 +251,11 @@ juce::Button* alert_button(const juce::String& text)
     return found.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(found.getFirst());
 }
 
+bool eventually(const std::function<bool()>& condition, int timeout_ms)
+{
+    return tq_test::pump_messages_until(condition, timeout_ms);
+}
+
 bool label_shows(Product_Window& product, const juce::String& text)
 {
     return !find_all(product.frame(),

@@ -10,6 +10,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -97,6 +98,10 @@ juce::Component* menu_item(const juce::String& text);
 
 /** The showing button `text` of the alert window shown now, or null. */
 juce::Button* alert_button(const juce::String& text);
+
+/** Runs the message loop until `condition` holds (what the screen shows follows a click a moment
+    later) or `timeout_ms` pass; answers the condition. */
+bool eventually(const std::function<bool()>& condition, int timeout_ms = 3000);
 
 /** Whether a showing label in the frame reads `text` (the status bar's patch name). */
 bool label_shows(Product_Window& product, const juce::String& text);

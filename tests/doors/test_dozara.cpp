@@ -20,6 +20,7 @@
 
 using tq_product::bar_button;
 using tq_product::combo_shows;
+using tq_product::eventually;
 using tq_product::label_shows;
 using tq_product::menu_item;
 using tq_product::Product_Window;
@@ -58,11 +59,12 @@ qvr_gui::VMacros* open_dozara_view(Product_Window& product)
     if (door == nullptr)
         return nullptr;
     product.click(*door);
-    product.settle(250);
     auto* panel = dynamic_cast<qvr_gui::VMacros*>(product.window().get_place_page("VMacros"));
     EXPECT_NE(panel, nullptr);
-    if (panel != nullptr)
-        EXPECT_EQ(tq_product::why_not_reachable(*panel), "");
+    if (panel == nullptr)
+        return nullptr;
+    EXPECT_TRUE(eventually([&] { return panel->isShowing(); }));
+    EXPECT_EQ(tq_product::why_not_reachable(*panel), "");
     return panel;
 }
 
@@ -140,16 +142,14 @@ TEST(ProductDOzara, ADOzaraMovesTheParameterItsChooserShowsAfterAPickAndAfterARe
 
         // "+": A001 as it was stored, no destination, nothing edited.
         product.click(*bar_button(product, "+"));
-        product.settle(250);
-        ASSERT_EQ(tq_test::modal_alert(), nullptr);
+        ASSERT_TRUE(eventually([&] { return combo_shows(product, "A001: Init P2"); })) << "nothing asked";
         EXPECT_TRUE(label_shows(product, "Init P2")) << "picking a patch does not edit it";
         EXPECT_EQ(dest.getText(), "None");
         EXPECT_EQ(t.value("/osc1/coarse"), 0) << "A001's own value";
 
         // "-": A000 again; the D-Ozara moves what its chooser shows.
         product.click(*bar_button(product, "-"));
-        product.settle(250);
-        ASSERT_EQ(tq_test::modal_alert(), nullptr);
+        ASSERT_TRUE(eventually([&] { return combo_shows(product, "A000: Init P1"); })) << "nothing asked";
         EXPECT_TRUE(label_shows(product, "Init P1")) << "picking a patch does not edit it";
         EXPECT_EQ(dest.getText(), "Osc1 Coarse");
         EXPECT_EQ(t.value("/osc1/coarse"), slot_value(start, end, depth, p)) << "as stored";
@@ -230,8 +230,7 @@ TEST(ProductDOzara, TheDoorsSecondFormShowsOneDOzaraAtATimeWithMixerAndTheDOzara
 
     // A second click: one D-Ozara over the whole panel, its header leading with "Mixer".
     product.click(*door);
-    product.settle(250);
-    EXPECT_EQ(door->getButtonText(), "D-Ozara Tabs");
+    ASSERT_TRUE(eventually([&] { return door->getButtonText() == "D-Ozara Tabs"; }));
     tq_product::save_screen(product.frame(), "view dozara tabs");
     auto& first = panel->macro(0);
     EXPECT_TRUE(first.isShowing());
@@ -273,22 +272,19 @@ TEST(ProductDOzara, TheDoorsSecondFormShowsOneDOzaraAtATimeWithMixerAndTheDOzara
     EXPECT_EQ(five->getText(), "5");
     ASSERT_EQ(tq_product::why_not_reachable(*five), "");
     product.click(*five);
-    product.settle(250);
     auto& fifth = panel->macro(4);
-    EXPECT_TRUE(fifth.isShowing());
+    EXPECT_TRUE(eventually([&] { return fifth.isShowing(); }));
     EXPECT_FALSE(first.isShowing());
     EXPECT_EQ(fifth.getBounds(), panel->getLocalBounds());
     auto* b = header_button(fifth, "B");
     ASSERT_NE(b, nullptr);
     product.click(*b);
-    product.settle(150);
-    EXPECT_TRUE(fifth.tab(1).isShowing());
+    EXPECT_TRUE(eventually([&] { return fifth.tab(1).isShowing(); }));
     EXPECT_FALSE(fifth.tab(0).isShowing());
 
     // A third click: all eight again.
     product.click(*door);
-    product.settle(250);
-    EXPECT_EQ(door->getButtonText(), "D-Ozara");
+    EXPECT_TRUE(eventually([&] { return door->getButtonText() == "D-Ozara"; }));
     for (int i = 0; i < 8; ++i)
         EXPECT_TRUE(panel->macro(i).isShowing()) << i;
 }
@@ -315,23 +311,19 @@ TEST(ProductDOzara, TheDOzarasShowTheNamesOfThePatchPicked)
     ASSERT_NE(editor, nullptr) << "a click edits the name";
     auto* peer = editor->getPeer();
     ASSERT_NE(peer, nullptr);
-    editor->selectAll();
     for (const auto c : juce::String("Wobble"))
         peer->handleKeyPress(juce::KeyPress((int)c, {}, c));
     peer->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
-    product.settle(150);
-    ASSERT_EQ(name.getText(), "Wobble");
+    ASSERT_TRUE(eventually([&] { return name.getText() == "Wobble"; })) << name.getText();
     product.click(*bar_button(product, "Store"));
     choose_menu_item(product, "Store: A000: Init P1");
     product.settle(150);
 
     // A001 has no name for it; A000 has.
     product.click(*bar_button(product, "+"));
-    product.settle(250);
-    ASSERT_TRUE(combo_shows(product, "A001: Init P2"));
+    ASSERT_TRUE(eventually([&] { return combo_shows(product, "A001: Init P2"); }));
     EXPECT_EQ(name.getText(), "[D-Ozara 1]");
     product.click(*bar_button(product, "-"));
-    product.settle(250);
-    ASSERT_TRUE(combo_shows(product, "A000: Init P1"));
+    ASSERT_TRUE(eventually([&] { return combo_shows(product, "A000: Init P1"); }));
     EXPECT_EQ(name.getText(), "Wobble");
 }

@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using tq_product::alert_button;
 using tq_product::bar_button;
 using tq_product::combo_shows;
+using tq_product::eventually;
 using tq_product::label_shows;
 using tq_product::menu_item;
 using tq_product::Product_Window;
@@ -70,7 +73,6 @@ void answer_alert(Product_Window& product, const juce::String& text)
         << "an alert with \"" << text << "\"";
     product.click(*alert_button(text));
     ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() == nullptr; }, 3000));
-    product.settle(150);
 }
 } // namespace
 
@@ -89,26 +91,26 @@ TEST(ProductPresetPages, TheMotionPageFollowsEveryPickItsEditsMarkThePatchAndSen
     auto* door = product.find_button("Motion");
     ASSERT_NE(door, nullptr);
     product.click(*door);
-    product.settle(250);
     auto* motion = dynamic_cast<qvr_gui::Window_Motion*>(w.get_place_page("Motion"));
     ASSERT_NE(motion, nullptr);
+    ASSERT_TRUE(eventually([&] { return motion->isShowing(); }));
     ASSERT_EQ(tq_product::why_not_reachable(*motion), "");
     auto& lane = motion->bank.lane.panel;
     auto& send = motion->send_button;
-    ASSERT_TRUE(combo_shows(product, "A000: Init P1"));
+    ASSERT_TRUE(
+        eventually([&] { return combo_shows(product, "A000: Init P1") && label_shows(product, "Init P1"); }));
     const int blank_lane = bright_pixels(lane);
     EXPECT_EQ(red_pixels(send), 0) << "nothing unsent yet";
-    EXPECT_TRUE(label_shows(product, "Init P1"));
 
     // Two bars drawn on A000: "Send" lights red and the patch is marked edited.
     draw_bar(product, lane, 2);
     draw_bar(product, lane, 5);
-    product.settle(150);
+    EXPECT_TRUE(eventually([&] { return bright_pixels(lane) > blank_lane + 40; })) << "the bars are drawn";
     const int drawn_lane = bright_pixels(lane);
-    EXPECT_GT(drawn_lane, blank_lane + 40) << "the bars are drawn";
-    const int lit = red_pixels(send);
-    EXPECT_GT(lit, lit_threshold(send)) << "\"Send\" shows red on the screen";
-    EXPECT_TRUE(label_shows(product, "Init P1 *")) << "the status bar marks the patch edited";
+    EXPECT_TRUE(eventually([&] { return red_pixels(send) > lit_threshold(send); }))
+        << "\"Send\" shows red on the screen";
+    EXPECT_TRUE(eventually([&] { return label_shows(product, "Init P1 *"); }))
+        << "the status bar marks the patch edited";
 
     // "Store" into A000 keeps the motion there: the patch is no longer edited.
     auto* store = bar_button(product, "Store");
@@ -118,8 +120,7 @@ TEST(ProductPresetPages, TheMotionPageFollowsEveryPickItsEditsMarkThePatchAndSen
         tq_test::pump_messages_until([] { return menu_item("Store: A000: Init P1") != nullptr; }, 3000));
     product.settle(400); // a menu takes a click once it has been open for a moment
     product.click(*menu_item("Store: A000: Init P1"));
-    product.settle(150);
-    EXPECT_TRUE(label_shows(product, "Init P1")) << "stored: no edited mark";
+    EXPECT_TRUE(eventually([&] { return label_shows(product, "Init P1"); })) << "stored: no edited mark";
 
     // "+" asks nothing and shows A001's motion: none.
     auto* next = bar_button(product, "+");
@@ -127,31 +128,30 @@ TEST(ProductPresetPages, TheMotionPageFollowsEveryPickItsEditsMarkThePatchAndSen
     ASSERT_NE(next, nullptr);
     ASSERT_NE(previous, nullptr);
     product.click(*next);
-    product.settle(250);
-    EXPECT_EQ(tq_test::modal_alert(), nullptr) << "a stored patch is no edit";
-    EXPECT_TRUE(combo_shows(product, "A001: Init P2"));
-    EXPECT_LE(bright_pixels(lane), blank_lane) << "A001 holds no motion: the lane shows no bars";
-    EXPECT_EQ(red_pixels(send), 0) << "the shown patch has nothing unsent";
+    ASSERT_TRUE(eventually([&] { return combo_shows(product, "A001: Init P2"); }))
+        << "a stored patch is no edit: the pick asks nothing";
+    EXPECT_EQ(tq_test::modal_alert(), nullptr);
+    EXPECT_TRUE(eventually([&] { return bright_pixels(lane) <= blank_lane; }))
+        << "A001 holds no motion: the lane shows no bars";
+    EXPECT_TRUE(eventually([&] { return red_pixels(send) == 0; })) << "the shown patch has nothing unsent";
 
     // An edit on A001, then "-": the patch is edited, so the pick asks first; "Ok" goes on and the
     // page shows the motion stored in A000.
     draw_bar(product, lane, 9);
-    product.settle(150);
-    EXPECT_TRUE(label_shows(product, "Init P2 *"));
+    EXPECT_TRUE(eventually([&] { return label_shows(product, "Init P2 *"); }));
     product.click(*previous);
     answer_alert(product, "Ok");
-    EXPECT_TRUE(combo_shows(product, "A000: Init P1"));
-    EXPECT_TRUE(label_shows(product, "Init P1"));
-    EXPECT_NEAR(bright_pixels(lane), drawn_lane, drawn_lane / 10) << "A000's two bars are shown again";
-    EXPECT_EQ(red_pixels(send), 0);
+    EXPECT_TRUE(
+        eventually([&] { return combo_shows(product, "A000: Init P1") && label_shows(product, "Init P1"); }));
+    EXPECT_TRUE(eventually([&] { return std::abs(bright_pixels(lane) - drawn_lane) <= drawn_lane / 10; }))
+        << "A000's two bars are shown again";
+    EXPECT_TRUE(eventually([&] { return red_pixels(send) == 0; }));
 
     // An edit and "Send": the red goes, the edit stays an edit of the patch until it is stored.
     draw_bar(product, lane, 12);
-    product.settle(150);
-    EXPECT_GT(red_pixels(send), lit_threshold(send));
+    EXPECT_TRUE(eventually([&] { return red_pixels(send) > lit_threshold(send); }));
     product.click(send);
-    product.settle(150);
-    EXPECT_EQ(red_pixels(send), 0) << "sent";
+    EXPECT_TRUE(eventually([&] { return red_pixels(send) == 0; })) << "sent";
     EXPECT_TRUE(label_shows(product, "Init P1 *"));
     tq_product::save_screen(product.frame(), "motion page after send");
 }
@@ -172,8 +172,7 @@ TEST(ProductPresetPages, AnEditOnTheSequencePageMarksThePatchEditedAndTheNextPic
     // The door steps through its views: motion, then the step sequencer.
     product.click(*door);
     product.click(*door);
-    product.settle(250);
-    ASSERT_EQ(door->getButtonText(), "Seq");
+    ASSERT_TRUE(eventually([&] { return door->getButtonText() == "Seq"; }));
     auto* seq = dynamic_cast<qvr_gui::Window_SynthSeq*>(w.get_place_page("SynthSeq"));
     ASSERT_NE(seq, nullptr);
     ASSERT_EQ(tq_product::why_not_reachable(*seq), "");
@@ -182,18 +181,20 @@ TEST(ProductPresetPages, AnEditOnTheSequencePageMarksThePatchEditedAndTheNextPic
     const int blank_lane = bright_pixels(velocity->panel);
 
     draw_bar(product, velocity->panel, 3);
-    product.settle(150);
-    EXPECT_GT(bright_pixels(velocity->panel), blank_lane + 20) << "the step's velocity is drawn";
-    EXPECT_GT(red_pixels(seq->send_button), lit_threshold(seq->send_button));
-    EXPECT_TRUE(label_shows(product, "Init P1 *")) << "the status bar marks the patch edited";
+    EXPECT_TRUE(eventually([&] { return bright_pixels(velocity->panel) > blank_lane + 20; }))
+        << "the step's velocity is drawn";
+    EXPECT_TRUE(eventually([&] { return red_pixels(seq->send_button) > lit_threshold(seq->send_button); }));
+    EXPECT_TRUE(eventually([&] { return label_shows(product, "Init P1 *"); }))
+        << "the status bar marks the patch edited";
 
     // The next pick asks before the edit goes; "Ok" shows A001's sequence, unedited.
     auto* next = bar_button(product, "+");
     ASSERT_NE(next, nullptr);
     product.click(*next);
     answer_alert(product, "Ok");
-    EXPECT_TRUE(combo_shows(product, "A001: Init P2"));
-    EXPECT_TRUE(label_shows(product, "Init P2"));
-    EXPECT_LE(bright_pixels(velocity->panel), blank_lane) << "A001's sequence holds no such step";
-    EXPECT_EQ(red_pixels(seq->send_button), 0);
+    EXPECT_TRUE(
+        eventually([&] { return combo_shows(product, "A001: Init P2") && label_shows(product, "Init P2"); }));
+    EXPECT_TRUE(eventually([&] { return bright_pixels(velocity->panel) <= blank_lane; }))
+        << "A001's sequence holds no such step";
+    EXPECT_TRUE(eventually([&] { return red_pixels(seq->send_button) == 0; }));
 }

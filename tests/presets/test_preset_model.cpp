@@ -275,7 +275,9 @@ TEST_F(PresetFixture, CopySwapAndEditorData)
 
 TEST_F(PresetFixture, VMacrosTakeOnlyDestinationsInsideTheDestinationList)
 {
-    // A destination number is the destination chooser's entry: 1-based in the destination list.
+    // A destination number is the destination chooser's entry: 1-based in the destination list,
+    // which the table makes when it is built as the application builds it.
+    table().rebuild_table(true);
     auto preset = loose_preset();
     preset->set_value("/vm1/desta/dest", 3, false);
     preset->set_value("/vm1/desta/start", 10, false);
