@@ -29,6 +29,13 @@ juce::Colour list_colour(qvr_app::AudioApp_Interface* app, int index)
     return juce::Colour(colours[juce::jlimit(0, colours.size() - 1, index)]);
 }
 
+/** Whether a preset is being applied to `table`: its values then arrive as the preset holds them,
+    and the D-Ozaras take them without moving any destination. */
+bool preset_being_applied(const qvr_midi::Parameters* table)
+{
+    return table != nullptr && table->is_applying_preset();
+}
+
 /** A value in the parameter's range, so that set_val takes it. */
 int in_range(const qvr_midi::Parameter& p, int v)
 {
@@ -83,7 +90,7 @@ VMacroTab::VMacroTab(qvr_app::AudioApp_Interface* app, VMacro& owner, int macro,
         dest, this,
         [this](int d)
         {
-            if (applying_preset())
+            if (preset_being_applied(get_table()))
                 take_destination(d);
             else
                 modulation::on_message_thread(*this, d, [this](int v) { handleCommandMessage(v); });
@@ -100,7 +107,7 @@ VMacroTab::VMacroTab(qvr_app::AudioApp_Interface* app, VMacro& owner, int macro,
                 return;
             auto& s = r->slots[(size_t)slot_index];
             (field == 0 ? s.start : field == 1 ? s.end : s.depth) = v;
-            if (!applying_preset())
+            if (!preset_being_applied(get_table()))
                 r->set_pos(r->position, true);
         };
     };
@@ -117,12 +124,6 @@ int VMacroTab::destination_of_menu_result(int result) const
         if (dest_params[d] != nullptr && dest_params[d]->index + 1000 == result)
             return (int)d;
     return -1;
-}
-
-bool VMacroTab::applying_preset()
-{
-    auto* table = get_table();
-    return table != nullptr && table->is_applying_preset();
 }
 
 void VMacroTab::take_destination(int d)
@@ -294,8 +295,7 @@ VMacro::VMacro(qvr_app::AudioApp_Interface* app, VMacros& owner, int macro_index
         [this](int p)
         {
             // A preset being applied holds the destinations' values: the position is only taken.
-            auto* t = get_table();
-            if (t != nullptr && t->is_applying_preset())
+            if (preset_being_applied(get_table()))
             {
                 if (auto* r = record())
                     r->position = juce::jlimit(0, 127, p);

@@ -67,9 +67,6 @@ public:
     bool tabbed = false;
 
 private:
-    /** Whether a preset is being applied to the table. */
-    bool applying_preset();
-
     VMacro& macro;
     const std::vector<qvr_midi::Parameter*>& dest_params;
     Listener* tab_listener;

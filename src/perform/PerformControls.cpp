@@ -118,8 +118,7 @@ juce::String PerformControls::kind_name(Kind k)
 }
 
 PerformControls::PerformControls(Kind panel_kind)
-    : UIComponent_Base("PerformControls"), qvr_app::Storage_Base("Perform"), kind(panel_kind),
-      is_perform(panel_kind == Kind::perform)
+    : UIComponent_Base("PerformControls"), qvr_app::Storage_Base("Perform"), kind(panel_kind)
 {
     range_min.fill(0);
     range_max.fill(100);
@@ -223,7 +222,7 @@ void PerformControls::init(MainGUI_Base* gui, qvr_midi::MIDIProcessor* processor
             s->set_label_options(true, 0, -1, phone ? 14 : 20, -1, -1, {});
             s->set_label_text({});
             s->slider.menu_override = [this, i] { show_control_menu(i, true); };
-            if (is_perform && own != nullptr)
+            if (is_perform() && own != nullptr)
                 own->set_control(s);
             slider = &s->slider;
         }
@@ -231,7 +230,7 @@ void PerformControls::init(MainGUI_Base* gui, qvr_midi::MIDIProcessor* processor
         slider->setRange(lo, hi, 1.0);
         slider->addListener(this);
 
-        if (is_perform)
+        if (is_perform())
         {
             auto* range = range_sliders.add(new juce::Slider("Range"));
             range->setSliderStyle(juce::Slider::TwoValueVertical);
@@ -290,7 +289,7 @@ void PerformControls::init(MainGUI_Base* gui, qvr_midi::MIDIProcessor* processor
     set_names(names);
 
     // The "Perform" panel follows the remote application's moves of its controls.
-    if (is_perform)
+    if (is_perform())
         if (auto* link = remote_link(false))
             remote_receiver = std::make_unique<Remote_Receiver>(*this, *link);
 }

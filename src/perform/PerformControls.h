@@ -55,6 +55,8 @@ public:
     };
     /** The kind's name ("Perform", "Macro", "Mod", "D-Ozara", "V-Mod"). */
     static juce::String kind_name(Kind kind);
+    /** Whether this is the main window's "Perform" panel. */
+    bool is_perform() const noexcept { return kind == Kind::perform; }
 
     /** A panel of `kind`; its controls come with init. */
     explicit PerformControls(Kind kind);
@@ -145,7 +147,7 @@ public:
     std::vector<int> snapshots;
     std::vector<int> held_values;
     bool perf_style = false, compact = false, range_view = false, show_banks = false;
-    bool is_perform = false, bipolar = false, mapping_active = false, store_to_armed = false;
+    bool bipolar = false, mapping_active = false, store_to_armed = false;
     bool select_mode = false, exclude_mode = false, spring_back = false;
     int current_slot = 0;
     int map_index = -1;

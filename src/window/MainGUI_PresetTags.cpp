@@ -38,10 +38,11 @@ void MainGUI_Base::presets_loaded()
             // The D-Ozara assignments of the patch the editor holds: the edit buffer an earlier
             // session left, else the store's current preset.
             const int current = store->get_current_index();
-            auto* held = app->has_restored_patch() ? store->get_work_preset(0)
-                         : current > 0 && current < store->size()
-                             ? store->get_preset(current, false, true, true)
-                             : preset;
+            auto* held = preset;
+            if (app->has_restored_patch())
+                held = store->get_work_preset(0);
+            else if (current > 0 && current < store->size())
+                held = store->get_preset(current, false, true, true);
             if (held != nullptr && get_place_page("VMacros") != nullptr)
                 held->load_vmacros();
             show_vmacro_assignments();

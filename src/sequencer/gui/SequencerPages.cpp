@@ -40,11 +40,16 @@ Window_Motion::~Window_Motion()
     remove_listener(this);
 }
 
+namespace
+{
+/** Whether `preset` is an entry of the application's current store (not a working copy): the
+    patch a page's data are stored into by "Store", so that they are no edit any more. */
 bool is_stored_patch(qvr_app::AudioApp_Interface* app, const qvr_midi::Preset& preset)
 {
     auto* store = app != nullptr ? app->get_current_presets() : nullptr;
     return store != nullptr && !preset.is_working_copy() && preset.get_owner() == store;
 }
+} // namespace
 
 void Window_Motion::load_from_preset(qvr_midi::Preset& preset)
 {

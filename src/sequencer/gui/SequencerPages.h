@@ -19,10 +19,6 @@ void register_sequencer_pages();
     went out. */
 bool send_current_preset(UIComponent_Base& page);
 
-/** Whether `preset` is an entry of the application's current store (not a working copy): the
-    patch a page's data are stored into by "Store", so that they are no edit any more. */
-bool is_stored_patch(qvr_app::AudioApp_Interface* app, const qvr_midi::Preset& preset);
-
 /** The motion page as the main window shows it: it answers its own listener calls the way the
     main window does and takes the window's preset calls. A preset the window shows or stores the
     page into becomes the reference of the page's edited mark; a motion file the page loads does
