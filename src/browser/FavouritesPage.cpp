@@ -109,6 +109,8 @@ void Favourites_Actions::apply(qvr_midi::Preset& favourite)
     load.reset_preset_val = true;
     favourite.load_gui(0, static_cast<qvr_app::MainGUI_Interface*>(&window), load);
     favourite.load_vmacros();
+    window.show_vmacro_assignments();
+    window.preset_loaded(favourite);
     if (auto* mp = window.get_app() != nullptr ? window.get_app()->get_midi_processor() : nullptr)
         mp->send_preset(&favourite, favourite.get_kind(), 0);
     if (auto* table = window.get_app() != nullptr ? window.get_app()->get_parameters() : nullptr)

@@ -8,7 +8,6 @@
 #include "presets/FileIO.h"
 #include "presets/Presets.h"
 #include "window/MainGUI_Base.h"
-#include "window/PageHooks.h"
 
 namespace qvr_gui
 {
@@ -199,14 +198,8 @@ void Presets_UI::apply_and_send(qvr_midi::Preset& edit, int apply_part, bool all
     {
         edit.load_vmacros();
         // The D-Ozara panel and the performance view's sliders show the names the file gave.
-        auto* window = app != nullptr ? dynamic_cast<MainGUI_Base*>(app->get_main_gui()) : nullptr;
-        if (auto* panel = window != nullptr ? dynamic_cast<VMacro_Panel_Target*>(window->get_place_page("VMacros"))
-                                            : nullptr)
-        {
-            panel->refresh_from_records();
-            if (auto* names = dynamic_cast<VMacro_Names_Target*>(window->get_place_page("PerformanceView")))
-                names->update_vmacro_names();
-        }
+        if (auto* window = app != nullptr ? dynamic_cast<MainGUI_Base*>(app->get_main_gui()) : nullptr)
+            window->show_vmacro_assignments();
     }
     edit.encode_sysex(0, false);
     if (midi != nullptr && !options.tables)

@@ -55,7 +55,11 @@ void Presets_UI::select_preset(int index, bool send, bool value, bool show)
     load.reset_preset_val = true;
     p->load_gui(store_part, preset_listener, load);
     if (!options.tables)
+    {
         p->load_vmacros();
+        if (window_link != nullptr)
+            window_link->show_vmacro_assignments();
+    }
     current_name = p->get_name();
     // Sent once, and only when asked: an apply without sending leaves the synthesizer alone.
     if (send && midi != nullptr)
@@ -65,6 +69,9 @@ void Presets_UI::select_preset(int index, bool send, bool value, bool show)
         else
             midi->send_preset(p, part, store_part);
     }
+    // The pages that keep data of a preset show the new one's before the dirty state is taken.
+    if (!options.tables && window_link != nullptr)
+        window_link->preset_loaded(*p);
     if (!options.tables)
         if (auto* t = table())
         {

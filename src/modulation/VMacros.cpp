@@ -20,12 +20,11 @@ namespace
 using modulation::listen;
 const char* const letters[] = {"a", "b", "c", "d"};
 
-/** Gives `p` the range of `from` (bipolar when it spans 0). */
-void take_range(qvr_midi::Parameter& p, const qvr_midi::Parameter& from)
+/** Whether a preset is being applied to `table`: its values then arrive as the preset holds them,
+    and the D-Ozaras take them without moving any destination. */
+bool preset_being_applied(const qvr_midi::Parameters* table)
 {
-    p.set_range(from.min, from.max, 1.0);
-    p.bipolar = from.min < 0 && from.max > 0;
-    p.bipolar_offset = p.bipolar ? -from.min : 0;
+    return table != nullptr && table->is_applying_preset();
 }
 
 /** A value in the parameter's range, so that set_val takes it. */
@@ -60,35 +59,100 @@ VMacroTab::VMacroTab(qvr_app::AudioApp_Interface* app, VMacro& owner, int macro,
         chooser->combo.set_fill_on_demand(true);
         chooser->combo.set_items(6, 10, dest_texts, options);
         chooser->combo.setSelectedItemIndex(0, juce::dontSendNotification);
+        // The chooser opens the parameter menu of the destinations, by section; a choice maps
+        // back to its place in the destination list.
+        chooser->combo.set_menu_callbacks(
+            [this](juce::PopupMenu& menu)
+            {
+                if (auto* table = get_table())
+                {
+                    juce::Array<qvr_midi::Parameter*> listed;
+                    for (auto* p : dest_params)
+                        listed.add(p);
+                    table->show_parameter_menu(listed, menu);
+                }
+            },
+            [this](int result) { return destination_of_menu_result(result); });
     }
     for (int i = 1; i <= 3; ++i)
         if (auto* c = control_component(i))
             c->setEnabled(false);
-    if (dest != nullptr)
+    listen(
+        dest, this,
+        [this](int d)
+        {
+            if (preset_being_applied(get_table()))
+                take_destination(d);
+            else
+                modulation::on_message_thread(*this, d, [this](int v) { handleCommandMessage(v); });
+        },
+        false);
+    // Start, end and depth re-apply the stored position (the parameter calls on the message
+    // thread); a preset being applied holds the destinations' values itself.
+    auto member = [this](int field)
     {
-        dest->set_range(0, juce::jmax(0, dest_texts.size() - 1), 1.0);
-        dest->bipolar = false;
-    }
-
-    listen(dest, this,
-           [this](int d) { modulation::on_message_thread(*this, d, [this](int v) { handleCommandMessage(v); }); },
-           false);
-    // Start, end and depth re-apply the stored position (the parameter calls on the message thread).
-    auto member = [this](int VMacro_Data_Slot_field)
-    {
-        return [this, VMacro_Data_Slot_field](int v)
+        return [this, field](int v)
         {
             auto* r = record();
             if (r == nullptr)
                 return;
             auto& s = r->slots[(size_t)slot_index];
-            (VMacro_Data_Slot_field == 0 ? s.start : VMacro_Data_Slot_field == 1 ? s.end : s.depth) = v;
-            r->set_pos(r->position, true);
+            (field == 0 ? s.start : field == 1 ? s.end : s.depth) = v;
+            if (!preset_being_applied(get_table()))
+                r->set_pos(r->position, true);
         };
     };
     listen(start, this, member(0), false);
     listen(end, this, member(1), false);
     listen(depth, this, member(2), false);
+}
+
+int VMacroTab::destination_of_menu_result(int result) const
+{
+    if (result == 1)
+        return 0; // "None"
+    for (size_t d = 1; d < dest_params.size(); ++d)
+        if (dest_params[d] != nullptr && dest_params[d]->index + 1000 == result)
+            return (int)d;
+    return -1;
+}
+
+void VMacroTab::take_destination(int d)
+{
+    auto* p = d > 0 && d < (int)dest_params.size() ? dest_params[(size_t)d] : nullptr;
+    for (int i = 1; i <= 3; ++i)
+        if (auto* c = control_component(i))
+            c->setEnabled(p != nullptr);
+    if (p != nullptr)
+        for (int i : {1, 2})
+            if (auto* slider = get_section_slider(i))
+                slider->setRange(p->min, juce::jmax(p->min + 1, p->max), 1.0);
+    if (auto* r = record())
+    {
+        r->slots[(size_t)slot_index].parameter = p;
+        r->update_name();
+    }
+    current_dest = d;
+    if (tab_listener != nullptr)
+        tab_listener->destination_changed();
+    macro.refresh_name();
+}
+
+void VMacroTab::sync_from_parameters()
+{
+    auto value_of = [](const qvr_midi::Parameter* p, int otherwise)
+    {
+        const int v = p != nullptr ? p->get_current_value() : qvr_midi::unset_value;
+        return v != qvr_midi::unset_value ? v : otherwise;
+    };
+    take_destination(value_of(get_param("/dest"), 0));
+    if (auto* r = record())
+    {
+        auto& s = r->slots[(size_t)slot_index];
+        s.start = value_of(start, s.start);
+        s.end = value_of(end, s.end);
+        s.depth = value_of(depth, s.depth);
+    }
 }
 
 VMacroTab::~VMacroTab() = default;
@@ -130,13 +194,13 @@ void VMacroTab::handleCommandMessage(int d)
             // start and end take their new values never moves the old destination.
             s.parameter = p;
             s.depth = new_depth;
+            // Start and end took the destination's range with it (the table's rule).
             for (auto [i, parameter, value] : {std::tuple{1, start, new_start}, std::tuple{2, end, new_end}})
             {
                 if (auto* slider = get_section_slider(i))
                     slider->setRange(p->min, juce::jmax(p->min + 1, p->max), 1.0);
                 if (parameter == nullptr)
                     continue;
-                take_range(*parameter, *p);
                 parameter->set_val(in_range(*parameter, value), false, true);
                 if (auto* slider = get_section_slider(i))
                     slider->setValue(value, juce::dontSendNotification);
@@ -213,25 +277,33 @@ VMacro::VMacro(qvr_app::AudioApp_Interface* app, VMacros& owner, int macro_index
     }
     colour_index = owner.colour_index;
     set_pages({"A", "B", "C", "D"}, false, {page_width, page_width, page_width, page_width}, true, false, -1);
-    for (auto& b : page_buttons)
-    {
-        b->setClickingTogglesState(true);
-        b->setRadioGroupId(1);
-    }
-    if (!page_buttons.empty())
-        page_buttons[0]->setToggleState(true, juce::dontSendNotification);
+    pages_choose_tabs();
 
     auto* table = get_table();
     position = table != nullptr ? table->find("/vm" + juce::String(index + 1) + "/pos") : nullptr;
-    listen(position, this,
-           [this](int p) { modulation::on_message_thread(*this, p, [this](int v) { handleCommandMessage(v); }); },
-           false);
+    listen(
+        position, this,
+        [this](int p)
+        {
+            // A preset being applied holds the destinations' values: the position is only taken.
+            if (preset_being_applied(get_table()))
+            {
+                if (auto* r = record())
+                    r->position = juce::jlimit(0, 127, p);
+            }
+            else
+                modulation::on_message_thread(*this, p, [this](int v) { handleCommandMessage(v); });
+        },
+        false);
 
     addAndMakeVisible(name_label);
     name_label.setEditable(true, false, false);
     if (auto* r = record())
         name_label.setText(r->name, juce::dontSendNotification);
     path = "/vm" + juce::String(index + 1) + "/";
+    // A control that shares the position slider's value (the performance view's D-Ozara slider)
+    // moves the position as the slider itself does.
+    listen_to_controls();
 
     header_combo->set_colour_provider(
         [this](const juce::StringArray&, int, int)
@@ -269,6 +341,19 @@ void VMacro::handleCommandMessage(int p)
         r->set_pos(p, panel.send);
 }
 
+void VMacro::sync_from_parameters()
+{
+    for (auto& t : tabs)
+        t->sync_from_parameters();
+    if (auto* r = record(); r != nullptr && position != nullptr)
+    {
+        const int p = position->get_current_value();
+        r->position = p != qvr_midi::unset_value ? juce::jlimit(0, 127, p) : 0;
+    }
+    refresh_name();
+    update_tab_colours();
+}
+
 void VMacro::notify_owner(int page, bool on)
 {
     if (!on)
@@ -276,6 +361,20 @@ void VMacro::notify_owner(int page, bool on)
     // The tabbed desktop header leads with "Mixer", which shows no destination tab.
     const bool leading_mixer = tabbed && !qvr_audio_app::Layout::tablet;
     show_tab(leading_mixer ? page - 1 : page);
+}
+
+void VMacro::pages_choose_tabs()
+{
+    // A click switches its page on and the others off; only the page switched on chooses.
+    for (auto& b : page_buttons)
+    {
+        b->setClickingTogglesState(true);
+        b->setRadioGroupId(1);
+    }
+    const bool leading_mixer = tabbed && !qvr_audio_app::Layout::tablet;
+    const int page = juce::jmax(0, shown_tab) + (leading_mixer ? 1 : 0);
+    if (page < (int)page_buttons.size())
+        page_buttons[(size_t)page]->setToggleState(true, juce::dontSendNotification);
 }
 
 void VMacro::header_combo_changed(int item)
@@ -386,6 +485,7 @@ void VMacro::set_tabbed(bool t)
         slider->setSliderStyle(t ? juce::Slider::LinearVertical : juce::Slider::LinearHorizontal);
     header_combo->setSelectedItemIndex(panel.selected, juce::dontSendNotification);
     tabbed = t;
+    pages_choose_tabs();
     resized();
 }
 
@@ -463,6 +563,15 @@ VMacros::VMacros(qvr_app::AudioApp_Interface* app, qvr_midi::Parameters& table, 
         macros.back()->add_listener(this);
         addAndMakeVisible(*macros.back());
     }
+    // The table may hold a patch already (an edit buffer restored at start): the D-Ozaras take
+    // what their choosers show.
+    sync_from_parameters();
+}
+
+void VMacros::sync_from_parameters()
+{
+    for (auto& m : macros)
+        m->sync_from_parameters();
 }
 
 VMacros::~VMacros()
@@ -514,11 +623,9 @@ void VMacros::update_names()
 
 void VMacros::refresh_from_records()
 {
+    update_names();
     for (auto& m : macros)
-    {
-        m->refresh_name();
         m->update_tab_colours();
-    }
     repaint();
 }
 

@@ -46,6 +46,18 @@ public:
     void update_dirty_state(bool update, bool unused = false) override;
     void resized() override;
 
+    /** Takes destination list index `d` as a preset applies it: the record's slot, the enabled
+        controls and the ranges of start and end follow; no other parameter moves. */
+    void take_destination(int d);
+    /** Takes the slot's destination, start, end and depth from their parameters into the record
+        (nothing else moves). */
+    void sync_from_parameters();
+
+    /** The destination list position of a result of the chooser's parameter menu: 0 for "None"
+        (result 1), the position of the destination whose running index + 1000 is the result, or
+        -1 (no change). */
+    int destination_of_menu_result(int result) const;
+
     /** The destination index last applied. */
     int get_destination() const noexcept { return current_dest; }
     /** The D-Ozara record, or null. */
@@ -96,6 +108,9 @@ public:
     void set_tabbed(bool tabbed);
     /** Takes the record's display name into the name label. */
     void refresh_name();
+    /** Takes the D-Ozara's slots and position from their parameters into the record (nothing
+        else moves), then its name and page colours. */
+    void sync_from_parameters();
     /** Colours the page buttons by the slots in use. */
     void update_tab_colours();
 
@@ -117,6 +132,9 @@ public:
 
 private:
     void destination_changed() override { update_tab_colours(); }
+    /** The page buttons choose the destination tabs: they form one radio group, and the page of
+        the tab shown is on. */
+    void pages_choose_tabs();
 
     VMacros& panel;
     std::vector<std::unique_ptr<VMacroTab>> tabs;
@@ -132,9 +150,11 @@ public:
     VMacros(qvr_app::AudioApp_Interface* app, qvr_midi::Parameters& table, int colour_index, float page_width);
     ~VMacros() override;
 
-    void set_tabbed(bool tabbed);
+    void set_tabbed(bool tabbed) override;
     /** Every D-Ozara takes its record's name again. */
     void update_names();
+    /** Every D-Ozara takes its slots and position from their parameters into its record. */
+    void sync_from_parameters();
     /** The records changed: names and the page colours of the slots in use again. */
     void refresh_from_records() override;
     /** Each D-Ozara and its slots update their dirty marks. */

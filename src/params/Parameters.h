@@ -207,6 +207,13 @@ public:
         asked and answers the state. On other threads: asks the message thread to do so and
         answers the last state. */
     bool update_dirty_state(bool notify, qvr_app::Parameter_Interface* changed) override;
+    /** Something the edit buffer holds beside the parameter values (the data of the motion and
+        step-sequencer pages): it answers whether it differs from what the patch held when it was
+        last applied or stored. Asked on the message thread only. */
+    using Edit_Probe = std::function<bool()>;
+    /** Counts `probe` in the edited mark for as long as its owner keeps it (the table keeps only a
+        weak reference, so an owner that goes needs no call). */
+    void add_edit_probe(const std::shared_ptr<Edit_Probe>& probe);
     void show_dirty() override;
     bool is_edited() const override { return dirty_flag.load(); }
     void set_edit_target(int target) override { edit_target = target; }
@@ -494,6 +501,22 @@ public:
     int get_awaiting_timeout() const noexcept { return awaiting_timeout.load(); }
     void set_awaiting_timeout(int ms) noexcept { awaiting_timeout = ms; }
     int get_edit_target() const noexcept { return edit_target; }
+    /** Whether a preset is being applied to the table (Preset::load_gui): a page that keeps
+        state derived from values (the D-Ozaras) takes the values as they come and moves no other
+        parameter, since the preset holds every value itself. */
+    bool is_applying_preset() const noexcept { return applying_preset.load() > 0; }
+    /** Marks the table as having a preset applied for the scope's life. */
+    class Applying_Preset
+    {
+    public:
+        explicit Applying_Preset(Parameters& t) : table(t) { ++table.applying_preset; }
+        ~Applying_Preset() { --table.applying_preset; }
+        Applying_Preset(const Applying_Preset&) = delete;
+        Applying_Preset& operator=(const Applying_Preset&) = delete;
+
+    private:
+        Parameters& table;
+    };
     /** While set, update_dirty_state answers the dirty state unchanged. */
     void set_suppress_dirty(bool suppress) noexcept { suppress_dirty = suppress; }
     /** Whether the suppress-dirty flag is set. */
@@ -712,6 +735,10 @@ private:
     /** Has the custom controls' records forward their values to the controls' targets. */
     void attach_custom_forwarders();
     void fill_route_candidates();
+    /** Gives each D-Ozara slot's destination record the range of the destination list and has its
+        start and end records take the range of the destination it names whenever it changes, so
+        that a patch loaded before any page exists keeps its slots' values. */
+    void link_vmacro_slots();
 
     juce::String table_name;
     bool show_vals = false, show_val = false, show_vals_above = false;
@@ -737,6 +764,12 @@ private:
     int value_checksum = 0;
     std::atomic<bool> dirty_flag{false};
     std::atomic<bool> suppress_dirty{false};
+    /** Presets being applied (is_applying_preset). */
+    std::atomic<int> applying_preset{0};
+    /** The edit buffer's data beside the values (add_edit_probe); message thread only. */
+    std::vector<std::weak_ptr<Edit_Probe>> edit_probes;
+    /** Whether a probe whose owner is still there reports edits (message thread). */
+    bool probes_report_edits();
     std::atomic<bool> async_notify{false};
     ParameterEngine* engine = nullptr;
     MIDIProcessor* midi_processor = nullptr;

@@ -54,6 +54,7 @@ void Parameters::fill_route_candidates()
         if (p->option_b)
             macro_candidates.push_back(p);
     }
+    link_vmacro_slots();
 }
 
 void Parameters::fill_sysex_format_maps()

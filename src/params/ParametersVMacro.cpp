@@ -24,7 +24,41 @@ Parameter& vmacro_common(Parameter& p)
     p.bracket_sysex_only = false;
     return p;
 }
+/** `p` takes the range of `destination` (bipolar when it spans 0). */
+void take_range(Parameter& p, const Parameter& destination)
+{
+    p.set_range(destination.min, destination.max, 1.0);
+    p.bipolar = destination.min < 0 && destination.max > 0;
+    p.bipolar_offset = p.bipolar ? -destination.min : 0;
+}
 } // namespace
+
+void Parameters::link_vmacro_slots()
+{
+    for (int n = 1; n <= num_vmacros; ++n)
+        for (const char* letter : slot_letters)
+        {
+            const auto slot = "/vm" + juce::String(n) + "/dest" + letter;
+            auto* dest = find(slot + "/dest");
+            if (dest == nullptr)
+                continue;
+            // The destination's value is its place in the destination list after "None".
+            dest->set_range(0, (int)macro_candidates.size(), 1.0);
+            dest->bipolar = false;
+            dest->bipolar_offset = 0;
+            auto* start = find(slot + "/start");
+            auto* end = find(slot + "/end");
+            dest->add_value_listener(
+                [this, start, end](int d)
+                {
+                    if (d >= 1 && d <= (int)macro_candidates.size())
+                        for (auto* p : {start, end})
+                            if (p != nullptr)
+                                take_range(*p, *macro_candidates[(size_t)(d - 1)]);
+                    return true;
+                });
+        }
+}
 
 void Parameters::create_vmacro_parameters()
 {

@@ -147,11 +147,36 @@ bool Parameters::update_dirty_state(bool notify, qvr_app::Parameter_Interface* c
                            return VisitResult{!dirty, -1, false};
                        },
                        0, false, false, 0, -3, {});
+    if (!dirty)
+        dirty = probes_report_edits();
     dirty_flag = dirty;
 
     if (notify)
         call_listeners([&](Listener& l) { l.dirty_state_changed(dirty, changed); });
     return dirty;
+}
+
+void Parameters::add_edit_probe(const std::shared_ptr<Edit_Probe>& probe)
+{
+    if (probe != nullptr)
+        edit_probes.push_back(probe);
+}
+
+bool Parameters::probes_report_edits()
+{
+    // Probes whose owners went are dropped on the way.
+    bool edited = false;
+    for (auto it = edit_probes.begin(); it != edit_probes.end();)
+    {
+        if (const auto probe = it->lock())
+        {
+            edited = edited || (*probe && (*probe)());
+            ++it;
+        }
+        else
+            it = edit_probes.erase(it);
+    }
+    return edited;
 }
 
 int Parameters::set_defaults(bool send, bool update_controls, juce::NotificationType, int group,

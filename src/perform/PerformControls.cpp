@@ -99,9 +99,26 @@ private:
     qvr_midi::OSCLink& link;
 };
 
-PerformControls::PerformControls(const juce::String& panel_kind)
-    : UIComponent_Base("PerformControls"), qvr_app::Storage_Base("Perform"), kind(panel_kind),
-      is_perform(panel_kind == "Perform"), is_vmacro(panel_kind == "VMacro")
+juce::String PerformControls::kind_name(Kind k)
+{
+    switch (k)
+    {
+    case Kind::perform:
+        return "Perform";
+    case Kind::macro:
+        return "Macro";
+    case Kind::mod:
+        return "Mod";
+    case Kind::dozara:
+        return "D-Ozara";
+    case Kind::vmod:
+        return "V-Mod";
+    }
+    return {};
+}
+
+PerformControls::PerformControls(Kind panel_kind)
+    : UIComponent_Base("PerformControls"), qvr_app::Storage_Base("Perform"), kind(panel_kind)
 {
     range_min.fill(0);
     range_max.fill(100);
@@ -179,7 +196,7 @@ void PerformControls::init(MainGUI_Base* gui, qvr_midi::MIDIProcessor* processor
     {
         const int n1 = i + 1;
         inverted.push_back(false);
-        const auto name = kind.removeCharacters(" ") + juce::String(n1);
+        const auto name = kind_name(kind).removeCharacters(" ") + juce::String(n1);
         const double lo = bipolar ? -64.0 : 0.0, hi = bipolar ? 63.0 : 127.0;
         juce::Slider* slider = nullptr;
         if (!paths.isEmpty())
@@ -204,9 +221,8 @@ void PerformControls::init(MainGUI_Base* gui, qvr_midi::MIDIProcessor* processor
             s->slider.setSliderStyle(juce::Slider::LinearVertical);
             s->set_label_options(true, 0, -1, phone ? 14 : 20, -1, -1, {});
             s->set_label_text({});
-            s->setEnabled(!is_vmacro);
             s->slider.menu_override = [this, i] { show_control_menu(i, true); };
-            if (is_perform && own != nullptr)
+            if (is_perform() && own != nullptr)
                 own->set_control(s);
             slider = &s->slider;
         }
@@ -214,7 +230,7 @@ void PerformControls::init(MainGUI_Base* gui, qvr_midi::MIDIProcessor* processor
         slider->setRange(lo, hi, 1.0);
         slider->addListener(this);
 
-        if (is_perform)
+        if (is_perform())
         {
             auto* range = range_sliders.add(new juce::Slider("Range"));
             range->setSliderStyle(juce::Slider::TwoValueVertical);
@@ -225,9 +241,11 @@ void PerformControls::init(MainGUI_Base* gui, qvr_midi::MIDIProcessor* processor
             range->addListener(this);
             addChildComponent(range);
         }
+        // A fixed path's control moves together with the slider bound to its parameter (the
+        // slider of a labelled control too): one value, whichever of the two the user moves.
         if (!paths.isEmpty() && t != nullptr)
             if (auto* p = t->find_parameter(paths[i]))
-                if (auto* bound = dynamic_cast<juce::Slider*>(p->get_control()))
+                if (auto* bound = get_slider(p->get_control()))
                     slider->getValueObject().referTo(bound->getValueObject());
 
         auto* map = map_buttons.add(new MyTextButton("Map"));
@@ -271,7 +289,7 @@ void PerformControls::init(MainGUI_Base* gui, qvr_midi::MIDIProcessor* processor
     set_names(names);
 
     // The "Perform" panel follows the remote application's moves of its controls.
-    if (is_perform)
+    if (is_perform())
         if (auto* link = remote_link(false))
             remote_receiver = std::make_unique<Remote_Receiver>(*this, *link);
 }
@@ -480,12 +498,6 @@ void PerformControls::sliderValueChanged(juce::Slider* slider)
             own->set_val(v, true, true); // its forwarder sends the target's value
         if (auto* link = remote_link(false))
             link->send_custom_value(i, p);
-    }
-    else if (is_vmacro)
-    {
-        if (auto* engine = get_midi_processor())
-            if (auto* vmacro = engine->get_vmacro(i))
-                vmacro->set_pos((int)s->getValue(), true);
     }
 }
 

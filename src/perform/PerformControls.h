@@ -42,8 +42,24 @@ public:
     /** Snapshot slots. */
     static constexpr int slot_count = 16;
 
+    /** The panels the system builds. Only "Perform" has Range sliders, its own "/custom/"
+        parameters, a saved form and the performance view's morph; the others are bound to the
+        fixed paths given to init. */
+    enum class Kind
+    {
+        perform, ///< "Perform": the main window's sixteen assignable controls
+        macro,   ///< "Macro": the performance page's macro paths
+        mod,     ///< "Mod": the performance page's modulation paths
+        dozara,  ///< "D-Ozara": the eight D-Ozara positions
+        vmod     ///< "V-Mod": the eight V-Mod depths
+    };
+    /** The kind's name ("Perform", "Macro", "Mod", "D-Ozara", "V-Mod"). */
+    static juce::String kind_name(Kind kind);
+    /** Whether this is the main window's "Perform" panel. */
+    bool is_perform() const noexcept { return kind == Kind::perform; }
+
     /** A panel of `kind`; its controls come with init. */
-    explicit PerformControls(const juce::String& kind);
+    explicit PerformControls(Kind kind);
     ~PerformControls() override;
 
     /** Builds `count` controls (at most 16): "/custom/" sliders when `paths` is empty, else one
@@ -126,13 +142,13 @@ public:
     /** Starts MIDI learn for control i on port 2. */
     void start_learn(int i, bool from_button);
 
-    juce::String kind;
+    const Kind kind;
     int count = -1;
     std::vector<int> snapshots;
     std::vector<int> held_values;
     bool perf_style = false, compact = false, range_view = false, show_banks = false;
-    bool is_perform = false, bipolar = false, mapping_active = false, store_to_armed = false;
-    bool select_mode = false, exclude_mode = false, is_vmacro = false, spring_back = false;
+    bool bipolar = false, mapping_active = false, store_to_armed = false;
+    bool select_mode = false, exclude_mode = false, spring_back = false;
     int current_slot = 0;
     int map_index = -1;
     std::array<int, max_controls> range_min{}, range_max{};

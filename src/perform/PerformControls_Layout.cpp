@@ -13,7 +13,7 @@ namespace qvr_gui
 
 bool PerformControls::is_shown(int i) const
 {
-    if (is_perform && !perf_style)
+    if (is_perform() && !perf_style)
         return true;
     bool any = false;
     for (int k = 0; k < count; ++k)
@@ -222,7 +222,7 @@ void PerformControls::resized()
         outer.items.add(juce::FlexItem(controls_row).withFlex(1.0f));
     outer.performLayout(getLocalBounds());
 
-    if (is_perform && !map_view)
+    if (is_perform() && !map_view)
         for (int i = 0; i < range_sliders.size(); ++i)
         {
             const auto b = controls[i]->getBounds();

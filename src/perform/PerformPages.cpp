@@ -89,7 +89,7 @@ private:
 class Window_Perform : public PerformControls, public Mapping_Display_Target, public Pending_Mapping_Target
 {
 public:
-    Window_Perform() : PerformControls("Perform") {}
+    Window_Perform() : PerformControls(Kind::perform) {}
     void refresh_mapping_display() override { update_mapping(); }
     void end_pending_mapping() override { end_mapping(); }
 };

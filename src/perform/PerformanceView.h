@@ -125,7 +125,7 @@ public:
     XYPanel* xy_panel;
     PerformControls* custom;
     PerformanceMixer* mixer;
-    PerformControls vmacro_sliders{"D-Ozara"};
+    PerformControls vmacro_sliders{PerformControls::Kind::dozara};
     MorphControls morph_panel;
     bool has_vmacro;
     int view_mode = mode_all;

@@ -242,6 +242,7 @@ int Preset::load_gui(const LoadOptions& options)
     const int kind = get_kind();
     if (parameters != nullptr)
     {
+        const Parameters::Applying_Preset applying(*parameters);
         for (auto* p : parameters->get_parameter_list())
         {
             if (p == nullptr || !loads_parameter(*p, options))

@@ -104,7 +104,10 @@ void Preset::load_vmacros()
 {
     if (midi_processor == nullptr || !app_flag("has_vmacro"))
         return;
-    const auto& list = parameters != nullptr ? parameters->get_parameter_list() : std::vector<Parameter*>{};
+    // A destination number is a position in the D-Ozara destination list after "None": what the
+    // destination chooser shows and writes, and what every stored preset holds.
+    static const std::vector<Parameter*> none;
+    const auto& list = parameters != nullptr ? parameters->get_macro_candidates() : none;
     static const char* letters[] = {"a", "b", "c", "d"};
     // Every key looked at is kept in the preset, with 0 when it was missing.
     auto take = [this](const juce::String& key)
@@ -125,7 +128,7 @@ void Preset::load_vmacros()
             const auto base = "/vm" + juce::String(n) + "/dest" + letters[s];
             auto& slot = record->slots[(size_t)s];
             const int dest = take(base + "/dest");
-            // A destination number outside the parameter list leaves the slot without a parameter.
+            // A destination number outside the list leaves the slot without a parameter.
             if (dest < 1 || dest > (int)list.size())
             {
                 slot.parameter = nullptr;

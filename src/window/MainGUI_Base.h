@@ -316,7 +316,8 @@ public:
     /** The status bar shows the preset's category and genre (as the browser database keeps
         them) and its rating, without notification (only with "has_patch_browse"). */
     void show_preset_tags(const qvr_midi::Preset& preset);
-    /** A preset was applied to the editor: its tags show, and in multi editing the shown
+    /** A preset was applied to the editor: the pages that keep data of a preset (motion, step
+        sequence, XY assignments) show its data, its tags show, and in multi editing the shown
         part's texts. */
     virtual bool preset_loaded(qvr_midi::Preset& preset);
     /** Whether a patch chosen in the browser now goes to the window instead of the presets bar
@@ -515,6 +516,9 @@ public:
     bool xy_pads_visible() const;
     /** Gives the "Motion" button its choices ("Motion", "Seq", "M/S") and their views. */
     void set_motion_options(bool motion_ok, bool seq_ok);
+    /** Gives the "D-Ozara" button its two forms of the D-Ozara view: "D-Ozara" (all eight) and
+        "D-Ozara Tabs" (one at a time, chosen in its header). */
+    void set_vmacro_options();
     /** Fills the "Extra" combo with the sub panels the features offer. */
     void fill_extra_combo();
     /** A choice of the "Extra" combo runs the action of the tab button of that text. */
@@ -623,8 +627,14 @@ public:
         into `preset`. */
     void store_gui_data(qvr_midi::Preset* preset) override;
     /** A preset was applied: those pages show the current preset (working slot 0 of the current
-        store) again. */
+        store) again. A notice about the store's current preset only names it (a rename, a store):
+        the presets bar's selection tells the pages through preset_loaded. */
     void preset_changed(int kind, int index, const juce::String& name, bool, bool) override;
+    /** The pages that keep data of a preset show the data of `preset`. */
+    void show_preset_in_pages(qvr_midi::Preset& preset);
+    /** The D-Ozara records took a preset's assignments (`qvr_midi::Preset::load_vmacros`): the
+        D-Ozara panel shows their names and slots, the performance view their names. */
+    void show_vmacro_assignments();
     /** The button-bar button of that caption (the first of two equal ones), or null. */
     juce::TextButton* find_bar_button(const juce::String& caption) const;
     /** The captions of the part buttons late creation made. */

@@ -33,12 +33,22 @@ void MainGUI_Base::preset_changed(int part, int index, const juce::String& name,
     if (auto* patches = app != nullptr ? app->get_presets() : nullptr;
         patches != nullptr && index != -1 && index == patches->get_current_index())
         return;
-    auto* preset = store != nullptr ? store->get_work_preset(0) : nullptr;
-    if (preset == nullptr)
-        return;
+    if (auto* preset = store != nullptr ? store->get_work_preset(0) : nullptr)
+        show_preset_in_pages(*preset);
+}
+
+void MainGUI_Base::show_preset_in_pages(qvr_midi::Preset& preset)
+{
     for (auto* place : get_places())
         if (auto* page = dynamic_cast<PresetPage_Interface*>(place->get_built_page()))
-            page->show_preset(*preset);
+            page->show_preset(preset);
+}
+
+bool MainGUI_Base::preset_loaded(qvr_midi::Preset& preset)
+{
+    show_preset_in_pages(preset);
+    show_preset_tags(preset);
+    return true;
 }
 
 } // namespace qvr_gui

@@ -35,16 +35,28 @@ void MainGUI_Base::presets_loaded()
     if (store != nullptr && store->size() > 0)
         if (auto* preset = store->get_preset(0, false, true, true))
         {
-            if (auto* panel = dynamic_cast<VMacro_Panel_Target*>(get_place_page("VMacros")))
-            {
-                preset->load_vmacros();
-                panel->refresh_from_records();
-            }
-            if (auto* names = dynamic_cast<VMacro_Names_Target*>(get_place_page("PerformanceView")))
-                names->update_vmacro_names();
+            // The D-Ozara assignments of the patch the editor holds: the edit buffer an earlier
+            // session left, else the store's current preset.
+            const int current = store->get_current_index();
+            auto* held = preset;
+            if (app->has_restored_patch())
+                held = store->get_work_preset(0);
+            else if (current > 0 && current < store->size())
+                held = store->get_preset(current, false, true, true);
+            if (held != nullptr && get_place_page("VMacros") != nullptr)
+                held->load_vmacros();
+            show_vmacro_assignments();
             show_preset_tags(*preset);
         }
     get_presets_bar().handleCommandMessage(1); // the bar's preset names, numbered as it shows them
+}
+
+void MainGUI_Base::show_vmacro_assignments()
+{
+    if (auto* panel = dynamic_cast<VMacro_Panel_Target*>(get_place_page("VMacros")))
+        panel->refresh_from_records();
+    if (auto* names = dynamic_cast<VMacro_Names_Target*>(get_place_page("PerformanceView")))
+        names->update_vmacro_names();
 }
 
 void MainGUI_Base::show_preset_tags(const qvr_midi::Preset& preset)
@@ -58,12 +70,6 @@ void MainGUI_Base::show_preset_tags(const qvr_midi::Preset& preset)
     if (db != nullptr && db->keeps_genres())
         bar->set_genre_index(juce::jmax(0, preset.get_genre(false)));
     bar->set_rating_index(preset.get_rating());
-}
-
-bool MainGUI_Base::preset_loaded(qvr_midi::Preset& preset)
-{
-    show_preset_tags(preset);
-    return true;
 }
 
 int MainGUI_Base::set_organise_mode(bool on)

@@ -2,6 +2,7 @@
 // each does.
 #include "window/MainGUI_Base.h"
 #include "window/Doors.h"
+#include "window/PageHooks.h"
 #include "window/PerformHooks.h"
 
 #include "controls/MyTextButton.h"
@@ -173,7 +174,10 @@ void MainGUI_Base::start_selector(Selector_Base& selector, juce::Array<juce::Tex
             set_motion_options(motion_ok, seq_ok);
         }
         if (app_flag("has_vmacro"))
+        {
             add("D-Ozara", 0, r2);
+            set_vmacro_options();
+        }
         if (tuning_ok)
             add("Tuning", 0, r2);
         if (app_flag("has_vmod"))
@@ -251,6 +255,39 @@ void MainGUI_Base::set_motion_options(bool motion_ok, bool seq_ok)
                 return true;
             const auto text = motion_button->getButtonText();
             safe->show_view(text == "Motion" ? 12 : (text == "Seq" ? 14 : 15));
+            return false;
+        });
+}
+
+void MainGUI_Base::set_vmacro_options()
+{
+    auto* door = dynamic_cast<MyTextButton*>(bar_button("D-Ozara"));
+    const auto* row = find_door(Door_Kind::view, "D-Ozara");
+    if (door == nullptr || row == nullptr ||
+        dynamic_cast<VMacro_Panel_Target*>(get_place_page("VMacros")) == nullptr)
+        return;
+    const int view = row->target;
+    juce::Component::SafePointer<MainGUI_Base> safe(this);
+    // A click in the D-Ozara view steps to the other form; a click elsewhere shows the view in
+    // the form the button names.
+    door->set_options(
+        {"D-Ozara", "D-Ozara Tabs"},
+        [safe](int index)
+        {
+            if (safe != nullptr)
+                if (auto* panel = dynamic_cast<VMacro_Panel_Target*>(safe->get_place_page("VMacros")))
+                    panel->set_tabbed(index == 1);
+        },
+        true,
+        [safe, view](bool down)
+        {
+            if (!down || safe == nullptr)
+                return false;
+            if (safe->current_view == view)
+                return true;
+            safe->show_view(view);
+            safe->clear_mapping_display();
+            safe->update_visibility();
             return false;
         });
 }
@@ -436,7 +473,8 @@ bool MainGUI_Base::selector_selected(juce::Button* button)
             b->setToggleState(true, juce::dontSendNotification);
         return true;
     }
-    if (name == "Motion" || (name == "Seq" && button == bar_button("Seq", 1)))
+    // The option doors show their views themselves (set_motion_options, set_vmacro_options).
+    if (name == "Motion" || name == "D-Ozara" || (name == "Seq" && button == bar_button("Seq", 1)))
         return true;
     if (name == "Tuning")
         return take_back(find_door(Door_Kind::view, name)->target);
@@ -491,7 +529,7 @@ bool MainGUI_Base::selector_selected(juce::Button* button)
         return true;
     }
     // The plain view doors show their view of the door table.
-    for (const char* plain : {"Keys", "Drumpad", "Macro", "Mod", "D-Ozara"})
+    for (const char* plain : {"Keys", "Drumpad", "Macro", "Mod"})
         if (name == plain)
             return view_button(find_door(Door_Kind::view, name)->target);
     if (name == "V-Mod")

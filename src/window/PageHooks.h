@@ -61,6 +61,8 @@ public:
     virtual void refresh_from_records() = 0;
     /** Each D-Ozara updates its dirty marks. */
     virtual void update_macros_dirty(bool update) = 0;
+    /** Shows one D-Ozara at a time with a selector in its header (true) or all eight. */
+    virtual void set_tabbed(bool tabbed) = 0;
 };
 
 /** The side panel's preset browser as the window drives it when multi editing starts or ends. */

@@ -2,6 +2,7 @@
 
 #include "plugin/PageComposition.h"
 #include "window/MainGUI_Base.h"
+#include "window/StatusBar.h"
 
 #include <set>
 
@@ -209,6 +210,72 @@ juce::Array<juce::Component*> find_all(juce::Component& root, const std::functio
     };
     walk(root);
     return out;
+}
+
+juce::Button* bar_button(Product_Window& product, const juce::String& caption)
+{
+    auto* bar = product.window().get_status_bar();
+    const auto found = find_all(bar != nullptr ? *bar : static_cast<juce::Component&>(product.frame()),
+                                [&](juce::Component& c)
+                                {
+                                    auto* b = dynamic_cast<juce::TextButton*>(&c);
+                                    return b != nullptr && c.isShowing() && b->getButtonText() == caption;
+                                });
+    return found.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(found.getFirst());
+}
+
+juce::Component* menu_item(const juce::String& text)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* menu = desktop.getComponent(i); menu != nullptr && menu->isShowing())
+            for (auto* item : menu->getChildren())
+                if (auto* handler = item->getAccessibilityHandler();
+                    handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem &&
+                    handler->getTitle() == text)
+                    return item;
+    return nullptr;
+}
+
+juce::Button* alert_button(const juce::String& text)
+{
+    auto* alert = tq_test::modal_alert();
+    if (alert == nullptr)
+        return nullptr;
+    const auto found = find_all(*alert,
+                                [&](juce::Component& c)
+                                {
+                                    auto* b = dynamic_cast<juce::Button*>(&c);
+                                    return b != nullptr && c.isShowing() && b->getButtonText() == text;
+                                });
+    return found.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(found.getFirst());
+}
+
+bool eventually(const std::function<bool()>& condition, int timeout_ms)
+{
+    return tq_test::pump_messages_until(condition, timeout_ms);
+}
+
+bool label_shows(Product_Window& product, const juce::String& text)
+{
+    return !find_all(product.frame(),
+                     [&](juce::Component& c)
+                     {
+                         auto* label = dynamic_cast<juce::Label*>(&c);
+                         return label != nullptr && c.isShowing() && label->getText() == text;
+                     })
+                .isEmpty();
+}
+
+bool combo_shows(Product_Window& product, const juce::String& text)
+{
+    return !find_all(product.frame(),
+                     [&](juce::Component& c)
+                     {
+                         auto* combo = dynamic_cast<juce::ComboBox*>(&c);
+                         return combo != nullptr && c.isShowing() && combo->getText() == text;
+                     })
+                .isEmpty();
 }
 
 namespace

@@ -10,6 +10,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -103,6 +104,26 @@ bool user_key(const juce::String& key);
 
 /** The number of distinct colours in `image` (counting stops at 64). */
 int colours_in(const juce::Image& image);
+
+/** The showing text button `caption` of the presets bar (the status bar's row; the whole frame
+    before the window has a status bar), or null. */
+juce::Button* bar_button(Product_Window& product, const juce::String& caption);
+
+/** The showing item `text` of an open pop-up menu (its accessible title), or null. */
+juce::Component* menu_item(const juce::String& text);
+
+/** The showing button `text` of the alert window shown now, or null. */
+juce::Button* alert_button(const juce::String& text);
+
+/** Runs the message loop until `condition` holds (what the screen shows follows a click a moment
+    later) or `timeout_ms` pass; answers the condition. */
+bool eventually(const std::function<bool()>& condition, int timeout_ms = 3000);
+
+/** Whether a showing label in the frame reads `text` (the status bar's patch name). */
+bool label_shows(Product_Window& product, const juce::String& text);
+
+/** Whether a showing combo box in the frame reads `text` (the presets bar's patch combo). */
+bool combo_shows(Product_Window& product, const juce::String& text);
 
 /** Every descendant of `root` (depth first) for which `match` answers true. */
 juce::Array<juce::Component*> find_all(juce::Component& root, const std::function<bool(juce::Component&)>& match);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+using tq_product::bar_button;
 using tq_product::Product_Window;
 
 namespace
@@ -31,19 +32,6 @@ juce::StringArray open_menu_items(juce::Component*& menu_window)
                     menu_window = window;
                 }
     return items;
-}
-
-/** The showing text button `caption` of the presets bar (the status bar's row), or null. */
-juce::Button* bar_button(Product_Window& product, const juce::String& caption)
-{
-    auto* bar = product.window().get_status_bar();
-    const auto found = tq_product::find_all(bar != nullptr ? *bar : static_cast<juce::Component&>(product.frame()),
-                                            [&](juce::Component& c)
-                                            {
-                                                auto* b = dynamic_cast<juce::TextButton*>(&c);
-                                                return b != nullptr && c.isShowing() && b->getButtonText() == caption;
-                                            });
-    return found.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(found.getFirst());
 }
 } // namespace
 

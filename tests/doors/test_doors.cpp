@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+using tq_product::menu_item;
 using tq_product::Product_Window;
 
 namespace
@@ -87,20 +88,6 @@ juce::Button* view_button(Product_Window& product, const juce::String& caption)
                                  return b != nullptr && c.isShowing() && b->getButtonText() == caption;
                              });
     return buttons.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(buttons.getFirst());
-}
-
-/** The showing item `text` of an open pop-up menu (its accessible title), or null. */
-juce::Component* menu_item(const juce::String& text)
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* menu = desktop.getComponent(i); menu != nullptr && menu->isShowing())
-            for (auto* item : menu->getChildren())
-                if (auto* handler = item->getAccessibilityHandler();
-                    handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem &&
-                    handler->getTitle() == text)
-                    return item;
-    return nullptr;
 }
 
 /** The first showing label reading `text` inside `root`, or null. */

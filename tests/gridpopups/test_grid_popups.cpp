@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -291,11 +293,7 @@ const std::vector<std::pair<const char*, std::vector<Reveal>>> editor_stages = {
     // LFO 3 and 4 in the places of LFO 1 and 2.
     {"Synth", {{"LFO 1", "1/3"}, {"LFO 2", "2/4"}}},
     {"Mod", {}},
-    // Each D-Ozara's four destination tabs.
-    {"D-Ozara", {}},
-    {"D-Ozara", {{"D-Ozara", "B"}}},
-    {"D-Ozara", {{"D-Ozara", "C"}}},
-    {"D-Ozara", {{"D-Ozara", "D"}}},
+    // The D-Ozaras' destinations are chosen in a menu by section (TheDOzaraDestinations... below).
 };
 
 } // namespace
@@ -340,12 +338,12 @@ TEST(GridPopups, EveryItemOfEveryListIsReachable)
         if (walked.count(control.combo) == 0)
             never_shown.add(control.name);
     EXPECT_TRUE(never_shown.isEmpty()) << "never shown: " << never_shown.joinIntoString(", ");
-    // Among them at least the three oscillators' wave and fixed note, the two sources of the 16
-    // modulation and 4 effects modulation slots and the four destinations of the 8 D-Ozaras.
-    EXPECT_GE(lists, 6 + 40 + 32);
+    // Among them at least the three oscillators' wave and fixed note and the two sources of the 16
+    // modulation and 4 effects modulation slots.
+    EXPECT_GE(lists, 6 + 40);
 }
 
-TEST(GridPopups, TheLargestListOffersAllOfItsItemsPageByPage)
+TEST(GridPopups, TheDOzaraDestinationsAreChosenInAMenuThatOffersEveryDestinationOnce)
 {
     if (!has_display())
         GTEST_SKIP() << "needs a display";
@@ -354,36 +352,44 @@ TEST(GridPopups, TheLargestListOffersAllOfItsItemsPageByPage)
     ASSERT_NE(door, nullptr);
     click(*door);
 
-    const auto controls = grid_controls(started.product.window(), true);
-    const auto found =
-        std::find_if(controls.begin(), controls.end(),
-                     [](const List_Control& c) { return c.parameter->path == "/vm1/desta/dest"; });
-    ASSERT_NE(found, controls.end()) << "the first D-Ozara's destination A does not show";
-    const auto& dest = *found;
-    auto& grid = dest.combo->popup;
+    qvr_gui::MultiCombo* dest = nullptr;
+    for (auto* c :
+         tq_product::find_all(started.product.window(), [](juce::Component& c)
+                              { return dynamic_cast<qvr_gui::MultiCombo*>(&c) != nullptr && c.isShowing(); }))
+        if (auto* combo = dynamic_cast<qvr_gui::MultiCombo*>(c);
+            parameter_of(*combo) != nullptr && parameter_of(*combo)->path == "/vm1/desta/dest")
+            dest = combo;
+    ASSERT_NE(dest, nullptr) << "the first D-Ozara's destination A shows";
     // "None" and every parameter a D-Ozara can move.
-    ASSERT_EQ(grid.items.size(), 234);
+    ASSERT_EQ(dest->popup.items.size(), 234);
+    ASSERT_TRUE(dest->menu_builder);
 
-    // The grid keeps its 6 columns and 10 rows where it fits: its first page shows 59 items and
-    // the page cell.
-    ASSERT_TRUE(open_grid(*dest.combo));
-    std::set<int> xs, ys;
-    int cells = 0;
-    for (int i = 0; i < grid.get_cell_count(); ++i)
-        if (auto* cell = grid.get_cell(i); cell != nullptr && cell->isVisible())
+    // A click opens the menu, not the grid; Escape closes it.
+    click(*dest);
+    ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_product::menu_item("None") != nullptr; }, 2000));
+    EXPECT_FALSE(dest->popup.isShowing());
+    auto* menu_window = tq_product::menu_item("None")->getTopLevelComponent();
+    ASSERT_NE(menu_window->getPeer(), nullptr);
+    menu_window->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_TRUE(tq_test::pump_messages_until([] { return tq_product::menu_item("None") == nullptr; }, 2000));
+
+    // The menu that click shows holds every place of the list once, "None" included.
+    juce::PopupMenu menu;
+    dest->menu_builder(menu);
+    std::map<int, int> places;
+    std::function<void(const juce::PopupMenu&)> collect = [&](const juce::PopupMenu& m)
+    {
+        for (juce::PopupMenu::MenuItemIterator it(m); it.next();)
         {
-            ++cells;
-            xs.insert(cell->getX());
-            ys.insert(cell->getY());
-            EXPECT_EQ(tq_product::why_not_reachable_at(*cell, cell->getLocalBounds().getCentre()), juce::String())
-                << "cell " << i << " " << cell->getText();
+            const auto& item = it.getItem();
+            if (item.subMenu != nullptr)
+                collect(*item.subMenu);
+            else if (item.itemID != 0)
+                ++places[dest->menu_result_to_index(item.itemID)];
         }
-    EXPECT_EQ(cells, 60);
-    EXPECT_EQ(xs.size(), 6u);
-    EXPECT_EQ(ys.size(), 10u);
-    EXPECT_TRUE(grid.get_cell(59)->getText().startsWith(">>"));
-    dismiss(*dest.combo);
-
-    const auto result = walk(dest);
-    EXPECT_EQ(result.reachable, 234) << result.faults.joinIntoString("; ");
+    };
+    collect(menu);
+    EXPECT_EQ(places.count(-1), 0u) << "an item that chooses nothing";
+    for (int i = 0; i < 234; ++i)
+        EXPECT_EQ(places[i], 1) << "\"" << dest->popup.items[i] << "\" (" << i << ")";
 }

@@ -28,7 +28,7 @@ struct Perform_Panel : public ::testing::Test
 
     tq_test::Sim_Instance s{qvr_tq::Vire::Mode::vire};
     qvr_gui::MySlider drift{"drift", false}; ///< the editor page's "/osc0/drift" control
-    qvr_gui::PerformControls panel{"Perform"};
+    qvr_gui::PerformControls panel{qvr_gui::PerformControls::Kind::perform};
 };
 
 } // namespace tq_perf

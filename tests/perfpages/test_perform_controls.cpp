@@ -35,7 +35,7 @@ TEST_F(Perform_Panel, ControlsAreNamedAndBoundToTheirOwnCustomParameters)
     EXPECT_EQ(own(0).get_control(), panel.controls[0]);
     EXPECT_EQ(panel.get_mapped_parameters(), std::vector<qvr_midi::Parameter*>(16, nullptr));
 
-    qvr_gui::PerformControls dozara("D-Ozara");
+    qvr_gui::PerformControls dozara(qvr_gui::PerformControls::Kind::dozara);
     juce::StringArray paths;
     for (int n = 1; n <= 8; ++n)
         paths.add("/vm" + juce::String(n) + "/pos");
@@ -44,7 +44,7 @@ TEST_F(Perform_Panel, ControlsAreNamedAndBoundToTheirOwnCustomParameters)
     EXPECT_EQ(dozara.get_mapped_parameters().size(), 16u) << "always sixteen entries";
 
     // A path list longer than the panel's tables is cut at sixteen controls.
-    qvr_gui::PerformControls macro("Macro");
+    qvr_gui::PerformControls macro(qvr_gui::PerformControls::Kind::macro);
     juce::StringArray many;
     for (int n = 0; n < 20; ++n)
         many.add("/filter/frequency");
@@ -121,7 +121,7 @@ TEST_F(Perform_Panel, AnInvertedControlMirrorsAComboTarget)
 TEST_F(Perform_Panel, InversionStaysInsideABipolarRange)
 {
     // A bipolar panel: -64 mirrored is 63, not 127.
-    qvr_gui::PerformControls mod("Mod");
+    qvr_gui::PerformControls mod(qvr_gui::PerformControls::Kind::mod);
     qvr_gui::MySlider depth("depth", true);
     depth.setRange(-64.0, 63.0, 1.0);
     auto* p = small_parameter(s);
@@ -220,7 +220,7 @@ TEST_F(Perform_Panel, TheSavedFormRoundTripsTiesRangesAndSnapshots)
 
     // A fresh panel reads it back; the stored sub-range applies to the restored tie at once.
     s.param("/osc0/drift").set_control(nullptr);
-    qvr_gui::PerformControls restored("Perform");
+    qvr_gui::PerformControls restored(qvr_gui::PerformControls::Kind::perform);
     s.param("/osc0/drift").set_control(&drift);
     restored.init(nullptr, &s.midi(), 16, false, false, {});
     restored.load_xml(root);

@@ -97,7 +97,7 @@ struct Linked : public ::testing::Test
     Remote_App remote;
     qvr_midi::OSCLink* link = nullptr;
     qvr_gui::MySlider drift{"drift", false};
-    qvr_gui::PerformControls panel{"Perform"};
+    qvr_gui::PerformControls panel{qvr_gui::PerformControls::Kind::perform};
 };
 } // namespace
 

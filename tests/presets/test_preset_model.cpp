@@ -273,8 +273,11 @@ TEST_F(PresetFixture, CopySwapAndEditorData)
     EXPECT_EQ(c->get_xy(2).id, 4);
 }
 
-TEST_F(PresetFixture, VMacrosTakeOnlyDestinationsInsideTheParameterList)
+TEST_F(PresetFixture, VMacrosTakeOnlyDestinationsInsideTheDestinationList)
 {
+    // A destination number is the destination chooser's entry: 1-based in the destination list,
+    // which the table makes when it is built as the application builds it.
+    table().rebuild_table(true);
     auto preset = loose_preset();
     preset->set_value("/vm1/desta/dest", 3, false);
     preset->set_value("/vm1/desta/start", 10, false);
@@ -286,7 +289,8 @@ TEST_F(PresetFixture, VMacrosTakeOnlyDestinationsInsideTheParameterList)
 
     auto* midi = app->get_midi_processor();
     const auto* first = midi->get_vmacro(0);
-    EXPECT_EQ(first->slots[0].parameter, table().get_parameter_list()[2]);
+    ASSERT_GT(table().get_macro_candidates().size(), 3u);
+    EXPECT_EQ(first->slots[0].parameter, table().get_macro_candidates()[2]);
     EXPECT_EQ(first->slots[0].start, 10);
     EXPECT_EQ(first->slots[0].end, 90);
     EXPECT_EQ(first->slots[1].parameter, nullptr);

@@ -5,6 +5,10 @@
 #include "midi/VMacro.h"
 #include "modulation/VMacros.h"
 #include "pages/LabeledControl.h"
+#include "platform/ScriptedDialogs.h"
+#include "plugin/PageComposition.h"
+#include "window/PageRegistry.h"
+#include "window/PresetsBarSeam.h"
 
 using qvr_gui::VMacros;
 using tq_vmod::Modulation_Window;
@@ -163,4 +167,122 @@ TEST_F(Modulation_Window, DestinationsNamesAndTabColoursFollowTheSlots)
     panel->resized();
     EXPECT_TRUE(macro.tab(2).isVisible());
     EXPECT_EQ(macro.tab(1).getBounds(), macro.tab(2).getBounds());
+}
+
+namespace
+{
+/** The visible text button `text` inside `root` (the window is not on a desktop), or null. */
+juce::Button* button_reading(juce::Component& root, const juce::String& text)
+{
+    if (auto* b = dynamic_cast<juce::TextButton*>(&root);
+        b != nullptr && b->isVisible() && b->getButtonText() == text)
+        return b;
+    for (auto* child : root.getChildren())
+        if (auto* found = button_reading(*child, text))
+            return found;
+    return nullptr;
+}
+
+/** The first component named `name` inside `root`, or null. */
+juce::Component* find_named(juce::Component& root, const juce::String& name)
+{
+    if (root.getName() == name)
+        return &root;
+    for (auto* child : root.getChildren())
+        if (auto* found = find_named(*child, name))
+            return found;
+    return nullptr;
+}
+} // namespace
+
+TEST(VMacroPatchFiles, AStoredPatchsDOzaraMovesOnTheInstrumentTheDestinationItsChooserShows)
+{
+    // An earlier session left its patch store; its patches A005 and A006 hold D-Ozara 1's slot A
+    // aimed at "Osc1 Coarse" (start -128, end and depth at their defaults 127) as this program
+    // writes them (tests/vmod/data), A006 with the D-Ozara at 95 and Osc1 Coarse where it put it.
+    const auto earlier = tq_test::unique_temp_folder("vmacro_session");
+    {
+        tq_window::Window_Rig first;
+        first.base_window();
+        first.close_and_keep_data(earlier);
+    }
+    const auto patches = earlier.getChildFile("Documents/Quorlane/Tonquill-Vire/patches");
+    ASSERT_TRUE(patches.isDirectory());
+    for (const char* name : {"Patch_5.xml", "Patch_6.xml"})
+        ASSERT_TRUE(juce::File(TQ_VMOD_DATA_DIR).getChildFile(name).copyFileTo(patches.getChildFile(name)));
+
+    // The window as the product composes it, the presets bar included.
+    struct Composition
+    {
+        Composition() { qvr_gui::register_plugin_pages(); }
+        ~Composition()
+        {
+            qvr_gui::set_presets_bar_factory({});
+            qvr_gui::Page_Registry::clear();
+        }
+    } composition;
+    qvr_platform::ScriptedDialogs dialogs; // every question answered "Ok"
+    qvr_platform::ScopedDialogs scoped_dialogs{dialogs};
+    tq_window::Window_Rig rig(false, {}, earlier);
+    rig.connect();
+    auto& w = rig.base_window();
+    w.setSize(1200, 800);
+    w.attach_control_values();
+    auto& table = *rig.app->get_parameters();
+    auto* coarse = table.find("/osc1/coarse");
+    auto* custom = table.find("/custom/8");
+    ASSERT_NE(coarse, nullptr);
+    ASSERT_NE(custom, nullptr);
+    const int custom_before = custom->get_current_value();
+
+    // "+" five times: A005, as stored, unedited.
+    auto* next = button_reading(w.get_presets_bar(), "+");
+    ASSERT_NE(next, nullptr);
+    for (int i = 0; i < 5; ++i)
+    {
+        tq_window::click(*next);
+        rig.settle_until([] { return false; }, 50);
+    }
+    auto* combo = dynamic_cast<juce::ComboBox*>(find_named(w.get_presets_bar(), "PresetNames"));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->getText(), "A005: Coarse Macro");
+    auto* panel = dynamic_cast<VMacros*>(w.get_place_page("VMacros"));
+    ASSERT_NE(panel, nullptr);
+    auto& macro = panel->macro(0);
+    auto* chooser = dynamic_cast<qvr_gui::LabelMultiCombo*>(macro_control(macro.tab(0), 0));
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->combo.getText(), "Osc1 Coarse");
+    EXPECT_EQ(coarse->get_current_value(), -128);
+    EXPECT_FALSE(table.is_edited()) << "picking a patch does not edit it";
+
+    // A click on the middle of D-Ozara 1's slider: Osc1 Coarse follows, on the instrument too.
+    rig.sim->clear_received();
+    auto* position = dynamic_cast<qvr_gui::LabelSlider*>(macro_control(macro, 0));
+    ASSERT_NE(position, nullptr);
+    tq_window::click(position->slider);
+    rig.settle_until([] { return false; }, 100);
+    const int p = table.find("/vm1/pos")->get_current_value();
+    EXPECT_GT(p, 20);
+    EXPECT_LT(p, 110);
+    const int expected = (int)(-128.0 + 255.0 * (127.0 / 127.0) * (p / 127.0));
+    EXPECT_EQ(coarse->get_current_value(), expected);
+    ASSERT_GE(coarse->sysex_offset, 0);
+    // An 8-bit value travels as a controller pair: the first controller carries its upper seven
+    // bits, which the instrument's edit buffer shows.
+    const int wire = coarse->get_midi_val(expected);
+    EXPECT_EQ((int)rig.sim->edit_patch()[(size_t)coarse->sysex_offset], coarse->cc_pair ? wire >> 1 : wire)
+        << "the instrument holds the moved value";
+    EXPECT_EQ(custom->get_current_value(), custom_before) << "no other parameter moves";
+
+    // "+" (the move is an edit: the question is answered "Ok"): A006 as stored, unedited, and its
+    // D-Ozara moves Osc1 Coarse from there.
+    tq_window::click(*next);
+    rig.settle_until([] { return false; }, 100);
+    EXPECT_EQ(combo->getText(), "A006: Coarse Macro Up");
+    EXPECT_EQ(chooser->combo.getText(), "Osc1 Coarse");
+    EXPECT_EQ(table.find("/vm1/pos")->get_current_value(), 95);
+    EXPECT_EQ(coarse->get_current_value(), 62);
+    EXPECT_FALSE(table.is_edited()) << "picking a patch does not edit it";
+    EXPECT_EQ(custom->get_current_value(), custom_before);
+    earlier.deleteRecursively();
 }

@@ -75,10 +75,10 @@ TEST(WindowPresetTags, TheLoadingReportOfALoaderThreadShowsTheFirstPresetOnTheMe
     ASSERT_GE(status.genre_combo.getNumItems(), 3) << "the database's genres";
     ASSERT_EQ(status.rating_combo.getNumItems(), 6);
 
-    // Preset 0: genre 2, rating 3, and D-Ozara 1's first slot aimed at a table parameter.
+    // Preset 0: genre 2, rating 3, and D-Ozara 1's first slot aimed at a destination.
     auto& first = tagged(store, 0, "Loaded First", 2, 3);
-    const auto& list = rig.app->get_parameters()->get_parameter_list();
-    const int dest = 10; // 1-based position in the parameter list
+    const auto& list = rig.app->get_parameters()->get_macro_candidates();
+    const int dest = 10; // the destination chooser's entry: 1-based in the destination list
     ASSERT_GT((int)list.size(), dest);
     first.set_value("/vm1/desta/dest", dest, false);
     auto* panel = dynamic_cast<qvr_gui::VMacros*>(w.get_place_page("VMacros"));

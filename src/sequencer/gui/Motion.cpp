@@ -95,6 +95,22 @@ void Motion::copy_to(qvr_midi::MotionData& data) const
     }
 }
 
+void Motion::take_reference(const qvr_midi::MotionData& like)
+{
+    reference = like;
+    copy_to(*reference);
+}
+
+bool Motion::differs_from_reference() const
+{
+    if (!reference.has_value() || config.slots == 0)
+        return false;
+    // Both sides pass through copy_to, so that only what the page edits is compared.
+    auto now = *reference;
+    copy_to(now);
+    return !(now == *reference);
+}
+
 void Motion::copy_to_clipboard()
 {
     bank.clipboard = bank.slots;

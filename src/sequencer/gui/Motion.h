@@ -4,6 +4,7 @@
 #include "sequencer/gui/MultiSliderBank.h"
 #include "sequencer/gui/SequencePage_Base.h"
 
+#include <optional>
 #include <vector>
 
 namespace qvr_midi
@@ -38,6 +39,10 @@ public:
     /** Copies the page's working slots and page-wide switches into `data`; the main window's
         store_to_preset. */
     void copy_to(qvr_midi::MotionData& data) const;
+    /** The page's data (taken into a copy of `like`, which gives the sizes) become the reference
+        of its edited mark: the data of the patch as it was applied or stored. */
+    void take_reference(const qvr_midi::MotionData& like);
+    bool differs_from_reference() const override;
     using UIComponent_Base::value_changed;
     void ui_post_create() override;
     void value_changed(MultiSlider* lane, int bar, int value) override;
@@ -49,6 +54,8 @@ public:
     std::vector<bool> page_bits;        ///< page-wide step switches, linked into the bank
     MultiSliderBank bank{&page_bits};   ///< the slots and their lane
     qvr_midi::MotionConfig config;      ///< the configuration given to configure
+    /** The patch's data the page compares with (take_reference); none before the first. */
+    std::optional<qvr_midi::MotionData> reference;
 
 private:
     void copy_to_clipboard() override;

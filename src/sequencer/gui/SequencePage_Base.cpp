@@ -6,6 +6,7 @@
 #include "params/Parameters.h"
 #include "presets/Preset.h"
 #include "presets/Presets.h"
+#include "window/MainGUI_Base.h"
 
 #include <algorithm>
 
@@ -21,6 +22,9 @@ SequencePage_Base::SequencePage_Base(qvr_app::AudioApp_Interface* application, c
         button->addListener(this);
     }
     paste_button.setEnabled(false);
+    edit_probe = std::make_shared<std::function<bool()>>([this] { return unstored; });
+    if (auto* table = application != nullptr ? application->get_parameters() : nullptr)
+        table->add_edit_probe(edit_probe);
 }
 
 SequencePage_Base::~SequencePage_Base()
@@ -56,14 +60,29 @@ qvr_midi::Preset* SequencePage_Base::current_preset()
 void SequencePage_Base::set_send_colour(juce::uint32 colour)
 {
     send_button.setColour(juce::TextButton::buttonColourId, juce::Colour(colour));
+    // The skins paint a button's face from their own colours: the alert is what they light red.
+    send_button.getProperties().set("alert", colour == unsent_colour);
+    send_button.repaint();
 }
 
 void SequencePage_Base::edited()
 {
     set_send_colour(unsent_colour);
-    if (auto* processor = get_midi_processor())
-        if (auto* table = processor->get_parameters())
-            table->update_dirty_state(true, nullptr);
+    recount_edits();
+}
+
+void SequencePage_Base::recount_edits()
+{
+    unstored = differs_from_reference();
+    auto* application = get_app();
+    auto* table = application != nullptr ? application->get_parameters() : nullptr;
+    if (table == nullptr)
+        return;
+    const bool patch_edited = table->update_dirty_state(true, nullptr);
+    // The status bar's mark and the presets bar's Store button show it.
+    if (auto* window = dynamic_cast<MainGUI_Base*>(application->get_main_gui()))
+        if (window->dirty_indicator_shown() != patch_edited)
+            window->post_dirty_indicator(patch_edited ? 3 : 4);
 }
 
 void SequencePage_Base::buttonClicked(juce::Button* button)
@@ -98,6 +117,8 @@ void SequencePage_Base::buttonClicked(juce::Button* button)
                       self->file_loaded();
                       for (auto* l : std::vector<Listener*>(self->page_listeners))
                           l->load_from_preset(*preset);
+                      // The file's data are an edit of the patch until it is stored.
+                      self->recount_edits();
                   });
     }
     else if (button == &save_button)

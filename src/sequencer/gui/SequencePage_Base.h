@@ -4,6 +4,7 @@
 #include "pages/UIComponent_Base.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace qvr_midi
@@ -16,9 +17,11 @@ namespace qvr_gui
 
 /** What the motion page and the step-sequencer page share: "Send", "Copy", "Paste", "Load" and
     "Save" beside the page's editing body, the listener (the main window) that moves the page's
-    data into and out of the current preset and sends the preset, and "Send" painted red while
-    edits are unsent. The page supplies its body and its clipboard and file steps. Message thread
-    only. */
+    data into and out of the current preset and sends the preset, "Send" painted red while edits
+    are unsent, and the page's share of the patch's edited mark: the page's data count as an edit
+    while they differ from what the patch held when it was last applied to the page or stored
+    (the page's reference). The page supplies its body, its clipboard and file steps and the
+    comparison with its reference. Message thread only. */
 class SequencePage_Base : public UIComponent_Base, public juce::Button::Listener
 {
 public:
@@ -65,9 +68,15 @@ protected:
     /** Shows `body` (owned by the page) beside the buttons. */
     void set_body(juce::Component& body);
 
+    /** Paints "Send" in `colour`; the unsent colour lights it as the presets bar's alert does. */
     void set_send_colour(juce::uint32 colour);
-    /** Paints "Send" red and marks the parameter table edited. */
+    /** Paints "Send" red and updates the patch's edited mark. */
     void edited();
+    /** Takes whether the page's data differ from its reference into the patch's edited mark:
+        the parameter table recomputes its dirty state, the window's mark follows. */
+    void recount_edits();
+    /** Whether the page's data differ from its reference. */
+    virtual bool differs_from_reference() const = 0;
 
     /** The page's data to its clipboard. */
     virtual void copy_to_clipboard() = 0;
@@ -85,6 +94,10 @@ protected:
 private:
     juce::Component* body = nullptr;
     std::vector<Listener*> page_listeners;
+    /** The last answer of differs_from_reference, which the parameter table asks through its
+        edit probe (held here; the table keeps a weak reference). */
+    bool unstored = false;
+    std::shared_ptr<std::function<bool()>> edit_probe;
 };
 
 } // namespace qvr_gui

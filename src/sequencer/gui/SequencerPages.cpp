@@ -40,16 +40,44 @@ Window_Motion::~Window_Motion()
     remove_listener(this);
 }
 
-void Window_Motion::show_preset(qvr_midi::Preset& preset)
+namespace
+{
+/** Whether `preset` is an entry of the application's current store (not a working copy): the
+    patch a page's data are stored into by "Store", so that they are no edit any more. */
+bool is_stored_patch(qvr_app::AudioApp_Interface* app, const qvr_midi::Preset& preset)
+{
+    auto* store = app != nullptr ? app->get_current_presets() : nullptr;
+    return store != nullptr && !preset.is_working_copy() && preset.get_owner() == store;
+}
+} // namespace
+
+void Window_Motion::load_from_preset(qvr_midi::Preset& preset)
 {
     if (auto* data = preset.get_motion())
         copy_from(*data);
 }
 
+void Window_Motion::show_preset(qvr_midi::Preset& preset)
+{
+    if (auto* data = preset.get_motion())
+    {
+        copy_from(*data);
+        take_reference(*data);
+        recount_edits();
+    }
+}
+
 void Window_Motion::store_into(qvr_midi::Preset& preset)
 {
     if (auto* data = preset.get_motion())
+    {
         copy_to(*data);
+        if (is_stored_patch(get_app(), preset))
+        {
+            take_reference(*data);
+            recount_edits();
+        }
+    }
 }
 
 Window_SynthSeq::Window_SynthSeq(qvr_app::AudioApp_Interface* app, const qvr_midi::SynthSeqConfig& c)
@@ -64,16 +92,33 @@ Window_SynthSeq::~Window_SynthSeq()
     remove_listener(this);
 }
 
-void Window_SynthSeq::show_preset(qvr_midi::Preset& preset)
+void Window_SynthSeq::load_from_preset(qvr_midi::Preset& preset)
 {
     if (auto* data = preset.get_synth_seq())
         copy_from(*data);
 }
 
+void Window_SynthSeq::show_preset(qvr_midi::Preset& preset)
+{
+    if (auto* data = preset.get_synth_seq())
+    {
+        copy_from(*data);
+        take_reference();
+        recount_edits();
+    }
+}
+
 void Window_SynthSeq::store_into(qvr_midi::Preset& preset)
 {
     if (auto* data = preset.get_synth_seq())
+    {
         copy_to(*data);
+        if (is_stored_patch(get_app(), preset))
+        {
+            take_reference();
+            recount_edits();
+        }
+    }
 }
 
 namespace

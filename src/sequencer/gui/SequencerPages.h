@@ -20,7 +20,9 @@ void register_sequencer_pages();
 bool send_current_preset(UIComponent_Base& page);
 
 /** The motion page as the main window shows it: it answers its own listener calls the way the
-    main window does and takes the window's preset calls. */
+    main window does and takes the window's preset calls. A preset the window shows or stores the
+    page into becomes the reference of the page's edited mark; a motion file the page loads does
+    not (it is an edit of the patch). */
 class Window_Motion : public Motion, public Motion::Listener, public PresetPage_Interface
 {
 public:
@@ -29,7 +31,7 @@ public:
     ~Window_Motion() override;
 
     void send() override { send_current_preset(*this); }
-    void load_from_preset(qvr_midi::Preset& preset) override { show_preset(preset); }
+    void load_from_preset(qvr_midi::Preset& preset) override;
     void store_to_preset(qvr_midi::Preset& preset) override { store_into(preset); }
     void show_preset(qvr_midi::Preset& preset) override;
     void store_into(qvr_midi::Preset& preset) override;
@@ -44,7 +46,7 @@ public:
     ~Window_SynthSeq() override;
 
     void send() override { send_current_preset(*this); }
-    void load_from_preset(qvr_midi::Preset& preset) override { show_preset(preset); }
+    void load_from_preset(qvr_midi::Preset& preset) override;
     void store_to_preset(qvr_midi::Preset& preset) override { store_into(preset); }
     void show_preset(qvr_midi::Preset& preset) override;
     void store_into(qvr_midi::Preset& preset) override;

@@ -4,6 +4,7 @@
 #include "sequencer/gui/MultiStepBank.h"
 #include "sequencer/gui/SequencePage_Base.h"
 
+#include <optional>
 #include <vector>
 
 namespace qvr_midi
@@ -36,6 +37,13 @@ public:
     /** Copies the working copy into `sequence`; nothing when the configuration has no tracks.
         The main window's store_to_preset. */
     void copy_to(qvr_midi::SynthSeqData& sequence) const;
+    /** The working copy becomes the reference of the page's edited mark: the sequence of the
+        patch as it was applied or stored. */
+    void take_reference() { reference = working; }
+    bool differs_from_reference() const override
+    {
+        return config.tracks != 0 && reference.has_value() && !(working == *reference);
+    }
     void step_changed(int, int, int) override { edited(); }
     void setting_changed(int, int) override { edited(); }
     void step_on_changed(int, bool) override { edited(); }
@@ -45,6 +53,8 @@ public:
     qvr_midi::SynthSeqConfig config;    ///< the configuration given to configure
     qvr_midi::SynthSeqData working;     ///< the sequence being edited
     qvr_midi::SynthSeqData clipboard;   ///< the sequence held by "Copy"
+    /** The patch's sequence the page compares with (take_reference); none before the first. */
+    std::optional<qvr_midi::SynthSeqData> reference;
 
 private:
     void copy_to_clipboard() override;

@@ -1,0 +1,329 @@
+// The D-Ozaras in the standalone window as a user works with them: a destination chosen in the
+// destination chooser's menu is the parameter the D-Ozara moves, after another patch was picked
+// and back, and after a restart; picking a patch leaves it as it was stored; the performance
+// view's D-Ozara sliders move the D-Ozaras; the D-Ozara door's second form shows one D-Ozara at a
+// time with "Mixer" and the D-Ozara selector.
+#include "ProductWindow.h"
+
+#include "midi/MIDIProcessor.h"
+#include "midi/VMacro.h"
+#include "modulation/VMacros.h"
+#include "pages/LabeledControl.h"
+#include "params/Parameter.h"
+#include "params/Parameters.h"
+#include "perform/PerformanceView.h"
+#include "window/MainGUI_Base.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using tq_product::bar_button;
+using tq_product::combo_shows;
+using tq_product::eventually;
+using tq_product::label_shows;
+using tq_product::menu_item;
+using tq_product::Product_Window;
+
+namespace
+{
+#define NEEDS_DISPLAY()                                                                                      \
+    if (std::getenv("DISPLAY") == nullptr)                                                                   \
+    GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb with a window manager)"
+
+/** The value a D-Ozara slot gives its destination at `position`: start + (end - start) x (depth /
+    127) x (position / 127), computed in double precision and truncated toward zero. */
+int slot_value(int start, int end, int depth, int position)
+{
+    return (int)std::trunc((double)start +
+                           (double)(end - start) * ((double)depth / 127.0) * ((double)position / 127.0));
+}
+
+/** Clicks the menu item `text` once it shows (a menu takes a click once it has been open a
+    moment). */
+void choose_menu_item(Product_Window& product, const juce::String& text)
+{
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return menu_item(text) != nullptr; }, 3000))
+        << "the menu offers \"" << text << "\"";
+    product.settle(400);
+    product.click(*menu_item(text));
+}
+
+/** The window's D-Ozara panel after a click on its door (the door's first form). */
+qvr_gui::VMacros* open_dozara_view(Product_Window& product)
+{
+    if (auto* help = bar_button(product, "Help"); help != nullptr && help->getToggleState())
+        product.click(*help);
+    auto* door = product.find_button("D-Ozara");
+    EXPECT_NE(door, nullptr);
+    if (door == nullptr)
+        return nullptr;
+    product.click(*door);
+    auto* panel = dynamic_cast<qvr_gui::VMacros*>(product.window().get_place_page("VMacros"));
+    EXPECT_NE(panel, nullptr);
+    if (panel == nullptr)
+        return nullptr;
+    EXPECT_TRUE(eventually([&] { return panel->isShowing(); }));
+    EXPECT_EQ(tq_product::why_not_reachable(*panel), "");
+    return panel;
+}
+
+/** The destination chooser of slot `slot` of D-Ozara `macro`. */
+juce::ComboBox& chooser(qvr_gui::VMacros& panel, int macro, int slot)
+{
+    auto* control =
+        dynamic_cast<qvr_gui::LabelMultiCombo*>(panel.macro(macro).tab(slot).controls[0]->as_component());
+    return control->combo;
+}
+
+/** The position slider of D-Ozara `macro`. */
+juce::Slider& position_slider(qvr_gui::VMacros& panel, int macro)
+{
+    return dynamic_cast<qvr_gui::LabelSlider&>(*panel.macro(macro).controls[0]->as_component()).slider;
+}
+
+/** A click on a horizontal slider at `fraction` of its track: the position goes there. */
+void click_slider(Product_Window& product, juce::Slider& slider, float fraction)
+{
+    const auto track = slider.getLocalBounds();
+    product.click(slider,
+                  juce::Point<int>(track.getX() + juce::roundToInt((float)track.getWidth() * fraction),
+                                   track.getCentreY()));
+    product.settle(150);
+}
+
+struct Table_View
+{
+    explicit Table_View(Product_Window& product) : table(*product.window().get_app()->get_parameters()) {}
+    int value(const juce::String& path) const
+    {
+        auto* p = table.find(path);
+        EXPECT_NE(p, nullptr) << path;
+        return p != nullptr ? p->get_current_value() : qvr_midi::unset_value;
+    }
+    qvr_midi::Parameters& table;
+};
+} // namespace
+
+TEST(ProductDOzara, ADOzaraMovesTheParameterItsChooserShowsAfterAPickAndAfterARestart)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    // "Osc1 Coarse" spans -128 .. 127: a new destination starts at its minimum and ends at its
+    // maximum, with full depth.
+    const int start = -128, end = 127, depth = 127;
+    int custom_8 = 0;
+    {
+        Product_Window product;
+        Table_View t(product);
+        custom_8 = t.value("/custom/8");
+        auto* panel = open_dozara_view(product);
+        ASSERT_NE(panel, nullptr);
+
+        // D-Ozara 1, slot A: the chooser's menu, by section, chooses "Oscillator 1" > "Coarse".
+        auto& dest = chooser(*panel, 0, 0);
+        ASSERT_EQ(dest.getText(), "None");
+        product.click(dest);
+        choose_menu_item(product, "Oscillator");
+        choose_menu_item(product, "Oscillator 1");
+        choose_menu_item(product, "Coarse");
+        product.settle(150);
+        EXPECT_EQ(dest.getText(), "Osc1 Coarse");
+
+        // The D-Ozara moved to three quarters: Osc1 Coarse follows. Stored in A000.
+        click_slider(product, position_slider(*panel, 0), 0.75f);
+        const int p = t.value("/vm1/pos");
+        EXPECT_GT(p, 80);
+        EXPECT_EQ(t.value("/osc1/coarse"), slot_value(start, end, depth, p));
+        EXPECT_EQ(t.value("/custom/8"), custom_8);
+        product.click(*bar_button(product, "Store"));
+        choose_menu_item(product, "Store: A000: Init P1");
+        product.settle(150);
+
+        // "+": A001 as it was stored, no destination, nothing edited.
+        product.click(*bar_button(product, "+"));
+        ASSERT_TRUE(eventually([&] { return combo_shows(product, "A001: Init P2"); })) << "nothing asked";
+        EXPECT_TRUE(label_shows(product, "Init P2")) << "picking a patch does not edit it";
+        EXPECT_EQ(dest.getText(), "None");
+        EXPECT_EQ(t.value("/osc1/coarse"), 0) << "A001's own value";
+
+        // "-": A000 again; the D-Ozara moves what its chooser shows.
+        product.click(*bar_button(product, "-"));
+        ASSERT_TRUE(eventually([&] { return combo_shows(product, "A000: Init P1"); })) << "nothing asked";
+        EXPECT_TRUE(label_shows(product, "Init P1")) << "picking a patch does not edit it";
+        EXPECT_EQ(dest.getText(), "Osc1 Coarse");
+        EXPECT_EQ(t.value("/osc1/coarse"), slot_value(start, end, depth, p)) << "as stored";
+        click_slider(product, position_slider(*panel, 0), 0.25f);
+        const int q = t.value("/vm1/pos");
+        EXPECT_LT(q, 45);
+        EXPECT_EQ(t.value("/osc1/coarse"), slot_value(start, end, depth, q));
+        EXPECT_EQ(t.value("/custom/8"), custom_8);
+    }
+
+    // A restart: the patch of the last session, its chooser and its D-Ozara agree.
+    Product_Window product;
+    Table_View t(product);
+    auto* panel = open_dozara_view(product);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(chooser(*panel, 0, 0).getText(), "Osc1 Coarse");
+    click_slider(product, position_slider(*panel, 0), 0.5f);
+    const int r = t.value("/vm1/pos");
+    EXPECT_GT(r, 45);
+    EXPECT_LT(r, 80);
+    EXPECT_EQ(t.value("/osc1/coarse"), slot_value(start, end, depth, r));
+    EXPECT_EQ(t.value("/custom/8"), custom_8);
+}
+
+TEST(ProductDOzara, ThePerformViewsDOzaraSliderMovesItsDOzara)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    Product_Window product;
+    Table_View t(product);
+    auto* panel = open_dozara_view(product);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(t.value("/vm2/pos"), 0);
+
+    // The settings panel's "Perform" offers the performance view.
+    product.click(*product.find_button("Settings"));
+    auto* perform_setting = product.find_button("Perform");
+    ASSERT_NE(perform_setting, nullptr);
+    product.click(*perform_setting);
+    product.settle(300);
+    const auto perform_doors =
+        tq_product::find_all(product.frame(),
+                             [](juce::Component& c)
+                             {
+                                 auto* b = dynamic_cast<juce::TextButton*>(&c);
+                                 return b != nullptr && c.isShowing() && b->getButtonText() == "Perform";
+                             });
+    ASSERT_FALSE(perform_doors.isEmpty());
+    product.click(*perform_doors.getFirst());
+    product.settle(300);
+
+    // D-Ozara 2's slider, a quarter from its top: D-Ozara 2 goes there.
+    auto* slider = dynamic_cast<juce::Slider*>(product.find_named("D-Ozara2"));
+    ASSERT_NE(slider, nullptr) << "the view shows the D-Ozara sliders";
+    ASSERT_EQ(tq_product::why_not_reachable(*slider), "");
+    product.click(*slider, juce::Point<int>(slider->getWidth() / 2, slider->getHeight() / 4));
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return t.value("/vm2/pos") > 80; }, 2000))
+        << "the D-Ozara's position follows its slider: " << t.value("/vm2/pos");
+    const int p = t.value("/vm2/pos");
+    EXPECT_LT(p, 110);
+    EXPECT_EQ(product.window().get_app()->get_midi_processor()->get_vmacro(1)->position, p)
+        << "the D-Ozara applied the position";
+    EXPECT_EQ((int)position_slider(*panel, 1).getValue(), p) << "the D-Ozara panel's slider shows it too";
+    EXPECT_EQ(t.value("/vm1/pos"), 0) << "only D-Ozara 2 moved";
+}
+
+TEST(ProductDOzara, TheDoorsSecondFormShowsOneDOzaraAtATimeWithMixerAndTheDOzaraSelector)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    Product_Window product;
+    auto* panel = open_dozara_view(product);
+    ASSERT_NE(panel, nullptr);
+    auto* door = product.find_button("D-Ozara");
+    ASSERT_NE(door, nullptr);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(panel->macro(i).isShowing()) << "all eight";
+
+    // A second click: one D-Ozara over the whole panel, its header leading with "Mixer".
+    product.click(*door);
+    ASSERT_TRUE(eventually([&] { return door->getButtonText() == "D-Ozara Tabs"; }));
+    tq_product::save_screen(product.frame(), "view dozara tabs");
+    auto& first = panel->macro(0);
+    EXPECT_TRUE(first.isShowing());
+    EXPECT_EQ(first.getBounds(), panel->getLocalBounds());
+    for (int i = 1; i < 8; ++i)
+        EXPECT_FALSE(panel->macro(i).isShowing()) << i;
+    auto header_button = [&](qvr_gui::VMacro& macro, const juce::String& text) -> juce::Button*
+    {
+        const auto found =
+            tq_product::find_all(macro,
+                                 [&](juce::Component& c)
+                                 {
+                                     auto* b = dynamic_cast<juce::Button*>(&c);
+                                     return b != nullptr && c.isShowing() && b->getButtonText() == text;
+                                 });
+        return found.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(found.getFirst());
+    };
+    for (const char* page : {"Mixer", "A", "B", "C", "D"})
+    {
+        auto* b = header_button(first, page);
+        ASSERT_NE(b, nullptr) << page;
+        EXPECT_EQ(tq_product::why_not_reachable(*b), "") << page;
+    }
+    EXPECT_GT(tq_product::colours_in(tq_product::screen_pixels(first)), 1);
+
+    // The selector in the header chooses D-Ozara 5; its page "B" shows its slot B.
+    auto* selector = first.header_combo.get();
+    ASSERT_NE(selector, nullptr);
+    ASSERT_EQ(tq_product::why_not_reachable(*selector), "");
+    EXPECT_EQ(selector->getText(), "1");
+    product.click(*selector);
+    auto& grid = selector->popup;
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return grid.isShowing(); }, 3000))
+        << "the selector's grid opens";
+    product.settle(150);
+    ASSERT_GE(grid.get_cell_count(), 8);
+    auto* five = grid.get_cell(4);
+    ASSERT_NE(five, nullptr);
+    EXPECT_EQ(five->getText(), "5");
+    ASSERT_EQ(tq_product::why_not_reachable(*five), "");
+    product.click(*five);
+    auto& fifth = panel->macro(4);
+    EXPECT_TRUE(eventually([&] { return fifth.isShowing(); }));
+    EXPECT_FALSE(first.isShowing());
+    EXPECT_EQ(fifth.getBounds(), panel->getLocalBounds());
+    auto* b = header_button(fifth, "B");
+    ASSERT_NE(b, nullptr);
+    product.click(*b);
+    EXPECT_TRUE(eventually([&] { return fifth.tab(1).isShowing(); }));
+    EXPECT_FALSE(fifth.tab(0).isShowing());
+
+    // A third click: all eight again.
+    product.click(*door);
+    EXPECT_TRUE(eventually([&] { return door->getButtonText() == "D-Ozara"; }));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(panel->macro(i).isShowing()) << i;
+}
+
+TEST(ProductDOzara, TheDOzarasShowTheNamesOfThePatchPicked)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    Product_Window product;
+    auto* panel = open_dozara_view(product);
+    ASSERT_NE(panel, nullptr);
+    auto& name = panel->macro(0).name_label;
+    EXPECT_EQ(name.getText(), "[D-Ozara 1]") << "no destination, no name of the user's";
+    product.click(chooser(*panel, 0, 0));
+    choose_menu_item(product, "Oscillator");
+    choose_menu_item(product, "Oscillator 1");
+    choose_menu_item(product, "Coarse");
+    product.settle(150);
+    EXPECT_EQ(name.getText(), "Osc1 Coarse") << "one destination: its name";
+
+    // The user names D-Ozara 1 "Wobble" (a click opens the name for typing) and stores A000.
+    product.click(name);
+    auto* editor = name.getCurrentTextEditor();
+    ASSERT_NE(editor, nullptr) << "a click edits the name";
+    auto* peer = editor->getPeer();
+    ASSERT_NE(peer, nullptr);
+    for (const auto c : juce::String("Wobble"))
+        peer->handleKeyPress(juce::KeyPress((int)c, {}, c));
+    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(eventually([&] { return name.getText() == "Wobble"; })) << name.getText();
+    product.click(*bar_button(product, "Store"));
+    choose_menu_item(product, "Store: A000: Init P1");
+    product.settle(150);
+
+    // A001 has no name for it; A000 has.
+    product.click(*bar_button(product, "+"));
+    ASSERT_TRUE(eventually([&] { return combo_shows(product, "A001: Init P2"); }));
+    EXPECT_EQ(name.getText(), "[D-Ozara 1]");
+    product.click(*bar_button(product, "-"));
+    ASSERT_TRUE(eventually([&] { return combo_shows(product, "A000: Init P1"); }));
+    EXPECT_EQ(name.getText(), "Wobble");
+}
