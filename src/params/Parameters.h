@@ -246,6 +246,10 @@ public:
                                    bool update_controls, int unused_b, int group, const juce::String& filter);
     /** Whether a randomised value may be taken. */
     virtual bool accept_random_value(Parameter* parameter, int value) { return true; }
+    /** Whether the synthesizer holds `value` of the parameter (the device layer answers, for
+        example, that a wave slot holding no wave is not held). A randomised value must be one it
+        holds: randomise leaves the parameter as it is otherwise. */
+    virtual bool holds_value(const Parameter& parameter, int value) const { return true; }
     /** Decodes a SysEx image into all parameters through the engine. */
     virtual int apply_sysex(const juce::uint8* buffer, int option);
     /** Encodes all parameters into a SysEx image through the engine. */
