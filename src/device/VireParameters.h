@@ -82,6 +82,9 @@ public:
 
     /** A text button bound to a record shows the button text of the state; answers false. */
     bool update_ui_hook(qvr_midi::Parameter* parameter, int value) override;
+    /** An oscillator's wave of 64 + s (user wavetable slot s) is held only while the
+        application's wavetable store holds a wavetable in slot s; every other value is held. */
+    bool holds_value(const qvr_midi::Parameter& parameter, int value) const override;
     /** Same as update_ui_hook. */
     bool update_button_text(qvr_midi::Parameter* parameter, int value)
     {

@@ -3,7 +3,10 @@
 #include "device/VireParameters.h"
 #include "device/VirePreset.h"
 
+#include "device/VireApp.h"
 #include "device/VireAppState.h"
+#include "device/VireWaveCoupling.h"
+#include "device/VireWavetables.h"
 #include "device/tables/DestinationLists.h"
 #include "midi/MIDIProcessor.h"
 #include "core/AppState.h"
@@ -186,6 +189,20 @@ bool Parameters::update_ui_hook(qvr_midi::Parameter* parameter, int value)
         return false;
     show_button_text(*parameter, value);
     return false;
+}
+
+bool Parameters::holds_value(const qvr_midi::Parameter& parameter, int value) const
+{
+    const int slot = value - wave_value_of_slot(0);
+    if (slot < 0 || Wave_Coupling::role_of(parameter.get_name()) != Wave_Coupling::Role::wave)
+        return true;
+    // A user slot is a wave of the synthesizer only while it holds a wavetable (read back from
+    // it, or sent to it); an empty one plays nothing and has no name.
+    auto* engine = get_engine();
+    auto* app = dynamic_cast<App*>(engine != nullptr ? engine->get_app() : nullptr);
+    auto* store = app != nullptr ? dynamic_cast<Wavetables*>(app->get_wavetables()) : nullptr;
+    auto* table = store != nullptr && slot < store->size() ? store->get_wavetable(slot) : nullptr;
+    return table != nullptr && table->has_data.load();
 }
 
 // --- Colours and route names ---------------------------------------------------------------------

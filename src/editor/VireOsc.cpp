@@ -7,6 +7,7 @@
 #include "core/AppState.h"
 #include "core/Layout.h"
 #include "device/VireApp.h"
+#include "device/VireWavetables.h"
 #include "pages/Radio.h"
 #include "params/Parameter.h"
 #include "presets/FileIO.h"
@@ -90,10 +91,22 @@ juce::StringArray Osc::all_wave_names() const
     auto names = wave_names();
     auto* self = const_cast<Osc*>(this);
     auto* app = dynamic_cast<App*>(self->get_app());
-    if (auto* store = app != nullptr ? app->get_wavetables() : nullptr)
-        for (int i = 0; i < store->get_size(); ++i)
-            if (auto* table = store->get_preset(i); table != nullptr && table->is_loaded())
-                names.add(table->get_name(false));
+    auto* store = app != nullptr ? dynamic_cast<Wavetables*>(app->get_wavetables()) : nullptr;
+    if (store == nullptr)
+        return names;
+    // Value 64 + s plays user slot s: every slot up to the last one that holds a wavetable is
+    // named at its own place, so that a wave the synthesizer holds always shows its name.
+    int named = 0;
+    for (int i = 0; i < store->get_size(); ++i)
+        if (auto* table = store->get_wavetable(i);
+            table != nullptr && (table->has_data.load() || table->is_loaded()))
+            named = i + 1;
+    for (int i = 0; i < named; ++i)
+    {
+        auto* table = store->get_wavetable(i);
+        const auto name = table != nullptr ? table->get_name(false).trim() : juce::String();
+        names.add(name.isNotEmpty() ? name : "User " + juce::String(i + 1));
+    }
     return names;
 }
 

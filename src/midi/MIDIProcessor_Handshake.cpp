@@ -29,6 +29,9 @@ bool MIDIProcessor::send_handshake(int port)
         return false;
     }
     log_text("Sending handshake", true);
+    // Until the device answers it is not known to be the synthesizer: nothing but SysEx goes to
+    // it (a new device, or another one behind the same name, must not get controllers).
+    connected = false;
     enquiry_pending = true;
     enquiry_answered = false;
     identity_confirmed = false;
@@ -77,6 +80,9 @@ void MIDIProcessor::handshake_failed(int port)
     if (qvr_audio_app::ProcessWide::get_app_state() == nullptr)
         return;
     log_text("Handshake failed", true);
+    // The device did not identify itself as the synthesizer (or did not answer): whatever an
+    // earlier handshake found, controllers and NRPNs no longer go out.
+    connected = false;
     if (auto* p = get_port(port))
         p->set_status(MIDIPort::status_handshake_failed, true);
 }

@@ -6,8 +6,33 @@
 #include "params/Parameters.h"
 #include "params/HostParameters.h"
 
+#include <cstring>
+
 namespace qvr_midi
 {
+namespace
+{
+/** A value and its time as one word. */
+uint64_t pack(float normalised, uint32_t time) noexcept
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &normalised, sizeof(bits));
+    return ((uint64_t)bits << 32) | time;
+}
+
+float value_of(uint64_t change) noexcept
+{
+    const auto bits = (uint32_t)(change >> 32);
+    float normalised = 0.0f;
+    std::memcpy(&normalised, &bits, sizeof(normalised));
+    return normalised;
+}
+
+uint32_t time_of(uint64_t change) noexcept
+{
+    return (uint32_t)(change & 0xffffffffu);
+}
+} // namespace
 
 HostMap::HostMap(Parameters& owner) : table(owner), slots(new Slot[(size_t)max_slots]) {}
 
@@ -38,8 +63,7 @@ void HostMap::queue_change(int index, float normalised, uint32_t time) noexcept
     if (index < 0 || index >= max_slots)
         return;
     auto& slot = slots[(size_t)index];
-    slot.value.store(normalised, std::memory_order_relaxed);
-    slot.time.store(time, std::memory_order_relaxed);
+    slot.change.store(pack(normalised, time), std::memory_order_relaxed);
     slot.queued.fetch_add(1, std::memory_order_release);
     any_pending.store(true, std::memory_order_release);
 }
@@ -52,8 +76,9 @@ bool HostMap::begin_change(int index, float& normalised, uint32_t& time, uint32_
     mark = slot.queued.load(std::memory_order_acquire);
     if (mark == slot.applied.load(std::memory_order_relaxed))
         return false;
-    normalised = slot.value.load(std::memory_order_relaxed);
-    time = slot.time.load(std::memory_order_relaxed);
+    const auto change = slot.change.load(std::memory_order_relaxed);
+    normalised = value_of(change);
+    time = time_of(change);
     return true;
 }
 
@@ -70,7 +95,7 @@ bool HostMap::peek_change(int index, float& normalised) const noexcept
     const auto& slot = slots[(size_t)index];
     if (slot.queued.load(std::memory_order_acquire) == slot.applied.load(std::memory_order_acquire))
         return false;
-    normalised = slot.value.load(std::memory_order_relaxed);
+    normalised = value_of(slot.change.load(std::memory_order_relaxed));
     return true;
 }
 
@@ -81,8 +106,11 @@ bool HostMap::supersede_change(int index, float normalised, uint32_t time) noexc
     auto& slot = slots[(size_t)index];
     if (slot.queued.load(std::memory_order_acquire) == slot.applied.load(std::memory_order_acquire))
         return false;
-    slot.value.store(normalised, std::memory_order_relaxed);
-    slot.time.store(time, std::memory_order_relaxed);
+    // Queued as a newer change: an apply of the older value under way now does not end the
+    // slot's pending state, so the new value is applied after it and stays.
+    slot.change.store(pack(normalised, time), std::memory_order_relaxed);
+    slot.queued.fetch_add(1, std::memory_order_release);
+    any_pending.store(true, std::memory_order_release);
     return true;
 }
 

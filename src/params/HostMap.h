@@ -20,8 +20,9 @@ class Parameters;
     them, the change gestures, and the hand-over of host changes made on other threads.
 
     Hosts may set a parameter from the audio thread. Such a change touches only its slot here: the
-    latest normalised value, its time and a pending mark, all atomics in an array allocated once,
-    so nothing is allocated, locked or sent on that thread. A timer on the message thread applies
+    latest normalised value with its time (one atomic word, so that they are always read and
+    written together) and a count of changes queued, all atomics in an array allocated once, so
+    nothing is allocated, locked or sent on that thread. A timer on the message thread applies
     the pending slots every 20 ms (Parameters::apply_queued_host_changes). Everything else is
     message-thread only. */
 class HostMap : private juce::Timer
@@ -61,7 +62,10 @@ public:
 
     /** Gives a pending change of slot `index` the value `normalised` and the time `time` (a value
         set since, which the change must not bring back when it is applied); answers whether the
-        slot had one. A slot without a pending change stays so. Any thread (lock-free). */
+        slot had one. A slot without a pending change stays so. The new value counts as a change
+        queued after the one it replaces: when the message thread has read the older one and is
+        applying it, the slot stays pending once that apply has finished, and the next apply
+        gives the parameter the new value. Any thread (lock-free). */
     bool supersede_change(int index, float normalised, uint32_t time) noexcept;
 
     /** Whether any slot may hold a pending change (cleared by the call). */
@@ -90,8 +94,7 @@ public:
 private:
     struct Slot
     {
-        std::atomic<float> value{0.0f};
-        std::atomic<uint32_t> time{0};
+        std::atomic<uint64_t> change{0};  // the latest value's bits (high word) and its time
         std::atomic<uint32_t> queued{0};  // changes queued so far
         std::atomic<uint32_t> applied{0}; // the count applied: pending while it differs
         std::atomic<juce::Thread::ThreadID> writer{nullptr};

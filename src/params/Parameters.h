@@ -184,9 +184,24 @@ public:
     /** Tells the host about each value (the host parameter's change message, as a write to the
         host sends it), on the calling thread. */
     static void tell_host(const std::vector<HostValue>& values);
-    /** Applies the host changes other threads queued (the bridge's timer calls it). Message
-        thread. */
+    /** Applies the host changes other threads queued (the bridge's timer calls it): for each
+        slot, take_queued_host_change then apply_queued_host_change. Message thread. */
     void apply_queued_host_changes();
+    /** A host change another thread queued, as the message thread takes it from its slot. */
+    struct QueuedHostChange
+    {
+        int slot = -1;           ///< host parameter index
+        float normalised = 0.0f; ///< the value, as the host gave it
+        juce::uint32 time = 0;   ///< when the host gave it (ms)
+        juce::uint32 mark = 0;   ///< the slot's count of queued changes when taken
+    };
+    /** Reads slot `slot`'s pending host change into `change`; it stays pending (a save reads its
+        value) until apply_queued_host_change. False when there is none. Message thread. */
+    bool take_queued_host_change(int slot, QueuedHostChange& change);
+    /** Applies a change take_queued_host_change gave to its parameter and ends the slot's
+        pending state, unless a newer change (a host move, a restored value) came since: that one
+        stays pending for the next apply. Message thread. */
+    void apply_queued_host_change(const QueuedHostChange& change);
     /** The value a host change that another thread queued will give `parameter` once the
         message thread applies it: false when none is queued for it. Any thread. */
     bool get_queued_host_value(const Parameter& parameter, int& value) const;
@@ -238,6 +253,10 @@ public:
                                    bool update_controls, int unused_b, int group, const juce::String& filter);
     /** Whether a randomised value may be taken. */
     virtual bool accept_random_value(Parameter* parameter, int value) { return true; }
+    /** Whether the synthesizer holds `value` of the parameter (the device layer answers, for
+        example, that a wave slot holding no wave is not held). A randomised value must be one it
+        holds: randomise leaves the parameter as it is otherwise. */
+    virtual bool holds_value(const Parameter& parameter, int value) const { return true; }
     /** Decodes a SysEx image into all parameters through the engine. */
     virtual int apply_sysex(const juce::uint8* buffer, int option);
     /** Encodes all parameters into a SysEx image through the engine. */

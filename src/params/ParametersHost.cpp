@@ -566,16 +566,24 @@ void Parameters::apply_queued_host_changes()
     const int slots = juce::jmin((int)map.list.size(), (int)HostMap::max_slots);
     for (int i = 0; i < slots; ++i)
     {
-        float x = 0.0f;
-        uint32_t time = 0, mark = 0;
-        if (map.begin_change(i, x, time, mark))
-        {
-            // Pending until applied: a save on another thread reads either this value or the
-            // parameter's, never an old one in between.
-            handle_host_change(i, x, time);
-            map.finish_change(i, mark);
-        }
+        QueuedHostChange change;
+        if (take_queued_host_change(i, change))
+            apply_queued_host_change(change);
     }
+}
+
+bool Parameters::take_queued_host_change(int slot, QueuedHostChange& change)
+{
+    change.slot = slot;
+    return host_map->begin_change(slot, change.normalised, change.time, change.mark);
+}
+
+void Parameters::apply_queued_host_change(const QueuedHostChange& change)
+{
+    // Pending until applied: a save on another thread reads either this value or the
+    // parameter's, never an old one in between.
+    handle_host_change(change.slot, change.normalised, change.time);
+    host_map->finish_change(change.slot, change.mark);
 }
 
 bool Parameters::get_queued_host_value(const Parameter& parameter, int& value) const

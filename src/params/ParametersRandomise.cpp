@@ -341,6 +341,8 @@ void Parameters::randomise(int type, int b, int c, int value, int d, bool dials_
                 new_value = p->min;
         }
 
+        if (!holds_value(*p, new_value))
+            continue;
         if (set_values && p->set_val(new_value, true, true))
         {
             p->set_awaiting_update(true, false);

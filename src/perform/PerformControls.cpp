@@ -705,12 +705,11 @@ void PerformControls::show_control_menu(int i, bool full)
     auto* t = table();
     if (full && t != nullptr)
     {
+        // The parameters a picker may offer (bound to a control, grouped by their sections), as
+        // the XY pads offer them: not the controls' own records, the patch name or the D-Ozara
+        // settings, which no section names.
         juce::PopupMenu assign;
-        std::vector<int> indices;
-        for (auto* p : t->get_parameter_list())
-            if (p != nullptr && p->index >= 0)
-                indices.push_back(p->index);
-        t->add_parameter_menu_items(indices, assign, false, {});
+        t->add_parameter_menu_items(t->picker_indices, assign, false, {});
         menu.addSubMenu("Assign", assign);
         menu.addSeparator();
     }

@@ -672,7 +672,13 @@ void Setup::buttonClicked(juce::Button* button)
     else if (button == &osc)
         show_osc_settings(on);
     else if (button == &track_pc)
-        put("track_pc", on);
+    {
+        // The engine owns the setting: it reads it for every program change and saves it with
+        // its other settings.
+        if (mp != nullptr)
+            mp->track_pc = on;
+        save_settings();
+    }
     else if (button == &track_pc_refresh)
         put("track_pc_refresh", on);
     else if (button == &sync_on_upload)

@@ -157,6 +157,60 @@ TEST(SimHandshake, LoopedBackEnquiryIsIgnoredAndTheRealReplyAnswers)
     EXPECT_EQ(s.midi().get_device_id(), 0x10);
 }
 
+TEST(SimHandshake, ALaterHandshakeThatFailsStopsEveryControllerToTheDevice)
+{
+    // The synthesizer was identified; then the port is opened again (a rescan, another device
+    // behind the same name) and the device answers with another identity, or not at all.
+    for (const auto identity : {Synth_Simulator::Identity::other_maker, Synth_Simulator::Identity::none})
+    {
+        SCOPED_TRACE(identity == Synth_Simulator::Identity::none ? "no answer" : "another maker's identity");
+        qvr_platform::ManualClock clock(1000);
+        qvr_platform::ScopedClock scoped(clock);
+        Sim_Instance s(Mode::vire);
+        s.connect();
+        ASSERT_TRUE(s.midi().is_connected());
+        auto* port = s.midi().get_port(0);
+        // A CC parameter and an NRPN parameter: moves of them reach the identified device.
+        auto moves = [&](int step)
+        {
+            auto& cc = s.param("/filter/res");
+            auto& nrpn = s.param("/voice/octave");
+            s.midi().set_param_and_send(cc.aux_number, 1, cc.index, 40 + step, true, true);
+            s.midi().set_param_and_send(nrpn.aux_number, 1, nrpn.index, step % 2 == 0 ? 2 : -2, true, true);
+            s.deliver();
+        };
+        s.sim->clear_received();
+        moves(0);
+        ASSERT_EQ(s.sim->received_midi().size(), 4u) << "one CC and the three controllers of an NRPN";
+
+        s.sim->set_identity(identity);
+        s.sim->clear_received();
+        port->close_output(true);
+        port->open_output_by_name("Vire", true);
+        s.deliver();
+        tq_test::pump_messages(20);
+        moves(1); // while the enquiry waits for its answer
+        if (identity == Synth_Simulator::Identity::none)
+            clock.advance(qvr_midi::MIDIProcessor::handshake_timeout_ms);
+        ASSERT_TRUE(s.settle_until([&] { return s.monitor_texts().contains("Handshake failed"); }));
+        EXPECT_EQ(port->get_status(), qvr_midi::MIDIPort::status_handshake_failed);
+        EXPECT_FALSE(s.midi().is_connected());
+        moves(2);
+        moves(3);
+
+        // The device got the enquiry and nothing else: no controller, no NRPN.
+        for (const auto& message : s.sim->received_midi())
+            ADD_FAILURE() << "sent to the device: "
+                          << tq_test::to_hex(std::vector<juce::uint8>(
+                                 message.getRawData(), message.getRawData() + message.getRawDataSize()));
+        const auto enquiry = tq_test::to_hex(
+            std::vector<juce::uint8>(qvr_midi::identity_request.bytes,
+                                     qvr_midi::identity_request.bytes + qvr_midi::identity_request.size));
+        for (const auto& message : s.sim->received_sysex())
+            EXPECT_EQ(tq_test::to_hex(message), enquiry);
+    }
+}
+
 TEST(SimRequests, ExactRequestBytesPerMode)
 {
     struct Case

@@ -265,40 +265,54 @@ TEST_F(UpdateCheckTest, TestReplyLogsAndAnswersTrueWithoutABox)
     EXPECT_TRUE(log[0].startsWith("version: app: Vire, update version: 2101"));
 }
 
-TEST_F(UpdateCheckTest, FailedOrEmptyRepliesOfferNothing)
+TEST_F(UpdateCheckTest, FailedOrEmptyRepliesOfferNothingAndAForcedCheckSaysItCouldNotBeMade)
 {
     struct Case
     {
         const char* what;
         Response reply;
         bool kept;
+        const char* reason; ///< what a forced check tells the user
     };
     const Case cases[] = {
-        {"server error", Response::json("{\"version\": 2101}", 500), false},
-        {"redirect", Response::json("", 302), false},
-        {"not JSON", Response::json("<html>busy</html>"), true},
-        {"no version", Response::json("{\"str_version\": \"9.9\"}"), true},
+        {"server error", Response::json("{\"version\": 2101}", 500), false,
+         "the update server answered with status 500"},
+        {"redirect", Response::json("", 302), false, "the update server answered with status 302"},
+        {"not JSON", Response::json("<html>busy</html>"), true, "the update server's reply names no version"},
+        {"no version", Response::json("{\"str_version\": \"9.9\"}"), true,
+         "the update server's reply names no version"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         serve(c.reply);
         auto checker = make_checker();
+        const auto shown = dialogs.count();
         EXPECT_EQ(check(*checker, false), false);
         tq_test::pump_messages(20);
-        EXPECT_EQ(dialogs.count(), 0u);
+        EXPECT_EQ(dialogs.count(), shown);
         EXPECT_EQ(checker->has_reply(), c.kept);
         EXPECT_TRUE(log.empty());
+
+        EXPECT_EQ(check(*checker, true), false);
+        ASSERT_EQ(dialogs.count(), shown + 1);
+        EXPECT_EQ(record(shown).icon, juce::MessageBoxIconType::InfoIcon);
+        EXPECT_EQ(record(shown).title, "Check for Updates");
+        EXPECT_EQ(record(shown).message, "The check for updates could not be made: " +
+                                             juce::String(c.reason) + ".\n\nPlease try again later.");
     }
 
-    // Nobody listening: nothing shown, and a forced check says there is nothing newer.
+    // Nobody listening: nothing shown, and a forced check says it could not be made.
     settings["update_base_url"] = "http://127.0.0.1:1";
     auto checker = make_checker();
+    const auto shown = dialogs.count();
     EXPECT_EQ(check(*checker, false), false);
     EXPECT_FALSE(checker->has_reply());
     EXPECT_EQ(check(*checker, true), false);
-    ASSERT_EQ(dialogs.count(), 1u);
-    EXPECT_EQ(record(0).message, "You are running the latest version");
+    ASSERT_EQ(dialogs.count(), shown + 1);
+    EXPECT_EQ(record(shown).message,
+              "The check for updates could not be made: the update server could not be "
+              "reached.\n\nPlease try again later.");
 }
 
 TEST_F(UpdateCheckTest, UpgradeNoticeAndBetaNotice)

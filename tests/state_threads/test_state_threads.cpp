@@ -384,3 +384,55 @@ TEST(StateFromHostThreads, TheHostHoldsTheRestoredValuesWhenARestoreFromItsThrea
         EXPECT_NEAR(b.host_of(c.path).getValue(), c.host_value, 1.0e-6f) << c.path;
     }
 }
+
+TEST(StateFromHostThreads, ARestoreFromAHostThreadWhileAnOlderHostChangeIsBeingAppliedKeepsTheRestoredValue)
+{
+    juce::MemoryBlock restored;
+    {
+        BridgeRig a;
+        a.connect();
+        a.param("/osc0/drift").set_val(90);
+        restored = state_of(a);
+    }
+    BridgeRig b;
+    b.connect();
+    b.app->get_app_state()->set_property("plugin_load_at_startup", true);
+    drain_messages();
+    auto& table = b.table();
+    auto& drift = b.param("/osc0/drift");
+    auto& host = b.host_of("/osc0/drift");
+    drift.set_val(10);
+    const float old_value = 30.0f / 127.0f, restored_value = 90.0f / 127.0f;
+
+    // The host moves the parameter on its audio thread: the change waits for the message thread.
+    std::thread audio([&] { host.setValue(old_value); });
+    audio.join();
+    // The message thread's drain takes the change from its slot...
+    qvr_midi::Parameters::QueuedHostChange change;
+    ASSERT_TRUE(table.take_queued_host_change(host.getParameterIndex(), change));
+    ASSERT_FLOAT_EQ(change.normalised, old_value);
+    // ...and before it has applied it, the host restores a state from another thread, which
+    // supersedes the waiting change.
+    std::thread restore([&]
+                        { b.processor->setStateInformation(restored.getData(), (int)restored.getSize()); });
+    restore.join();
+    EXPECT_NEAR(host.getValue(), restored_value, 1.0e-6f);
+    int queued = -1;
+    EXPECT_TRUE(table.get_queued_host_value(drift, queued));
+    EXPECT_EQ(queued, 90) << "a save now carries the restored value";
+
+    // The drain applies what it took, and runs again: the record ends with the value the host
+    // holds, before the message thread has run the posted restore.
+    table.apply_queued_host_change(change);
+    table.apply_queued_host_changes();
+    EXPECT_FALSE(table.get_queued_host_value(drift, queued)) << "nothing is left for the message thread";
+    EXPECT_EQ(drift.get_value(), 90) << "the older host change won over the restore";
+    EXPECT_NEAR(host.getValue(), restored_value, 1.0e-6f);
+
+    // Once the posted restore has run, both still hold the restored value.
+    drain_messages();
+    tq_test::pump_messages(50);
+    EXPECT_EQ(drift.get_value(), 90);
+    EXPECT_NEAR(host.getValue(), restored_value, 1.0e-6f);
+    EXPECT_EQ(saved_value(state_of(b), drift.joined_name), 90);
+}

@@ -71,6 +71,13 @@ bool checksum_ok(const std::vector<juce::uint8>& dump)
     return (x & 0x7F) == dump[406];
 }
 
+/** The user's pick of table `index` in the bar's table box: the box changes its selection and tells
+    the bar, as after a choice in its menu or with the arrow keys. */
+void pick(Page_Rig& rig, int index)
+{
+    rig.bar().get_table_box().setSelectedItemIndex(index, juce::sendNotificationSync);
+}
+
 /** The entries of the JI 12 scale with A4 = 440 Hz on note 69. */
 void expect_ji12_with_a440(const std::function<Entry(int)>& entry_of)
 {
@@ -186,7 +193,7 @@ TEST(TuningPage, AutoUploadSendsTheLiveTableOnceAfterARunOfEdits)
     EXPECT_TRUE(checksum_ok(dumps[0]));
 
     // Three edits: one dump, with all three, once the wait after the last has run out.
-    rig.bar().choose(4);
+    pick(rig, 4);
     tq_test::pump_messages(5);
     rig.take_dumps();
     rig.row(60).set_cents(-50.0);
@@ -255,7 +262,7 @@ TEST(TuningPage, ChoosingAnotherTableAsksBeforeEditsAreDiscarded)
     const auto edited = rig.live().get_entry(60);
 
     dialogs.queue_choice(1); // Cancel
-    rig.bar().choose(3);
+    pick(rig, 3);
     tq_test::pump_messages(5);
     auto records = dialogs.get_records();
     ASSERT_EQ(records.size(), 1u);
@@ -263,10 +270,11 @@ TEST(TuningPage, ChoosingAnotherTableAsksBeforeEditsAreDiscarded)
     EXPECT_EQ(records[0].message, "Changes made to this preset will be discarded if you continue");
     EXPECT_EQ(records[0].buttons, juce::StringArray({"Ok", "Cancel", "Don't show this again"}));
     EXPECT_EQ(rig.bar().get_current_index(), 0);
+    EXPECT_EQ(rig.bar().get_table_box().getSelectedItemIndex(), 0) << "the box shows the table in force";
     EXPECT_EQ(rig.live().get_entry(60), edited);
 
     dialogs.queue_choice(0); // Ok
-    rig.bar().choose(3);
+    pick(rig, 3);
     tq_test::pump_messages(5);
     EXPECT_EQ(rig.bar().get_current_index(), 3);
     EXPECT_EQ(rig.live().get_entry(60), (Entry{60, 0}));
@@ -275,7 +283,7 @@ TEST(TuningPage, ChoosingAnotherTableAsksBeforeEditsAreDiscarded)
 
     rig.row(61).set_cents(30.0);
     dialogs.queue_choice(2); // Don't show this again
-    rig.bar().choose(5);
+    pick(rig, 5);
     tq_test::pump_messages(5);
     EXPECT_EQ(rig.bar().get_current_index(), 5);
     EXPECT_EQ(dialogs.count(), 3u);
@@ -285,7 +293,7 @@ TEST(TuningPage, ChoosingAnotherTableAsksBeforeEditsAreDiscarded)
     EXPECT_FALSE(state->has_property("ignore_discard_changes"));
 
     rig.row(62).set_cents(30.0);
-    rig.bar().choose(6);
+    pick(rig, 6);
     tq_test::pump_messages(5);
     EXPECT_EQ(rig.bar().get_current_index(), 6);
     EXPECT_EQ(dialogs.count(), 3u);
@@ -415,7 +423,7 @@ TEST(TuningPage, ScalaScaleInSlotThreeReachesTheSynthAndComesBack)
     qvr_platform::ScriptedDialogs dialogs;
     qvr_platform::ScopedDialogs scoped(dialogs);
     Page_Rig rig;
-    rig.bar().choose(3);
+    pick(rig, 3);
     tq_test::pump_messages(5);
     rig.take_dumps();
 

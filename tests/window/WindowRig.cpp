@@ -43,8 +43,10 @@ Product_Pages::~Product_Pages()
 }
 
 Window_Rig::Window_Rig(bool zurezu, juce::StringPairArray settings, const juce::File& earlier_session,
-                       juce::AudioProcessor::WrapperType type)
-    : devices(std::make_unique<qvr_platform::InMemoryMidiDevices>(qvr_platform::InMemoryMidiDevices::Delivery::manual)),
+                       juce::AudioProcessor::WrapperType type, bool plugged_first,
+                       const std::function<void(qvr_platform::InMemoryMidiDevices&)>& more_devices)
+    : devices(std::make_unique<qvr_platform::InMemoryMidiDevices>(
+          qvr_platform::InMemoryMidiDevices::Delivery::manual)),
       scoped(std::make_unique<qvr_platform::ScopedMidiDeviceService>(*devices))
 {
     if (earlier_session.isDirectory())
@@ -52,6 +54,8 @@ Window_Rig::Window_Rig(bool zurezu, juce::StringPairArray settings, const juce::
         EXPECT_TRUE(earlier_session.copyDirectoryTo(data_root.root())) << earlier_session.getFullPathName();
     }
     qvr_tq::Vire::register_main_gui();
+    if (more_devices)
+        more_devices(*devices);
     if (zurezu)
     {
         const auto file =
@@ -60,7 +64,9 @@ Window_Rig::Window_Rig(bool zurezu, juce::StringPairArray settings, const juce::
         file.replaceWithText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
                              "  <VALUE name=\"startup\" val=\"zurezu\"/>\n</PROPERTIES>\n");
     }
-    if (!settings.containsKey("show_midi_monitor"))
+    // The monitor is on for the tests that read its lines; a restart keeps what the earlier
+    // session left.
+    if (!settings.containsKey("show_midi_monitor") && !earlier_session.isDirectory())
         settings.set("show_midi_monitor", "1");
     tq_test::preset_user_properties(settings, zurezu ? "Tonquill-Zurezu" : "Tonquill-Vire");
 
@@ -69,9 +75,12 @@ Window_Rig::Window_Rig(bool zurezu, juce::StringPairArray settings, const juce::
     processor = std::make_unique<qvr_tq::Vire::AudioProcessor>(&qvr_audio_app::create_editor_for);
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
     app = processor->get_app();
+    const auto sim_mode = zurezu ? tq_sim::Mode::zurezu : tq_sim::Mode::vire;
+    if (plugged_first)
+        sim = std::make_unique<tq_sim::Synth_Simulator>(*devices, "Vire", sim_mode);
     processor->post_create();
-    sim = std::make_unique<tq_sim::Synth_Simulator>(*devices, "Vire",
-                                                    zurezu ? tq_sim::Mode::zurezu : tq_sim::Mode::vire);
+    if (sim == nullptr)
+        sim = std::make_unique<tq_sim::Synth_Simulator>(*devices, "Vire", sim_mode);
 }
 
 Window_Rig::~Window_Rig()

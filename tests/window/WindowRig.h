@@ -32,10 +32,14 @@ struct Window_Rig
     /** An instance in Zurezu mode (`zurezu`) or Vire mode, with `settings` in its ".properties"
         store before it starts. With `earlier_session` (the data folder an earlier instance left,
         see close_and_keep_data) the instance starts on a copy of what that session wrote. The
-        processor is made as the plug-in format `type` makes it (the standalone program too). */
+        processor is made as the plug-in format `type` makes it (the standalone program too). With
+        `plugged_first` the instrument is there before the instance starts (its start-up opens the
+        ports it remembers); `more_devices` adds further devices before the start. */
     explicit Window_Rig(bool zurezu = false, juce::StringPairArray settings = {},
                         const juce::File& earlier_session = {},
-                        juce::AudioProcessor::WrapperType type = juce::AudioProcessor::wrapperType_VST3);
+                        juce::AudioProcessor::WrapperType type = juce::AudioProcessor::wrapperType_VST3,
+                        bool plugged_first = false,
+                        const std::function<void(qvr_platform::InMemoryMidiDevices&)>& more_devices = {});
     ~Window_Rig();
 
     /** The main window, created and started (command -100 handled) on first use. */

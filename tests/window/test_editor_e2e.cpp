@@ -76,7 +76,10 @@ TEST(EditorEndToEnd, ChoosingAnExtendedWaveSendsWaveThenWavemore)
         selector = slider->value_combo.get();
     ASSERT_NE(selector, nullptr) << "the wave selector is a combo";
     EXPECT_EQ(selector->getItemText(4), "BS Sine");
-    EXPECT_EQ(selector->getNumItems(), 64) << "no wavetables stored";
+    // The built-in waves, then the ten user wavetables read back from the instrument.
+    ASSERT_EQ(selector->getNumItems(), 74);
+    EXPECT_EQ(selector->getItemText(63), "Yeah");
+    EXPECT_EQ(selector->getItemText(64), rig.sim->wavetable(0).name.trim());
 
     // "BS Sine" (4): "/wave" 4, then "/wavemore". Oscillator 1's "/wave" is NRPN 0/14 and
     // "/wavemore" NRPN 0/15.

@@ -127,8 +127,9 @@ TEST(SectionSends, TheWaveSelectorShowsTheWaveAndEveryBasicWaveReachesTheInstrum
     ASSERT_NE(slider, nullptr);
     auto* selector = slider->value_combo.get();
     ASSERT_NE(selector, nullptr);
-    ASSERT_EQ(selector->getNumItems(), 64);
-    // The selector names the patch's wave (the list is shorter than the range 0..73).
+    // The built-in waves and the instrument's ten user wavetables: one name per value 0..73.
+    ASSERT_EQ(selector->getNumItems(), 74);
+    // The selector names the patch's wave.
     EXPECT_EQ(selector->getSelectedItemIndex(), wave.get_current_value());
 
     // "/wave" is NRPN 0:14 on oscillator 1: Sin 0, Tri 1, Saw 2, Sq 3.

@@ -106,3 +106,85 @@ TEST(StartUpUpdateCheck, TheTouchLayoutsDoNotCheck)
     EXPECT_TRUE(client->requested().isEmpty());
     EXPECT_EQ(w.get_update_text(), "");
 }
+
+namespace
+{
+/** The first text button reading `text` inside `root` that is visible with all its parents. */
+juce::Button* visible_button(juce::Component& root, const juce::String& text)
+{
+    juce::Button* found = nullptr;
+    std::function<void(juce::Component&)> walk = [&](juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (found != nullptr || !child->isVisible())
+                continue;
+            if (auto* b = dynamic_cast<juce::TextButton*>(child); b != nullptr && b->getButtonText() == text)
+                found = b;
+            else
+                walk(*child);
+        }
+    };
+    walk(root);
+    return found;
+}
+} // namespace
+
+TEST(SettingsUpdateCheck, CheckForUpdatesSaysWhetherTheCheckCouldBeMade)
+{
+    struct Case
+    {
+        const char* what;
+        int status;
+        const char* body;
+        const char* title;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no network", 0, "", "Check for Updates",
+         "The check for updates could not be made: the update server could not be reached.\n\n"
+         "Please try again later."},
+        {"a server error", 503, "", "Check for Updates",
+         "The check for updates could not be made: the update server answered with status 503.\n\n"
+         "Please try again later."},
+        {"a reply without a version", 200, "<html>busy</html>", "Check for Updates",
+         "The check for updates could not be made: the update server's reply names no version.\n\n"
+         "Please try again later."},
+        {"the installed release", 200, "{\"version\": 2100, \"str_version\": \"2.1.0\"}", "Download Update",
+         "You are running the latest version"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto client = std::make_shared<tq_test::Scripted_Http_Client>();
+        client->reply = [c](const qvr_platform::HttpRequest&) {
+            return qvr_platform::HttpResponse{c.status, c.body};
+        };
+        qvr_platform::ScopedHttpClient scripted(client);
+        qvr_platform::ScriptedDialogs dialogs;
+        qvr_platform::ScopedDialogs scoped(dialogs);
+        Window_Rig rig;
+        auto& w = rig.base_window();
+        // The start-up's own check has asked and had its answer (it tells the user nothing).
+        ASSERT_TRUE(rig.settle_until([&] { return client->requested().size() == 1; }));
+        rig.settle_until([] { return false; }, 100);
+        ASSERT_EQ(dialogs.count(), 0u);
+
+        // The user opens the settings under the page and asks.
+        juce::Button* expand = nullptr;
+        for (auto* child : w.getChildren())
+            if (child->getName() == "expand")
+                expand = dynamic_cast<juce::Button*>(child);
+        ASSERT_NE(expand, nullptr);
+        expand->triggerClick();
+        ASSERT_TRUE(rig.settle_until([&] { return visible_button(w, "Check for Updates") != nullptr; }));
+        auto* check = visible_button(w, "Check for Updates");
+        ASSERT_NE(check, nullptr) << "the settings panel shows the button";
+        check->triggerClick();
+        ASSERT_TRUE(rig.settle_until([&] { return dialogs.count() > 0; }));
+        EXPECT_EQ(client->requested().size(), 2);
+        const auto shown = dialogs.get_records()[0];
+        EXPECT_EQ(shown.title, c.title);
+        EXPECT_EQ(shown.message, c.message);
+    }
+}

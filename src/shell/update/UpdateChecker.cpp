@@ -168,6 +168,10 @@ void UpdateChecker::on_app_version_reply(const qvr_platform::HttpResponse& reply
 {
     Offer result;
     bool upgrade_counts = false;
+    if (reply.status == 0)
+        result.unchecked = "the update server could not be reached";
+    else if (reply.status != 200)
+        result.unchecked = "the update server answered with status " + juce::String(reply.status);
 
     if (reply.status == 200)
     {
@@ -175,7 +179,9 @@ void UpdateChecker::on_app_version_reply(const qvr_platform::HttpResponse& reply
         const auto json = juce::JSON::parse(reply.body);
 
         result.latest = json_int(json, "version");
-        if (result.latest != 0)
+        if (result.latest == 0)
+            result.unchecked = "the update server's reply names no version";
+        else
         {
             latest_version = result.latest;
             result.str_version = json_text(json, "str_version");
@@ -237,6 +243,12 @@ void UpdateChecker::offer(const Offer& result, bool force, bool installer_only)
                                              if (token.lock() != nullptr)
                                                  on_offer_answer(ok, latest);
                                          });
+    }
+    else if (force && result.unchecked.isNotEmpty())
+    {
+        // Nothing is known about newer releases: saying there are none would be wrong.
+        info("Check for Updates",
+             "The check for updates could not be made: " + result.unchecked + ".\n\nPlease try again later.");
     }
     else if (force)
     {

@@ -74,11 +74,12 @@ public:
     UpdateChecker& operator=(const UpdateChecker&) = delete;
 
     /** Starts a check. `force` checks again after an earlier successful check, ignores a skipped
-        release and the upgrade notice, and reports "You are running the latest version" when there
-        is nothing to offer; `installer_only` offers the installer at once without asking the
-        app-version endpoint. Answers false at once unless the outcome is already known (it never
-        is for a check that needs a reply); `on_finished`, when given, gets the outcome once the
-        reply has been handled: true when the reply announces an upgrade counting for an installed
+        release and the upgrade notice, and reports "You are running the latest version" when the
+        reply names no newer release, or that the check could not be made when no reply with a
+        version arrived (no network, a failed request, a reply without a version); `installer_only` offers the
+       installer at once without asking the app-version endpoint. Answers false at once unless the outcome is
+       already known (it never is for a check that needs a reply); `on_finished`, when given, gets the outcome
+       once the reply has been handled: true when the reply announces an upgrade counting for an installed
         version below 2000, or carried a non-zero "test". A call while a request is under way
         does nothing and answers false. */
     bool check_for_update(bool force, bool installer_only, std::function<void(bool)> on_finished = {});
@@ -106,6 +107,8 @@ private:
     struct InFlight;
     struct Offer
     {
+        /** Why no version is known ("" when the reply named one): what the user is told when asked. */
+        juce::String unchecked;
         bool found = false;
         int latest = 0;
         int beta = 0;

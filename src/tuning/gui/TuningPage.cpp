@@ -225,23 +225,29 @@ bool Tuning::can_change_table(std::function<void(bool)> continuation)
     if (engine.get_live_tuning().is_modified() && !ignore)
     {
         juce::Component::SafePointer<Tuning> safe(this);
-        qvr_platform::dialogs().ask_choice(
-            juce::MessageBoxIconType::WarningIcon, "Discard Changes - Tuning",
-            "Changes made to this preset will be discarded if you continue",
-            {"Ok", "Cancel", "Don't show this again"},
-            [safe, continuation = std::move(continuation)](int button)
+        auto answered = [safe, continuation = std::move(continuation)](int button)
+        {
+            if (safe == nullptr)
+                return;
+            // Only "Ok" (0) and "Don't show this again" (2) go on. "Cancel", Escape and closing
+            // the prompt refuse the change, so that the selector shows the table in force again
+            // (the one Store and Upload act on).
+            if (button != 0 && button != 2)
             {
-                // Only "Ok" (0) and "Don't show this again" (2) go on: "Cancel", Escape and
-                // closing the prompt keep the edited table.
-                if (safe == nullptr || (button != 0 && button != 2))
-                    return;
-                clear_live_modified(safe->engine);
-                if (button == 2)
-                    if (auto* state = safe->engine.get_app_state())
-                        state->set_property(ignore_discard_key, true, true);
                 if (continuation)
-                    continuation(true);
-            });
+                    continuation(false);
+                return;
+            }
+            clear_live_modified(safe->engine);
+            if (button == 2)
+                if (auto* state = safe->engine.get_app_state())
+                    state->set_property(ignore_discard_key, true, true);
+            if (continuation)
+                continuation(true);
+        };
+        qvr_platform::dialogs().ask_choice(juce::MessageBoxIconType::WarningIcon, "Discard Changes - Tuning",
+                                           "Changes made to this preset will be discarded if you continue",
+                                           {"Ok", "Cancel", "Don't show this again"}, std::move(answered));
         return false;
     }
     if (ignore)

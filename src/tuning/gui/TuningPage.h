@@ -114,7 +114,8 @@ public:
         upload timer while Auto Upload is on. */
     void entry_edited();
 
-    /** The bar's change hook: asks before unstored edits are discarded. */
+    /** The bar's change hook: asks before unstored edits are discarded; the continuation gets
+        true when the change may go ahead, false when the user cancelled it. */
     bool can_change_table(std::function<void(bool)> continuation);
 
     /** Sends the live table under the bar's current table number (nothing without one). */

@@ -53,17 +53,6 @@ juce::TextButton& TuningTableBar::get_store_button() noexcept
     return *dynamic_cast<juce::TextButton*>(bar.find_child("Store"));
 }
 
-void TuningTableBar::choose(int index)
-{
-    // The box shows the current table until the change hook lets the change go ahead.
-    const int current = bar.get_current_index();
-    if (index == current || index < 0)
-        return;
-    bar.names_combo.setSelectedItemIndex(index, juce::sendNotificationSync);
-    if (bar.get_current_index() != index)
-        bar.names_combo.setSelectedItemIndex(bar.get_current_index(), juce::dontSendNotification);
-}
-
 void TuningTableBar::store()
 {
     if (bar.get_current_index() < 0)

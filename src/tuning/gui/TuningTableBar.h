@@ -28,8 +28,6 @@ public:
     void select_preset(int index, bool send) override { bar.select_preset(index, send, false, true); }
     void update_preset_names() override { bar.update_preset_names(true); }
 
-    /** Lets the user choose table `index`, as the table box does. */
-    void choose(int index);
     /** Stores the live table into the current table. */
     void store();
     /** The menus behind "Load" and "Save". */

@@ -1,0 +1,117 @@
+// The "Assign" menu of a custom control in the Perform view of the standalone window as the
+// product composes it: opened with the right button as a user opens it, it offers the synthesizer's
+// parameters grouped by the sections that hold them.
+#include "ProductWindow.h"
+
+#include "perform/PerformControls.h"
+#include "window/MainGUI_Base.h"
+
+#include <gtest/gtest.h>
+
+using tq_product::Product_Window;
+
+#ifndef NEEDS_DISPLAY
+#define NEEDS_DISPLAY()                                                                                     \
+    if (std::getenv("DISPLAY") == nullptr)                                                                  \
+    GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb with a window manager)"
+#endif
+
+// Named apart: the test files of this program are compiled together.
+namespace perform_assign
+{
+/** The showing text button `caption` in the frame, or null. */
+juce::Button* text_button(Product_Window& product, const juce::String& caption)
+{
+    const auto found = tq_product::find_all(product.frame(),
+                                            [&](juce::Component& c)
+                                            {
+                                                auto* b = dynamic_cast<juce::TextButton*>(&c);
+                                                return b != nullptr && c.isShowing() && b->getButtonText() == caption;
+                                            });
+    return found.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(found.getFirst());
+}
+
+/** The pop-up menu windows on the screen, each with the accessible titles of its items, the menu
+    opened first at the front. */
+std::vector<std::pair<juce::Component*, juce::StringArray>> open_menus()
+{
+    std::vector<std::pair<juce::Component*, juce::StringArray>> menus;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent(i); window != nullptr && window->isShowing())
+        {
+            juce::StringArray items;
+            for (auto* item : window->getChildren())
+                if (auto* handler = item->getAccessibilityHandler();
+                    handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem)
+                    items.add(handler->getTitle());
+            if (!items.isEmpty())
+                menus.emplace_back(window, items);
+        }
+    return menus;
+}
+
+/** The item `title` of the open menu `menu`, or null. */
+juce::Component* item_of(juce::Component& menu, const juce::String& title)
+{
+    for (auto* item : menu.getChildren())
+        if (auto* handler = item->getAccessibilityHandler();
+            handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem &&
+            handler->getTitle() == title)
+            return item;
+    return nullptr;
+}
+} // namespace perform_assign
+
+TEST(ProductPerformAssign, TheAssignMenuOfACustomControlGroupsTheParametersBySection)
+{
+    NEEDS_DISPLAY();
+    using namespace perform_assign;
+    tq_test::TempDataRoot data;
+    Product_Window product;
+    if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
+        product.click(*help);
+    // The user ticks "Perform" in the settings and opens the Perform view.
+    auto* settings = product.find_button("Settings");
+    ASSERT_NE(settings, nullptr);
+    product.click(*settings);
+    auto* perform_setting = product.find_button("Perform");
+    ASSERT_NE(perform_setting, nullptr);
+    product.click(*perform_setting);
+    product.settle(300);
+    auto* view = text_button(product, "Perform");
+    ASSERT_NE(view, nullptr) << "the Perform setting offers the Perform view";
+    product.click(*view);
+    product.settle(300);
+    const auto panels = tq_product::find_all(product.frame(), [](juce::Component& c)
+                                             { return c.isShowing() && dynamic_cast<qvr_gui::PerformControls*>(&c) != nullptr; });
+    ASSERT_FALSE(panels.isEmpty()) << "the Perform view shows the custom controls";
+    auto* slider = dynamic_cast<qvr_gui::PerformControls*>(panels.getFirst())->slider_of(0);
+    ASSERT_NE(slider, nullptr);
+    ASSERT_EQ(tq_product::why_not_reachable(*slider), "");
+
+    // The right button opens the control's menu; the pointer on "Assign" opens its groups. The
+    // window manager may take the focus for a moment as a menu appears, which closes it: the
+    // user opens it again.
+    juce::Component* assign = nullptr;
+    for (int attempt = 0; attempt < 3 && assign == nullptr; ++attempt)
+    {
+        product.right_click(*slider);
+        tq_test::pump_messages_until([] { return !open_menus().empty(); }, 1000);
+        const auto menus = open_menus();
+        assign = menus.empty() ? nullptr : item_of(*menus.front().first, "Assign");
+    }
+    ASSERT_NE(assign, nullptr) << "the control's menu offers \"Assign\"";
+    product.settle(400);
+    product.click(*assign);
+    ASSERT_TRUE(tq_test::pump_messages_until([] { return open_menus().size() >= 2; }, 3000))
+        << "\"Assign\" opens its groups";
+    const auto groups = open_menus().back().second;
+    EXPECT_FALSE(groups.contains("Unknown")) << groups.joinIntoString(", ");
+    for (const char* section : {"Oscillator", "Filter", "Amp Env"})
+        EXPECT_TRUE(groups.contains(section)) << section << " in " << groups.joinIntoString(", ");
+    auto* top = open_menus().front().first;
+    ASSERT_NE(top->getPeer(), nullptr);
+    top->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+    product.settle(200);
+}

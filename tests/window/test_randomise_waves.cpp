@@ -1,0 +1,122 @@
+// "Rand" on the randomise panel with its fresh settings ("Dials Only" on) in the window as the
+// product composes it: every oscillator wave it chooses is one the synthesizer holds, and the
+// wave selector names it.
+#include "WindowRig.h"
+
+#include "controls/MySlider.h"
+#include "pages/UIComponent_Base.h"
+#include "params/Parameter.h"
+#include "params/Parameters.h"
+#include "perform/RandControls.h"
+#include "perform/SubPanel.h"
+#include "plugin/PageComposition.h"
+#include "window/PageRegistry.h"
+
+#include <gtest/gtest.h>
+
+using tq_window::Window_Rig;
+
+namespace
+{
+/** The built-in oscillator waves, values 0 to 63 (the device's value list of osc waves). */
+const juce::StringArray built_in_waves = {
+    "Sin",      "Tri",      "Saw",      "Sq",       "BS Sine",  "Random",   "Zing",     "Tubey",
+    "Octaves",  "Wobbler",  "Chords",   "Didgery",  "Harsh",    "Organ",    "E.Piano",  "VoxOooEe",
+    "VoxYahEe", "Winds",    "SoftClav", "String",   "BassOrgn", "Acid",     "Buzzy",    "Carousel",
+    "Choral",   "Climbing", "CoinFlip", "Deep",     "Dub",      "Eee",      "Eris",     "Flame",
+    "Further",  "GlassSaw", "Glassy",   "Granular", "Grime",    "Grow",     "Heavy",    "Hedge",
+    "Hungry",   "Ladders",  "Lead",     "Modeling", "Modem",    "Monster",  "Screech",  "SeaBase",
+    "Shmorgan", "Spirals",  "Steel",    "Sunrise",  "Swell",    "Thicker",  "Thinner",  "Tides",
+    "Tokyo",    "Tops",     "V. Chord", "Variance", "Vocaloid", "Vowelled", "WeirdVox", "Yeah"};
+
+/** The patch image bytes of each oscillator's wave and wavemore. */
+const std::pair<int, int> wave_bytes[] = {{54, 55}, {75, 76}, {96, 97}};
+
+/** The composition's pages for one test. */
+struct Product_Pages
+{
+    Product_Pages() { qvr_gui::register_plugin_pages(); }
+    ~Product_Pages() { qvr_gui::Page_Registry::clear(); }
+};
+
+/** The text the wave selector of oscillator `n` (1 to 3) shows. */
+juce::String selector_text(Window_Rig& rig, int n)
+{
+    auto* wave = rig.app->get_parameters()->find("/osc" + juce::String(n) + "/wave");
+    auto* slider = wave != nullptr
+                       ? dynamic_cast<qvr_gui::MySlider*>(qvr_gui::get_slider(wave->get_control()))
+                       : nullptr;
+    auto* combo = slider != nullptr ? slider->value_combo.get() : nullptr;
+    return combo != nullptr ? combo->getText() : juce::String("(no selector)");
+}
+
+/** Opens the randomise panel through its side-panel door and answers it. */
+qvr_gui::RandControls& open_randomiser(Window_Rig& rig)
+{
+    auto& w = rig.base_window();
+    auto* panel = dynamic_cast<qvr_gui::SubPanel*>(w.get_place_page("SubPanel"));
+    if (panel == nullptr)
+        throw std::runtime_error("the window has no side panel");
+    tq_window::click(*panel->button("Randomise / Morph"));
+    return panel->rand_controls;
+}
+} // namespace
+
+TEST(RandomiseWaves, WithoutWavetablesNoOscillatorGetsAUserSlot)
+{
+    // No synthesizer has handed its user wavetables over: only the built-in waves are held.
+    Product_Pages pages;
+    Window_Rig rig;
+    auto& rand = open_randomiser(rig);
+    ASSERT_TRUE(rand.dials_only_toggle.getToggleState()) << "a fresh panel randomises dials only";
+    auto& table = *rig.app->get_parameters();
+    int changes = 0;
+    for (int round = 0; round < 30; ++round)
+    {
+        const int before = table.find("/osc3/wave")->get_value();
+        rand.rand_button.triggerClick();
+        rig.settle_until([] { return false; }, 10);
+        changes += table.find("/osc3/wave")->get_value() != before ? 1 : 0;
+        for (int n = 1; n <= 3; ++n)
+        {
+            const int v = table.find("/osc" + juce::String(n) + "/wave")->get_value();
+            ASSERT_TRUE(v >= 0 && v < built_in_waves.size())
+                << "round " << round << ": oscillator " << n << " got wave " << v;
+            // The controls follow the table on the window's timer.
+            rig.settle_until([&] { return selector_text(rig, n) == built_in_waves[v]; }, 500);
+            EXPECT_EQ(selector_text(rig, n), built_in_waves[v]) << "round " << round << ", oscillator " << n;
+        }
+    }
+    EXPECT_GT(changes, 10) << "the waves are randomised (they are dials of the grid kind)";
+}
+
+TEST(RandomiseWaves, WithTheSynthesizersWavetablesEveryWaveChosenIsShownByName)
+{
+    Product_Pages pages;
+    Window_Rig rig;
+    rig.connect(); // the user wavetables are read back from the synthesizer
+    auto& rand = open_randomiser(rig);
+    auto& table = *rig.app->get_parameters();
+    int user_slots = 0;
+    for (int round = 0; round < 30; ++round)
+    {
+        rand.rand_button.triggerClick();
+        rig.settle_until([] { return false; }, 10);
+        const auto image = rig.sim->edit_patch();
+        for (int n = 1; n <= 3; ++n)
+        {
+            const int v = table.find("/osc" + juce::String(n) + "/wave")->get_value();
+            ASSERT_TRUE(v >= 0 && v < 74) << "round " << round << ": wave " << v;
+            const auto expected = v < 64 ? built_in_waves[v] : rig.sim->wavetable(v - 64).name.trim();
+            rig.settle_until([&] { return selector_text(rig, n) == expected; }, 500);
+            EXPECT_EQ(selector_text(rig, n), expected)
+                << "round " << round << ", oscillator " << n << ", wave " << v;
+            // The synthesizer plays that wave: its wave byte, or its wavemore byte past 3.
+            const auto [wave_at, more_at] = wave_bytes[n - 1];
+            const int held = image[(size_t)wave_at] < 4 ? image[(size_t)wave_at] : image[(size_t)more_at];
+            EXPECT_EQ(held, v) << "round " << round << ", oscillator " << n;
+            user_slots += v >= 64 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(user_slots, 0) << "held user slots are chosen too";
+}
