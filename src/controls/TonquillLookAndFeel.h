@@ -50,8 +50,9 @@ struct Combo_Look
     current skin; what the skin declines is drawn through its fallback renderer, the shared
     Orig_Skin, or here. Pages change how single controls are drawn through component properties
     ("left_arrow", "right_arrow", "page_button", "alert", "in_use", "own_colour", "font_size",
-    "square"). The default sans-serif face is a typeface compiled into the program, so text widths
-    are the same on every machine (the look-and-feel must be JUCE's default for that). */
+    "square", and "switch": an on/off button that stands alone, whose face lights while it is on). The default
+   sans-serif face is a typeface compiled into the program, so text widths are the same on every machine (the
+   look-and-feel must be JUCE's default for that). */
 class TonquillLookAndFeel : public juce::LookAndFeel_V3
 {
 public:
@@ -181,6 +182,8 @@ public:
 private:
     void draw_own_button_face(juce::Graphics& g, juce::Button& button, juce::Colour background,
                               bool highlighted, bool down);
+    /** Lights the face of a button with the "switch" property while it is on, in `colour`. */
+    static void light_switch(juce::Graphics& g, juce::Button& button, juce::Colour colour);
 };
 
 /** Installs for the process how core code resets JUCE's default look-and-feel

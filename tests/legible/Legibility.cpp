@@ -94,6 +94,9 @@ Started_Product::Started_Product(const juce::StringPairArray& switches)
     tq_test::pump_messages(100);
     if (auto* skip = button("Don't show Help at startup"))
         window->click(*skip);
+    // The user moves the window to the top of the screen, so that the panels that open under the
+    // editor stay on the screen.
+    window->frame().setTopLeftPosition(0, 0);
     tq_test::pump_messages(100);
 }
 
