@@ -78,8 +78,9 @@ double differing_share(const juce::Image& a, const juce::Image& b, int tolerance
     return (double)differing / (double)juce::jmax(1, a.getWidth() * a.getHeight());
 }
 
-Started_Product::Started_Product(const juce::StringPairArray& switches)
-    : window(std::make_unique<tq_product::Product_Window>(switches))
+Started_Product::Started_Product(const juce::StringPairArray& switches, bool fresh_data)
+    : data(fresh_data ? std::make_unique<tq_test::TempDataRoot>() : nullptr),
+      window(std::make_unique<tq_product::Product_Window>(switches))
 {
     // The start-up has run (the MIDI processor runs) and, a moment later, the window has
     // connected its controls to their parameters.
@@ -92,7 +93,7 @@ Started_Product::Started_Product(const juce::StringPairArray& switches)
         },
         10000);
     tq_test::pump_messages(100);
-    if (auto* skip = button("Don't show Help at startup"))
+    if (auto* skip = button("Don't show Help at startup"); skip != nullptr && skip->isShowing())
         window->click(*skip);
     // The user moves the window to the top of the screen, so that the panels that open under the
     // editor stay on the screen.

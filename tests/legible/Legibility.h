@@ -38,12 +38,13 @@ Ink ink_in(const juce::Image& picture, juce::Rectangle<int> area = {});
     `tolerance` in any channel; 1 when their sizes differ. */
 double differing_share(const juce::Image& a, const juce::Image& b, int tolerance = 8);
 
-/** The product after a first start in a data folder of its own, its start-up done and its help
-    put away with its own button. */
+/** The product after a first start in a data folder of its own (or, with `fresh_data` false, a
+    later start in the data folder in use), its start-up done and its help put away with its own
+    button. */
 class Started_Product
 {
 public:
-    explicit Started_Product(const juce::StringPairArray& switches = {});
+    explicit Started_Product(const juce::StringPairArray& switches = {}, bool fresh_data = true);
 
     tq_product::Product_Window& product() { return *window; }
     juce::Component& frame() { return window->frame(); }
@@ -56,7 +57,7 @@ public:
     bool open(const juce::String& caption);
 
 private:
-    tq_test::TempDataRoot data;
+    std::unique_ptr<tq_test::TempDataRoot> data;
     std::unique_ptr<tq_product::Product_Window> window;
 };
 
