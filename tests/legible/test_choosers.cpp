@@ -27,7 +27,7 @@ struct Shown_Chooser
     {
         Shown_Chooser shown;
         tq_test::pump_messages_until([] { return desktop_window<juce::FileChooserDialogBox>() != nullptr; },
-                                     3000);
+                                     10000);
         shown.box = desktop_window<juce::FileChooserDialogBox>();
         if (shown.box != nullptr)
         {
@@ -74,7 +74,7 @@ struct Shown_Chooser
                         found = c;
                 return found != nullptr;
             },
-            3000);
+            10000);
         return found;
     }
 
@@ -138,16 +138,31 @@ TEST(LegibleChoosers, TheSaveAndLoadChoosersListNamesReadablyAndOpenWhereTheUser
     expect_legible_row(saving, qvr_platform::Folders::maker_name, false);
 
     // The user names a file in another folder and saves.
-    product.click(*saving.name_box());
-    press_key(*saving.name_box(), juce::KeyPress('a', juce::ModifierKeys::ctrlModifier, 0));
+    auto& name_box = *saving.name_box();
+    // A new window is made the active one by the window manager (here by the test, which may run
+    // without one); a click on the name box then gives it the keyboard (once the window has
+    // settled where the display put it: a click before that is tried again, as a user would).
+    saving.box->toFront(true);
+    tq_test::pump_messages_until([&] { return saving.box->isActiveWindow(); }, 3000);
+    for (int attempt = 0; attempt < 5 && !name_box.hasKeyboardFocus(true); ++attempt)
+    {
+        product.click(name_box);
+        tq_test::pump_messages_until([&] { return name_box.hasKeyboardFocus(true); }, 1000);
+    }
+    ASSERT_TRUE(name_box.hasKeyboardFocus(true)) << "a click on the name box gives it the keyboard";
+    press_key(name_box, juce::KeyPress('a', juce::ModifierKeys::ctrlModifier, 0));
     const auto target = elsewhere.getChildFile("Bass.xml");
-    type_text(*saving.name_box(), target.getFullPathName());
+    type_text(name_box, target.getFullPathName());
+    ASSERT_TRUE(
+        tq_test::pump_messages_until([&] { return name_box.getText() == target.getFullPathName(); }, 5000))
+        << "the name box reads \"" << name_box.getText() << "\"";
     auto* save_button = saving.button("Save");
     ASSERT_NE(save_button, nullptr);
     product.click(*save_button);
-    ASSERT_TRUE(tq_test::pump_messages_until([&] { return target.existsAsFile(); }, 3000))
-        << "nothing was saved";
-    tq_test::pump_messages_until([] { return tq_test::modal_alert() != nullptr; }, 2000);
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return target.existsAsFile(); }, 10000))
+        << "nothing was saved; the name box reads \"" << saving.name_box()->getText() << "\", the chooser "
+        << (desktop_window<juce::FileChooserDialogBox>() != nullptr ? "shows" : "has gone");
+    tq_test::pump_messages_until([] { return tq_test::modal_alert() != nullptr; }, 5000);
     close_alert(product); // "Saved ... successfully"
     EXPECT_EQ(desktop_window<juce::FileChooserDialogBox>(), nullptr);
 
@@ -163,6 +178,6 @@ TEST(LegibleChoosers, TheSaveAndLoadChoosersListNamesReadablyAndOpenWhereTheUser
     ASSERT_NE(cancel, nullptr);
     product.click(*cancel);
     tq_test::pump_messages_until([] { return desktop_window<juce::FileChooserDialogBox>() == nullptr; },
-                                 2000);
+                                 5000);
     EXPECT_EQ(desktop_window<juce::FileChooserDialogBox>(), nullptr);
 }

@@ -1,5 +1,5 @@
 // Grid pop-ups as a user sees them: every cell draws its text and the chosen one is marked; the
-// grids the Parts lay out in columns open with those columns, on the page of the current value,
+// grids laid out in columns open with those columns, on the page of the current value,
 // next to the combo box that opened them.
 #include "Legibility.h"
 
