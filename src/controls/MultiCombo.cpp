@@ -255,6 +255,17 @@ void MultiCombo::move_popup(juce::Component* new_container, juce::Component* new
         holder->addChildComponent(popup);
 }
 
+void MultiCombo::open_grid_over(std::function<juce::Component*()> find_holder)
+{
+    set_popup_request(
+        [this, find = std::move(find_holder)](std::function<void(bool)> open)
+        {
+            if (auto* over = find ? find() : nullptr)
+                move_popup(over, over);
+            open(true);
+        });
+}
+
 void MultiCombo::set_colour_provider(Colour_Provider provider)
 {
     colour_provider = provider;
@@ -395,24 +406,30 @@ void MultiCombo::showPopup()
                      });
         return;
     }
-    if (holder != nullptr && container != nullptr)
+    // The owner is asked first, also before its grid is attached: it may attach it only now.
+    if (popup_request)
     {
-        if (!popup_request)
-            show_grid_popup();
-        else
-            popup_request(
-                [safe](bool open)
-                {
-                    if (safe == nullptr)
-                        return;
-                    if (open)
-                        safe->show_grid_popup();
-                    else
-                        safe->close_popup();
-                });
+        popup_request(
+            [safe](bool open)
+            {
+                if (safe == nullptr)
+                    return;
+                if (open)
+                    safe->show_grid_or_list();
+                else
+                    safe->close_popup();
+            });
         return;
     }
-    juce::ComboBox::showPopup();
+    show_grid_or_list();
+}
+
+void MultiCombo::show_grid_or_list()
+{
+    if (holder != nullptr && container != nullptr)
+        show_grid_popup();
+    else
+        juce::ComboBox::showPopup();
 }
 
 void MultiCombo::choose(int index, const juce::String& text)

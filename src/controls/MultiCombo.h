@@ -59,6 +59,10 @@ public:
     void set_on_select(Select_Callback callback) { on_select = std::move(callback); }
     /** Installs the opening request. */
     void set_popup_request(Popup_Request request) { popup_request = std::move(request); }
+    /** Lets the grid open over the component `find_holder` answers each time the combo opens
+        (for a panel that does not know its window yet when it fills its lists); null answers
+        keep the grid where it is. Installs the opening request. */
+    void open_grid_over(std::function<juce::Component*()> find_holder);
     /** Installs a menu builder (it then replaces the grid) and its result mapping. */
     void set_menu_callbacks(std::function<void(juce::PopupMenu&)> builder,
                             std::function<int(int)> result_to_index);
@@ -127,8 +131,10 @@ public:
     /** The menu of the value list: plain names first, then sub-menus by name, grouped by the
         list's group specifications. */
     juce::PopupMenu build_value_menu() const;
-    /** Opens the grid next to the combo. */
+    /** Opens the grid next to the combo, on the page of the combo's value. */
     void show_grid_popup();
+    /** Opens the grid when it has a holder, else the combo's own list. */
+    void show_grid_or_list();
     /** Where the grid opens in the holder's frame, and the holder's size (-1: no limit). */
     juce::Rectangle<int> get_popup_bounds(int& limit_width, int& limit_height);
     /** The room the grid has in its holder: the holder's size, within the screen (-1: no limit). */

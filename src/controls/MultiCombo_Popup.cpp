@@ -22,8 +22,6 @@ void MultiCombo::show_grid_popup()
     }
 
     const int index = getSelectedItemIndex();
-    if (popup.selected != index)
-        popup.set_selected(index, false);
 
     if (colour_provider)
     {
@@ -45,6 +43,8 @@ void MultiCombo::show_grid_popup()
     // being cut to the holder with cells out of reach.
     if (popup.fit_within(limit_width, limit_height))
         popup.get_preferred_size(popup.max_width, popup.max_height);
+    // The grid opens on the page of the combo's value, whichever page was seen last, and marks it.
+    popup.set_selected(index, false);
     const auto where = get_popup_bounds(limit_width, limit_height);
     popup.set_bounds_clamped(where.getX(), where.getY(), limit_width, limit_height);
     popup.setVisible(true);
@@ -65,18 +65,19 @@ juce::Rectangle<int> MultiCombo::get_popup_bounds(int& limit_width, int& limit_h
     const bool slider_parent = dynamic_cast<MySlider*>(parent) != nullptr;
 
     // Anchor: the slider or labelled control that holds the combo, else the combo itself.
-    juce::Point<int> at = getPosition();
-    if (parent != nullptr && (slider_parent || owner != nullptr))
+    juce::Component* anchor = parent != nullptr && (slider_parent || owner != nullptr) ? parent : this;
+    juce::Point<int> at = anchor->getPosition();
+    auto* frame = anchor->getParentComponent();
+    if (container != nullptr && frame != nullptr && container != frame && container->isParentOf(anchor))
     {
-        at = parent->getPosition();
-        auto* frame = parent->getParentComponent();
-        if (slider_parent && container != nullptr && container != frame && container->isParentOf(this) &&
-            frame != nullptr)
-            at = container->getLocalPoint(frame, at);
+        // A container further up (the main window holding a panel's list) places the grid in its
+        // own frame: the anchor's position there, through every component between them.
+        at = container->getLocalPoint(frame, at);
     }
-    for (auto* a = parent; a != nullptr; a = a->getParentComponent())
-        if (dynamic_cast<juce::Viewport*>(a) != nullptr)
-            at += a->getPosition();
+    else
+        for (auto* a = parent; a != nullptr; a = a->getParentComponent())
+            if (dynamic_cast<juce::Viewport*>(a) != nullptr)
+                at += a->getPosition();
     int x = at.x, y = at.y;
 
     int drop = popup_drop == -1 ? getHeight() : popup_drop;

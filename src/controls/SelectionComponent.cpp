@@ -65,6 +65,10 @@ float text_width(const juce::Font& font, const juce::String& text)
     widths.emplace(text, width);
     return width;
 }
+
+/** What a cell needs beside its text to show it whole: the pixel around each cell in the layout
+    and the pixel the label keeps inside each of its sides. */
+constexpr int cell_text_room = 4;
 } // namespace
 
 SelectionComponent::Options
@@ -539,7 +543,8 @@ bool SelectionComponent::fit_within(int limit_width, int limit_height)
         const int cell_width = options.cell_width;
         if (options.auto_width)
             for (const auto& item : items)
-                options.cell_width = juce::jmax(options.cell_width, (int)std::ceil(cell_font.getStringWidthFloat(item)));
+                options.cell_width = juce::jmax(
+                    options.cell_width, (int)std::ceil(cell_font.getStringWidthFloat(item)) + cell_text_room);
         // The items in as many rows as the columns need, the number of columns nearest to the
         // configured one that fits; when no arrangement of all of them fits, the most columns
         // and rows that fit, paging through the items (which needs three cells at least).
@@ -594,7 +599,7 @@ bool SelectionComponent::measure_texts(bool store)
         }
     if (options.auto_width)
     {
-        int w = widest;
+        int w = widest > 0 ? widest + cell_text_room : 0;
         if (options.width_from_container)
         {
             auto* measure = options.container != nullptr ? options.container : getParentComponent();

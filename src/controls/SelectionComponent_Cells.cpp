@@ -2,6 +2,8 @@
 // selection, dismissal, drops.
 #include "controls/SelectionComponent.h"
 
+#include <cmath>
+
 namespace qvr_gui
 {
 
@@ -13,6 +15,17 @@ juce::Colour rgb_scaled(juce::Colour c, float f)
     return juce::Colour((juce::uint8)(int)((float)c.getRed() * f),
                         (juce::uint8)(int)((float)c.getGreen() * f),
                         (juce::uint8)(int)((float)c.getBlue() * f), c.getAlpha());
+}
+
+/** The colour that marks the chosen cell among cells of `base`: the grid's highlight, or, where
+    that would not stand out from a light base, the base darkened. */
+juce::Colour marked_choice(juce::Colour highlight, juce::Colour base)
+{
+    const auto brightness = [](juce::Colour c)
+    { return 0.299f * c.getFloatRed() + 0.587f * c.getFloatGreen() + 0.114f * c.getFloatBlue(); };
+    if (std::abs(brightness(highlight) - brightness(base)) >= 0.35f)
+        return highlight;
+    return base.interpolatedWith(juce::Colours::black, 0.6f);
 }
 
 bool is_navigation(const juce::String& text)
@@ -63,6 +76,10 @@ void SelectionComponent::update_cells(bool notify, bool clear)
                 sel = options.selected_colour != 0 ? juce::Colour(options.selected_colour)
                                                    : juce::Colour(provided);
                 base = rgb_scaled(juce::Colour(provided), 1.0f / (1.0f + options.dim_factor));
+                // A choice shown in the colour its neighbours have would not show at all: it takes
+                // the grid's own highlight.
+                if (sel == base)
+                    sel = marked_choice(selected_colour, base);
             }
             highlighted = !clear && selected_text.isNotEmpty() && k < visible_texts.size() &&
                           visible_texts[k] == selected_text && first_item + k == selected;

@@ -10,6 +10,7 @@
 #include "controls/MyLabel.h"
 #include "controls/MySlider.h"
 #include "controls/MyTextButton.h"
+#include "controls/UncoveredRepaint.h"
 #include "controls/skins/Skin_Images.h"
 #include "controls/skins/Skin_Renderer.h"
 #include "core/AppState.h"
@@ -100,6 +101,34 @@ void draw_button_shape(juce::Graphics& g, const juce::Path& outline, juce::Colou
 qvr_app::AppState* process_state()
 {
     return qvr_audio_app::ProcessWide::get_app_state();
+}
+
+/** The relative luminance of a colour (0 black to 1 white). */
+float relative_luminance(juce::Colour c)
+{
+    auto channel = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * channel(c.getFloatRed()) + 0.7152f * channel(c.getFloatGreen()) +
+           0.0722f * channel(c.getFloatBlue());
+}
+
+/** The tick's colour on a box filled with `fill`: `preferred` where it stands out from the fill
+    (3:1 or more), else the contrasting text colour. */
+juce::Colour tick_colour(juce::Colour preferred, juce::Colour fill)
+{
+    const float a = relative_luminance(preferred), b = relative_luminance(fill);
+    const float ratio = (juce::jmax(a, b) + 0.05f) / (juce::jmin(a, b) + 0.05f);
+    return ratio >= 3.0f ? preferred : qvr_app::contrasting_text_colour(fill);
+}
+
+/** A tick drawn in `area`: a short stroke down to the lower third, then a long one up to the top
+    right. */
+juce::Path tick_path(juce::Rectangle<float> area)
+{
+    juce::Path tick;
+    tick.startNewSubPath(area.getRelativePoint(0.0f, 0.55f));
+    tick.lineTo(area.getRelativePoint(0.38f, 0.9f));
+    tick.lineTo(area.getRelativePoint(1.0f, 0.1f));
+    return tick;
 }
 } // namespace
 
@@ -228,9 +257,28 @@ void TonquillLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& 
             fill = fill.withAlpha((juce::uint8)102);
         if (skin.renderer->draw_flat_button(g, button.getLocalBounds().toFloat(), on || alert || in_use,
                                             highlighted, down, plain, enabled, page, in_header, fill))
+        {
+            light_switch(g, button, fill);
             return;
+        }
     }
     draw_own_button_face(g, button, background, highlighted, down);
+    light_switch(g, button, background);
+}
+
+void TonquillLookAndFeel::light_switch(juce::Graphics& g, juce::Button& button, juce::Colour colour)
+{
+    if (!button.getToggleState() || !property(button, "switch"))
+        return;
+    // The colour at a lit strength (as a skin lights an accent) over most of the face: a switch
+    // that stands alone has no neighbour to tell its state by, so its face must.
+    const auto lit = colour.getAlpha() == 0
+                         ? juce::Colours::white
+                         : juce::Colour::fromHSV(colour.getHue(), colour.getSaturation(),
+                                                 juce::jmax(0.8f, colour.getBrightness()), 1.0f);
+    const auto face = button.getLocalBounds().toFloat().reduced(2.0f);
+    g.setColour(lit.withAlpha(button.isEnabled() ? 0.45f : 0.2f));
+    g.fillRoundedRectangle(face, 0.14f * juce::jmin(face.getWidth(), face.getHeight()));
 }
 
 void TonquillLookAndFeel::draw_own_button_face(juce::Graphics& g, juce::Button& button,
@@ -411,20 +459,22 @@ void TonquillLookAndFeel::drawTickBox(juce::Graphics& g, juce::Component& compon
 {
     const float box = 0.9f * w;
     const juce::Rectangle<float> square(x, y + (h - box) / 2.0f, box, box);
-    if (!enabled)
-        g.setColour(juce::Colour(0xff181818u));
-    else
-    {
-        const bool over = component.isMouseOverOrDragging();
-        g.setColour(component.findColour(juce::TextButton::buttonOnColourId)
-                        .withAlpha((juce::uint8)(over ? 255 : 102)));
-    }
+    // Off, the box is faint; under the pointer a little stronger, but never as strong as on,
+    // which also shows a tick: on and off never look alike, with the pointer over them or not.
+    const auto face = component.findColour(juce::TextButton::buttonOnColourId);
+    juce::Colour fill(0xff181818u);
+    if (enabled)
+        fill = face.withAlpha((juce::uint8)(ticked ? 255 : component.isMouseOverOrDragging() ? 170 : 102));
+    g.setColour(fill);
     g.fillRect(square);
-    if (!ticked)
+    if (!ticked || box < 4.0f)
         return;
-    const float side = juce::jmax(box - 4.0f, 0.0f);
-    g.setColour(enabled ? component.findColour(juce::ToggleButton::tickColourId) : juce::Colour(0xff808080u));
-    g.fillRect(x + 2.0f, square.getY() + 2.0f, side, side);
+    g.setColour(tick_colour(enabled ? component.findColour(juce::ToggleButton::tickColourId)
+                                    : juce::Colour(0xff808080u),
+                            enabled ? face.withAlpha((juce::uint8)255) : fill));
+    g.strokePath(tick_path(square.reduced(box * 0.18f)),
+                 juce::PathStrokeType(juce::jmax(1.5f, box * 0.14f), juce::PathStrokeType::curved,
+                                      juce::PathStrokeType::rounded));
 }
 
 //==================================================================================================
@@ -443,6 +493,12 @@ void TonquillLookAndFeel::drawBubble(juce::Graphics& g, juce::BubbleComponent& b
     g.strokePath(p, juce::PathStrokeType(1.0f));
 }
 
+void TonquillLookAndFeel::preparePopupMenuWindow(juce::Component& window)
+{
+    juce::LookAndFeel_V3::preparePopupMenuWindow(window);
+    Uncovered_Repaint::watch(window);
+}
+
 juce::AlertWindow*
 TonquillLookAndFeel::createAlertWindow(const juce::String& title, const juce::String& message,
                                        const juce::String& button1, const juce::String& button2,
@@ -454,6 +510,7 @@ TonquillLookAndFeel::createAlertWindow(const juce::String& title, const juce::St
     for (auto* child : window->getChildren())
         if (auto* b = dynamic_cast<juce::Button*>(child))
             b->setColour(juce::TextButton::buttonColourId, juce::Colour(0xff505050u));
+    Uncovered_Repaint::watch(*window); // the window under it draws again when it closes
     return window;
 }
 

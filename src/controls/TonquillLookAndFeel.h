@@ -50,8 +50,9 @@ struct Combo_Look
     current skin; what the skin declines is drawn through its fallback renderer, the shared
     Orig_Skin, or here. Pages change how single controls are drawn through component properties
     ("left_arrow", "right_arrow", "page_button", "alert", "in_use", "own_colour", "font_size",
-    "square"). The default sans-serif face is a typeface compiled into the program, so text widths
-    are the same on every machine (the look-and-feel must be JUCE's default for that). */
+    "square", and "switch": an on/off button that stands alone, whose face lights while it is on). The default
+   sans-serif face is a typeface compiled into the program, so text widths are the same on every machine (the
+   look-and-feel must be JUCE's default for that). */
 class TonquillLookAndFeel : public juce::LookAndFeel_V3
 {
 public:
@@ -137,6 +138,8 @@ public:
     // Bubbles, alerts, tooltips, progress bars
     void drawBubble(juce::Graphics& g, juce::BubbleComponent& bubble, const juce::Point<float>& tip,
                     const juce::Rectangle<float>& body) override;
+    /** Watches each menu window so that the window under it draws again when it closes. */
+    void preparePopupMenuWindow(juce::Component& window) override;
     juce::AlertWindow* createAlertWindow(const juce::String& title, const juce::String& message,
                                          const juce::String& button1, const juce::String& button2,
                                          const juce::String& button3, juce::MessageBoxIconType icon,
@@ -181,6 +184,8 @@ public:
 private:
     void draw_own_button_face(juce::Graphics& g, juce::Button& button, juce::Colour background,
                               bool highlighted, bool down);
+    /** Lights the face of a button with the "switch" property while it is on, in `colour`. */
+    static void light_switch(juce::Graphics& g, juce::Button& button, juce::Colour colour);
 };
 
 /** Installs for the process how core code resets JUCE's default look-and-feel

@@ -16,7 +16,7 @@ void wave_result(qvr_midi::Scan_Result& result, bool processed)
     result.processed = processed;
 }
 
-void ignored(qvr_midi::Scan_Result& result)
+void ignored_wave(qvr_midi::Scan_Result& result)
 {
     result.log = true;
     result.complete = true;
@@ -104,7 +104,7 @@ void Sysex_Processor::take_wave_header(qvr_midi::Scan_Result& result, const juce
 {
     if (!wave_fetch_active)
     {
-        ignored(result);
+        ignored_wave(result);
         return;
     }
     if (length != wave_header_length - 2)
@@ -129,7 +129,7 @@ void Sysex_Processor::take_wave_header(qvr_midi::Scan_Result& result, const juce
     auto claim = claim_request(4, n, -1);
     if (!claim.valid)
     {
-        ignored(result); // a repeated answer to a request already taken
+        ignored_wave(result); // a repeated answer to a request already taken
         return;
     }
 
@@ -156,7 +156,7 @@ void Sysex_Processor::take_wave_block(qvr_midi::Scan_Result& result, const juce:
 {
     if (!wave_header_received)
     {
-        ignored(result);
+        ignored_wave(result);
         return;
     }
     if (length != wave_block_length - 2)
@@ -181,7 +181,7 @@ void Sysex_Processor::take_wave_block(qvr_midi::Scan_Result& result, const juce:
     auto claim = claim_request(4, w, k);
     if (!claim.valid)
     {
-        ignored(result);
+        ignored_wave(result);
         return;
     }
 

@@ -208,6 +208,8 @@ WaveView::WaveView(qvr_gui::SynthMain_Interface& page)
               false, {2.0f, 2.0f, 2.0f, 2.0f, 2.0f}, true, false, -1);
     enable_page("Load Bank", true);
     enable_page("Save Bank", false);
+    if (auto* b = find_page_button("Auto Upload"))
+        b->getProperties().set("switch", true); // its face shows when it is on
     title_right = true;
     header_menu_button = false;
     if (opt_button != nullptr)

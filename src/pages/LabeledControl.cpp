@@ -122,9 +122,14 @@ void LabeledControl::resized()
     switch (label_position)
     {
     case 0:
+    {
+        // A short strip shrinks the caption, never the control below it.
         box.flexDirection = juce::FlexBox::Direction::column;
-        box.items.add(juce::FlexItem(label).withFlex(1.0f).withMaxHeight((float)label_size));
+        const int room = juce::jmax(0, getHeight() - get_control_min_height());
+        box.items.add(
+            juce::FlexItem(label).withFlex(1.0f).withMaxHeight((float)juce::jmin(label_size, room)));
         break;
+    }
     case 1:
         box.items.add(juce::FlexItem(label).withFlex(1.0f).withMaxWidth((float)label_width));
         break;

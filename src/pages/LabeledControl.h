@@ -31,6 +31,9 @@ public:
                                    int colour_index, const juce::String& short_text);
     /** The inner control. */
     virtual juce::Component* get_control() = 0;
+    /** The height the inner control needs to show itself whole under a caption above it (0: any);
+        the caption gets what is left, up to its size. */
+    virtual int get_control_min_height() { return 0; }
 
     /** Sets the caption text without notification. */
     void set_label_text(const juce::String& text);
@@ -146,6 +149,8 @@ public:
     ~LabelMultiCombo() override;
 
     juce::Component* get_control() override { return &combo; }
+    /** The combo's box: as high as its text (the section sets it), else any height. */
+    int get_control_min_height() override { return juce::jmax(0, combo.popup_drop); }
 
     // UIControl
     int get_min() override { return 0; }

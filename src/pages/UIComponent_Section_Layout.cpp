@@ -259,7 +259,12 @@ juce::Rectangle<int> UIComponent_Section::layout_rows(int orientation, const std
                     section_widgets::set_combo_text_height(*combo, font != -1 ? font + 4 : 19);
                 if (positive)
                 {
-                    const int pref = section_widgets::combo_preferred_height(*combo);
+                    // A caption above a labelled combo takes its own height above the box.
+                    int pref = section_widgets::combo_preferred_height(*combo);
+                    if (auto* owner = dynamic_cast<Labelled_Owner_Interface*>(component);
+                        owner != nullptr && combo != component && owner->is_label_visible() &&
+                        owner->get_label_position() == 0)
+                        pref += owner->get_label_size();
                     const float h = (float)(font != -1 ? font + 4 + pref : pref + 25);
                     item = item.withMinHeight(h).withMaxHeight(h);
                 }

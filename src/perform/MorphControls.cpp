@@ -57,6 +57,14 @@ MorphControls::MorphControls() : UIComponent_Base("MorphControls")
         addAndMakeVisible(c);
     preset_1_box.addListener(this);
     preset_2_box.addListener(this);
+    // The lists open as grids over the main window, which has the room for their columns.
+    for (auto* box : {&preset_1_box, &preset_2_box})
+        box->open_grid_over(
+            [this]
+            {
+                auto* gui = get_main_gui();
+                return gui != nullptr ? gui->get_component() : nullptr;
+            });
     exclude_button.addListener(this);
     dials_only_toggle.addListener(this);
     setBounds(0, 0, 400, 60);

@@ -91,6 +91,14 @@ RandControls::RandControls() : UIComponent_Base("RandControls")
                               (juce::ComboBox*)&direction_box, (juce::ComboBox*)&preset_1_box,
                               (juce::ComboBox*)&preset_2_box})
         c->addListener(this);
+    // The lists open as grids over the main window, which has the room for their columns.
+    for (auto* box : {&type_box, &source_box, &direction_box, &preset_1_box, &preset_2_box})
+        box->open_grid_over(
+            [this]
+            {
+                auto* gui = get_main_gui();
+                return gui != nullptr ? gui->get_component() : nullptr;
+            });
     ui_post_create();
 }
 

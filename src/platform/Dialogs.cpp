@@ -1,5 +1,7 @@
 #include "platform/Dialogs.h"
 
+#include "platform/FileChoosers.h"
+
 #include <atomic>
 
 namespace qvr_platform
@@ -278,20 +280,16 @@ void Dialogs::choose_folder(const juce::String&, const juce::File&, const juce::
 
 namespace
 {
-/** Shows a native chooser; the chooser object lives until its callback has run. */
+/** Shows a chooser of one item. */
 void launch_chooser(const juce::String& title, const juce::File& start, const juce::String& pattern,
                     int flags, Dialogs::FileChosen on_chosen)
 {
-    auto* chooser = new juce::FileChooser(title, start, pattern, true);
-    chooser->launchAsync(flags,
-                         [chooser, on_chosen = std::move(on_chosen)](const juce::FileChooser& done)
-                         {
-                             const auto result = done.getResult();
-                             // The chooser is still on the call stack: delete it afterwards.
-                             juce::MessageManager::callAsync([chooser] { delete chooser; });
-                             if (on_chosen)
-                                 on_chosen(result);
-                         });
+    file_choosers::launch(title, start, pattern, flags,
+                          [on_chosen = std::move(on_chosen)](const juce::Array<juce::File>& chosen)
+                          {
+                              if (on_chosen)
+                                  on_chosen(chosen.isEmpty() ? juce::File() : chosen.getFirst());
+                          });
 }
 } // namespace
 
@@ -315,17 +313,10 @@ void JuceDialogs::choose_file_to_load(const juce::String& title, const juce::Fil
 void JuceDialogs::choose_files_to_load(const juce::String& title, const juce::File& start,
                                        const juce::String& pattern, FilesChosen on_chosen)
 {
-    auto* chooser = new juce::FileChooser(title, start, pattern, true);
-    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
-                             juce::FileBrowserComponent::canSelectMultipleItems,
-                         [chooser, on_chosen = std::move(on_chosen)](const juce::FileChooser& done)
-                         {
-                             const auto results = done.getResults();
-                             // The chooser is still on the call stack: delete it afterwards.
-                             juce::MessageManager::callAsync([chooser] { delete chooser; });
-                             if (on_chosen)
-                                 on_chosen(results);
-                         });
+    file_choosers::launch(title, start, pattern,
+                          juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
+                              juce::FileBrowserComponent::canSelectMultipleItems,
+                          std::move(on_chosen));
 }
 
 void JuceDialogs::choose_folder(const juce::String& title, const juce::File& start,

@@ -162,7 +162,8 @@ public:
     ScopedDialogs& operator=(const ScopedDialogs&) = delete;
 };
 
-/** Real dialogs: JUCE alert windows and JUCE's thread with a progress window. */
+/** Real dialogs: JUCE alert windows, JUCE's thread with a progress window and the choosers of
+    file_choosers (platform/FileChoosers.h). */
 class JuceDialogs : public Dialogs
 {
 public:

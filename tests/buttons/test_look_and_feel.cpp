@@ -341,29 +341,46 @@ TEST(LookAndFeel, SliderLayoutInsetsKnobsAndLeavesRoomForTheCaption)
               laf.juce::LookAndFeel_V2::getSliderLayout(bar).sliderBounds);
 }
 
-TEST(LookAndFeel, TickBoxSizes)
+TEST(LookAndFeel, TickBoxesShowATickWhenOn)
 {
     TonquillLookAndFeel laf;
     juce::ToggleButton toggle;
     toggle.setColour(juce::TextButton::buttonOnColourId, juce::Colour(0xffff0000u));
-    toggle.setColour(juce::ToggleButton::tickColourId, juce::Colour(0xff00ff00u));
-    const auto draw = [&](float w)
+    toggle.setColour(juce::ToggleButton::tickColourId, juce::Colour(0xffffff00u));
+    const auto draw = [&](float w, bool ticked)
     {
         juce::Image image(juce::Image::ARGB, 40, 40, true);
         juce::Graphics g(image);
-        laf.drawTickBox(g, toggle, 0.0f, 0.0f, w, w, true, true, false, false);
+        laf.drawTickBox(g, toggle, 0.0f, 0.0f, w, w, ticked, true, false, false);
         return image;
     };
-    const auto big = draw(20.0f);
-    // Box 18 (x 0..17) in the on colour at alpha 102, inner square 14 (x 2..15) in the tick colour.
-    EXPECT_EQ(tq_controls::argb(big, 17, 1), juce::Colour(0xffff0000u).withAlpha((juce::uint8)102).getARGB());
-    EXPECT_EQ(tq_controls::argb(big, 18, 1), 0u);
-    EXPECT_EQ(tq_controls::argb(big, 15, 5), 0xff00ff00u);
-    EXPECT_NE(tq_controls::argb(big, 16, 5), 0xff00ff00u);
-    // Box 3.6 and an inner square of side 0.
-    const auto small = draw(4.0f);
+    const auto count = [](const juce::Image& image, juce::uint32 argb)
+    {
+        int n = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                n += image.getPixelAt(x, y).getARGB() == argb ? 1 : 0;
+        return n;
+    };
+    // Off: a box of 18 (x 0..17) in the on colour at alpha 102, nothing in it.
+    const auto off = draw(20.0f, false);
+    EXPECT_EQ(tq_controls::argb(off, 17, 1), juce::Colour(0xffff0000u).withAlpha((juce::uint8)102).getARGB());
+    EXPECT_EQ(tq_controls::argb(off, 18, 1), 0u);
+    EXPECT_EQ(count(off, 0xffffff00u), 0);
+    // On: the box in the opaque on colour with a tick in the tick colour across it; its corners
+    // stay the box's.
+    const auto on = draw(20.0f, true);
+    EXPECT_EQ(tq_controls::argb(on, 17, 1), 0xffff0000u);
+    EXPECT_EQ(tq_controls::argb(on, 1, 1), 0xffff0000u);
+    EXPECT_EQ(tq_controls::argb(on, 16, 16), 0xffff0000u);
+    EXPECT_GT(count(on, 0xffffff00u), 10);
+    // A tick colour that would not stand out from the box gives way to the contrasting text colour.
+    toggle.setColour(juce::ToggleButton::tickColourId, juce::Colour(0xffff2020u));
+    EXPECT_GT(count(draw(20.0f, true), 0xffffffffu), 10);
+    // A box of 3.6 has no room for a tick.
+    const auto small = draw(4.0f, true);
     EXPECT_EQ(drawn_pixels(small, {0, 0, 40, 40}), 16); // a 3.6 box covers 4 x 4 pixels, partly
-    EXPECT_NE(tq_controls::argb(small, 2, 2) & 0x00ffffffu, 0x0000ff00u);
+    EXPECT_EQ(count(small, 0xffffffffu), 0);
 }
 
 TEST(LookAndFeel, ButtonFacesGoToTheSkinWithAlertInUseAndSectionColours)

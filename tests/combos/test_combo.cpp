@@ -431,7 +431,10 @@ TEST(Combo, ChangedProviderColoursReportTheSelectionWhileTheGridOpens)
     EXPECT_EQ(asked.joinIntoString(","), "1 Square");
     EXPECT_TRUE(f.combo.popup.isVisible());
     EXPECT_EQ(f.combo.getSelectedItemIndex(), 1);
-    EXPECT_EQ(f.combo.popup.get_cell(1)->findColour(juce::Label::backgroundColourId).getARGB(), 0xff802040u);
+    // Every cell takes the new colour; the chosen one, which that colour would hide among them,
+    // the grid's own highlight.
+    EXPECT_EQ(f.combo.popup.get_cell(0)->findColour(juce::Label::backgroundColourId).getARGB(), 0xff802040u);
+    EXPECT_EQ(f.combo.popup.get_cell(1)->findColour(juce::Label::backgroundColourId).getARGB(), 0xffe0e0e0u);
 }
 
 TEST(Combo, PhoneLayoutShrinksCellsAndFont)

@@ -320,11 +320,12 @@ TEST(Grid, PreferredSizeAndLayout)
     EXPECT_EQ(fitted.popup_height, 2 * 25 + 1 + 10);
     EXPECT_EQ(cell_texts(fitted), "Item 0|Item 1|Item 2|Item 3|||-|-|-");
 
-    // Automatic width follows the widest text.
+    // Automatic width follows the widest text, with the pixel around each cell and the one
+    // inside each side of its label.
     SelectionComponent automatic("Grid");
     automatic.set_options(2, 1, {"A", "A much longer item"}, {});
     const int widest =
-        (int)std::ceil(automatic.get_cell(1)->getFont().getStringWidthFloat("A much longer item"));
+        (int)std::ceil(automatic.get_cell(1)->getFont().getStringWidthFloat("A much longer item")) + 4;
     EXPECT_EQ(automatic.options.cell_width, widest);
     EXPECT_EQ(automatic.popup_width, 2 * widest + 2 + 10);
 

@@ -72,6 +72,7 @@ void Tuning::ui_post_create()
     addAndMakeVisible(presets_bar->get_component());
 
     auto_upload.setClickingTogglesState(true);
+    auto_upload.getProperties().set("switch", true); // its face shows when it is on
     auto_upload.setTooltip("Upload the tuning table to the synth as it's edited");
     auto_upload.onClick = [this]
     {

@@ -262,6 +262,7 @@ Tuning::Pattern::Pattern(Tuning& page) : owner(page)
     addAndMakeVisible(apply_button);
     apply_button.addListener(this);
     auto_apply.setClickingTogglesState(true);
+    auto_apply.getProperties().set("switch", true); // its face shows when it is on
     auto_apply.setTooltip("Apply the octave to all octaves after each edit");
     addAndMakeVisible(auto_apply);
     for (int i = 0; i < 12; ++i)
