@@ -266,7 +266,7 @@ TEST(AlertDisplay, ANamePromptsFieldTakesOnlyAsManyPrintableCharactersAsTheNameH
 TEST(AlertDisplay, AQuestionShowsEveryButtonAndEscapeOrClosingItChoosesNone)
 {
     // The discard prompts ask with three buttons, the Zurezu's part initialisation with four.
-    for (const juce::StringArray buttons : {juce::StringArray{"Ok", "Cancel", "Don't show this again"},
+    for (const auto& buttons : {juce::StringArray{"Ok", "Cancel", "Don't show this again"},
                                             juce::StringArray{"Part A", "Part B", "All", "Cancel"}})
     {
         SCOPED_TRACE(buttons.joinIntoString("|").toStdString());
