@@ -274,7 +274,9 @@ TEST(LegibleGrids, ATuningRowsTargetOpensAsAGridOfEightBySixteenNotes)
     ASSERT_NE(target, nullptr);
     expect_grid_of(started, *target, 8);
     if (target->popup.isShowing())
+    {
         EXPECT_EQ(columns_and_rows(*target).second, 16);
+    }
     close_grid(*target);
 }
 

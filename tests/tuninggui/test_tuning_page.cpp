@@ -225,7 +225,7 @@ TEST(TuningPage, AnInitialisedTableIsSentWhileAutoUploadIsOn)
     qvr_platform::ScriptedDialogs dialogs;
     qvr_platform::ScopedDialogs scoped(dialogs);
     Page_Rig rig;
-    rig.bar().choose(2);
+    pick(rig, 2);
     tq_test::pump_messages(5);
     for (const bool upload : {false, true})
     {
