@@ -573,9 +573,9 @@ const Choice_Case choice_cases[] = {
          EXPECT_TRUE(knob.isDoubleClickReturnEnabled());
          EXPECT_DOUBLE_EQ(knob.getDoubleClickReturnValue(), param(rig, "/filter/res").default_value);
      }},
-    {"Skin", [](Setup& s, Window_Rig&) { return pick(s.skin, "3"); },
+    {"Skin", [](Setup& s, Window_Rig&) { return pick(s.skin, "2"); },
      [](Setup& s) { return text_of(s.skin); },
-     [](Window_Rig&) { EXPECT_EQ(qvr_app::get_current_skin().index, 2) << "the controls draw with skin 3"; }},
+     [](Window_Rig&) { EXPECT_EQ(qvr_app::get_current_skin().index, 2) << "the controls draw with skin 2"; }},
     {"Mode", [](Setup& s, Window_Rig&) { return pick(s.mode, "Zurezu"); },
      [](Setup& s) { return text_of(s.mode); },
      [](Window_Rig& rig)
