@@ -1,0 +1,353 @@
+// The actions journeys take: each one a user's clicks and keys on what the screen offers at that
+// moment, and what the step then expects of the screen. New actions go into the table at the end.
+#include "Journey.h"
+
+namespace tq_journey
+{
+namespace
+{
+const char* const bank_letters = "ABCD";
+
+juce::String bank_letter(int choice)
+{
+    return juce::String::charToString(bank_letters[((choice % 4) + 4) % 4]);
+}
+
+juce::String slot_label(int bank_choice, int slot_choice)
+{
+    return bank_letter(bank_choice) + juce::String(((slot_choice % 128) + 128) % 128).paddedLeft('0', 3);
+}
+
+juce::String answers_text(const std::vector<Answer>& answers)
+{
+    juce::StringArray out;
+    for (auto a : answers)
+        out.add(to_string(a));
+    return out.isEmpty() ? juce::String("no prompt") : "answered " + out.joinIntoString(", ");
+}
+
+/** After a pick was asked for: the prompts answered, and what the screen must then show. */
+juce::String after_pick(Journey& j, const Step& s, const juce::String& target, const juce::String& what)
+{
+    const auto answers = j.answer_prompts(s);
+    if (!answers.empty() && answers.front() != Answer::ok)
+    {
+        j.expect.nothing_changes = true;
+        return what + ", " + answers_text(answers);
+    }
+    if (answers.empty() && j.before().marked())
+    {
+        // The edit buffer held edits: picking another patch drops them only on the user's word.
+        j.rig.settle();
+        if (j.screen.names_combo().getText() != j.before().combo)
+            throw Journey_Failure(("(b) \"" + j.rig.current_step() + "\" dropped the edited patch without asking").toStdString());
+    }
+    j.expect.slot = target;
+    j.expect.picked = true;
+    j.expect.sent = true;
+    if (const auto it = j.model.stored.find(target); it != j.model.stored.end())
+    {
+        j.expect.shows = it->second;
+        j.expect.why = "stored in " + target;
+    }
+    return what + " -> " + target + ", " + answers_text(answers);
+}
+
+/** The slot label of the combo's entry `index` of the bank it shows, or empty. */
+juce::String combo_entry(juce::ComboBox& combo, int index)
+{
+    if (index < 0 || index >= combo.getNumItems())
+        return {};
+    return combo.getItemText(index).upToFirstOccurrenceOf(":", false, false).trim();
+}
+
+juce::String pick_step(Journey& j, const Step& s)
+{
+    const bool forward = s.a % 2 == 0;
+    auto& combo = j.screen.names_combo();
+    const int at = combo.getSelectedItemIndex();
+    const auto target = combo_entry(combo, at + (forward ? 1 : -1));
+    j.rig.click(j.screen.bar_button(forward ? "+" : "-"));
+    return after_pick(j, s, target, forward ? "\"+\"" : "\"-\"");
+}
+
+juce::String pick_combo(Journey& j, const Step& s)
+{
+    // The combo's text is a field of its own (typing there renames): its button opens the choices.
+    auto& combo = j.screen.names_combo();
+    j.rig.click(combo, juce::Point<int>(combo.getWidth() - 6, combo.getHeight() / 2));
+    j.rig.wait_for([&] { return !j.screen.grid_cells().isEmpty(); }, "the patch combo's choices to open");
+    const auto cells = j.screen.grid_cells();
+    auto* cell = cells[s.a % cells.size()];
+    const auto text = dynamic_cast<juce::Label*>(cell)->getText();
+    const auto target = text.upToFirstOccurrenceOf(":", false, false).trim();
+    j.rig.click(*cell);
+    if (target == j.before().slot())
+        return "combo: chose the current \"" + text + "\"";
+    return after_pick(j, s, target, "combo: chose \"" + text + "\"");
+}
+
+juce::String edit_knob(Journey& j, const Step& s)
+{
+    const auto knobs = j.screen.reachable_knobs();
+    if (knobs.isEmpty())
+    {
+        juce::String why = "no synth page";
+        if (auto* page = dynamic_cast<juce::Component*>(j.rig.main().get_synth_page(-1)))
+        {
+            why = page->isShowing() ? "" : "the synth page is not showing; ";
+            for (auto* c : tq_product::find_all(*page, [](juce::Component& c) { return dynamic_cast<juce::Slider*>(&c) != nullptr && c.isShowing(); }))
+            {
+                why << c->getName() << ": " << tq_product::why_not_reachable(*c);
+                break;
+            }
+        }
+        throw Journey_Failure(("the synth page shows no knob the user can reach (" + why + ")").toStdString());
+    }
+    auto& knob = *knobs[s.a % knobs.size()];
+    const auto caption = Screen::caption_of(knob);
+    const auto old = knob.getTextFromValue(knob.getValue());
+    const auto centre = knob.getLocalBounds().getCentre();
+    const int distance = (8 + s.b % 40) * (s.b % 2 == 0 ? 1 : -1);
+    const bool horizontal = knob.isHorizontal();
+    auto to = horizontal ? centre.translated(distance, 0) : centre.translated(0, -distance);
+    j.rig.drag(knob, centre, to);
+    if (knob.getTextFromValue(knob.getValue()) == old)
+    {
+        // At its end: the other way.
+        to = horizontal ? centre.translated(-distance, 0) : centre.translated(0, distance);
+        j.rig.drag(knob, centre, to);
+    }
+    const auto now = knob.getTextFromValue(knob.getValue());
+    j.expect.slot = j.before().slot();
+    if (now != old)
+        j.expect.edited_caption = caption;
+    return "turned \"" + caption.replaceCharacters("\r\n", "  ") + "\" from " + old + " to " + now;
+}
+
+/** Opens the Store menu and takes `path`; a name prompt follows. */
+juce::String store_into(Journey& j, const Step& s, const juce::StringArray& path, const juce::String& target,
+                        bool moves_bar)
+{
+    const auto typed = Journey::name_for(s.b);
+    j.rig.choose_in_menu(j.screen.bar_button("Store"), path);
+    const auto answers = j.answer_prompts(s, typed);
+    const auto what = "Store > " + path.joinIntoString(" > ") + " as \"" + typed + "\", " + answers_text(answers);
+    if (answers.empty())
+        throw Journey_Failure("storing asked for no name");
+    if (answers.front() != Answer::ok)
+    {
+        j.expect.nothing_changes = true;
+        return what;
+    }
+    const Patch stored{Journey::kept_name(typed), j.before().controls};
+    if (target.isNotEmpty())
+    {
+        j.model.stored[target] = stored;
+        j.expect.shows = stored;
+        j.expect.why = "just stored";
+    }
+    j.expect.slot = moves_bar ? target : j.before().slot();
+    return what;
+}
+
+juce::String store_current(Journey& j, const Step& s)
+{
+    // "Store: <slot>: <name>" stores the edit buffer into the bar's slot under the name it offers,
+    // without a question.
+    const auto item = j.before().store_item;
+    j.rig.choose_in_menu(j.screen.bar_button("Store"), {"#0"});
+    const auto answers = j.answer_prompts(s);
+    const Patch stored{j.before().store_name(), j.before().controls};
+    j.model.stored[j.before().store_slot()] = stored;
+    j.expect.slot = j.before().slot();
+    j.expect.shows = stored;
+    j.expect.why = "just stored";
+    return "Store > \"" + item + "\", " + answers_text(answers);
+}
+
+juce::String store_slot(Journey& j, const Step& s)
+{
+    const auto target = slot_label(s.a, s.a / 4);
+    return store_into(j, s, {"Bank " + bank_letter(s.a), target}, target, true);
+}
+
+juce::String store_user(Journey& j, const Step& s)
+{
+    return store_into(j, s, {"User", "#" + juce::String(s.a % 16)}, {}, false);
+}
+
+juce::String rename(Journey& j, const Step& s)
+{
+    const auto typed = Journey::name_for(s.b);
+    j.rig.choose_in_menu(j.screen.bar_button("Store"), {"Rename"});
+    const auto answers = j.answer_prompts(s, typed);
+    const auto what = "Store > Rename to \"" + typed + "\", " + answers_text(answers);
+    if (answers.empty() || answers.front() != Answer::ok)
+    {
+        j.expect.nothing_changes = true;
+        return what;
+    }
+    const auto slot = j.before().slot();
+    if (auto it = j.model.stored.find(slot); it != j.model.stored.end())
+        it->second.name = Journey::kept_name(typed);
+    j.expect.slot = slot;
+    j.expect.shows = Patch{Journey::kept_name(typed), j.before().controls};
+    j.expect.why = "just renamed";
+    return what;
+}
+
+juce::String restart(Journey& j, const Step&)
+{
+    j.rig.restart();
+    j.expect.slot = j.before().slot();
+    j.expect.shows = Patch{j.before().status_name(), j.before().controls};
+    j.expect.why = "before the restart";
+    return "restart";
+}
+
+/** A file of the journey's folder the product has not written yet. */
+juce::File new_file(Journey& j, const juce::String& kind, const juce::String& extension)
+{
+    return j.rig.files_folder().getNonexistentChildFile(kind, extension, false);
+}
+
+/** The journey's files of one kind written so far (keys of a model map). */
+template <typename Map>
+juce::StringArray files_of(const Map& map, const juce::String& extension)
+{
+    juce::StringArray out;
+    for (const auto& [path, entry] : map)
+        if (path.endsWith(extension) && juce::File(path).existsAsFile())
+            out.add(path);
+    return out;
+}
+
+juce::String save_patch(Journey& j, const Step& s)
+{
+    const bool sysex = s.a % 2 == 1;
+    const auto file = new_file(j, "patch", sysex ? ".syx" : ".xml");
+    const auto how = j.allowed_answer(s.answer);
+    j.rig.dialogs().queue_file(how == Answer::ok ? file : juce::File());
+    j.rig.choose_in_menu(j.screen.bar_button("Save"), {sysex ? "Save Sysex Patch..." : "Save Patch..."});
+    const auto answers = j.answer_prompts(Step{s.action, s.a, s.b, s.answer + 1});
+    j.rig.dialogs().clear();
+    const auto what = juce::String("Save > ") + (sysex ? "Sysex patch" : "patch") + " as \"" + file.getFileName() + "\", chooser " +
+                      to_string(how) + ", " + answers_text(answers);
+    if (how != Answer::ok)
+    {
+        j.expect.nothing_changes = true;
+        if (file.exists())
+            throw Journey_Failure(("(e) a cancelled chooser wrote " + file.getFullPathName()).toStdString());
+        return what;
+    }
+    if (!file.existsAsFile() || file.getSize() == 0)
+        throw Journey_Failure(("(f) saving the patch wrote no file " + file.getFullPathName()).toStdString());
+    // The file carries the name the screen shows.
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    const auto name = j.before().status_name();
+    if (!bytes.toString().contains(name.substring(0, 16).trimEnd()) &&
+        !juce::String::fromUTF8((const char*)bytes.getData(), (int)bytes.getSize()).contains(name.substring(0, 16).trimEnd()))
+    {
+        // SysEx bytes: the name's characters in a row somewhere in the dump.
+        const std::string raw((const char*)bytes.getData(), bytes.getSize());
+        if (raw.find(name.substring(0, 16).trimEnd().toStdString()) == std::string::npos)
+            throw Journey_Failure(("(f) the written file does not carry the name the screen shows (\"" + name + "\")").toStdString());
+    }
+    j.model.patch_files[file.getFullPathName()] = Patch{name, j.before().controls};
+    j.expect.slot = j.before().slot();
+    return what;
+}
+
+juce::String load_patch(Journey& j, const Step& s)
+{
+    const bool sysex = s.a % 2 == 1;
+    const auto candidates = files_of(j.model.patch_files, sysex ? ".syx" : ".xml");
+    const auto how = candidates.isEmpty() ? Answer::cancel : j.allowed_answer(s.answer);
+    const auto file = candidates.isEmpty() ? juce::File() : juce::File(candidates[(s.a / 2) % candidates.size()]);
+    j.rig.dialogs().queue_file(how == Answer::ok ? file : juce::File());
+    j.rig.choose_in_menu(j.screen.bar_button("Load"), {sysex ? "Load Sysex Patch" : "Load Patch"});
+    const auto answers = j.answer_prompts(Step{s.action, s.a, s.b, s.answer + 1});
+    j.rig.dialogs().clear();
+    const auto what = juce::String("Load > ") + (sysex ? "Sysex patch" : "patch") + " \"" + file.getFileName() + "\", chooser " +
+                      to_string(how) + ", " + answers_text(answers);
+    if (how != Answer::ok || (!answers.empty() && answers.front() != Answer::ok))
+    {
+        j.expect.nothing_changes = true;
+        return what;
+    }
+    j.expect.slot = j.before().slot();
+    j.expect.shows = j.model.patch_files[file.getFullPathName()];
+    j.expect.why = "in the file loaded";
+    return what;
+}
+
+juce::String save_bank(Journey& j, const Step& s)
+{
+    const bool sysex = s.a % 2 == 1;
+    const auto bank = bank_letter(s.a / 2);
+    const auto file = new_file(j, "bank", sysex ? ".syx" : ".xml");
+    const auto how = j.allowed_answer(s.answer);
+    j.rig.dialogs().queue_file(how == Answer::ok ? file : juce::File());
+    j.rig.choose_in_menu(j.screen.bar_button("Save"), {sysex ? "Save Sysex Bank..." : "Save Bank...", "Bank " + bank});
+    const auto answers = j.answer_prompts(Step{s.action, s.a, s.b, s.answer + 1});
+    j.rig.dialogs().clear();
+    const auto what = juce::String("Save > ") + (sysex ? "Sysex bank " : "bank ") + bank + " as \"" + file.getFileName() +
+                      "\", chooser " + to_string(how) + ", " + answers_text(answers);
+    if (how != Answer::ok)
+    {
+        j.expect.nothing_changes = true;
+        return what;
+    }
+    if (!file.existsAsFile() || file.getSize() == 0)
+        throw Journey_Failure(("(f) saving the bank wrote no file " + file.getFullPathName()).toStdString());
+    auto& entries = j.model.bank_files[file.getFullPathName()];
+    for (const auto& [slot, patch] : j.model.stored)
+        if (slot.startsWith(bank))
+            entries[slot.substring(1)] = patch;
+    j.expect.slot = j.before().slot();
+    return what;
+}
+
+juce::String load_bank(Journey& j, const Step& s)
+{
+    const bool sysex = s.a % 2 == 1;
+    const auto bank = bank_letter(s.b);
+    const auto candidates = files_of(j.model.bank_files, sysex ? ".syx" : ".xml");
+    const auto how = candidates.isEmpty() ? Answer::cancel : j.allowed_answer(s.answer);
+    const auto file = candidates.isEmpty() ? juce::File() : juce::File(candidates[(s.a / 2) % candidates.size()]);
+    j.rig.dialogs().queue_file(how == Answer::ok ? file : juce::File());
+    j.rig.choose_in_menu(j.screen.bar_button("Load"), {sysex ? "Load Sysex Bank" : "Load Bank", "Bank " + bank});
+    const auto answers = j.answer_prompts(Step{s.action, s.a, s.b, s.answer + 1});
+    j.rig.dialogs().clear();
+    const auto what = juce::String("Load > ") + (sysex ? "Sysex bank" : "bank") + " \"" + file.getFileName() + "\" into bank " +
+                      bank + ", chooser " + to_string(how) + ", " + answers_text(answers);
+    if (how != Answer::ok || (!answers.empty() && answers.front() != Answer::ok))
+    {
+        j.expect.nothing_changes = true;
+        return what;
+    }
+    // The bank's slots now hold the file's entries; those the journey does not know are forgotten.
+    for (auto it = j.model.stored.begin(); it != j.model.stored.end();)
+        it = it->first.startsWith(bank) ? j.model.stored.erase(it) : std::next(it);
+    for (const auto& [number, patch] : j.model.bank_files[file.getFullPathName()])
+        j.model.stored[bank + number] = patch;
+    j.expect.slot = j.before().slot();
+    return what;
+}
+
+} // namespace
+
+const std::vector<Action>& actions()
+{
+    static const std::vector<Action> all{
+        {"pick-step", 12, pick_step},   {"pick-combo", 10, pick_combo}, {"edit-knob", 25, edit_knob},
+        {"store", 6, store_current},    {"store-slot", 6, store_slot},  {"store-user", 3, store_user},
+        {"rename", 4, rename},          {"restart", 2, restart},        {"save-patch", 4, save_patch},
+        {"load-patch", 4, load_patch},  {"save-bank", 3, save_bank},    {"load-bank", 3, load_bank},
+    };
+    return all;
+}
+
+} // namespace tq_journey
