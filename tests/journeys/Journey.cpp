@@ -96,6 +96,7 @@ void Journey::run(const std::vector<Step>& steps)
     for (size_t i = 0; i < steps.size(); ++i)
     {
         const auto& step = steps[i];
+        taken = (int)i + 1;
         expect = Expect();
         const auto& action = action_of(step);
         rig.set_step(juce::String((int)i + 1) + ". " + action.name);
@@ -113,7 +114,11 @@ void Journey::run(const std::vector<Step>& steps)
         {
             log.add("  " + juce::String((int)i + 1).paddedLeft(' ', 2) + ". " + action.name + ": " + e.what());
             log.addArray(prompts_seen);
-            fail("step", "the step could not be taken");
+            // A step that found an invariant broken on its way names it; anything else means the
+            // step could not be taken as a user takes it.
+            const juce::String what = e.what();
+            fail(what.startsWith("(") ? what.upToFirstOccurrenceOf(")", true, false) : juce::String("the step could not be taken"),
+                 what);
         }
         const int first_line = log.size();
         log.add("  " + juce::String((int)i + 1).paddedLeft(' ', 2) + ". " + did);

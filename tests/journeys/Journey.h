@@ -67,6 +67,9 @@ public:
     /** Runs `steps`; throws Journey_Failure with the journey so far when an invariant breaks. */
     void run(const std::vector<Step>& steps);
 
+    /** The number of steps begun (the failing one included). */
+    int steps_taken() const { return taken; }
+
     Rig rig;
     Screen screen{rig};
     Model model;
@@ -107,6 +110,7 @@ private:
     juce::StringArray log;
     std::vector<float> host_values;
     bool verbose = false;
+    int taken = 0;
     juce::StringArray prompts_seen;
     std::vector<Answer> answers_allowed;
 };

@@ -49,48 +49,60 @@ std::vector<Step> journey_of(uint64_t seed, int length)
     return rc::gen::container<std::vector<Step>>((size_t)length, step_gen())(rc::Random(seed), rc::kNominalSize).value();
 }
 
-/** Runs one journey; answers the failure's message, empty when every invariant held. */
-std::string run_journey(const std::vector<Step>& steps)
+/** How a journey ended: the failure's message (empty when every invariant held) and the number
+    of steps begun. */
+struct Outcome
 {
+    std::string failure;
+    size_t steps = 0;
+};
+
+Outcome run_journey(const std::vector<Step>& steps)
+{
+    Outcome out;
+    tq_journey::Journey journey;
     try
     {
-        tq_journey::Journey journey;
         journey.run(steps);
     }
     catch (const std::exception& e)
     {
-        return e.what();
+        out.failure = e.what();
     }
-    return {};
+    out.steps = (size_t)journey.steps_taken();
+    return out;
 }
 
 /** Runs the journey of `seed`; on failure cuts it down with RapidCheck and fails the test with the
     seed, the shortest failing journey and what broke. */
 void check_seed(uint64_t seed, int length)
 {
-    const auto steps = journey_of(seed, length);
+    const auto all = journey_of(seed, length);
     const auto started = std::chrono::steady_clock::now();
-    const auto first = run_journey(steps);
+    const auto first = run_journey(all);
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::cout << "journey seed " << seed << ": " << length << " steps in " << seconds << " s" << std::endl;
-    if (first.empty())
+    std::cout << "journey seed " << seed << ": " << first.steps << " of " << length << " steps in " << seconds << " s"
+              << std::endl;
+    if (first.failure.empty())
         return;
     if (env_int("TQ_JOURNEY_SHRINK", 1) == 0)
     {
-        ADD_FAILURE() << "seed " << seed << ", " << length << " steps: " << first;
+        ADD_FAILURE() << "journey seed " << seed << " fails at step " << first.steps << " of " << length << ": "
+                      << first.failure;
         return;
     }
 
-    // The steps after the one that failed play no part: RapidCheck removes chunks of steps as long
-    // as the journey still fails, and keeps the last failing one's message.
+    // The steps after the one that failed play no part; RapidCheck then removes chunks of the
+    // others as long as the journey still fails, and the last failing one's message stands.
+    const std::vector<Step> steps(all.begin(), all.begin() + (std::ptrdiff_t)first.steps);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(shrink_budget_seconds);
     const rc::Gen<std::vector<Step>> fixed(
         [steps](const rc::Random&, int)
         {
             return rc::shrinkable::shrinkRecur(steps, [](const std::vector<Step>& s) { return rc::shrink::removeChunks(s); });
         });
-    int runs = 0;
-    std::string last_failure = first;
+    int runs = 0, runs_taken = 0;
+    std::string last_failure = first.failure;
     std::vector<Step> shortest = steps;
     rc::detail::TestMetadata metadata;
     metadata.id = "journey seed " + std::to_string(seed);
@@ -105,20 +117,21 @@ void check_seed(uint64_t seed, int length)
             // Out of time: a candidate counts as passing, and the shortest failing one stands.
             if (++runs > 1 && std::chrono::steady_clock::now() > deadline)
                 return;
-            const auto failure = run_journey(candidate);
-            if (!failure.empty() && candidate.size() <= shortest.size())
+            ++runs_taken;
+            const auto outcome = run_journey(candidate);
+            if (!outcome.failure.empty() && outcome.steps <= shortest.size())
             {
-                shortest = candidate;
-                last_failure = failure;
+                shortest.assign(candidate.begin(), candidate.begin() + (std::ptrdiff_t)outcome.steps);
+                last_failure = outcome.failure;
             }
-            RC_ASSERT(failure.empty());
+            RC_ASSERT(outcome.failure.empty());
         },
         metadata, params);
     std::ostringstream listing;
     for (size_t i = 0; i < shortest.size(); ++i)
         listing << (i == 0 ? "" : ", ") << shortest[i];
     ADD_FAILURE() << "journey seed " << seed << " (" << length << " steps) fails; cut down to " << shortest.size()
-                  << " steps in " << runs << " runs: [" << listing.str() << "]\n"
+                  << " steps in " << runs_taken << " runs: [" << listing.str() << "]\n"
                   << "rerun: TQ_JOURNEY_SEED=" << seed << " TQ_JOURNEY_STEPS=" << length
                   << " test_journeys --gtest_filter=Journeys.FromEnvironment\n"
                   << last_failure << (result.template is<rc::detail::SuccessResult>() ? "\n(the cut-down journey did not fail again)" : "");
