@@ -26,8 +26,17 @@ const Action& action_of(const Step& step)
     return all.front();
 }
 
+juce::StringPairArray Journey::default_switches()
+{
+    juce::StringPairArray switches;
+    switches.set("has_motion", "1");
+    switches.set("has_synth_seq", "1");
+    return switches;
+}
+
 Journey::Journey(const juce::StringPairArray& switches)
-    : rig(switches), verbose(juce::SystemStats::getEnvironmentVariable("TQ_JOURNEY_VERBOSE", {}).getIntValue() != 0)
+    : rig(switches), verbose(juce::SystemStats::getEnvironmentVariable("TQ_JOURNEY_VERBOSE", {}).getIntValue() != 0),
+      keep_going(juce::SystemStats::getEnvironmentVariable("TQ_JOURNEY_KEEP_GOING", {}).getIntValue() != 0)
 {
     // TQ_JOURNEY_ANSWERS ("OK,Cancel", ...) keeps journeys to some answers, to look past a known
     // defect of the others while debugging.
@@ -87,10 +96,18 @@ void Journey::fail(const juce::String& invariant, const juce::String& message)
     throw Journey_Failure((invariant + ": " + message + "\nJourney (as taken):\n" + log.joinIntoString("\n")).toStdString());
 }
 
+void Journey::start()
+{
+    rig.start();
+    // The window builds a page when it is first shown: the user has looked at each once.
+    for (const auto* view : {"Motion", "Seq", "D-Ozara", "Synth"})
+        screen.show_view(view);
+}
+
 void Journey::run(const std::vector<Step>& steps)
 {
     rig.set_step("start");
-    rig.start();
+    start();
     shown_before = screen.read();
     log.add("   0. start: " + shown_before.combo + ", status \"" + shown_before.status + "\"");
     for (size_t i = 0; i < steps.size(); ++i)
@@ -112,6 +129,11 @@ void Journey::run(const std::vector<Step>& steps)
         }
         catch (const Journey_Failure& e)
         {
+            if (keep_going)
+            {
+                note_and_resync(juce::String((int)i + 1) + ". " + action.name + ": " + e.what());
+                continue;
+            }
             log.add("  " + juce::String((int)i + 1).paddedLeft(' ', 2) + ". " + action.name + ": " + e.what());
             log.addArray(prompts_seen);
             // A step that found an invariant broken on its way names it; anything else means the
@@ -126,9 +148,40 @@ void Journey::run(const std::vector<Step>& steps)
         if (verbose)
             std::cout << log.joinIntoString("\n", first_line).toStdString() << std::endl;
         const auto after = screen.read();
-        check(after, (int)i + 1);
+        try
+        {
+            check(after, (int)i + 1);
+        }
+        catch (const Journey_Failure& e)
+        {
+            if (!keep_going)
+                throw;
+            note_and_resync(juce::String((int)i + 1) + ". " + juce::String(e.what()).upToFirstOccurrenceOf("\nJourney", false, false));
+        }
         shown_before = after;
     }
+    if (!broken.isEmpty())
+        throw Journey_Failure(("invariants broken along the journey (kept going):\n" + broken.joinIntoString("\n") +
+                               "\nJourney (as taken):\n" + log.joinIntoString("\n"))
+                                  .toStdString());
+}
+
+void Journey::note_and_resync(const juce::String& what)
+{
+    broken.add(what);
+    log.add("      ^ broken: " + what.upToFirstOccurrenceOf("\n", false, false));
+    if (verbose)
+        std::cout << "      ^ broken: " << what.toStdString() << std::endl;
+    // Whatever the step left open goes, and the journey takes the screen as it now is.
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    juce::PopupMenu::dismissAllActiveMenus();
+    rig.settle();
+    const auto now = screen.read();
+    model.stored.erase(now.slot());
+    if (!now.marked())
+        learn_slot(now.slot(), now);
+    model.sent.clear();
+    shown_before = now;
 }
 
 void Journey::check(const Shown& after, int)
@@ -186,13 +239,21 @@ void Journey::check(const Shown& after, int)
         for (int i = 0; i < params.size() && i < (int)host_values.size(); ++i)
             if (params[i]->getValue() != host_values[(size_t)i])
                 changed.add(params[i]->getName(64));
-        bool named = false;
-        const auto caption = expect.edited_caption.removeCharacters(" >").toLowerCase();
+        auto plain = [](const juce::String& t) { return t.removeCharacters(" >-_\r\n").toLowerCase(); };
+        const auto caption = plain(expect.edited_caption);
+        juce::StringArray others;
         for (const auto& c : changed)
-            named = named || c.removeCharacters(" >").toLowerCase().contains(caption);
-        if (!changed.isEmpty() && !named)
+            if (!plain(c).contains(caption))
+                others.add(c);
+        if (!changed.isEmpty() && others.size() == changed.size())
             fail("(d) a knob drove another parameter than its label names",
                  "knob \"" + expect.edited_caption + "\" changed: " + changed.joinIntoString(", "));
+        // A D-Ozara macro's position drives the destination its chooser shows, and nothing else.
+        if (expect.destination.isNotEmpty() && expect.destination != "None")
+            for (const auto& other : others)
+                if (!plain(other).contains(plain(expect.destination)) && !plain(expect.destination).contains(plain(other)))
+                    fail("(d) a D-Ozara macro drove another parameter than its chooser shows",
+                         "chooser \"" + expect.destination + "\", changed: " + changed.joinIntoString(", "));
     }
 
     // (c) After a send the synthesizer holds what the screen shows: the same patch on the screen

@@ -62,8 +62,13 @@ struct Model
 class Journey
 {
 public:
-    explicit Journey(const juce::StringPairArray& switches = {});
+    /** A journey on a first start with `switches` in the settings. */
+    explicit Journey(const juce::StringPairArray& switches = default_switches());
+    /** The optional pages switched on (motion and step sequencer), as the README tells a user. */
+    static juce::StringPairArray default_switches();
 
+    /** Starts the program (or starts it again) and looks at each page once. */
+    void start();
     /** Runs `steps`; throws Journey_Failure with the journey so far when an invariant breaks. */
     void run(const std::vector<Step>& steps);
 
@@ -97,6 +102,7 @@ public:
         bool picked = false;            ///< a patch was applied from the store (clean afterwards)
         bool sent = false;              ///< the step sent the patch to the synthesizer
         juce::String edited_caption;    ///< a knob the user turned (its caption)
+        juce::String destination;       ///< the parameter a D-Ozara macro turned drives
     } expect;
 
     /** Records the screen as the entry of a slot (a store or a first clean view of it). */
@@ -104,12 +110,17 @@ public:
 
 private:
     void check(const Shown& after, int step_number);
+    /** With TQ_JOURNEY_KEEP_GOING: records a broken invariant and goes on from the screen as it
+        is (a survey of every defect a journey meets, not a test). */
+    void note_and_resync(const juce::String& what);
     [[noreturn]] void fail(const juce::String& invariant, const juce::String& message);
 
     Shown shown_before;
     juce::StringArray log;
     std::vector<float> host_values;
     bool verbose = false;
+    bool keep_going = false;
+    juce::StringArray broken;
     int taken = 0;
     juce::StringArray prompts_seen;
     std::vector<Answer> answers_allowed;

@@ -26,6 +26,33 @@ juce::String answers_text(const std::vector<Answer>& answers)
     return out.isEmpty() ? juce::String("no prompt") : "answered " + out.joinIntoString(", ");
 }
 
+/** Chooses in the grid a combo opened: cell `choice` of the page it shows; a page-turning cell
+    ("<< 1/3", ">> 2/3", "First", "Last") turns the page and the choice goes on there. Answers the
+    text of the item chosen. */
+juce::String choose_in_grid(Journey& j, int choice, const juce::String& what)
+{
+    j.rig.wait_for([&] { return !j.screen.grid_cells().isEmpty(); }, what + " to open");
+    for (int turn = 0; turn < 6; ++turn)
+    {
+        const auto cells = j.screen.grid_cells();
+        juce::Array<juce::Label*> items;
+        for (auto* c : cells)
+        {
+            auto* label = dynamic_cast<juce::Label*>(c);
+            const auto text = label->getText();
+            const bool turns = text.startsWith("<<") || text.startsWith(">>") || text == "First" || text == "Last";
+            if (!turns || turn < 5)
+                items.add(label);
+        }
+        auto* cell = items[(choice + turn) % items.size()];
+        const auto text = cell->getText();
+        j.rig.click(*cell);
+        if (j.screen.grid_cells().isEmpty())
+            return text;
+    }
+    throw Journey_Failure(("in step \"" + j.rig.current_step() + "\" " + what + " does not close on a choice").toStdString());
+}
+
 /** After a pick was asked for: the prompts answered, and what the screen must then show. */
 juce::String after_pick(Journey& j, const Step& s, const juce::String& target, const juce::String& what)
 {
@@ -76,12 +103,8 @@ juce::String pick_combo(Journey& j, const Step& s)
     // The combo's text is a field of its own (typing there renames): its button opens the choices.
     auto& combo = j.screen.names_combo();
     j.rig.click(combo, juce::Point<int>(combo.getWidth() - 6, combo.getHeight() / 2));
-    j.rig.wait_for([&] { return !j.screen.grid_cells().isEmpty(); }, "the patch combo's choices to open");
-    const auto cells = j.screen.grid_cells();
-    auto* cell = cells[s.a % cells.size()];
-    const auto text = dynamic_cast<juce::Label*>(cell)->getText();
+    const auto text = choose_in_grid(j, s.a, "the patch combo's choices");
     const auto target = text.upToFirstOccurrenceOf(":", false, false).trim();
-    j.rig.click(*cell);
     if (target == j.before().slot())
         return "combo: chose the current \"" + text + "\"";
     return after_pick(j, s, target, "combo: chose \"" + text + "\"");
@@ -199,7 +222,8 @@ juce::String rename(Journey& j, const Step& s)
 
 juce::String restart(Journey& j, const Step&)
 {
-    j.rig.restart();
+    j.rig.stop();
+    j.start();
     j.expect.slot = j.before().slot();
     j.expect.shows = Patch{j.before().status_name(), j.before().controls};
     j.expect.why = "before the restart";
@@ -337,6 +361,107 @@ juce::String load_bank(Journey& j, const Step& s)
     return what;
 }
 
+/** The showing components of place `place` of the window that `match` accepts, in page order. */
+juce::Array<juce::Component*> on_page(Journey& j, const juce::String& place, const std::function<bool(juce::Component&)>& match)
+{
+    juce::Array<juce::Component*> out;
+    if (auto* page = j.rig.main().get_place_page(place))
+        for (auto* c : tq_product::find_all(*page, match))
+            if (c->isShowing() && c->getWidth() >= 4 && c->getHeight() >= 4 &&
+                tq_product::why_not_reachable_at(*c, c->getLocalBounds().getCentre()).isEmpty())
+                out.add(c);
+    return out;
+}
+
+juce::String edit_motion(Journey& j, const Step& s)
+{
+    // A drag on the bars sets a step's value: press at one height, release at another.
+    j.screen.show_view("Motion");
+    const auto panels = on_page(j, "Motion", [](juce::Component& c)
+                                { return c.getName().isEmpty() && c.getParentComponent() != nullptr &&
+                                         c.getParentComponent()->getName() == "MultiSlider" && c.getHeight() > 100; });
+    if (panels.isEmpty())
+        throw Journey_Failure("the motion page shows no step bars");
+    auto& bars = *panels.getFirst();
+    const int column = s.a % 16;
+    const int x = bars.getWidth() * (2 * column + 1) / 32;
+    const int from = 5 + (s.b % 97) * (bars.getHeight() - 10) / 96;
+    const int to = 5 + ((s.b / 97) % 97) * (bars.getHeight() - 10) / 96;
+    j.rig.drag(bars, {x, from}, {x, to});
+    j.expect.slot = j.before().slot();
+    return "motion: dragged step " + juce::String(column + 1) + " from " + juce::String(from) + " to " + juce::String(to);
+}
+
+juce::String edit_seq(Journey& j, const Step& s)
+{
+    // Each step's note has a "+" and a "-" under it.
+    j.screen.show_view("Seq");
+    const bool up = s.b % 2 == 0;
+    const auto buttons = on_page(j, "SynthSeq", [up](juce::Component& c)
+                                 {
+                                     auto* b = dynamic_cast<juce::TextButton*>(&c);
+                                     return b != nullptr && b->getButtonText() == (up ? "+" : "-");
+                                 });
+    if (buttons.isEmpty())
+        throw Journey_Failure("the sequencer page shows no note buttons");
+    auto& button = *buttons[s.a % buttons.size()];
+    const int times = 1 + (s.b / 2) % 3;
+    for (int i = 0; i < times; ++i)
+        j.rig.click(button);
+    j.expect.slot = j.before().slot();
+    return "sequencer: clicked \"" + juce::String(up ? "+" : "-") + "\" of step " + juce::String(s.a % buttons.size() + 1) + " " +
+           juce::String(times) + " times";
+}
+
+juce::String edit_dozara(Journey& j, const Step& s)
+{
+    j.screen.show_view("D-Ozara");
+    j.expect.slot = j.before().slot();
+    const int macro = s.a % 8;
+    auto macros = on_page(j, "VMacros", [](juce::Component& c) { return c.getName().startsWith("D-Ozara "); });
+    if (macros.size() < 8)
+        throw Journey_Failure("the D-Ozara page does not show its eight macros");
+    auto& m = *macros[macro];
+    auto* dest = dynamic_cast<juce::ComboBox*>(tq_product::find_all(m, [](juce::Component& c)
+                                                                    { return c.isShowing() && c.getName() == "Dest" &&
+                                                                             dynamic_cast<juce::ComboBox*>(&c) != nullptr; })
+                                                   .getFirst());
+    if (dest == nullptr)
+        throw Journey_Failure("a D-Ozara macro shows no destination");
+    if (s.b % 3 == 0)
+    {
+        // A destination from the chooser's grid.
+        j.rig.click(*dest, juce::Point<int>(dest->getWidth() - 6, dest->getHeight() / 2));
+        const auto text = choose_in_grid(j, s.b / 3, "the destination choices");
+        return "D-Ozara " + juce::String(macro + 1) + ": destination \"" + text + "\" (shows \"" + dest->getText() + "\")";
+    }
+    // A knob of the macro: its position, or the range and depth of destination A.
+    juce::Array<juce::Slider*> knobs;
+    for (auto* c : tq_product::find_all(m, [](juce::Component& c) { return dynamic_cast<juce::Slider*>(&c) != nullptr; }))
+        if (c->isShowing() && tq_product::why_not_reachable(*c).isEmpty())
+            knobs.add(dynamic_cast<juce::Slider*>(c));
+    if (knobs.isEmpty())
+        throw Journey_Failure("a D-Ozara macro shows no knob");
+    auto& knob = *knobs[(s.b / 3) % knobs.size()];
+    const auto old = knob.getTextFromValue(knob.getValue());
+    const auto centre = knob.getLocalBounds().getCentre();
+    const int distance = (8 + s.b % 40) * (s.a % 2 == 0 ? 1 : -1);
+    const bool horizontal = knob.isHorizontal();
+    j.rig.drag(knob, centre, horizontal ? centre.translated(distance, 0) : centre.translated(0, -distance));
+    if (knob.getTextFromValue(knob.getValue()) == old)
+        j.rig.drag(knob, centre, horizontal ? centre.translated(-distance, 0) : centre.translated(0, distance));
+    const auto now = knob.getTextFromValue(knob.getValue());
+    const auto caption = Screen::caption_of(knob);
+    if (now != old)
+    {
+        j.expect.edited_caption = caption;
+        if (caption.endsWith("Pos"))
+            j.expect.destination = dest->getText();
+    }
+    return "D-Ozara " + juce::String(macro + 1) + ": turned \"" + caption + "\" from " + old + " to " + now + " (destination \"" +
+           dest->getText() + "\")";
+}
+
 } // namespace
 
 const std::vector<Action>& actions()
@@ -346,6 +471,7 @@ const std::vector<Action>& actions()
         {"store", 6, store_current},    {"store-slot", 6, store_slot},  {"store-user", 3, store_user},
         {"rename", 4, rename},          {"restart", 2, restart},        {"save-patch", 4, save_patch},
         {"load-patch", 4, load_patch},  {"save-bank", 3, save_bank},    {"load-bank", 3, load_bank},
+        {"edit-motion", 6, edit_motion}, {"edit-seq", 6, edit_seq},    {"edit-dozara", 8, edit_dozara},
     };
     return all;
 }

@@ -191,9 +191,26 @@ void Rig::wait_for(const std::function<bool()>& done, const juce::String& what, 
 //==================================================================================================
 // Input
 
+namespace
+{
+/** The part of `c` its ancestors and its window leave on the screen, in its own coordinates. */
+juce::Rectangle<int> visible_area(juce::Component& c)
+{
+    auto* top = c.getTopLevelComponent();
+    auto area = top->getLocalArea(&c, c.getLocalBounds());
+    for (auto* a = c.getParentComponent(); a != nullptr; a = a->getParentComponent())
+        area = area.getIntersection(top->getLocalArea(a, a->getLocalBounds()));
+    return c.getLocalArea(top, area);
+}
+} // namespace
+
 void Rig::click(juce::Component& c, std::optional<juce::Point<int>> local, juce::ModifierKeys keys)
 {
-    if (const auto why = tq_product::why_not_reachable(c); why.isNotEmpty() && !local.has_value())
+    // The user clicks what shows of a component: its centre, or the centre of the part that its
+    // ancestors do not cut off.
+    if (!local.has_value() && c.isShowing())
+        local = visible_area(c).getCentre();
+    if (const auto why = c.isShowing() ? tq_product::why_not_reachable_at(c, *local) : juce::String("not showing"); why.isNotEmpty())
         throw Journey_Failure(("in step \"" + step + "\" the user cannot click \"" + c.getName() + "\": " + why).toStdString());
     // Pop-up menus take no focus of their own: they follow the window they opened from.
     if (menus().indexOf(c.getTopLevelComponent()) < 0)

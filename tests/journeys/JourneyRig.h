@@ -88,6 +88,8 @@ public:
     /** Closes the program as a user quits it (the standalone keeps the plug-in state) and starts
         it again on the same data folder, with the synthesizer left running. */
     void restart();
+    /** Closes the program as a user quits it (the standalone keeps the plug-in state). */
+    void stop();
     /** Whether the program runs. */
     bool running() const { return product != nullptr; }
 
@@ -145,7 +147,6 @@ public:
     const juce::String& last_typed() const { return typed; }
 
 private:
-    void stop();
 
     tq_test::TempDataRoot data;
     juce::StringPairArray first_switches;

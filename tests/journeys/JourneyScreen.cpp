@@ -114,6 +114,13 @@ void collect(juce::Component& c, juce::Component& root, Controls& out)
         out[key_of(c, root)] = combo->getText();
         return;
     }
+    // The motion page's step values and slot targets are labels ("Val3", "Bank 2").
+    if (auto* label = dynamic_cast<qvr_gui::MyLabel*>(&c);
+        label != nullptr && (c.getName().startsWith("Val") || c.getName().startsWith("Bank ")))
+    {
+        out[key_of(c, root)] = label->getText();
+        return;
+    }
     if (dynamic_cast<qvr_gui::Radio*>(&c) != nullptr)
     {
         juce::String on;
@@ -128,12 +135,53 @@ void collect(juce::Component& c, juce::Component& root, Controls& out)
 }
 } // namespace
 
+const juce::StringArray& Screen::page_places()
+{
+    static const juce::StringArray places{"Motion", "SynthSeq", "VMacros"};
+    return places;
+}
+
 Controls Screen::controls()
 {
+    // Every page of the patch, shown or not: a page not shown keeps the patch's data for when
+    // it is shown again.
     Controls out;
     if (auto* page = dynamic_cast<juce::Component*>(rig.main().get_synth_page(-1)))
         collect(*page, *page, out);
+    for (const auto& place : page_places())
+        if (auto* page = rig.main().get_place_page(place))
+        {
+            Controls of_page;
+            collect(*page, *page, of_page);
+            for (const auto& [key, value] : of_page)
+                out[place + ":" + key] = value;
+        }
     return out;
+}
+
+void Screen::show_view(const juce::String& caption)
+{
+    auto* selector = rig.main().get_main_selector();
+    if (selector == nullptr)
+        throw Journey_Failure(("in step \"" + rig.current_step() + "\" the window has no view selector").toStdString());
+    // The motion views share one button, which steps through them on each click.
+    const bool motion = caption == "Motion" || caption == "Seq";
+    for (int attempt = 0; attempt < 4; ++attempt)
+    {
+        juce::Button* button = nullptr;
+        for (auto* c : tq_product::find_all(*selector, [](juce::Component& c) { return c.isShowing(); }))
+            if (auto* b = dynamic_cast<juce::TextButton*>(c);
+                b != nullptr && (motion ? c->getName() == "Motion" : b->getButtonText() == caption))
+                button = b;
+        if (button == nullptr)
+            throw Journey_Failure(("in step \"" + rig.current_step() + "\" the selector offers no \"" + caption + "\"").toStdString());
+        if (button->getToggleState() && button->getButtonText() == caption)
+            return;
+        rig.click(*button);
+        if (button->getToggleState() && button->getButtonText() == caption)
+            return;
+    }
+    throw Journey_Failure(("in step \"" + rig.current_step() + "\" the selector does not show \"" + caption + "\"").toStdString());
 }
 
 juce::ComboBox& Screen::names_combo()
@@ -163,6 +211,7 @@ juce::Button* Screen::button(const juce::String& caption)
 juce::Array<juce::Slider*> Screen::reachable_knobs()
 {
     juce::Array<juce::Slider*> out;
+    show_view("Synth");
     auto* page = dynamic_cast<juce::Component*>(rig.main().get_synth_page(-1));
     if (page == nullptr || !page->isShowing())
         return out;
@@ -184,9 +233,10 @@ juce::String Screen::caption_of(juce::Slider& s)
 
 juce::Array<juce::Component*> Screen::grid_cells()
 {
+    // The grid a combo opened is the modal component while it shows.
     juce::Array<juce::Component*> out;
-    for (auto* grid : tq_product::find_all(rig.window().frame(), [](juce::Component& c)
-                                           { return c.isShowing() && dynamic_cast<qvr_gui::SelectionComponent*>(&c) != nullptr; }))
+    auto* grid = dynamic_cast<qvr_gui::SelectionComponent*>(juce::Component::getCurrentlyModalComponent());
+    if (grid != nullptr && grid->isShowing())
         for (auto* child : grid->getChildren())
             if (auto* label = dynamic_cast<juce::Label*>(child); label != nullptr && label->isShowing() && label->getText().isNotEmpty())
                 out.add(label);

@@ -54,7 +54,14 @@ public:
     juce::Button& bar_button(const juce::String& caption);
     /** The showing button `caption` anywhere in the program's window, or null. */
     juce::Button* button(const juce::String& caption);
-    /** The knobs and faders of the synth page the user can reach, in page order. */
+    /** The places of the window whose pages hold patch data besides the synth page (motion,
+        step sequencer, D-Ozara). */
+    static const juce::StringArray& page_places();
+    /** Shows the view of the main selector's button `caption` ("Synth", "Motion", "Seq",
+        "D-Ozara", "Tuning"), clicking it as a user does. */
+    void show_view(const juce::String& caption);
+    /** The knobs and faders of the synth page the user can reach, in page order (the synth
+        view shown first). */
     juce::Array<juce::Slider*> reachable_knobs();
     /** The label naming knob `s` (its caption), or its component name. */
     static juce::String caption_of(juce::Slider& s);
