@@ -176,6 +176,7 @@ void Journey::note_and_resync(const juce::String& what)
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     juce::PopupMenu::dismissAllActiveMenus();
     rig.settle();
+    screen.show_view("Synth");
     const auto now = screen.read();
     model.stored.erase(now.slot());
     if (!now.marked())

@@ -31,7 +31,14 @@ juce::String answers_text(const std::vector<Answer>& answers)
     text of the item chosen. */
 juce::String choose_in_grid(Journey& j, int choice, const juce::String& what)
 {
-    j.rig.wait_for([&] { return !j.screen.grid_cells().isEmpty(); }, what + " to open");
+    // A combo opens its grid, or (without a window to hold the grid) a pop-up menu.
+    j.rig.wait_for([&] { return !j.screen.grid_cells().isEmpty() || !j.rig.menus().isEmpty(); }, what + " to open");
+    if (j.screen.grid_cells().isEmpty())
+    {
+        const auto items = Rig::menu_items(*j.rig.menus().getLast());
+        j.rig.choose_in_open_menu({"#" + juce::String(choice)});
+        return items[choice % juce::jmax(1, items.size())];
+    }
     for (int turn = 0; turn < 6; ++turn)
     {
         const auto cells = j.screen.grid_cells();
@@ -462,6 +469,183 @@ juce::String edit_dozara(Journey& j, const Step& s)
            dest->getText() + "\")";
 }
 
+/** The first showing component of `root` named `name` of type T, or null. */
+template <typename T>
+T* named(juce::Component& root, const juce::String& name)
+{
+    for (auto* c : tq_product::find_all(root, [&](juce::Component& c) { return c.isShowing() && c.getName() == name; }))
+        if (auto* t = dynamic_cast<T*>(c))
+            return t;
+    return nullptr;
+}
+
+juce::String tuning(Journey& j, const Step& s)
+{
+    j.screen.show_view("Tuning");
+    auto* page = j.rig.main().get_place_page("Tuning");
+    auto* bar = page != nullptr ? named<juce::Component>(*page, "TuningTables") : nullptr;
+    auto* combo = bar != nullptr ? named<juce::ComboBox>(*bar, "PresetNames") : nullptr;
+    juce::Button* store = nullptr;
+    if (bar != nullptr)
+        for (auto* c : tq_product::find_all(*bar, [](juce::Component& c) { return c.isShowing(); }))
+            if (auto* b = dynamic_cast<juce::TextButton*>(c); b != nullptr && b->getButtonText() == "Store")
+                store = b;
+    if (combo == nullptr || store == nullptr)
+        throw Journey_Failure("the tuning page shows no bar of tables");
+    if (s.b % 2 == 0)
+    {
+        // A note's target: the table is edited.
+        const auto targets = on_page(j, "Tuning", [](juce::Component& c)
+                                     { return c.getName() == "Target" && dynamic_cast<juce::ComboBox*>(&c) != nullptr; });
+        if (targets.isEmpty())
+            throw Journey_Failure("the tuning page shows no note targets");
+        auto& target = *dynamic_cast<juce::ComboBox*>(targets[s.a % targets.size()]);
+        j.rig.click(target, juce::Point<int>(target.getWidth() - 6, target.getHeight() / 2));
+        const auto text = choose_in_grid(j, s.b / 2, "the note's targets");
+        j.screen.show_view("Synth");
+        return "tuning: note " + juce::String(s.a % targets.size()) + " -> \"" + text + "\"";
+    }
+    // Another table, as the tuning bar's combo offers them.
+    const auto before_combo = combo->getText();
+    const auto before_store = j.rig.read_menu(*store)[0];
+    j.rig.click(*combo, juce::Point<int>(combo->getWidth() - 6, combo->getHeight() / 2));
+    const auto text = choose_in_grid(j, s.a, "the tuning tables");
+    const auto answers = j.answer_prompts(s);
+    const auto after_combo = combo->getText();
+    const auto after_store = j.rig.read_menu(*store)[0];
+    const auto what = "tuning: table \"" + text + "\", " + answers_text(answers);
+    j.screen.show_view("Synth");
+    const auto slot_of = [](const juce::String& t) { return t.fromFirstOccurrenceOf("Store: ", false, false).upToFirstOccurrenceOf(":", false, false).trim(); };
+    if (slot_of(after_store) != after_combo.upToFirstOccurrenceOf(":", false, false).trim())
+        throw Journey_Failure(("(a) the tuning bar shows \"" + after_combo + "\" while its Store menu offers \"" + after_store + "\"").toStdString());
+    if (!answers.empty() && answers.front() != Answer::ok && (after_combo != before_combo || after_store != before_store))
+        throw Journey_Failure(("(e) a prompt answered " + to_string(answers.front()) + " changed the tuning bar: \"" + before_combo + "\" -> \"" +
+                               after_combo + "\", Store \"" + before_store + "\" -> \"" + after_store + "\"")
+                                  .toStdString());
+    return what;
+}
+
+/** Opens the audition window from the bar (answering the prompts the step's answers); null when
+    the user did not let it open. */
+juce::Component* open_audition(Journey& j, const Step& s, std::vector<Answer>& answers)
+{
+    j.rig.click(j.screen.bar_button("Audition"));
+    answers = j.answer_prompts(s);
+    auto* window = j.rig.window().find_named("AuditionWindow");
+    if (!answers.empty() && answers.front() != Answer::ok)
+    {
+        if (window != nullptr)
+            throw Journey_Failure(("(e) the audition window opened on " + to_string(answers.front())).toStdString());
+        j.expect.nothing_changes = true;
+        return nullptr;
+    }
+    j.rig.wait_for([&] { return j.rig.window().find_named("AuditionWindow") != nullptr; }, "the audition window to open");
+    return j.rig.window().find_named("AuditionWindow");
+}
+
+/** The slot labels of the audition window ("A012: Init P13"), in slot order. */
+juce::Array<juce::Label*> audition_slots(juce::Component& window)
+{
+    juce::Array<juce::Label*> out;
+    for (auto* c : tq_product::find_all(window, [](juce::Component& c) { return c.isShowing() && c.getName() == "Label"; }))
+        if (auto* l = dynamic_cast<juce::Label*>(c); l != nullptr && l->getText().containsChar(':'))
+            out.add(l);
+    return out;
+}
+
+void close_audition(Journey& j, juce::Component& window)
+{
+    auto* close = named<juce::Button>(window, "Close");
+    if (close == nullptr)
+        throw Journey_Failure("the audition window shows no Close");
+    j.rig.click(*close);
+    j.answer_prompts(Step{});
+    j.rig.wait_for([&] { return j.rig.window().find_named("AuditionWindow") == nullptr; }, "the audition window to close");
+}
+
+juce::String audition(Journey& j, const Step& s)
+{
+    std::vector<Answer> answers;
+    auto* window = open_audition(j, s, answers);
+    if (window == nullptr)
+        return "Audition, " + answers_text(answers);
+    const auto slots = audition_slots(*window);
+    if (slots.size() < 2)
+        throw Journey_Failure("the audition window shows no slots");
+    auto& slot = *slots[s.a % slots.size()];
+    const auto label = slot.getText().upToFirstOccurrenceOf(":", false, false).trim();
+    juce::String did;
+    switch (s.b % 4)
+    {
+        case 0:
+        case 1:
+        {
+            // A click plays the slot's patch through the edit buffer; ">>" keeps the edit buffer in
+            // the slot highlighted.
+            j.rig.click(slot);
+            j.expect.slot = label;
+            j.expect.picked = true;
+            j.expect.sent = true;
+            if (auto it = j.model.stored.find(label); it != j.model.stored.end())
+            {
+                j.expect.shows = it->second;
+                j.expect.why = "stored in " + label;
+            }
+            did = "chose " + slot.getText();
+            if (s.b % 4 == 1)
+            {
+                auto* keep = named<juce::Button>(*window, ">>");
+                if (keep == nullptr)
+                    throw Journey_Failure("the audition window shows no \">>\"");
+                j.rig.click(*keep);
+                did << ", \">>\"";
+            }
+            break;
+        }
+        case 2:
+        {
+            // A slot dragged onto another swaps the two patches.
+            auto& other = *slots[(s.a / 7 + 1 + s.a) % slots.size()];
+            const auto other_label = other.getText().upToFirstOccurrenceOf(":", false, false).trim();
+            if (&other == &slot)
+                return "Audition, nothing";
+            const auto target = slot.getLocalPoint(&other, other.getLocalBounds().getCentre());
+            j.rig.drag(slot, slot.getLocalBounds().getCentre(), target);
+            did = "dragged " + label + " onto " + other_label;
+            auto a = j.model.stored.find(label), b = j.model.stored.find(other_label);
+            std::optional<Patch> pa, pb;
+            if (a != j.model.stored.end())
+                pa = a->second;
+            if (b != j.model.stored.end())
+                pb = b->second;
+            j.model.stored.erase(label);
+            j.model.stored.erase(other_label);
+            if (pb)
+                j.model.stored[label] = *pb;
+            if (pa)
+                j.model.stored[other_label] = *pa;
+            break;
+        }
+        default:
+        {
+            // A Shift-click renames: the field takes only what the patch keeps.
+            const auto typed = Journey::name_for(s.b);
+            j.rig.click(slot, std::nullopt, juce::ModifierKeys::shiftModifier);
+            const auto renamed = j.answer_prompts(Step{s.action, s.a, s.b, 0}, typed);
+            did = "renamed " + label + " to \"" + typed + "\", " + answers_text(renamed);
+            if (j.rig.last_typed().length() > 16)
+                throw Journey_Failure(("(a) the rename prompt shows \"" + j.rig.last_typed() + "\", more than the 16 characters a name keeps")
+                                          .toStdString());
+            if (!renamed.empty() && renamed.front() == Answer::ok)
+                if (auto it = j.model.stored.find(label); it != j.model.stored.end())
+                    it->second.name = Journey::kept_name(typed);
+            break;
+        }
+    }
+    close_audition(j, *window);
+    return "Audition: " + did;
+}
+
 } // namespace
 
 const std::vector<Action>& actions()
@@ -472,6 +656,7 @@ const std::vector<Action>& actions()
         {"rename", 4, rename},          {"restart", 2, restart},        {"save-patch", 4, save_patch},
         {"load-patch", 4, load_patch},  {"save-bank", 3, save_bank},    {"load-bank", 3, load_bank},
         {"edit-motion", 6, edit_motion}, {"edit-seq", 6, edit_seq},    {"edit-dozara", 8, edit_dozara},
+        {"tuning", 5, tuning},          {"audition", 6, audition},
     };
     return all;
 }

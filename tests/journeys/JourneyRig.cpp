@@ -224,6 +224,10 @@ void Rig::click(juce::Component& c, std::optional<juce::Point<int>> local, juce:
     juce::Desktop::setMousePosition(screen.roundToInt());
     const auto time = juce::Time::currentTimeMillis();
     const auto type = juce::MouseInputSource::InputSourceType::mouse;
+    // Shift is held on the display's keyboard too: the program may ask the display for it.
+    const bool shift = keys.isShiftDown();
+    if (shift)
+        hold_shift_on_display(true);
     auto& held = juce::ModifierKeys::currentModifiers;
     held = keys.withoutMouseButtons();
     peer->handleMouseEvent(type, in_peer, held, 0.0f, 0.0f, time);
@@ -232,6 +236,8 @@ void Rig::click(juce::Component& c, std::optional<juce::Point<int>> local, juce:
     held = held.withoutMouseButtons();
     peer->handleMouseEvent(type, in_peer, held, 0.0f, 0.0f, time + 60);
     held = juce::ModifierKeys();
+    if (shift)
+        hold_shift_on_display(false);
     settle();
 }
 
@@ -357,6 +363,11 @@ void Rig::choose_in_menu(juce::Component& opener, const juce::StringArray& path)
     const int before = menus().size();
     click(opener);
     wait_for([&] { return menus().size() > before; }, "the menu of \"" + opener.getName() + "\" to open");
+    choose_in_open_menu(path);
+}
+
+void Rig::choose_in_open_menu(const juce::StringArray& path)
+{
     for (int level = 0; level < path.size(); ++level)
     {
         auto* menu = menus().getLast();

@@ -71,6 +71,9 @@ private:
     juce::StringArray shown;
 };
 
+/** Presses (down) or releases the Shift key of the display's keyboard, as a user holds it. */
+void hold_shift_on_display(bool down);
+
 /** One product under a journey. */
 class Rig
 {
@@ -137,6 +140,8 @@ public:
         the last opens a submenu) and triggers the last. Fails the step
         when the menu does not open or an item is missing. */
     void choose_in_menu(juce::Component& opener, const juce::StringArray& path);
+    /** Walks the menu that shows along `path`, as choose_in_menu. */
+    void choose_in_open_menu(const juce::StringArray& path);
     /** Clicks `opener` and answers the texts of the menu it opens, then closes it with Escape. */
     juce::StringArray read_menu(juce::Component& opener);
     /** The prompt (alert window) showing, or null. */
