@@ -2,6 +2,10 @@
 // moment, and what the step then expects of the screen. New actions go into the table at the end.
 #include "Journey.h"
 
+#include "window/MainGUI_Base.h"
+#include "window/PanelSlot.h"
+#include "window/StatusBar.h"
+
 namespace tq_journey
 {
 namespace
@@ -646,6 +650,100 @@ juce::String audition(Journey& j, const Step& s)
     return "Audition: " + did;
 }
 
+/** Shows the side panel page of the sub panel's button `caption` ("Browse", "Favourites"). */
+juce::Component& show_side_page(Journey& j, const juce::String& caption, const juce::String& place)
+{
+    j.screen.show_view("Synth");
+    // The side panel's page sits in a place of the window named as the page.
+    auto shown = [&]() -> juce::Component*
+    {
+        for (auto* c : tq_product::find_all(j.rig.main(), [&](juce::Component& c)
+                                            { return c.getName() == place && dynamic_cast<qvr_gui::Panel_Slot*>(&c) != nullptr; }))
+            if (c->isShowing())
+                return c;
+        return nullptr;
+    };
+    if (shown() == nullptr)
+    {
+        auto* button = j.screen.button(caption);
+        if (button == nullptr)
+            throw Journey_Failure(("the window offers no \"" + caption + "\"").toStdString());
+        j.rig.click(*button);
+    }
+    j.rig.wait_for([&] { return shown() != nullptr; }, "\"" + caption + "\" to show its page", 2000);
+    return *shown();
+}
+
+/** The user puts the side panel away again ("Hide"). */
+void hide_side_pages(Journey& j)
+{
+    if (auto* hide = j.screen.button("Hide"); hide != nullptr && !hide->getToggleState())
+        j.rig.click(*hide);
+}
+
+juce::String browse(Journey& j, const Step& s)
+{
+    auto& page = show_side_page(j, "Browse", "Browser");
+    juce::Array<juce::Label*> cells;
+    for (auto* c : tq_product::find_all(page, [](juce::Component& c)
+                                        { return c.isShowing() && dynamic_cast<juce::Label*>(&c) != nullptr &&
+                                                 c.getParentComponent() != nullptr && c.getParentComponent()->getName() == "Presets"; }))
+        if (auto* l = dynamic_cast<juce::Label*>(c); l->getText().containsChar(':') && !l->getText().startsWith("<<") &&
+                                                      !l->getText().startsWith(">>"))
+            cells.add(l);
+    if (cells.isEmpty())
+        throw Journey_Failure("the browser lists no patches");
+    auto& cell = *cells[s.a % cells.size()];
+    const auto text = cell.getText();
+    const auto target = text.upToFirstOccurrenceOf(":", false, false).trim();
+    j.rig.click(cell);
+    juce::String did;
+    if (target == j.before().slot())
+        did = "Browse: chose the current \"" + text + "\"";
+    else
+        did = after_pick(j, s, target, "Browse: chose \"" + text + "\"");
+    hide_side_pages(j);
+    return did;
+}
+
+juce::String favourites(Journey& j, const Step& s)
+{
+    auto& page = show_side_page(j, "Favourites", "Favourites");
+    juce::Array<juce::Component*> rows;
+    for (auto* c : tq_product::find_all(page, [](juce::Component& c) { return c.isShowing() && dynamic_cast<juce::Button*>(&c) != nullptr && c.getName() == "Name"; }))
+        if (tq_product::why_not_reachable_at(*c, c->getLocalBounds().getCentre()).isEmpty())
+            rows.add(c->getParentComponent()); // the rows the page's area shows
+    if (rows.isEmpty())
+        throw Journey_Failure("the favourites page shows no favourites");
+    auto& row = *rows[s.a % rows.size()];
+    auto* name = named<juce::Button>(row, "Name");
+    auto* add = named<juce::Button>(row, "+");
+    juce::String did;
+    if (name->getButtonText() == "<Empty>" || s.b % 3 == 0)
+    {
+        // "+" keeps the current patch in the favourite.
+        j.rig.click(*add);
+        did = "Favourites: \"+\" on " + juce::String(s.a % rows.size() + 1) + ", " + answers_text(j.answer_prompts(s)) +
+              " (it shows \"" + name->getButtonText() + "\")";
+        j.expect.slot = j.before().slot();
+    }
+    else
+    {
+        const auto text = name->getButtonText();
+        j.rig.click(*name);
+        did = after_pick(j, s, {}, "Favourites: chose \"" + text + "\"");
+        j.expect.picked = false; // a favourite may hold a patch edited since it was kept
+        if (j.expect.sent)
+        {
+            j.rig.settle();
+            if (auto* bar = j.rig.main().get_status_bar(); bar != nullptr && bar->name_label.getText().upToFirstOccurrenceOf(" *", false, false) != text)
+                throw Journey_Failure(("(a) the favourite \"" + text + "\" chosen shows as \"" + bar->name_label.getText() + "\"").toStdString());
+        }
+    }
+    hide_side_pages(j);
+    return did;
+}
+
 } // namespace
 
 const std::vector<Action>& actions()
@@ -656,7 +754,8 @@ const std::vector<Action>& actions()
         {"rename", 4, rename},          {"restart", 2, restart},        {"save-patch", 4, save_patch},
         {"load-patch", 4, load_patch},  {"save-bank", 3, save_bank},    {"load-bank", 3, load_bank},
         {"edit-motion", 6, edit_motion}, {"edit-seq", 6, edit_seq},    {"edit-dozara", 8, edit_dozara},
-        {"tuning", 5, tuning},          {"audition", 6, audition},
+        {"tuning", 5, tuning},          {"audition", 6, audition},      {"browse", 6, browse},
+        {"favourites", 5, favourites},
     };
     return all;
 }
