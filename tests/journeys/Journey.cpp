@@ -15,7 +15,8 @@ std::ostream& operator<<(std::ostream& out, const Step& step)
 const Action& action_of(const Step& step)
 {
     const auto& all = actions();
-    const int total = std::accumulate(all.begin(), all.end(), 0, [](int sum, const Action& a) { return sum + a.weight; });
+    const int total =
+        std::accumulate(all.begin(), all.end(), 0, [](int sum, const Action& a) { return sum + a.weight; });
     int n = ((step.action % total) + total) % total;
     for (const auto& a : all)
     {
@@ -35,12 +36,14 @@ juce::StringPairArray Journey::default_switches()
 }
 
 Journey::Journey(const juce::StringPairArray& switches)
-    : rig(switches), verbose(juce::SystemStats::getEnvironmentVariable("TQ_JOURNEY_VERBOSE", {}).getIntValue() != 0),
+    : rig(switches),
+      verbose(juce::SystemStats::getEnvironmentVariable("TQ_JOURNEY_VERBOSE", {}).getIntValue() != 0),
       keep_going(juce::SystemStats::getEnvironmentVariable("TQ_JOURNEY_KEEP_GOING", {}).getIntValue() != 0)
 {
     // TQ_JOURNEY_ANSWERS ("OK,Cancel", ...) keeps journeys to some answers, to look past a known
     // defect of the others while debugging.
-    const auto only = juce::StringArray::fromTokens(juce::SystemStats::getEnvironmentVariable("TQ_JOURNEY_ANSWERS", {}), ",", "");
+    const auto only = juce::StringArray::fromTokens(
+        juce::SystemStats::getEnvironmentVariable("TQ_JOURNEY_ANSWERS", {}), ",", "");
     for (auto a : {Answer::ok, Answer::cancel, Answer::escape, Answer::close})
         if (only.isEmpty() || only.contains(to_string(a), true))
             answers_allowed.push_back(a);
@@ -50,7 +53,8 @@ Journey::Journey(const juce::StringPairArray& switches)
 
 juce::String Journey::name_for(int choice)
 {
-    static const char* const words[] = {"Night", "Bells", "Over", "Glass", "Drift", "Pad", "Bass", "Lead", "Warm", "Cold"};
+    static const char* const words[] = {"Night", "Bells", "Over", "Glass", "Drift",
+                                        "Pad",   "Bass",  "Lead", "Warm",  "Cold"};
     juce::String name = words[choice % 10];
     for (int n = choice / 10; n > 0 && name.length() < 20; n /= 7)
         name << " " << words[n % 10];
@@ -74,7 +78,8 @@ std::vector<Answer> Journey::answer_prompts(const Step& step, const juce::String
         const auto title = rig.prompt()->getName();
         rig.answer(how, name);
         prompts_seen.add("      prompt \"" + title + "\" answered " + to_string(how) +
-                         (rig.last_typed().isNotEmpty() ? " with \"" + rig.last_typed() + "\" in its field" : juce::String()));
+                         (rig.last_typed().isNotEmpty() ? " with \"" + rig.last_typed() + "\" in its field"
+                                                        : juce::String()));
         given.push_back(how);
     }
     throw Journey_Failure(("in step \"" + rig.current_step() + "\" prompts keep coming").toStdString());
@@ -82,7 +87,8 @@ std::vector<Answer> Journey::answer_prompts(const Step& step, const juce::String
 
 Answer Journey::allowed_answer(int choice) const
 {
-    return answers_allowed[(size_t)(((choice % (int)answers_allowed.size()) + (int)answers_allowed.size()) % (int)answers_allowed.size())];
+    return answers_allowed[(size_t)(((choice % (int)answers_allowed.size()) + (int)answers_allowed.size()) %
+                                    (int)answers_allowed.size())];
 }
 
 void Journey::learn_slot(const juce::String& slot, const Shown& shown)
@@ -93,7 +99,8 @@ void Journey::learn_slot(const juce::String& slot, const Shown& shown)
 
 void Journey::fail(const juce::String& invariant, const juce::String& message)
 {
-    throw Journey_Failure((invariant + ": " + message + "\nJourney (as taken):\n" + log.joinIntoString("\n")).toStdString());
+    throw Journey_Failure(
+        (invariant + ": " + message + "\nJourney (as taken):\n" + log.joinIntoString("\n")).toStdString());
 }
 
 void Journey::start()
@@ -134,12 +141,14 @@ void Journey::run(const std::vector<Step>& steps)
                 note_and_resync(juce::String((int)i + 1) + ". " + action.name + ": " + e.what());
                 continue;
             }
-            log.add("  " + juce::String((int)i + 1).paddedLeft(' ', 2) + ". " + action.name + ": " + e.what());
+            log.add("  " + juce::String((int)i + 1).paddedLeft(' ', 2) + ". " + action.name + ": " +
+                    e.what());
             log.addArray(prompts_seen);
             // A step that found an invariant broken on its way names it; anything else means the
             // step could not be taken as a user takes it.
             const juce::String what = e.what();
-            fail(what.startsWith("(") ? what.upToFirstOccurrenceOf(")", true, false) : juce::String("the step could not be taken"),
+            fail(what.startsWith("(") ? what.upToFirstOccurrenceOf(")", true, false)
+                                      : juce::String("the step could not be taken"),
                  what);
         }
         const int first_line = log.size();
@@ -156,13 +165,15 @@ void Journey::run(const std::vector<Step>& steps)
         {
             if (!keep_going)
                 throw;
-            note_and_resync(juce::String((int)i + 1) + ". " + juce::String(e.what()).upToFirstOccurrenceOf("\nJourney", false, false));
+            note_and_resync(juce::String((int)i + 1) + ". " +
+                            juce::String(e.what()).upToFirstOccurrenceOf("\nJourney", false, false));
         }
         shown_before = after;
     }
     if (!broken.isEmpty())
-        throw Journey_Failure(("invariants broken along the journey (kept going):\n" + broken.joinIntoString("\n") +
-                               "\nJourney (as taken):\n" + log.joinIntoString("\n"))
+        throw Journey_Failure(("invariants broken along the journey (kept going):\n" +
+                               broken.joinIntoString("\n") + "\nJourney (as taken):\n" +
+                               log.joinIntoString("\n"))
                                   .toStdString());
 }
 
@@ -188,16 +199,19 @@ void Journey::note_and_resync(const juce::String& what)
 void Journey::check(const Shown& after, int)
 {
     const auto& before = shown_before;
-    const auto seen = "combo \"" + after.combo + "\", status \"" + after.status + "\", Store item \"" + after.store_item + "\"";
+    const auto seen = "combo \"" + after.combo + "\", status \"" + after.status + "\", Store item \"" +
+                      after.store_item + "\"";
 
     // (e) A prompt answered Cancel, Escape or closed changed nothing.
     if (expect.nothing_changes)
     {
-        if (after.combo != before.combo || after.status != before.status || after.store_item != before.store_item)
-            fail("(e) a prompt answered other than OK changed the patch", "before: combo \"" + before.combo + "\", status \"" +
-                     before.status + "\"; after: " + seen);
+        if (after.combo != before.combo || after.status != before.status ||
+            after.store_item != before.store_item)
+            fail("(e) a prompt answered other than OK changed the patch",
+                 "before: combo \"" + before.combo + "\", status \"" + before.status + "\"; after: " + seen);
         if (after.controls != before.controls)
-            fail("(e) a prompt answered other than OK changed the pages", differences(before.controls, after.controls));
+            fail("(e) a prompt answered other than OK changed the pages",
+                 differences(before.controls, after.controls));
     }
 
     // (a) The bar's slot, the store's current, the status bar's name and the edit buffer's name
@@ -215,7 +229,8 @@ void Journey::check(const Shown& after, int)
     const Patch now{after.status_name(), after.controls};
     if (expect.shows.has_value() && !(now == *expect.shows))
         fail("(d) the pages do not show the patch " + expect.why,
-             "name \"" + now.name + "\" (expected \"" + expect.shows->name + "\"); " + differences(expect.shows->controls, now.controls));
+             "name \"" + now.name + "\" (expected \"" + expect.shows->name + "\"); " +
+                 differences(expect.shows->controls, now.controls));
     if (expect.picked && after.marked())
         fail("(b) a patch just applied from the store is marked edited", seen);
 
@@ -226,7 +241,8 @@ void Journey::check(const Shown& after, int)
         if (differs != after.marked())
             fail(differs ? "(b) the patch differs from its stored entry but shows no edited mark"
                          : "(b) the patch equals its stored entry but shows the edited mark",
-                 seen + (differs ? "; stored \"" + it->second.name + "\": " + differences(it->second.controls, now.controls)
+                 seen + (differs ? "; stored \"" + it->second.name +
+                                       "\": " + differences(it->second.controls, now.controls)
                                  : juce::String()));
     }
     else if (!after.marked())
@@ -252,7 +268,8 @@ void Journey::check(const Shown& after, int)
         // A D-Ozara macro's position drives the destination its chooser shows, and nothing else.
         if (expect.destination.isNotEmpty() && expect.destination != "None")
             for (const auto& other : others)
-                if (!plain(other).contains(plain(expect.destination)) && !plain(expect.destination).contains(plain(other)))
+                if (!plain(other).contains(plain(expect.destination)) &&
+                    !plain(expect.destination).contains(plain(other)))
                     fail("(d) a D-Ozara macro drove another parameter than its chooser shows",
                          "chooser \"" + expect.destination + "\", changed: " + changed.joinIntoString(", "));
     }
@@ -273,11 +290,14 @@ void Journey::check(const Shown& after, int)
         }
         else
             model.sent[key] = image;
-        const auto synth_name = juce::String(juce::CharPointer_ASCII(
-                                                 std::string(image.begin(), image.begin() + juce::jmin<size_t>(16, image.size())).c_str()))
-                                    .trimEnd();
+        const auto synth_name =
+            juce::String(
+                juce::CharPointer_ASCII(
+                    std::string(image.begin(), image.begin() + juce::jmin<size_t>(16, image.size())).c_str()))
+                .trimEnd();
         if (synth_name != now.name.substring(0, 16).trimEnd())
-            fail("(c) the synthesizer's edit buffer has another name than the screen", "synth \"" + synth_name + "\", " + seen);
+            fail("(c) the synthesizer's edit buffer has another name than the screen",
+                 "synth \"" + synth_name + "\", " + seen);
     }
 }
 

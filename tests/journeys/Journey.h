@@ -52,8 +52,8 @@ const Action& action_of(const Step& step);
 /** What the journey knows of the product: learned from the screen and from its own actions. */
 struct Model
 {
-    std::map<juce::String, Patch> stored;                 ///< slot label -> the entry the store holds
-    std::map<juce::String, Patch> patch_files;            ///< patch file path -> what it holds
+    std::map<juce::String, Patch> stored;      ///< slot label -> the entry the store holds
+    std::map<juce::String, Patch> patch_files; ///< patch file path -> what it holds
     std::map<juce::String, std::map<juce::String, Patch>> bank_files; ///< bank file -> entries known
     std::map<juce::String, std::vector<juce::uint8>> sent; ///< patch key -> the synth's edit buffer once sent
 };
@@ -95,14 +95,14 @@ public:
     /** What the step expects of the screen afterwards (set by the action). */
     struct Expect
     {
-        bool nothing_changes = false;  ///< (e): a prompt was answered Cancel, Escape or closed
-        juce::String slot;              ///< the bar's slot afterwards (empty: not known)
-        std::optional<Patch> shows;     ///< the patch the pages must show afterwards
-        juce::String why;               ///< what the expectation comes from
-        bool picked = false;            ///< a patch was applied from the store (clean afterwards)
-        bool sent = false;              ///< the step sent the patch to the synthesizer
-        juce::String edited_caption;    ///< a knob the user turned (its caption)
-        juce::String destination;       ///< the parameter a D-Ozara macro turned drives
+        bool nothing_changes = false; ///< (e): a prompt was answered Cancel, Escape or closed
+        juce::String slot;            ///< the bar's slot afterwards (empty: not known)
+        std::optional<Patch> shows;   ///< the patch the pages must show afterwards
+        juce::String why;             ///< what the expectation comes from
+        bool picked = false;          ///< a patch was applied from the store (clean afterwards)
+        bool sent = false;            ///< the step sent the patch to the synthesizer
+        juce::String edited_caption;  ///< a knob the user turned (its caption)
+        juce::String destination;     ///< the parameter a D-Ozara macro turned drives
     } expect;
 
     /** Records the screen as the entry of a slot (a store or a first clean view of it). */

@@ -36,7 +36,8 @@ juce::String answers_text(const std::vector<Answer>& answers)
 juce::String choose_in_grid(Journey& j, int choice, const juce::String& what)
 {
     // A combo opens its grid, or (without a window to hold the grid) a pop-up menu.
-    j.rig.wait_for([&] { return !j.screen.grid_cells().isEmpty() || !j.rig.menus().isEmpty(); }, what + " to open");
+    j.rig.wait_for([&] { return !j.screen.grid_cells().isEmpty() || !j.rig.menus().isEmpty(); },
+                   what + " to open");
     if (j.screen.grid_cells().isEmpty())
     {
         const auto items = Rig::menu_items(*j.rig.menus().getLast());
@@ -51,7 +52,8 @@ juce::String choose_in_grid(Journey& j, int choice, const juce::String& what)
         {
             auto* label = dynamic_cast<juce::Label*>(c);
             const auto text = label->getText();
-            const bool turns = text.startsWith("<<") || text.startsWith(">>") || text == "First" || text == "Last";
+            const bool turns =
+                text.startsWith("<<") || text.startsWith(">>") || text == "First" || text == "Last";
             if (!turns || turn < 5)
                 items.add(label);
         }
@@ -61,7 +63,8 @@ juce::String choose_in_grid(Journey& j, int choice, const juce::String& what)
         if (j.screen.grid_cells().isEmpty())
             return text;
     }
-    throw Journey_Failure(("in step \"" + j.rig.current_step() + "\" " + what + " does not close on a choice").toStdString());
+    throw Journey_Failure(
+        ("in step \"" + j.rig.current_step() + "\" " + what + " does not close on a choice").toStdString());
 }
 
 /** After a pick was asked for: the prompts answered, and what the screen must then show. */
@@ -78,7 +81,9 @@ juce::String after_pick(Journey& j, const Step& s, const juce::String& target, c
         // The edit buffer held edits: picking another patch drops them only on the user's word.
         j.rig.settle();
         if (j.screen.names_combo().getText() != j.before().combo)
-            throw Journey_Failure(("(b) \"" + j.rig.current_step() + "\" dropped the edited patch without asking").toStdString());
+            throw Journey_Failure(
+                ("(b) \"" + j.rig.current_step() + "\" dropped the edited patch without asking")
+                    .toStdString());
     }
     j.expect.slot = target;
     j.expect.picked = true;
@@ -130,13 +135,16 @@ juce::String edit_knob(Journey& j, const Step& s)
         if (auto* page = dynamic_cast<juce::Component*>(j.rig.main().get_synth_page(-1)))
         {
             why = page->isShowing() ? "" : "the synth page is not showing; ";
-            for (auto* c : tq_product::find_all(*page, [](juce::Component& c) { return dynamic_cast<juce::Slider*>(&c) != nullptr && c.isShowing(); }))
+            for (auto* c : tq_product::find_all(
+                     *page, [](juce::Component& c)
+                     { return dynamic_cast<juce::Slider*>(&c) != nullptr && c.isShowing(); }))
             {
                 why << c->getName() << ": " << tq_product::why_not_reachable(*c);
                 break;
             }
         }
-        throw Journey_Failure(("the synth page shows no knob the user can reach (" + why + ")").toStdString());
+        throw Journey_Failure(
+            ("the synth page shows no knob the user can reach (" + why + ")").toStdString());
     }
     auto& knob = *knobs[s.a % knobs.size()];
     const auto caption = Screen::caption_of(knob);
@@ -166,7 +174,8 @@ juce::String store_into(Journey& j, const Step& s, const juce::StringArray& path
     const auto typed = Journey::name_for(s.b);
     j.rig.choose_in_menu(j.screen.bar_button("Store"), path);
     const auto answers = j.answer_prompts(s, typed);
-    const auto what = "Store > " + path.joinIntoString(" > ") + " as \"" + typed + "\", " + answers_text(answers);
+    const auto what =
+        "Store > " + path.joinIntoString(" > ") + " as \"" + typed + "\", " + answers_text(answers);
     if (answers.empty())
         throw Journey_Failure("storing asked for no name");
     if (answers.front() != Answer::ok)
@@ -248,8 +257,7 @@ juce::File new_file(Journey& j, const juce::String& kind, const juce::String& ex
 }
 
 /** The journey's files of one kind written so far (keys of a model map). */
-template <typename Map>
-juce::StringArray files_of(const Map& map, const juce::String& extension)
+template <typename Map> juce::StringArray files_of(const Map& map, const juce::String& extension)
 {
     juce::StringArray out;
     for (const auto& [path, entry] : map)
@@ -267,8 +275,8 @@ juce::String save_patch(Journey& j, const Step& s)
     j.rig.choose_in_menu(j.screen.bar_button("Save"), {sysex ? "Save Sysex Patch..." : "Save Patch..."});
     const auto answers = j.answer_prompts(Step{s.action, s.a, s.b, s.answer + 1});
     j.rig.dialogs().clear();
-    const auto what = juce::String("Save > ") + (sysex ? "Sysex patch" : "patch") + " as \"" + file.getFileName() + "\", chooser " +
-                      to_string(how) + ", " + answers_text(answers);
+    const auto what = juce::String("Save > ") + (sysex ? "Sysex patch" : "patch") + " as \"" +
+                      file.getFileName() + "\", chooser " + to_string(how) + ", " + answers_text(answers);
     if (how != Answer::ok)
     {
         j.expect.nothing_changes = true;
@@ -283,12 +291,15 @@ juce::String save_patch(Journey& j, const Step& s)
     file.loadFileAsData(bytes);
     const auto name = j.before().status_name();
     if (!bytes.toString().contains(name.substring(0, 16).trimEnd()) &&
-        !juce::String::fromUTF8((const char*)bytes.getData(), (int)bytes.getSize()).contains(name.substring(0, 16).trimEnd()))
+        !juce::String::fromUTF8((const char*)bytes.getData(), (int)bytes.getSize())
+             .contains(name.substring(0, 16).trimEnd()))
     {
         // SysEx bytes: the name's characters in a row somewhere in the dump.
         const std::string raw((const char*)bytes.getData(), bytes.getSize());
         if (raw.find(name.substring(0, 16).trimEnd().toStdString()) == std::string::npos)
-            throw Journey_Failure(("(f) the written file does not carry the name the screen shows (\"" + name + "\")").toStdString());
+            throw Journey_Failure(
+                ("(f) the written file does not carry the name the screen shows (\"" + name + "\")")
+                    .toStdString());
     }
     j.model.patch_files[file.getFullPathName()] = Patch{name, j.before().controls};
     j.expect.slot = j.before().slot();
@@ -300,13 +311,14 @@ juce::String load_patch(Journey& j, const Step& s)
     const bool sysex = s.a % 2 == 1;
     const auto candidates = files_of(j.model.patch_files, sysex ? ".syx" : ".xml");
     const auto how = candidates.isEmpty() ? Answer::cancel : j.allowed_answer(s.answer);
-    const auto file = candidates.isEmpty() ? juce::File() : juce::File(candidates[(s.a / 2) % candidates.size()]);
+    const auto file =
+        candidates.isEmpty() ? juce::File() : juce::File(candidates[(s.a / 2) % candidates.size()]);
     j.rig.dialogs().queue_file(how == Answer::ok ? file : juce::File());
     j.rig.choose_in_menu(j.screen.bar_button("Load"), {sysex ? "Load Sysex Patch" : "Load Patch"});
     const auto answers = j.answer_prompts(Step{s.action, s.a, s.b, s.answer + 1});
     j.rig.dialogs().clear();
-    const auto what = juce::String("Load > ") + (sysex ? "Sysex patch" : "patch") + " \"" + file.getFileName() + "\", chooser " +
-                      to_string(how) + ", " + answers_text(answers);
+    const auto what = juce::String("Load > ") + (sysex ? "Sysex patch" : "patch") + " \"" +
+                      file.getFileName() + "\", chooser " + to_string(how) + ", " + answers_text(answers);
     if (how != Answer::ok || (!answers.empty() && answers.front() != Answer::ok))
     {
         j.expect.nothing_changes = true;
@@ -325,11 +337,12 @@ juce::String save_bank(Journey& j, const Step& s)
     const auto file = new_file(j, "bank", sysex ? ".syx" : ".xml");
     const auto how = j.allowed_answer(s.answer);
     j.rig.dialogs().queue_file(how == Answer::ok ? file : juce::File());
-    j.rig.choose_in_menu(j.screen.bar_button("Save"), {sysex ? "Save Sysex Bank..." : "Save Bank...", "Bank " + bank});
+    j.rig.choose_in_menu(j.screen.bar_button("Save"),
+                         {sysex ? "Save Sysex Bank..." : "Save Bank...", "Bank " + bank});
     const auto answers = j.answer_prompts(Step{s.action, s.a, s.b, s.answer + 1});
     j.rig.dialogs().clear();
-    const auto what = juce::String("Save > ") + (sysex ? "Sysex bank " : "bank ") + bank + " as \"" + file.getFileName() +
-                      "\", chooser " + to_string(how) + ", " + answers_text(answers);
+    const auto what = juce::String("Save > ") + (sysex ? "Sysex bank " : "bank ") + bank + " as \"" +
+                      file.getFileName() + "\", chooser " + to_string(how) + ", " + answers_text(answers);
     if (how != Answer::ok)
     {
         j.expect.nothing_changes = true;
@@ -351,13 +364,15 @@ juce::String load_bank(Journey& j, const Step& s)
     const auto bank = bank_letter(s.b);
     const auto candidates = files_of(j.model.bank_files, sysex ? ".syx" : ".xml");
     const auto how = candidates.isEmpty() ? Answer::cancel : j.allowed_answer(s.answer);
-    const auto file = candidates.isEmpty() ? juce::File() : juce::File(candidates[(s.a / 2) % candidates.size()]);
+    const auto file =
+        candidates.isEmpty() ? juce::File() : juce::File(candidates[(s.a / 2) % candidates.size()]);
     j.rig.dialogs().queue_file(how == Answer::ok ? file : juce::File());
-    j.rig.choose_in_menu(j.screen.bar_button("Load"), {sysex ? "Load Sysex Bank" : "Load Bank", "Bank " + bank});
+    j.rig.choose_in_menu(j.screen.bar_button("Load"),
+                         {sysex ? "Load Sysex Bank" : "Load Bank", "Bank " + bank});
     const auto answers = j.answer_prompts(Step{s.action, s.a, s.b, s.answer + 1});
     j.rig.dialogs().clear();
-    const auto what = juce::String("Load > ") + (sysex ? "Sysex bank" : "bank") + " \"" + file.getFileName() + "\" into bank " +
-                      bank + ", chooser " + to_string(how) + ", " + answers_text(answers);
+    const auto what = juce::String("Load > ") + (sysex ? "Sysex bank" : "bank") + " \"" + file.getFileName() +
+                      "\" into bank " + bank + ", chooser " + to_string(how) + ", " + answers_text(answers);
     if (how != Answer::ok || (!answers.empty() && answers.front() != Answer::ok))
     {
         j.expect.nothing_changes = true;
@@ -373,7 +388,8 @@ juce::String load_bank(Journey& j, const Step& s)
 }
 
 /** The showing components of place `place` of the window that `match` accepts, in page order. */
-juce::Array<juce::Component*> on_page(Journey& j, const juce::String& place, const std::function<bool(juce::Component&)>& match)
+juce::Array<juce::Component*> on_page(Journey& j, const juce::String& place,
+                                      const std::function<bool(juce::Component&)>& match)
 {
     juce::Array<juce::Component*> out;
     if (auto* page = j.rig.main().get_place_page(place))
@@ -388,9 +404,13 @@ juce::String edit_motion(Journey& j, const Step& s)
 {
     // A drag on the bars sets a step's value: press at one height, release at another.
     j.screen.show_view("Motion");
-    const auto panels = on_page(j, "Motion", [](juce::Component& c)
-                                { return c.getName().isEmpty() && c.getParentComponent() != nullptr &&
-                                         c.getParentComponent()->getName() == "MultiSlider" && c.getHeight() > 100; });
+    const auto panels = on_page(j, "Motion",
+                                [](juce::Component& c)
+                                {
+                                    return c.getName().isEmpty() && c.getParentComponent() != nullptr &&
+                                           c.getParentComponent()->getName() == "MultiSlider" &&
+                                           c.getHeight() > 100;
+                                });
     if (panels.isEmpty())
         throw Journey_Failure("the motion page shows no step bars");
     auto& bars = *panels.getFirst();
@@ -400,7 +420,8 @@ juce::String edit_motion(Journey& j, const Step& s)
     const int to = 5 + ((s.b / 97) % 97) * (bars.getHeight() - 10) / 96;
     j.rig.drag(bars, {x, from}, {x, to});
     j.expect.slot = j.before().slot();
-    return "motion: dragged step " + juce::String(column + 1) + " from " + juce::String(from) + " to " + juce::String(to);
+    return "motion: dragged step " + juce::String(column + 1) + " from " + juce::String(from) + " to " +
+           juce::String(to);
 }
 
 juce::String edit_seq(Journey& j, const Step& s)
@@ -408,7 +429,8 @@ juce::String edit_seq(Journey& j, const Step& s)
     // Each step's note has a "+" and a "-" under it.
     j.screen.show_view("Seq");
     const bool up = s.b % 2 == 0;
-    const auto buttons = on_page(j, "SynthSeq", [up](juce::Component& c)
+    const auto buttons = on_page(j, "SynthSeq",
+                                 [up](juce::Component& c)
                                  {
                                      auto* b = dynamic_cast<juce::TextButton*>(&c);
                                      return b != nullptr && b->getButtonText() == (up ? "+" : "-");
@@ -420,8 +442,8 @@ juce::String edit_seq(Journey& j, const Step& s)
     for (int i = 0; i < times; ++i)
         j.rig.click(button);
     j.expect.slot = j.before().slot();
-    return "sequencer: clicked \"" + juce::String(up ? "+" : "-") + "\" of step " + juce::String(s.a % buttons.size() + 1) + " " +
-           juce::String(times) + " times";
+    return "sequencer: clicked \"" + juce::String(up ? "+" : "-") + "\" of step " +
+           juce::String(s.a % buttons.size() + 1) + " " + juce::String(times) + " times";
 }
 
 juce::String edit_dozara(Journey& j, const Step& s)
@@ -429,14 +451,18 @@ juce::String edit_dozara(Journey& j, const Step& s)
     j.screen.show_view("D-Ozara");
     j.expect.slot = j.before().slot();
     const int macro = s.a % 8;
-    auto macros = on_page(j, "VMacros", [](juce::Component& c) { return c.getName().startsWith("D-Ozara "); });
+    auto macros =
+        on_page(j, "VMacros", [](juce::Component& c) { return c.getName().startsWith("D-Ozara "); });
     if (macros.size() < 8)
         throw Journey_Failure("the D-Ozara page does not show its eight macros");
     auto& m = *macros[macro];
-    auto* dest = dynamic_cast<juce::ComboBox*>(tq_product::find_all(m, [](juce::Component& c)
-                                                                    { return c.isShowing() && c.getName() == "Dest" &&
-                                                                             dynamic_cast<juce::ComboBox*>(&c) != nullptr; })
-                                                   .getFirst());
+    auto* dest = dynamic_cast<juce::ComboBox*>(
+        tq_product::find_all(m,
+                             [](juce::Component& c) {
+                                 return c.isShowing() && c.getName() == "Dest" &&
+                                        dynamic_cast<juce::ComboBox*>(&c) != nullptr;
+                             })
+            .getFirst());
     if (dest == nullptr)
         throw Journey_Failure("a D-Ozara macro shows no destination");
     if (s.b % 3 == 0)
@@ -444,11 +470,13 @@ juce::String edit_dozara(Journey& j, const Step& s)
         // A destination from the chooser's grid.
         j.rig.click(*dest, juce::Point<int>(dest->getWidth() - 6, dest->getHeight() / 2));
         const auto text = choose_in_grid(j, s.b / 3, "the destination choices");
-        return "D-Ozara " + juce::String(macro + 1) + ": destination \"" + text + "\" (shows \"" + dest->getText() + "\")";
+        return "D-Ozara " + juce::String(macro + 1) + ": destination \"" + text + "\" (shows \"" +
+               dest->getText() + "\")";
     }
     // A knob of the macro: its position, or the range and depth of destination A.
     juce::Array<juce::Slider*> knobs;
-    for (auto* c : tq_product::find_all(m, [](juce::Component& c) { return dynamic_cast<juce::Slider*>(&c) != nullptr; }))
+    for (auto* c : tq_product::find_all(m, [](juce::Component& c)
+                                        { return dynamic_cast<juce::Slider*>(&c) != nullptr; }))
         if (c->isShowing() && tq_product::why_not_reachable(*c).isEmpty())
             knobs.add(dynamic_cast<juce::Slider*>(c));
     if (knobs.isEmpty())
@@ -460,7 +488,8 @@ juce::String edit_dozara(Journey& j, const Step& s)
     const bool horizontal = knob.isHorizontal();
     j.rig.drag(knob, centre, horizontal ? centre.translated(distance, 0) : centre.translated(0, -distance));
     if (knob.getTextFromValue(knob.getValue()) == old)
-        j.rig.drag(knob, centre, horizontal ? centre.translated(-distance, 0) : centre.translated(0, distance));
+        j.rig.drag(knob, centre,
+                   horizontal ? centre.translated(-distance, 0) : centre.translated(0, distance));
     const auto now = knob.getTextFromValue(knob.getValue());
     const auto caption = Screen::caption_of(knob);
     if (now != old)
@@ -469,15 +498,15 @@ juce::String edit_dozara(Journey& j, const Step& s)
         if (caption.endsWith("Pos"))
             j.expect.destination = dest->getText();
     }
-    return "D-Ozara " + juce::String(macro + 1) + ": turned \"" + caption + "\" from " + old + " to " + now + " (destination \"" +
-           dest->getText() + "\")";
+    return "D-Ozara " + juce::String(macro + 1) + ": turned \"" + caption + "\" from " + old + " to " + now +
+           " (destination \"" + dest->getText() + "\")";
 }
 
 /** The first showing component of `root` named `name` of type T, or null. */
-template <typename T>
-T* named(juce::Component& root, const juce::String& name)
+template <typename T> T* named(juce::Component& root, const juce::String& name)
 {
-    for (auto* c : tq_product::find_all(root, [&](juce::Component& c) { return c.isShowing() && c.getName() == name; }))
+    for (auto* c :
+         tq_product::find_all(root, [&](juce::Component& c) { return c.isShowing() && c.getName() == name; }))
         if (auto* t = dynamic_cast<T*>(c))
             return t;
     return nullptr;
@@ -499,8 +528,10 @@ juce::String tuning(Journey& j, const Step& s)
     if (s.b % 2 == 0)
     {
         // A note's target: the table is edited.
-        const auto targets = on_page(j, "Tuning", [](juce::Component& c)
-                                     { return c.getName() == "Target" && dynamic_cast<juce::ComboBox*>(&c) != nullptr; });
+        const auto targets =
+            on_page(j, "Tuning",
+                    [](juce::Component& c)
+                    { return c.getName() == "Target" && dynamic_cast<juce::ComboBox*>(&c) != nullptr; });
         if (targets.isEmpty())
             throw Journey_Failure("the tuning page shows no note targets");
         auto& target = *dynamic_cast<juce::ComboBox*>(targets[s.a % targets.size()]);
@@ -519,12 +550,20 @@ juce::String tuning(Journey& j, const Step& s)
     const auto after_store = j.rig.read_menu(*store)[0];
     const auto what = "tuning: table \"" + text + "\", " + answers_text(answers);
     j.screen.show_view("Synth");
-    const auto slot_of = [](const juce::String& t) { return t.fromFirstOccurrenceOf("Store: ", false, false).upToFirstOccurrenceOf(":", false, false).trim(); };
+    const auto slot_of = [](const juce::String& t) {
+        return t.fromFirstOccurrenceOf("Store: ", false, false)
+            .upToFirstOccurrenceOf(":", false, false)
+            .trim();
+    };
     if (slot_of(after_store) != after_combo.upToFirstOccurrenceOf(":", false, false).trim())
-        throw Journey_Failure(("(a) the tuning bar shows \"" + after_combo + "\" while its Store menu offers \"" + after_store + "\"").toStdString());
-    if (!answers.empty() && answers.front() != Answer::ok && (after_combo != before_combo || after_store != before_store))
-        throw Journey_Failure(("(e) a prompt answered " + to_string(answers.front()) + " changed the tuning bar: \"" + before_combo + "\" -> \"" +
-                               after_combo + "\", Store \"" + before_store + "\" -> \"" + after_store + "\"")
+        throw Journey_Failure(("(a) the tuning bar shows \"" + after_combo +
+                               "\" while its Store menu offers \"" + after_store + "\"")
+                                  .toStdString());
+    if (!answers.empty() && answers.front() != Answer::ok &&
+        (after_combo != before_combo || after_store != before_store))
+        throw Journey_Failure(("(e) a prompt answered " + to_string(answers.front()) +
+                               " changed the tuning bar: \"" + before_combo + "\" -> \"" + after_combo +
+                               "\", Store \"" + before_store + "\" -> \"" + after_store + "\"")
                                   .toStdString());
     return what;
 }
@@ -539,11 +578,13 @@ juce::Component* open_audition(Journey& j, const Step& s, std::vector<Answer>& a
     if (!answers.empty() && answers.front() != Answer::ok)
     {
         if (window != nullptr)
-            throw Journey_Failure(("(e) the audition window opened on " + to_string(answers.front())).toStdString());
+            throw Journey_Failure(
+                ("(e) the audition window opened on " + to_string(answers.front())).toStdString());
         j.expect.nothing_changes = true;
         return nullptr;
     }
-    j.rig.wait_for([&] { return j.rig.window().find_named("AuditionWindow") != nullptr; }, "the audition window to open");
+    j.rig.wait_for([&] { return j.rig.window().find_named("AuditionWindow") != nullptr; },
+                   "the audition window to open");
     return j.rig.window().find_named("AuditionWindow");
 }
 
@@ -551,7 +592,8 @@ juce::Component* open_audition(Journey& j, const Step& s, std::vector<Answer>& a
 juce::Array<juce::Label*> audition_slots(juce::Component& window)
 {
     juce::Array<juce::Label*> out;
-    for (auto* c : tq_product::find_all(window, [](juce::Component& c) { return c.isShowing() && c.getName() == "Label"; }))
+    for (auto* c : tq_product::find_all(window, [](juce::Component& c)
+                                        { return c.isShowing() && c.getName() == "Label"; }))
         if (auto* l = dynamic_cast<juce::Label*>(c); l != nullptr && l->getText().containsChar(':'))
             out.add(l);
     return out;
@@ -564,7 +606,8 @@ void close_audition(Journey& j, juce::Component& window)
         throw Journey_Failure("the audition window shows no Close");
     j.rig.click(*close);
     j.answer_prompts(Step{});
-    j.rig.wait_for([&] { return j.rig.window().find_named("AuditionWindow") == nullptr; }, "the audition window to close");
+    j.rig.wait_for([&] { return j.rig.window().find_named("AuditionWindow") == nullptr; },
+                   "the audition window to close");
 }
 
 juce::String audition(Journey& j, const Step& s)
@@ -581,70 +624,71 @@ juce::String audition(Journey& j, const Step& s)
     juce::String did;
     switch (s.b % 4)
     {
-        case 0:
-        case 1:
+    case 0:
+    case 1:
+    {
+        // A click plays the slot's patch through the edit buffer; ">>" keeps the edit buffer in
+        // the slot highlighted.
+        j.rig.click(slot);
+        j.expect.slot = label;
+        j.expect.picked = true;
+        j.expect.sent = true;
+        if (auto it = j.model.stored.find(label); it != j.model.stored.end())
         {
-            // A click plays the slot's patch through the edit buffer; ">>" keeps the edit buffer in
-            // the slot highlighted.
-            j.rig.click(slot);
-            j.expect.slot = label;
-            j.expect.picked = true;
-            j.expect.sent = true;
+            j.expect.shows = it->second;
+            j.expect.why = "stored in " + label;
+        }
+        did = "chose " + slot.getText();
+        if (s.b % 4 == 1)
+        {
+            auto* keep = named<juce::Button>(*window, ">>");
+            if (keep == nullptr)
+                throw Journey_Failure("the audition window shows no \">>\"");
+            j.rig.click(*keep);
+            did << ", \">>\"";
+        }
+        break;
+    }
+    case 2:
+    {
+        // A slot dragged onto another swaps the two patches.
+        auto& other = *slots[(s.a / 7 + 1 + s.a) % slots.size()];
+        const auto other_label = other.getText().upToFirstOccurrenceOf(":", false, false).trim();
+        if (&other == &slot)
+            return "Audition, nothing";
+        const auto target = slot.getLocalPoint(&other, other.getLocalBounds().getCentre());
+        j.rig.drag(slot, slot.getLocalBounds().getCentre(), target);
+        did = "dragged " + label + " onto " + other_label;
+        auto a = j.model.stored.find(label), b = j.model.stored.find(other_label);
+        std::optional<Patch> pa, pb;
+        if (a != j.model.stored.end())
+            pa = a->second;
+        if (b != j.model.stored.end())
+            pb = b->second;
+        j.model.stored.erase(label);
+        j.model.stored.erase(other_label);
+        if (pb)
+            j.model.stored[label] = *pb;
+        if (pa)
+            j.model.stored[other_label] = *pa;
+        break;
+    }
+    default:
+    {
+        // A Shift-click renames: the field takes only what the patch keeps.
+        const auto typed = Journey::name_for(s.b);
+        j.rig.click(slot, std::nullopt, juce::ModifierKeys::shiftModifier);
+        const auto renamed = j.answer_prompts(Step{s.action, s.a, s.b, 0}, typed);
+        did = "renamed " + label + " to \"" + typed + "\", " + answers_text(renamed);
+        if (j.rig.last_typed().length() > 16)
+            throw Journey_Failure(("(a) the rename prompt shows \"" + j.rig.last_typed() +
+                                   "\", more than the 16 characters a name keeps")
+                                      .toStdString());
+        if (!renamed.empty() && renamed.front() == Answer::ok)
             if (auto it = j.model.stored.find(label); it != j.model.stored.end())
-            {
-                j.expect.shows = it->second;
-                j.expect.why = "stored in " + label;
-            }
-            did = "chose " + slot.getText();
-            if (s.b % 4 == 1)
-            {
-                auto* keep = named<juce::Button>(*window, ">>");
-                if (keep == nullptr)
-                    throw Journey_Failure("the audition window shows no \">>\"");
-                j.rig.click(*keep);
-                did << ", \">>\"";
-            }
-            break;
-        }
-        case 2:
-        {
-            // A slot dragged onto another swaps the two patches.
-            auto& other = *slots[(s.a / 7 + 1 + s.a) % slots.size()];
-            const auto other_label = other.getText().upToFirstOccurrenceOf(":", false, false).trim();
-            if (&other == &slot)
-                return "Audition, nothing";
-            const auto target = slot.getLocalPoint(&other, other.getLocalBounds().getCentre());
-            j.rig.drag(slot, slot.getLocalBounds().getCentre(), target);
-            did = "dragged " + label + " onto " + other_label;
-            auto a = j.model.stored.find(label), b = j.model.stored.find(other_label);
-            std::optional<Patch> pa, pb;
-            if (a != j.model.stored.end())
-                pa = a->second;
-            if (b != j.model.stored.end())
-                pb = b->second;
-            j.model.stored.erase(label);
-            j.model.stored.erase(other_label);
-            if (pb)
-                j.model.stored[label] = *pb;
-            if (pa)
-                j.model.stored[other_label] = *pa;
-            break;
-        }
-        default:
-        {
-            // A Shift-click renames: the field takes only what the patch keeps.
-            const auto typed = Journey::name_for(s.b);
-            j.rig.click(slot, std::nullopt, juce::ModifierKeys::shiftModifier);
-            const auto renamed = j.answer_prompts(Step{s.action, s.a, s.b, 0}, typed);
-            did = "renamed " + label + " to \"" + typed + "\", " + answers_text(renamed);
-            if (j.rig.last_typed().length() > 16)
-                throw Journey_Failure(("(a) the rename prompt shows \"" + j.rig.last_typed() + "\", more than the 16 characters a name keeps")
-                                          .toStdString());
-            if (!renamed.empty() && renamed.front() == Answer::ok)
-                if (auto it = j.model.stored.find(label); it != j.model.stored.end())
-                    it->second.name = Journey::kept_name(typed);
-            break;
-        }
+                it->second.name = Journey::kept_name(typed);
+        break;
+    }
     }
     close_audition(j, *window);
     return "Audition: " + did;
@@ -657,8 +701,9 @@ juce::Component& show_side_page(Journey& j, const juce::String& caption, const j
     // The side panel's page sits in a place of the window named as the page.
     auto shown = [&]() -> juce::Component*
     {
-        for (auto* c : tq_product::find_all(j.rig.main(), [&](juce::Component& c)
-                                            { return c.getName() == place && dynamic_cast<qvr_gui::Panel_Slot*>(&c) != nullptr; }))
+        for (auto* c : tq_product::find_all(
+                 j.rig.main(), [&](juce::Component& c)
+                 { return c.getName() == place && dynamic_cast<qvr_gui::Panel_Slot*>(&c) != nullptr; }))
             if (c->isShowing())
                 return c;
         return nullptr;
@@ -685,11 +730,17 @@ juce::String browse(Journey& j, const Step& s)
 {
     auto& page = show_side_page(j, "Browse", "Browser");
     juce::Array<juce::Label*> cells;
-    for (auto* c : tq_product::find_all(page, [](juce::Component& c)
-                                        { return c.isShowing() && dynamic_cast<juce::Label*>(&c) != nullptr &&
-                                                 c.getParentComponent() != nullptr && c.getParentComponent()->getName() == "Presets"; }))
-        if (auto* l = dynamic_cast<juce::Label*>(c); l->getText().containsChar(':') && !l->getText().startsWith("<<") &&
-                                                      !l->getText().startsWith(">>"))
+    for (auto* c : tq_product::find_all(page,
+                                        [](juce::Component& c)
+                                        {
+                                            return c.isShowing() &&
+                                                   dynamic_cast<juce::Label*>(&c) != nullptr &&
+                                                   c.getParentComponent() != nullptr &&
+                                                   c.getParentComponent()->getName() == "Presets";
+                                        }))
+        if (auto* l = dynamic_cast<juce::Label*>(c); l->getText().containsChar(':') &&
+                                                     !l->getText().startsWith("<<") &&
+                                                     !l->getText().startsWith(">>"))
             cells.add(l);
     if (cells.isEmpty())
         throw Journey_Failure("the browser lists no patches");
@@ -710,7 +761,12 @@ juce::String favourites(Journey& j, const Step& s)
 {
     auto& page = show_side_page(j, "Favourites", "Favourites");
     juce::Array<juce::Component*> rows;
-    for (auto* c : tq_product::find_all(page, [](juce::Component& c) { return c.isShowing() && dynamic_cast<juce::Button*>(&c) != nullptr && c.getName() == "Name"; }))
+    for (auto* c : tq_product::find_all(page,
+                                        [](juce::Component& c) {
+                                            return c.isShowing() &&
+                                                   dynamic_cast<juce::Button*>(&c) != nullptr &&
+                                                   c.getName() == "Name";
+                                        }))
         if (tq_product::why_not_reachable_at(*c, c->getLocalBounds().getCentre()).isEmpty())
             rows.add(c->getParentComponent()); // the rows the page's area shows
     if (rows.isEmpty())
@@ -723,8 +779,8 @@ juce::String favourites(Journey& j, const Step& s)
     {
         // "+" keeps the current patch in the favourite.
         j.rig.click(*add);
-        did = "Favourites: \"+\" on " + juce::String(s.a % rows.size() + 1) + ", " + answers_text(j.answer_prompts(s)) +
-              " (it shows \"" + name->getButtonText() + "\")";
+        did = "Favourites: \"+\" on " + juce::String(s.a % rows.size() + 1) + ", " +
+              answers_text(j.answer_prompts(s)) + " (it shows \"" + name->getButtonText() + "\")";
         j.expect.slot = j.before().slot();
     }
     else
@@ -736,8 +792,11 @@ juce::String favourites(Journey& j, const Step& s)
         if (j.expect.sent)
         {
             j.rig.settle();
-            if (auto* bar = j.rig.main().get_status_bar(); bar != nullptr && bar->name_label.getText().upToFirstOccurrenceOf(" *", false, false) != text)
-                throw Journey_Failure(("(a) the favourite \"" + text + "\" chosen shows as \"" + bar->name_label.getText() + "\"").toStdString());
+            if (auto* bar = j.rig.main().get_status_bar();
+                bar != nullptr && bar->name_label.getText().upToFirstOccurrenceOf(" *", false, false) != text)
+                throw Journey_Failure(("(a) the favourite \"" + text + "\" chosen shows as \"" +
+                                       bar->name_label.getText() + "\"")
+                                          .toStdString());
         }
     }
     hide_side_pages(j);
@@ -749,12 +808,12 @@ juce::String favourites(Journey& j, const Step& s)
 const std::vector<Action>& actions()
 {
     static const std::vector<Action> all{
-        {"pick-step", 12, pick_step},   {"pick-combo", 10, pick_combo}, {"edit-knob", 25, edit_knob},
-        {"store", 6, store_current},    {"store-slot", 6, store_slot},  {"store-user", 3, store_user},
-        {"rename", 4, rename},          {"restart", 2, restart},        {"save-patch", 4, save_patch},
-        {"load-patch", 4, load_patch},  {"save-bank", 3, save_bank},    {"load-bank", 3, load_bank},
-        {"edit-motion", 6, edit_motion}, {"edit-seq", 6, edit_seq},    {"edit-dozara", 8, edit_dozara},
-        {"tuning", 5, tuning},          {"audition", 6, audition},      {"browse", 6, browse},
+        {"pick-step", 12, pick_step},    {"pick-combo", 10, pick_combo}, {"edit-knob", 25, edit_knob},
+        {"store", 6, store_current},     {"store-slot", 6, store_slot},  {"store-user", 3, store_user},
+        {"rename", 4, rename},           {"restart", 2, restart},        {"save-patch", 4, save_patch},
+        {"load-patch", 4, load_patch},   {"save-bank", 3, save_bank},    {"load-bank", 3, load_bank},
+        {"edit-motion", 6, edit_motion}, {"edit-seq", 6, edit_seq},      {"edit-dozara", 8, edit_dozara},
+        {"tuning", 5, tuning},           {"audition", 6, audition},      {"browse", 6, browse},
         {"favourites", 5, favourites},
     };
     return all;

@@ -15,14 +15,14 @@ juce::String to_string(Answer answer)
 {
     switch (answer)
     {
-        case Answer::ok:
-            return "OK";
-        case Answer::cancel:
-            return "Cancel";
-        case Answer::escape:
-            return "Escape";
-        case Answer::close:
-            return "close";
+    case Answer::ok:
+        return "OK";
+    case Answer::cancel:
+        return "Cancel";
+    case Answer::escape:
+        return "Escape";
+    case Answer::close:
+        return "close";
     }
     return {};
 }
@@ -53,8 +53,8 @@ void Journey_Dialogs::choose_file_to_load(const juce::String&, const juce::File&
     juce::MessageManager::callAsync([file = next(), on_chosen = std::move(on_chosen)] { on_chosen(file); });
 }
 
-void Journey_Dialogs::choose_files_to_load(const juce::String&, const juce::File&, const juce::String& pattern,
-                                           FilesChosen on_chosen)
+void Journey_Dialogs::choose_files_to_load(const juce::String&, const juce::File&,
+                                           const juce::String& pattern, FilesChosen on_chosen)
 {
     shown.add("load " + pattern);
     juce::Array<juce::File> chosen;
@@ -74,8 +74,8 @@ void Journey_Dialogs::choose_folder(const juce::String&, const juce::File&, cons
 // The product
 
 Rig::Rig(const juce::StringPairArray& switches)
-    : first_switches(switches),
-      devices(std::make_unique<qvr_platform::InMemoryMidiDevices>(qvr_platform::InMemoryMidiDevices::Delivery::manual)),
+    : first_switches(switches), devices(std::make_unique<qvr_platform::InMemoryMidiDevices>(
+                                    qvr_platform::InMemoryMidiDevices::Delivery::manual)),
       scoped(std::make_unique<qvr_platform::ScopedMidiDeviceService>(*devices)),
       sim(std::make_unique<tq_sim::Synth_Simulator>(*devices, "Vire")),
       scoped_dialogs(std::make_unique<qvr_platform::ScopedDialogs>(dialog_layer))
@@ -111,12 +111,12 @@ qvr_gui::MainGUI_Base& Rig::main() const
 void Rig::start()
 {
     const int fetches = sim->count_received(0x40);
-    product = std::make_unique<tq_product::Product_Window>(started_once ? juce::StringPairArray() : first_switches,
-                                                           kept_state);
+    product = std::make_unique<tq_product::Product_Window>(
+        started_once ? juce::StringPairArray() : first_switches, kept_state);
     // The program meets the synthesizer (handshake, then the fetch of its current patch) and
     // wires its controls a number of timer ticks after its start.
-    wait_for([&] { return sim->count_received(0x40) > fetches; }, "the program asks the synthesizer for its patch",
-             10000);
+    wait_for([&] { return sim->count_received(0x40) > fetches; },
+             "the program asks the synthesizer for its patch", 10000);
     wait_for(
         [&]
         {
@@ -184,8 +184,9 @@ bool Rig::wait_quietly(const std::function<bool()>& done, int timeout_ms)
 void Rig::wait_for(const std::function<bool()>& done, const juce::String& what, int timeout_ms)
 {
     if (!wait_quietly(done, timeout_ms))
-        throw Journey_Failure(("time-out (" + juce::String(timeout_ms) + " ms) in step \"" + step + "\" waiting for: " + what)
-                                  .toStdString());
+        throw Journey_Failure(
+            ("time-out (" + juce::String(timeout_ms) + " ms) in step \"" + step + "\" waiting for: " + what)
+                .toStdString());
 }
 
 //==================================================================================================
@@ -210,14 +211,18 @@ void Rig::click(juce::Component& c, std::optional<juce::Point<int>> local, juce:
     // ancestors do not cut off.
     if (!local.has_value() && c.isShowing())
         local = visible_area(c).getCentre();
-    if (const auto why = c.isShowing() ? tq_product::why_not_reachable_at(c, *local) : juce::String("not showing"); why.isNotEmpty())
-        throw Journey_Failure(("in step \"" + step + "\" the user cannot click \"" + c.getName() + "\": " + why).toStdString());
+    if (const auto why =
+            c.isShowing() ? tq_product::why_not_reachable_at(c, *local) : juce::String("not showing");
+        why.isNotEmpty())
+        throw Journey_Failure(
+            ("in step \"" + step + "\" the user cannot click \"" + c.getName() + "\": " + why).toStdString());
     // Pop-up menus take no focus of their own: they follow the window they opened from.
     if (menus().indexOf(c.getTopLevelComponent()) < 0)
         bring_to_front(*c.getTopLevelComponent());
     auto* peer = c.getPeer();
     if (peer == nullptr)
-        throw Journey_Failure(("in step \"" + step + "\": \"" + c.getName() + "\" is not on the desktop").toStdString());
+        throw Journey_Failure(
+            ("in step \"" + step + "\": \"" + c.getName() + "\" is not on the desktop").toStdString());
     const auto at = local.value_or(c.getLocalBounds().getCentre());
     const auto screen = c.localPointToGlobal(at).toFloat();
     const auto in_peer = peer->globalToLocal(screen);
@@ -245,24 +250,29 @@ void Rig::bring_to_front(juce::Component& top)
 {
     // A click on a window that is not the active one activates it first, as the window manager
     // does: the keys then go to it (and a pop-up menu of an inactive program closes at once).
-    auto active = [&top]
-    { return juce::Process::isForegroundProcess() && top.getPeer() != nullptr && top.getPeer()->isFocused(); };
+    auto active = [&top] {
+        return juce::Process::isForegroundProcess() && top.getPeer() != nullptr && top.getPeer()->isFocused();
+    };
     for (int attempt = 0; attempt < 20 && !active(); ++attempt)
     {
         top.toFront(true);
         wait_quietly(active, 250);
     }
     if (!active())
-        throw Journey_Failure(("in step \"" + step + "\" the window manager does not activate the window \"" + top.getName() + "\"").toStdString());
+        throw Journey_Failure(("in step \"" + step + "\" the window manager does not activate the window \"" +
+                               top.getName() + "\"")
+                                  .toStdString());
 }
 
 void Rig::drag(juce::Component& c, juce::Point<int> from, juce::Point<int> to)
 {
     auto* peer = c.getPeer();
     if (peer == nullptr || !c.isShowing())
-        throw Journey_Failure(("in step \"" + step + "\": \"" + c.getName() + "\" is not on the desktop").toStdString());
+        throw Journey_Failure(
+            ("in step \"" + step + "\": \"" + c.getName() + "\" is not on the desktop").toStdString());
     if (const auto why = tq_product::why_not_reachable_at(c, from); why.isNotEmpty())
-        throw Journey_Failure(("in step \"" + step + "\" the user cannot reach \"" + c.getName() + "\": " + why).toStdString());
+        throw Journey_Failure(
+            ("in step \"" + step + "\" the user cannot reach \"" + c.getName() + "\": " + why).toStdString());
     const auto type = juce::MouseInputSource::InputSourceType::mouse;
     auto time = juce::Time::currentTimeMillis();
     auto& held = juce::ModifierKeys::currentModifiers;
@@ -295,7 +305,9 @@ void Rig::key(const juce::KeyPress& press, juce::Component* target)
         into = &window().frame();
     auto* peer = into->getPeer();
     if (peer == nullptr)
-        throw Journey_Failure(("in step \"" + step + "\": no window takes the key " + press.getTextDescription()).toStdString());
+        throw Journey_Failure(
+            ("in step \"" + step + "\": no window takes the key " + press.getTextDescription())
+                .toStdString());
     peer->handleKeyPress(press);
     settle();
 }
@@ -388,7 +400,8 @@ void Rig::choose_in_open_menu(const juce::StringArray& path)
             const auto shown = menu_items(*menu).joinIntoString(" | ");
             juce::PopupMenu::dismissAllActiveMenus();
             settle();
-            throw Journey_Failure(("in step \"" + step + "\" the menu offers no \"" + path[level] + "\" (it shows: " + shown + ")")
+            throw Journey_Failure(("in step \"" + step + "\" the menu offers no \"" + path[level] +
+                                   "\" (it shows: " + shown + ")")
                                       .toStdString());
         }
         // The first arrow key stops the menu following the pointer (which may have highlighted
@@ -402,7 +415,9 @@ void Rig::choose_in_open_menu(const juce::StringArray& path)
             key(juce::KeyPress(at < 0 || at < index ? juce::KeyPress::downKey : juce::KeyPress::upKey), menu);
         }
         if (highlighted(items) != index)
-            throw Journey_Failure(("in step \"" + step + "\" the arrow keys do not reach \"" + path[level] + "\"").toStdString());
+            throw Journey_Failure(
+                ("in step \"" + step + "\" the arrow keys do not reach \"" + path[level] + "\"")
+                    .toStdString());
         if (level + 1 < path.size())
         {
             const int open = menus().size();
@@ -446,50 +461,54 @@ void Rig::answer(Answer how, const juce::String& text)
             buttons.add(b);
     switch (how)
     {
-        case Answer::ok:
-        {
-            if (text.isNotEmpty())
-                for (auto* child : alert->getChildren())
-                    if (auto* field = dynamic_cast<juce::TextEditor*>(child))
-                    {
-                        // The prompt is a window of its own: the keys go to its field once the
-                        // window manager has activated it and the field has the focus.
-                        click(*field);
-                        wait_for([field] { return field->hasKeyboardFocus(false); }, "the prompt's field to take the keys");
-                        key(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 0), field);
-                        key(juce::KeyPress(juce::KeyPress::deleteKey), field);
-                        for (auto c : text)
-                            key(juce::KeyPress((int)c, juce::ModifierKeys(), c), field);
-                        typed = field->getText();
-                        break;
-                    }
-            if (buttons.isEmpty())
-                throw Journey_Failure(("in step \"" + step + "\" the prompt \"" + alert->getName() + "\" has no button").toStdString());
-            click(*buttons.getFirst());
-            break;
-        }
-        case Answer::cancel:
-        {
-            juce::Button* cancel = nullptr;
-            for (auto* b : buttons)
-                if (b->getButtonText().equalsIgnoreCase("Cancel"))
-                    cancel = b;
-            // A notice with one button has no Cancel: its one button is the answer.
-            click(cancel != nullptr ? *cancel : *buttons.getLast());
-            break;
-        }
-        case Answer::escape:
-            wait_for([alert] { return alert->getPeer() != nullptr && alert->getPeer()->isFocused(); },
-                     "the prompt to take the keys");
-            key(juce::KeyPress(juce::KeyPress::escapeKey), alert);
-            break;
-        case Answer::close:
-            if (auto* peer = alert->getPeer())
-                peer->handleUserClosingWindow();
-            settle();
-            break;
+    case Answer::ok:
+    {
+        if (text.isNotEmpty())
+            for (auto* child : alert->getChildren())
+                if (auto* field = dynamic_cast<juce::TextEditor*>(child))
+                {
+                    // The prompt is a window of its own: the keys go to its field once the
+                    // window manager has activated it and the field has the focus.
+                    click(*field);
+                    wait_for([field] { return field->hasKeyboardFocus(false); },
+                             "the prompt's field to take the keys");
+                    key(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 0), field);
+                    key(juce::KeyPress(juce::KeyPress::deleteKey), field);
+                    for (auto c : text)
+                        key(juce::KeyPress((int)c, juce::ModifierKeys(), c), field);
+                    typed = field->getText();
+                    break;
+                }
+        if (buttons.isEmpty())
+            throw Journey_Failure(
+                ("in step \"" + step + "\" the prompt \"" + alert->getName() + "\" has no button")
+                    .toStdString());
+        click(*buttons.getFirst());
+        break;
     }
-    wait_for([&] { return safe == nullptr || !safe->isShowing(); }, "the prompt to close after " + to_string(how));
+    case Answer::cancel:
+    {
+        juce::Button* cancel = nullptr;
+        for (auto* b : buttons)
+            if (b->getButtonText().equalsIgnoreCase("Cancel"))
+                cancel = b;
+        // A notice with one button has no Cancel: its one button is the answer.
+        click(cancel != nullptr ? *cancel : *buttons.getLast());
+        break;
+    }
+    case Answer::escape:
+        wait_for([alert] { return alert->getPeer() != nullptr && alert->getPeer()->isFocused(); },
+                 "the prompt to take the keys");
+        key(juce::KeyPress(juce::KeyPress::escapeKey), alert);
+        break;
+    case Answer::close:
+        if (auto* peer = alert->getPeer())
+            peer->handleUserClosingWindow();
+        settle();
+        break;
+    }
+    wait_for([&] { return safe == nullptr || !safe->isShowing(); },
+             "the prompt to close after " + to_string(how));
 }
 
 } // namespace tq_journey

@@ -152,7 +152,6 @@ public:
     const juce::String& last_typed() const { return typed; }
 
 private:
-
     tq_test::TempDataRoot data;
     juce::StringPairArray first_switches;
     std::unique_ptr<qvr_platform::InMemoryMidiDevices> devices;

@@ -32,12 +32,15 @@ bool Shown::marked() const
 
 juce::String Shown::store_slot() const
 {
-    return store_item.fromFirstOccurrenceOf("Store: ", false, false).upToFirstOccurrenceOf(":", false, false).trim();
+    return store_item.fromFirstOccurrenceOf("Store: ", false, false)
+        .upToFirstOccurrenceOf(":", false, false)
+        .trim();
 }
 
 juce::String Shown::store_name() const
 {
-    return store_item.fromFirstOccurrenceOf("Store: ", false, false).fromFirstOccurrenceOf(": ", false, false);
+    return store_item.fromFirstOccurrenceOf("Store: ", false, false)
+        .fromFirstOccurrenceOf(": ", false, false);
 }
 
 juce::String differences(const Controls& before, const Controls& after, int limit)
@@ -125,7 +128,8 @@ void collect(juce::Component& c, juce::Component& root, Controls& out)
     {
         juce::String on;
         for (auto* child : c.getChildren())
-            if (auto* b = dynamic_cast<juce::Button*>(child); b != nullptr && b->isVisible() && b->getToggleState())
+            if (auto* b = dynamic_cast<juce::Button*>(child);
+                b != nullptr && b->isVisible() && b->getToggleState())
                 on << (on.isEmpty() ? "" : "+") << b->getButtonText();
         out[key_of(c, root)] = on;
         return;
@@ -163,7 +167,8 @@ void Screen::show_view(const juce::String& caption)
 {
     auto* selector = rig.main().get_main_selector();
     if (selector == nullptr)
-        throw Journey_Failure(("in step \"" + rig.current_step() + "\" the window has no view selector").toStdString());
+        throw Journey_Failure(
+            ("in step \"" + rig.current_step() + "\" the window has no view selector").toStdString());
     // The motion views share one button, which steps through them on each click.
     const bool motion = caption == "Motion" || caption == "Seq";
     for (int attempt = 0; attempt < 4; ++attempt)
@@ -174,24 +179,30 @@ void Screen::show_view(const juce::String& caption)
                 b != nullptr && (motion ? c->getName() == "Motion" : b->getButtonText() == caption))
                 button = b;
         if (button == nullptr)
-            throw Journey_Failure(("in step \"" + rig.current_step() + "\" the selector offers no \"" + caption + "\"").toStdString());
+            throw Journey_Failure(
+                ("in step \"" + rig.current_step() + "\" the selector offers no \"" + caption + "\"")
+                    .toStdString());
         if (button->getToggleState() && button->getButtonText() == caption)
             return;
         rig.click(*button);
         if (button->getToggleState() && button->getButtonText() == caption)
             return;
     }
-    throw Journey_Failure(("in step \"" + rig.current_step() + "\" the selector does not show \"" + caption + "\"").toStdString());
+    throw Journey_Failure(
+        ("in step \"" + rig.current_step() + "\" the selector does not show \"" + caption + "\"")
+            .toStdString());
 }
 
 juce::ComboBox& Screen::names_combo()
 {
     auto* bar = rig.main().get_status_bar();
     if (bar != nullptr)
-        for (auto* c : tq_product::find_all(*bar, [](juce::Component& c) { return c.getName() == "PresetNames"; }))
+        for (auto* c :
+             tq_product::find_all(*bar, [](juce::Component& c) { return c.getName() == "PresetNames"; }))
             if (auto* combo = dynamic_cast<juce::ComboBox*>(c); combo != nullptr && combo->isShowing())
                 return *combo;
-    throw Journey_Failure(("in step \"" + rig.current_step() + "\" the presets bar shows no patch combo").toStdString());
+    throw Journey_Failure(
+        ("in step \"" + rig.current_step() + "\" the presets bar shows no patch combo").toStdString());
 }
 
 juce::Button& Screen::bar_button(const juce::String& caption)
@@ -200,7 +211,9 @@ juce::Button& Screen::bar_button(const juce::String& caption)
         for (auto* c : tq_product::find_all(*bar, [&](juce::Component& c) { return c.isShowing(); }))
             if (auto* b = dynamic_cast<juce::TextButton*>(c); b != nullptr && b->getButtonText() == caption)
                 return *b;
-    throw Journey_Failure(("in step \"" + rig.current_step() + "\" the presets bar shows no \"" + caption + "\"").toStdString());
+    throw Journey_Failure(
+        ("in step \"" + rig.current_step() + "\" the presets bar shows no \"" + caption + "\"")
+            .toStdString());
 }
 
 juce::Button* Screen::button(const juce::String& caption)
@@ -215,7 +228,8 @@ juce::Array<juce::Slider*> Screen::reachable_knobs()
     auto* page = dynamic_cast<juce::Component*>(rig.main().get_synth_page(-1));
     if (page == nullptr || !page->isShowing())
         return out;
-    for (auto* c : tq_product::find_all(*page, [](juce::Component& c) { return dynamic_cast<juce::Slider*>(&c) != nullptr; }))
+    for (auto* c : tq_product::find_all(*page, [](juce::Component& c)
+                                        { return dynamic_cast<juce::Slider*>(&c) != nullptr; }))
         if (c->isShowing() && c->isEnabled() && c->getWidth() >= 10 && c->getHeight() >= 10 &&
             tq_product::why_not_reachable(*c).isEmpty())
             out.add(dynamic_cast<juce::Slider*>(c));
@@ -238,7 +252,8 @@ juce::Array<juce::Component*> Screen::grid_cells()
     auto* grid = dynamic_cast<qvr_gui::SelectionComponent*>(juce::Component::getCurrentlyModalComponent());
     if (grid != nullptr && grid->isShowing())
         for (auto* child : grid->getChildren())
-            if (auto* label = dynamic_cast<juce::Label*>(child); label != nullptr && label->isShowing() && label->getText().isNotEmpty())
+            if (auto* label = dynamic_cast<juce::Label*>(child);
+                label != nullptr && label->isShowing() && label->getText().isNotEmpty())
                 out.add(label);
     return out;
 }

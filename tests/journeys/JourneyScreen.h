@@ -16,10 +16,10 @@ using Controls = std::map<juce::String, juce::String>;
 /** The patch as the screen shows it. */
 struct Shown
 {
-    juce::String combo;       ///< the presets bar's combo ("A005: Night Bells Over")
-    juce::String status;      ///< the status bar's name, as drawn ("Init P2 *")
-    juce::String store_item;  ///< the Store menu's first item ("Store: A005: Init P2")
-    Controls controls;        ///< every patch control of the pages
+    juce::String combo;      ///< the presets bar's combo ("A005: Night Bells Over")
+    juce::String status;     ///< the status bar's name, as drawn ("Init P2 *")
+    juce::String store_item; ///< the Store menu's first item ("Store: A005: Init P2")
+    Controls controls;       ///< every patch control of the pages
 
     /** The slot label of the combo ("A005"), and the name after it. */
     juce::String slot() const;

@@ -19,8 +19,8 @@ using tq_journey::Step;
 
 namespace
 {
-#define NEEDS_DISPLAY()                                                                                     \
-    if (std::getenv("DISPLAY") == nullptr)                                                                  \
+#define NEEDS_DISPLAY()                                                                                      \
+    if (std::getenv("DISPLAY") == nullptr)                                                                   \
     GTEST_SKIP() << "needs a display (scripts/test.sh runs journeys under Xvfb with a window manager)"
 
 constexpr int default_steps = 200;
@@ -39,14 +39,17 @@ rc::Gen<Step> step_gen()
 {
     return rc::gen::map(rc::gen::tuple(rc::gen::inRange(0, 1 << 16), rc::gen::inRange(0, 1 << 12),
                                        rc::gen::inRange(0, 1 << 12), rc::gen::inRange(0, 4)),
-                        [](const std::tuple<int, int, int, int>& t)
-                        { return Step{std::get<0>(t), std::get<1>(t), std::get<2>(t), std::get<3>(t)}; });
+                        [](const std::tuple<int, int, int, int>& t) {
+                            return Step{std::get<0>(t), std::get<1>(t), std::get<2>(t), std::get<3>(t)};
+                        });
 }
 
 /** The journey of a seed: `length` steps from a random source of that seed. */
 std::vector<Step> journey_of(uint64_t seed, int length)
 {
-    return rc::gen::container<std::vector<Step>>((size_t)length, step_gen())(rc::Random(seed), rc::kNominalSize).value();
+    return rc::gen::container<std::vector<Step>>((size_t)length, step_gen())(rc::Random(seed),
+                                                                             rc::kNominalSize)
+        .value();
 }
 
 /** How a journey ended: the failure's message (empty when every invariant held) and the number
@@ -81,14 +84,14 @@ void check_seed(uint64_t seed, int length)
     const auto started = std::chrono::steady_clock::now();
     const auto first = run_journey(all);
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::cout << "journey seed " << seed << ": " << first.steps << " of " << length << " steps in " << seconds << " s"
-              << std::endl;
+    std::cout << "journey seed " << seed << ": " << first.steps << " of " << length << " steps in " << seconds
+              << " s" << std::endl;
     if (first.failure.empty())
         return;
     if (env_int("TQ_JOURNEY_SHRINK", 1) == 0)
     {
-        ADD_FAILURE() << "journey seed " << seed << " fails at step " << first.steps << " of " << length << ": "
-                      << first.failure;
+        ADD_FAILURE() << "journey seed " << seed << " fails at step " << first.steps << " of " << length
+                      << ": " << first.failure;
         return;
     }
 
@@ -99,7 +102,8 @@ void check_seed(uint64_t seed, int length)
     const rc::Gen<std::vector<Step>> fixed(
         [steps](const rc::Random&, int)
         {
-            return rc::shrinkable::shrinkRecur(steps, [](const std::vector<Step>& s) { return rc::shrink::removeChunks(s); });
+            return rc::shrinkable::shrinkRecur(steps, [](const std::vector<Step>& s)
+                                               { return rc::shrink::removeChunks(s); });
         });
     int runs = 0, runs_taken = 0;
     std::string last_failure = first.failure;
@@ -130,11 +134,14 @@ void check_seed(uint64_t seed, int length)
     std::ostringstream listing;
     for (size_t i = 0; i < shortest.size(); ++i)
         listing << (i == 0 ? "" : ", ") << shortest[i];
-    ADD_FAILURE() << "journey seed " << seed << " (" << length << " steps) fails; cut down to " << shortest.size()
-                  << " steps in " << runs_taken << " runs: [" << listing.str() << "]\n"
+    ADD_FAILURE() << "journey seed " << seed << " (" << length << " steps) fails; cut down to "
+                  << shortest.size() << " steps in " << runs_taken << " runs: [" << listing.str() << "]\n"
                   << "rerun: TQ_JOURNEY_SEED=" << seed << " TQ_JOURNEY_STEPS=" << length
                   << " test_journeys --gtest_filter=Journeys.FromEnvironment\n"
-                  << last_failure << (result.template is<rc::detail::SuccessResult>() ? "\n(the cut-down journey did not fail again)" : "");
+                  << last_failure
+                  << (result.template is<rc::detail::SuccessResult>()
+                          ? "\n(the cut-down journey did not fail again)"
+                          : "");
 }
 
 class Journeys : public ::testing::TestWithParam<int>
