@@ -505,9 +505,9 @@ juce::String edit_dozara(Journey& j, const Step& s)
 /** The first showing component of `root` named `name` of type T, or null. */
 template <typename T> T* named(juce::Component& root, const juce::String& name)
 {
-    for (auto* c :
+    for (auto* found :
          tq_product::find_all(root, [&](juce::Component& c) { return c.isShowing() && c.getName() == name; }))
-        if (auto* t = dynamic_cast<T*>(c))
+        if (auto* t = dynamic_cast<T*>(found))
             return t;
     return nullptr;
 }
