@@ -70,7 +70,7 @@ private:
     bool following_editor = false;
 };
 
-Product_Window::Product_Window(const juce::StringPairArray& switches, const juce::MemoryBlock& state)
+Product_Window::Product_Window(const juce::StringPairArray& switches, const juce::MemoryBlock& state, bool quick)
 {
     if (switches.size() > 0)
         tq_test::preset_user_properties(switches);
@@ -89,7 +89,8 @@ Product_Window::Product_Window(const juce::StringPairArray& switches, const juce
             return w != nullptr && w->isShowing() && editor_component->getWidth() > 100;
         },
         10000);
-    settle(300);
+    if (!quick)
+        settle(300);
 }
 
 Product_Window::~Product_Window()

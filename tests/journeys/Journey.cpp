@@ -121,6 +121,7 @@ void Journey::run(const std::vector<Step>& steps)
     {
         const auto& step = steps[i];
         taken = (int)i + 1;
+        const auto step_started = juce::Time::getMillisecondCounterHiRes();
         expect = Expect();
         const auto& action = action_of(step);
         rig.set_step(juce::String((int)i + 1) + ". " + action.name);
@@ -155,8 +156,11 @@ void Journey::run(const std::vector<Step>& steps)
         log.add("  " + juce::String((int)i + 1).paddedLeft(' ', 2) + ". " + did);
         log.addArray(prompts_seen);
         if (verbose)
-            std::cout << log.joinIntoString("\n", first_line).toStdString() << std::endl;
-        const auto after = screen.read();
+            std::cout << log.joinIntoString("\n", first_line).toStdString() << "  ["
+                      << (int)(juce::Time::getMillisecondCounterHiRes() - step_started) << " ms]" << std::endl;
+        auto after = screen.read(action.may_change_store_item);
+        if (!action.may_change_store_item)
+            after.store_item = shown_before.store_item;
         try
         {
             check(after, (int)i + 1);

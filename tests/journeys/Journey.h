@@ -42,6 +42,10 @@ struct Action
     int weight; ///< how often journeys take it, relative to the others
     /** Takes the step; answers what it did in a user's words. */
     std::function<juce::String(Journey&, const Step&)> run;
+    /** Whether the step may change what the Store menu offers (the slot or the name), which is
+        then read afterwards; an edit of a page's values changes neither, and opening the menu
+        costs a window. */
+    bool may_change_store_item = true;
 };
 
 /** Every action journeys take, in a fixed order (a step's action number indexes it by weight). */

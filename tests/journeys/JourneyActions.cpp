@@ -808,12 +808,24 @@ juce::String favourites(Journey& j, const Step& s)
 const std::vector<Action>& actions()
 {
     static const std::vector<Action> all{
-        {"pick-step", 12, pick_step},    {"pick-combo", 10, pick_combo}, {"edit-knob", 25, edit_knob},
-        {"store", 6, store_current},     {"store-slot", 6, store_slot},  {"store-user", 3, store_user},
-        {"rename", 4, rename},           {"restart", 2, restart},        {"save-patch", 4, save_patch},
-        {"load-patch", 4, load_patch},   {"save-bank", 3, save_bank},    {"load-bank", 3, load_bank},
-        {"edit-motion", 6, edit_motion}, {"edit-seq", 6, edit_seq},      {"edit-dozara", 8, edit_dozara},
-        {"tuning", 5, tuning},           {"audition", 6, audition},      {"browse", 6, browse},
+        {"pick-step", 12, pick_step},
+        {"pick-combo", 10, pick_combo},
+        {"edit-knob", 25, edit_knob, false},
+        {"store", 6, store_current},
+        {"store-slot", 6, store_slot},
+        {"store-user", 3, store_user},
+        {"rename", 4, rename},
+        {"restart", 1, restart},
+        {"save-patch", 4, save_patch},
+        {"load-patch", 4, load_patch},
+        {"save-bank", 3, save_bank},
+        {"load-bank", 3, load_bank},
+        {"edit-motion", 6, edit_motion, false},
+        {"edit-seq", 6, edit_seq, false},
+        {"edit-dozara", 8, edit_dozara, false},
+        {"tuning", 5, tuning},
+        {"audition", 6, audition},
+        {"browse", 6, browse},
         {"favourites", 5, favourites},
     };
     return all;

@@ -112,7 +112,7 @@ void Rig::start()
 {
     const int fetches = sim->count_received(0x40);
     product = std::make_unique<tq_product::Product_Window>(
-        started_once ? juce::StringPairArray() : first_switches, kept_state);
+        started_once ? juce::StringPairArray() : first_switches, kept_state, true);
     // The program meets the synthesizer (handshake, then the fetch of its current patch) and
     // wires its controls a number of timer ticks after its start.
     wait_for([&] { return sim->count_received(0x40) > fetches; },
