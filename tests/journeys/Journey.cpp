@@ -158,12 +158,43 @@ void Journey::run(const std::vector<Step>& steps)
         if (verbose)
             std::cout << log.joinIntoString("\n", first_line).toStdString() << "  ["
                       << (int)(juce::Time::getMillisecondCounterHiRes() - step_started) << " ms]" << std::endl;
-        auto after = screen.read(action.may_change_store_item);
+        auto read_after = [&]
+        {
+            auto shown = screen.read(action.may_change_store_item);
+            if (!action.may_change_store_item)
+                shown.store_item = shown_before.store_item;
+            return shown;
+        };
+        auto after = read_after();
+        // A page follows some changes at the window's next timer tick (a D-Ozara macro moves its
+        // destination's knob): the screen is taken once it has stopped changing, and a broken
+        // invariant is looked at again once the ticks due have run.
         if (!action.may_change_store_item)
-            after.store_item = shown_before.store_item;
+        {
+            auto previous = after.controls;
+            rig.wait_quietly([&]
+                             {
+                                 juce::Thread::sleep(20);
+                                 auto now = screen.controls();
+                                 const bool same = now == previous;
+                                 previous = std::move(now);
+                                 return same;
+                             },
+                             500);
+            after.controls = previous;
+        }
         try
         {
-            check(after, (int)i + 1);
+            try
+            {
+                check(after, (int)i + 1);
+            }
+            catch (const Journey_Failure&)
+            {
+                rig.wait_quietly([] { return false; }, 150);
+                after = read_after();
+                check(after, (int)i + 1);
+            }
         }
         catch (const Journey_Failure& e)
         {
