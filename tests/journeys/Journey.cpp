@@ -166,23 +166,8 @@ void Journey::run(const std::vector<Step>& steps)
             return shown;
         };
         auto after = read_after();
-        // A page follows some changes at the window's next timer tick (a D-Ozara macro moves its
-        // destination's knob): the screen is taken once it has stopped changing, and a broken
-        // invariant is looked at again once the ticks due have run.
-        if (!action.may_change_store_item)
-        {
-            auto previous = after.controls;
-            rig.wait_quietly([&]
-                             {
-                                 juce::Thread::sleep(20);
-                                 auto now = screen.controls();
-                                 const bool same = now == previous;
-                                 previous = std::move(now);
-                                 return same;
-                             },
-                             500);
-            after.controls = previous;
-        }
+        // A page may follow a change at the window's next timer tick: a broken invariant is
+        // looked at again once the ticks due have run.
         try
         {
             try
