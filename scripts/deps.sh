@@ -9,8 +9,9 @@ if [ "${1:-build}" = "test" ]; then
     # Ardour brings ardour-vst3-scanner and ardour-vst-scanner (a third-party host for the host
     # tests) and its headless session tool ardour7-lua (the DAW sessions, label "daw").
     # The product walk runs the programs under a window manager (openbox) and sends a user's input
-    # through XTest (libxtst-dev).
-    packages+=(xvfb xauth x11-utils ardour openbox libxtst-dev)
+    # through XTest (libxtst-dev). The journeys (label "journeys") generate and cut down their
+    # random step sequences with RapidCheck (librapidcheck-dev).
+    packages+=(xvfb xauth x11-utils ardour openbox libxtst-dev librapidcheck-dev)
 fi
 
 missing=()

@@ -2,7 +2,8 @@
 # Builds everything (plug-ins, tests, benchmarks) and runs every test through CTest. Tests that
 # need a display run under a virtual X server started here; the others run without one. After the
 # display tests the product walk (label "product") drives the built programs on the same server
-# with a window manager started on it, as a user's desktop has one. The DAW sessions (label "daw")
+# with a window manager started on it, as a user's desktop has one, and so do the journeys (label
+# "journeys": seeded random user journeys through the standalone window). The DAW sessions (label "daw")
 # run Ardour's headless session tool, which the test dependencies install: there they must run.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
@@ -14,18 +15,19 @@ cmake --build "$BUILD_DIR" -j "$JOBS"
 
 cd "$BUILD_DIR"
 status=0
-env -u DISPLAY ctest -LE "display|product|daw" -j "$JOBS" --output-on-failure --timeout 600 || status=1
+env -u DISPLAY ctest -LE "display|product|journeys|daw" -j "$JOBS" --output-on-failure --timeout 600 || status=1
 env -u DISPLAY TQ_REQUIRE_ARDOUR=1 ctest -L daw -j "$JOBS" --output-on-failure --timeout 600 || status=1
 
-if ctest -N -L "display|product" | grep -q "Total Tests: [1-9]"; then
+if ctest -N -L "display|product|journeys" | grep -q "Total Tests: [1-9]"; then
     display=":$((90 + RANDOM % 9))"
     trap stop_display EXIT
     start_display "$display" || status=1
     DISPLAY="$display" ctest -L display -j 1 --output-on-failure --timeout 600 || status=1
 
-    if ctest -N -L product | grep -q "Total Tests: [1-9]"; then
+    if ctest -N -L "product|journeys" | grep -q "Total Tests: [1-9]"; then
         start_window_manager "$display" || status=1
         DISPLAY="$display" ctest -L product -j 1 --output-on-failure --timeout 600 || status=1
+        DISPLAY="$display" ctest -L journeys -j 1 --output-on-failure --timeout 600 || status=1
     fi
 fi
 

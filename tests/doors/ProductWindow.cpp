@@ -71,13 +71,15 @@ private:
     bool following_editor = false;
 };
 
-Product_Window::Product_Window(const juce::StringPairArray& switches)
+Product_Window::Product_Window(const juce::StringPairArray& switches, const juce::MemoryBlock& state, bool quick)
 {
     if (switches.size() > 0)
         tq_test::preset_user_properties(switches);
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
     plugin.reset(qvr_gui::create_plugin_processor());
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+    if (state.getSize() > 0)
+        plugin->setStateInformation(state.getData(), (int)state.getSize());
     editor_component = plugin->createEditorIfNeeded();
     holder = std::make_unique<Frame>(*editor_component);
     // The program's message loop runs the start-up: the window attaches and starts.
@@ -88,7 +90,8 @@ Product_Window::Product_Window(const juce::StringPairArray& switches)
             return w != nullptr && w->isShowing() && editor_component->getWidth() > 100;
         },
         10000);
-    settle(300);
+    if (!quick)
+        settle(300);
 }
 
 Product_Window::~Product_Window()
@@ -99,6 +102,13 @@ Product_Window::~Product_Window()
     delete editor_component;
     plugin.reset();
     settle(50);
+}
+
+juce::MemoryBlock Product_Window::kept_state() const
+{
+    juce::MemoryBlock state;
+    plugin->getStateInformation(state);
+    return state;
 }
 
 juce::DocumentWindow& Product_Window::frame() const

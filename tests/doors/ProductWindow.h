@@ -27,8 +27,13 @@ class Product_Window
 {
 public:
     /** Starts the product. `switches` are written into the settings file first, as the README
-        tells a user to switch the optional pages on; empty for a plain first start. */
-    explicit Product_Window(const juce::StringPairArray& switches = {});
+        tells a user to switch the optional pages on; empty for a plain first start. `state`
+        is the plug-in state an earlier run kept when it quit (kept_state()), which JUCE's
+        standalone program hands to the processor before its editor opens; empty for none. Once the
+        window shows, the message loop runs a while longer unless `quick` (the caller waits for
+        what it needs itself). */
+    explicit Product_Window(const juce::StringPairArray& switches = {}, const juce::MemoryBlock& state = {},
+                            bool quick = false);
     ~Product_Window();
 
     Product_Window(const Product_Window&) = delete;
@@ -39,6 +44,9 @@ public:
     juce::AudioProcessorEditor& editor() const { return *editor_component; }
     qvr_gui::MainGUI_Base& window() const;
     juce::AudioProcessor& processor() const { return *plugin; }
+
+    /** The plug-in state JUCE's standalone program keeps when the user quits it. */
+    juce::MemoryBlock kept_state() const;
 
     /** Runs the message loop for `ms`. */
     static void settle(int ms);

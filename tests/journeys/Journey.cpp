@@ -1,0 +1,324 @@
+#include "Journey.h"
+
+#include <iostream>
+#include <numeric>
+
+namespace tq_journey
+{
+
+std::ostream& operator<<(std::ostream& out, const Step& step)
+{
+    return out << action_of(step).name << "(a=" << step.a << ",b=" << step.b << ","
+               << to_string(static_cast<Answer>(step.answer % 4)) << ")";
+}
+
+const Action& action_of(const Step& step)
+{
+    const auto& all = actions();
+    const int total =
+        std::accumulate(all.begin(), all.end(), 0, [](int sum, const Action& a) { return sum + a.weight; });
+    int n = ((step.action % total) + total) % total;
+    for (const auto& a : all)
+    {
+        if (n < a.weight)
+            return a;
+        n -= a.weight;
+    }
+    return all.front();
+}
+
+juce::StringPairArray Journey::default_switches()
+{
+    juce::StringPairArray switches;
+    switches.set("has_motion", "1");
+    switches.set("has_synth_seq", "1");
+    return switches;
+}
+
+Journey::Journey(const juce::StringPairArray& switches)
+    : rig(switches),
+      verbose(juce::SystemStats::getEnvironmentVariable("TQ_JOURNEY_VERBOSE", {}).getIntValue() != 0),
+      keep_going(juce::SystemStats::getEnvironmentVariable("TQ_JOURNEY_KEEP_GOING", {}).getIntValue() != 0)
+{
+    // TQ_JOURNEY_ANSWERS ("OK,Cancel", ...) keeps journeys to some answers, to look past a known
+    // defect of the others while debugging.
+    const auto only = juce::StringArray::fromTokens(
+        juce::SystemStats::getEnvironmentVariable("TQ_JOURNEY_ANSWERS", {}), ",", "");
+    for (auto a : {Answer::ok, Answer::cancel, Answer::escape, Answer::close})
+        if (only.isEmpty() || only.contains(to_string(a), true))
+            answers_allowed.push_back(a);
+    if (answers_allowed.empty())
+        answers_allowed.push_back(Answer::ok);
+}
+
+juce::String Journey::name_for(int choice)
+{
+    static const char* const words[] = {"Night", "Bells", "Over", "Glass", "Drift",
+                                        "Pad",   "Bass",  "Lead", "Warm",  "Cold"};
+    juce::String name = words[choice % 10];
+    for (int n = choice / 10; n > 0 && name.length() < 20; n /= 7)
+        name << " " << words[n % 10];
+    return name + juce::String(choice % 100);
+}
+
+juce::String Journey::kept_name(const juce::String& typed)
+{
+    return typed.substring(0, 16).trimEnd();
+}
+
+std::vector<Answer> Journey::answer_prompts(const Step& step, const juce::String& name)
+{
+    std::vector<Answer> given;
+    for (int k = 0; k < 8; ++k)
+    {
+        rig.settle();
+        if (rig.prompt() == nullptr)
+            return given;
+        const auto how = allowed_answer(step.answer + k);
+        const auto title = rig.prompt()->getName();
+        rig.answer(how, name);
+        prompts_seen.add("      prompt \"" + title + "\" answered " + to_string(how) +
+                         (rig.last_typed().isNotEmpty() ? " with \"" + rig.last_typed() + "\" in its field"
+                                                        : juce::String()));
+        given.push_back(how);
+    }
+    throw Journey_Failure(("in step \"" + rig.current_step() + "\" prompts keep coming").toStdString());
+}
+
+Answer Journey::allowed_answer(int choice) const
+{
+    return answers_allowed[(size_t)(((choice % (int)answers_allowed.size()) + (int)answers_allowed.size()) %
+                                    (int)answers_allowed.size())];
+}
+
+void Journey::learn_slot(const juce::String& slot, const Shown& shown)
+{
+    if (slot.isNotEmpty())
+        model.stored[slot] = Patch{shown.status_name(), shown.controls};
+}
+
+void Journey::fail(const juce::String& invariant, const juce::String& message)
+{
+    throw Journey_Failure(
+        (invariant + ": " + message + "\nJourney (as taken):\n" + log.joinIntoString("\n")).toStdString());
+}
+
+void Journey::start()
+{
+    rig.start();
+    // The window builds a page when it is first shown: the user has looked at each once.
+    for (const auto* view : {"Motion", "Seq", "D-Ozara", "Synth"})
+        screen.show_view(view);
+}
+
+void Journey::run(const std::vector<Step>& steps)
+{
+    rig.set_step("start");
+    start();
+    shown_before = screen.read();
+    log.add("   0. start: " + shown_before.combo + ", status \"" + shown_before.status + "\"");
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        const auto& step = steps[i];
+        taken = (int)i + 1;
+        const auto step_started = juce::Time::getMillisecondCounterHiRes();
+        expect = Expect();
+        const auto& action = action_of(step);
+        rig.set_step(juce::String((int)i + 1) + ". " + action.name);
+        auto* processor = &rig.window().processor();
+        host_values.clear();
+        for (auto* p : processor->getParameters())
+            host_values.push_back(p->getValue());
+        juce::String did;
+        prompts_seen.clear();
+        try
+        {
+            did = action.run(*this, step);
+        }
+        catch (const Journey_Failure& e)
+        {
+            if (keep_going)
+            {
+                note_and_resync(juce::String((int)i + 1) + ". " + action.name + ": " + e.what());
+                continue;
+            }
+            log.add("  " + juce::String((int)i + 1).paddedLeft(' ', 2) + ". " + action.name + ": " +
+                    e.what());
+            log.addArray(prompts_seen);
+            // A step that found an invariant broken on its way names it; anything else means the
+            // step could not be taken as a user takes it.
+            const juce::String what = e.what();
+            fail(what.startsWith("(") ? what.upToFirstOccurrenceOf(")", true, false)
+                                      : juce::String("the step could not be taken"),
+                 what);
+        }
+        const int first_line = log.size();
+        log.add("  " + juce::String((int)i + 1).paddedLeft(' ', 2) + ". " + did);
+        log.addArray(prompts_seen);
+        if (verbose)
+            std::cout << log.joinIntoString("\n", first_line).toStdString() << "  ["
+                      << (int)(juce::Time::getMillisecondCounterHiRes() - step_started) << " ms]" << std::endl;
+        auto read_after = [&]
+        {
+            auto shown = screen.read(action.may_change_store_item);
+            if (!action.may_change_store_item)
+                shown.store_item = shown_before.store_item;
+            return shown;
+        };
+        auto after = read_after();
+        // A page may follow a change at the window's next timer tick: a broken invariant is
+        // looked at again once the ticks due have run.
+        try
+        {
+            try
+            {
+                check(after, (int)i + 1);
+            }
+            catch (const Journey_Failure&)
+            {
+                rig.wait_quietly([] { return false; }, 150);
+                after = read_after();
+                check(after, (int)i + 1);
+            }
+        }
+        catch (const Journey_Failure& e)
+        {
+            if (!keep_going)
+                throw;
+            note_and_resync(juce::String((int)i + 1) + ". " +
+                            juce::String(e.what()).upToFirstOccurrenceOf("\nJourney", false, false));
+        }
+        shown_before = after;
+    }
+    if (!broken.isEmpty())
+        throw Journey_Failure(("invariants broken along the journey (kept going):\n" +
+                               broken.joinIntoString("\n") + "\nJourney (as taken):\n" +
+                               log.joinIntoString("\n"))
+                                  .toStdString());
+}
+
+void Journey::note_and_resync(const juce::String& what)
+{
+    broken.add(what);
+    log.add("      ^ broken: " + what.upToFirstOccurrenceOf("\n", false, false));
+    if (verbose)
+        std::cout << "      ^ broken: " << what.toStdString() << std::endl;
+    // Whatever the step left open goes, and the journey takes the screen as it now is.
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    juce::PopupMenu::dismissAllActiveMenus();
+    rig.settle();
+    screen.show_view("Synth");
+    const auto now = screen.read();
+    model.stored.erase(now.slot());
+    if (!now.marked())
+        learn_slot(now.slot(), now);
+    model.sent.clear();
+    shown_before = now;
+}
+
+void Journey::check(const Shown& after, int)
+{
+    const auto& before = shown_before;
+    const auto seen = "combo \"" + after.combo + "\", status \"" + after.status + "\", Store item \"" +
+                      after.store_item + "\"";
+
+    // (e) A prompt answered Cancel, Escape or closed changed nothing.
+    if (expect.nothing_changes)
+    {
+        if (after.combo != before.combo || after.status != before.status ||
+            after.store_item != before.store_item)
+            fail("(e) a prompt answered other than OK changed the patch",
+                 "before: combo \"" + before.combo + "\", status \"" + before.status + "\"; after: " + seen);
+        if (after.controls != before.controls)
+            fail("(e) a prompt answered other than OK changed the pages",
+                 differences(before.controls, after.controls));
+    }
+
+    // (a) The bar's slot, the store's current, the status bar's name and the edit buffer's name
+    // are one patch.
+    if (after.slot() != after.store_slot())
+        fail("(a) the bar and the Store menu name different slots", seen);
+    if (after.status_name() != after.store_name())
+        fail("(a) the status bar and the Store menu name different patches", seen);
+    if (!after.marked() && after.combo_name() != after.status_name())
+        fail("(a) an unedited patch has another name in the bar than in the status bar", seen);
+    if (expect.slot.isNotEmpty() && after.slot() != expect.slot)
+        fail("(a) the bar is not on the slot the user chose (" + expect.slot + ")", seen);
+
+    // (d) The pages show the patch the step applied (a pick, a load).
+    const Patch now{after.status_name(), after.controls};
+    if (expect.shows.has_value() && !(now == *expect.shows))
+        fail("(d) the pages do not show the patch " + expect.why,
+             "name \"" + now.name + "\" (expected \"" + expect.shows->name + "\"); " +
+                 differences(expect.shows->controls, now.controls));
+    if (expect.picked && after.marked())
+        fail("(b) a patch just applied from the store is marked edited", seen);
+
+    // (b) The edited mark is on exactly when the edit buffer differs from the slot's entry.
+    if (const auto it = model.stored.find(after.slot()); it != model.stored.end())
+    {
+        const bool differs = !(now == it->second);
+        if (differs != after.marked())
+            fail(differs ? "(b) the patch differs from its stored entry but shows no edited mark"
+                         : "(b) the patch equals its stored entry but shows the edited mark",
+                 seen + (differs ? "; stored \"" + it->second.name +
+                                       "\": " + differences(it->second.controls, now.controls)
+                                 : juce::String()));
+    }
+    else if (!after.marked())
+        learn_slot(after.slot(), after);
+
+    // (d) The knob the user turned drove the parameter its label names.
+    if (expect.edited_caption.isNotEmpty())
+    {
+        juce::StringArray changed;
+        const auto& params = rig.window().processor().getParameters();
+        for (int i = 0; i < params.size() && i < (int)host_values.size(); ++i)
+            if (params[i]->getValue() != host_values[(size_t)i])
+                changed.add(params[i]->getName(64));
+        auto plain = [](const juce::String& t) { return t.removeCharacters(" >-_\r\n").toLowerCase(); };
+        const auto caption = plain(expect.edited_caption);
+        juce::StringArray others;
+        for (const auto& c : changed)
+            if (!plain(c).contains(caption))
+                others.add(c);
+        if (!changed.isEmpty() && others.size() == changed.size())
+            fail("(d) a knob drove another parameter than its label names",
+                 "knob \"" + expect.edited_caption + "\" changed: " + changed.joinIntoString(", "));
+        // A D-Ozara macro's position drives the destination its chooser shows, and nothing else.
+        if (expect.destination.isNotEmpty() && expect.destination != "None")
+            for (const auto& other : others)
+                if (!plain(other).contains(plain(expect.destination)) &&
+                    !plain(expect.destination).contains(plain(other)))
+                    fail("(d) a D-Ozara macro drove another parameter than its chooser shows",
+                         "chooser \"" + expect.destination + "\", changed: " + changed.joinIntoString(", "));
+    }
+
+    // (c) After a send the synthesizer holds what the screen shows: the same patch on the screen
+    // always leaves the same bytes in the synthesizer's edit buffer.
+    if (expect.sent)
+    {
+        juce::String key = now.name;
+        for (const auto& [k, v] : now.controls)
+            key << "|" << k << "=" << v;
+        const auto image = rig.synth().edit_patch();
+        if (auto it = model.sent.find(key); it != model.sent.end())
+        {
+            if (it->second != image)
+                fail("(c) the synthesizer holds other values than the screen shows",
+                     "the same patch sent before left other bytes in its edit buffer");
+        }
+        else
+            model.sent[key] = image;
+        const auto synth_name =
+            juce::String(
+                juce::CharPointer_ASCII(
+                    std::string(image.begin(), image.begin() + juce::jmin<size_t>(16, image.size())).c_str()))
+                .trimEnd();
+        if (synth_name != now.name.substring(0, 16).trimEnd())
+            fail("(c) the synthesizer's edit buffer has another name than the screen",
+                 "synth \"" + synth_name + "\", " + seen);
+    }
+}
+
+} // namespace tq_journey

@@ -1,0 +1,133 @@
+#pragma once
+// A journey: steps of a user's actions on one product, each followed by the checks of what the
+// user sees. The steps are data (an action number and its choices), so that RapidCheck can
+// generate them from a seed and cut a failing journey down; what a step does is decided when it
+// runs, from what the screen then offers.
+
+#include "JourneyScreen.h"
+
+#include <optional>
+#include <ostream>
+#include <vector>
+
+namespace tq_journey
+{
+
+/** One step as generated: which action, two choices for it and the first answer to a prompt. */
+struct Step
+{
+    int action = 0;
+    int a = 0;
+    int b = 0;
+    int answer = 0;
+};
+
+/** "store-slot(a=3,b=17,Cancel)" for RapidCheck's listing of a failing journey. */
+std::ostream& operator<<(std::ostream& out, const Step& step);
+
+/** The patch as a stored entry or a file holds it, as the screen showed it. */
+struct Patch
+{
+    juce::String name;
+    Controls controls;
+    bool operator==(const Patch& other) const { return name == other.name && controls == other.controls; }
+};
+
+class Journey;
+
+/** One kind of user action. */
+struct Action
+{
+    const char* name;
+    int weight; ///< how often journeys take it, relative to the others
+    /** Takes the step; answers what it did in a user's words. */
+    std::function<juce::String(Journey&, const Step&)> run;
+    /** Whether the step may change what the Store menu offers (the slot or the name), which is
+        then read afterwards; an edit of a page's values changes neither, and opening the menu
+        costs a window. */
+    bool may_change_store_item = true;
+};
+
+/** Every action journeys take, in a fixed order (a step's action number indexes it by weight). */
+const std::vector<Action>& actions();
+/** The action a step's number stands for. */
+const Action& action_of(const Step& step);
+
+/** What the journey knows of the product: learned from the screen and from its own actions. */
+struct Model
+{
+    std::map<juce::String, Patch> stored;      ///< slot label -> the entry the store holds
+    std::map<juce::String, Patch> patch_files; ///< patch file path -> what it holds
+    std::map<juce::String, std::map<juce::String, Patch>> bank_files; ///< bank file -> entries known
+    std::map<juce::String, std::vector<juce::uint8>> sent; ///< patch key -> the synth's edit buffer once sent
+};
+
+/** Runs steps on a rig and checks the invariants after each. */
+class Journey
+{
+public:
+    /** A journey on a first start with `switches` in the settings. */
+    explicit Journey(const juce::StringPairArray& switches = default_switches());
+    /** The optional pages switched on (motion and step sequencer), as the README tells a user. */
+    static juce::StringPairArray default_switches();
+
+    /** Starts the program (or starts it again) and looks at each page once. */
+    void start();
+    /** Runs `steps`; throws Journey_Failure with the journey so far when an invariant breaks. */
+    void run(const std::vector<Step>& steps);
+
+    /** The number of steps begun (the failing one included). */
+    int steps_taken() const { return taken; }
+
+    Rig rig;
+    Screen screen{rig};
+    Model model;
+
+    // What actions use ---------------------------------------------------------------------------
+    /** The screen before the step (read after the previous one). */
+    const Shown& before() const { return shown_before; }
+    /** Answers every prompt that shows, the k-th of the step with its k-th answer; `name` is typed
+        into a name field for OK. Answers the answers given, in order. */
+    std::vector<Answer> answer_prompts(const Step& step, const juce::String& name = {});
+    /** The answer a step's choice stands for (every answer, or those TQ_JOURNEY_ANSWERS keeps). */
+    Answer allowed_answer(int choice) const;
+    /** A name for a store or rename prompt from a step's choice (up to 20 characters). */
+    static juce::String name_for(int choice);
+    /** The name the product keeps of a typed name (16 characters, trailing spaces dropped). */
+    static juce::String kept_name(const juce::String& typed);
+
+    /** What the step expects of the screen afterwards (set by the action). */
+    struct Expect
+    {
+        bool nothing_changes = false; ///< (e): a prompt was answered Cancel, Escape or closed
+        juce::String slot;            ///< the bar's slot afterwards (empty: not known)
+        std::optional<Patch> shows;   ///< the patch the pages must show afterwards
+        juce::String why;             ///< what the expectation comes from
+        bool picked = false;          ///< a patch was applied from the store (clean afterwards)
+        bool sent = false;            ///< the step sent the patch to the synthesizer
+        juce::String edited_caption;  ///< a knob the user turned (its caption)
+        juce::String destination;     ///< the parameter a D-Ozara macro turned drives
+    } expect;
+
+    /** Records the screen as the entry of a slot (a store or a first clean view of it). */
+    void learn_slot(const juce::String& slot, const Shown& shown);
+
+private:
+    void check(const Shown& after, int step_number);
+    /** With TQ_JOURNEY_KEEP_GOING: records a broken invariant and goes on from the screen as it
+        is (a survey of every defect a journey meets, not a test). */
+    void note_and_resync(const juce::String& what);
+    [[noreturn]] void fail(const juce::String& invariant, const juce::String& message);
+
+    Shown shown_before;
+    juce::StringArray log;
+    std::vector<float> host_values;
+    bool verbose = false;
+    bool keep_going = false;
+    juce::StringArray broken;
+    int taken = 0;
+    juce::StringArray prompts_seen;
+    std::vector<Answer> answers_allowed;
+};
+
+} // namespace tq_journey

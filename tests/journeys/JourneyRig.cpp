@@ -1,0 +1,514 @@
+#include "JourneyRig.h"
+
+#include "window/MainGUI_Base.h"
+#include "window/StatusBar.h"
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+}
+
+namespace tq_journey
+{
+
+juce::String to_string(Answer answer)
+{
+    switch (answer)
+    {
+    case Answer::ok:
+        return "OK";
+    case Answer::cancel:
+        return "Cancel";
+    case Answer::escape:
+        return "Escape";
+    case Answer::close:
+        return "close";
+    }
+    return {};
+}
+
+//==================================================================================================
+// The dialog layer
+
+juce::File Journey_Dialogs::next()
+{
+    if (files.empty())
+        return {};
+    auto file = files.front();
+    files.pop_front();
+    return file;
+}
+
+void Journey_Dialogs::choose_file_to_save(const juce::String&, const juce::File&, const juce::String& pattern,
+                                          FileChosen on_chosen)
+{
+    shown.add("save " + pattern);
+    juce::MessageManager::callAsync([file = next(), on_chosen = std::move(on_chosen)] { on_chosen(file); });
+}
+
+void Journey_Dialogs::choose_file_to_load(const juce::String&, const juce::File&, const juce::String& pattern,
+                                          FileChosen on_chosen)
+{
+    shown.add("load " + pattern);
+    juce::MessageManager::callAsync([file = next(), on_chosen = std::move(on_chosen)] { on_chosen(file); });
+}
+
+void Journey_Dialogs::choose_files_to_load(const juce::String&, const juce::File&,
+                                           const juce::String& pattern, FilesChosen on_chosen)
+{
+    shown.add("load " + pattern);
+    juce::Array<juce::File> chosen;
+    if (auto file = next(); file != juce::File())
+        chosen.add(file);
+    juce::MessageManager::callAsync([chosen, on_chosen = std::move(on_chosen)] { on_chosen(chosen); });
+}
+
+void Journey_Dialogs::choose_folder(const juce::String&, const juce::File&, const juce::String& pattern,
+                                    FileChosen on_chosen)
+{
+    shown.add("folder " + pattern);
+    juce::MessageManager::callAsync([file = next(), on_chosen = std::move(on_chosen)] { on_chosen(file); });
+}
+
+//==================================================================================================
+// The product
+
+Rig::Rig(const juce::StringPairArray& switches)
+    : first_switches(switches), devices(std::make_unique<qvr_platform::InMemoryMidiDevices>(
+                                    qvr_platform::InMemoryMidiDevices::Delivery::manual)),
+      scoped(std::make_unique<qvr_platform::ScopedMidiDeviceService>(*devices)),
+      sim(std::make_unique<tq_sim::Synth_Simulator>(*devices, "Vire")),
+      scoped_dialogs(std::make_unique<qvr_platform::ScopedDialogs>(dialog_layer))
+{
+    files_folder().createDirectory();
+}
+
+Rig::~Rig()
+{
+    // Whatever is still open (a menu, a prompt) goes with the program.
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    juce::PopupMenu::dismissAllActiveMenus();
+    tq_test::pump_messages_until([] { return false; }, 0);
+    stop();
+    scoped_dialogs.reset();
+    sim.reset();
+    scoped.reset();
+    devices.reset();
+}
+
+tq_product::Product_Window& Rig::window() const
+{
+    if (product == nullptr)
+        throw Journey_Failure("the program is not running");
+    return *product;
+}
+
+qvr_gui::MainGUI_Base& Rig::main() const
+{
+    return window().window();
+}
+
+void Rig::start()
+{
+    const int fetches = sim->count_received(0x40);
+    product = std::make_unique<tq_product::Product_Window>(
+        started_once ? juce::StringPairArray() : first_switches, kept_state, true);
+    // The program meets the synthesizer (handshake, then the fetch of its current patch) and
+    // wires its controls a number of timer ticks after its start.
+    wait_for([&] { return sim->count_received(0x40) > fetches; },
+             "the program asks the synthesizer for its patch", 10000);
+    wait_for(
+        [&]
+        {
+            auto& w = main();
+            return w.get_start_countdown() <= 0 && w.are_presets_loaded() && prompt() == nullptr;
+        },
+        "the program is ready", 10000);
+    bring_to_front(window().frame());
+    started_once = true;
+    // Each start shows the help over the pages (unless a setting skips it): the user puts it away.
+    if (auto* help = window().find_button("Help"); help != nullptr && help->getToggleState())
+        click(*help);
+    settle();
+}
+
+void Rig::stop()
+{
+    if (product == nullptr)
+        return;
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    juce::PopupMenu::dismissAllActiveMenus();
+    settle();
+    kept_state = product->kept_state();
+    product.reset();
+    settle();
+}
+
+void Rig::restart()
+{
+    stop();
+    start();
+}
+
+//==================================================================================================
+// Waiting
+
+void Rig::settle()
+{
+    // What the synthesizer answers arrives as the program's sends are delivered: both sides are
+    // drained until neither has anything left.
+    for (int round = 0; round < 1000; ++round)
+    {
+        bool any = sim->drain() > 0;
+        while (juce::dispatchNextMessageOnSystemQueue(true))
+            any = true;
+        if (!any)
+            return;
+    }
+}
+
+bool Rig::wait_quietly(const std::function<bool()>& done, int timeout_ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeout_ms;
+    for (;;)
+    {
+        settle();
+        if (done())
+            return true;
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::Thread::sleep(1);
+    }
+}
+
+void Rig::wait_for(const std::function<bool()>& done, const juce::String& what, int timeout_ms)
+{
+    if (!wait_quietly(done, timeout_ms))
+        throw Journey_Failure(
+            ("time-out (" + juce::String(timeout_ms) + " ms) in step \"" + step + "\" waiting for: " + what)
+                .toStdString());
+}
+
+//==================================================================================================
+// Input
+
+namespace
+{
+/** The part of `c` its ancestors and its window leave on the screen, in its own coordinates. */
+juce::Rectangle<int> visible_area(juce::Component& c)
+{
+    auto* top = c.getTopLevelComponent();
+    auto area = top->getLocalArea(&c, c.getLocalBounds());
+    for (auto* a = c.getParentComponent(); a != nullptr; a = a->getParentComponent())
+        area = area.getIntersection(top->getLocalArea(a, a->getLocalBounds()));
+    return c.getLocalArea(top, area);
+}
+} // namespace
+
+void Rig::click(juce::Component& c, std::optional<juce::Point<int>> local, juce::ModifierKeys keys)
+{
+    // The user clicks what shows of a component: its centre, or the centre of the part that its
+    // ancestors do not cut off.
+    if (!local.has_value() && c.isShowing())
+        local = visible_area(c).getCentre();
+    if (const auto why =
+            c.isShowing() ? tq_product::why_not_reachable_at(c, *local) : juce::String("not showing");
+        why.isNotEmpty())
+        throw Journey_Failure(
+            ("in step \"" + step + "\" the user cannot click \"" + c.getName() + "\": " + why).toStdString());
+    // Pop-up menus take no focus of their own: they follow the window they opened from.
+    if (menus().indexOf(c.getTopLevelComponent()) < 0)
+        bring_to_front(*c.getTopLevelComponent());
+    auto* peer = c.getPeer();
+    if (peer == nullptr)
+        throw Journey_Failure(
+            ("in step \"" + step + "\": \"" + c.getName() + "\" is not on the desktop").toStdString());
+    const auto at = local.value_or(c.getLocalBounds().getCentre());
+    const auto screen = c.localPointToGlobal(at).toFloat();
+    const auto in_peer = peer->globalToLocal(screen);
+    juce::Desktop::setMousePosition(screen.roundToInt());
+    const auto time = juce::Time::currentTimeMillis();
+    const auto type = juce::MouseInputSource::InputSourceType::mouse;
+    // Shift is held on the display's keyboard too: the program may ask the display for it.
+    const bool shift = keys.isShiftDown();
+    if (shift)
+        hold_shift_on_display(true);
+    auto& held = juce::ModifierKeys::currentModifiers;
+    held = keys.withoutMouseButtons();
+    peer->handleMouseEvent(type, in_peer, held, 0.0f, 0.0f, time);
+    held = held.withFlags(juce::ModifierKeys::leftButtonModifier);
+    peer->handleMouseEvent(type, in_peer, held, 1.0f, 0.0f, time + 1);
+    held = held.withoutMouseButtons();
+    peer->handleMouseEvent(type, in_peer, held, 0.0f, 0.0f, time + 60);
+    held = juce::ModifierKeys();
+    if (shift)
+        hold_shift_on_display(false);
+    settle();
+}
+
+void Rig::bring_to_front(juce::Component& top)
+{
+    // A click on a window that is not the active one activates it first, as the window manager
+    // does: the keys then go to it (and a pop-up menu of an inactive program closes at once).
+    auto active = [&top] {
+        return juce::Process::isForegroundProcess() && top.getPeer() != nullptr && top.getPeer()->isFocused();
+    };
+    for (int attempt = 0; attempt < 20 && !active(); ++attempt)
+    {
+        top.toFront(true);
+        wait_quietly(active, 250);
+    }
+    if (!active())
+        throw Journey_Failure(("in step \"" + step + "\" the window manager does not activate the window \"" +
+                               top.getName() + "\"")
+                                  .toStdString());
+}
+
+void Rig::drag(juce::Component& c, juce::Point<int> from, juce::Point<int> to)
+{
+    auto* peer = c.getPeer();
+    if (peer == nullptr || !c.isShowing())
+        throw Journey_Failure(
+            ("in step \"" + step + "\": \"" + c.getName() + "\" is not on the desktop").toStdString());
+    if (const auto why = tq_product::why_not_reachable_at(c, from); why.isNotEmpty())
+        throw Journey_Failure(
+            ("in step \"" + step + "\" the user cannot reach \"" + c.getName() + "\": " + why).toStdString());
+    const auto type = juce::MouseInputSource::InputSourceType::mouse;
+    auto time = juce::Time::currentTimeMillis();
+    auto& held = juce::ModifierKeys::currentModifiers;
+    auto send = [&](juce::Point<int> local, bool down)
+    {
+        const auto screen = c.localPointToGlobal(local).toFloat();
+        juce::Desktop::setMousePosition(screen.roundToInt());
+        held = down ? juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
+        peer->handleMouseEvent(type, peer->globalToLocal(screen), held, down ? 1.0f : 0.0f, 0.0f, time);
+        time += 20;
+    };
+    send(from, false);
+    send(from, true);
+    const int steps = 8;
+    for (int i = 1; i <= steps; ++i)
+        send(from + (to - from) * i / steps, true);
+    send(to, false);
+    held = juce::ModifierKeys();
+    settle();
+}
+
+void Rig::key(const juce::KeyPress& press, juce::Component* target)
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    auto* into = target != nullptr ? target : focused;
+    if (into == nullptr)
+        if (auto* modal = juce::Component::getCurrentlyModalComponent())
+            into = modal;
+    if (into == nullptr)
+        into = &window().frame();
+    auto* peer = into->getPeer();
+    if (peer == nullptr)
+        throw Journey_Failure(
+            ("in step \"" + step + "\": no window takes the key " + press.getTextDescription())
+                .toStdString());
+    peer->handleKeyPress(press);
+    settle();
+}
+
+void Rig::type(const juce::String& text)
+{
+    for (auto c : text)
+        key(juce::KeyPress((int)c, juce::ModifierKeys(), c));
+}
+
+//==================================================================================================
+// Menus and prompts
+
+juce::Array<juce::Component*> Rig::menus() const
+{
+    juce::Array<juce::Component*> out;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent(i); window != nullptr && window->isShowing())
+            for (auto* item : window->getChildren())
+                if (auto* handler = item->getAccessibilityHandler();
+                    handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem)
+                {
+                    out.add(window);
+                    break;
+                }
+    return out;
+}
+
+juce::StringArray Rig::menu_items(juce::Component& menu)
+{
+    juce::StringArray items;
+    for (auto* item : menu.getChildren())
+        if (auto* handler = item->getAccessibilityHandler();
+            handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem)
+            items.add(handler->getTitle());
+    return items;
+}
+
+namespace
+{
+/** The menu's items the arrow keys stop at (enabled items and submenus), in order. */
+juce::Array<juce::Component*> selectable_items(juce::Component& menu)
+{
+    juce::Array<juce::Component*> out;
+    for (auto* item : menu.getChildren())
+        if (auto* handler = item->getAccessibilityHandler();
+            handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem &&
+            !handler->getCurrentState().isIgnored() && item->isEnabled())
+            out.add(item);
+    return out;
+}
+/** The position in `items` of the item the menu highlights, or -1. */
+int highlighted(const juce::Array<juce::Component*>& items)
+{
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i]->getAccessibilityHandler()->getCurrentState().isSelected())
+            return i;
+    return -1;
+}
+} // namespace
+
+void Rig::choose_in_menu(juce::Component& opener, const juce::StringArray& path)
+{
+    const int before = menus().size();
+    click(opener);
+    wait_for([&] { return menus().size() > before; }, "the menu of \"" + opener.getName() + "\" to open");
+    choose_in_open_menu(path);
+}
+
+void Rig::choose_in_open_menu(const juce::StringArray& path)
+{
+    for (int level = 0; level < path.size(); ++level)
+    {
+        auto* menu = menus().getLast();
+        const auto items = selectable_items(*menu);
+        // An item is named by its text, by the slot label its text starts with ("A012" for
+        // "A012: Init P13") or by its place among the items ("#3").
+        int index = -1;
+        const auto& wanted = path[level];
+        for (int i = 0; i < items.size() && index < 0; ++i)
+        {
+            const auto title = items[i]->getAccessibilityHandler()->getTitle();
+            if (title == wanted || title.startsWith(wanted + ":") ||
+                (wanted.startsWith("#") && wanted.substring(1).getIntValue() % items.size() == i))
+                index = i;
+        }
+        if (index < 0)
+        {
+            const auto shown = menu_items(*menu).joinIntoString(" | ");
+            juce::PopupMenu::dismissAllActiveMenus();
+            settle();
+            throw Journey_Failure(("in step \"" + step + "\" the menu offers no \"" + path[level] +
+                                   "\" (it shows: " + shown + ")")
+                                      .toStdString());
+        }
+        // The first arrow key stops the menu following the pointer (which may have highlighted
+        // the item under it); the keys then go from the item highlighted to the one wanted.
+        key(juce::KeyPress(juce::KeyPress::downKey), menu);
+        for (int guard = 0; guard < 2 * items.size() + 2; ++guard)
+        {
+            const int at = highlighted(items);
+            if (at == index)
+                break;
+            key(juce::KeyPress(at < 0 || at < index ? juce::KeyPress::downKey : juce::KeyPress::upKey), menu);
+        }
+        if (highlighted(items) != index)
+            throw Journey_Failure(
+                ("in step \"" + step + "\" the arrow keys do not reach \"" + path[level] + "\"")
+                    .toStdString());
+        if (level + 1 < path.size())
+        {
+            const int open = menus().size();
+            key(juce::KeyPress(juce::KeyPress::rightKey), menu);
+            wait_for([&] { return menus().size() > open; }, "the submenu \"" + path[level] + "\" to open");
+        }
+        else
+        {
+            key(juce::KeyPress(juce::KeyPress::returnKey), menu);
+            wait_for([&] { return menus().isEmpty(); }, "the menu to close after \"" + path[level] + "\"");
+        }
+    }
+}
+
+juce::StringArray Rig::read_menu(juce::Component& opener)
+{
+    click(opener);
+    wait_for([&] { return !menus().isEmpty(); }, "the menu of \"" + opener.getName() + "\" to open");
+    auto* menu = menus().getLast();
+    const auto items = menu_items(*menu);
+    key(juce::KeyPress(juce::KeyPress::escapeKey), menu);
+    wait_for([&] { return menus().isEmpty(); }, "the menu of \"" + opener.getName() + "\" to close");
+    return items;
+}
+
+juce::AlertWindow* Rig::prompt() const
+{
+    return tq_test::modal_alert();
+}
+
+void Rig::answer(Answer how, const juce::String& text)
+{
+    auto* alert = prompt();
+    if (alert == nullptr)
+        throw Journey_Failure(("in step \"" + step + "\" no prompt shows to answer").toStdString());
+    juce::Component::SafePointer<juce::AlertWindow> safe(alert);
+    typed = {};
+    juce::Array<juce::Button*> buttons;
+    for (auto* child : alert->getChildren())
+        if (auto* b = dynamic_cast<juce::TextButton*>(child); b != nullptr && b->isShowing())
+            buttons.add(b);
+    switch (how)
+    {
+    case Answer::ok:
+    {
+        if (text.isNotEmpty())
+            for (auto* child : alert->getChildren())
+                if (auto* field = dynamic_cast<juce::TextEditor*>(child))
+                {
+                    // The prompt is a window of its own: the keys go to its field once the
+                    // window manager has activated it and the field has the focus.
+                    click(*field);
+                    wait_for([field] { return field->hasKeyboardFocus(false); },
+                             "the prompt's field to take the keys");
+                    key(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 0), field);
+                    key(juce::KeyPress(juce::KeyPress::deleteKey), field);
+                    for (auto c : text)
+                        key(juce::KeyPress((int)c, juce::ModifierKeys(), c), field);
+                    typed = field->getText();
+                    break;
+                }
+        if (buttons.isEmpty())
+            throw Journey_Failure(
+                ("in step \"" + step + "\" the prompt \"" + alert->getName() + "\" has no button")
+                    .toStdString());
+        click(*buttons.getFirst());
+        break;
+    }
+    case Answer::cancel:
+    {
+        juce::Button* cancel = nullptr;
+        for (auto* b : buttons)
+            if (b->getButtonText().equalsIgnoreCase("Cancel"))
+                cancel = b;
+        // A notice with one button has no Cancel: its one button is the answer.
+        click(cancel != nullptr ? *cancel : *buttons.getLast());
+        break;
+    }
+    case Answer::escape:
+        wait_for([alert] { return alert->getPeer() != nullptr && alert->getPeer()->isFocused(); },
+                 "the prompt to take the keys");
+        key(juce::KeyPress(juce::KeyPress::escapeKey), alert);
+        break;
+    case Answer::close:
+        if (auto* peer = alert->getPeer())
+            peer->handleUserClosingWindow();
+        settle();
+        break;
+    }
+    wait_for([&] { return safe == nullptr || !safe->isShowing(); },
+             "the prompt to close after " + to_string(how));
+}
+
+} // namespace tq_journey

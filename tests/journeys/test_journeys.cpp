@@ -1,0 +1,167 @@
+// Seeded random journeys through the standalone program (see Journey.h). Each seed is a CTest
+// test: the seed makes the steps (RapidCheck's generators on a random source of that seed), the
+// journey runs them and checks every invariant after every step, and a failing journey is cut
+// down by RapidCheck to the shortest one that still fails, which the failure prints with the seed.
+//
+// By hand: TQ_JOURNEY_SEED=<seed> [TQ_JOURNEY_STEPS=<steps>] test_journeys
+//          --gtest_filter=Journeys.FromEnvironment
+// TQ_JOURNEY_SHRINK=0 reports the journey as it failed, without cutting it down.
+#include "Journey.h"
+
+#include <gtest/gtest.h>
+#include <rapidcheck.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+
+using tq_journey::Step;
+
+namespace
+{
+#define NEEDS_DISPLAY()                                                                                      \
+    if (std::getenv("DISPLAY") == nullptr)                                                                   \
+    GTEST_SKIP() << "needs a display (scripts/test.sh runs journeys under Xvfb with a window manager)"
+
+constexpr int default_steps = 200;
+constexpr int ci_seeds = 20;
+/** Cutting a failing journey down stops after this long (the shortest failing journey found by
+    then is reported), so that a failure is reported within the test's time-out. */
+constexpr int shrink_budget_seconds = 200;
+
+int env_int(const char* name, int fallback)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != 0 ? std::atoi(value) : fallback;
+}
+
+rc::Gen<Step> step_gen()
+{
+    return rc::gen::map(rc::gen::tuple(rc::gen::inRange(0, 1 << 16), rc::gen::inRange(0, 1 << 12),
+                                       rc::gen::inRange(0, 1 << 12), rc::gen::inRange(0, 4)),
+                        [](const std::tuple<int, int, int, int>& t) {
+                            return Step{std::get<0>(t), std::get<1>(t), std::get<2>(t), std::get<3>(t)};
+                        });
+}
+
+/** The journey of a seed: `length` steps from a random source of that seed. */
+std::vector<Step> journey_of(uint64_t seed, int length)
+{
+    return rc::gen::container<std::vector<Step>>((size_t)length, step_gen())(rc::Random(seed),
+                                                                             rc::kNominalSize)
+        .value();
+}
+
+/** How a journey ended: the failure's message (empty when every invariant held) and the number
+    of steps begun. */
+struct Outcome
+{
+    std::string failure;
+    size_t steps = 0;
+};
+
+Outcome run_journey(const std::vector<Step>& steps)
+{
+    Outcome out;
+    tq_journey::Journey journey;
+    try
+    {
+        journey.run(steps);
+    }
+    catch (const std::exception& e)
+    {
+        out.failure = e.what();
+    }
+    out.steps = (size_t)journey.steps_taken();
+    return out;
+}
+
+/** Runs the journey of `seed`; on failure cuts it down with RapidCheck and fails the test with the
+    seed, the shortest failing journey and what broke. */
+void check_seed(uint64_t seed, int length)
+{
+    const auto all = journey_of(seed, length);
+    const auto started = std::chrono::steady_clock::now();
+    const auto first = run_journey(all);
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cout << "journey seed " << seed << ": " << first.steps << " of " << length << " steps in " << seconds
+              << " s" << std::endl;
+    if (first.failure.empty())
+        return;
+    if (env_int("TQ_JOURNEY_SHRINK", 1) == 0)
+    {
+        ADD_FAILURE() << "journey seed " << seed << " fails at step " << first.steps << " of " << length
+                      << ": " << first.failure;
+        return;
+    }
+
+    // The steps after the one that failed play no part; RapidCheck then removes chunks of the
+    // others as long as the journey still fails, and the last failing one's message stands.
+    const std::vector<Step> steps(all.begin(), all.begin() + (std::ptrdiff_t)first.steps);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(shrink_budget_seconds);
+    const rc::Gen<std::vector<Step>> fixed(
+        [steps](const rc::Random&, int)
+        {
+            return rc::shrinkable::shrinkRecur(steps, [](const std::vector<Step>& s)
+                                               { return rc::shrink::removeChunks(s); });
+        });
+    int runs = 0, runs_taken = 0;
+    std::string last_failure = first.failure;
+    std::vector<Step> shortest = steps;
+    rc::detail::TestMetadata metadata;
+    metadata.id = "journey seed " + std::to_string(seed);
+    rc::detail::TestParams params;
+    params.seed = seed;
+    params.maxSuccess = 1;
+    params.maxSize = 0;
+    const auto result = rc::detail::checkTestable(
+        [&]
+        {
+            const auto candidate = *fixed;
+            // Out of time: a candidate counts as passing, and the shortest failing one stands.
+            if (++runs > 1 && std::chrono::steady_clock::now() > deadline)
+                return;
+            ++runs_taken;
+            const auto outcome = run_journey(candidate);
+            if (!outcome.failure.empty() && outcome.steps <= shortest.size())
+            {
+                shortest.assign(candidate.begin(), candidate.begin() + (std::ptrdiff_t)outcome.steps);
+                last_failure = outcome.failure;
+            }
+            RC_ASSERT(outcome.failure.empty());
+        },
+        metadata, params);
+    std::ostringstream listing;
+    for (size_t i = 0; i < shortest.size(); ++i)
+        listing << (i == 0 ? "" : ", ") << shortest[i];
+    ADD_FAILURE() << "journey seed " << seed << " (" << length << " steps) fails; cut down to "
+                  << shortest.size() << " steps in " << runs_taken << " runs: [" << listing.str() << "]\n"
+                  << "rerun: TQ_JOURNEY_SEED=" << seed << " TQ_JOURNEY_STEPS=" << length
+                  << " test_journeys --gtest_filter=Journeys.FromEnvironment\n"
+                  << last_failure
+                  << (result.template is<rc::detail::SuccessResult>()
+                          ? "\n(the cut-down journey did not fail again)"
+                          : "");
+}
+
+class Journeys : public ::testing::TestWithParam<int>
+{
+};
+} // namespace
+
+TEST_P(Journeys, EveryInvariantHoldsAfterEveryStep)
+{
+    NEEDS_DISPLAY();
+    check_seed((uint64_t)GetParam(), env_int("TQ_JOURNEY_STEPS", default_steps));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Journeys, ::testing::Range(1, ci_seeds + 1));
+
+TEST(Journeys, FromEnvironment)
+{
+    NEEDS_DISPLAY();
+    const int seed = env_int("TQ_JOURNEY_SEED", 0);
+    if (seed == 0)
+        GTEST_SKIP() << "TQ_JOURNEY_SEED names the seed to run";
+    check_seed((uint64_t)seed, env_int("TQ_JOURNEY_STEPS", default_steps));
+}
