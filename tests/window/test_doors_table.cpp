@@ -232,6 +232,7 @@ TEST(DoorTable, AnOfferedDoorWithoutItsPageIsReported)
     // A composition that forgot the tuning page.
     qvr_gui::Page_Registry::set_factory("Tuning", {});
     Window_Rig rig;
-    EXPECT_EQ(rig.base_window().doors_without_page().joinIntoString(", "), "Tuning (Tuning)");
+    EXPECT_EQ(rig.base_window().doors_without_page().joinIntoString(", "),
+              qvr_gui::caption_of(Door_Id::tuning) + " (Tuning)");
     qvr_gui::Page_Registry::clear();
 }
