@@ -220,7 +220,8 @@ void repaint_zoomed(benchmark::State& state, float zoom, float scale)
         return state.SkipWithError("no main window");
     juce::Image plain_image(juce::Image::RGB, width, height, true);
     const auto size = zoomed.editor->getLocalBounds().toFloat() * scale;
-    juce::Image zoomed_image(juce::Image::RGB, juce::roundToInt(size.getWidth()), juce::roundToInt(size.getHeight()), true);
+    juce::Image zoomed_image(juce::Image::RGB, juce::roundToInt(size.getWidth()),
+                             juce::roundToInt(size.getHeight()), true);
     plain.paint_scaled(plain_image, 1.0f);
     zoomed.paint_scaled(zoomed_image, scale);
     std::vector<double> plain_times, zoomed_times;
@@ -229,14 +230,17 @@ void repaint_zoomed(benchmark::State& state, float zoom, float scale)
         plain_main->repaint();
         auto start = std::chrono::steady_clock::now();
         plain.paint_scaled(plain_image, 1.0f);
-        plain_times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        plain_times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         zoomed_main->repaint();
         start = std::chrono::steady_clock::now();
         zoomed.paint_scaled(zoomed_image, scale);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         zoomed_times.push_back(ms);
         state.SetIterationTime(ms / 1000.0);
-        benchmark::DoNotOptimize(zoomed_image.getPixelAt(zoomed_image.getWidth() / 2, zoomed_image.getHeight() / 2));
+        benchmark::DoNotOptimize(
+            zoomed_image.getPixelAt(zoomed_image.getWidth() / 2, zoomed_image.getHeight() / 2));
     }
     const double plain_ms = tq_bench::median(plain_times), zoomed_ms = tq_bench::median(zoomed_times);
     state.counters["zoom1_ms"] = plain_ms;
@@ -245,18 +249,25 @@ void repaint_zoomed(benchmark::State& state, float zoom, float scale)
     state.counters["image_width"] = zoomed_image.getWidth();
     if (const char* folder = std::getenv("TQ_BENCH_FRAMES"))
     {
-        const auto file = juce::File(folder).getChildFile("editor_skin_" + juce::String(skin) + "_zoom_" +
-                                                          juce::String(zoom) + "_scale_" + juce::String(scale) + ".png");
+        const auto file =
+            juce::File(folder).getChildFile("editor_skin_" + juce::String(skin) + "_zoom_" +
+                                            juce::String(zoom) + "_scale_" + juce::String(scale) + ".png");
         file.deleteFile();
         juce::FileOutputStream out(file);
         juce::PNGImageFormat().writeImageToStream(zoomed_image, out);
     }
 }
 
-void BM_EditorFrame_RepaintZoom125(benchmark::State& state) { repaint_zoomed(state, 1.25f, 1.0f); }
+void BM_EditorFrame_RepaintZoom125(benchmark::State& state)
+{
+    repaint_zoomed(state, 1.25f, 1.0f);
+}
 BENCHMARK(BM_EditorFrame_RepaintZoom125)->Apply(skins)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_EditorFrame_RepaintScale2(benchmark::State& state) { repaint_zoomed(state, 1.0f, 2.0f); }
+void BM_EditorFrame_RepaintScale2(benchmark::State& state)
+{
+    repaint_zoomed(state, 1.0f, 2.0f);
+}
 BENCHMARK(BM_EditorFrame_RepaintScale2)->Apply(skins)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_EditorFrame_KnobMove(benchmark::State& state)

@@ -418,12 +418,19 @@ void automation_side_by_side(benchmark::State& state)
     }
     state.counters["parameters"] = (double)counts[2];
     state.counters["ratio_empty"] = tq_bench::median(cpu[2]) / std::max(1e-9, tq_bench::median(cpu[0]));
-    state.counters["ratio_empty_params"] = tq_bench::median(cpu[2]) / std::max(1e-9, tq_bench::median(cpu[1]));
+    state.counters["ratio_empty_params"] =
+        tq_bench::median(cpu[2]) / std::max(1e-9, tq_bench::median(cpu[1]));
 }
 
-void BM_HostEditor_AutomationVst3SideBySide(benchmark::State& state) { automation_side_by_side(state); }
+void BM_HostEditor_AutomationVst3SideBySide(benchmark::State& state)
+{
+    automation_side_by_side(state);
+}
 
-BENCHMARK(BM_HostEditor_AutomationVst3SideBySide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HostEditor_AutomationVst3SideBySide)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_HostEditor_FirstOpenEmptyJucePlugin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_HostEditor_FirstOpenEmptyParamsJucePlugin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_HostEditor_FirstOpenTonquillVire)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

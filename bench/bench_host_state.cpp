@@ -45,7 +45,8 @@ const char* const bundles[] = {TQ_EMPTY_VST3_PATH, TQ_EMPTY_PARAMS_VST3_PATH, TQ
 void report(benchmark::State& state, const std::vector<double> (&times)[3], const std::string& prefix,
             const std::string& unit)
 {
-    const double figure[3] = {tq_bench::median(times[0]), tq_bench::median(times[1]), tq_bench::median(times[2])};
+    const double figure[3] = {tq_bench::median(times[0]), tq_bench::median(times[1]),
+                              tq_bench::median(times[2])};
     state.counters[prefix + "empty_" + unit] = figure[0];
     state.counters[prefix + "empty_params_" + unit] = figure[1];
     state.counters[prefix + "ours_" + unit] = figure[2];
@@ -161,15 +162,16 @@ double first_instance_in_new_process(const juce::File& description, const juce::
     // The child's data root is the fresh folder (the environment is inherited).
     const auto previous = juce::SystemStats::getEnvironmentVariable("TONQUILL_DATA_ROOT", {});
     setenv("TONQUILL_DATA_ROOT", data_root.getFullPathName().toRawUTF8(), 1);
-    const bool started = child.start(juce::StringArray{program.getFullPathName(),
-                                                       "--tq-first-instance=" + description.getFullPathName()},
-                                     juce::ChildProcess::wantStdOut);
+    const bool started = child.start(
+        juce::StringArray{program.getFullPathName(), "--tq-first-instance=" + description.getFullPathName()},
+        juce::ChildProcess::wantStdOut);
     setenv("TONQUILL_DATA_ROOT", previous.toRawUTF8(), 1);
     if (!started)
         return -1.0;
     const auto output = child.readAllProcessOutput();
     child.waitForProcessToFinish(60000);
-    const auto line = output.fromFirstOccurrenceOf("first_instance_ms=", false, false).upToFirstOccurrenceOf("\n", false, false);
+    const auto line = output.fromFirstOccurrenceOf("first_instance_ms=", false, false)
+                          .upToFirstOccurrenceOf("\n", false, false);
     return line.isNotEmpty() ? line.getDoubleValue() : -1.0;
 }
 

@@ -99,7 +99,8 @@ Round_Figures automate(const char* library, int rounds, juce::Random& random)
     if (rect != nullptr)
         window.resize(std::max(1, rect->right - rect->left), std::max(1, rect->bottom - rect->top));
 
-    std::vector<std::vector<float>> outputs((size_t)std::max(1, plugin.effect()->numOutputs), std::vector<float>(512));
+    std::vector<std::vector<float>> outputs((size_t)std::max(1, plugin.effect()->numOutputs),
+                                            std::vector<float>(512));
     // Played and shown for half a second before the host starts, as the editor's benchmarks do.
     const auto settle_start = Clock::now();
     while (ms_since(settle_start) < 500.0)
@@ -167,11 +168,15 @@ void BM_HostEditor_AutomationVst2SideBySide(benchmark::State& state)
     }
     state.counters["parameters"] = parameters;
     state.counters["ratio_empty"] = tq_bench::median(cpu[2]) / std::max(1e-9, tq_bench::median(cpu[0]));
-    state.counters["ratio_empty_params"] = tq_bench::median(cpu[2]) / std::max(1e-9, tq_bench::median(cpu[1]));
+    state.counters["ratio_empty_params"] =
+        tq_bench::median(cpu[2]) / std::max(1e-9, tq_bench::median(cpu[1]));
 }
 
 } // namespace
 
-BENCHMARK(BM_HostEditor_AutomationVst2SideBySide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HostEditor_AutomationVst2SideBySide)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 #endif
