@@ -8,14 +8,65 @@
 #include "core/LogFile.h"
 #include "core/ProcessWide.h"
 
+#include <mutex>
+#include <vector>
+
 namespace qvr_audio_app
 {
 
-AutoSave::AutoSave(AudioApp_Base& owner) : app(owner) {}
+namespace
+{
+/** The auto-save numbers held by the living applications of the process. */
+struct EditBufferNumbers
+{
+    std::mutex lock;
+    std::vector<bool> held; // index n - 1
+
+    int take()
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        for (size_t i = 0; i < held.size(); ++i)
+            if (!held[i])
+            {
+                held[i] = true;
+                return (int)i + 1;
+            }
+        held.push_back(true);
+        return (int)held.size();
+    }
+
+    void give_back(int number)
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (number >= 1 && (size_t)number <= held.size())
+            held[(size_t)number - 1] = false;
+    }
+};
+
+EditBufferNumbers& edit_buffer_numbers()
+{
+    static EditBufferNumbers numbers;
+    return numbers;
+}
+} // namespace
+
+AutoSave::AutoSave(AudioApp_Base& owner) : app(owner), edit_buffer_number(edit_buffer_numbers().take()) {}
 
 AutoSave::~AutoSave()
 {
     stopTimer();
+    edit_buffer_numbers().give_back(edit_buffer_number);
+}
+
+juce::File AutoSave::edit_buffer_file() const
+{
+    const auto folder = app.get_user_folder();
+    if (folder == juce::File())
+        return {};
+    if (edit_buffer_number <= 1)
+        return folder.getChildFile(edit_buffer_file_name);
+    return folder.getChildFile(juce::File(edit_buffer_file_name).getFileNameWithoutExtension() + "_" +
+                               juce::String(edit_buffer_number) + ".xml");
 }
 
 bool AutoSave::is_started() const
