@@ -120,7 +120,9 @@ struct Open_Editor
         return gui != nullptr ? gui->get_component() : nullptr;
     }
 
-    void paint(juce::Rectangle<int> area = {0, 0, width, height})
+    /** A paint of `area` into the image (kept out of line: profiles count its calls and costs,
+        `valgrind --tool=callgrind --toggle-collect='editor_frames::Open_Editor::paint*'`). */
+    [[gnu::noinline]] void paint(juce::Rectangle<int> area = {0, 0, width, height})
     {
         juce::Graphics g(image);
         g.reduceClipRegion(area);
@@ -184,7 +186,7 @@ void BM_EditorFrame_Repaint(benchmark::State& state)
     auto* main = e.main_window();
     if (main == nullptr)
         return state.SkipWithError("no main window");
-    e.paint();
+    e.paint_scaled(e.image, 1.0f); // the first frame, outside the paints timed (and profiled)
     for (auto _ : state)
     {
         // The whole window is painted again, as after a skin change, a resize or a zoom.

@@ -35,20 +35,48 @@ private:
 };
 
 /** Draws `picture`, made at `scale` device pixels per unit for the area whose top left corner is
-    `origin`, at the context's device pixels (a context of that scale): a plain copy of pixels, its
-    place rounded to the nearest device pixel. */
-inline void draw_device_picture(juce::Graphics& g, const juce::Image& picture, juce::Point<int> origin,
-                                float scale)
+    `origin` and lying `offset` device pixels into that area, at the context's device pixels (a
+    context of that scale): a plain copy of pixels, its place rounded to the nearest device pixel. */
+inline void draw_device_picture(juce::Graphics& g, const juce::Image& picture, juce::Point<int> origin, float scale,
+                                juce::Point<int> offset = {})
 {
     if (scale == 1.0f)
     {
-        g.drawImageAt(picture, origin.x, origin.y);
+        g.drawImageAt(picture, origin.x + offset.x, origin.y + offset.y);
         return;
     }
     juce::Graphics::ScopedSaveState state(g);
     g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed(
-        picture, juce::AffineTransform::scale(1.0f / scale).translated((float)origin.x, (float)origin.y));
+    g.drawImageTransformed(picture, juce::AffineTransform::translation((float)offset.x, (float)offset.y)
+                                        .scaled(1.0f / scale)
+                                        .translated((float)origin.x, (float)origin.y));
+}
+
+/** The smallest part of an ARGB picture that holds every pixel it covers (empty when it covers
+    none). */
+inline juce::Rectangle<int> covered_part(const juce::Image& picture)
+{
+    const juce::Image::BitmapData pixels(picture, juce::Image::BitmapData::readOnly);
+    int left = pixels.width, right = -1, top = pixels.height, bottom = -1;
+    for (int y = 0; y < pixels.height; ++y)
+    {
+        const auto* row = reinterpret_cast<const juce::PixelARGB*>(pixels.getLinePointer(y));
+        int first = -1, last = -1;
+        for (int x = 0; x < pixels.width; ++x)
+            if (row[x].getAlpha() != 0)
+            {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        if (first < 0)
+            continue;
+        left = juce::jmin(left, first);
+        right = juce::jmax(right, last);
+        top = juce::jmin(top, y);
+        bottom = y;
+    }
+    return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>(left, top, right + 1 - left, bottom + 1 - top);
 }
 
 /** A cleared image for `area` (in the context's units) at `scale` device pixels per unit. */
@@ -104,8 +132,9 @@ inline void Gradient_Fill_Cache::fill(juce::Graphics& g, const juce::ColourGradi
     colours, states) together with its size, its place within a pixel and the context's pixel scale
     (the zoom and the display's scale), so one picture serves every place of the same drawing. A
     picture holds the drawing's device pixels: under a zoom or a display scale it is made at that
-    scale and copied back pixel for pixel, at the device pixel nearest to its place. The cache
-    forgets everything when it holds too many pictures. */
+    scale and copied back pixel for pixel, at the device pixel nearest to its place. Only the part
+    the drawing covers is kept (a text in a wide box keeps the text), so no empty pixel is blended
+    again. The cache forgets everything when it holds too many pictures. */
 class Picture_Cache
 {
 public:
@@ -123,7 +152,13 @@ public:
 
 private:
     using Key = std::tuple<juce::uint64, float, float, float, float, float>;
-    std::map<Key, juce::Image> pictures;
+    /** The covered part of a drawing's picture and where it lies in the picture (device pixels). */
+    struct Kept
+    {
+        juce::Image image;
+        juce::Point<int> offset;
+    };
+    std::map<Key, Kept> pictures;
 };
 
 /** Mixes `value` into the key `seed` (for Picture_Cache keys). */
@@ -169,16 +204,26 @@ inline void Picture_Cache::draw(juce::Graphics& g, juce::Rectangle<float> bounds
             painter.setOrigin(-box.getPosition());
             paint(painter);
         }
-        found = pictures.emplace(full, picture).first;
+        Kept kept;
+        const auto covered = covered_part(picture);
+        if (!covered.isEmpty())
+        {
+            kept.image = covered == picture.getBounds() ? picture : picture.getClippedImage(covered).createCopy();
+            kept.offset = covered.getPosition();
+        }
+        found = pictures.emplace(full, kept).first;
     }
+    const auto& kept = found->second;
+    if (!kept.image.isValid())
+        return;
     if (with_context_opacity)
     {
-        draw_device_picture(g, found->second, box.getPosition(), scale);
+        draw_device_picture(g, kept.image, box.getPosition(), scale, kept.offset);
         return;
     }
     juce::Graphics::ScopedSaveState state(g);
     g.setOpacity(1.0f);
-    draw_device_picture(g, found->second, box.getPosition(), scale);
+    draw_device_picture(g, kept.image, box.getPosition(), scale, kept.offset);
 }
 
 } // namespace qvr_gui
