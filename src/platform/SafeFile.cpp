@@ -53,10 +53,12 @@ bool write_all(int fd, const char* bytes, size_t size)
     variable TONQUILL_FAST_WRITES=1 turns the flushes off (the test suite does, since thousands of
     flushes dominate its run time); the swap stays atomic against a crashed process, only the
     guarantee against a power cut goes. */
+thread_local bool unflushed_writes = false;
+
 bool flush_to_disk()
 {
     static const bool flush = juce::SystemStats::getEnvironmentVariable("TONQUILL_FAST_WRITES", {}) != "1";
-    return flush;
+    return flush && !unflushed_writes;
 }
 
 /** Flushes a folder's entries, so that a rename inside it survives a power cut (best effort). */
@@ -72,6 +74,16 @@ void sync_folder(const juce::File& folder)
     }
 }
 } // namespace
+
+ScopedUnflushedWrites::ScopedUnflushedWrites() noexcept : previous(unflushed_writes)
+{
+    unflushed_writes = true;
+}
+
+ScopedUnflushedWrites::~ScopedUnflushedWrites()
+{
+    unflushed_writes = previous;
+}
 
 bool replace_file(const juce::File& target, const void* data, size_t size, juce::String* error)
 {

@@ -2,6 +2,7 @@
 #include "shell/AutoSave.h"
 
 #include "midi/MIDIProcessor.h"
+#include "platform/SafeFile.h"
 #include "presets/FileIO.h"
 #include "presets/Presets.h"
 #include "shell/AudioApp_Base.h"
@@ -176,6 +177,10 @@ bool AutoSave::write_store_files(qvr_midi::Presets& store)
     const auto folder = app.get_user_folder().getChildFile(store.auto_save_folder);
     if (app.get_user_folder() == juce::File() || !folder.createDirectory())
         return false;
+    // A new folder's files hold the store's presets as data initialisation made them: a file a
+    // power cut spoils is moved aside and written again when its preset is read. Flushing each of
+    // them to disk would make a first start wait for hundreds of disk flushes.
+    const qvr_platform::ScopedUnflushedWrites unflushed;
     return write_presets(store, 0, store.size());
 }
 
