@@ -37,8 +37,8 @@ private:
 /** Draws `picture`, made at `scale` device pixels per unit for the area whose top left corner is
     `origin` and lying `offset` device pixels into that area, at the context's device pixels (a
     context of that scale): a plain copy of pixels, its place rounded to the nearest device pixel. */
-inline void draw_device_picture(juce::Graphics& g, const juce::Image& picture, juce::Point<int> origin, float scale,
-                                juce::Point<int> offset = {})
+inline void draw_device_picture(juce::Graphics& g, const juce::Image& picture, juce::Point<int> origin,
+                                float scale, juce::Point<int> offset = {})
 {
     if (scale == 1.0f)
     {
@@ -76,7 +76,8 @@ inline juce::Rectangle<int> covered_part(const juce::Image& picture)
         top = juce::jmin(top, y);
         bottom = y;
     }
-    return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>(left, top, right + 1 - left, bottom + 1 - top);
+    return right < 0 ? juce::Rectangle<int>()
+                     : juce::Rectangle<int>(left, top, right + 1 - left, bottom + 1 - top);
 }
 
 /** A cleared image for `area` (in the context's units) at `scale` device pixels per unit. */
@@ -208,7 +209,8 @@ inline void Picture_Cache::draw(juce::Graphics& g, juce::Rectangle<float> bounds
         const auto covered = covered_part(picture);
         if (!covered.isEmpty())
         {
-            kept.image = covered == picture.getBounds() ? picture : picture.getClippedImage(covered).createCopy();
+            kept.image =
+                covered == picture.getBounds() ? picture : picture.getClippedImage(covered).createCopy();
             kept.offset = covered.getPosition();
         }
         found = pictures.emplace(full, kept).first;

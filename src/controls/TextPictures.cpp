@@ -39,19 +39,20 @@ void draw_text_picture(juce::Graphics& g, juce::Rectangle<int> area, juce::uint6
 }
 } // namespace
 
-void draw_fitted_text(juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, const juce::Font& font,
-                      juce::Colour colour, juce::Justification justification, int max_lines,
-                      float minimum_horizontal_scale)
+void draw_fitted_text(juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
+                      const juce::Font& font, juce::Colour colour, juce::Justification justification,
+                      int max_lines, float minimum_horizontal_scale)
 {
     if (text.isEmpty() || area.isEmpty() || colour.isTransparent())
         return;
-    draw_text_picture(g, area, text_key(text, font, colour, justification, max_lines, minimum_horizontal_scale),
-                      [&](juce::Graphics& painter)
-                      {
-                          painter.setColour(colour);
-                          painter.setFont(font);
-                          painter.drawFittedText(text, area, justification, max_lines, minimum_horizontal_scale);
-                      });
+    draw_text_picture(
+        g, area, text_key(text, font, colour, justification, max_lines, minimum_horizontal_scale),
+        [&](juce::Graphics& painter)
+        {
+            painter.setColour(colour);
+            painter.setFont(font);
+            painter.drawFittedText(text, area, justification, max_lines, minimum_horizontal_scale);
+        });
 }
 
 void draw_text(juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, const juce::Font& font,
@@ -60,7 +61,8 @@ void draw_text(juce::Graphics& g, const juce::String& text, juce::Rectangle<int>
     if (text.isEmpty() || area.isEmpty() || colour.isTransparent())
         return;
     // A line count of 0 and the ellipsis flag as squash tell these texts from fitted ones.
-    draw_text_picture(g, area, text_key(text, font, colour, justification, 0, use_ellipses_if_too_big ? -1.0f : -2.0f),
+    draw_text_picture(g, area,
+                      text_key(text, font, colour, justification, 0, use_ellipses_if_too_big ? -1.0f : -2.0f),
                       [&](juce::Graphics& painter)
                       {
                           painter.setColour(colour);

@@ -373,8 +373,8 @@ void TonquillLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& bu
                             ? fitted_font_or_whole_width(font, text, width, lines, left, room)
                             : fitted_font(font, text, room, lines);
     g.setFont(fitted);
-    draw_fitted_text(g, text, {left, y_indent, room, text_height}, fitted, text_colour, juce::Justification::centred,
-                     2, fitted_squash);
+    draw_fitted_text(g, text, {left, y_indent, room, text_height}, fitted, text_colour,
+                     juce::Justification::centred, 2, fitted_squash);
 }
 
 void TonquillLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool highlighted,
@@ -656,7 +656,8 @@ void TonquillLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
         }
     }
 
-    if (const auto background = label.findColour(juce::Label::backgroundColourId); !background.isTransparent())
+    if (const auto background = label.findColour(juce::Label::backgroundColourId);
+        !background.isTransparent())
         g.fillAll(background);
     if (my != nullptr && my->rounded_frame)
     {
