@@ -79,9 +79,13 @@ TEST(Vst3ParameterSteps, EveryAutomatableParameterIsSteppedAsTheValuesItShows)
             const float step = (float)k / (float)(steps - 1), third = 1.0f / (3.0f * (float)(steps - 1));
             const auto shown = p->getText(step, 100);
             if (k > 0)
+            {
                 EXPECT_EQ(p->getText(step - third, 100), shown) << context << ", step " << k;
+            }
             if (k < steps - 1)
+            {
                 EXPECT_EQ(p->getText(step + third, 100), shown) << context << ", step " << k;
+            }
         }
     }
     RecordProperty("switches", switches);
