@@ -129,12 +129,14 @@ TEST(TuningPage, DesktopGridAndRowPages)
     }
 }
 
-TEST(TuningPage, MenusCarryThePageCommands)
+TEST(TuningPage, TheLoadAndSaveButtonsOfferThePageCommandsBesideTheTables)
 {
     Page_Rig rig;
-    EXPECT_EQ(menu_texts(rig.bar().build_load_menu()), juce::StringArray({"Load Table...", "Load Folder..."}));
-    EXPECT_EQ(menu_texts(rig.bar().build_save_menu()),
-              juce::StringArray({"Save Scala (.scl)...", "Save Sysex Table (MTS)..."}));
+    EXPECT_EQ(rig.menu_of_button("Load"),
+              juce::StringArray({"Load Table...", "-", "Load All Tables...", "-", "Load Folder..."}));
+    EXPECT_EQ(rig.menu_of_button("Save"),
+              juce::StringArray({"Save Table...", "Save Scala (.scl)...", "Save Sysex Table (MTS)...", "-",
+                                 "Save All Tables...", "-", "Save Folder..."}));
     EXPECT_EQ(rig.bar().get_current_index(), 0);
     EXPECT_EQ(rig.bar().get_current_name(), "Init Table 1");
 }
@@ -214,7 +216,7 @@ TEST(TuningPage, AutoUploadSendsTheLiveTableOnceAfterARunOfEdits)
 
     // Turning it on while the live table holds no edits sends nothing.
     rig.page->get_auto_upload().triggerClick(); // off
-    rig.bar().store();
+    rig.store();
     rig.page->get_auto_upload().triggerClick(); // on
     tq_test::pump_messages(5);
     EXPECT_TRUE(rig.take_dumps().empty());
@@ -232,7 +234,7 @@ TEST(TuningPage, AnInitialisedTableIsSentWhileAutoUploadIsOn)
         SCOPED_TRACE(upload ? "Auto Upload on" : "Auto Upload off");
         // Table 3 holds a deviation, stored; then the Init menu's entry for it.
         rig.row(61).set_cents(50.0);
-        rig.bar().store();
+        rig.store();
         if (upload != rig.page->get_auto_upload().getToggleState())
             rig.page->get_auto_upload().triggerClick();
         tq_test::pump_messages(5);
@@ -430,7 +432,7 @@ TEST(TuningPage, ScalaScaleInSlotThreeReachesTheSynthAndComesBack)
     dialogs.queue_files({fixtures().getChildFile("ji12.scl"), fixtures().getChildFile("a440.kbm")});
     rig.page->load_table();
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return rig.bar().get_current_name() == "ji12"; }));
-    rig.bar().store();
+    rig.store();
     EXPECT_TRUE(rig.page->send_table());
     const auto dumps = rig.take_dumps();
     ASSERT_EQ(dumps.size(), 1u);
