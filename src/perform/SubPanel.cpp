@@ -56,9 +56,7 @@ SubPanel::SubPanel(MainGUI_Base& window, Listener* panel_listener)
     auto* w = &main_window;
     rand_controls.set_window_hooks({[w] { w->refresh_pages(true, true); },
                                     [w](bool on, int mode) { w->show_excluded_controls(on, mode); }});
-    MorphControls::Window_Hooks morph_hooks;
-    morph_hooks.show_excluded_controls = [w](bool on, int mode) { w->show_excluded_controls(on, mode); };
-    morph_controls.set_window_hooks(std::move(morph_hooks));
+    morph_controls.show_excluded_controls = [w](bool on, int mode) { w->show_excluded_controls(on, mode); };
     for (auto* place : {&favourites, &browser})
         if (auto page = Page_Registry::create(place->getName(), main_window))
             place->set_page(std::move(page));
