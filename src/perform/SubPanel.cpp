@@ -266,8 +266,11 @@ void SubPanel::adopt(juce::Component* view)
 void SubPanel::update_visibility()
 {
     auto own = [this](juce::Component* c) { return c != nullptr && c->getParentComponent() == this; };
+    // In full screen the settings page shows only under the synth page (views 0, 6 and 7).
+    const int view = main_window.current_view;
+    const bool synth_view = view == 0 || view == 6 || view == 7;
     if (auto* settings = get_settings_view(); own(settings))
-        settings->setVisible(mode == 1);
+        settings->setVisible(mode == 1 && (!main_window.full_screen || synth_view));
     auto* xy = borrowed("XYPanel");
     if (own(xy))
         xy->setVisible(mode == 2 || mode == 4);

@@ -5,6 +5,7 @@
 
 #include "browser/Presets_UI.h"
 #include "controls/SelectionComponent.h"
+#include "core/Layout.h"
 #include "pages/Selector_Base.h"
 #include "window/MainGUI_Base.h"
 
@@ -356,9 +357,13 @@ TEST(ProductWindowLayout, TheSettingsPanelShowsEveryControlInFullScreenAndTheZoo
     // Full screen with a click on the logo: the panel keeps every control usable.
     auto* logo = product.find_named("Logo");
     ASSERT_NE(logo, nullptr);
+    // The frame fills the display's area (less three pixels at the bottom).
+    const auto area = qvr_audio_app::Layout::get_screen_area();
+    const auto full = area.withHeight(area.getHeight() - 3);
     product.click(*logo);
-    product.settle(300);
-    ASSERT_TRUE(w.is_full_screen());
+    ASSERT_TRUE(tq_product::eventually([&] { return product.frame().getBounds() == full; }))
+        << "the frame is " << product.frame().getBounds().toString() << ", not the display's area "
+        << full.toString();
     ASSERT_TRUE(panel->isShowing());
     tq_product::save_screen(product.frame(), "settings full screen");
     EXPECT_TRUE(in_window(product.editor(), w).contains(product.editor().getLocalBounds()))
@@ -368,10 +373,10 @@ TEST(ProductWindowLayout, TheSettingsPanelShowsEveryControlInFullScreenAndTheZoo
 
     // Back: the window as the user left it, with the zoom chosen.
     product.click(*logo);
-    product.settle(300);
-    ASSERT_FALSE(w.is_full_screen());
+    ASSERT_TRUE(tq_product::eventually([&] { return product.frame().getBounds() == frame_before; }))
+        << "the frame is " << product.frame().getBounds().toString() << ", not " << frame_before.toString()
+        << " as before full screen";
     EXPECT_NEAR(w.get_zoom(), 0.8, 1e-6);
-    EXPECT_EQ(product.frame().getBounds(), frame_before);
     EXPECT_EQ(product.editor().getBounds(), editor_before);
     EXPECT_EQ(in_window(product.editor(), w), product.editor().getLocalBounds());
     expect_controls_usable(*panel, "settings after full screen");

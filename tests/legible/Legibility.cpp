@@ -1,4 +1,7 @@
 #include "Legibility.h"
+#include "WindowTicks.h"
+
+#include <gtest/gtest.h>
 
 #include "core/Interfaces.h"
 #include "midi/MIDIProcessor.h"
@@ -82,16 +85,18 @@ Started_Product::Started_Product(const juce::StringPairArray& switches, bool fre
     : data(fresh_data ? std::make_unique<tq_test::TempDataRoot>() : nullptr),
       window(std::make_unique<tq_product::Product_Window>(switches))
 {
-    // The start-up has run (the MIDI processor runs) and, a moment later, the window has
-    // connected its controls to their parameters.
+    // The start-up has run (the MIDI processor runs); the window's clock runs on to where it
+    // connects its controls to their parameters.
     auto& w = window->window();
-    tq_test::pump_messages_until(
+    const bool started = tq_test::pump_messages_until(
         [&w]
         {
             auto* engine = w.get_app() != nullptr ? w.get_app()->get_midi_processor() : nullptr;
-            return engine != nullptr && engine->is_started() && w.get_start_countdown() == 0;
+            return engine != nullptr && engine->is_started();
         },
         10000);
+    EXPECT_TRUE(started) << "the product's engine did not start within 10 s";
+    tq_test::run_to_control_wiring(w);
     tq_test::pump_messages(100);
     if (auto* skip = button("Don't show Help at startup"); skip != nullptr && skip->isShowing())
         window->click(*skip);

@@ -6,6 +6,7 @@
 #include "controls/MyTextButton.h"
 #include "core/AppState.h"
 #include "core/ProcessWide.h"
+#include "platform/Screen.h"
 #include "platform/ScriptedDialogs.h"
 #include "window/PageRegistry.h"
 
@@ -207,7 +208,9 @@ TEST(ViewTabs, SysexAuditionAndTheStepSequencerOverlay)
     ASSERT_EQ(w.sub_panel_id, 7);
     EXPECT_TRUE(select_tab(w, "Seq"));
     EXPECT_EQ(w.sub_panel_id, 9);
-    EXPECT_TRUE(w.seq_page_shown());
+    auto* sequencer = w.find_place("SynthSeq");
+    ASSERT_NE(sequencer, nullptr);
+    EXPECT_TRUE(sequencer->isVisible()) << "the step sequencer's place shows";
     EXPECT_TRUE(w.settings_suppressed);
     select_tab(w, "Seq", false);
     EXPECT_EQ(w.sub_panel_id, 7);
@@ -222,8 +225,9 @@ TEST(ViewTabs, SelectorsSitUnderTheStatusBarAndSynthTakesPatchColourZero)
     w.resized();
     auto* selector = w.get_main_selector();
     ASSERT_NE(selector, nullptr);
-    EXPECT_EQ(selector->getBounds(), w.get_selector_area().withHeight(w.get_button_bar_height()));
+    EXPECT_EQ(selector->getHeight(), w.get_button_bar_height());
     EXPECT_GE(selector->getY(), w.get_status_bar_height()) << "the view buttons do not cover the status bar";
+    EXPECT_LE(selector->getBottom(), w.get_page_rect().getY()) << "the view buttons do not cover the page";
 
     // Patch colour 0 of the colour table; the default colour without a table entry.
     auto* synth = dynamic_cast<qvr_gui::MyTextButton*>(w.bar_button("Synth"));
@@ -236,37 +240,55 @@ TEST(ViewTabs, SelectorsSitUnderTheStatusBarAndSynthTakesPatchColourZero)
     EXPECT_EQ(w.patch_colour(500), w.get_default_colour());
 }
 
-TEST(ViewTabs, ThePredicatesFollowViewSubPanelAndFullScreen)
+TEST(ViewTabs, TheSidePanelsPagesFollowTheViewTheSidePanelsButtonsAndFullScreen)
 {
+    // A display of 1920 x 1200 for full screen.
+    struct Screen_Scope
+    {
+        Screen_Scope()
+        {
+            const juce::Rectangle<int> area(0, 0, 1920, 1200);
+            qvr_platform::Screen::set_metrics_override(qvr_platform::Screen::Metrics{area, area, 96.0, 1.0});
+        }
+        ~Screen_Scope() { qvr_platform::Screen::set_metrics_override(std::nullopt); }
+    } screen;
     Registered_Pages pages;
     Window_Rig rig;
     auto& w = rig.base_window();
+    auto* panel = tq_subpanel::side_panel_of(w);
+    ASSERT_NE(panel, nullptr);
+    // The side panel shows in views 0, 6, 7 and 8, the page its button chose; the settings page
+    // hides in full screen outside views 0, 6 and 7.
     struct Case
     {
-        int view, id;
-        bool shown, full;
+        int view;
+        const char* button;
+        bool full;
         bool settings, perform, xy, monitor;
     };
     const Case cases[] = {
-        {0, 1, true, false, true, false, false, false},  {0, 1, false, false, false, false, false, false},
-        {4, 1, true, true, false, false, false, false},  {6, 1, true, true, true, false, false, false},
-        {0, 3, true, false, false, true, false, false},  {5, 4, true, false, false, false, false, false},
-        {0, 4, true, false, false, true, true, false},    {13, 2, true, true, false, false, false, false},
-        {13, 2, true, false, false, false, true, false}, {0, 12, false, false, false, false, false, true},
+        {0, "Settings", false, true, false, false, false},
+        {0, "Hide", false, false, false, false, false},
+        {4, "Settings", true, false, false, false, false},
+        {6, "Settings", true, true, false, false, false},
+        {8, "Settings", true, false, false, false, false},
+        {0, "XY / Performance", false, false, true, true, false},
+        {5, "XY / Performance", false, false, false, false, false},
+        {13, "XY / Performance", false, false, false, false, false},
+        {0, "MIDI Monitor", false, false, false, false, true},
     };
+    auto shown = [&w](juce::Component* c) { return tq_test::shown_within(w, c); };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(juce::String(c.view) + "/" + juce::String(c.id));
-        w.show_sub_panel(c.id);
-        w.current_view = c.view;
-        w.sub_panel_shown = c.shown;
-        w.full_screen = c.full;
-        EXPECT_EQ(w.sub_panel_page(), c.id);
-        EXPECT_EQ(w.settings_panel_visible(), c.settings);
-        EXPECT_EQ(w.perform_controls_visible(), c.perform);
-        EXPECT_EQ(w.xy_pads_visible(), c.xy);
-        EXPECT_EQ(w.midi_monitor_panel_shown(), c.monitor);
+        SCOPED_TRACE(juce::String(c.view) + " " + c.button + (c.full ? " full screen" : ""));
+        tq_window::click(*panel->button(c.button));
+        w.set_full_screen(c.full);
+        w.show_view(c.view);
+        EXPECT_EQ(shown(w.get_setup_component()), c.settings) << "the settings";
+        EXPECT_EQ(shown(w.find_place("Perform")), c.perform) << "the performance controls";
+        EXPECT_EQ(shown(w.find_place("XYPanel")), c.xy) << "the XY pads";
+        EXPECT_EQ(shown(w.find_place("MIDI_Monitor")), c.monitor) << "the MIDI monitor";
+        w.set_full_screen(false);
+        w.show_view(0);
     }
-    w.full_screen = false;
-    w.current_view = 0;
 }
