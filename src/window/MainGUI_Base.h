@@ -207,8 +207,6 @@ public:
     virtual juce::Array<int> get_layout_lists_2() = 0;
     /** Shows one view (view numbers: 0 synth, 4 keyboard, 13 tuning, 16 MIDI monitor, 17 back, ...). */
     virtual void show_view(int view);
-    /** The sub panel shown (-1 before the first choice). */
-    int get_sub_panel_id() const noexcept { return sub_panel_id; }
     /** The performance mixer the window owns (not placed on screen), or null. */
     juce::Component* get_mixer() const noexcept { return mixer.get(); }
     /** Makes every synth page visible and adds it; selects part 0; answers {1, 1}. */
@@ -282,8 +280,6 @@ public:
     void set_connection_state(bool ok);
     /** Asks for the controls to be refreshed at the next timer tick. */
     void request_control_refresh(bool refresh);
-    /** Re-applies the current view mode. */
-    void refresh_view_mode(int) { set_view_mode(-1); }
     /** Enables or disables the synth page at `page`. */
     void enable_synth_page(int page, bool on);
     /** Keeps the settings panel hidden (the step-sequencer overlay); turning it on closes the
@@ -291,13 +287,8 @@ public:
     void set_settings_suppressed(bool on);
     /** Shows or hides the settings (desktop: the settings panel; touch: the tablet panel). */
     void show_settings(bool on);
-    /** Whether the sub panel's page is a wide one (0, 4, 11 or 12). */
-    bool is_wide_sub_panel() const noexcept;
-    bool is_presets_expanded() const noexcept { return presets_expanded; }
     /** The reverse of attach_control_values. */
     void detach_control_values();
-    /** Shows the preset organiser (view 18) or the synth page. */
-    void show_organiser(bool on) { show_view(on ? 18 : 0); }
     /** Enters (view 18) or leaves (back to the view before) the preset organiser; the synth
         page, the presets bar and the main selector are disabled while it shows. Answers the
         current view. */
@@ -314,8 +305,6 @@ public:
     virtual bool takes_browser_patches() const { return false; }
     /** Takes a patch chosen in the browser (while takes_browser_patches answers true). */
     virtual void take_browser_patch(qvr_midi::Preset&) {}
-    /** The content width the window asks for. */
-    int get_content_width() const { return content_width(); }
     /** The window size for the current view, sub panel and layout (width, height). */
     juce::Array<int> get_content_size() const;
     /** Records get_content_size (the screen in the touch layouts, or when it is 0 by 0) as the
@@ -359,12 +348,9 @@ public:
     bool get_dirty_state();
     /** The first entry of the default colour table. */
     juce::Colour get_default_colour() const { return juce::Colour(0xffffffffu); }
-    int get_default_channel() const { return 1; }
-    int get_drum_channel() const { return 10; }
     /** The settings' desktop/touch mode ("Perform"): rebuild_selector, then the stored callback. */
     void set_mode_and_notify(bool mode);
     std::function<void(bool)> on_mode_changed;
-    bool get_touch_mode() const noexcept { return touch_mode; }
     /** The settings page of the touch layouts (null on the desktop). */
     juce::Component* get_tablet_setup() const noexcept { return tablet_setup.get(); }
     /** Hands a tablet page layout to the synth page (the edition). */
@@ -797,7 +783,6 @@ private:
     int start_countdown = 0;
     int monitor_count = 0;
     bool midi_monitor_dirty = false;
-    bool touch_mode = false;
     bool dirty_posted = false;
 };
 

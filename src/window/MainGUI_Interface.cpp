@@ -108,11 +108,6 @@ void MainGUI_Base::show_settings(bool on)
     clear_mapping_display();
 }
 
-bool MainGUI_Base::is_wide_sub_panel() const noexcept
-{
-    return sub_panel_id == 0 || sub_panel_id == 4 || sub_panel_id == 11 || sub_panel_id == 12;
-}
-
 void MainGUI_Base::show_sub_panel(int id, bool force)
 {
     if (!is_randomise_panel(id) && is_randomise_panel(sub_panel_id))
@@ -249,7 +244,6 @@ bool MainGUI_Base::refresh_dirty_state(bool update)
 
 void MainGUI_Base::set_mode_and_notify(bool mode)
 {
-    touch_mode = mode;
     // The setting decides whether the desktop offers "Perform", "User", "Keys" and "Drumpad".
     rebuild_selector();
     update_visibility();
