@@ -4,6 +4,8 @@
 #include "window/MainGUI_Base.h"
 #include "window/StatusBar.h"
 
+#include <gtest/gtest.h>
+
 #include <set>
 
 namespace tq_product
@@ -83,15 +85,20 @@ Product_Window::Product_Window(const juce::StringPairArray& switches, const juce
     editor_component = plugin->createEditorIfNeeded();
     holder = std::make_unique<Frame>(*editor_component);
     // The program's message loop runs the start-up: the window attaches and starts.
-    tq_test::pump_messages_until(
-        [this]
+    qvr_gui::MainGUI_Base* w = nullptr;
+    const bool shown = wait_for(
+        [&]
         {
-            auto* w = dynamic_cast<qvr_gui::MainGUI_Base*>(editor_component->getChildComponent(0));
+            w = dynamic_cast<qvr_gui::MainGUI_Base*>(editor_component->getChildComponent(0));
             return w != nullptr && w->isShowing() && editor_component->getWidth() > 100;
         },
-        10000);
-    if (!quick)
-        settle(300);
+        "the product's window to show", 10000);
+    if (quick || !shown)
+        return;
+    // The background loading of the presets reports to the window (which then enables
+    // "Browse"); then what the start-up posted has run.
+    wait_for([w] { return w->are_presets_loaded(); }, "the presets to be loaded", 10000);
+    drain();
 }
 
 Product_Window::~Product_Window()
@@ -101,7 +108,7 @@ Product_Window::~Product_Window()
         plugin->editorBeingDeleted(editor_component);
     delete editor_component;
     plugin.reset();
-    settle(50);
+    drain();
 }
 
 juce::MemoryBlock Product_Window::kept_state() const
@@ -169,7 +176,7 @@ bool Product_Window::click(juce::Component& c, std::optional<juce::Point<int>> l
     }
     send_click(c, local.value_or(c.getLocalBounds().getCentre()), juce::ModifierKeys::leftButtonModifier,
                keys);
-    settle(120);
+    drain();
     return true;
 }
 
@@ -186,7 +193,7 @@ bool Product_Window::right_click(juce::Component& c)
     if (!c.isShowing() || c.getPeer() == nullptr)
         return false;
     send_click(c, c.getLocalBounds().getCentre(), juce::ModifierKeys::rightButtonModifier);
-    settle(120);
+    drain();
     return true;
 }
 
@@ -264,6 +271,20 @@ juce::Button* alert_button(const juce::String& text)
 bool eventually(const std::function<bool()>& condition, int timeout_ms)
 {
     return tq_test::pump_messages_until(condition, timeout_ms);
+}
+
+bool wait_for(const std::function<bool()>& condition, const juce::String& what, int timeout_ms)
+{
+    if (tq_test::pump_messages_until(condition, timeout_ms))
+        return true;
+    ADD_FAILURE() << "waited " << timeout_ms << " ms for " << what << " in vain";
+    return false;
+}
+
+void drain()
+{
+    if (!tq_test::drain_messages(5000))
+        ADD_FAILURE() << "the message loop still had messages to handle after 5 s";
 }
 
 bool label_shows(Product_Window& product, const juce::String& text)

@@ -70,21 +70,25 @@ bool user_click(juce::Component& c, const juce::StringArray& keys, std::optional
     if (!c.isShowing() || !has_xtest(display))
         return false;
     const auto at = c.localPointToGlobal(local.value_or(c.getLocalBounds().getCentre()));
+    // Each event has reached the X server when XSync returns and the program's connection holds
+    // it: the message loop handles it, and what it sets off, until nothing more waits.
     XTestFakeMotionEvent(display, DefaultScreen(display), at.x, at.y, CurrentTime);
     XSync(display, False);
-    Product_Window::settle(80);
+    auto pointer = juce::Desktop::getInstance().getMainMouseSource();
+    wait_for([&] { return pointer.getScreenPosition().roundToInt() == at; },
+             "the pointer to arrive at the click");
     for (const auto& key : keys)
         send_key(display, key, true);
-    Product_Window::settle(60);
+    drain();
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XSync(display, False);
-    Product_Window::settle(60);
+    drain();
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XSync(display, False);
-    Product_Window::settle(100);
+    drain();
     for (int i = keys.size(); --i >= 0;)
         send_key(display, keys[i], false);
-    Product_Window::settle(150);
+    drain();
     return true;
 }
 
@@ -94,9 +98,9 @@ bool user_key(const juce::String& key)
     if (!has_xtest(display))
         return false;
     send_key(display, key, true);
-    Product_Window::settle(30);
+    drain();
     send_key(display, key, false);
-    Product_Window::settle(60);
+    drain();
     return true;
 }
 
