@@ -541,8 +541,6 @@ public:
     void add_rand_label(MyLabel* label) override { rand_labels.add(label); }
     /** Whether the background preset loading has finished (command -107 handled). */
     bool are_presets_loaded() const noexcept { return browse_enabled; }
-    /** The timer ticks left before the deferred control wiring. */
-    int get_start_countdown() const noexcept { return start_countdown; }
     /** The bar heights read from the settings ("status_bar_h", "button_bar_h"). */
     int get_status_bar_height() const noexcept { return status_bar_height; }
     int get_button_bar_height() const noexcept { return button_bar_height; }

@@ -1,4 +1,5 @@
 #include "TuningGuiSupport.h"
+#include "TableBarParts.h"
 
 #include "MenuCapture.h"
 
@@ -38,7 +39,7 @@ namespace
 /** Clicks the bar's button `caption` while `capture` takes the menus; false when none opened. */
 bool open_menu(Page_Rig& rig, const juce::String& caption, tq_test::Menu_Capture& capture)
 {
-    auto* button = dynamic_cast<juce::Button*>(rig.bar().get_bar().find_child(caption));
+    auto* button = dynamic_cast<juce::Button*>(tq_test::presets_bar_of(rig.bar()).find_child(caption));
     EXPECT_NE(button, nullptr) << "the bar has no " << caption << " button";
     if (button == nullptr)
         return false;
@@ -70,6 +71,20 @@ juce::StringArray Page_Rig::menu_of_button(const juce::String& caption)
     for (juce::PopupMenu::MenuItemIterator it(capture.menus.back()); it.next();)
         texts.add(it.getItem().isSeparator ? juce::String("-") : it.getItem().text);
     return texts;
+}
+
+void Page_Rig::choose(const juce::String& caption, const juce::String& item)
+{
+    tq_test::Menu_Capture capture;
+    capture.pick = [&](const juce::PopupMenu& menu)
+    {
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            if (!it.getItem().isSeparator && it.getItem().text == item)
+                return it.getItem().itemID;
+        ADD_FAILURE() << caption << "'s menu has no item " << item;
+        return 0;
+    };
+    open_menu(*this, caption, capture);
 }
 
 } // namespace tq_tuninggui

@@ -45,6 +45,10 @@ struct Page_Rig
         separator; the test fails when no menu opens). */
     juce::StringArray menu_of_button(const juce::String& caption);
 
+    /** The user clicks the bar's button `caption` and picks `item` in the menu it opens (the
+        test fails when no menu opens or it has no such item). */
+    void choose(const juce::String& caption, const juce::String& item);
+
     tq_test::Sim_Instance s;
     Counting_Listener counting;
     std::unique_ptr<qvr_gui::Tuning> page;

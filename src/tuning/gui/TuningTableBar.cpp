@@ -48,11 +48,6 @@ void TuningTableBar::set_current_name(const juce::String& name)
     bar.names_combo.setText(current >= 0 ? juce::String(current + 1) + ": " + name : name, juce::dontSendNotification);
 }
 
-juce::TextButton& TuningTableBar::get_store_button() noexcept
-{
-    return *dynamic_cast<juce::TextButton*>(bar.find_child("Store"));
-}
-
 void TuningTableBar::resized()
 {
     bar.setBounds(getLocalBounds());

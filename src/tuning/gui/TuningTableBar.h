@@ -28,11 +28,6 @@ public:
     void select_preset(int index, bool send) override { bar.select_preset(index, send, false, true); }
     void update_preset_names() override { bar.update_preset_names(true); }
 
-    juce::ComboBox& get_table_box() noexcept { return bar.names_combo; }
-    juce::TextButton& get_store_button() noexcept;
-    /** The presets bar itself. */
-    Presets_UI& get_bar() noexcept { return bar; }
-
     void resized() override;
 
 private:
