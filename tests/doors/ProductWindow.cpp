@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
+#include <vector>
 
 namespace tq_product
 {
@@ -281,8 +283,54 @@ bool wait_for(const std::function<bool()>& condition, const juce::String& what, 
     return false;
 }
 
+namespace
+{
+/** Counts the display frames of one window from its creation on. */
+class Frame_Counter : private juce::ComponentPeer::VBlankListener
+{
+public:
+    explicit Frame_Counter(juce::ComponentPeer& p) : peer(&p) { peer->addVBlankListener(this); }
+    ~Frame_Counter() override
+    {
+        if (juce::ComponentPeer::isValidPeer(peer))
+            peer->removeVBlankListener(this);
+    }
+    Frame_Counter(const Frame_Counter&) = delete;
+    Frame_Counter& operator=(const Frame_Counter&) = delete;
+
+    /** Whether the window has had `n` frames, or is gone. */
+    bool had(int n) const { return frames >= n || !juce::ComponentPeer::isValidPeer(peer); }
+
+private:
+    void onVBlank() override { ++frames; }
+
+    juce::ComponentPeer* peer;
+    int frames = 0;
+};
+} // namespace
+
 void drain()
 {
+    if (!tq_test::drain_messages(5000))
+        ADD_FAILURE() << "the message loop still had messages to handle after 5 s";
+    // A window puts what changed on the screen at its next display frame: the frame after the one
+    // under way (which may have begun before the changes) paints it, and the paint has reached the
+    // display once the messages it posted have run.
+    std::vector<std::unique_ptr<Frame_Counter>> counters;
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+        if (auto* peer = juce::ComponentPeer::getPeer(i); peer != nullptr && peer->getComponent().isShowing())
+            counters.push_back(std::make_unique<Frame_Counter>(*peer));
+    const bool painted = tq_test::pump_messages_until(
+        [&]
+        {
+            for (const auto& counter : counters)
+                if (!counter->had(2))
+                    return false;
+            return true;
+        },
+        5000);
+    if (!painted)
+        ADD_FAILURE() << "the windows showed no display frame within 5 s";
     if (!tq_test::drain_messages(5000))
         ADD_FAILURE() << "the message loop still had messages to handle after 5 s";
 }

@@ -134,9 +134,10 @@ bool eventually(const std::function<bool()>& condition, int timeout_ms = 3000);
     `timeout_ms` when it did not. */
 bool wait_for(const std::function<bool()>& condition, const juce::String& what, int timeout_ms = 5000);
 
-/** Runs the message loop until no message waits: what the last input set off (the events the
-    display delivered and the messages they posted) has run. A queue that never runs empty within
-    five seconds fails the running test. */
+/** Runs the message loop until no message waits and every window has put what changed on the
+    screen: what the last input set off (the events the display delivered, the messages they
+    posted and the paints of the next display frame) has run. A queue that never runs empty or a
+    window without a display frame within five seconds fails the running test. */
 void drain();
 
 /** Whether a showing label in the frame reads `text` (the status bar's patch name). */

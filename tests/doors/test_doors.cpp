@@ -17,6 +17,7 @@
 
 using tq_product::menu_item;
 using tq_product::Product_Window;
+using tq_product::wait_for;
 
 namespace
 {
@@ -73,7 +74,8 @@ void tick_perform(Product_Window& product)
     auto* perform_setting = product.find_button("Perform");
     ASSERT_NE(perform_setting, nullptr) << "the settings panel offers \"Perform\"";
     product.click(*perform_setting);
-    product.settle(300);
+    wait_for([&] { return product.find_button("User") != nullptr; },
+             "the Perform setting to offer the User view");
 }
 
 /** The main selector's view button `caption` (the settings panel's own "Perform" is a toggle
@@ -126,13 +128,13 @@ qvr_gui::CustomLayout* open_user_edit(Product_Window& product)
     if (user == nullptr)
         return nullptr;
     product.click(*user);
-    product.settle(250);
+    wait_for([&] { return product.find_button("Edit") != nullptr; }, "the User view to show \"Edit\"");
     auto* edit = product.find_button("Edit");
     EXPECT_NE(edit, nullptr) << "the User view offers \"Edit\"";
     if (edit == nullptr || tq_product::why_not_reachable(*edit).isNotEmpty())
         return nullptr;
     product.click(*edit);
-    product.settle(250);
+    wait_for([&] { return product.window().get_custom_layout() != nullptr; }, "the user's page to show");
     return product.window().get_custom_layout();
 }
 
@@ -155,7 +157,6 @@ void choose_parameter(Product_Window& product, int cell, const juce::String& sec
     product.click(*entry);
     EXPECT_TRUE(tq_test::pump_messages_until([&] { return menu_item(item) == nullptr; }, 3000))
         << "the menu closed";
-    product.settle(100);
 }
 
 /** The showing labels whose text is `text`. */
@@ -216,8 +217,7 @@ TEST(ProductDoors, EverySidePanelDoorShowsItsPageAndEveryOtherDoorStaysUsable)
             ASSERT_NE(button, nullptr);
             ASSERT_EQ(tq_product::why_not_reachable(*button), "");
             product.click(*button);
-            product.settle(250);
-            EXPECT_TRUE(button->getToggleState()) << "the click chose the door";
+            EXPECT_TRUE(wait_for([&] { return button->getToggleState(); }, "the click to choose the door"));
             for (auto* page : door.pages())
                 expect_page_works(page, door.caption);
             // Every door of the panel is still there to click.
@@ -252,9 +252,15 @@ TEST(ProductDoors, EveryViewDoorOfTheDefaultEditionShowsItsPage)
         ASSERT_NE(button, nullptr) << "the default edition offers it";
         ASSERT_EQ(tq_product::why_not_reachable(*button), "");
         product.click(*button);
-        product.settle(250);
-        juce::Component* page = door.place != nullptr ? w.get_place_page(door.place)
-                                                      : dynamic_cast<juce::Component*>(w.get_synth_page(-1));
+        juce::Component* page = nullptr;
+        wait_for(
+            [&]
+            {
+                page = door.place != nullptr ? w.get_place_page(door.place)
+                                             : dynamic_cast<juce::Component*>(w.get_synth_page(-1));
+                return page != nullptr && page->isShowing();
+            },
+            "the door's page to show");
         expect_page_works(page, door.caption);
     }
 }
@@ -284,9 +290,15 @@ TEST(ProductDoors, ThePerformSettingOpensThePerformUserAndKeysViewsAndEachShowsI
         ASSERT_NE(button, nullptr) << "the Perform setting offers the view";
         ASSERT_EQ(tq_product::why_not_reachable(*button), "");
         product.click(*button);
-        product.settle(250);
-        juce::Component* page = door.place != nullptr ? static_cast<juce::Component*>(w.find_place(door.place))
-                                                      : static_cast<juce::Component*>(w.get_custom_layout());
+        juce::Component* page = nullptr;
+        wait_for(
+            [&]
+            {
+                page = door.place != nullptr ? static_cast<juce::Component*>(w.find_place(door.place))
+                                             : static_cast<juce::Component*>(w.get_custom_layout());
+                return page != nullptr && page->isShowing();
+            },
+            "the view to show");
         ASSERT_NE(page, nullptr);
         tq_product::save_screen(product.frame(), juce::String("view ") + door.caption);
         if (door.composite)
@@ -333,8 +345,9 @@ TEST(ProductDoors, TheMotionAndSequencerSwitchesGiveTheirPagesADoorOnTheDesktop)
     {
         SCOPED_TRACE(step.shown);
         product.click(*door);
-        product.settle(250);
-        EXPECT_EQ(door->getButtonText(), step.shown);
+        EXPECT_TRUE(wait_for([&] { return door->getButtonText() == step.shown; },
+                             "the door to read its next caption"))
+            << door->getButtonText();
         for (const char* place : step.places)
         {
             auto* page = w.get_place_page(place);
@@ -396,7 +409,8 @@ TEST(ProductDoors, TheUserViewsEditFaceShowsEveryEditorAndACellEditedThroughThem
     // Back on the play face, the first cell shows the parameter's control as chosen, and the
     // patch keeps its value.
     product.click(*product.find_button("Edit"));
-    product.settle(300);
+    wait_for([&] { return cell_control(*page, key_track) != nullptr; },
+             "the cell to show the chosen control");
     tq_product::save_screen(product.frame(), "user view with the edited cell");
     auto* control = cell_control(*page, key_track);
     expect_page_works(control, "the cell's control");
@@ -426,14 +440,14 @@ TEST(ProductDoors, TheUserViewsPagesAndSnapshotsRowsSwitchPagesAndStoreASnapshot
     ASSERT_NE(key_track, nullptr);
     choose_parameter(product, 0, "Filter", "Key Track");
     product.click(*product.find_button("Edit"));
-    product.settle(250);
-    ASSERT_NE(cell_control(*page, key_track), nullptr);
+    ASSERT_TRUE(wait_for([&] { return cell_control(*page, key_track) != nullptr; },
+                         "the cell to show the chosen control"));
 
     // "Pages": one cell per page; a page that names no parameter is shown in brackets.
     auto* pages = product.find_button("Pages");
     ASSERT_NE(pages, nullptr);
     product.click(*pages);
-    product.settle(250);
+    wait_for([&] { return label_reading(*page, "Page 1") != nullptr; }, "the page cells to show");
     juce::StringArray names{"Page 1"};
     for (int n = 2; n <= 6; ++n)
         names.add("[Page " + juce::String(n) + "]");
@@ -451,7 +465,7 @@ TEST(ProductDoors, TheUserViewsPagesAndSnapshotsRowsSwitchPagesAndStoreASnapshot
     auto* snapshots = product.find_button("Snapshots");
     ASSERT_NE(snapshots, nullptr);
     product.click(*snapshots);
-    product.settle(250);
+    wait_for([&] { return label_reading(*page, "[Snapshot 1]") != nullptr; }, "the snapshot cells to show");
     tq_product::save_screen(product.frame(), "user view pages and snapshots");
     for (int n = 1; n <= 6; ++n)
         expect_page_works(label_reading(*page, "[Snapshot " + juce::String(n) + "]"),
@@ -460,7 +474,7 @@ TEST(ProductDoors, TheUserViewsPagesAndSnapshotsRowsSwitchPagesAndStoreASnapshot
         expect_page_works(label_reading(*page, name), name + " beside the snapshots");
     ASSERT_NE(label_reading(*page, "[Snapshot 1]"), nullptr);
     product.click(*label_reading(*page, "[Snapshot 1]"), {}, juce::ModifierKeys::shiftModifier);
-    product.settle(250);
+    wait_for([] { return tq_test::modal_alert() != nullptr; }, "the store dialog to open");
     auto* dialog = tq_test::modal_alert();
     ASSERT_NE(dialog, nullptr) << "Shift-click opens the store dialog";
     EXPECT_EQ(dialog->getName(), "Snapshot");
@@ -475,8 +489,7 @@ TEST(ProductDoors, TheUserViewsPagesAndSnapshotsRowsSwitchPagesAndStoreASnapshot
     ASSERT_EQ(store.size(), 1);
     expect_page_works(store.getFirst(), "the dialog's Store");
     product.click(*store.getFirst());
-    product.settle(250);
-    EXPECT_EQ(tq_test::modal_alert(), nullptr);
+    EXPECT_TRUE(wait_for([] { return tq_test::modal_alert() == nullptr; }, "the store dialog to close"));
     expect_page_works(label_reading(*page, "Snapshot 1"), "the stored snapshot");
     EXPECT_FALSE(table.is_edited()) << "switching pages and storing never edit the patch";
 }
