@@ -165,10 +165,25 @@ void send_click(juce::Component& c, juce::Point<int> local, juce::ModifierKeys b
 }
 } // namespace
 
+void wait_until_menu_takes_clicks(juce::Component& c)
+{
+    for (auto* p = &c; p != nullptr; p = p->getParentComponent())
+        if (p->getName() == "menu")
+        {
+            // The toolkit's menu window: a mouse-up on it counts only a quarter of a second after
+            // it opened, by the toolkit's clock (and the test may just have found it open).
+            Product_Window::settle(300);
+            return;
+        }
+}
+
 bool Product_Window::click(juce::Component& c, std::optional<juce::Point<int>> local, juce::ModifierKeys keys)
 {
     if (!c.isShowing() || c.getPeer() == nullptr)
         return false;
+    // What the input before set off has run, as it has before a user's next click.
+    tq_test::drain_messages(5000);
+    wait_until_menu_takes_clicks(c);
     // A click on a window of a program that is not the active one activates it first, as the
     // window manager does (a pop-up menu of an inactive program closes at once).
     if (!juce::Process::isForegroundProcess())
@@ -313,9 +328,9 @@ void drain()
 {
     if (!tq_test::drain_messages(5000))
         ADD_FAILURE() << "the message loop still had messages to handle after 5 s";
-    // A window puts what changed on the screen at its next display frame: the frame after the one
-    // under way (which may have begun before the changes) paints it, and the paint has reached the
-    // display once the messages it posted have run.
+    // A window puts what changed on the screen at a display frame: the frame under way may have
+    // begun before the changes, the next may still wait for the display to take the last paint,
+    // the one after paints, and the paint reaches the display with the frame after that.
     std::vector<std::unique_ptr<Frame_Counter>> counters;
     for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
         if (auto* peer = juce::ComponentPeer::getPeer(i); peer != nullptr && peer->getComponent().isShowing())
@@ -324,7 +339,7 @@ void drain()
         [&]
         {
             for (const auto& counter : counters)
-                if (!counter->had(2))
+                if (!counter->had(4))
                     return false;
             return true;
         },

@@ -134,6 +134,11 @@ bool eventually(const std::function<bool()>& condition, int timeout_ms = 3000);
     `timeout_ms` when it did not. */
 bool wait_for(const std::function<bool()>& condition, const juce::String& what, int timeout_ms = 5000);
 
+/** When `c` is in a pop-up menu: waits until the menu takes a click (a quarter of a second after
+    it opened, by the toolkit's clock); returns at once otherwise. The clicks of this file do it
+    themselves. */
+void wait_until_menu_takes_clicks(juce::Component& c);
+
 /** Runs the message loop until no message waits and every window has put what changed on the
     screen: what the last input set off (the events the display delivered, the messages they
     posted and the paints of the next display frame) has run. A queue that never runs empty or a

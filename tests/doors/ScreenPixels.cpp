@@ -69,6 +69,9 @@ bool user_click(juce::Component& c, const juce::StringArray& keys, std::optional
     auto* display = input_display();
     if (!c.isShowing() || !has_xtest(display))
         return false;
+    // What the input before set off has run, as it has before a user's next click.
+    tq_test::drain_messages(5000);
+    wait_until_menu_takes_clicks(c);
     const auto at = c.localPointToGlobal(local.value_or(c.getLocalBounds().getCentre()));
     // Each event has reached the X server when XSync returns and the program's connection holds
     // it: the message loop handles it, and what it sets off, until nothing more waits.

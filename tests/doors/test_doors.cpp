@@ -150,8 +150,6 @@ void choose_parameter(Product_Window& product, int cell, const juce::String& sec
     ASSERT_NE(group, nullptr) << "the picker's menu offers \"" << section << "\"";
     product.click(*group); // the pointer rests on it: its menu opens
     tq_test::pump_messages_until([&] { return menu_item(item) != nullptr; }, 3000);
-    // A menu takes a click only once it has been open for a moment (a quarter of a second).
-    product.settle(400);
     auto* entry = menu_item(item);
     ASSERT_NE(entry, nullptr) << "\"" << section << "\" offers \"" << item << "\"";
     product.click(*entry);

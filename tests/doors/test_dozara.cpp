@@ -46,9 +46,6 @@ void choose_menu_item(Product_Window& product, const juce::String& text)
 {
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return menu_item(text) != nullptr; }, 3000))
         << "the menu offers \"" << text << "\"";
-    // A menu item takes a click only once its menu has been open for a quarter of a second, by the
-    // toolkit's clock.
-    product.settle(400);
     product.click(*menu_item(text));
 }
 

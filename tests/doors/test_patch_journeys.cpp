@@ -204,9 +204,6 @@ struct User
         for (const auto& text : path)
         {
             tq_test::pump_messages_until([&] { return menu_item(text) != nullptr; }, 3000);
-            // A menu item takes a click only once its menu has been open for a quarter of a
-            // second, by the toolkit's clock.
-            product.settle(300);
             auto* item = menu_item(text);
             ASSERT_NE(item, nullptr) << "no menu item " << text << " in "
                                      << menu_items().joinIntoString(" | ");
@@ -338,6 +335,7 @@ TEST(ProductPatchJourneys, EscapeOrClosingTheDiscardPromptKeepsTheEditAndTheQues
                 ASSERT_NE(prompt->getPeer(), nullptr);
                 prompt->getPeer()->handleUserClosingWindow();
                 tq_product::wait_for([] { return tq_test::modal_alert() == nullptr; }, "the prompt to close");
+                tq_product::drain();
             }
             else
                 user.key(*prompt, juce::KeyPress(juce::KeyPress::escapeKey));

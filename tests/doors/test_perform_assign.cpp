@@ -109,9 +109,6 @@ TEST(ProductPerformAssign, TheAssignMenuOfACustomControlGroupsTheParametersBySec
         assign = menus.empty() ? nullptr : item_of(*menus.front().first, "Assign");
     }
     ASSERT_NE(assign, nullptr) << "the control's menu offers \"Assign\"";
-    // A menu item takes a click only once its menu has been open for a quarter of a second, by the
-    // toolkit's clock.
-    product.settle(400);
     product.click(*assign);
     ASSERT_TRUE(tq_test::pump_messages_until([] { return open_menus().size() >= 2; }, 3000))
         << "\"Assign\" opens its groups";

@@ -120,8 +120,6 @@ void pick_in_box(Product_Window& product, juce::ComboBox& box, const juce::Strin
     ASSERT_NE(open_menu(product, box, arrow, [&entry](const juce::String& title) { return title == entry; }),
               nullptr)
         << "the table box's menu offers \"" << entry << "\"";
-    // A menu takes a click only once it has been open for a moment.
-    product.settle(400);
     product.click(*menu_item(entry));
     tq_product::wait_for([&] { return menu_item(entry) == nullptr; }, "the box's menu to close");
 }

@@ -234,6 +234,8 @@ TEST(ProductViewButtons, AfterAPartPasteAClickOnPartBLightsPartBAlone)
     // How each button looks chosen and not chosen, as the user switches between the parts.
     const auto a_on = tq_product::screen_pixels(*part_a);
     ASSERT_TRUE(tq_product::user_click(*part_b)) << "the display offers no XTest";
+    wait_for([&] { return differing_share(a_on, tq_product::screen_pixels(*part_a)) > 0.2; },
+             "\"Part A\" to look unchosen");
     const auto a_off = tq_product::screen_pixels(*part_a);
     const auto b_on = tq_product::screen_pixels(*part_b);
     ASSERT_GT(differing_share(a_on, a_off), 0.2) << "\"Part A\" looks the same chosen and not chosen";
