@@ -73,18 +73,18 @@ bool user_click(juce::Component& c, const juce::StringArray& keys, std::optional
     tq_test::drain_messages(5000);
     wait_until_menu_takes_clicks(c);
     const auto at = c.localPointToGlobal(local.value_or(c.getLocalBounds().getCentre()));
-    // Each event has reached the X server when XSync returns and the program's connection holds
-    // it: the message loop handles it, and what it sets off, until nothing more waits.
+    // Each event has reached the X server when XSync returns; the user's hand takes its time
+    // between them (the pointer rests before the press, the button is held a moment), and the
+    // message loop handles what each sets off until nothing more waits.
     XTestFakeMotionEvent(display, DefaultScreen(display), at.x, at.y, CurrentTime);
     XSync(display, False);
-    auto pointer = juce::Desktop::getInstance().getMainMouseSource();
-    wait_for([&] { return pointer.getScreenPosition().roundToInt() == at; },
-             "the pointer to arrive at the click");
+    Product_Window::settle(80);
     for (const auto& key : keys)
         send_key(display, key, true);
     drain();
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XSync(display, False);
+    Product_Window::settle(60);
     drain();
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XSync(display, False);

@@ -187,9 +187,9 @@ TEST(WindowListeners, RandomiseAndMorphPanelsMarkExcludedSectionsAndOfferThePres
     auto& coarse = *table->find("/osc1/coarse");
     const int before = coarse.get_current_value();
     rand->rand_button.triggerClick();
-    tq_test::pump_messages(50);
+    ASSERT_TRUE(tq_test::drain_messages());
     rand->undo_button.triggerClick();
-    tq_test::pump_messages(50);
+    ASSERT_TRUE(tq_test::drain_messages());
     EXPECT_EQ(coarse.get_current_value(), before);
     if (auto* slider = slider_of(coarse))
     {

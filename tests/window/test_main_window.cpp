@@ -252,7 +252,7 @@ TEST(MainWindowCore, CommandMessages)
     p->set_val(host_value > 64 ? 10 : 100, false, false);
     w.show_help(false);
     w.postCommandMessage(C::command_reattach);
-    tq_test::pump_messages(30);
+    ASSERT_TRUE(tq_test::drain_messages());
     EXPECT_EQ(p->get_value(), host_value);
     EXPECT_FALSE(tq_test::help_shown(w));
 }
@@ -282,17 +282,17 @@ TEST(MainWindowCore, NewMonitorLinesReachTheShownMonitorOnTheNextTick)
     w.show_view(16);
     w.stopTimer();
     rig.app->get_midi_processor()->log_text("a line", true);
-    tq_test::pump_messages(30);
+    ASSERT_TRUE(tq_test::drain_messages());
     EXPECT_FALSE(shows("a line")) << "the window's tick passes the news on";
     w.timerCallback();
-    tq_test::pump_messages(30);
+    ASSERT_TRUE(tq_test::drain_messages());
     EXPECT_TRUE(shows("a line"));
 
     // Hidden, the monitor is not told.
     w.show_view(0);
     rig.app->get_midi_processor()->log_text("another line", true);
     w.timerCallback();
-    tq_test::pump_messages(30);
+    ASSERT_TRUE(tq_test::drain_messages());
     EXPECT_FALSE(shows("another line"));
 }
 
@@ -319,7 +319,7 @@ TEST(MainWindowCore, ARelayoutRequestFromAControlReachesTheWindow)
         target = target->getParentComponent();
     ASSERT_EQ(target, &w);
     target->postCommandMessage(qvr_gui::MainGUI_Base::command_relayout);
-    tq_test::pump_messages(30);
+    ASSERT_TRUE(tq_test::drain_messages());
     EXPECT_EQ(placed->getBounds(), laid_out);
 }
 
