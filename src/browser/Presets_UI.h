@@ -238,13 +238,12 @@ public:
     void post_dirty_state(bool dirty);
 
     // Files, backup, extraction and audition ------------------------------------------------------
-    /** The Load menu (ids: 1 single XML, 2 single SysEx, 100 + n bank n as XML, 200 + n as SysEx,
-        300 + n XML folder, 400 + n SysEx folder, 1000 + i extra item i). */
-    juce::PopupMenu build_load_menu() const;
+    /** Does what the Load menu's entry `id` stands for (ids: 1 single XML, 2 single SysEx,
+        100 + n bank n as XML, 200 + n as SysEx, 300 + n XML folder, 400 + n SysEx folder,
+        1000 + i extra item i). */
     void load_menu_result(int id);
     void load_popup_menu();
-    /** The Save menu, with the ids of the Load menu. */
-    juce::PopupMenu build_save_menu() const;
+    /** Does what the Save menu's entry `id` stands for (the ids of the Load menu). */
     void save_menu_result(int id);
     void save_popup_menu();
     /** One entry per bank under `text` (a plain item with `base_id` for a store of one bank). */
@@ -343,6 +342,10 @@ public:
     bool preset_buttons_open = false;
 
 private:
+    /** The Load menu, with the ids load_menu_result() takes. */
+    juce::PopupMenu build_load_menu() const;
+    /** The Save menu, with the ids of the Load menu. */
+    juce::PopupMenu build_save_menu() const;
     void setup(int count, int banks, int writable);
     void build_buttons();
     MyTextButton& add_button(std::unique_ptr<MyTextButton>& slot, const juce::String& name,

@@ -62,12 +62,12 @@ void Presets_UI::fetch_menu_result(int id)
 void Presets_UI::fetch_popup_menu()
 {
     juce::Component::SafePointer<Presets_UI> safe(this);
-    build_fetch_menu().showMenuAsync(juce::PopupMenu::Options(),
-                                     [safe](int id)
-                                     {
-                                         if (safe != nullptr)
-                                             safe->fetch_menu_result(id);
-                                     });
+    qvr_platform::dialogs().show_menu(build_fetch_menu(),
+                                      [safe](int id)
+                                      {
+                                          if (safe != nullptr)
+                                              safe->fetch_menu_result(id);
+                                      });
 }
 
 void Presets_UI::fetch_patch(bool all, int bank)

@@ -1,6 +1,7 @@
 // The presets bar's Load and Save menus and the file operations behind them: single presets,
 // banks, SysEx banks and folders, through the file layer's choosers.
 #include "browser/Presets_UI.h"
+#include "platform/Dialogs.h"
 
 #include "browser/PresetViewer.h"
 #include "core/Layout.h"
@@ -166,23 +167,23 @@ void Presets_UI::save_menu_result(int id)
 void Presets_UI::load_popup_menu()
 {
     juce::Component::SafePointer<Presets_UI> safe(this);
-    build_load_menu().showMenuAsync(juce::PopupMenu::Options(),
-                                    [safe](int id)
-                                    {
-                                        if (safe != nullptr)
-                                            safe->load_menu_result(id);
-                                    });
+    qvr_platform::dialogs().show_menu(build_load_menu(),
+                                      [safe](int id)
+                                      {
+                                          if (safe != nullptr)
+                                              safe->load_menu_result(id);
+                                      });
 }
 
 void Presets_UI::save_popup_menu()
 {
     juce::Component::SafePointer<Presets_UI> safe(this);
-    build_save_menu().showMenuAsync(juce::PopupMenu::Options(),
-                                    [safe](int id)
-                                    {
-                                        if (safe != nullptr)
-                                            safe->save_menu_result(id);
-                                    });
+    qvr_platform::dialogs().show_menu(build_save_menu(),
+                                      [safe](int id)
+                                      {
+                                          if (safe != nullptr)
+                                              safe->save_menu_result(id);
+                                      });
 }
 
 //==================================================================================================

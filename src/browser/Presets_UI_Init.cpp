@@ -28,12 +28,12 @@ void Presets_UI::init_menu_result(int id)
 void Presets_UI::init_popup_menu()
 {
     juce::Component::SafePointer<Presets_UI> safe(this);
-    build_init_menu().showMenuAsync(juce::PopupMenu::Options(),
-                                    [safe](int id)
-                                    {
-                                        if (safe != nullptr)
-                                            safe->init_menu_result(id);
-                                    });
+    qvr_platform::dialogs().show_menu(build_init_menu(),
+                                      [safe](int id)
+                                      {
+                                          if (safe != nullptr)
+                                              safe->init_menu_result(id);
+                                      });
 }
 
 void Presets_UI::init_patch(bool all, int bank, const std::vector<int>& entries, std::function<void()> done)

@@ -153,12 +153,12 @@ void Presets_UI::store_popup_menu()
 {
     const auto offered = window_link != nullptr ? offered_name() : current_name;
     juce::Component::SafePointer<Presets_UI> safe(this);
-    build_store_menu(offered).showMenuAsync(juce::PopupMenu::Options(),
-                                            [safe, offered](int id)
-                                            {
-                                                if (safe != nullptr)
-                                                    safe->store_menu_result(id, offered);
-                                            });
+    qvr_platform::dialogs().show_menu(build_store_menu(offered),
+                                      [safe, offered](int id)
+                                      {
+                                          if (safe != nullptr)
+                                              safe->store_menu_result(id, offered);
+                                      });
 }
 
 void Presets_UI::store_preset(int index, bool to_user_store)

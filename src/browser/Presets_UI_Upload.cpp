@@ -72,7 +72,7 @@ bool Presets_UI::upload_request_for(int id, Upload_Request& request) const
 void Presets_UI::upload_popup_menu()
 {
     juce::Component::SafePointer<Presets_UI> safe(this);
-    build_upload_menu().showMenuAsync(juce::PopupMenu::Options(),
+    qvr_platform::dialogs().show_menu(build_upload_menu(),
                                       [safe](int id)
                                       {
                                           Upload_Request request;

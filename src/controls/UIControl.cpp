@@ -10,6 +10,7 @@
 #include "core/Interfaces.h"
 #include "core/Layout.h"
 #include "core/ProcessWide.h"
+#include "platform/Dialogs.h"
 
 #include <cmath>
 
@@ -31,12 +32,6 @@ XYFollowHandler& follow_handler()
 {
     static XYFollowHandler handler;
     return handler;
-}
-
-MenuPresenter& presenter()
-{
-    static MenuPresenter p;
-    return p;
 }
 
 /** The brightened mark colour: each channel c becomes 255 - (255 - c) / 1.4. */
@@ -302,25 +297,9 @@ int text_width(const juce::Font& font, const char* text)
     return (int)std::ceil(font.getStringWidthFloat(juce::String(text)));
 }
 
-void set_menu_presenter(MenuPresenter p)
-{
-    presenter() = std::move(p);
-}
-
 void present_menu(const juce::PopupMenu& menu, std::function<void(int)> done)
 {
-    if (presenter())
-    {
-        presenter()(menu, std::move(done));
-        return;
-    }
-    juce::PopupMenu shown(menu);
-    shown.showMenuAsync(juce::PopupMenu::Options().withMousePosition(),
-                        [done = std::move(done)](int id)
-                        {
-                            if (done)
-                                done(id);
-                        });
+    qvr_platform::dialogs().show_menu(menu, std::move(done));
 }
 
 } // namespace qvr_gui

@@ -216,12 +216,8 @@ bool follow_xy(const XYSource_Interface& source, int value);
 /** The width of `text` in `font`, rounded up to a whole pixel. */
 int text_width(const juce::Font& font, const char* text);
 
-/** The shown-menu seam: shows `menu` and calls `done` with the chosen id (0 when dismissed).
-    The default shows it asynchronously at the mouse; tests replace it to choose an item. */
-using MenuPresenter = std::function<void(const juce::PopupMenu& menu, std::function<void(int)> done)>;
-/** Replaces the presenter (empty: the default). */
-void set_menu_presenter(MenuPresenter presenter);
-/** Shows a menu through the presenter. */
+/** Shows `menu` at the mouse through the dialog layer (qvr_platform::Dialogs::show_menu) and
+    calls `done` with the chosen id (0 when dismissed). */
 void present_menu(const juce::PopupMenu& menu, std::function<void(int)> done);
 
 } // namespace qvr_gui

@@ -1,6 +1,7 @@
 // The Vire application's data: initialisation of the multi and wavetable stores, multi files, the
 // browser databases, the plug-in state's multis and the routing of browser and randomiser.
 #include "device/VireApp.h"
+#include "platform/Dialogs.h"
 
 #include "device/VireWavetables.h"
 
@@ -141,12 +142,12 @@ void App::data_init_completed()
                 load_wave_entry(entry);
                 std::weak_ptr<int> alive = gui_token;
                 const auto kept = entry != nullptr ? *entry : qvr_audio_app::BrowserDB::Entry();
-                build_wave_menu(entry).showMenuAsync(juce::PopupMenu::Options(),
-                                                     [this, alive, kept, name](int id)
-                                                     {
-                                                         if (!alive.expired())
-                                                             wave_menu_result(id, &kept, name);
-                                                     });
+                qvr_platform::dialogs().show_menu(build_wave_menu(entry),
+                                                  [this, alive, kept, name](int id)
+                                                  {
+                                                      if (!alive.expired())
+                                                          wave_menu_result(id, &kept, name);
+                                                  });
             });
     }
 

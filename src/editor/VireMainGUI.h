@@ -127,8 +127,6 @@ public:
         takes the live values of both parts first); the multi is applied, shown and sent whole,
         and the stored multi stays as it was. */
     void take_browser_patch(qvr_midi::Preset& patch) override;
-    /** The bytes copied last (empty: none). */
-    const std::vector<juce::uint8>& get_part_clipboard() const noexcept { return part_clipboard; }
     /** The status bar offers the update `text` as its blinking notice. */
     void show_update_notice(const juce::String& text) override;
     /** The edition's status bar. */

@@ -1,7 +1,6 @@
 #include "perform/MorphControls.h"
 
 #include "controls/UIControl.h"
-#include "core/AppState.h"
 #include "core/Interfaces.h"
 #include "core/Layout.h"
 #include "core/ProcessWide.h"
@@ -14,19 +13,7 @@
 namespace qvr_gui
 {
 
-namespace
-{
-
-bool phone() { return qvr_audio_app::Layout::phone.load(); }
-SelectionComponent::Options grid_options()
-{
-    SelectionComponent::Options o;
-    o.fill_combo = true;
-    return o;
-}
-} // namespace
-
-MorphControls::MorphControls() : UIComponent_Base("MorphControls")
+MorphControls::MorphControls() : Preset_Pair_Panel("MorphControls", Exclusion::morph, "Exclude Morph")
 {
     noise_slider.setSliderStyle(juce::Slider::LinearHorizontal);
     noise_slider.setTextBoxStyle(juce::Slider::TextBoxLeft, false, 30, 20);
@@ -43,11 +30,6 @@ MorphControls::MorphControls() : UIComponent_Base("MorphControls")
     morph_slider.addListener(this);
     morph_slider.menu_override = [this] { show_learn_menu(); };
 
-    preset_1_box.setTooltip("1st preset");
-    preset_2_box.setTooltip("2nd preset");
-    exclude_button.setButtonText(phone() ? "Excl" : "Exclude Morph");
-    exclude_button.setClickingTogglesState(true);
-    exclude_button.setTooltip("Exclude parameters");
     dials_only_toggle.setButtonText("Dials Only");
     dials_only_toggle.setToggleState(true, juce::dontSendNotification);
     dials_only_toggle.setColour(juce::ToggleButton::textColourId, juce::Colour(0xffffffffu));
@@ -57,14 +39,6 @@ MorphControls::MorphControls() : UIComponent_Base("MorphControls")
         addAndMakeVisible(c);
     preset_1_box.addListener(this);
     preset_2_box.addListener(this);
-    // The lists open as grids over the main window, which has the room for their columns.
-    for (auto* box : {&preset_1_box, &preset_2_box})
-        box->open_grid_over(
-            [this]
-            {
-                auto* gui = get_main_gui();
-                return gui != nullptr ? gui->get_component() : nullptr;
-            });
     exclude_button.addListener(this);
     dials_only_toggle.addListener(this);
     setBounds(0, 0, 400, 60);
@@ -80,27 +54,10 @@ MorphControls::~MorphControls()
         morph_parameter->set_control(nullptr);
 }
 
-qvr_midi::Parameters* MorphControls::table()
-{
-    auto* engine = get_midi_processor();
-    return engine != nullptr ? engine->get_parameters() : nullptr;
-}
-
-qvr_midi::Presets* MorphControls::store()
-{
-    auto* application = get_app();
-    return application != nullptr ? application->get_current_presets() : nullptr;
-}
-
 void MorphControls::set_preset_names(const juce::StringArray& names)
 {
     entry_count = names.size();
-    // At least one row, so that fewer than eight names still have cells.
-    const int rows = juce::jlimit(1, 12, (entry_count + 7) / 8);
-    for (auto* box : {&preset_1_box, &preset_2_box})
-        box->set_items(8, rows, names, grid_options());
-    preset_1_box.setSelectedItemIndex(entry_count > 0 ? 0 : -1, juce::dontSendNotification);
-    preset_2_box.setSelectedItemIndex(entry_count > 1 ? 1 : -1, juce::dontSendNotification);
+    fill_choosers(names);
 }
 
 void MorphControls::fill_preset_combos()
@@ -109,10 +66,7 @@ void MorphControls::fill_preset_combos()
     juce::StringArray numbers;
     for (int n = 1; n <= 16; ++n)
         numbers.add(juce::String(n));
-    for (auto* box : {&preset_1_box, &preset_2_box})
-        box->set_items(8, 2, numbers, grid_options());
-    preset_1_box.setSelectedItemIndex(0, juce::dontSendNotification);
-    preset_2_box.setSelectedItemIndex(1, juce::dontSendNotification);
+    fill_choosers(numbers);
 }
 
 void MorphControls::set_callback(Morph_Callback* receiver, const juce::String& name)
@@ -262,44 +216,21 @@ void MorphControls::learned(int key)
 void MorphControls::comboBoxChanged(juce::ComboBox* combo)
 {
     // In callback mode the entries are snapshot slots, not presets: nothing is sent.
-    if (callback != nullptr)
-        return;
-    const int index = combo->getSelectedItemIndex();
-    auto* s = store();
-    auto* engine = get_midi_processor();
-    if (index < 0 || s == nullptr || engine == nullptr || index >= s->size())
-        return;
-    engine->send_preset(&s->get(index, false, true, true), -1, 0);
+    if (callback == nullptr)
+        send_chosen(*combo);
 }
 
 void MorphControls::buttonClicked(juce::Button* button)
 {
     if (button != &exclude_button)
         return;
-    const bool on = exclude_button.getToggleState();
     if (show_exclude)
     {
         if (callback != nullptr)
-            callback->set_exclude_mode(on);
+            callback->set_exclude_mode(exclude_button.getToggleState());
         return;
     }
-    auto* t = table();
-    if (t != nullptr)
-        t->set_exclude_mode(on ? qvr_midi::Parameters::exclusion_colour : 0, on, 2);
-    auto* application = get_app();
-    if (auto* state = application != nullptr
-                           ? dynamic_cast<qvr_audio_app::AppState*>(application->get_app_state())
-                           : nullptr)
-        state->exclude_morph_mode = on;
-    if (window_hooks.show_excluded_controls)
-        window_hooks.show_excluded_controls(on, 2);
-    if (!on && t != nullptr)
-    {
-        // The choices made while the mode was on are kept, then the stored ones apply again.
-        t->save_section_exclusions(false);
-        t->load_section_exclusions();
-    }
-    listeners.call([on](Listener& l) { l.exclude_changed(on); });
+    exclude_clicked();
 }
 
 void MorphControls::resized()
@@ -323,7 +254,9 @@ void MorphControls::resized()
     row_a.items.add(juce::FlexItem(noise_slider).withFlex(1.5f).withMargin({0, 10, 0, 0}));
     row_a.items.add(juce::FlexItem(preset_1_box).withFlex(1.0f).withMaxWidth(100).withMaxHeight(25)
                         .withMargin(chooser_margin));
-    row_a.items.add(juce::FlexItem(morph_slider).withFlex(phone() ? 3.0f : 5.0f).withMargin({0, 10, 0, 10}));
+    row_a.items.add(juce::FlexItem(morph_slider)
+                        .withFlex(qvr_audio_app::Layout::phone.load() ? 3.0f : 5.0f)
+                        .withMargin({0, 10, 0, 10}));
     row_a.items.add(juce::FlexItem(preset_2_box).withFlex(1.0f).withMaxWidth(100).withMaxHeight(25)
                         .withMargin(chooser_margin));
 
@@ -342,7 +275,7 @@ void MorphControls::resized()
         outer.items.add(juce::FlexItem(row_a).withFlex(1.0f).withMaxHeight(25).withMargin({0, 0, 5, 0}));
         outer.items.add(juce::FlexItem(row_b).withFlex(1.0f).withMaxHeight(25));
     }
-    else if (!phone())
+    else if (!qvr_audio_app::Layout::phone.load())
     {
         outer.items.add(juce::FlexItem(row_a).withFlex(4.0f));
         outer.items.add(juce::FlexItem(row_b).withFlex(1.0f));

@@ -1,16 +1,13 @@
 #pragma once
 
-#include "controls/MultiCombo.h"
 #include "controls/MySlider.h"
-#include "pages/UIComponent_Base.h"
+#include "perform/PresetPairPanel.h"
 
 #include <functional>
 
 namespace qvr_midi
 {
 class Parameter;
-class Parameters;
-class Presets;
 } // namespace qvr_midi
 
 namespace qvr_gui
@@ -32,27 +29,14 @@ public:
     preset mode the states are two presets of the presets bar's store and the parameter table's
     morph sends the interpolated values; in callback mode they are two numbered snapshots handed
     to a Morph_Callback. The position is also the host-automatable, MIDI-learnable remote
-    parameter "/morph/". Message thread only; a learned controller arrives on the MIDI thread and
-    is applied on the message thread. */
-class MorphControls : public UIComponent_Base,
-                      public juce::ComboBox::Listener,
-                      public juce::Button::Listener
+    parameter "/morph/". The listeners hear of the exclusion mode in preset mode only. Message
+    thread only; a learned controller arrives on the MIDI thread and is applied on the message
+    thread. */
+class MorphControls : public Preset_Pair_Panel, public juce::ComboBox::Listener, public juce::Button::Listener
 {
 public:
-    /** Told when the exclusion mode changed in preset mode. */
-    class Listener
-    {
-    public:
-        virtual ~Listener() = default;
-        /** The exclude button changed to `on`. */
-        virtual void exclude_changed(bool on) = 0;
-    };
-
-    /** What the panel asks of the main window (marks of the excluded controls). */
-    struct Window_Hooks
-    {
-        std::function<void(bool on, int mode)> show_excluded_controls; ///< exclusion marks
-    };
+    /** Hears of the exclusion mode (in preset mode). */
+    using Listener = Preset_Pair_Panel::Listener;
 
     /** Preset mode, position 0, noise 0, "Dials Only" on. */
     MorphControls();
@@ -68,11 +52,6 @@ public:
     void morph(int position);
     /** Binds the panel to the remote parameter "/morph/" (host automation and MIDI learn). */
     void ui_post_create() override;
-    /** The owner's window hooks. */
-    void set_window_hooks(Window_Hooks hooks) { window_hooks = std::move(hooks); }
-
-    void add_listener(Listener* listener) { listeners.add(listener); }
-    void remove_listener(Listener* listener) { listeners.remove(listener); }
 
     void sliderValueChanged(juce::Slider* slider) override;
     void comboBoxChanged(juce::ComboBox* combo) override;
@@ -87,20 +66,13 @@ public:
     bool show_exclude = false;            ///< the exclude button drives the callback
     MySlider noise_slider{"noise", true};
     MySlider morph_slider{"morph", false};
-    MultiCombo preset_1_box{"Preset 1"};
-    MultiCombo preset_2_box{"Preset 2"};
-    juce::TextButton exclude_button{"Exclude Morph"};
     juce::ToggleButton dials_only_toggle{"Dials only"};
     qvr_midi::Parameter* morph_parameter = nullptr; ///< "/morph/", found in ui_post_create
 
 private:
-    qvr_midi::Parameters* table();
-    qvr_midi::Presets* store();
     void show_learn_menu();
     void learned(int key);
 
-    juce::ListenerList<Listener> listeners;
-    Window_Hooks window_hooks;
     bool bound = false;
 };
 

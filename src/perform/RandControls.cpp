@@ -1,12 +1,9 @@
 #include "perform/RandControls.h"
 
-#include "core/AppState.h"
 #include "core/Interfaces.h"
 #include "core/Layout.h"
 #include "midi/MIDIProcessor.h"
 #include "params/Parameters.h"
-#include "presets/Preset.h"
-#include "presets/Presets.h"
 
 namespace qvr_gui
 {
@@ -15,7 +12,6 @@ namespace
 {
 constexpr int type_abs = 0, type_rel = 1, type_preset = 2, type_combi = 3;
 
-bool phone() { return qvr_audio_app::Layout::phone.load(); }
 bool mobile() { return qvr_audio_app::is_mobile_layout(); }
 
 /** A horizontal slider with an editable 30 x 20 text box on the left. */
@@ -29,13 +25,6 @@ void setup_slider(MySlider& s, double min, double max, double step, double value
     s.setTooltip(tip);
     if (zero_on_double_click)
         s.setDoubleClickReturnValue(true, 0.0);
-}
-
-SelectionComponent::Options grid_options()
-{
-    SelectionComponent::Options o;
-    o.fill_combo = true;
-    return o;
 }
 
 juce::FlexItem chooser_item(juce::Component& c, float grow, float min_width)
@@ -52,7 +41,7 @@ juce::FlexItem slider_item(juce::Component& c, float grow)
 }
 } // namespace
 
-RandControls::RandControls() : UIComponent_Base("RandControls")
+RandControls::RandControls() : Preset_Pair_Panel("RandControls", Exclusion::randomise, "Exclude Rand")
 {
     rand_button.setTooltip("Randomise");
     undo_button.setTooltip("Undo");
@@ -64,18 +53,13 @@ RandControls::RandControls() : UIComponent_Base("RandControls")
     clip_toggle.setToggleState(true, juce::dontSendNotification);
     clip_toggle.setTooltip("Clip out of bound values");
     clip_toggle.setColour(juce::ToggleButton::textColourId, juce::Colour(0xffffffffu));
-    dials_only_toggle.setButtonText(phone() ? "Dials" : "Dials Only");
+    dials_only_toggle.setButtonText(qvr_audio_app::Layout::phone.load() ? "Dials" : "Dials Only");
     dials_only_toggle.setToggleState(true, juce::dontSendNotification);
     dials_only_toggle.setTooltip("Only randomise dial controls");
     dials_only_toggle.setColour(juce::ToggleButton::textColourId, juce::Colour(0xffffffffu));
     source_box.setTooltip("Source for presets");
     setup_slider(affinity_slider, -50, 50, 1, 0, "Affinity", true);
     direction_box.setTooltip("Randomisation direction");
-    preset_1_box.setTooltip("1st preset");
-    preset_2_box.setTooltip("2nd preset");
-    exclude_button.setButtonText(phone() ? "Excl" : "Exclude Rand");
-    exclude_button.setClickingTogglesState(true);
-    exclude_button.setTooltip("Exclude parameters");
     setup_slider(movement_slider, 5, 50, 1, 5, "Max movement %age", false);
     setup_slider(max_preset_slider, 1, 2, 0, 2, "Max number of presets to use", false);
 
@@ -92,7 +76,7 @@ RandControls::RandControls() : UIComponent_Base("RandControls")
                               (juce::ComboBox*)&preset_2_box})
         c->addListener(this);
     // The lists open as grids over the main window, which has the room for their columns.
-    for (auto* box : {&type_box, &source_box, &direction_box, &preset_1_box, &preset_2_box})
+    for (auto* box : {&type_box, &source_box, &direction_box})
         box->open_grid_over(
             [this]
             {
@@ -111,9 +95,9 @@ RandControls::~RandControls()
 
 void RandControls::ui_post_create()
 {
-    type_box.set_items(1, 4, {"Abs", "Rel", "Preset", "Combi"}, grid_options());
-    direction_box.set_items(1, 3, {"Up", "Down", "Up/Down"}, grid_options());
-    source_box.set_items(1, 3, {"Internal", "Storage", "Both"}, grid_options());
+    type_box.set_items(1, 4, {"Abs", "Rel", "Preset", "Combi"}, SelectionComponent::Options());
+    direction_box.set_items(1, 3, {"Up", "Down", "Up/Down"}, SelectionComponent::Options());
+    source_box.set_items(1, 3, {"Internal", "Storage", "Both"}, SelectionComponent::Options());
     // The source starts without a choice (Combi then takes the internal store).
     source_box.setSelectedItemIndex(-1, juce::dontSendNotification);
     type_box.setSelectedItemIndex(0, juce::dontSendNotification);
@@ -127,32 +111,20 @@ void RandControls::set_processor(qvr_app::MainGUI_Interface* gui, qvr_midi::MIDI
     ui_post_create();
 }
 
+void RandControls::set_window_hooks(Window_Hooks hooks)
+{
+    refresh_pages = std::move(hooks.refresh_pages);
+    show_excluded_controls = std::move(hooks.show_excluded_controls);
+}
+
 void RandControls::set_preset_names(const juce::StringArray& names)
 {
-    const int n = names.size();
-    // At least one row, so that fewer than eight names still have cells.
-    const int rows = juce::jlimit(1, 12, (n + 7) / 8);
-    for (auto* box : {&preset_1_box, &preset_2_box})
-        box->set_items(8, rows, names, grid_options());
-    if (n >= 1)
+    fill_choosers(names);
+    if (const int n = names.size(); n >= 1)
     {
         max_preset_slider.setRange(1.0, (double)juce::jmax(2, n), 0.0);
         max_preset_slider.setValue((double)n, juce::dontSendNotification);
     }
-    preset_1_box.setSelectedItemIndex(n > 0 ? 0 : -1, juce::dontSendNotification);
-    preset_2_box.setSelectedItemIndex(n > 1 ? 1 : -1, juce::dontSendNotification);
-}
-
-qvr_midi::Parameters* RandControls::table()
-{
-    auto* engine = get_midi_processor();
-    return engine != nullptr ? engine->get_parameters() : nullptr;
-}
-
-qvr_midi::Presets* RandControls::store()
-{
-    auto* application = get_app();
-    return application != nullptr ? application->get_current_presets() : nullptr;
 }
 
 void RandControls::randomise(int group, const juce::String& filter, bool all_controls, bool last)
@@ -206,16 +178,6 @@ void RandControls::forget_undo()
     undo_button.setEnabled(false);
 }
 
-void RandControls::audition(juce::ComboBox& chooser)
-{
-    const int index = chooser.getSelectedItemIndex();
-    auto* s = store();
-    auto* engine = get_midi_processor();
-    if (index < 0 || s == nullptr || engine == nullptr || index >= s->size())
-        return;
-    engine->send_preset(&s->get(index, false, true, true), -1, 0);
-}
-
 void RandControls::buttonClicked(juce::Button* button)
 {
     auto* t = table();
@@ -225,31 +187,13 @@ void RandControls::buttonClicked(juce::Button* button)
     {
         const int left = t != nullptr ? t->restore_snapshot() : 0;
         undo_button.setEnabled(left > 0);
-        if (window_hooks.refresh_pages)
-            window_hooks.refresh_pages();
+        if (refresh_pages)
+            refresh_pages();
         else if (t != nullptr)
             t->refresh_controls(false);
     }
     else if (button == &exclude_button)
-    {
-        const bool on = exclude_button.getToggleState();
-        if (t != nullptr)
-            t->set_exclude_mode(on ? qvr_midi::Parameters::exclusion_colour : 0, on, 1);
-        auto* application = get_app();
-        if (auto* state = application != nullptr
-                               ? dynamic_cast<qvr_audio_app::AppState*>(application->get_app_state())
-                               : nullptr)
-            state->exclude_rand_mode = on;
-        if (window_hooks.show_excluded_controls)
-            window_hooks.show_excluded_controls(on, 1);
-        if (!on && t != nullptr)
-        {
-            // The choices made while the mode was on are kept, then the stored ones apply again.
-            t->save_section_exclusions(true);
-            t->load_section_exclusions();
-        }
-        listeners.call([on](Listener& l) { l.exclude_changed(on); });
-    }
+        exclude_clicked();
 }
 
 void RandControls::comboBoxChanged(juce::ComboBox* combo)
@@ -257,7 +201,7 @@ void RandControls::comboBoxChanged(juce::ComboBox* combo)
     if (combo == &type_box)
         show_type(type_box.getSelectedItemIndex());
     else if (combo == &preset_1_box || combo == &preset_2_box)
-        audition(*combo);
+        send_chosen(*combo);
 }
 
 void RandControls::show_type(int type)
@@ -354,7 +298,7 @@ void RandControls::resized()
     }
     else
     {
-        outer.items.add(juce::FlexItem(row_t).withFlex(phone() ? 3.0f : 4.0f));
+        outer.items.add(juce::FlexItem(row_t).withFlex(qvr_audio_app::Layout::phone.load() ? 3.0f : 4.0f));
         outer.items.add(juce::FlexItem(row_r).withFlex(1.0f));
     }
     outer.performLayout(getLocalBounds());

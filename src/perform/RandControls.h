@@ -1,17 +1,10 @@
 #pragma once
 
-#include "controls/MultiCombo.h"
 #include "controls/MySlider.h"
 #include "pages/Section_Services.h"
-#include "pages/UIComponent_Base.h"
+#include "perform/PresetPairPanel.h"
 
 #include <functional>
-
-namespace qvr_midi
-{
-class Parameters;
-class Presets;
-} // namespace qvr_midi
 
 namespace qvr_gui
 {
@@ -21,20 +14,14 @@ namespace qvr_gui
     click on a control of the editor pages excludes its parameter. Every randomise request of the
     sections goes through `randomise` with this panel's settings; the parameter table computes and
     sends the values. Message thread only. */
-class RandControls : public UIComponent_Base,
+class RandControls : public Preset_Pair_Panel,
                      public Randomiser_Interface,
                      public juce::Button::Listener,
                      public juce::ComboBox::Listener
 {
 public:
-    /** Told when the exclusion mode changed (the owner switches the morph panel's off). */
-    class Listener
-    {
-    public:
-        virtual ~Listener() = default;
-        /** The exclude button changed to `on`. */
-        virtual void exclude_changed(bool on) = 0;
-    };
+    /** Hears of the exclusion mode. */
+    using Listener = Preset_Pair_Panel::Listener;
 
     /** What the panel asks of the main window; an unset hook falls back to the parameter table
         (refresh: the bound controls re-read their values; marks: the table's own overlay). */
@@ -61,10 +48,7 @@ public:
         so that no Undo brings values of the previous preset back. */
     void forget_undo() override;
     /** The owner's window hooks. */
-    void set_window_hooks(Window_Hooks hooks) { window_hooks = std::move(hooks); }
-
-    void add_listener(Listener* listener) { listeners.add(listener); }
-    void remove_listener(Listener* listener) { listeners.remove(listener); }
+    void set_window_hooks(Window_Hooks hooks);
 
     void buttonClicked(juce::Button* button) override;
     void comboBoxChanged(juce::ComboBox* combo) override;
@@ -82,20 +66,13 @@ public:
     MultiCombo source_box{"Browser"};
     MySlider affinity_slider{"affinity", true};
     MultiCombo direction_box{"dir"};
-    MultiCombo preset_1_box{"Preset 1"};
-    MultiCombo preset_2_box{"Preset 2"};
-    juce::TextButton exclude_button{"Exclude Rand"};
     MySlider movement_slider{"rel_pce", false};
     MySlider max_preset_slider{"Max Preset", false};
 
 private:
-    qvr_midi::Parameters* table();
-    qvr_midi::Presets* store();
-    void audition(juce::ComboBox& chooser);
     void show_type(int type);
 
-    juce::ListenerList<Listener> listeners;
-    Window_Hooks window_hooks;
+    std::function<void()> refresh_pages;
 };
 
 } // namespace qvr_gui

@@ -47,9 +47,7 @@ SubPanel::SubPanel(MainGUI_Base& window, Listener* panel_listener)
     auto* w = &main_window;
     rand_controls.set_window_hooks({[w] { w->refresh_pages(true, true); },
                                     [w](bool on, int mode) { w->show_excluded_controls(on, mode); }});
-    MorphControls::Window_Hooks morph_hooks;
-    morph_hooks.show_excluded_controls = [w](bool on, int mode) { w->show_excluded_controls(on, mode); };
-    morph_controls.set_window_hooks(std::move(morph_hooks));
+    morph_controls.show_excluded_controls = [w](bool on, int mode) { w->show_excluded_controls(on, mode); };
     for (auto* place : {&favourites, &browser})
         if (auto page = Page_Registry::create(place->getName(), main_window))
             place->set_page(std::move(page));
@@ -247,8 +245,10 @@ void SubPanel::update_visibility()
     auto own = [this](juce::Component* c) { return c != nullptr && c->getParentComponent() == this; };
     const bool rand = mode == Side_Mode::randomise || mode == Side_Mode::randomise_and_morph;
     const bool morph = mode == Side_Mode::morph || mode == Side_Mode::randomise_and_morph;
+    // In full screen the settings page shows only under the synth page.
     if (auto* settings = get_settings_view(); own(settings))
-        settings->setVisible(mode == Side_Mode::settings);
+        settings->setVisible(mode == Side_Mode::settings &&
+                             (!main_window.full_screen || is_synth_view(main_window.current_view)));
     auto* xy = borrowed("XYPanel");
     if (own(xy))
         xy->setVisible(shows_xy(mode));

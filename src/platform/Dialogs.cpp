@@ -109,9 +109,9 @@ Dialogs& dialogs()
     return d != nullptr ? *d : juce_dialogs;
 }
 
-void set_dialogs(Dialogs* replacement) noexcept
+Dialogs* set_dialogs(Dialogs* replacement) noexcept
 {
-    installed_dialogs = replacement;
+    return installed_dialogs.exchange(replacement);
 }
 
 void JuceDialogs::show_message(juce::MessageBoxIconType icon, const juce::String& title,
@@ -276,6 +276,17 @@ void Dialogs::choose_folder(const juce::String&, const juce::File&, const juce::
             if (on_chosen)
                 on_chosen({});
         });
+}
+
+void Dialogs::show_menu(const juce::PopupMenu& menu, MenuChosen on_chosen)
+{
+    juce::PopupMenu shown(menu);
+    shown.showMenuAsync(juce::PopupMenu::Options().withMousePosition(),
+                        [on_chosen = std::move(on_chosen)](int id)
+                        {
+                            if (on_chosen)
+                                on_chosen(id);
+                        });
 }
 
 namespace

@@ -143,23 +143,34 @@ public:
     /** Asks for an existing folder (folders selectable, files not), as choose_file_to_save. */
     virtual void choose_folder(const juce::String& title, const juce::File& start, const juce::String& pattern,
                                FileChosen on_chosen);
+
+    /** What a pop-up menu hands back: the id of the item chosen, 0 when it was dismissed. */
+    using MenuChosen = std::function<void(int id)>;
+
+    /** Shows `menu` at the mouse; `on_chosen` runs later on the message thread. Without an
+        override it is JUCE's pop-up menu. */
+    virtual void show_menu(const juce::PopupMenu& menu, MenuChosen on_chosen);
 };
 
 /** The dialogs in use: the installed ones, or JUCE's. */
 Dialogs& dialogs();
 
 /** Installs `replacement` for the whole process (tests); nullptr restores JUCE's dialogs. The
-    replacement must outlive its use. */
-void set_dialogs(Dialogs* replacement) noexcept;
+    replacement must outlive its use. Answers the dialogs installed before (null: JUCE's). */
+Dialogs* set_dialogs(Dialogs* replacement) noexcept;
 
-/** Installs dialogs for the lifetime of this object. */
+/** Installs dialogs for the lifetime of this object; the dialogs installed before come back
+    when it goes. */
 class ScopedDialogs
 {
 public:
-    explicit ScopedDialogs(Dialogs& replacement) noexcept { set_dialogs(&replacement); }
-    ~ScopedDialogs() { set_dialogs(nullptr); }
+    explicit ScopedDialogs(Dialogs& replacement) noexcept : previous(set_dialogs(&replacement)) {}
+    ~ScopedDialogs() { set_dialogs(previous); }
     ScopedDialogs(const ScopedDialogs&) = delete;
     ScopedDialogs& operator=(const ScopedDialogs&) = delete;
+
+private:
+    Dialogs* previous;
 };
 
 /** Real dialogs: JUCE alert windows, JUCE's thread with a progress window and the choosers of

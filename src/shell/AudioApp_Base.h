@@ -185,8 +185,6 @@ public:
         loader only reads ahead (a patch asked for sooner is read then): instances a host creates
         together are all made before their loaders compete with them for the machine. */
     static constexpr int loader_start_delay_ms = 500;
-    /** Whether the engine's start has scheduled the background loading and it has not begun. */
-    bool is_loading_due() const { return loader_start.isTimerRunning(); }
     /** Runs the next output attempt now (the retry timer's work). */
     void retry_port_output();
     /** Whether output attempts are pending. */

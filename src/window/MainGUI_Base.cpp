@@ -490,10 +490,6 @@ void MainGUI_Base::timerCallback()
             table->refresh_controls(true);
     }
 
-    // The blink state toggles every tick while blinking.
-    if (blinking)
-        blink_state = !blink_state;
-
     // The deferred control wiring, one second after the start-up.
     if (start_countdown > 0 && --start_countdown == 0)
         attach_control_values();
@@ -766,14 +762,13 @@ void MainGUI_Base::update_check_finished()
 {
     if (app == nullptr)
         return;
-    update_text = app->get_update_text();
+    const auto update_text = app->get_update_text();
     if (update_text.isNotEmpty())
         show_update_text(update_text);
     auto* state = app->get_app_state();
     const auto skipped = state != nullptr ? state->get_property_or("skip_download", "").toString() : juce::String();
-    update_notice_raised = update_text.isNotEmpty() && skipped != juce::String(app->get_latest_version()) &&
-                           status_bar != nullptr;
-    if (update_notice_raised)
+    if (update_text.isNotEmpty() && skipped != juce::String(app->get_latest_version()) &&
+        status_bar != nullptr)
         show_update_notice(update_text);
 }
 

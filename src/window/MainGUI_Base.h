@@ -208,8 +208,6 @@ public:
     virtual juce::Array<int> get_layout_lists_2() = 0;
     /** Shows one view (View::back: the view shown before). */
     virtual void show_view(View view);
-    /** The sub panel shown (unchosen before the first choice). */
-    Side_Mode get_sub_panel_id() const noexcept { return sub_panel_id; }
     /** The performance mixer the window owns (not placed on screen), or null. */
     juce::Component* get_mixer() const noexcept { return mixer.get(); }
     /** Makes every synth page visible and adds it; selects part 0; answers {1, 1}. */
@@ -281,36 +279,20 @@ public:
     // Main window interface (MainGUI_Interface.cpp) ------------------------------------------------
     /** Shows whether the synthesizer is connected: the logo plain, or tinted red. */
     void set_connection_state(bool ok);
-    /** The connection state last shown, and the logo's overlay colour (transparent when ok). */
-    bool get_connection_state() const noexcept { return connection_ok; }
-    juce::Colour get_logo_overlay() const noexcept { return logo_overlay; }
-    /** Starts (on) or stops at the next tick the blink state the timer toggles. */
-    void set_blink(bool on);
-    bool get_blink_state() const noexcept { return blink_state; }
     /** Asks for the controls to be refreshed at the next timer tick. */
     void request_control_refresh(bool refresh);
-    /** Re-applies the current view mode. */
-    void refresh_view_mode(int) { set_view_mode(-1); }
     /** Enables or disables the synth page at `page`. */
     void enable_synth_page(int page, bool on);
     /** Keeps the settings panel hidden (the step-sequencer overlay); turning it on closes the
         sub panel. */
     void set_settings_suppressed(bool on);
-    /** The requested window size (set_window_size). */
-    int get_window_width() const noexcept { return requested_width; }
-    int get_window_height() const noexcept { return requested_height; }
     /** Shows or hides the settings (desktop: the settings panel; touch: the tablet panel). */
     void show_settings(bool on);
-    bool is_full_screen() const noexcept { return full_screen; }
-    bool is_sub_panel_shown() const noexcept { return sub_panel_shown; }
     /** Whether the sub panel's page is a wide one (hidden, the XY pads beside the performance
         controls, the browser, the MIDI monitor). */
     bool is_wide_sub_panel() const noexcept;
-    bool is_presets_expanded() const noexcept { return presets_expanded; }
     /** The reverse of attach_control_values. */
     void detach_control_values();
-    /** Shows the preset organiser or the synth page. */
-    void show_organiser(bool on) { show_view(on ? View::organiser : View::synth); }
     /** Enters or leaves (back to the view before) the preset organiser; the synth page, the
         presets bar and the main selector are disabled while it shows. Answers the current view. */
     View set_organise_mode(bool on);
@@ -326,8 +308,6 @@ public:
     virtual bool takes_browser_patches() const { return false; }
     /** Takes a patch chosen in the browser (while takes_browser_patches answers true). */
     virtual void take_browser_patch(qvr_midi::Preset&) {}
-    /** The content width the window asks for. */
-    int get_content_width() const { return content_width(); }
     /** The window size for the current view, sub panel and layout (width, height). */
     juce::Array<int> get_content_size() const;
     /** Records get_content_size (the screen in the touch layouts, or when it is 0 by 0) as the
@@ -351,14 +331,8 @@ public:
     juce::Component* get_editor_component() const;
     /** The window's size outside full screen (the content size of the current view). */
     juce::Point<int> design_size() const;
-    /** The top-level bounds saved on entering full screen. */
-    juce::Rectangle<int> get_saved_bounds() const noexcept { return saved_bounds; }
     /** The zoom factor (the displayed scale is zoom x scale). */
     double get_zoom() const noexcept { return (double)zoom; }
-    /** The time (millisecond counter) at which the last zoom change counts as settled. */
-    uint32_t get_zoom_deadline() const noexcept { return zoom_deadline; }
-    /** Whether a zoom change waits to settle before the settings are stored. */
-    bool is_zoom_settling() const noexcept { return zoom_pending_store; }
     /** Clears the mapping marks of every control: all kinds (-1), or one mark kind. */
     void clear_mapping_display(int kind = -1);
     /** Ends every mapping that waits for the user to pick a control (the pages' "Map" buttons). */
@@ -374,8 +348,6 @@ public:
         return sub_panel_id == Side_Mode::unchosen || sub_panel_id == Side_Mode::hide ||
                sub_panel_id == Side_Mode::settings;
     }
-    /** Calls a hook; an empty function answers a default value (and is logged). */
-    int call_hook(const std::function<int(int, int)>& hook, int a, int b);
     /** The dirty state of the table, the macro panels and the XY pads; with `update` the
         presets bar's indicator follows through commands 3 (dirty) and 4 (clean). */
     bool refresh_dirty_state(bool update);
@@ -383,12 +355,9 @@ public:
     bool get_dirty_state();
     /** The first entry of the default colour table. */
     juce::Colour get_default_colour() const { return juce::Colour(0xffffffffu); }
-    int get_default_channel() const { return 1; }
-    int get_drum_channel() const { return 10; }
     /** The settings' desktop/touch mode ("Perform"): rebuild_selector, then the stored callback. */
     void set_mode_and_notify(bool mode);
     std::function<void(bool)> on_mode_changed;
-    bool get_touch_mode() const noexcept { return touch_mode; }
     /** The settings page of the touch layouts (null on the desktop). */
     juce::Component* get_tablet_setup() const noexcept { return tablet_setup.get(); }
     /** Hands a tablet page layout to the synth page (the edition). */
@@ -442,9 +411,6 @@ public:
     Presets_Bar_Interface* get_presets_bar_interface() const;
 
     // Parts (MainGUI_Parts.cpp) ------------------------------------------------------------------
-    /** The 1-based MIDI channel of a part on the first port (part 0's for parts outside 0..15);
-        -1 without a processor, a port or a set channel. */
-    int part_channel(int part) const;
     /** The question which part a multi initialisation applies to: buttons `part_a`, `part_b`,
         "All" and "Cancel"; the continuation gets 0, 1 or -1 ("All"), and nothing on "Cancel" or
         when the box is dismissed. */
@@ -523,11 +489,6 @@ public:
     /** Places the side panel under the content (x 0 with the "left_hand" setting) and updates
         its visibility. */
     void place_sub_panel();
-    /** The remaining view predicates of the visibility update. */
-    bool settings_panel_visible() const;
-    bool midi_monitor_panel_shown() const { return sub_panel_page() == Side_Mode::midi_monitor; }
-    bool perform_controls_visible() const;
-    bool xy_pads_visible() const;
     /** Gives the "Motion" button its choices ("Motion", "Seq", "M/S") and their views. */
     void set_motion_options(bool motion_ok, bool seq_ok);
     /** Gives the "D-Ozara" button its two forms of the D-Ozara view: "D-Ozara" (all eight) and
@@ -550,21 +511,6 @@ public:
     void show_patch_colour_picker(int slot, int width, int height);
     /** The stored name of part `index`, else "Part " and the letter 'A' + index. */
     juce::String part_name(int index) const;
-    /** Stores the selector mode and rebuilds the main selector. */
-    void set_selector_mode(int mode);
-    int get_selector_mode() const noexcept { return selector_mode; }
-    /** The synth page of part `index` (-1 the current part); the first page without part pages;
-        null for an empty slot. */
-    SynthMain_Interface* get_part_page(int index);
-    /** The colour-table entry of a part (0 outside the table). */
-    juce::Colour get_part_colour(int index) const;
-    /** The application state's main (accent) colour, and that colour darkened by 5/7. */
-    juce::Colour get_main_colour() const;
-    juce::Colour get_main_colour_dark() const;
-    /** Shows or hides the busy spinner (200 by 200 in the middle, 50 frames a second). */
-    void show_spinner(bool on);
-    /** The button-bar rectangle of the last layout (the main selector's row). */
-    juce::Rectangle<int> get_selector_area() const noexcept { return selector_area; }
     /** The arrow keys that step the combo under the mouse (attached to the top-level window). */
     HoverArrowKeys hover_keys;
     /** The image effect that fades the synth page (enabled). */
@@ -592,9 +538,6 @@ public:
         (show_update_text); unless the stored "skip_download" names the latest version, the
         status bar, when there is one, gets the text as its notice (show_update_notice). */
     void update_check_finished();
-    /** The update text of the last finished check, and whether its notice was raised. */
-    const juce::String& get_update_text() const noexcept { return update_text; }
-    bool is_update_notice_raised() const noexcept { return update_notice_raised; }
     /** The settings panel's "Check for Updates" button shows an update text. */
     virtual void show_update_text(const juce::String& text);
     /** The status bar shows an update text as its notice for 30 s (the edition). */
@@ -614,8 +557,6 @@ public:
     void add_rand_label(MyLabel* label) override { rand_labels.add(label); }
     /** Whether the background preset loading has finished (command -107 handled). */
     bool are_presets_loaded() const noexcept { return browse_enabled; }
-    /** The timer ticks left before the deferred control wiring. */
-    int get_start_countdown() const noexcept { return start_countdown; }
     /** The bar heights read from the settings ("status_bar_h", "button_bar_h"). */
     int get_status_bar_height() const noexcept { return status_bar_height; }
     int get_button_bar_height() const noexcept { return button_bar_height; }
@@ -650,20 +591,7 @@ public:
     /** The D-Ozara records took a preset's assignments (`qvr_midi::Preset::load_vmacros`): the
         D-Ozara panel shows their names and slots, the performance view their names. */
     void show_vmacro_assignments();
-    /** The captions of the part buttons late creation made. */
-    juce::StringArray get_part_button_names() const
-    {
-        juce::StringArray names;
-        for (auto* b : part_buttons)
-            names.add(b->getButtonText());
-        return names;
-    }
-    /** The part button late creation made for part `index` (null: none). */
-    juce::TextButton* get_part_button(int index) const { return part_buttons[index]; }
-    /** Whether the help overlay is shown. */
-    bool is_help_shown() const noexcept { return help_shown; }
-    /** The content and page rectangles of the last layout. */
-    juce::Rectangle<int> get_content_rect() const noexcept { return content_rect; }
+    /** The page rectangle of the last layout. */
     juce::Rectangle<int> get_page_rect() const noexcept { return page_rect; }
 
     void handleCommandMessage(int command_id) override;
@@ -699,8 +627,6 @@ public:
     // Section broadcasts and audition (MainGUI_Broadcasts.cpp) ---------------------------------
     /** Every registered section builds its header page buttons (build_pages with true). */
     void build_section_pages();
-    /** Every registered section leaves its A/B compare state. */
-    void leave_ab_all();
     /** Every registered section switches its tablet performance mode on or off. */
     void tablet_perform_all(bool on);
     /** Fills the audition page for `presets` and the presets bar (bank from `bank_offset`,
@@ -840,7 +766,6 @@ protected:
     std::unique_ptr<juce::Component> audition, tablet_setup, vmacros, vmods, perform_panel;
     std::array<juce::Label, 5> info_labels;
     juce::String pending_text;
-    int selector_mode = 0;
     juce::Rectangle<int> selector_area;
     Side_Mode seq_overlay_return = Side_Mode::hide; ///< the sub panel shown before the step-sequencer overlay
 
@@ -880,14 +805,10 @@ private:
     bool help_shown = false;
     // The renderer of the skin the window was last painted in (compared, never used).
     const void* drawn_skin = nullptr;
-    juce::String update_text;
-    bool update_notice_raised = false;
     int start_countdown = 0;
     int monitor_count = 0;
     bool midi_monitor_dirty = false;
-    bool connection_ok = false, blink_state = false, blinking = false, touch_mode = false;
     bool dirty_posted = false;
-    juce::Colour logo_overlay{0x80ff0000u};
 };
 
 } // namespace qvr_gui

@@ -16,13 +16,6 @@ void MainGUI_Base::build_section_pages()
             section->build_pages(true);
 }
 
-void MainGUI_Base::leave_ab_all()
-{
-    for (auto* section : sections)
-        if (section != nullptr)
-            section->process_ab(false, true);
-}
-
 void MainGUI_Base::tablet_perform_all(bool on)
 {
     for (auto* section : sections)

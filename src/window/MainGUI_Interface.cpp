@@ -18,7 +18,7 @@ namespace qvr_gui
 {
 
 //==================================================================================================
-// Connection state and blinking
+// Connection state
 
 void MainGUI_Base::set_connection_state(bool ok)
 {
@@ -27,23 +27,11 @@ void MainGUI_Base::set_connection_state(bool ok)
     if (const auto* s = qvr_audio_app::ProcessWide::get_app_state(); s != nullptr && s->get_flag("do_screenshots"))
         ok = true;
 #endif
-    connection_ok = ok;
-    logo_overlay = ok ? juce::Colour() : juce::Colour(0x80ff0000u);
+    const auto logo_overlay = ok ? juce::Colour() : juce::Colour(0x80ff0000u);
     const auto image = logo_button.getNormalImage();
     logo_button.setImages(false, true, true, image, 1.0f, logo_overlay, image, 1.0f, logo_overlay, image, 1.0f,
                           logo_overlay);
     logo_button.repaint();
-}
-
-void MainGUI_Base::set_blink(bool on)
-{
-    if (on)
-    {
-        blink_state = true;
-        blinking = true;
-    }
-    else
-        blinking = false;
 }
 
 void MainGUI_Base::request_control_refresh(bool refresh)
@@ -254,21 +242,8 @@ bool MainGUI_Base::refresh_dirty_state(bool update)
     return dirty;
 }
 
-int MainGUI_Base::call_hook(const std::function<int(int, int)>& hook, int a, int b)
-{
-    if (!hook)
-    {
-        // An empty hook is a programming slip: it must not take the host down.
-        if (auto* mp = app != nullptr ? app->get_midi_processor() : nullptr)
-            mp->log_text("Main window: empty hook called", false, true);
-        return 0;
-    }
-    return hook(a, b);
-}
-
 void MainGUI_Base::set_mode_and_notify(bool mode)
 {
-    touch_mode = mode;
     // The setting decides whether the desktop offers "Perform", "User", "Keys" and "Drumpad".
     rebuild_selector();
     update_visibility();

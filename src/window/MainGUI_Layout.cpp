@@ -544,10 +544,10 @@ void MainGUI_Base::update_visibility()
     const bool monitor_was_visible = midi_monitor.isVisible();
     // The side panel takes the monitor back when its monitor view is chosen again.
     if (auto* panel = dynamic_cast<juce::Component*>(get_side_panel());
-        panel != nullptr && current_view != View::midi_monitor && midi_monitor_panel_shown() &&
+        panel != nullptr && current_view != View::midi_monitor && sub_panel_page() == Side_Mode::midi_monitor &&
         midi_monitor.getParentComponent() != panel)
         panel->resized();
-    midi_monitor.setVisible(current_view == View::midi_monitor || midi_monitor_panel_shown());
+    midi_monitor.setVisible(current_view == View::midi_monitor || sub_panel_page() == Side_Mode::midi_monitor);
     if (midi_monitor.isVisible() && !monitor_was_visible)
         if (auto* page = dynamic_cast<UIComponent_Base*>(midi_monitor.get_page()))
             page->update_layout(); // the monitor page catches up with the queue when shown

@@ -9,19 +9,6 @@
 namespace qvr_gui
 {
 
-int MainGUI_Base::part_channel(int part) const
-{
-    auto* mp = app != nullptr ? app->get_midi_processor() : nullptr;
-    auto* port = mp != nullptr ? mp->get_port(0) : nullptr;
-    if (port == nullptr)
-        return -1;
-    if (part >= 0 && part <= 15)
-        if (const int channel = port->get_part_channel(part); channel != -1)
-            return channel;
-    // Part 0's channel, or none: a message without a channel is not sent.
-    return port->get_part_channel(0);
-}
-
 std::function<void(std::function<void(int)>)> MainGUI_Base::make_part_question(const juce::String& part_a,
                                                                                 const juce::String& part_b)
 {

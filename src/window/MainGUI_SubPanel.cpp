@@ -1,6 +1,5 @@
-// The main window's side panel (placing it, hearing it open and close, the predicates of the
-// views it shows) and the window's small helpers: part names, accessors, selector mode, the
-// busy spinner and the hover arrow keys.
+// The main window's side panel (placing it, hearing it open and close) and the window's small
+// helpers: part names and the hover arrow keys.
 #include "window/MainGUI_Base.h"
 
 #include "core/AppState.h"
@@ -73,27 +72,8 @@ void MainGUI_Base::place_sub_panel()
         page->update_visibility();
 }
 
-bool MainGUI_Base::settings_panel_visible() const
-{
-    return sub_panel_shown && sub_panel_page() == Side_Mode::settings &&
-           !(full_screen && !is_synth_view(current_view));
-}
-
-bool MainGUI_Base::perform_controls_visible() const
-{
-    return shows_perform_controls(sub_panel_page()) && current_view != View::keyboard &&
-           current_view != View::drum_pads && (qvr_audio_app::is_mobile_layout() || sub_panel_shown);
-}
-
-bool MainGUI_Base::xy_pads_visible() const
-{
-    return shows_xy(sub_panel_page()) && current_view != View::keyboard && current_view != View::drum_pads &&
-           (qvr_audio_app::is_mobile_layout() || sub_panel_shown) &&
-           !(full_screen && !is_synth_view(current_view));
-}
-
 //==================================================================================================
-// Parts, colours and the selector mode
+// Part names
 
 juce::String MainGUI_Base::part_name(int index) const
 {
@@ -102,64 +82,8 @@ juce::String MainGUI_Base::part_name(int index) const
     return juce::String::formatted("Part %c", (char)('A' + index));
 }
 
-void MainGUI_Base::set_selector_mode(int mode)
-{
-    selector_mode = mode;
-    rebuild_selector();
-}
-
-SynthMain_Interface* MainGUI_Base::get_part_page(int index)
-{
-    if (synth_pages.isEmpty())
-        return get_synth_page(-1);
-    if (index < 0)
-        index = current_part;
-    return juce::isPositiveAndBelow(index, synth_pages.size()) ? synth_pages[index] : nullptr;
-}
-
-juce::Colour MainGUI_Base::get_part_colour(int index) const
-{
-    auto* state = app != nullptr ? app->get_app_state() : nullptr;
-    if (state == nullptr)
-        return juce::Colour(0u);
-    const auto& colours = state->get_colours();
-    const int entry = const_cast<MainGUI_Base*>(this)->get_first_part_colour() + index;
-    return juce::isPositiveAndBelow(entry, colours.size()) ? juce::Colour(colours[entry]) : juce::Colour(0u);
-}
-
-juce::Colour MainGUI_Base::get_main_colour() const
-{
-    auto* state = app != nullptr ? app->get_app_state() : nullptr;
-    return juce::Colour(state != nullptr ? state->accent_colour : 0u);
-}
-
-juce::Colour MainGUI_Base::get_main_colour_dark() const
-{
-    const auto c = get_main_colour();
-    auto dim = [](juce::uint8 v) { return (juce::uint8)(v * 0.71428573f); };
-    return juce::Colour(dim(c.getRed()), dim(c.getGreen()), dim(c.getBlue()), c.getAlpha());
-}
-
 //==================================================================================================
-// Spinner and arrow keys
-
-void MainGUI_Base::show_spinner(bool on)
-{
-    if (spinner.get_page() == nullptr)
-        spinner.set_page(std::make_unique<Spinner>());
-    auto* busy = dynamic_cast<Spinner*>(spinner.get_page());
-    spinner.setBounds(getLocalBounds().withSizeKeepingCentre(200, 200));
-    spinner.setVisible(on);
-    if (busy == nullptr)
-        return;
-    if (on)
-    {
-        spinner.toFront(false);
-        busy->start();
-    }
-    else
-        busy->stop();
-}
+// Arrow keys
 
 void MainGUI_Base::parentHierarchyChanged()
 {

@@ -1,5 +1,6 @@
 // The lists of the preset browser: rows and pages per source, the bank filter, cell colours per
 // mode, clicks and what they report, drag labels and component names.
+#include "MenuCapture.h"
 #include "BrowserRig.h"
 
 #include "controls/UIControl.h"
@@ -10,22 +11,7 @@ using namespace tq_browser;
 namespace
 {
 /** Chooses `id` in every menu shown while it lives. */
-struct Menu_Choice
-{
-    explicit Menu_Choice(int id)
-    {
-        qvr_gui::set_menu_presenter(
-            [this, id](const juce::PopupMenu& menu, std::function<void(int)> done)
-            {
-                ++shown;
-                last = menu;
-                done(id);
-            });
-    }
-    ~Menu_Choice() { qvr_gui::set_menu_presenter(nullptr); }
-    int shown = 0;
-    juce::PopupMenu last;
-};
+using Menu_Choice = tq_test::Menu_Capture;
 
 juce::uint32 argb(juce::Colour c)
 {
@@ -211,7 +197,7 @@ TEST(BrowserLists, ClicksSelectEntriesAndFillerCellsAndRightClicksSelectNothing)
     {
         Menu_Choice dismiss(0);
         list.selection_clicked(&list.get_grid(), 0, list.get_rows()[0], 0x20);
-        EXPECT_EQ(dismiss.shown, 1);
+        EXPECT_EQ(dismiss.menus.size(), 1u);
     }
     const int filler = (int)list.get_row_map().size() + 1;
     EXPECT_EQ(list.select_entry(filler), nullptr);

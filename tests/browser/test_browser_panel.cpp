@@ -159,7 +159,7 @@ TEST(BrowserPanel, OrganiseButtonsOpenAndCloseTheOrganiser)
     Browser_Under_Test organiser(r, true);
     side.browser.get_organise_button().triggerClick();
     organiser.browser.get_organise_button().triggerClick();
-    tq_test::pump_messages(20);
+    ASSERT_TRUE(tq_test::drain_messages());
     EXPECT_EQ(side.recorder.calls, juce::StringArray({"organiser_shown 1"}));
     EXPECT_EQ(organiser.recorder.calls, juce::StringArray({"organiser_shown 0"}));
     EXPECT_FALSE(side.browser.get_organise_button().getToggleState());

@@ -46,22 +46,6 @@ void Recording_Listener::show_mod(int group, int route)
     calls.add("show_mod(" + juce::String(group) + "," + juce::String(route) + ")");
 }
 
-Menu_Capture::Menu_Capture(int c) : choice(c)
-{
-    qvr_gui::set_menu_presenter(
-        [this](const juce::PopupMenu& menu, std::function<void(int)> done)
-        {
-            menus.push_back(menu);
-            if (done)
-                done(choice);
-        });
-}
-
-Menu_Capture::~Menu_Capture()
-{
-    qvr_gui::set_menu_presenter(nullptr);
-}
-
 namespace
 {
 void collect(const juce::PopupMenu& menu, const juce::String& path, std::vector<Menu_Item>& out)

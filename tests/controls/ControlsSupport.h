@@ -1,8 +1,9 @@
 #pragma once
 // Shared pieces of the control tests: a recording stand-in for the main window's mapping
-// services, a menu presenter that captures menus and chooses an item, synthesized mouse events,
+// services, the menu capture, synthesized mouse events,
 // a flat view of a built menu, and a page with counters.
 
+#include "MenuCapture.h"
 #include "controls/UIControl.h"
 #include "pages/UIComponent_Base.h"
 
@@ -33,13 +34,7 @@ struct Recording_Listener : qvr_gui::UIControl::Listener
 };
 
 /** While alive, menus are not shown: each is recorded and answered with `choice`. */
-struct Menu_Capture
-{
-    explicit Menu_Capture(int choice = 0);
-    ~Menu_Capture();
-    int choice;
-    std::vector<juce::PopupMenu> menus;
-};
+using Menu_Capture = tq_test::Menu_Capture;
 
 /** One item of a menu with its sub-menu path ("Unmap/" for items of the sub-menu "Unmap"). */
 struct Menu_Item

@@ -30,22 +30,23 @@ bool drag_on_display(juce::Component& from, juce::Component& to, int steps)
         (top->getLocalPoint(&from, from.getLocalBounds().getCentre()).toDouble() * scale).roundToInt();
     const auto end =
         (top->getLocalPoint(&to, to.getLocalBounds().getCentre()).toDouble() * scale).roundToInt();
+    // Each event has reached the X server when XSync returns and the program's connection holds
+    // it: the message loop handles it, and what it sets off, until nothing more waits.
     auto move = [&](juce::Point<int> at)
     {
         XWarpPointer(display, 0, window, 0, 0, 0, 0, at.x, at.y);
-        XFlush(display);
-        tq_test::pump_messages(30);
+        XSync(display, False);
+        drain();
     };
     move(start);
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XFlush(display);
-    tq_test::pump_messages(100);
+    XSync(display, False);
+    drain();
     for (int step = 1; step <= steps; ++step)
         move(start + (end - start) * step / steps);
-    tq_test::pump_messages(100);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
-    XFlush(display);
-    tq_test::pump_messages(300);
+    XSync(display, False);
+    drain();
     XCloseDisplay(display);
     return true;
 }

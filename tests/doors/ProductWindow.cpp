@@ -4,7 +4,11 @@
 #include "window/MainGUI_Base.h"
 #include "window/StatusBar.h"
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <set>
+#include <vector>
 
 namespace tq_product
 {
@@ -83,15 +87,20 @@ Product_Window::Product_Window(const juce::StringPairArray& switches, const juce
     editor_component = plugin->createEditorIfNeeded();
     holder = std::make_unique<Frame>(*editor_component);
     // The program's message loop runs the start-up: the window attaches and starts.
-    tq_test::pump_messages_until(
-        [this]
+    qvr_gui::MainGUI_Base* w = nullptr;
+    const bool shown = wait_for(
+        [&]
         {
-            auto* w = dynamic_cast<qvr_gui::MainGUI_Base*>(editor_component->getChildComponent(0));
+            w = dynamic_cast<qvr_gui::MainGUI_Base*>(editor_component->getChildComponent(0));
             return w != nullptr && w->isShowing() && editor_component->getWidth() > 100;
         },
-        10000);
-    if (!quick)
-        settle(300);
+        "the product's window to show", 10000);
+    if (quick || !shown)
+        return;
+    // The background loading of the presets reports to the window (which then enables
+    // "Browse"); then what the start-up posted has run.
+    wait_for([w] { return w->are_presets_loaded(); }, "the presets to be loaded", 10000);
+    drain();
 }
 
 Product_Window::~Product_Window()
@@ -101,7 +110,7 @@ Product_Window::~Product_Window()
         plugin->editorBeingDeleted(editor_component);
     delete editor_component;
     plugin.reset();
-    settle(50);
+    drain();
 }
 
 juce::MemoryBlock Product_Window::kept_state() const
@@ -156,10 +165,25 @@ void send_click(juce::Component& c, juce::Point<int> local, juce::ModifierKeys b
 }
 } // namespace
 
+void wait_until_menu_takes_clicks(juce::Component& c)
+{
+    for (auto* p = &c; p != nullptr; p = p->getParentComponent())
+        if (p->getName() == "menu")
+        {
+            // The toolkit's menu window: a mouse-up on it counts only a quarter of a second after
+            // it opened, by the toolkit's clock (and the test may just have found it open).
+            Product_Window::settle(300);
+            return;
+        }
+}
+
 bool Product_Window::click(juce::Component& c, std::optional<juce::Point<int>> local, juce::ModifierKeys keys)
 {
     if (!c.isShowing() || c.getPeer() == nullptr)
         return false;
+    // What the input before set off has run, as it has before a user's next click.
+    tq_test::drain_messages(5000);
+    wait_until_menu_takes_clicks(c);
     // A click on a window of a program that is not the active one activates it first, as the
     // window manager does (a pop-up menu of an inactive program closes at once).
     if (!juce::Process::isForegroundProcess())
@@ -169,7 +193,7 @@ bool Product_Window::click(juce::Component& c, std::optional<juce::Point<int>> l
     }
     send_click(c, local.value_or(c.getLocalBounds().getCentre()), juce::ModifierKeys::leftButtonModifier,
                keys);
-    settle(120);
+    drain();
     return true;
 }
 
@@ -186,7 +210,7 @@ bool Product_Window::right_click(juce::Component& c)
     if (!c.isShowing() || c.getPeer() == nullptr)
         return false;
     send_click(c, c.getLocalBounds().getCentre(), juce::ModifierKeys::rightButtonModifier);
-    settle(120);
+    drain();
     return true;
 }
 
@@ -264,6 +288,66 @@ juce::Button* alert_button(const juce::String& text)
 bool eventually(const std::function<bool()>& condition, int timeout_ms)
 {
     return tq_test::pump_messages_until(condition, timeout_ms);
+}
+
+bool wait_for(const std::function<bool()>& condition, const juce::String& what, int timeout_ms)
+{
+    if (tq_test::pump_messages_until(condition, timeout_ms))
+        return true;
+    ADD_FAILURE() << "waited " << timeout_ms << " ms for " << what << " in vain";
+    return false;
+}
+
+namespace
+{
+/** Counts the display frames of one window from its creation on. */
+class Frame_Counter : private juce::ComponentPeer::VBlankListener
+{
+public:
+    explicit Frame_Counter(juce::ComponentPeer& p) : peer(&p) { peer->addVBlankListener(this); }
+    ~Frame_Counter() override
+    {
+        if (juce::ComponentPeer::isValidPeer(peer))
+            peer->removeVBlankListener(this);
+    }
+    Frame_Counter(const Frame_Counter&) = delete;
+    Frame_Counter& operator=(const Frame_Counter&) = delete;
+
+    /** Whether the window has had `n` frames, or is gone. */
+    bool had(int n) const { return frames >= n || !juce::ComponentPeer::isValidPeer(peer); }
+
+private:
+    void onVBlank() override { ++frames; }
+
+    juce::ComponentPeer* peer;
+    int frames = 0;
+};
+} // namespace
+
+void drain()
+{
+    if (!tq_test::drain_messages(5000))
+        ADD_FAILURE() << "the message loop still had messages to handle after 5 s";
+    // A window puts what changed on the screen at a display frame: the frame under way may have
+    // begun before the changes, the next may still wait for the display to take the last paint,
+    // the one after paints, and the paint reaches the display with the frame after that.
+    std::vector<std::unique_ptr<Frame_Counter>> counters;
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+        if (auto* peer = juce::ComponentPeer::getPeer(i); peer != nullptr && peer->getComponent().isShowing())
+            counters.push_back(std::make_unique<Frame_Counter>(*peer));
+    const bool painted = tq_test::pump_messages_until(
+        [&]
+        {
+            for (const auto& counter : counters)
+                if (!counter->had(4))
+                    return false;
+            return true;
+        },
+        5000);
+    if (!painted)
+        ADD_FAILURE() << "the windows showed no display frame within 5 s";
+    if (!tq_test::drain_messages(5000))
+        ADD_FAILURE() << "the message loop still had messages to handle after 5 s";
 }
 
 bool label_shows(Product_Window& product, const juce::String& text)

@@ -30,8 +30,9 @@ public:
         tells a user to switch the optional pages on; empty for a plain first start. `state`
         is the plug-in state an earlier run kept when it quit (kept_state()), which JUCE's
         standalone program hands to the processor before its editor opens; empty for none. Once the
-        window shows, the message loop runs a while longer unless `quick` (the caller waits for
-        what it needs itself). */
+        window shows, the message loop runs on until the background loading of the presets has
+        reported and nothing more waits, unless `quick` (the caller waits for what it needs
+        itself). A start that does not come up fails the running test. */
     explicit Product_Window(const juce::StringPairArray& switches = {}, const juce::MemoryBlock& state = {},
                             bool quick = false);
     ~Product_Window();
@@ -48,12 +49,14 @@ public:
     /** The plug-in state JUCE's standalone program keeps when the user quits it. */
     juce::MemoryBlock kept_state() const;
 
-    /** Runs the message loop for `ms`. */
+    /** Runs the message loop for `ms` (a wait on the clock: wait on what should happen instead,
+        with eventually() or wait_for()). */
     static void settle(int ms);
 
     /** A left click at the centre of `c` (or at `local` inside it) through the peer of the
         window `c` is in, with the pointer moved there first and `keys` (Shift, Ctrl, ...) held;
-        false when `c` is not on the desktop. */
+        the message loop runs until what the click set off has run (drain()). False when `c` is
+        not on the desktop. */
     bool click(juce::Component& c, std::optional<juce::Point<int>> local = {}, juce::ModifierKeys keys = {});
     /** A right click at the centre of `c`. */
     bool right_click(juce::Component& c);
@@ -126,6 +129,21 @@ juce::Button* alert_button(const juce::String& text);
 /** Runs the message loop until `condition` holds (what the screen shows follows a click a moment
     later) or `timeout_ms` pass; answers the condition. */
 bool eventually(const std::function<bool()>& condition, int timeout_ms = 3000);
+
+/** As eventually(), and a failure of the running test saying that `what` did not happen within
+    `timeout_ms` when it did not. */
+bool wait_for(const std::function<bool()>& condition, const juce::String& what, int timeout_ms = 5000);
+
+/** When `c` is in a pop-up menu: waits until the menu takes a click (a quarter of a second after
+    it opened, by the toolkit's clock); returns at once otherwise. The clicks of this file do it
+    themselves. */
+void wait_until_menu_takes_clicks(juce::Component& c);
+
+/** Runs the message loop until no message waits and every window has put what changed on the
+    screen: what the last input set off (the events the display delivered, the messages they
+    posted and the paints of the next display frame) has run. A queue that never runs empty or a
+    window without a display frame within five seconds fails the running test. */
+void drain();
 
 /** Whether a showing label in the frame reads `text` (the status bar's patch name). */
 bool label_shows(Product_Window& product, const juce::String& text);

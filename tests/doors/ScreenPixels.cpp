@@ -69,22 +69,29 @@ bool user_click(juce::Component& c, const juce::StringArray& keys, std::optional
     auto* display = input_display();
     if (!c.isShowing() || !has_xtest(display))
         return false;
+    // What the input before set off has run, as it has before a user's next click.
+    tq_test::drain_messages(5000);
+    wait_until_menu_takes_clicks(c);
     const auto at = c.localPointToGlobal(local.value_or(c.getLocalBounds().getCentre()));
+    // Each event has reached the X server when XSync returns; the user's hand takes its time
+    // between them (the pointer rests before the press, the button is held a moment), and the
+    // message loop handles what each sets off until nothing more waits.
     XTestFakeMotionEvent(display, DefaultScreen(display), at.x, at.y, CurrentTime);
     XSync(display, False);
     Product_Window::settle(80);
     for (const auto& key : keys)
         send_key(display, key, true);
-    Product_Window::settle(60);
+    drain();
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XSync(display, False);
     Product_Window::settle(60);
+    drain();
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XSync(display, False);
-    Product_Window::settle(100);
+    drain();
     for (int i = keys.size(); --i >= 0;)
         send_key(display, keys[i], false);
-    Product_Window::settle(150);
+    drain();
     return true;
 }
 
@@ -94,9 +101,9 @@ bool user_key(const juce::String& key)
     if (!has_xtest(display))
         return false;
     send_key(display, key, true);
-    Product_Window::settle(30);
+    drain();
     send_key(display, key, false);
-    Product_Window::settle(60);
+    drain();
     return true;
 }
 

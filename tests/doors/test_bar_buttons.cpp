@@ -40,25 +40,58 @@ TEST(ProductBarButtons, EveryMenuButtonOfThePresetsBarOpensItsMenuAndEscapeClose
     NEEDS_DISPLAY();
     tq_test::TempDataRoot data;
     Product_Window product;
-    for (const char* caption : {"Store", "Init", "Fetch", "Upload", "Load", "Save"})
+    // A first start: the current slot is the patch store's first, "A000: Init P1"; the store has
+    // four banks, A to D. The items of each menu's first level, top to bottom (separators are not
+    // items; a sub-menu is the item that opens it).
+    const juce::String slot = "A000: Init P1";
+    const juce::StringArray banks{"Bank A", "Bank B", "Bank C", "Bank D"};
+    auto with_banks = [&](juce::StringArray items)
+    {
+        items.addArray(banks);
+        return items;
+    };
+    const std::pair<const char*, juce::StringArray> menus[] = {
+        // Store: the current slot under the name offered, Rename, a sub-menu per bank, and the
+        // user bank of the window's browser.
+        {"Store",
+         [&]
+         {
+             auto items = with_banks({"Store: " + slot, "Rename"});
+             items.add("User");
+             return items;
+         }()},
+        // Init and Fetch: the current slot, All, one entry per bank.
+        {"Init", with_banks({slot, "All"})},
+        {"Fetch", with_banks({slot, "All"})},
+        // Upload: the current slot, a sub-menu of every slot titled like it, All, a sub-menu of
+        // target banks per bank.
+        {"Upload", with_banks({slot, slot, "All"})},
+        {"Load",
+         {"Load Patch", "Load Sysex Patch", "Load Bank", "Load Sysex Bank", "Load Folder",
+          "Load Sysex Folder"}},
+        {"Save",
+         {"Save Patch...", "Save Sysex Patch...", "Save Bank...", "Save Sysex Bank...", "Save Folder...",
+          "Save Sysex Folder..."}},
+    };
+    for (const auto& [caption, expected] : menus)
     {
         SCOPED_TRACE(caption);
         auto* button = bar_button(product, caption);
         ASSERT_NE(button, nullptr) << "the presets bar shows it";
         ASSERT_EQ(tq_product::why_not_reachable(*button), "");
         product.click(*button);
-        product.settle(250);
         juce::Component* menu = nullptr;
-        const auto items = open_menu_items(menu);
-        ASSERT_NE(menu, nullptr) << "no menu opened";
-        EXPECT_GE(items.size(), 2) << items.joinIntoString(", ");
+        ASSERT_TRUE(
+            tq_product::wait_for([&] { return !open_menu_items(menu).isEmpty(); }, "its menu to open"));
+        EXPECT_EQ(open_menu_items(menu), expected);
         EXPECT_EQ(tq_product::why_not_reachable(*menu), "") << "the menu is on the screen";
         // The user's Escape closes it, and nothing else opened.
         ASSERT_NE(menu->getPeer(), nullptr);
         menu->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
-        product.settle(250);
         juce::Component* left = nullptr;
-        EXPECT_TRUE(open_menu_items(left).isEmpty()) << "the menu stayed open";
+        EXPECT_TRUE(
+            tq_product::wait_for([&] { return open_menu_items(left).isEmpty(); }, "the menu to close"))
+            << "the menu stayed open";
         EXPECT_TRUE(product.frame().isShowing());
     }
 }
@@ -73,42 +106,41 @@ TEST(ProductBarButtons, HelpShowsAndHidesTheHelpAndTheStepButtonsChooseTheNextAn
     // A first start shows the help; the button puts it away and brings it back.
     ASSERT_TRUE(help->getToggleState()) << "a first start shows the help";
     const auto with_help = tq_product::screen_pixels(product.frame());
+    // What the display shows differs from the picture with the help in at least 1000 of the
+    // pixels sampled every fourth row and column.
+    auto differing_from = [&](const juce::Image& picture)
+    {
+        const auto now = tq_product::screen_pixels(product.frame());
+        int differing = 0;
+        if (!picture.isValid() || !now.isValid())
+            return 0;
+        for (int y = 0; y < juce::jmin(picture.getHeight(), now.getHeight()); y += 4)
+            for (int x = 0; x < juce::jmin(picture.getWidth(), now.getWidth()); x += 4)
+                differing += picture.getPixelAt(x, y) != now.getPixelAt(x, y) ? 1 : 0;
+        return differing;
+    };
     product.click(*help);
-    product.settle(250);
     EXPECT_FALSE(help->getToggleState());
+    EXPECT_TRUE(tq_product::wait_for([&] { return differing_from(with_help) > 1000; },
+                                     "the help to go from the screen"));
     const auto without_help = tq_product::screen_pixels(product.frame());
     product.click(*help);
-    product.settle(250);
     EXPECT_TRUE(help->getToggleState());
-    EXPECT_TRUE(with_help.isValid() && without_help.isValid());
-    int differing = 0;
-    for (int y = 0; y < juce::jmin(with_help.getHeight(), without_help.getHeight()); y += 4)
-        for (int x = 0; x < juce::jmin(with_help.getWidth(), without_help.getWidth()); x += 4)
-            differing += with_help.getPixelAt(x, y) != without_help.getPixelAt(x, y) ? 1 : 0;
-    EXPECT_GT(differing, 1000) << "the help did not change the window";
+    EXPECT_TRUE(tq_product::wait_for([&] { return differing_from(without_help) > 1000; },
+                                     "the help to come back on the screen"));
     product.click(*help);
-    product.settle(250);
+    ASSERT_FALSE(help->getToggleState());
 
     // "+" and "-" step through the store: the name in the bar follows.
     auto* next = bar_button(product, "+");
     auto* previous = bar_button(product, "-");
     ASSERT_NE(next, nullptr);
     ASSERT_NE(previous, nullptr);
-    auto shows = [&](const juce::String& text)
-    {
-        return !tq_product::find_all(product.frame(),
-                                     [&](juce::Component& c)
-                                     {
-                                         auto* combo = dynamic_cast<juce::ComboBox*>(&c);
-                                         return combo != nullptr && c.isShowing() && combo->getText() == text;
-                                     })
-                    .isEmpty();
-    };
-    ASSERT_TRUE(shows("A000: Init P1"));
+    ASSERT_TRUE(tq_product::combo_shows(product, "A000: Init P1"));
     product.click(*next);
-    product.settle(300);
-    EXPECT_TRUE(shows("A001: Init P2"));
+    EXPECT_TRUE(tq_product::wait_for([&] { return tq_product::combo_shows(product, "A001: Init P2"); },
+                                     "the bar to show the next patch"));
     product.click(*previous);
-    product.settle(300);
-    EXPECT_TRUE(shows("A000: Init P1"));
+    EXPECT_TRUE(tq_product::wait_for([&] { return tq_product::combo_shows(product, "A000: Init P1"); },
+                                     "the bar to show the previous patch"));
 }

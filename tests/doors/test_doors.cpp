@@ -18,6 +18,7 @@ using qvr_gui::Door;
 using qvr_gui::Door_Kind;
 using tq_product::menu_item;
 using tq_product::Product_Window;
+using tq_product::wait_for;
 
 namespace
 {
@@ -61,7 +62,8 @@ void tick_perform(Product_Window& product)
     auto* perform_setting = product.find_button("Perform");
     ASSERT_NE(perform_setting, nullptr) << "the settings panel offers \"Perform\"";
     product.click(*perform_setting);
-    product.settle(300);
+    wait_for([&] { return product.find_button("User") != nullptr; },
+             "the Perform setting to offer the User view");
 }
 
 /** The main selector's view button `caption` (the settings panel's own "Perform" is a toggle
@@ -114,13 +116,13 @@ qvr_gui::CustomLayout* open_user_edit(Product_Window& product)
     if (user == nullptr)
         return nullptr;
     product.click(*user);
-    product.settle(250);
+    wait_for([&] { return product.find_button("Edit") != nullptr; }, "the User view to show \"Edit\"");
     auto* edit = product.find_button("Edit");
     EXPECT_NE(edit, nullptr) << "the User view offers \"Edit\"";
     if (edit == nullptr || tq_product::why_not_reachable(*edit).isNotEmpty())
         return nullptr;
     product.click(*edit);
-    product.settle(250);
+    wait_for([&] { return product.window().get_custom_layout() != nullptr; }, "the user's page to show");
     return product.window().get_custom_layout();
 }
 
@@ -136,14 +138,11 @@ void choose_parameter(Product_Window& product, int cell, const juce::String& sec
     ASSERT_NE(group, nullptr) << "the picker's menu offers \"" << section << "\"";
     product.click(*group); // the pointer rests on it: its menu opens
     tq_test::pump_messages_until([&] { return menu_item(item) != nullptr; }, 3000);
-    // A menu takes a click only once it has been open for a moment (a quarter of a second).
-    product.settle(400);
     auto* entry = menu_item(item);
     ASSERT_NE(entry, nullptr) << "\"" << section << "\" offers \"" << item << "\"";
     product.click(*entry);
     EXPECT_TRUE(tq_test::pump_messages_until([&] { return menu_item(item) == nullptr; }, 3000))
         << "the menu closed";
-    product.settle(100);
 }
 
 /** The showing labels whose text is `text`. */
@@ -299,8 +298,9 @@ TEST(ProductDoors, TheMotionAndSequencerSwitchesGiveTheirPagesADoorOnTheDesktop)
     {
         SCOPED_TRACE(step.shown);
         product.click(*door);
-        product.settle(250);
-        EXPECT_EQ(door->getButtonText(), step.shown);
+        EXPECT_TRUE(wait_for([&] { return door->getButtonText() == step.shown; },
+                             "the door to read its next caption"))
+            << door->getButtonText();
         for (const char* place : step.places)
         {
             auto* page = w.get_place_page(place);
@@ -364,7 +364,8 @@ TEST(ProductDoors, TheUserViewsEditFaceShowsEveryEditorAndACellEditedThroughThem
     // Back on the play face, the first cell shows the parameter's control as chosen, and the
     // patch keeps its value.
     product.click(*product.find_button("Edit"));
-    product.settle(300);
+    wait_for([&] { return cell_control(*page, key_track) != nullptr; },
+             "the cell to show the chosen control");
     tq_product::save_screen(product.frame(), "user view with the edited cell");
     auto* control = cell_control(*page, key_track);
     expect_page_works(control, "the cell's control");
@@ -394,14 +395,14 @@ TEST(ProductDoors, TheUserViewsPagesAndSnapshotsRowsSwitchPagesAndStoreASnapshot
     ASSERT_NE(key_track, nullptr);
     choose_parameter(product, 0, "Filter", "Key Track");
     product.click(*product.find_button("Edit"));
-    product.settle(250);
-    ASSERT_NE(cell_control(*page, key_track), nullptr);
+    ASSERT_TRUE(wait_for([&] { return cell_control(*page, key_track) != nullptr; },
+                         "the cell to show the chosen control"));
 
     // "Pages": one cell per page; a page that names no parameter is shown in brackets.
     auto* pages = product.find_button("Pages");
     ASSERT_NE(pages, nullptr);
     product.click(*pages);
-    product.settle(250);
+    wait_for([&] { return label_reading(*page, "Page 1") != nullptr; }, "the page cells to show");
     juce::StringArray names{"Page 1"};
     for (int n = 2; n <= 6; ++n)
         names.add("[Page " + juce::String(n) + "]");
@@ -419,7 +420,7 @@ TEST(ProductDoors, TheUserViewsPagesAndSnapshotsRowsSwitchPagesAndStoreASnapshot
     auto* snapshots = product.find_button("Snapshots");
     ASSERT_NE(snapshots, nullptr);
     product.click(*snapshots);
-    product.settle(250);
+    wait_for([&] { return label_reading(*page, "[Snapshot 1]") != nullptr; }, "the snapshot cells to show");
     tq_product::save_screen(product.frame(), "user view pages and snapshots");
     for (int n = 1; n <= 6; ++n)
         expect_page_works(label_reading(*page, "[Snapshot " + juce::String(n) + "]"),
@@ -428,7 +429,7 @@ TEST(ProductDoors, TheUserViewsPagesAndSnapshotsRowsSwitchPagesAndStoreASnapshot
         expect_page_works(label_reading(*page, name), name + " beside the snapshots");
     ASSERT_NE(label_reading(*page, "[Snapshot 1]"), nullptr);
     product.click(*label_reading(*page, "[Snapshot 1]"), {}, juce::ModifierKeys::shiftModifier);
-    product.settle(250);
+    wait_for([] { return tq_test::modal_alert() != nullptr; }, "the store dialog to open");
     auto* dialog = tq_test::modal_alert();
     ASSERT_NE(dialog, nullptr) << "Shift-click opens the store dialog";
     EXPECT_EQ(dialog->getName(), "Snapshot");
@@ -443,8 +444,7 @@ TEST(ProductDoors, TheUserViewsPagesAndSnapshotsRowsSwitchPagesAndStoreASnapshot
     ASSERT_EQ(store.size(), 1);
     expect_page_works(store.getFirst(), "the dialog's Store");
     product.click(*store.getFirst());
-    product.settle(250);
-    EXPECT_EQ(tq_test::modal_alert(), nullptr);
+    EXPECT_TRUE(wait_for([] { return tq_test::modal_alert() == nullptr; }, "the store dialog to close"));
     expect_page_works(label_reading(*page, "Snapshot 1"), "the stored snapshot");
     EXPECT_FALSE(table.is_edited()) << "switching pages and storing never edit the patch";
 }

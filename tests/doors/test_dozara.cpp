@@ -24,6 +24,7 @@ using tq_product::eventually;
 using tq_product::label_shows;
 using tq_product::menu_item;
 using tq_product::Product_Window;
+using tq_product::wait_for;
 
 namespace
 {
@@ -45,7 +46,6 @@ void choose_menu_item(Product_Window& product, const juce::String& text)
 {
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return menu_item(text) != nullptr; }, 3000))
         << "the menu offers \"" << text << "\"";
-    product.settle(400);
     product.click(*menu_item(text));
 }
 
@@ -89,7 +89,6 @@ void click_slider(Product_Window& product, juce::Slider& slider, float fraction)
     product.click(slider,
                   juce::Point<int>(track.getX() + juce::roundToInt((float)track.getWidth() * fraction),
                                    track.getCentreY()));
-    product.settle(150);
 }
 
 struct Table_View
@@ -127,8 +126,7 @@ TEST(ProductDOzara, ADOzaraMovesTheParameterItsChooserShowsAfterAPickAndAfterARe
         choose_menu_item(product, "Oscillator");
         choose_menu_item(product, "Oscillator 1");
         choose_menu_item(product, "Coarse");
-        product.settle(150);
-        EXPECT_EQ(dest.getText(), "Osc1 Coarse");
+        EXPECT_TRUE(eventually([&] { return dest.getText() == "Osc1 Coarse"; })) << dest.getText();
 
         // The D-Ozara moved to three quarters: Osc1 Coarse follows. Stored in A000.
         click_slider(product, position_slider(*panel, 0), 0.75f);
@@ -138,7 +136,7 @@ TEST(ProductDOzara, ADOzaraMovesTheParameterItsChooserShowsAfterAPickAndAfterARe
         EXPECT_EQ(t.value("/custom/8"), custom_8);
         product.click(*bar_button(product, "Store"));
         choose_menu_item(product, "Store: A000: Init P1");
-        product.settle(150);
+        wait_for([] { return menu_item("Store: A000: Init P1") == nullptr; }, "the Store menu to close");
 
         // "+": A001 as it was stored, no destination, nothing edited.
         product.click(*bar_button(product, "+"));
@@ -189,17 +187,22 @@ TEST(ProductDOzara, ThePerformViewsDOzaraSliderMovesItsDOzara)
     auto* perform_setting = product.find_button("Perform");
     ASSERT_NE(perform_setting, nullptr);
     product.click(*perform_setting);
-    product.settle(300);
-    const auto perform_doors =
-        tq_product::find_all(product.frame(),
-                             [](juce::Component& c)
-                             {
-                                 auto* b = dynamic_cast<juce::TextButton*>(&c);
-                                 return b != nullptr && c.isShowing() && b->getButtonText() == "Perform";
-                             });
+    auto find_perform_doors = [&]
+    {
+        return tq_product::find_all(product.frame(),
+                                    [](juce::Component& c)
+                                    {
+                                        auto* b = dynamic_cast<juce::TextButton*>(&c);
+                                        return b != nullptr && c.isShowing() &&
+                                               b->getButtonText() == "Perform";
+                                    });
+    };
+    wait_for([&] { return !find_perform_doors().isEmpty(); },
+             "the Perform setting to offer the Perform view");
+    const auto perform_doors = find_perform_doors();
     ASSERT_FALSE(perform_doors.isEmpty());
     product.click(*perform_doors.getFirst());
-    product.settle(300);
+    wait_for([&] { return product.find_named("D-Ozara2") != nullptr; }, "the performance view to show");
 
     // D-Ozara 2's slider, a quarter from its top: D-Ozara 2 goes there.
     auto* slider = dynamic_cast<juce::Slider*>(product.find_named("D-Ozara2"));
@@ -265,8 +268,7 @@ TEST(ProductDOzara, TheDoorsSecondFormShowsOneDOzaraAtATimeWithMixerAndTheDOzara
     auto& grid = selector->popup;
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return grid.isShowing(); }, 3000))
         << "the selector's grid opens";
-    product.settle(150);
-    ASSERT_GE(grid.get_cell_count(), 8);
+    ASSERT_TRUE(wait_for([&] { return grid.get_cell_count() >= 8; }, "the grid to show its cells"));
     auto* five = grid.get_cell(4);
     ASSERT_NE(five, nullptr);
     EXPECT_EQ(five->getText(), "5");
@@ -302,8 +304,8 @@ TEST(ProductDOzara, TheDOzarasShowTheNamesOfThePatchPicked)
     choose_menu_item(product, "Oscillator");
     choose_menu_item(product, "Oscillator 1");
     choose_menu_item(product, "Coarse");
-    product.settle(150);
-    EXPECT_EQ(name.getText(), "Osc1 Coarse") << "one destination: its name";
+    EXPECT_TRUE(eventually([&] { return name.getText() == "Osc1 Coarse"; }))
+        << "one destination: its name, not " << name.getText();
 
     // The user names D-Ozara 1 "Wobble" (a click opens the name for typing) and stores A000.
     product.click(name);
@@ -317,7 +319,7 @@ TEST(ProductDOzara, TheDOzarasShowTheNamesOfThePatchPicked)
     ASSERT_TRUE(eventually([&] { return name.getText() == "Wobble"; })) << name.getText();
     product.click(*bar_button(product, "Store"));
     choose_menu_item(product, "Store: A000: Init P1");
-    product.settle(150);
+    wait_for([] { return menu_item("Store: A000: Init P1") == nullptr; }, "the Store menu to close");
 
     // A001 has no name for it; A000 has.
     product.click(*bar_button(product, "+"));

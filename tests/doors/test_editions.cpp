@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using tq_product::Product_Window;
+using tq_product::wait_for;
 
 namespace
 {
@@ -32,7 +33,13 @@ TEST(ProductEditions, ZurezuChosenInTheSettingsLeadsFromEveryDoorToItsPageAfterA
         auto* settings = tq_product::door_button(product, qvr_gui::door(qvr_gui::Door_Id::side_settings));
         ASSERT_NE(settings, nullptr);
         product.click(*settings);
-        product.settle(300);
+        wait_for(
+            [&]
+            {
+                auto* shown = product.window().get_setup_component();
+                return shown != nullptr && shown->isShowing();
+            },
+            "the settings panel to show");
         auto* panel = product.window().get_setup_component();
         ASSERT_NE(panel, nullptr);
         // The mode list shows "Vire"; its grid offers "Zurezu".
@@ -44,16 +51,21 @@ TEST(ProductEditions, ZurezuChosenInTheSettingsLeadsFromEveryDoorToItsPageAfterA
                                                 });
         ASSERT_EQ(lists.size(), 1) << "the settings panel shows the mode list";
         product.click(*lists.getFirst());
-        product.settle(200);
-        const auto cells = tq_product::find_all(product.frame(),
-                                                [](juce::Component& c)
-                                                {
-                                                    auto* label = dynamic_cast<juce::Label*>(&c);
-                                                    return label != nullptr && c.isShowing() && label->getText() == "Zurezu";
-                                                });
+        auto zurezu_cells = [&]
+        {
+            return tq_product::find_all(product.frame(),
+                                        [](juce::Component& c)
+                                        {
+                                            auto* label = dynamic_cast<juce::Label*>(&c);
+                                            return label != nullptr && c.isShowing() &&
+                                                   label->getText() == "Zurezu";
+                                        });
+        };
+        wait_for([&] { return !zurezu_cells().isEmpty(); }, "the mode list's grid to open");
+        const auto cells = zurezu_cells();
         ASSERT_EQ(cells.size(), 1) << "the mode list's grid offers Zurezu";
         product.click(*cells.getFirst());
-        product.settle(300);
+        wait_for([&] { return dialogs.count() > 0; }, "the restart notice");
         const auto records = dialogs.get_records();
         ASSERT_FALSE(records.empty());
         EXPECT_EQ(records.back().title, "Operation Mode");

@@ -65,10 +65,14 @@ TEST(ProductHelpAndFetch, TheFirstHelpTipNamesTheButtonsTheDesktopWindowShows)
                                        named[named.size() - 1].substring(1).toLowerCase());
     ASSERT_NE(button, nullptr);
     product.click(*button);
-    product.settle(300);
-    auto* panel = w.get_setup_component();
-    ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(panel->isShowing()) << "following the tip does not open the settings";
+    EXPECT_TRUE(tq_product::wait_for(
+        [&]
+        {
+            auto* panel = w.get_setup_component();
+            return panel != nullptr && panel->isShowing();
+        },
+        "the settings panel to open"))
+        << "following the tip does not open the settings";
 }
 
 // Without a synthesizer connected (the machine has no MIDI devices) the user CTRL-clicks "Fetch"
@@ -87,16 +91,20 @@ TEST(ProductHelpAndFetch, AFetchWithoutASynthesizerSaysSoInTheStatusBar)
     auto* fetch = product.find_button("Fetch");
     ASSERT_NE(fetch, nullptr);
     ASSERT_TRUE(tq_product::user_click(*fetch, {"Control_L"})) << "the display offers no XTest";
-    product.settle(200);
+    auto find_messages = [&]
+    {
+        return tq_product::find_all(*bar,
+                                    [](juce::Component& c)
+                                    {
+                                        auto* label = dynamic_cast<juce::Label*>(&c);
+                                        return label != nullptr && c.isShowing() &&
+                                               label->getText().contains("connected");
+                                    });
+    };
+    tq_product::wait_for([&] { return !find_messages().isEmpty(); }, "the status bar to show a message");
     tq_product::save_screen(product.frame(), "fetch without a synthesizer");
 
-    const auto messages = tq_product::find_all(*bar,
-                                               [](juce::Component& c)
-                                               {
-                                                   auto* label = dynamic_cast<juce::Label*>(&c);
-                                                   return label != nullptr && c.isShowing() &&
-                                                          label->getText().contains("connected");
-                                               });
+    const auto messages = find_messages();
     ASSERT_EQ(messages.size(), 1) << "the status bar shows no message";
     auto& message = *messages.getFirst();
     EXPECT_EQ(tq_product::why_not_reachable(message), "") << "the message is not where the user sees it";

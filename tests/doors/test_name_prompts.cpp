@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using tq_product::Product_Window;
+using tq_product::wait_for;
 
 #ifndef NEEDS_DISPLAY
 #define NEEDS_DISPLAY()                                                                                      \
@@ -60,6 +61,19 @@ juce::Button* text_button(Product_Window& product, const juce::String& caption)
     return found.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(found.getFirst());
 }
 
+/** Waits until the window manager has given `prompt`'s window the keyboard focus and its field
+    takes the keys; fails the running test when it does not. */
+void wait_for_focus(juce::AlertWindow& prompt)
+{
+    wait_for(
+        [&]
+        {
+            auto* peer = prompt.getPeer();
+            return peer != nullptr && peer->isFocused() && prompt.hasKeyboardFocus(true);
+        },
+        "the prompt to get the keyboard focus");
+}
+
 /** Opens the presets bar's "Store" menu and follows `path` through it (a sub-menu, then its
     item): the prompt titled `title` opens. Answers the prompt, or null (with a failure) when it
     did not open. */
@@ -84,8 +98,8 @@ juce::AlertWindow* open_store_prompt(Product_Window& product, const juce::String
     auto* prompt = prompt_titled(title);
     EXPECT_NE(prompt, nullptr) << "\"" << path.joinIntoString(" > ") << "\" opened no prompt \"" << title
                                << "\"";
-    // The window manager gives the new window the focus.
-    product.settle(400);
+    if (prompt != nullptr)
+        wait_for_focus(*prompt);
     return prompt;
 }
 
@@ -126,10 +140,9 @@ TEST(ProductNamePrompts, TheStoreAndRenamePromptsTakeWhatTheUserTypesAtOnce)
         tq_product::save_screen(*prompt, juce::String("prompt ") + c.title + " typed");
         tq_product::user_key("Return");
         tq_test::pump_messages_until([&] { return prompt_titled(c.title) == nullptr; }, 3000);
-        product.settle(300);
         expected += c.typed;
-        EXPECT_EQ(presets->get_preset(1)->get_name(), expected)
-            << "what the user typed did not land in the field";
+        EXPECT_TRUE(tq_product::eventually([&] { return presets->get_preset(1)->get_name() == expected; }))
+            << "what the user typed did not land in the field: " << presets->get_preset(1)->get_name();
     }
 }
 
@@ -168,11 +181,18 @@ TEST(ProductNamePrompts, TheSnapshotAndPageNamePromptsTakeWhatTheUserTypesAtOnce
     auto* perform_setting = product.find_button("Perform");
     ASSERT_NE(perform_setting, nullptr) << "the settings panel offers \"Perform\"";
     product.click(*perform_setting);
-    product.settle(300);
+    wait_for([&] { return text_button(product, "User") != nullptr; },
+             "the Perform setting to offer the User view");
     auto* user = text_button(product, "User");
     ASSERT_NE(user, nullptr) << "the Perform setting offers the User view";
     product.click(*user);
-    product.settle(300);
+    wait_for(
+        [&]
+        {
+            auto* shown = product.window().get_custom_layout();
+            return shown != nullptr && shown->isShowing();
+        },
+        "the User view to show");
     auto* page = product.window().get_custom_layout();
     ASSERT_NE(page, nullptr);
 
@@ -193,20 +213,20 @@ TEST(ProductNamePrompts, TheSnapshotAndPageNamePromptsTakeWhatTheUserTypesAtOnce
         auto* row = text_button(product, c.row);
         ASSERT_NE(row, nullptr) << "the User view offers \"" << c.row << "\"";
         product.click(*row);
-        product.settle(250);
+        wait_for([&] { return cell_reading(*page, c.cell) != nullptr; }, "the row's cells to show");
         auto* cell = cell_reading(*page, c.cell);
         ASSERT_NE(cell, nullptr) << "no cell \"" << c.cell << "\" shows";
         tq_product::user_click(*cell, {"Shift_L"});
         tq_test::pump_messages_until([&] { return prompt_titled(c.title) != nullptr; }, 3000);
         auto* prompt = prompt_titled(c.title);
         ASSERT_NE(prompt, nullptr) << "SHIFT-click on \"" << c.cell << "\" opened no prompt";
-        product.settle(400);
+        wait_for_focus(*prompt);
         tq_product::user_type(c.typed);
         tq_product::save_screen(*prompt, juce::String("prompt ") + c.title + " typed");
         tq_product::user_key("Return");
         tq_test::pump_messages_until([&] { return prompt_titled(c.title) == nullptr; }, 3000);
         ASSERT_EQ(prompt_titled(c.title), nullptr) << "Return did not close the prompt";
-        product.settle(300);
+        tq_product::eventually([&] { return cell_reading(*page, c.named) != nullptr; });
         tq_product::save_screen(product.frame(), juce::String("named ") + c.title);
         auto* named = cell_reading(*page, c.named);
         EXPECT_NE(named, nullptr) << "what the user typed did not land in the field: no cell reads \""

@@ -106,7 +106,6 @@ struct User
         ASSERT_NE(b, nullptr) << caption;
         ASSERT_EQ(tq_product::why_not_reachable(*b), "") << caption;
         product.click(*b);
-        product.settle(150);
     }
 
     /** What the presets bar's preset combo shows. */
@@ -160,7 +159,7 @@ struct User
         held = held.withoutMouseButtons();
         peer->handleMouseEvent(type, at(pixels), held, 0.0f, 0.0f, time + 260);
         held = juce::ModifierKeys();
-        product.settle(200);
+        tq_product::drain();
     }
 
     /** Drags `from` onto `to` with the display's pointer, as a user does. */
@@ -168,7 +167,6 @@ struct User
     {
         ASSERT_TRUE(tq_product::drag_on_display(from, to, 20))
             << "the display takes no pointer input (XTest)";
-        product.settle(150);
     }
 
     /** The showing item `text` of an open pop-up menu, or null. */
@@ -206,15 +204,13 @@ struct User
         for (const auto& text : path)
         {
             tq_test::pump_messages_until([&] { return menu_item(text) != nullptr; }, 3000);
-            // A menu takes a click once it has been open for a moment, as a user's would.
-            product.settle(300);
             auto* item = menu_item(text);
             ASSERT_NE(item, nullptr) << "no menu item " << text << " in "
                                      << menu_items().joinIntoString(" | ");
             product.click(*item);
         }
-        tq_test::pump_messages_until([] { return menu_items().isEmpty(); }, 3000);
-        product.settle(200);
+        tq_product::wait_for([] { return menu_items().isEmpty(); }, "the menus to close", 3000);
+        tq_product::drain();
     }
 
     /** Closes the open menus with Escape. */
@@ -225,7 +221,7 @@ struct User
                 if (auto* peer = any->getPeer())
                 {
                     peer->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
-                    product.settle(150);
+                    tq_product::drain();
                 }
     }
 
@@ -251,7 +247,7 @@ struct User
     {
         ASSERT_NE(window.getPeer(), nullptr);
         window.getPeer()->handleKeyPress(k);
-        product.settle(150);
+        tq_product::drain();
     }
 
     /** Types `text` into the prompt's focused field, key by key, over what the field holds: the
@@ -275,8 +271,8 @@ struct User
                                  });
         ASSERT_EQ(found.size(), 1) << caption;
         product.click(*found.getFirst());
-        tq_test::pump_messages_until([&] { return tq_test::modal_alert() != &window; }, 3000);
-        product.settle(150);
+        tq_product::wait_for([&] { return tq_test::modal_alert() != &window; }, "the prompt to close", 3000);
+        tq_product::drain();
     }
 };
 
@@ -338,7 +334,8 @@ TEST(ProductPatchJourneys, EscapeOrClosingTheDiscardPromptKeepsTheEditAndTheQues
                 // What the window manager's close asks of the window.
                 ASSERT_NE(prompt->getPeer(), nullptr);
                 prompt->getPeer()->handleUserClosingWindow();
-                user.product.settle(150);
+                tq_product::wait_for([] { return tq_test::modal_alert() == nullptr; }, "the prompt to close");
+                tq_product::drain();
             }
             else
                 user.key(*prompt, juce::KeyPress(juce::KeyPress::escapeKey));
@@ -522,7 +519,6 @@ void click_file(User& user, qvr_gui::Audition& window, const juce::String& file_
         {
             const auto area = item->getItemPosition(true);
             user.product.click(*tree, area.getCentre());
-            user.product.settle(250);
             return;
         }
     FAIL() << file_name << " is not listed";

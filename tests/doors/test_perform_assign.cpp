@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using tq_product::Product_Window;
+using tq_product::wait_for;
 
 #ifndef NEEDS_DISPLAY
 #define NEEDS_DISPLAY()                                                                                     \
@@ -78,13 +79,19 @@ TEST(ProductPerformAssign, TheAssignMenuOfACustomControlGroupsTheParametersBySec
     auto* perform_setting = product.find_button("Perform");
     ASSERT_NE(perform_setting, nullptr);
     product.click(*perform_setting);
-    product.settle(300);
+    wait_for([&] { return text_button(product, "Perform") != nullptr; },
+             "the Perform setting to offer the view");
     auto* view = text_button(product, "Perform");
     ASSERT_NE(view, nullptr) << "the Perform setting offers the Perform view";
     product.click(*view);
-    product.settle(300);
-    const auto panels = tq_product::find_all(product.frame(), [](juce::Component& c)
-                                             { return c.isShowing() && dynamic_cast<qvr_gui::PerformControls*>(&c) != nullptr; });
+    auto find_panels = [&]
+    {
+        return tq_product::find_all(
+            product.frame(), [](juce::Component& c)
+            { return c.isShowing() && dynamic_cast<qvr_gui::PerformControls*>(&c) != nullptr; });
+    };
+    wait_for([&] { return !find_panels().isEmpty(); }, "the Perform view to show");
+    const auto panels = find_panels();
     ASSERT_FALSE(panels.isEmpty()) << "the Perform view shows the custom controls";
     auto* slider = dynamic_cast<qvr_gui::PerformControls*>(panels.getFirst())->slider_of(0);
     ASSERT_NE(slider, nullptr);
@@ -102,7 +109,6 @@ TEST(ProductPerformAssign, TheAssignMenuOfACustomControlGroupsTheParametersBySec
         assign = menus.empty() ? nullptr : item_of(*menus.front().first, "Assign");
     }
     ASSERT_NE(assign, nullptr) << "the control's menu offers \"Assign\"";
-    product.settle(400);
     product.click(*assign);
     ASSERT_TRUE(tq_test::pump_messages_until([] { return open_menus().size() >= 2; }, 3000))
         << "\"Assign\" opens its groups";
@@ -113,5 +119,5 @@ TEST(ProductPerformAssign, TheAssignMenuOfACustomControlGroupsTheParametersBySec
     auto* top = open_menus().front().first;
     ASSERT_NE(top->getPeer(), nullptr);
     top->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
-    product.settle(200);
+    EXPECT_TRUE(wait_for([] { return open_menus().empty(); }, "Escape to close the menus"));
 }

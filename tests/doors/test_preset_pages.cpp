@@ -118,7 +118,6 @@ TEST(ProductPresetPages, TheMotionPageFollowsEveryPickItsEditsMarkThePatchAndSen
     product.click(*store);
     ASSERT_TRUE(
         tq_test::pump_messages_until([] { return menu_item("Store: A000: Init P1") != nullptr; }, 3000));
-    product.settle(400); // a menu takes a click once it has been open for a moment
     product.click(*menu_item("Store: A000: Init P1"));
     EXPECT_TRUE(eventually([&] { return label_shows(product, "Init P1"); })) << "stored: no edited mark";
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using tq_product::Product_Window;
+using tq_product::wait_for;
 
 #ifndef NEEDS_DISPLAY
 #define NEEDS_DISPLAY()                                                                                      \
@@ -88,12 +89,16 @@ TEST(ProductSmallControls, TheStepSequencersNoteButtonsAreTallEnoughToHit)
     auto* door = text_button(product, "Seq");
     ASSERT_NE(door, nullptr) << "the main selector offers the step sequencer";
     product.click(*door);
-    product.settle(300);
+    auto find_sliders = [&]
+    {
+        return tq_product::find_all(
+            product.frame(), [](juce::Component& c)
+            { return dynamic_cast<qvr_gui::NoteSlider*>(&c) != nullptr && c.isShowing(); });
+    };
+    wait_for([&] { return !find_sliders().isEmpty(); }, "the step sequencer to show its notes");
     tq_product::save_screen(product.frame(), "step sequencer");
 
-    const auto sliders =
-        tq_product::find_all(product.frame(), [](juce::Component& c)
-                             { return dynamic_cast<qvr_gui::NoteSlider*>(&c) != nullptr && c.isShowing(); });
+    const auto sliders = find_sliders();
     ASSERT_EQ(sliders.size(), 16) << "one note per step";
     for (auto* slider : sliders)
     {
@@ -131,20 +136,25 @@ TEST(ProductSmallControls, ThePerformViewsCaptionsContrastWithWhatIsBehindThem)
     auto* perform_setting = product.find_button("Perform");
     ASSERT_NE(perform_setting, nullptr) << "the settings panel offers \"Perform\"";
     product.click(*perform_setting);
-    product.settle(300);
+    wait_for([&] { return text_button(product, "Perform") != nullptr; },
+             "the Perform setting to offer the view");
     auto* perform = text_button(product, "Perform");
     ASSERT_NE(perform, nullptr) << "the Perform setting offers the performance view";
     product.click(*perform);
-    product.settle(400);
+    auto find_captions = [&]
+    {
+        return tq_product::find_all(product.frame(),
+                                    [](juce::Component& c)
+                                    {
+                                        auto* label = dynamic_cast<juce::Label*>(&c);
+                                        return label != nullptr && c.isShowing() &&
+                                               label->getText().startsWith("[D-Ozara");
+                                    });
+    };
+    wait_for([&] { return !find_captions().isEmpty(); }, "the performance view to show");
     tq_product::save_screen(product.frame(), "performance view");
 
-    const auto captions = tq_product::find_all(product.frame(),
-                                               [](juce::Component& c)
-                                               {
-                                                   auto* label = dynamic_cast<juce::Label*>(&c);
-                                                   return label != nullptr && c.isShowing() &&
-                                                          label->getText().startsWith("[D-Ozara");
-                                               });
+    const auto captions = find_captions();
     ASSERT_EQ(captions.size(), 8) << "the view captions its eight D-Ozara sliders";
     for (auto* caption : captions)
     {
@@ -168,7 +178,13 @@ TEST(ProductSmallControls, TheSkinGridNumbersTheSkinsAsTheSettingsFileDoes)
     auto* settings = text_button(product, "Settings");
     ASSERT_NE(settings, nullptr);
     product.click(*settings);
-    product.settle(300);
+    wait_for(
+        [&]
+        {
+            auto* shown = product.window().get_setup_component();
+            return shown != nullptr && shown->isShowing();
+        },
+        "the settings panel to show");
     auto* panel = product.window().get_setup_component();
     ASSERT_NE(panel, nullptr);
     const auto file = data.root().getChildFile("AppData/Tonquill-Vire/Tonquill-Vire.properties");
@@ -190,7 +206,15 @@ TEST(ProductSmallControls, TheSkinGridNumbersTheSkinsAsTheSettingsFileDoes)
                              });
     ASSERT_EQ(lists.size(), 1) << "the skin list shows the stored skin \"" << first << "\"";
     product.click(*lists.getFirst());
-    product.settle(300);
+    wait_for(
+        [&]
+        {
+            for (int n = 0; n <= 6; ++n)
+                if (!tq_product::label_shows(product, juce::String(n)))
+                    return false;
+            return true;
+        },
+        "the skin grid to open");
     tq_product::save_screen(product.frame(), "skin grid");
     juce::StringArray numbers;
     for (int n = 0; n <= 9; ++n)

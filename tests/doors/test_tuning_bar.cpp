@@ -2,6 +2,7 @@
 // picked in the selector's own menu while the live table holds edits asks first, and the answer
 // decides which table the selector, Store and the rows show.
 #include "ProductWindow.h"
+#include "TableBarParts.h"
 
 #include "tuning/gui/TuningEditors.h"
 #include "tuning/gui/TuningTableBar.h"
@@ -92,7 +93,7 @@ void drag(juce::Component& c, int dy)
     held = juce::ModifierKeys();
     send(start.translated(0.0f, (float)dy), held, 0.0f);
     tq_test::pump_messages_until([time] { return juce::Time::currentTimeMillis() > time + 50; });
-    Product_Window::settle(100);
+    tq_product::drain();
 }
 
 /** Clicks `c` at `local` until a menu holding an item that satisfies `match` is open (at most three
@@ -119,10 +120,8 @@ void pick_in_box(Product_Window& product, juce::ComboBox& box, const juce::Strin
     ASSERT_NE(open_menu(product, box, arrow, [&entry](const juce::String& title) { return title == entry; }),
               nullptr)
         << "the table box's menu offers \"" << entry << "\"";
-    // A menu takes a click only once it has been open for a moment.
-    product.settle(400);
     product.click(*menu_item(entry));
-    product.settle(150);
+    tq_product::wait_for([&] { return menu_item(entry) == nullptr; }, "the box's menu to close");
 }
 
 /** Answers the alert window on the screen with its button `caption`; fails without one. */
@@ -139,11 +138,12 @@ void answer_alert(Product_Window& product, const juce::String& title, const juce
                                                   return b != nullptr && b->getButtonText() == caption;
                                               });
     ASSERT_EQ(buttons.size(), 1) << "the question offers \"" << caption << "\"";
-    product.settle(200);
+    tq_product::wait_for([&] { return tq_product::why_not_reachable(*buttons.getFirst()).isEmpty(); },
+                         "the question's button to be on the screen");
     product.click(*buttons.getFirst());
     EXPECT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() == nullptr; }, 3000))
         << "the question stayed open";
-    product.settle(150);
+    tq_product::drain();
 }
 } // namespace tuning_bar
 
@@ -164,12 +164,18 @@ TEST(ProductTuningBar, CancellingTheDiscardQuestionLeavesTheSelectorStoreAndRows
     auto* door = tuning_bar::view_button(product, "Tuning");
     ASSERT_NE(door, nullptr);
     product.click(*door);
-    product.settle(250);
+    tq_product::wait_for(
+        [&]
+        {
+            auto* shown = tuning_bar::find_first<qvr_gui::TuningTableBar>(product);
+            return shown != nullptr && shown->isShowing();
+        },
+        "the tuning view to show");
     auto* page = tuning_bar::find_first<qvr_gui::Tuning>(product);
     auto* bar = tuning_bar::find_first<qvr_gui::TuningTableBar>(product);
     ASSERT_NE(page, nullptr);
     ASSERT_NE(bar, nullptr);
-    auto& box = bar->get_table_box();
+    auto& box = tq_test::table_box_of(*bar);
     const auto first = box.getText();
     const auto fourth = box.getItemText(3);
     ASSERT_EQ(box.getSelectedItemIndex(), 0);
@@ -191,7 +197,7 @@ TEST(ProductTuningBar, CancellingTheDiscardQuestionLeavesTheSelectorStoreAndRows
     EXPECT_DOUBLE_EQ(row.get_cents(), edited) << "the edit is kept";
     EXPECT_TRUE(bar->get_alert());
     // Store offers the table the box shows.
-    auto& store = bar->get_store_button();
+    auto& store = tq_test::store_button_of(*bar);
     auto* entry = open_menu(product, store, store.getLocalBounds().getCentre(),
                             [](const juce::String& title) { return title.startsWith("Store: "); });
     ASSERT_NE(entry, nullptr) << "Store opens its menu";

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using tq_product::Product_Window;
+using tq_product::wait_for;
 
 #ifndef NEEDS_DISPLAY
 #define NEEDS_DISPLAY()                                                                                      \
@@ -38,14 +39,14 @@ juce::Button* text_button(Product_Window& product, const juce::String& caption)
     return found.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(found.getFirst());
 }
 
-/** Clicks the showing text button `caption`; fails when there is none to click. */
+/** Clicks the showing text button `caption` (what the click sets off has run when it returns);
+    fails when there is none to click. */
 void click_text_button(Product_Window& product, const juce::String& caption)
 {
     auto* button = text_button(product, caption);
     ASSERT_NE(button, nullptr) << "no \"" << caption << "\" shows";
     ASSERT_EQ(tq_product::why_not_reachable(*button), "") << caption;
     product.click(*button);
-    product.settle(300);
 }
 
 /** The number of pixels of `image` brighter than `level` (0 to 1). */
@@ -96,7 +97,8 @@ TEST(ProductViewButtons, TheOrganiserShowsItsListsAtOnceAndLeavingItKeepsThePerf
     auto* perform_setting = dynamic_cast<juce::ToggleButton*>(product.find_button("Perform"));
     ASSERT_NE(perform_setting, nullptr) << "the settings panel offers \"Perform\"";
     product.click(*perform_setting);
-    product.settle(300);
+    wait_for([&] { return text_button(product, "User") != nullptr; },
+             "the Perform setting to offer its views");
     expect_perform_and_user(product, "after ticking \"Perform\"");
 
     // "Browse" opens once the presets are loaded in the background.
@@ -111,6 +113,13 @@ TEST(ProductViewButtons, TheOrganiserShowsItsListsAtOnceAndLeavingItKeepsThePerf
     expect_perform_and_user(product, "with the side panel's browser open");
 
     click_text_button(product, "Organise");
+    wait_for(
+        [&]
+        {
+            auto* shown = w.get_place_page("Organiser");
+            return shown != nullptr && shown->isShowing();
+        },
+        "the organiser to open");
     auto* organiser = dynamic_cast<qvr_gui::PresetBrowser*>(w.get_place_page("Organiser"));
     ASSERT_NE(organiser, nullptr);
     ASSERT_TRUE(organiser->isShowing()) << "\"Organise\" did not open the organiser";
@@ -126,7 +135,8 @@ TEST(ProductViewButtons, TheOrganiserShowsItsListsAtOnceAndLeavingItKeepsThePerf
     }
 
     click_text_button(product, "Organise");
-    EXPECT_FALSE(organiser->isShowing()) << "\"Organise\" did not leave the organiser";
+    EXPECT_TRUE(wait_for([&] { return !organiser->isShowing(); }, "the organiser to close"))
+        << "\"Organise\" did not leave the organiser";
     tq_product::save_screen(product.frame(), "organiser left");
     expect_perform_and_user(product, "after leaving the organiser");
 }
@@ -161,6 +171,13 @@ void choose_zurezu()
 {
     Product_Window product;
     click_text_button(product, "Settings");
+    wait_for(
+        [&]
+        {
+            auto* shown = product.window().get_setup_component();
+            return shown != nullptr && shown->isShowing();
+        },
+        "the settings panel to show");
     auto* panel = product.window().get_setup_component();
     ASSERT_NE(panel, nullptr);
     const auto lists =
@@ -172,7 +189,7 @@ void choose_zurezu()
                              });
     ASSERT_EQ(lists.size(), 1) << "the settings panel shows the mode list";
     product.click(*lists.getFirst());
-    product.settle(200);
+    wait_for([&] { return tq_product::label_shows(product, "Zurezu"); }, "the mode list's grid to open");
     const auto cells =
         tq_product::find_all(product.frame(),
                              [](juce::Component& c)
@@ -182,7 +199,6 @@ void choose_zurezu()
                              });
     ASSERT_EQ(cells.size(), 1) << "the mode list's grid offers Zurezu";
     product.click(*cells.getFirst());
-    product.settle(300);
 }
 
 } // namespace view_buttons
@@ -206,6 +222,10 @@ TEST(ProductViewButtons, AfterAPartPasteAClickOnPartBLightsPartBAlone)
     if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
         product.click(*help);
     click_text_button(product, "Multi");
+    wait_for(
+        [&]
+        { return text_button(product, "Part A") != nullptr && text_button(product, "Part B") != nullptr; },
+        "the multi to show its part buttons");
     auto* part_a = text_button(product, "Part A");
     auto* part_b = text_button(product, "Part B");
     ASSERT_NE(part_a, nullptr) << "the multi shows its part buttons";
@@ -214,6 +234,8 @@ TEST(ProductViewButtons, AfterAPartPasteAClickOnPartBLightsPartBAlone)
     // How each button looks chosen and not chosen, as the user switches between the parts.
     const auto a_on = tq_product::screen_pixels(*part_a);
     ASSERT_TRUE(tq_product::user_click(*part_b)) << "the display offers no XTest";
+    wait_for([&] { return differing_share(a_on, tq_product::screen_pixels(*part_a)) > 0.2; },
+             "\"Part A\" to look unchosen");
     const auto a_off = tq_product::screen_pixels(*part_a);
     const auto b_on = tq_product::screen_pixels(*part_b);
     ASSERT_GT(differing_share(a_on, a_off), 0.2) << "\"Part A\" looks the same chosen and not chosen";

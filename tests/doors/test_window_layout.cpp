@@ -5,12 +5,14 @@
 
 #include "browser/Presets_UI.h"
 #include "controls/SelectionComponent.h"
+#include "core/Layout.h"
 #include "pages/Selector_Base.h"
 #include "window/MainGUI_Base.h"
 
 #include <gtest/gtest.h>
 
 using tq_product::Product_Window;
+using tq_product::wait_for;
 
 #ifndef NEEDS_DISPLAY
 #define NEEDS_DISPLAY()                                                                                     \
@@ -67,8 +69,7 @@ void tick_setting(Product_Window& product, const juce::String& caption)
     ASSERT_EQ(tq_product::why_not_reachable(toggle), "") << caption;
     ASSERT_FALSE(toggle.getToggleState()) << caption;
     product.click(toggle);
-    product.settle(300);
-    EXPECT_TRUE(toggle.getToggleState()) << caption;
+    EXPECT_TRUE(wait_for([&] { return toggle.getToggleState(); }, "the click to tick it")) << caption;
 }
 
 /** Where a click on `c` would not reach it: its centre must (`why_not_reachable`), and so must
@@ -190,8 +191,8 @@ void choose(Product_Window& product, juce::Component& page, const juce::String& 
                                             });
     ASSERT_EQ(cells.size(), 1) << list << " opens a grid offering " << item;
     product.click(*cells.getFirst());
-    product.settle(250);
-    EXPECT_EQ(dynamic_cast<juce::ComboBox*>(combos.getFirst())->getText(), item);
+    auto* combo = dynamic_cast<juce::ComboBox*>(combos.getFirst());
+    EXPECT_TRUE(tq_product::eventually([&] { return combo->getText() == item; })) << combo->getText();
 }
 
 /** A drag of the mouse over `c` from `from` to `to` (local points) through the window's peer. */
@@ -210,7 +211,7 @@ void drag(juce::Component& c, juce::Point<int> from, juce::Point<int> to)
         peer->handleMouseEvent(type, at(from + (to - from) * i / 5), left, 1.0f, 0.0f, time + 10 * i);
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
     peer->handleMouseEvent(type, at(to), {}, 0.0f, 0.0f, time + 80);
-    Product_Window::settle(150);
+    tq_product::drain();
 }
 
 /** The bounds of `c` in the coordinates of `window`. */
@@ -247,7 +248,13 @@ TEST(ProductWindowLayout, TheMidiMonitorPageOpensBelowTheButtonBarWithEveryButto
     ASSERT_NE(door, nullptr) << "the main selector offers the MIDI monitor after the restart";
     ASSERT_EQ(why_not_usable(*door), "");
     product.click(*door);
-    product.settle(250);
+    wait_for(
+        [&]
+        {
+            auto* shown = w.get_place_page("MIDI_Monitor");
+            return shown != nullptr && shown->isShowing();
+        },
+        "the MIDI monitor to show");
     tq_product::save_screen(product.frame(), "MIDI monitor view");
 
     auto* page = w.get_place_page("MIDI_Monitor");
@@ -348,7 +355,6 @@ TEST(ProductWindowLayout, TheSettingsPanelShowsEveryControlInFullScreenAndTheZoo
     const auto y = zoom->getHeight() / 2;
     drag(*zoom, {(int)zoom->getPositionOfValue(zoom->getValue()), y}, {(int)zoom->getPositionOfValue(0.8), y});
     ASSERT_NEAR(w.get_zoom(), 0.8, 1e-6);
-    product.settle(400);
     const auto frame_before = product.frame().getBounds();
     const auto editor_before = product.editor().getBounds();
     expect_controls_usable(*panel, "settings zoomed");
@@ -356,9 +362,13 @@ TEST(ProductWindowLayout, TheSettingsPanelShowsEveryControlInFullScreenAndTheZoo
     // Full screen with a click on the logo: the panel keeps every control usable.
     auto* logo = product.find_named("Logo");
     ASSERT_NE(logo, nullptr);
+    // The frame fills the display's area (less three pixels at the bottom).
+    const auto area = qvr_audio_app::Layout::get_screen_area();
+    const auto full = area.withHeight(area.getHeight() - 3);
     product.click(*logo);
-    product.settle(300);
-    ASSERT_TRUE(w.is_full_screen());
+    ASSERT_TRUE(tq_product::eventually([&] { return product.frame().getBounds() == full; }))
+        << "the frame is " << product.frame().getBounds().toString() << ", not the display's area "
+        << full.toString();
     ASSERT_TRUE(panel->isShowing());
     tq_product::save_screen(product.frame(), "settings full screen");
     EXPECT_TRUE(in_window(product.editor(), w).contains(product.editor().getLocalBounds()))
@@ -368,10 +378,10 @@ TEST(ProductWindowLayout, TheSettingsPanelShowsEveryControlInFullScreenAndTheZoo
 
     // Back: the window as the user left it, with the zoom chosen.
     product.click(*logo);
-    product.settle(300);
-    ASSERT_FALSE(w.is_full_screen());
+    ASSERT_TRUE(tq_product::eventually([&] { return product.frame().getBounds() == frame_before; }))
+        << "the frame is " << product.frame().getBounds().toString() << ", not " << frame_before.toString()
+        << " as before full screen";
     EXPECT_NEAR(w.get_zoom(), 0.8, 1e-6);
-    EXPECT_EQ(product.frame().getBounds(), frame_before);
     EXPECT_EQ(product.editor().getBounds(), editor_before);
     EXPECT_EQ(in_window(product.editor(), w), product.editor().getLocalBounds());
     expect_controls_usable(*panel, "settings after full screen");
@@ -411,7 +421,13 @@ TEST(ProductWindowLayout, ThePresetsBarOffersAuditionWhichOpensDrawsAndClosesThe
         EXPECT_EQ(why_not_usable(*b), "") << describe(*b);
 
     product.click(*audition);
-    product.settle(300);
+    wait_for(
+        [&]
+        {
+            auto* shown = w.get_place_page("Audition");
+            return shown != nullptr && shown->isShowing();
+        },
+        "the audition window to open");
     auto* window = w.get_place_page("Audition");
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->isShowing()) << "Audition opens the audition window";
@@ -424,8 +440,8 @@ TEST(ProductWindowLayout, ThePresetsBarOffersAuditionWhichOpensDrawsAndClosesThe
     EXPECT_TRUE(window->isParentOf(close));
     ASSERT_EQ(why_not_usable(*close), "");
     product.click(*close);
-    product.settle(250);
-    EXPECT_FALSE(window->isShowing()) << "Close closes the audition window";
+    EXPECT_TRUE(wait_for([&] { return !window->isShowing(); }, "the audition window to close"))
+        << "Close closes the audition window";
     EXPECT_FALSE(window->isCurrentlyModal(false));
     EXPECT_EQ(why_not_usable(*audition), "") << "the bar is usable again";
 }

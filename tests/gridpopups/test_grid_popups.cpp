@@ -3,6 +3,7 @@
 // click through the window's peer, every item is looked for where the grid shows it (turning the
 // grid's pages as a user does), checked to lie inside the window and every ancestor and to be
 // uncovered there, and clicked; the parameter must then hold the item's value.
+#include "WindowTicks.h"
 #include "ProductWindow.h"
 
 #include "controls/MultiCombo.h"
@@ -237,16 +238,18 @@ struct Started_Product
 
     Started_Product()
     {
-        // The start-up has run (the MIDI processor runs) and, a moment later, the window has
-        // connected its controls to their parameters (the countdown to that has run out).
+        // The start-up has run (the MIDI processor runs); the window's clock runs on to where it
+        // connects its controls to their parameters.
         auto& w = product.window();
-        tq_test::pump_messages_until(
+        const bool started = tq_test::pump_messages_until(
             [&w]
             {
                 auto* engine = w.get_app() != nullptr ? w.get_app()->get_midi_processor() : nullptr;
-                return engine != nullptr && engine->is_started() && w.get_start_countdown() == 0;
+                return engine != nullptr && engine->is_started();
             },
             10000);
+        EXPECT_TRUE(started) << "the product's engine did not start within 10 s";
+        tq_test::run_to_control_wiring(w);
         tq_test::pump_messages(100);
         if (auto* skip = find_button("Don't show Help at startup", {}))
             click(*skip);

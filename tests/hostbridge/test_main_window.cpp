@@ -1,6 +1,7 @@
 // The main window's set-up and its frame: created once when the first editor needs it, the
 // start-up and re-attachment commands, zoom and port choices from the settings, the look-and-feel
 // colours, the editor's size, the refresh after a restored state, and the shutdown order.
+#include "HelpOverlay.h"
 #include "BridgeRig.h"
 
 #include "editor/VireMainGUI.h"
@@ -101,7 +102,7 @@ TEST(MainWindow, MadeWhenTheFirstEditorOpensStartedOnceAndAttachedToEveryEditor)
     // The start-up: the window shows, with the help of a first start, and the status bar names
     // the patch of the host's current program, clean.
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->is_help_shown());
+    EXPECT_TRUE(tq_test::help_shown(*window));
     auto* status = window->get_status_bar();
     ASSERT_NE(status, nullptr);
     auto* program = rig.app->get_presets()->get_preset(rig.app->get_current_program(), false, false, false);
@@ -136,7 +137,7 @@ TEST(MainWindow, MadeWhenTheFirstEditorOpensStartedOnceAndAttachedToEveryEditor)
     ASSERT_TRUE(tq_test::pump_messages_until([&second] { return second.read_back(); }))
         << "attached to the second editor: the table holds the host's values again";
     tq_test::pump_messages(50);
-    EXPECT_FALSE(window->is_help_shown()) << "a further editor re-attaches, it does not start again";
+    EXPECT_FALSE(tq_test::help_shown(*window)) << "a further editor re-attaches, it does not start again";
     EXPECT_EQ(window_of(rig), window);
     editor.reset();
 }

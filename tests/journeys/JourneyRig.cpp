@@ -2,6 +2,7 @@
 
 #include "window/MainGUI_Base.h"
 #include "window/StatusBar.h"
+#include "WindowTicks.h"
 
 namespace juce
 {
@@ -113,17 +114,14 @@ void Rig::start()
     const int fetches = sim->count_received(0x40);
     product = std::make_unique<tq_product::Product_Window>(
         started_once ? juce::StringPairArray() : first_switches, kept_state, true);
-    // The program meets the synthesizer (handshake, then the fetch of its current patch) and
-    // wires its controls a number of timer ticks after its start.
+    // The program meets the synthesizer (handshake, then the fetch of its current patch) once its
+    // start-up has run, and wires its controls a number of timer ticks later: the rig runs those
+    // ticks at once.
     wait_for([&] { return sim->count_received(0x40) > fetches; },
              "the program asks the synthesizer for its patch", 10000);
-    wait_for(
-        [&]
-        {
-            auto& w = main();
-            return w.get_start_countdown() <= 0 && w.are_presets_loaded() && prompt() == nullptr;
-        },
-        "the program is ready", 10000);
+    wait_for([&] { return main().are_presets_loaded() && prompt() == nullptr; }, "the program is ready",
+             10000);
+    tq_test::run_to_control_wiring(main());
     bring_to_front(window().frame());
     started_once = true;
     // Each start shows the help over the pages (unless a setting skips it): the user puts it away.

@@ -74,7 +74,7 @@ struct Panel_Fixture : ::testing::Test
     static void click(juce::Button& b)
     {
         b.triggerClick();
-        tq_test::pump_messages(20);
+        ASSERT_TRUE(tq_test::drain_messages());
     }
 
     tq_keys::Memory_State state;

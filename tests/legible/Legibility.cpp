@@ -1,4 +1,7 @@
 #include "Legibility.h"
+#include "WindowTicks.h"
+
+#include <gtest/gtest.h>
 
 #include "core/Interfaces.h"
 #include "midi/MIDIProcessor.h"
@@ -82,23 +85,25 @@ Started_Product::Started_Product(const juce::StringPairArray& switches, bool fre
     : data(fresh_data ? std::make_unique<tq_test::TempDataRoot>() : nullptr),
       window(std::make_unique<tq_product::Product_Window>(switches))
 {
-    // The start-up has run (the MIDI processor runs) and, a moment later, the window has
-    // connected its controls to their parameters.
+    // The start-up has run (the MIDI processor runs); the window's clock runs on to where it
+    // connects its controls to their parameters.
     auto& w = window->window();
-    tq_test::pump_messages_until(
+    const bool started = tq_test::pump_messages_until(
         [&w]
         {
             auto* engine = w.get_app() != nullptr ? w.get_app()->get_midi_processor() : nullptr;
-            return engine != nullptr && engine->is_started() && w.get_start_countdown() == 0;
+            return engine != nullptr && engine->is_started();
         },
         10000);
-    tq_test::pump_messages(100);
+    EXPECT_TRUE(started) << "the product's engine did not start within 10 s";
+    tq_test::run_to_control_wiring(w);
+    tq_product::drain();
     if (auto* skip = button("Don't show Help at startup"); skip != nullptr && skip->isShowing())
         window->click(*skip);
     // The user moves the window to the top of the screen, so that the panels that open under the
     // editor stay on the screen.
     window->frame().setTopLeftPosition(0, 0);
-    tq_test::pump_messages(100);
+    tq_product::drain();
 }
 
 juce::Button* Started_Product::button(const juce::String& text)
@@ -125,7 +130,6 @@ bool Started_Product::open(const juce::String& caption)
     if (door == nullptr)
         return false;
     window->click(*door);
-    tq_test::pump_messages(200);
     return true;
 }
 
@@ -156,13 +160,10 @@ bool choose_from_menu(tq_product::Product_Window& product, juce::Button& button,
 {
     product.click(button);
     tq_test::pump_messages_until([&item] { return menu_item(item) != nullptr; }, 2000);
-    // A menu takes a click only once it has been open for a moment (a quarter of a second).
-    tq_test::pump_messages(400);
     auto* found = menu_item(item);
     if (found == nullptr)
         return false;
     product.click(*found);
-    tq_test::pump_messages(100);
     return true;
 }
 
@@ -176,7 +177,7 @@ void type_text(juce::Component& c, const juce::String& text)
 {
     for (auto ch : text)
         press_key(c, juce::KeyPress((int)ch, {}, ch));
-    tq_test::pump_messages(50);
+    tq_product::drain();
 }
 
 bool close_alert(tq_product::Product_Window& product)
@@ -188,7 +189,6 @@ bool close_alert(tq_product::Product_Window& product)
         if (auto* b = dynamic_cast<juce::TextButton*>(child))
         {
             product.click(*b);
-            tq_test::pump_messages(100);
             return true;
         }
     alert->exitModalState(0);

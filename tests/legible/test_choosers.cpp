@@ -104,7 +104,7 @@ void expect_legible_row(const Shown_Chooser& chooser, const juce::String& name, 
     SCOPED_TRACE(("row " + name).toStdString());
     auto* row = chooser.row(name);
     ASSERT_NE(row, nullptr) << "the list shows no row " << name;
-    tq_test::pump_messages(100);
+    tq_product::drain();
     const auto pixels = tq_product::screen_pixels(*row);
     ASSERT_TRUE(pixels.isValid());
     const auto ink = ink_in(pixels, Shown_Chooser::name_area(*row, is_file));

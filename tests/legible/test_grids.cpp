@@ -76,7 +76,7 @@ void close_grid(qvr_gui::MultiCombo& combo)
 void expect_cells_drawn_and_choice_marked(qvr_gui::MultiCombo& combo)
 {
     auto& grid = combo.popup;
-    tq_test::pump_messages(100);
+    tq_product::drain();
     const int chosen = combo.getSelectedItemIndex() - grid.first_item;
 
     juce::Colour chosen_face;
@@ -188,7 +188,7 @@ void expect_grid_of(Started_Product& started, qvr_gui::MultiCombo& combo, int co
     {
         if (auto* menu = open_menu())
             press_key(*menu, juce::KeyPress(juce::KeyPress::escapeKey));
-        tq_test::pump_messages(300);
+        tq_product::drain();
         return;
     }
     EXPECT_EQ(columns_and_rows(combo).first, columns);
@@ -246,7 +246,7 @@ TEST(LegibleGrids, TheMorphAndRandomiseChoosersOpenAsGridsOfEightColumnsOnThePag
     }
     else
         type->setSelectedItemIndex(2, juce::sendNotificationSync); // as the list menu would
-    tq_test::pump_messages(200);
+    tq_product::drain();
     auto* rand_2 = combo_in(started, "RandControls", "Preset 2");
     ASSERT_NE(rand_2, nullptr) << "the type Preset shows the preset choosers";
     {

@@ -60,7 +60,6 @@ int click_in_sections(Started_Product& started, const juce::String& section, con
         started.product().click(*c);
         ++clicked;
     }
-    tq_test::pump_messages(150);
     return clicked;
 }
 

@@ -24,12 +24,11 @@ juce::Rectangle<int> choose_and_note(Started_Product& started, juce::Component& 
     auto& product = started.product();
     product.click(opener);
     tq_test::pump_messages_until([&item] { return menu_item(item) != nullptr; }, 2000);
-    // A menu takes a click only once it has been open for a moment.
-    tq_test::pump_messages(400);
     auto* menu = open_menu();
     auto* entry = menu_item(item);
     if (menu == nullptr || entry == nullptr)
         return {};
+    tq_product::wait_until_menu_takes_clicks(*entry);
     const auto area = menu->getScreenBounds();
     // The click goes through the menu's own window; the pointer stays where it clicked.
     tq_product::Product_Window::press(*entry, entry->getLocalBounds().getCentre());
@@ -41,8 +40,8 @@ juce::Rectangle<int> choose_and_note(Started_Product& started, juce::Component& 
     there; answers the share of pixels that differ. */
 double leftover_share(Started_Product& started, juce::Rectangle<int> menu_area)
 {
-    // The program's own repaints run on its message loop: a moment for them.
-    tq_test::pump_messages(400);
+    // The program's own repaints run on its message loop and at its display frames.
+    tq_product::drain();
     auto& frame = started.frame();
     const auto area = frame.getLocalArea(nullptr, menu_area).getIntersection(frame.getLocalBounds());
     const auto screen = tq_product::screen_pixels(frame);
@@ -85,7 +84,6 @@ TEST(LegibleMenus, TheWindowUnderAClosedMenuShowsThePageAgain)
     ASSERT_NE(tables, nullptr) << "the tuning page shows its table list";
     // The arrow at its right opens the list (the text itself can be typed into).
     const auto arrow = juce::Point<int>(tables->getWidth() - 6, tables->getHeight() / 2);
-    tq_test::pump_messages(300);
     bool listed = false;
     for (int attempt = 0; attempt < 3 && !listed; ++attempt)
     {
@@ -93,10 +91,10 @@ TEST(LegibleMenus, TheWindowUnderAClosedMenuShowsThePageAgain)
         listed = tq_test::pump_messages_until([] { return menu_item("4: Init Table 4") != nullptr; }, 1500);
     }
     ASSERT_TRUE(listed) << "the table list offers table 4";
-    tq_test::pump_messages(400);
     auto* menu = open_menu();
     auto* entry = menu_item("4: Init Table 4");
     ASSERT_NE(entry, nullptr);
+    tq_product::wait_until_menu_takes_clicks(*entry);
     const auto list_area = menu->getScreenBounds();
     tq_product::Product_Window::press(*entry, entry->getLocalBounds().getCentre());
     tq_test::pump_messages_until([] { return open_menu() == nullptr; }, 2000);

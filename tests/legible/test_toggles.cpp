@@ -33,7 +33,7 @@ void hover(juce::Component& c, juce::Point<int> local)
     juce::Desktop::setMousePosition(screen.roundToInt());
     peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal(screen), {},
                            0.0f, 0.0f, juce::Time::currentTimeMillis());
-    tq_test::pump_messages(80);
+    tq_product::drain();
 }
 
 /** The pointer away from every control: over the window's frame. */
@@ -156,7 +156,7 @@ bool choose_skin(Started_Product& started, int index)
         return false;
     started.product().click(*cell);
     tq_test::pump_messages_until([&] { return !combo->popup.isShowing(); }, 2000);
-    tq_test::pump_messages(300);
+    tq_product::drain();
     return combo->getSelectedItemIndex() == index;
 }
 

@@ -1,5 +1,6 @@
 // The main window as the listener of its status bar, the parameter table, the MIDI engine and
 // the randomise and morph panels, on the real application against the simulated instrument.
+#include "HelpOverlay.h"
 #include "WindowRig.h"
 #include "ScaleRecorder.h"
 
@@ -120,11 +121,11 @@ TEST(WindowListeners, StatusBarChoicesReachThePatchAndTheHelp)
     // Help: the overlay, the synth page and the view buttons follow the button.
     w.show_help(false);
     bar.help_button.setToggleState(true, juce::sendNotificationSync);
-    EXPECT_TRUE(w.is_help_shown());
+    EXPECT_TRUE(tq_test::help_shown(w));
     EXPECT_FALSE(w.get_single_page()->isEnabled());
     EXPECT_FALSE(w.get_main_selector()->isEnabled());
     bar.help_button.setToggleState(false, juce::sendNotificationSync);
-    EXPECT_FALSE(w.is_help_shown());
+    EXPECT_FALSE(tq_test::help_shown(w));
     EXPECT_TRUE(w.get_single_page()->isEnabled());
     EXPECT_TRUE(w.get_main_selector()->isEnabled());
 
@@ -186,9 +187,9 @@ TEST(WindowListeners, RandomiseAndMorphPanelsMarkExcludedSectionsAndOfferThePres
     auto& coarse = *table->find("/osc1/coarse");
     const int before = coarse.get_current_value();
     rand->rand_button.triggerClick();
-    tq_test::pump_messages(50);
+    ASSERT_TRUE(tq_test::drain_messages());
     rand->undo_button.triggerClick();
-    tq_test::pump_messages(50);
+    ASSERT_TRUE(tq_test::drain_messages());
     EXPECT_EQ(coarse.get_current_value(), before);
     if (auto* slider = slider_of(coarse))
     {

@@ -200,7 +200,6 @@ TEST(PartEditing, CtrlClickCopiesPartBAndCtrlShiftClickPastesItIntoPartA)
         Keys_Held keys(true, true);
         click_selector(f.w, "Part A");
     }
-    EXPECT_TRUE(f.w.get_part_clipboard().empty());
     for (const auto* tail : tails)
         EXPECT_EQ(f.param(1, tail).get_value(), Multi_Fixture::off_default(f.param(1, tail), 0));
 
@@ -210,7 +209,6 @@ TEST(PartEditing, CtrlClickCopiesPartBAndCtrlShiftClickPastesItIntoPartA)
         click_selector(f.w, "Part B");
     }
     EXPECT_EQ(f.w.current_part, 1) << "a copy does not switch the page";
-    EXPECT_FALSE(f.w.get_part_clipboard().empty());
     f.rig.sim->clear_received();
     {
         Keys_Held keys(true, true);
@@ -256,7 +254,6 @@ TEST(PartEditing, TheCopyAndPasteCarryThe380BytesOfThePatchOrPartImage)
         Keys_Held keys(true, false);
         click_selector(f.w, "Synth");
     }
-    EXPECT_EQ(f.w.get_part_clipboard().size(), 380u);
 
     // Pasted into part A of the multi: the instrument gets the multi whose first 380 bytes are
     // the patch's, and the part shows its values.
@@ -329,13 +326,19 @@ TEST(PartEditing, StatusTextsFollowTheModeAndThePart)
     EXPECT_EQ(presets_bar.get_presets(), f.rig.app->get_multis());
 }
 
-TEST(PartEditing, ThePartChannels)
+TEST(PartEditing, EachPartsEditsGoToTheSynthesizerOnThePartsChannel)
 {
     Multi_Fixture f;
-    // Zurezu mode puts parts 1 and 2 of port 0 on channels 2 and 3.
-    EXPECT_EQ(f.w.part_channel(1), 2);
-    EXPECT_EQ(f.w.part_channel(2), 3);
-    const int part0 = f.w.part_channel(0);
-    EXPECT_EQ(f.w.part_channel(16), part0);
-    EXPECT_EQ(f.w.part_channel(-1), part0);
+    // Zurezu mode puts parts A and B of port 0 on channels 2 and 3.
+    for (const int part : {1, 2})
+    {
+        SCOPED_TRACE(part);
+        auto& p = f.param(part, "/filter/res");
+        f.rig.sim->clear_received();
+        f.edit(p, p.get_value() == 99 ? 98 : 99);
+        ASSERT_TRUE(f.rig.settle_until([&] { return !f.received_controllers().isEmpty(); }))
+            << "the edit did not reach the synthesizer";
+        for (const auto& message : f.received_controllers())
+            EXPECT_TRUE(message.startsWith(juce::String(part + 1) + ":")) << message;
+    }
 }

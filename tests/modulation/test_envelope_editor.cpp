@@ -1,6 +1,7 @@
 // The envelope editor bound to the instrument's amplifier envelope: drags on its display move
 // the section's controls, reach the parameters and the simulated instrument, and values the
 // instrument sends redraw the display.
+#include "MenuCapture.h"
 #include "pages/Envelope.h"
 #include "SectionSupport.h"
 #include "ControlsSupport.h"
@@ -254,10 +255,12 @@ TEST(EnvelopeEditor, SyncedTimesAndTheRightClickMappingMenu)
     int menus = 0;
     auto* control = dynamic_cast<qvr_gui::UIControl*>(w.s->param("/env1/sustain").get_control());
     ASSERT_NE(control, nullptr);
-    qvr_gui::set_menu_presenter([&menus](const juce::PopupMenu& menu, std::function<void(int)> done) {
+    tq_test::Menu_Capture capture;
+    capture.pick = [&menus](const juce::PopupMenu& menu)
+    {
         menus += menu.getNumItems() > 0 ? 1 : 100;
-        done(0);
-    });
+        return 0;
+    };
     auto* state = w.s->app->get_app_state();
     state->set_property("show_env_controls", false);
     rig.paint();
@@ -269,5 +272,4 @@ TEST(EnvelopeEditor, SyncedTimesAndTheRightClickMappingMenu)
     state->set_property("show_env_controls", true);
     d.mouseDown(tq_controls::mouse_event(d, h, juce::ModifierKeys::rightButtonModifier, h));
     EXPECT_EQ(menus, 1);
-    qvr_gui::set_menu_presenter({});
 }

@@ -2,6 +2,7 @@
 // simulated instrument: assignments, drags that drive the parameters through their controls, the
 // dot following values from the instrument, the right-hand menu, mapping by touch, copy and
 // paste, and the global set in the window state.
+#include "MenuCapture.h"
 #include "ControlsSupport.h"
 #include "SectionSupport.h"
 #include "TestSupport.h"
@@ -292,7 +293,9 @@ TEST(XYPad, TheRightHandMenuAssignsClearsAndInverts)
     juce::StringArray top;
     int answer = 0;
     bool assign_x_has_decay = false;
-    qvr_gui::set_menu_presenter([&](const juce::PopupMenu& menu, std::function<void(int)> done) {
+    tq_test::Menu_Capture menus;
+    menus.pick = [&](const juce::PopupMenu& menu)
+    {
         top.clear();
         for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
         {
@@ -302,8 +305,8 @@ TEST(XYPad, TheRightHandMenuAssignsClearsAndInverts)
                 for (juce::PopupMenu::MenuItemIterator sub(*item.subMenu, true); sub.next();)
                     assign_x_has_decay = assign_x_has_decay || sub.getItem().itemID == 1000 + rig.decay().index;
         }
-        done(answer);
-    });
+        return answer;
+    };
     answer = 1000 + rig.decay().index;
     pad.show_rhm();
     EXPECT_EQ(top.joinIntoString("|"), "Clear X|Clear Y|Clear X & Y|-|Assign X|Assign Y|-|Invert X|Invert Y");
@@ -327,7 +330,6 @@ TEST(XYPad, TheRightHandMenuAssignsClearsAndInverts)
     pad.show_rhm();
     EXPECT_EQ(pad.get_parameter(0), nullptr);
     EXPECT_EQ(pad.get_parameter(1), nullptr);
-    qvr_gui::set_menu_presenter({});
 }
 
 TEST(XYPanel, TheGlobalSetInTheWindowState)
@@ -515,15 +517,17 @@ TEST(XYPanel, TheWindowFindsThePanelInItsPlace)
     // Its pads offer random assignments from the application's sections.
     juce::StringArray random;
     int answer = 0;
-    qvr_gui::set_menu_presenter([&](const juce::PopupMenu& menu, std::function<void(int)> done) {
+    tq_test::Menu_Capture menus;
+    menus.pick = [&](const juce::PopupMenu& menu)
+    {
         random.clear();
         for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
             if (it.getItem().text == "Random" && it.getItem().subMenu != nullptr)
                 for (juce::PopupMenu::MenuItemIterator sub(*it.getItem().subMenu, true); sub.next();)
                     if (sub.getItem().subMenu == nullptr)
                         random.add(sub.getItem().text + "#" + juce::String(sub.getItem().itemID));
-        done(answer);
-    });
+        return answer;
+    };
     auto& pad = panel->get_unit(1).get_pad();
     answer = 21; // "Mod Matrix" for X: that section offers nothing
     pad.show_rhm();
@@ -534,7 +538,6 @@ TEST(XYPanel, TheWindowFindsThePanelInItsPlace)
     pad.show_rhm();
     EXPECT_NE(pad.get_parameter(0), nullptr);
     EXPECT_EQ(pad.get_parameter(1), nullptr);
-    qvr_gui::set_menu_presenter({});
     qvr_gui::Page_Registry::set_factory("XYPanel", {});
 }
 

@@ -1,5 +1,6 @@
 // The custom performance controls: tying and untying, moves both ways to the simulated
 // instrument, snapshots, the saved form (also from damaged files) and the presentation modes.
+#include "MenuCapture.h"
 #include "PerfSupport.h"
 
 #include "controls/MultiCombo.h"
@@ -365,14 +366,7 @@ TEST_F(Perform_Panel, MapButtonThenAControlTiesIt)
 namespace
 {
 /** Chooses `item` in every menu shown while it lives. */
-struct Menu_Choice
-{
-    explicit Menu_Choice(int item)
-    {
-        qvr_gui::set_menu_presenter([item](const juce::PopupMenu&, std::function<void(int)> done) { done(item); });
-    }
-    ~Menu_Choice() { qvr_gui::set_menu_presenter(nullptr); }
-};
+using Menu_Choice = tq_test::Menu_Capture;
 } // namespace
 
 TEST_F(Perform_Panel, MidiLearnTakesTheKeyOnTheInputAndBindsOnTheMessageThread)

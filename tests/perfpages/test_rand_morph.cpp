@@ -70,7 +70,7 @@ struct Panels : public ::testing::Test
     qvr_gui::MorphControls morph;
 };
 
-struct Recording_Listener : qvr_gui::RandControls::Listener, qvr_gui::MorphControls::Listener
+struct Recording_Listener : qvr_gui::Preset_Pair_Panel::Listener
 {
     void exclude_changed(bool on) override { calls.add(on ? "on" : "off"); }
     juce::StringArray calls;

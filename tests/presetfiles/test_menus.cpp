@@ -2,6 +2,7 @@
 // instrument: which entries each bar offers, what a chosen file does to the edit buffer, the store
 // and the instrument, and what a refused file leaves alone.
 #include "FileFixtures.h"
+#include "MenuCapture.h"
 
 #include "midi/MIDIProcessor.h"
 #include "midi/VMacro.h"
@@ -37,19 +38,44 @@ const juce::String banks(int base)
     return s.joinIntoString(",");
 }
 
+/** The menu the bar's button captioned `caption` shows when clicked, caught at the dialog layer
+    and dismissed; a failure of the running test when there is no such button or no menu. */
+juce::PopupMenu shown_menu(Bar_Rig& r, qvr_gui::Presets_UI& bar, const juce::String& caption)
+{
+    auto* button = dynamic_cast<juce::Button*>(bar.find_child(caption));
+    if (button == nullptr)
+    {
+        ADD_FAILURE() << "the bar has no button \"" << caption << "\"";
+        return {};
+    }
+    tq_test::Menu_Capture capture;
+    button->triggerClick();
+    for (int turn = 0; turn < 50 && capture.menus.empty(); ++turn)
+        r.settle();
+    if (capture.menus.empty())
+    {
+        ADD_FAILURE() << "\"" << caption << "\" showed no menu";
+        return {};
+    }
+    EXPECT_EQ(capture.menus.size(), 1u) << caption;
+    return capture.menus.front();
+}
+
 } // namespace
 
 TEST(PresetFileMenus, TheMainBarOffersSinglesBanksAndFoldersInXmlAndSysex)
 {
     Bar_Rig r;
-    EXPECT_EQ(listing(r.bar().build_load_menu()),
-              juce::StringArray(std::initializer_list<juce::String>{"Load Patch=1", "Load Sysex Patch=2", "-", "Load Bank>" + banks(100),
-                                 "Load Sysex Bank>" + banks(200), "-", "Load Folder>" + banks(300),
-                                 "Load Sysex Folder>" + banks(400)}));
-    EXPECT_EQ(listing(r.bar().build_save_menu()),
-              juce::StringArray(std::initializer_list<juce::String>{"Save Patch...=1", "Save Sysex Patch...=2", "-", "Save Bank...>" + banks(100),
-                                 "Save Sysex Bank...>" + banks(200), "-", "Save Folder...>" + banks(300),
-                                 "Save Sysex Folder...>" + banks(400)}));
+    EXPECT_EQ(listing(shown_menu(r, r.bar(), "Load")),
+              juce::StringArray(std::initializer_list<juce::String>{
+                  "Load Patch=1", "Load Sysex Patch=2", "-", "Load Bank>" + banks(100),
+                  "Load Sysex Bank>" + banks(200), "-", "Load Folder>" + banks(300),
+                  "Load Sysex Folder>" + banks(400)}));
+    EXPECT_EQ(listing(shown_menu(r, r.bar(), "Save")),
+              juce::StringArray(std::initializer_list<juce::String>{
+                  "Save Patch...=1", "Save Sysex Patch...=2", "-", "Save Bank...>" + banks(100),
+                  "Save Sysex Bank...>" + banks(200), "-", "Save Folder...>" + banks(300),
+                  "Save Sysex Folder...>" + banks(400)}));
 }
 
 TEST(PresetFileMenus, TheTuningBarShowsItsItemsInTheirGroupsWithoutStraySeparators)
@@ -70,11 +96,13 @@ TEST(PresetFileMenus, TheTuningBarShowsItsItemsInTheirGroupsWithoutStraySeparato
     o.save_items.emplace_back("Save Sysex Table (MTS)...", [&ran] { ran = 3; });
     bar.set_presets(nullptr, tables, o, {});
 
-    EXPECT_EQ(listing(bar.build_load_menu()),
-              juce::StringArray({"Load Table...=1000", "-", "Load All Tables...=100", "-", "Load Folder...=1001"}));
-    EXPECT_EQ(listing(bar.build_save_menu()),
-              juce::StringArray({"Save Table...=1", "Save Scala (.scl)...=1000", "Save Sysex Table (MTS)...=1001", "-",
-                                 "Save All Tables...=100", "-", "Save Folder...=300"}));
+    EXPECT_EQ(
+        listing(shown_menu(r, bar, "Load")),
+        juce::StringArray({"Load Table...=1000", "-", "Load All Tables...=100", "-", "Load Folder...=1001"}));
+    EXPECT_EQ(
+        listing(shown_menu(r, bar, "Save")),
+        juce::StringArray({"Save Table...=1", "Save Scala (.scl)...=1000", "Save Sysex Table (MTS)...=1001",
+                           "-", "Save All Tables...=100", "-", "Save Folder...=300"}));
     bar.load_menu_result(1001);
     EXPECT_EQ(ran, 1);
     bar.save_menu_result(1001);
@@ -83,7 +111,8 @@ TEST(PresetFileMenus, TheTuningBarShowsItsItemsInTheirGroupsWithoutStraySeparato
     // Without bottom items the menu ends with its last group, not with a separator.
     o.load_items.pop_back();
     bar.set_presets(nullptr, tables, o, {});
-    EXPECT_EQ(listing(bar.build_load_menu()), juce::StringArray({"Load Table...=1000", "-", "Load All Tables...=100"}));
+    EXPECT_EQ(listing(shown_menu(r, bar, "Load")),
+              juce::StringArray({"Load Table...=1000", "-", "Load All Tables...=100"}));
 }
 
 TEST(PresetFileMenus, HooksReplaceTheSysexEntriesAndAllReachesTheSaveHookAsMinusOne)
@@ -100,7 +129,7 @@ TEST(PresetFileMenus, HooksReplaceTheSysexEntriesAndAllReachesTheSaveHookAsMinus
     o.load_sysex_patch_hook = [&](qvr_midi::Preset*) { ++hook_calls; return false; };
     r.bar().set_presets(&r.rig.window(), &r.store(), o, {});
 
-    const auto save = tq_files::entries(r.bar().build_save_menu());
+    const auto save = tq_files::entries(shown_menu(r, r.bar(), "Save"));
     const auto it = std::find_if(save.begin(), save.end(), [](const Entry& e) { return e.text == "Export..."; });
     ASSERT_NE(it, save.end());
     EXPECT_EQ(it->sub, juce::StringArray({"All=200", "Bank A=201", "Bank B=202", "Bank C=203", "Bank D=204"}));
@@ -109,7 +138,7 @@ TEST(PresetFileMenus, HooksReplaceTheSysexEntriesAndAllReachesTheSaveHookAsMinus
     EXPECT_EQ(banks_saved, (std::vector<int>{-1, 0}));
 
     // A hook that answers false falls back to the chooser of preset files.
-    EXPECT_EQ(tq_files::entries(r.bar().build_load_menu())[1].text, "Import Patch");
+    EXPECT_EQ(tq_files::entries(shown_menu(r, r.bar(), "Load"))[1].text, "Import Patch");
     r.bar().load_menu_result(2);
     r.settle();
     EXPECT_EQ(hook_calls, 1);

@@ -1,6 +1,7 @@
 // What the librarian writes comes back: every save command writes a file that its load command
 // lists and loads (a name typed without the extension gets it), and SysEx banks keep every byte of
 // their patch images.
+#include "HelpOverlay.h"
 #include "FileFixtures.h"
 
 #include "device/VireApp.h"
@@ -130,9 +131,9 @@ TEST(PresetFileRoundTrip, EverySaveWritesAFileItsLoadListsAndLoads)
     folder.createDirectory();
     // The help a first start shows keeps the synth page disabled until the user closes it.
     auto& window = r.rig.base_window();
-    if (window.is_help_shown())
+    if (tq_test::help_shown(window))
         tq_window::click(window.get_status_bar()->help_button);
-    ASSERT_FALSE(window.is_help_shown());
+    ASSERT_FALSE(tq_test::help_shown(window));
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.command);

@@ -1,6 +1,7 @@
 // The presets bar as the main window shows it: attached to the patch store, its grids, its
 // alert marking and its layouts; and the tuning page's bar over the tuning store.
 #include "BarRig.h"
+#include "TableBarParts.h"
 
 #include "IntegrationSupport.h"
 #include "core/Layout.h"
@@ -114,7 +115,7 @@ TEST(PresetsBar, TheTuningPageUsesThePresetsBarOverTheTuningStore)
     tq_test::pump_messages(10);
     auto* table_bar = dynamic_cast<qvr_gui::TuningTableBar*>(page.get_presets_bar());
     ASSERT_NE(table_bar, nullptr);
-    auto& bar = table_bar->get_bar();
+    auto& bar = tq_test::presets_bar_of(*table_bar);
     EXPECT_EQ(bar.get_presets(), s.midi().get_tuning_tables());
     EXPECT_TRUE(bar.get_options().tables);
     EXPECT_FALSE(bar.get_has_banks());

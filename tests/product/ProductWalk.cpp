@@ -410,7 +410,7 @@ void ProductStart::settle(int timeout_ms, int calm_ms)
     auto last_bounds = editor_bounds();
     auto last = desktop.grab(last_bounds);
     int calm = 0;
-    X11Desktop::wait_until(
+    const bool calmed = X11Desktop::wait_until(
         [&]
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(interval_ms));
@@ -422,6 +422,10 @@ void ProductStart::settle(int timeout_ms, int calm_ms)
             return calm >= calm_ms;
         },
         timeout_ms);
+    if (!calmed)
+        ADD_FAILURE() << product_name(machine.product) << " start " << number
+                      << ": the window still changed after " << timeout_ms
+                      << " ms (it must stay the same for " << calm_ms << " ms)";
 }
 
 juce::Rectangle<int> ProductStart::window_bounds()

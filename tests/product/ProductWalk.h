@@ -152,7 +152,7 @@ public:
     ::testing::AssertionResult has_window() const;
 
     /** Waits until the window stops changing (its size and pixels stay the same for `calm_ms`),
-        at most `timeout_ms`. */
+        at most `timeout_ms`; a window still changing then fails the running test. */
     void settle(int timeout_ms = 15000, int calm_ms = 450);
 
     /** The window's client area on the screen. */

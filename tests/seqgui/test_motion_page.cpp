@@ -170,7 +170,7 @@ TEST_F(MotionPage, SaveThenLoadBringsTheDataBackAndAFailedLoadChangesNothing)
     draw(2, (float)page.bank.lane.panel.height);
     dialogs.queue_file(other);
     tq_buttons::click(page.load_button);
-    tq_test::pump_messages(50);
+    ASSERT_TRUE(tq_test::drain_messages());
     EXPECT_EQ(page.bank.slots[0].values[8], -64);
     EXPECT_EQ(child_text(current().get_index(), "Motion"), saved);
 }

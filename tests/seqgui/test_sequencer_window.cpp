@@ -228,7 +228,7 @@ TEST(SequencerWindow, PageFilesComeBackThroughTheWindowAndFailedLoadsChangeNothi
     const auto before = f.seq->working.tracks[0].steps;
     f.dialogs.queue_file(bad);
     tq_buttons::click(f.seq->load_button);
-    tq_test::pump_messages(50);
+    ASSERT_TRUE(tq_test::drain_messages());
     EXPECT_EQ(f.seq->working.tracks[0].steps, before);
     EXPECT_EQ(f.current().get_synth_seq()->tracks[0].steps, saved);
     EXPECT_NE(f.current().get_synth_seq()->bpm, 99.0f);

@@ -146,7 +146,7 @@ TEST_F(StepPage, SaveThenLoadBringsTheSequenceBackAndFailedLoadsChangeNothing)
         bad.replaceWithText(text);
         dialogs.queue_file(bad);
         tq_buttons::click(page.load_button);
-        tq_test::pump_messages(50);
+        ASSERT_TRUE(tq_test::drain_messages());
         EXPECT_EQ(seq_text(page.working), before) << text;
         EXPECT_EQ(seq_text(preset_seq()), preset_before) << text;
         EXPECT_EQ(send_colour(), SynthSeq::unsent_colour) << text;

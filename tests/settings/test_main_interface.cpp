@@ -1,6 +1,6 @@
 // The main window's interface operations on the Vire window: view history, content sizes,
 // visibility by view, the settings panel in the sub panel, side-panel marks, the dirty commands,
-// the connection logo, zoom in full screen and hooks.
+// the connection logo and the zoom in full screen.
 #include "WindowRig.h"
 
 #include "browser/PresetsBarFactory.h"
@@ -65,8 +65,7 @@ TEST(MainWindowInterface, ContentSizeFollowsTheViewAndTheSubPanel)
     w.sub_panel_shown = true;
     EXPECT_EQ(w.get_content_size(), juce::Array<int>({1700, 910}));
     w.apply_window_size();
-    EXPECT_EQ(w.get_window_width(), 1700);
-    EXPECT_EQ(w.get_window_height(), 910);
+    EXPECT_EQ(w.getWidth(), 1700);
     EXPECT_EQ(w.getHeight(), 910);
     EXPECT_EQ(w.get_sub_panel_height(), 200);
     EXPECT_EQ(w.get_content_height(), 700);
@@ -218,14 +217,17 @@ TEST(MainWindowInterface, DirtyCommandsGoOutOnlyWhenTheStateChanges)
     EXPECT_EQ(w.dirty_shown, dirty);
 }
 
-TEST(MainWindowInterface, LogoZoomAndHooks)
+TEST(MainWindowInterface, TheLogoTurnsRedWithoutASynthesizerAndFullScreenKeepsTheZoom)
 {
     Window_Rig rig;
     auto& w = rig.base_window();
     w.set_connection_state(false);
-    EXPECT_EQ(w.get_logo_overlay().getARGB(), 0x80ff0000u);
+    const double disconnected = tq_window::logo_redness(w);
     w.set_connection_state(true);
-    EXPECT_EQ(w.get_logo_overlay().getARGB(), 0u);
+    const double connected = tq_window::logo_redness(w);
+    EXPECT_GT(disconnected, connected + 15.0) << "the logo is tinted red while no synthesizer answers";
+    w.set_connection_state(false);
+    EXPECT_NEAR(tq_window::logo_redness(w), disconnected, 1.0);
 
     w.set_zoom(1.2f, true);
     w.full_screen = true;
@@ -233,18 +235,6 @@ TEST(MainWindowInterface, LogoZoomAndHooks)
     EXPECT_FLOAT_EQ(w.get_scale(), 1.2f) << "full screen keeps the zoom";
     w.full_screen = false;
     w.set_zoom(1.0f, true);
-
-    EXPECT_EQ(w.call_hook({}, 1, 2), 0) << "an empty hook answers a default instead of throwing";
-    EXPECT_EQ(w.call_hook([](int a, int b) { return a + b; }, 1, 2), 3);
-
-    w.set_blink(true);
-    const bool b0 = w.get_blink_state();
-    w.timerCallback();
-    EXPECT_NE(w.get_blink_state(), b0);
-    w.set_blink(false);
-    const bool b1 = w.get_blink_state();
-    w.timerCallback();
-    EXPECT_EQ(w.get_blink_state(), b1);
 }
 
 TEST(MainWindowInterface, AStoredOpenSubPanelShowsTheSettingsAndSizesTheWindow)

@@ -91,6 +91,7 @@ TEST(SettingsPorts, StatusCodesShowTheirTextsAndColours)
     };
     const juce::String no_device = "Please select synth MIDI port in Synth MIDI - Control Surface MIDI port is for a "
                                    "MIDI controller, e.g. a knob and fader controller";
+    std::vector<std::pair<bool, double>> redness; // logo_ok, how red the logo is drawn
     for (const auto& c : {Case{6, "Sending handshake", 0xffb8860b, 0xff202020, false},
                           Case{0, "Connected", 0xff204020, 0xff204020, true},
                           Case{4, "Handshake failed", 0xff800080, 0xff202020, false},
@@ -103,8 +104,19 @@ TEST(SettingsPorts, StatusCodesShowTheirTextsAndColours)
         EXPECT_EQ(s.status_label.getText(), c.code == 7 ? no_device : juce::String(c.text)) << c.code;
         EXPECT_EQ(background_of(s.synth_midi).getARGB(), c.combo) << c.code;
         EXPECT_EQ(s.status_label.findColour(juce::Label::backgroundColourId).getARGB(), c.label) << c.code;
-        EXPECT_EQ(w.get_connection_state(), c.logo_ok) << c.code;
-        EXPECT_EQ(w.get_logo_overlay().getARGB(), c.logo_ok ? 0u : 0x80ff0000u) << c.code;
+        redness.emplace_back(c.logo_ok, tq_window::logo_redness(w));
+    }
+    // The logo is plain once connected and tinted red in every other state.
+    double connected = 0.0;
+    for (const auto& [ok, red] : redness)
+        if (ok)
+            connected = red;
+    for (size_t i = 0; i < redness.size(); ++i)
+    {
+        if (!redness[i].first)
+        {
+            EXPECT_GT(redness[i].second, connected + 15.0) << "case " << i;
+        }
     }
 }
 
@@ -155,7 +167,7 @@ TEST(SettingsPorts, ChoosingTheSynthesizersPortConnectsAndRunsTheHandshake)
     rig.settle_until([&] { return s.status_label.getText() == "Connected"; });
     EXPECT_EQ(s.status_label.getText(), "Connected");
     EXPECT_EQ(background_of(s.synth_midi).getARGB(), 0xff204020u);
-    EXPECT_TRUE(w.get_connection_state());
+    const double connected = tq_window::logo_redness(w);
     EXPECT_EQ(s.synth_midi.getText(), "Vire");
     EXPECT_EQ(stored_setting(rig, "midi_port_0"), "Vire") << "the choice is saved with the settings";
     EXPECT_TRUE(warnings(dialogs).isEmpty());
@@ -172,9 +184,8 @@ TEST(SettingsPorts, ChoosingTheSynthesizersPortConnectsAndRunsTheHandshake)
     // Unplugged: a rescan finds the device gone and the logo turns red.
     rig.devices->remove_device("Vire");
     s.rescan.triggerClick();
-    rig.settle_until([&] { return !w.get_connection_state(); }, 500);
-    EXPECT_FALSE(w.get_connection_state());
-    EXPECT_EQ(w.get_logo_overlay().getARGB(), 0x80ff0000u);
+    EXPECT_TRUE(rig.settle_until([&] { return tq_window::logo_redness(w) > connected + 15.0; }))
+        << "the logo turns red";
     EXPECT_NE(s.status_label.getText(), "Connected");
     EXPECT_FALSE(combo_items(s.synth_midi).contains("Vire"));
 }

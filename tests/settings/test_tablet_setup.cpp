@@ -165,7 +165,7 @@ TEST(TabletSettings, LoadAllAsksBeforeItOverwritesEverything)
     auto& t = tablet_of(rig);
     const auto before = dialogs.count();
     t.load_all.triggerClick();
-    tq_test::pump_messages(10);
+    ASSERT_TRUE(tq_test::drain_messages());
     const auto records = dialogs.get_records();
     ASSERT_EQ(records.size(), before + 1) << "one question and no file chooser after Cancel";
     EXPECT_EQ(records.back().title, "Load All");

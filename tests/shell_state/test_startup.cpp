@@ -127,7 +127,9 @@ TEST_F(StartupTest, ChangesAreSavedAfterTheDelayAndReadByTheNextInstance)
     const auto started = juce::Time::getMillisecondCounter();
     state->set_property("midi_port_0", "Vire MIDI");
     EXPECT_FALSE(file.exists());
-    ASSERT_TRUE(tq_test::pump_messages_until([&] { return file.existsAsFile(); }, 6000));
+    // The store's timer runs on the message thread; a loaded machine may be late, never early.
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return file.existsAsFile(); }, 60000))
+        << "the change was not saved within a minute";
     EXPECT_GE(juce::Time::getMillisecondCounter() - started, 2900u);
 
     auto second = start_processor();

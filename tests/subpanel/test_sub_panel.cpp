@@ -217,7 +217,6 @@ TEST(SubPanel, StartsOnTheStoredViewUnlessRemoteControlled)
     EXPECT_TRUE(w.sub_panel_shown);
     w.resized();
     EXPECT_TRUE(shown_in(w.get_setup_component(), panel)) << "the settings page shows in the panel";
-    EXPECT_TRUE(w.settings_panel_visible());
 
     // Stored "false": "Hide".
     rig.state().set_property("show_sub_panel", false);
@@ -328,9 +327,6 @@ TEST(SubPanel, TheWindowsTabButtonsOpenThePerformRandomiseAndMorphPanels)
             EXPECT_GT(w.getHeight(), closed_height);
         else
             EXPECT_EQ(w.getHeight(), closed_height);
-        EXPECT_EQ(w.perform_controls_visible(),
-                  c.id == Side_Mode::perform_controls || c.id == Side_Mode::xy_and_perform);
-        EXPECT_EQ(w.xy_pads_visible(), c.id == Side_Mode::xy || c.id == Side_Mode::xy_and_perform);
     }
 
     // "Rand" in the panel opened from the window randomises the patch on the instrument.

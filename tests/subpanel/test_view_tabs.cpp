@@ -6,6 +6,7 @@
 #include "controls/MyTextButton.h"
 #include "core/AppState.h"
 #include "core/ProcessWide.h"
+#include "platform/Screen.h"
 #include "platform/ScriptedDialogs.h"
 #include "window/PageRegistry.h"
 
@@ -232,8 +233,9 @@ TEST(ViewTabs, SelectorsSitUnderTheStatusBarAndSynthTakesPatchColourZero)
     w.resized();
     auto* selector = w.get_main_selector();
     ASSERT_NE(selector, nullptr);
-    EXPECT_EQ(selector->getBounds(), w.get_selector_area().withHeight(w.get_button_bar_height()));
+    EXPECT_EQ(selector->getHeight(), w.get_button_bar_height());
     EXPECT_GE(selector->getY(), w.get_status_bar_height()) << "the view buttons do not cover the status bar";
+    EXPECT_LE(selector->getBottom(), w.get_page_rect().getY()) << "the view buttons do not cover the page";
 
     // Patch colour 0 of the colour table; the default colour without a table entry.
     auto* synth = dynamic_cast<qvr_gui::MyTextButton*>(w.door_button(qvr_gui::Door_Id::synth));
@@ -246,45 +248,55 @@ TEST(ViewTabs, SelectorsSitUnderTheStatusBarAndSynthTakesPatchColourZero)
     EXPECT_EQ(w.patch_colour(500), w.get_default_colour());
 }
 
-TEST(ViewTabs, ThePredicatesFollowViewSubPanelAndFullScreen)
+TEST(ViewTabs, TheSidePanelsPagesFollowTheViewTheSidePanelsButtonsAndFullScreen)
 {
+    // A display of 1920 x 1200 for full screen.
+    struct Screen_Scope
+    {
+        Screen_Scope()
+        {
+            const juce::Rectangle<int> area(0, 0, 1920, 1200);
+            qvr_platform::Screen::set_metrics_override(qvr_platform::Screen::Metrics{area, area, 96.0, 1.0});
+        }
+        ~Screen_Scope() { qvr_platform::Screen::set_metrics_override(std::nullopt); }
+    } screen;
     Registered_Pages pages;
     Window_Rig rig;
     auto& w = rig.base_window();
-    using qvr_gui::Side_Mode;
-    using qvr_gui::View;
+    auto* panel = tq_subpanel::side_panel_of(w);
+    ASSERT_NE(panel, nullptr);
+    // The side panel shows under the synth page and the D-Ozara panel, the page its button chose;
+    // in full screen the settings page shows only under the synth page.
     struct Case
     {
-        View view;
-        Side_Mode id;
-        bool shown, full;
+        qvr_gui::View view;
+        qvr_gui::Door_Id button;
+        bool full;
         bool settings, perform, xy, monitor;
     };
     const Case cases[] = {
-        {View::synth, Side_Mode::settings, true, false, true, false, false, false},
-        {View::synth, Side_Mode::settings, false, false, false, false, false, false},
-        {View::keyboard, Side_Mode::settings, true, true, false, false, false, false},
-        {View::mod, Side_Mode::settings, true, true, true, false, false, false},
-        {View::synth, Side_Mode::perform_controls, true, false, false, true, false, false},
-        {View::drum_pads, Side_Mode::xy_and_perform, true, false, false, false, false, false},
-        {View::synth, Side_Mode::xy_and_perform, true, false, false, true, true, false},
-        {View::tuning, Side_Mode::xy, true, true, false, false, false, false},
-        {View::tuning, Side_Mode::xy, true, false, false, false, true, false},
-        {View::synth, Side_Mode::midi_monitor, false, false, false, false, false, true},
+        {qvr_gui::View::synth, qvr_gui::Door_Id::side_settings, false, true, false, false, false},
+        {qvr_gui::View::synth, qvr_gui::Door_Id::side_hide, false, false, false, false, false},
+        {qvr_gui::View::keyboard, qvr_gui::Door_Id::side_settings, true, false, false, false, false},
+        {qvr_gui::View::mod, qvr_gui::Door_Id::side_settings, true, true, false, false, false},
+        {qvr_gui::View::dozara, qvr_gui::Door_Id::side_settings, true, false, false, false, false},
+        {qvr_gui::View::synth, qvr_gui::Door_Id::side_xy_and_perform, false, false, true, true, false},
+        {qvr_gui::View::drum_pads, qvr_gui::Door_Id::side_xy_and_perform, false, false, false, false, false},
+        {qvr_gui::View::tuning, qvr_gui::Door_Id::side_xy_and_perform, false, false, false, false, false},
+        {qvr_gui::View::synth, qvr_gui::Door_Id::side_midi_monitor, false, false, false, false, true},
     };
+    auto shown = [&w](juce::Component* c) { return tq_test::shown_within(w, c); };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(::testing::PrintToString(c.view) + "/" + ::testing::PrintToString(c.id));
-        w.show_sub_panel(c.id);
-        w.current_view = c.view;
-        w.sub_panel_shown = c.shown;
-        w.full_screen = c.full;
-        EXPECT_EQ(w.sub_panel_page(), c.id);
-        EXPECT_EQ(w.settings_panel_visible(), c.settings);
-        EXPECT_EQ(w.perform_controls_visible(), c.perform);
-        EXPECT_EQ(w.xy_pads_visible(), c.xy);
-        EXPECT_EQ(w.midi_monitor_panel_shown(), c.monitor);
+        SCOPED_TRACE(juce::String((int)c.view) + " " + qvr_gui::caption_of(c.button) + (c.full ? " full screen" : ""));
+        tq_window::click(*panel->button(c.button));
+        w.set_full_screen(c.full);
+        w.show_view(c.view);
+        EXPECT_EQ(shown(w.get_setup_component()), c.settings) << "the settings";
+        EXPECT_EQ(shown(w.find_place("Perform")), c.perform) << "the performance controls";
+        EXPECT_EQ(shown(w.find_place("XYPanel")), c.xy) << "the XY pads";
+        EXPECT_EQ(shown(w.find_place("MIDI_Monitor")), c.monitor) << "the MIDI monitor";
+        w.set_full_screen(false);
+        w.show_view(qvr_gui::View::synth);
     }
-    w.full_screen = false;
-    w.current_view = qvr_gui::View::synth;
 }

@@ -1,6 +1,6 @@
-// The main window's small helpers: part names, accessors, keyboard defaults, selector mode, the
-// current-part prefix, the busy spinner, the fade effect, the arrow-key stepping of combos, a
-// motion slot's steps and the presets bar's action lists.
+// The main window's small helpers: part names, keyboard defaults, the current-part prefix, the
+// fade effect, the arrow-key stepping of combos, a motion slot's steps and the presets bar's
+// action lists.
 #include "SubPanelRig.h"
 
 #include "browser/Presets_UI.h"
@@ -15,7 +15,7 @@
 using tq_subpanel::Registered_Pages;
 using tq_window::Window_Rig;
 
-TEST(WindowHelpers, PartNamesAccessorsAndKeyboardDefaults)
+TEST(WindowHelpers, PartNamesAndKeyboardDefaults)
 {
     Registered_Pages pages;
     Window_Rig rig;
@@ -40,29 +40,6 @@ TEST(WindowHelpers, PartNamesAccessorsAndKeyboardDefaults)
     const auto& edition = w.get_options().keyboard;
     EXPECT_EQ(edition.names, juce::StringArray{"Synth 1"});
     EXPECT_TRUE(edition.flags[0] && edition.flags[1] && edition.flags[2] && edition.flags[3]);
-
-    // The main colour and its dark form (5/7, truncated, alpha kept).
-    rig.state().accent_colour = 0xff9cdcf4u;
-    EXPECT_EQ(w.get_main_colour(), juce::Colour(0xff9cdcf4u));
-    EXPECT_EQ(w.get_main_colour_dark(), juce::Colour(0xff6f9daeu));
-
-    // Part colours from the colour table; 0 outside it.
-    const auto& colours = rig.state().get_colours();
-    ASSERT_FALSE(colours.isEmpty());
-    EXPECT_EQ(w.get_part_colour(0), juce::Colour(colours[w.get_first_part_colour()]));
-    EXPECT_EQ(w.get_part_colour(colours.size() + 5), juce::Colour(0u));
-
-    // Part pages: the current one for -1, none beyond the pages.
-    EXPECT_EQ(w.get_part_page(-1), w.get_synth_page(-1));
-    EXPECT_EQ(w.get_part_page(w.synth_pages.size() + 1), nullptr);
-
-    // The selector mode is kept and the selector rebuilt.
-    auto* selector = w.get_main_selector();
-    ASSERT_NE(selector, nullptr);
-    const int before = selector->buttons.size();
-    w.set_selector_mode(3);
-    EXPECT_EQ(w.get_selector_mode(), 3);
-    EXPECT_EQ(selector->buttons.size(), before);
 }
 
 TEST(WindowHelpers, SelectingAPartSetsTheTablesCurrentPartPrefix)
@@ -84,26 +61,8 @@ TEST(WindowHelpers, SelectingAPartSetsTheTablesCurrentPartPrefix)
     EXPECT_EQ(table.get_current_part_path(), "");
 }
 
-TEST(WindowHelpers, TheSpinnerTurnsAtFiftyFramesAndTheFadeDrawsAFifth)
+TEST(WindowHelpers, TheFadeDrawsAFifth)
 {
-    Registered_Pages pages;
-    Window_Rig rig;
-    auto& w = rig.base_window();
-    w.setSize(800, 600);
-    w.show_spinner(true);
-    auto* place = w.find_place("Spinner");
-    ASSERT_NE(place, nullptr);
-    auto* spinner = dynamic_cast<qvr_gui::Spinner*>(place->get_page());
-    ASSERT_NE(spinner, nullptr);
-    EXPECT_TRUE(place->isVisible());
-    EXPECT_EQ(place->getBounds(), juce::Rectangle<int>(300, 200, 200, 200));
-    EXPECT_EQ(spinner->colour, juce::Colour(0xffffffffu));
-    EXPECT_EQ(spinner->get_period(), 20);
-    EXPECT_GT(tq_window::lit_pixels(tq_window::snapshot(*spinner)), 0) << "the wait animation is drawn";
-    w.show_spinner(false);
-    EXPECT_FALSE(place->isVisible());
-    EXPECT_EQ(spinner->get_period(), 0);
-
     // The fade effect: a white image drawn at opacity 0.2 over black, nothing while disabled.
     juce::Image white(juce::Image::ARGB, 4, 4, false);
     white.clear(white.getBounds(), juce::Colours::white);

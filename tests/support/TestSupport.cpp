@@ -76,6 +76,15 @@ void pump_messages(int ms)
     pump_messages_until([] { return false; }, ms);
 }
 
+bool drain_messages(int timeout_ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeout_ms;
+    while (juce::dispatchNextMessageOnSystemQueue(true))
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+    return true;
+}
+
 void ignore_x_errors()
 {
     using Handler = int (*)(void*, void*);
@@ -88,6 +97,23 @@ void ignore_x_errors()
 juce::String to_hex(const std::vector<juce::uint8>& bytes)
 {
     return juce::String::toHexString(bytes.data(), (int)bytes.size(), 1).toUpperCase();
+}
+
+bool shown_within(juce::Component& top, juce::Component* c)
+{
+    if (c == nullptr || c->getBounds().isEmpty() || !top.isParentOf(c))
+        return false;
+    auto area = top.getLocalArea(c, c->getLocalBounds());
+    const auto whole = area;
+    for (auto* a = c; a != &top; a = a->getParentComponent())
+    {
+        if (!a->isVisible())
+            return false;
+        area = area.getIntersection(top.getLocalArea(a, a->getLocalBounds()));
+    }
+    area = area.getIntersection(top.getLocalBounds());
+    return (juce::int64)area.getWidth() * area.getHeight() * 2 >=
+           (juce::int64)whole.getWidth() * whole.getHeight();
 }
 
 juce::AlertWindow* modal_alert()

@@ -13,6 +13,7 @@
 namespace juce
 {
 class AlertWindow;
+class Component;
 }
 
 namespace tq_test
@@ -51,11 +52,20 @@ bool pump_messages_until(const std::function<bool()>& done, int timeout_ms = 200
 /** Dispatches queued messages for `ms` milliseconds. */
 void pump_messages(int ms);
 
+/** Dispatches queued messages until none is waiting (what the messages handled posted in turn
+    included); false when the queue never ran empty within `timeout_ms`. */
+bool drain_messages(int timeout_ms = 5000);
+
 /** JUCE installs its X error handler only in a standalone application; without one, a harmless
     error such as BadAtom on a bare X server (no window manager) ends the test process. Tests that
     open real windows call this once, before the first window (every test program's `main` does
     when a display is set). */
 void ignore_x_errors();
+
+/** Whether `c` shows inside `top` as a user sees it: visible with every component between it and
+    `top`, and at least half of it inside `top` and each of those components (a collapsed panel
+    cuts its pages off). */
+bool shown_within(juce::Component& top, juce::Component* c);
 
 /** The alert window currently shown modally, or null. */
 juce::AlertWindow* modal_alert();

@@ -1,4 +1,7 @@
 #include "TuningGuiSupport.h"
+#include "TableBarParts.h"
+
+#include "MenuCapture.h"
 
 namespace tq_tuninggui
 {
@@ -29,6 +32,59 @@ std::vector<std::vector<juce::uint8>> Page_Rig::take_dumps()
             dumps.push_back(m);
     s.sim->clear_received();
     return dumps;
+}
+
+namespace
+{
+/** Clicks the bar's button `caption` while `capture` takes the menus; false when none opened. */
+bool open_menu(Page_Rig& rig, const juce::String& caption, tq_test::Menu_Capture& capture)
+{
+    auto* button = dynamic_cast<juce::Button*>(tq_test::presets_bar_of(rig.bar()).find_child(caption));
+    EXPECT_NE(button, nullptr) << "the bar has no " << caption << " button";
+    if (button == nullptr)
+        return false;
+    const auto shown = capture.menus.size();
+    button->triggerClick();
+    const bool opened = tq_test::pump_messages_until([&] { return capture.menus.size() > shown; }, 5000);
+    EXPECT_TRUE(opened) << caption << " opened no menu";
+    return opened;
+}
+} // namespace
+
+void Page_Rig::store()
+{
+    tq_test::Menu_Capture capture(1);
+    ASSERT_TRUE(open_menu(*this, "Store", capture));
+    ASSERT_TRUE(capture.menus[0].getNumItems() > 0);
+    juce::PopupMenu::MenuItemIterator first(capture.menus[0]);
+    ASSERT_TRUE(first.next());
+    EXPECT_EQ(first.getItem().itemID, 1);
+    EXPECT_TRUE(first.getItem().text.startsWith("Store: ")) << first.getItem().text;
+}
+
+juce::StringArray Page_Rig::menu_of_button(const juce::String& caption)
+{
+    tq_test::Menu_Capture capture(0);
+    juce::StringArray texts;
+    if (!open_menu(*this, caption, capture))
+        return texts;
+    for (juce::PopupMenu::MenuItemIterator it(capture.menus.back()); it.next();)
+        texts.add(it.getItem().isSeparator ? juce::String("-") : it.getItem().text);
+    return texts;
+}
+
+void Page_Rig::choose(const juce::String& caption, const juce::String& item)
+{
+    tq_test::Menu_Capture capture;
+    capture.pick = [&](const juce::PopupMenu& menu)
+    {
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            if (!it.getItem().isSeparator && it.getItem().text == item)
+                return it.getItem().itemID;
+        ADD_FAILURE() << caption << "'s menu has no item " << item;
+        return 0;
+    };
+    open_menu(*this, caption, capture);
 }
 
 } // namespace tq_tuninggui

@@ -37,6 +37,18 @@ struct Page_Rig
     /** The bulk tuning dumps the instrument received since the last call. */
     std::vector<std::vector<juce::uint8>> take_dumps();
 
+    /** The user stores the live table into the current one: the bar's Store button, then the
+        first entry of its menu ("Store: " and the current table). */
+    void store();
+
+    /** The menu the bar's button `caption` opens, dismissed (every item as its text, "-" for a
+        separator; the test fails when no menu opens). */
+    juce::StringArray menu_of_button(const juce::String& caption);
+
+    /** The user clicks the bar's button `caption` and picks `item` in the menu it opens (the
+        test fails when no menu opens or it has no such item). */
+    void choose(const juce::String& caption, const juce::String& item);
+
     tq_test::Sim_Instance s;
     Counting_Listener counting;
     std::unique_ptr<qvr_gui::Tuning> page;

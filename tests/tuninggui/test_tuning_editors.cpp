@@ -187,7 +187,7 @@ TEST(TuningPattern, AppliesTheOctaveAndNotifiesOnlyChangedRows)
     a.commit_edit();
     EXPECT_TRUE(rig.counting.notes.empty()); // Auto Apply is off
     pattern.get_apply_button().triggerClick();
-    tq_test::pump_messages(10);
+    ASSERT_TRUE(tq_test::drain_messages());
     EXPECT_EQ(rig.counting.notes, (std::vector<int>{9, 33, 45, 57, 69, 81, 93, 105, 117}));
     for (int k = 9; k < 128; k += 12)
         EXPECT_NEAR(rig.row(k).get_cents(), 10.0, step_cents / 2) << k;
@@ -195,7 +195,7 @@ TEST(TuningPattern, AppliesTheOctaveAndNotifiesOnlyChangedRows)
     // Auto Apply: a completed change of a box applies at once.
     rig.counting.notes.clear();
     pattern.get_auto_apply().triggerClick();
-    tq_test::pump_messages(10);
+    ASSERT_TRUE(tq_test::drain_messages());
     ASSERT_TRUE(pattern.get_auto_apply().getToggleState());
     auto& c = pattern.get_box(0);
     c.open_editor();

@@ -3,6 +3,7 @@
 // dialogs with small fixture files.
 
 #include "TuningGuiSupport.h"
+#include "TableBarParts.h"
 #include "TestSupport.h"
 
 #include "ControlsSupport.h"
@@ -48,14 +49,6 @@ std::set<int> row_tops(Page_Rig& rig, int first, int last)
     return tops;
 }
 
-juce::StringArray menu_texts(const juce::PopupMenu& menu)
-{
-    juce::StringArray texts;
-    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
-        texts.add(it.getItem().isSeparator ? juce::String("-") : it.getItem().text);
-    return texts;
-}
-
 /** Bytes 22 + 3k ... of a bulk dump as an entry. */
 Entry dump_entry(const std::vector<juce::uint8>& dump, int k)
 {
@@ -75,7 +68,7 @@ bool checksum_ok(const std::vector<juce::uint8>& dump)
     the bar, as after a choice in its menu or with the arrow keys. */
 void pick(Page_Rig& rig, int index)
 {
-    rig.bar().get_table_box().setSelectedItemIndex(index, juce::sendNotificationSync);
+    tq_test::table_box_of(rig.bar()).setSelectedItemIndex(index, juce::sendNotificationSync);
 }
 
 /** The entries of the JI 12 scale with A4 = 440 Hz on note 69. */
@@ -129,12 +122,14 @@ TEST(TuningPage, DesktopGridAndRowPages)
     }
 }
 
-TEST(TuningPage, MenusCarryThePageCommands)
+TEST(TuningPage, TheLoadAndSaveButtonsOfferThePageCommandsBesideTheTables)
 {
     Page_Rig rig;
-    EXPECT_EQ(menu_texts(rig.bar().build_load_menu()), juce::StringArray({"Load Table...", "Load Folder..."}));
-    EXPECT_EQ(menu_texts(rig.bar().build_save_menu()),
-              juce::StringArray({"Save Scala (.scl)...", "Save Sysex Table (MTS)..."}));
+    EXPECT_EQ(rig.menu_of_button("Load"),
+              juce::StringArray({"Load Table...", "-", "Load All Tables...", "-", "Load Folder..."}));
+    EXPECT_EQ(rig.menu_of_button("Save"),
+              juce::StringArray({"Save Table...", "Save Scala (.scl)...", "Save Sysex Table (MTS)...", "-",
+                                 "Save All Tables...", "-", "Save Folder..."}));
     EXPECT_EQ(rig.bar().get_current_index(), 0);
     EXPECT_EQ(rig.bar().get_current_name(), "Init Table 1");
 }
@@ -144,18 +139,11 @@ TEST(TuningPage, TheBarsMenusPlaceThePageCommandsAndStartTheirChoosers)
     qvr_platform::ScriptedDialogs dialogs; // every chooser is cancelled
     qvr_platform::ScopedDialogs scoped(dialogs);
     Page_Rig rig;
-    auto& bar = rig.bar().get_bar();
-    EXPECT_EQ(menu_texts(bar.build_load_menu()),
-              juce::StringArray({"Load Table...", "-", "Load All Tables...", "-", "Load Folder..."}));
-    EXPECT_EQ(menu_texts(bar.build_save_menu()),
-              juce::StringArray({"Save Table...", "Save Scala (.scl)...", "Save Sysex Table (MTS)...", "-",
-                                 "Save All Tables...", "-", "Save Folder..."}));
-
-    // The page's entries of the menus, in their order, start the page's four commands.
-    bar.load_menu_result(1000);
-    bar.load_menu_result(1001);
-    bar.save_menu_result(1000);
-    bar.save_menu_result(1001);
+    // The page's entries of the menus start the page's four commands.
+    rig.choose("Load", "Load Table...");
+    rig.choose("Load", "Load Folder...");
+    rig.choose("Save", "Save Scala (.scl)...");
+    rig.choose("Save", "Save Sysex Table (MTS)...");
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return dialogs.count() >= 4; }));
     const auto records = dialogs.get_records();
     ASSERT_EQ(records.size(), 4u);
@@ -214,7 +202,7 @@ TEST(TuningPage, AutoUploadSendsTheLiveTableOnceAfterARunOfEdits)
 
     // Turning it on while the live table holds no edits sends nothing.
     rig.page->get_auto_upload().triggerClick(); // off
-    rig.bar().store();
+    rig.store();
     rig.page->get_auto_upload().triggerClick(); // on
     tq_test::pump_messages(5);
     EXPECT_TRUE(rig.take_dumps().empty());
@@ -232,12 +220,12 @@ TEST(TuningPage, AnInitialisedTableIsSentWhileAutoUploadIsOn)
         SCOPED_TRACE(upload ? "Auto Upload on" : "Auto Upload off");
         // Table 3 holds a deviation, stored; then the Init menu's entry for it.
         rig.row(61).set_cents(50.0);
-        rig.bar().store();
+        rig.store();
         if (upload != rig.page->get_auto_upload().getToggleState())
             rig.page->get_auto_upload().triggerClick();
         tq_test::pump_messages(5);
         rig.take_dumps();
-        rig.bar().get_bar().init_menu_result(1);
+        tq_test::presets_bar_of(rig.bar()).init_menu_result(1);
         tq_test::pump_messages(5);
         EXPECT_EQ(rig.live().get_entry(61), (Entry{61, 0})) << "the live table is initialised";
         const auto dumps = rig.take_dumps();
@@ -270,7 +258,8 @@ TEST(TuningPage, ChoosingAnotherTableAsksBeforeEditsAreDiscarded)
     EXPECT_EQ(records[0].message, "Changes made to this preset will be discarded if you continue");
     EXPECT_EQ(records[0].buttons, juce::StringArray({"Ok", "Cancel", "Don't show this again"}));
     EXPECT_EQ(rig.bar().get_current_index(), 0);
-    EXPECT_EQ(rig.bar().get_table_box().getSelectedItemIndex(), 0) << "the box shows the table in force";
+    EXPECT_EQ(tq_test::table_box_of(rig.bar()).getSelectedItemIndex(), 0)
+        << "the box shows the table in force";
     EXPECT_EQ(rig.live().get_entry(60), edited);
 
     dialogs.queue_choice(0); // Ok
@@ -430,7 +419,7 @@ TEST(TuningPage, ScalaScaleInSlotThreeReachesTheSynthAndComesBack)
     dialogs.queue_files({fixtures().getChildFile("ji12.scl"), fixtures().getChildFile("a440.kbm")});
     rig.page->load_table();
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return rig.bar().get_current_name() == "ji12"; }));
-    rig.bar().store();
+    rig.store();
     EXPECT_TRUE(rig.page->send_table());
     const auto dumps = rig.take_dumps();
     ASSERT_EQ(dumps.size(), 1u);
@@ -481,7 +470,7 @@ TEST(TuningPage, LoadFolderThroughTheChooser)
     // Slot 0, the current table, took "pelog" and was applied again to the live table and rows.
     EXPECT_EQ(rig.s.midi().get_tuning_table(0).get_name(), "pelog");
     EXPECT_EQ(rig.bar().get_current_name(), "pelog");
-    EXPECT_EQ(rig.bar().get_table_box().getItemText(2), "3: 3 ji");
+    EXPECT_EQ(tq_test::table_box_of(rig.bar()).getItemText(2), "3: 3 ji");
     EXPECT_EQ(rig.live().get_entry(60), (Entry{60, 0}));
     EXPECT_DOUBLE_EQ(rig.row(60).get_cents(), 0.0);
 }

@@ -132,11 +132,11 @@ TEST(CustomLayoutPage, ClearCopyAndPasteAskFirstAndLeaveSnapshotsWhereTheyAre)
     // Clear: Cancel changes nothing, Ok empties the cells and keeps the size.
     prompts.dialogs.queue_answer(false);
     tq_window::click(page.clear_button);
-    tq_test::pump_messages(30);
+    ASSERT_TRUE(tq_test::drain_messages());
     EXPECT_EQ(layout.pages[0]->cells[2].id, p->index);
     prompts.dialogs.queue_answer(true);
     tq_window::click(page.clear_button);
-    tq_test::pump_messages(30);
+    ASSERT_TRUE(tq_test::drain_messages());
     EXPECT_EQ(layout.pages[0]->cells[2].id, -1);
     EXPECT_EQ(layout.pages[0]->cols, 3);
     auto records = prompts.dialogs.get_records();
@@ -151,7 +151,7 @@ TEST(CustomLayoutPage, ClearCopyAndPasteAskFirstAndLeaveSnapshotsWhereTheyAre)
     page.toggle_edit();
     prompts.dialogs.queue_answer(true);
     tq_window::click(page.paste_button);
-    tq_test::pump_messages(30);
+    ASSERT_TRUE(tq_test::drain_messages());
     EXPECT_EQ(prompts.dialogs.get_records().back().title, "Paste User Layout");
     EXPECT_EQ(layout.pages[1]->name, "Page 1");
     EXPECT_EQ(layout.pages[1]->cols, 3);

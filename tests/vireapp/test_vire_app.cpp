@@ -243,22 +243,23 @@ TEST(VireApp, LoadersNotifyTheWindowByMode)
         auto& app = s.vire();
         auto* patch_loader = app.get_patch_loader();
         auto* multi_loader = app.get_multi_loader();
-        // The start-up's own loading (begun half a second after the engine) ends before the
-        // window comes.
-        ASSERT_TRUE(tq_test::pump_messages_until(
-            [&]
-            {
-                return !app.is_loading_due() && !patch_loader->isThreadRunning() &&
-                       !multi_loader->isThreadRunning();
-            },
-            30000));
-        tq_test::pump_messages(50);
+        // The start-up's own loading (begun half a second after the engine) tells the window
+        // once, whatever the mode.
         auto* window = new Counting_Window();
         app.set_main_gui(window);
+        ASSERT_TRUE(tq_test::pump_messages_until([&] { return window->completions.load() == 1; }, 30000))
+            << "the start-up's loading did not finish within 30 s";
+        ASSERT_TRUE(tq_test::pump_messages_until(
+            [&] { return !patch_loader->isThreadRunning() && !multi_loader->isThreadRunning(); }, 30000));
+        ASSERT_TRUE(tq_test::drain_messages());
+        ASSERT_EQ(window->completions.load(), 1);
+        window->completions = 0;
+
         app.load_presets_in_bg(c.notify);
         ASSERT_TRUE(tq_test::pump_messages_until(
             [&] { return !patch_loader->isThreadRunning() && !multi_loader->isThreadRunning(); }, 30000));
-        tq_test::pump_messages(50);
+        // The completion is posted before the thread ends.
+        ASSERT_TRUE(tq_test::drain_messages());
         EXPECT_EQ(window->completions.load(), c.completions) << (int)c.mode << c.notify;
     }
 }

@@ -199,6 +199,31 @@ int lit_pixels(const juce::Image& image)
     return lit;
 }
 
+double logo_redness(qvr_gui::MainGUI_Base& w)
+{
+    juce::Component* logo = nullptr;
+    for (auto* c : w.getChildren())
+        if (c->getName() == "Logo")
+            logo = c;
+    if (logo == nullptr || logo->getWidth() <= 0 || logo->getHeight() <= 0)
+        return 0.0;
+    const auto image = snapshot(*logo);
+    const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
+    // Over the pixels the logo draws (the button's background is black).
+    double sum = 0.0;
+    int drawn = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto c = data.getPixelColour(x, y);
+            if (c.getBrightness() <= 0.05f)
+                continue;
+            sum += c.getRed() - (c.getGreen() + c.getBlue()) / 2.0;
+            ++drawn;
+        }
+    return drawn > 0 ? sum / drawn : 0.0;
+}
+
 juce::StringArray selector_captions(qvr_gui::MainGUI_Base& w)
 {
     juce::StringArray out;

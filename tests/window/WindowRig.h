@@ -85,6 +85,9 @@ void click(juce::Component& c);
 juce::Image snapshot(juce::Component& c);
 /** The number of pixels of `image` that are not black. */
 int lit_pixels(const juce::Image& image);
+/** How red the window's logo is drawn: the mean of red less the mean of green and blue over
+    the pixels its button draws (0 for a grey logo, up to 255). */
+double logo_redness(qvr_gui::MainGUI_Base& w);
 /** The texts of the main selector's text buttons in layout order (fails the test without one). */
 juce::StringArray selector_captions(qvr_gui::MainGUI_Base& w);
 /** The texts of a combo's items in order. */

@@ -1,5 +1,6 @@
 // The main window's construction, settings, start-up, commands, deferred wiring, late creation
 // and layout, on the real application (offscreen).
+#include "HelpOverlay.h"
 #include "WindowRig.h"
 #include "ScaleRecorder.h"
 
@@ -28,8 +29,9 @@ namespace
 class Test_Window : public qvr_gui::MainGUI_Base
 {
 public:
-    Test_Window(qvr_tq::Vire::App& app, const Options& o, int parts)
-        : qvr_gui::MainGUI_Base(&app, nullptr, nullptr, nullptr, "about", 512, 4, o), num_parts(parts)
+    /** The window takes `selector` (a main selector, or null for none). */
+    Test_Window(qvr_tq::Vire::App& app, const Options& o, int parts, juce::Component* selector = nullptr)
+        : qvr_gui::MainGUI_Base(&app, nullptr, selector, nullptr, "about", 512, 4, o), num_parts(parts)
     {
         update_size();
     }
@@ -174,7 +176,7 @@ TEST(MainWindowCore, FirstStartShowsHelpAndStoresTheVersionAndSkin)
         SCOPED_TRACE(c.what);
         Window_Rig rig(false, c.values);
         auto& w = rig.window();
-        EXPECT_EQ(w.is_help_shown(), c.help);
+        EXPECT_EQ(tq_test::help_shown(w), c.help);
         EXPECT_EQ(rig.state().get_property("last_version_run").toString(), "2.1.0");
         EXPECT_EQ((int)rig.state().get_property("skin"), 4);
         EXPECT_TRUE((bool)rig.state().get_property("default_skin_set"));
@@ -197,9 +199,7 @@ TEST(MainWindowCore, DeferredWiringRunsOnceTwentyTicksAfterStartUp)
     w.stopTimer();
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return rig.has_started(w); }));
     // The start-up arms the wiring: the sections listen to their controls' values 20 ticks later.
-    EXPECT_EQ(w.get_start_countdown(), 20);
     rig.connect();
-    EXPECT_EQ(w.get_start_countdown(), 20);
     auto* p = rig.app->get_parameters()->find("/filter/key_track");
     ASSERT_NE(p, nullptr);
     auto* knob = qvr_gui::get_labelled_slider(p->get_control());
@@ -226,7 +226,6 @@ TEST(MainWindowCore, DeferredWiringRunsOnceTwentyTicksAfterStartUp)
     EXPECT_EQ(rig.sim->received_midi().size(), 1u) << "the move went to the synthesizer once";
     for (int tick = 0; tick < 40; ++tick)
         w.timerCallback();
-    EXPECT_EQ(w.get_start_countdown(), 0) << "the wiring is not armed again";
     move(++value);
     EXPECT_EQ(p->get_current_value(), value);
     EXPECT_EQ(rig.sim->received_midi().size(), 1u) << "exactly once";
@@ -266,9 +265,9 @@ TEST(MainWindowCore, CommandMessages)
     p->set_val(host_value > 64 ? 10 : 100, false, false);
     w.show_help(false);
     w.postCommandMessage(C::command_reattach);
-    tq_test::pump_messages(30);
+    ASSERT_TRUE(tq_test::drain_messages());
     EXPECT_EQ(p->get_value(), host_value);
-    EXPECT_FALSE(w.is_help_shown());
+    EXPECT_FALSE(tq_test::help_shown(w));
 }
 
 TEST(MainWindowCore, NewMonitorLinesReachTheShownMonitorOnTheNextTick)
@@ -296,17 +295,17 @@ TEST(MainWindowCore, NewMonitorLinesReachTheShownMonitorOnTheNextTick)
     w.show_view(qvr_gui::View::midi_monitor);
     w.stopTimer();
     rig.app->get_midi_processor()->log_text("a line", true);
-    tq_test::pump_messages(30);
+    ASSERT_TRUE(tq_test::drain_messages());
     EXPECT_FALSE(shows("a line")) << "the window's tick passes the news on";
     w.timerCallback();
-    tq_test::pump_messages(30);
+    ASSERT_TRUE(tq_test::drain_messages());
     EXPECT_TRUE(shows("a line"));
 
     // Hidden, the monitor is not told.
     w.show_view(qvr_gui::View::synth);
     rig.app->get_midi_processor()->log_text("another line", true);
     w.timerCallback();
-    tq_test::pump_messages(30);
+    ASSERT_TRUE(tq_test::drain_messages());
     EXPECT_FALSE(shows("another line"));
 }
 
@@ -333,7 +332,7 @@ TEST(MainWindowCore, ARelayoutRequestFromAControlReachesTheWindow)
         target = target->getParentComponent();
     ASSERT_EQ(target, &w);
     target->postCommandMessage(qvr_gui::MainGUI_Base::command_relayout);
-    tq_test::pump_messages(30);
+    ASSERT_TRUE(tq_test::drain_messages());
     EXPECT_EQ(placed->getBounds(), laid_out);
 }
 
@@ -363,11 +362,10 @@ TEST(MainWindowLayout, LateCreationAndArrangement)
 
     // Without a status bar the area loses 20 pixels at the top, then the button bar; the content
     // ends one pixel above the area's bottom.
-    EXPECT_EQ(w.get_content_rect(), juce::Rectangle<int>(0, 0, 1800, 400));
     EXPECT_EQ(w.get_page_rect(), juce::Rectangle<int>(0, 40, 1800, 360));
     EXPECT_EQ(w.content_bounds, juce::Rectangle<int>(0, 40, 1800, 359));
 
-    // "show_info" off: the information labels are not shown. No part buttons for one part.
+    // "show_info" off: the information labels are not shown.
     for (auto* child : w.getChildren())
     {
         if (dynamic_cast<juce::Label*>(child) != nullptr && child->getName().isEmpty())
@@ -375,29 +373,24 @@ TEST(MainWindowLayout, LateCreationAndArrangement)
             EXPECT_FALSE(child->isVisible());
         }
     }
-    EXPECT_TRUE(w.get_part_button_names().isEmpty());
 }
 
-TEST(MainWindowLayout, PartButtonsFollowThePartCount)
+TEST(MainWindowLayout, TwoOrMorePartsOfferTheMultiChooser)
 {
-    struct Case
+    // A window of two or more parts offers "Multi" in the main selector's row; one of one part
+    // does not.
+    for (const int parts : {1, 2})
     {
-        int parts;
-        juce::StringArray names, expected;
-    };
-    const Case cases[] = {
-        {1, {}, {}},
-        {2, {}, {"Part A", "Part B"}},
-        {2, {"Upper", ""}, {"Upper", "Part B"}},
-    };
-    for (const auto& c : cases)
-    {
+        SCOPED_TRACE(parts);
         Window_Rig rig;
-        qvr_gui::MainGUI_Base::Options o;
-        o.part_names = c.names;
-        Test_Window_Scope scope(o, c.parts);
+        qvr_tq::Vire::App::set_gui_factory(
+            [parts](qvr_tq::Vire::App& app)
+            { return new Test_Window(app, {}, parts, new qvr_gui::Selector_Base(juce::Colours::black)); });
         auto& w = test_window(rig);
-        EXPECT_EQ(w.get_part_button_names(), c.expected);
+        qvr_tq::Vire::App::set_gui_factory(nullptr);
+        w.rebuild_selector();
+        EXPECT_EQ(tq_window::selector_captions(w).contains("Multi"), parts >= 2)
+            << tq_window::selector_captions(w).joinIntoString(", ");
     }
 }
 
@@ -429,7 +422,8 @@ TEST(MainWindowLayout, ASmallWindowNeverGetsNegativeSizes)
         w.resized();
         EXPECT_GE(bar.getHeight(), 0);
         EXPECT_GE(w.get_page_rect().getHeight(), 0);
-        EXPECT_GE(w.get_content_rect().getHeight(), 0);
+        for (auto* child : w.getChildren())
+            EXPECT_TRUE(child->getWidth() >= 0 && child->getHeight() >= 0) << child->getName();
     }
     w.set_status_bar(nullptr, 20);
 }

@@ -26,12 +26,49 @@ std::shared_ptr<tq_test::Scripted_Http_Client> endpoint(int version, const juce:
     return client;
 }
 
+/** The text of the settings panel's update button inside `root` ("Check for Updates", or
+    "Update: " and the release once a newer one is known); empty without one. */
+juce::String update_button_text(juce::Component& root)
+{
+    juce::String text;
+    std::function<void(juce::Component&)> find = [&](juce::Component& c)
+    {
+        if (auto* b = dynamic_cast<juce::TextButton*>(&c);
+            b != nullptr &&
+            (b->getButtonText() == "Check for Updates" || b->getButtonText().startsWith("Update: ")))
+            text = b->getButtonText();
+        for (auto* child : c.getChildren())
+            find(*child);
+    };
+    find(root);
+    return text;
+}
+
+/** The notice the status bar blinks for a newer release. */
+juce::String update_notice(const juce::String& release)
+{
+    return "Update available to: " + release + " (Go to Settings)";
+}
+
+/** What the status bar's notice shows at its next blink (the notice changes every 30 s: the
+    test runs the bar's clock through one blink and back); empty when nothing blinks. */
+juce::String notice_at_next_blink(qvr_gui::StatusBar& bar)
+{
+    if (!bar.isTimerRunning())
+        return {};
+    bar.timerCallback();
+    const auto shown = bar.notice_label.getText();
+    bar.timerCallback();
+    return shown;
+}
+
 /** The window of a started rig once its update check has been answered. */
 qvr_gui::MainGUI_Base& started(Window_Rig& rig, tq_test::Scripted_Http_Client& client)
 {
     auto& w = rig.base_window();
-    rig.settle_until([&] { return !client.requested().isEmpty() && w.get_update_text().isNotEmpty(); });
-    rig.settle_until([] { return false; }, 50);
+    EXPECT_TRUE(rig.settle_until(
+        [&] { return !client.requested().isEmpty() && update_button_text(w).startsWith("Update: "); }, 10000))
+        << "no update was offered within 10 s";
     return w;
 }
 } // namespace
@@ -48,36 +85,24 @@ TEST(StartUpUpdateCheck, ANewerReleaseGivesTheUpdateTextAndTheNoticeUnlessSkippe
 
     ASSERT_EQ(client->requested().size(), 1);
     EXPECT_TRUE(client->requested()[0].contains("/default/app_version?app=Vire")) << client->requested()[0];
-    EXPECT_EQ(w.get_update_text(), "2.1.1");
-    EXPECT_TRUE(w.is_update_notice_raised()) << "the edition's status bar";
-    EXPECT_EQ(rig.window().get_vire_status_bar().update_version, "2.1.1");
-    EXPECT_TRUE(rig.window().get_vire_status_bar().isTimerRunning());
+    auto& status = rig.window().get_vire_status_bar();
+    EXPECT_EQ(notice_at_next_blink(status), update_notice("2.1.1")) << "the edition's status bar";
     ASSERT_GE(dialogs.count(), 1u);
     EXPECT_EQ(dialogs.get_records()[0].title, "Download Update");
     EXPECT_EQ(rig.app->get_latest_version(), 2101);
-    // The settings panel's update button shows the release in red.
-    bool shown = false;
-    std::function<void(juce::Component&)> find = [&](juce::Component& c)
-    {
-        if (auto* b = dynamic_cast<juce::TextButton*>(&c))
-            shown = shown || b->getButtonText() == "Update: 2.1.1";
-        for (auto* child : c.getChildren())
-            find(*child);
-    };
-    find(w);
-    EXPECT_TRUE(shown);
+    // The settings panel's update button shows the release.
+    EXPECT_EQ(update_button_text(w), "Update: 2.1.1");
 
-    // With a status bar the notice follows, unless the user skipped that release.
-    juce::Component bar;
-    w.set_status_bar(&bar, 20);
+    // The notice follows each finished check, unless the user skipped that release.
+    status.set_update_version({});
+    ASSERT_EQ(status.notice_label.getText(), "");
     w.update_check_finished();
-    EXPECT_TRUE(w.is_update_notice_raised());
+    EXPECT_EQ(notice_at_next_blink(status), update_notice("2.1.1"));
+    status.set_update_version({});
     rig.state().set_property("skip_download", "2101");
     w.update_check_finished();
-    EXPECT_FALSE(w.is_update_notice_raised());
-    EXPECT_EQ(w.get_update_text(), "2.1.1");
-    w.removeChildComponent(&bar);
-    w.set_status_bar(nullptr, 20);
+    EXPECT_EQ(notice_at_next_blink(status), "") << "the notice does not blink";
+    EXPECT_EQ(update_button_text(w), "Update: 2.1.1") << "the settings panel still offers it";
 }
 
 TEST(StartUpUpdateCheck, TheInstalledReleaseGivesNoText)
@@ -88,10 +113,12 @@ TEST(StartUpUpdateCheck, TheInstalledReleaseGivesNoText)
     qvr_platform::ScopedDialogs scoped(dialogs);
     Window_Rig rig;
     auto& w = rig.base_window();
-    ASSERT_TRUE(rig.settle_until([&] { return !client->requested().isEmpty(); }));
-    rig.settle_until([] { return false; }, 200);
-    EXPECT_EQ(w.get_update_text(), "");
-    EXPECT_FALSE(w.is_update_notice_raised());
+    ASSERT_TRUE(rig.settle_until([&] { return rig.app->get_latest_version() == 2100; }, 10000))
+        << "the check was not answered within 10 s";
+    // Whatever the answer set off has run once the message loop has nothing more to do.
+    ASSERT_TRUE(tq_test::drain_messages());
+    EXPECT_EQ(update_button_text(w), "Check for Updates");
+    EXPECT_EQ(notice_at_next_blink(rig.window().get_vire_status_bar()), "");
     EXPECT_EQ(dialogs.count(), 0u) << "nothing to offer, nothing asked";
 }
 
@@ -102,9 +129,9 @@ TEST(StartUpUpdateCheck, TheTouchLayoutsDoNotCheck)
     tq_window::Layout_Scope phone(false, true);
     Window_Rig rig;
     auto& w = rig.base_window();
-    rig.settle_until([] { return false; }, 200);
+    ASSERT_TRUE(tq_test::drain_messages());
     EXPECT_TRUE(client->requested().isEmpty());
-    EXPECT_EQ(w.get_update_text(), "");
+    EXPECT_FALSE(update_button_text(w).startsWith("Update: "));
 }
 
 namespace

@@ -5,6 +5,8 @@
 // edited marks, the window's and the presets bar's dirty state and the synthesizer alone, and so
 // does the user's page showing a cell narrower than its parameter. The window is built as the
 // plug-in builds it.
+#include "WindowTicks.h"
+#include "MenuCapture.h"
 #include "WindowRig.h"
 
 #include "browser/Presets_UI.h"
@@ -175,12 +177,14 @@ struct First_Session
     bool edited = false;
 };
 
-/** Lets a second start come up: the window has started, wired its sections (the countdown the
-    start-up armed has run out) and loaded the presets. */
+/** Lets a second start come up: the window has started, wired its sections (its clock run to
+    the wiring) and loaded the presets. */
 void start_again(Window_Rig& rig)
 {
     auto& w = rig.base_window();
-    ASSERT_TRUE(rig.settle_until([&] { return w.get_start_countdown() == 0 && w.are_presets_loaded(); }, 10000));
+    tq_test::run_to_control_wiring(w);
+    ASSERT_TRUE(rig.settle_until([&] { return w.are_presets_loaded(); }, 10000))
+        << "the presets were not loaded within 10 s";
     let_run(rig);
 }
 } // namespace
@@ -256,7 +260,7 @@ TEST(ViewDoors, ACustomLayoutCellNarrowerThanItsParameterNeitherEditsThePatchNor
     Window_Rig rig;
     auto& w = rig.base_window();
     rig.connect();
-    ASSERT_TRUE(rig.settle_until([&] { return w.get_start_countdown() == 0; }, 10000));
+    tq_test::run_to_control_wiring(w);
     auto* settings = dynamic_cast<qvr_gui::Setup*>(w.get_setup_component());
     ASSERT_NE(settings, nullptr);
     tq_window::click(settings->perform);
@@ -276,21 +280,14 @@ TEST(ViewDoors, ACustomLayoutCellNarrowerThanItsParameterNeitherEditsThePatchNor
     const int low = kept > 64 ? 0 : 96, high = kept > 64 ? 32 : 127;
 
     // The user picks the parameter for the first cell from the picker's menu and narrows its range.
-    struct Menu_Choice
+    tq_test::Menu_Capture choice;
+    choice.pick = [](const juce::PopupMenu& menu)
     {
-        Menu_Choice()
-        {
-            qvr_gui::set_menu_presenter(
-                [](const juce::PopupMenu& menu, std::function<void(int)> done)
-                {
-                    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
-                        if (it.getItem().text == "Key Track")
-                            return done(it.getItem().itemID);
-                    done(0);
-                });
-        }
-        ~Menu_Choice() { qvr_gui::set_menu_presenter({}); }
-    } choice;
+        for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+            if (it.getItem().text == "Key Track")
+                return it.getItem().itemID;
+        return 0;
+    };
     auto* edit = tq_window::selector_button(w, "Edit");
     ASSERT_NE(edit, nullptr);
     tq_window::click(*edit);

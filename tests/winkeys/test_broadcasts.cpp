@@ -106,7 +106,6 @@ TEST(SectionBroadcasts, TheBroadcastsReachEveryRegisteredSectionAndSkipEmptyEntr
     EXPECT_EQ(count_enabled_controls(w), 0);
     w.tablet_perform_all(false);
     EXPECT_EQ(count_enabled_controls(w), enabled);
-    w.leave_ab_all();
     w.build_section_pages();
     w.sections.removeAllInstancesOf(nullptr);
     EXPECT_EQ(count_enabled_controls(w), enabled);

@@ -1,5 +1,6 @@
 // The main window's own input (keys, its own buttons, the long presses of the touch layouts) and
 // its painting (background and help overlay), on the plug-in instance with the instrument.
+#include "HelpOverlay.h"
 #include "KeysRig.h"
 
 #include "browser/Presets_UI.h"
@@ -133,7 +134,7 @@ TEST(WindowInput, DontShowHelpAtStartupStoresTheChoiceAndSwitchesHelpOff)
     auto* status = w.get_status_bar();
     ASSERT_NE(status, nullptr);
     status->help_button.setToggleState(true, juce::sendNotificationSync);
-    ASSERT_TRUE(w.is_help_shown());
+    ASSERT_TRUE(tq_test::help_shown(w));
     juce::Button* skip = nullptr;
     for (auto* c : w.getChildren())
         if (c->getName() == "Don't show Help at startup")
@@ -142,7 +143,7 @@ TEST(WindowInput, DontShowHelpAtStartupStoresTheChoiceAndSwitchesHelpOff)
     ASSERT_TRUE(skip->isVisible());
 
     tq_window::click(*skip);
-    EXPECT_FALSE(w.is_help_shown());
+    EXPECT_FALSE(tq_test::help_shown(w));
     EXPECT_FALSE(status->help_button.getToggleState());
     EXPECT_FALSE(skip->isVisible());
     EXPECT_TRUE(static_cast<bool>(r.rig.state().get_property("skip_help_at_startup")));
@@ -291,11 +292,20 @@ TEST(WindowInput, TheExpandButtonOpensTheSidePanelOnTheDesktop)
         if (c->getName() == "expand")
             expand = dynamic_cast<juce::Button*>(c);
     ASSERT_NE(expand, nullptr);
-    const bool before = w.is_sub_panel_shown();
+    // The side panel opens under the page, and the window grows to hold it; a second click
+    // closes it again.
+    auto* panel = w.find_place("SubPanel");
+    ASSERT_NE(panel, nullptr);
+    auto shown = [&] { return tq_test::shown_within(w, panel); };
+    const bool before = shown();
+    const int closed_height = w.getHeight();
     expand->triggerClick();
-    tq_test::pump_messages(5);
-    EXPECT_EQ(w.is_sub_panel_shown(), !before);
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return shown() != before; }));
     EXPECT_EQ(static_cast<bool>(r.rig.state().get_property("show_sub_panel")), !before);
+    EXPECT_EQ(w.getHeight() > closed_height, !before) << "the window holds the side panel";
+    expand->triggerClick();
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return shown() == before; }));
+    EXPECT_EQ(w.getHeight(), closed_height);
     EXPECT_FALSE(w.settings_shown);
 }
 

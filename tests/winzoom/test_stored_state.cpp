@@ -101,7 +101,7 @@ TEST(StoredWindowState, RestoringColoursSynthAndThePartButtonsFromTheColourTable
 {
     // Zurezu mode: two part buttons, counted from the first part number (1).
     Window_Rig rig(true);
-    auto& w = rig.base_window();
+    auto& w = rig.window();
     rig.state().set_colour(0, 0xff102030u);
     rig.state().set_colour(1, 0xff405060u);
     rig.state().set_colour(2, 0xff708090u);
@@ -113,10 +113,16 @@ TEST(StoredWindowState, RestoringColoursSynthAndThePartButtonsFromTheColourTable
         return b != nullptr ? b->findColour(juce::TextButton::buttonOnColourId).getARGB() : 0u;
     };
     EXPECT_EQ(on_colour(w.door_button(qvr_gui::Door_Id::synth)), 0xff102030u);
-    ASSERT_EQ(w.get_part_button_names(), juce::StringArray({"Part A", "Part B"}));
+    // Editing the multi, the main selector shows the part buttons in their parts' colours.
+    w.set_edit_multi(true, false);
     juce::Array<juce::uint32> parts;
-    for (int i = 0; i < 2; ++i)
-        parts.add(on_colour(w.get_part_button(i)));
+    for (const auto* caption : {"Part A", "Part B"})
+    {
+        auto* button = tq_window::selector_button(w, caption);
+        ASSERT_NE(button, nullptr) << caption;
+        EXPECT_TRUE(button->isVisible()) << caption;
+        parts.add(on_colour(button));
+    }
     EXPECT_EQ(parts, juce::Array<juce::uint32>({0xff405060u, 0xff708090u}));
 }
 

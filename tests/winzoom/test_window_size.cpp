@@ -71,13 +71,12 @@ TEST(WindowSize, TheEditorTakesANewSizeAndNothingHappensForItsOwnOrNone)
     w.set_window_size(0, 0);
     w.set_window_size(natural_w, natural_h);
     EXPECT_EQ(layouts.count, 0) << "0 by 0 and the editor's own size change nothing";
-    EXPECT_EQ(w.get_window_width(), natural_w);
+    EXPECT_EQ(w.getWidth(), natural_w);
 
     w.set_zoom(1.25f, false);
     w.set_window_size(1000, 500);
-    EXPECT_EQ(w.get_window_width(), 1000);
-    EXPECT_EQ(w.get_window_height(), 500);
     EXPECT_EQ(frame.editor->get_natural_width(), 1000);
+    EXPECT_EQ(frame.editor->get_natural_height(), 500);
     EXPECT_EQ(w.getWidth(), 1000);
     EXPECT_EQ(frame.editor->getWidth(), 1250) << "the frame shows the window at its zoom";
     EXPECT_EQ(frame.editor->getHeight(), 625);
@@ -99,8 +98,8 @@ TEST(WindowSize, TouchLayoutsKeepThePositionAndTakeTheSize)
     w.setTopLeftPosition(7, 9);
     w.set_window_size(900, 500);
     EXPECT_EQ(w.getBounds(), juce::Rectangle<int>(7, 9, 900, 500));
-    EXPECT_EQ(frame.getBounds(), juce::Rectangle<int>(0, 0, 900, 500)) << "the editor takes the size in place";
-    EXPECT_EQ(w.get_window_width(), 900);
+    EXPECT_EQ(frame.getBounds(), juce::Rectangle<int>(0, 0, 900, 500))
+        << "the editor takes the size in place";
     frame.removeChildComponent(&w);
 }
 
@@ -110,18 +109,19 @@ TEST(WindowZoom, TheZoomScalesTheWindowAndIsStoredOnceItSettled)
     auto& w = rig.base_window();
     auto* file = rig.state().get_properties();
     ASSERT_NE(file, nullptr);
+    auto stored = [file]
+    { return file->containsKey("zoom_vst3") && std::abs(file->getDoubleValue("zoom_vst3") - 1.2) < 1e-6; };
+    ASSERT_FALSE(stored());
     const auto before = qvr_platform::millis();
     w.set_zoom(1.2f, false);
     EXPECT_FLOAT_EQ(w.getTransform().mat01, 0.0f);
     EXPECT_FLOAT_EQ(w.getTransform().mat00, 1.2f);
     EXPECT_FLOAT_EQ(w.getTransform().mat11, 1.2f);
-    EXPECT_GE((int32_t)(w.get_zoom_deadline() - before), (int32_t)qvr_gui::MainGUI_Base::zoom_settle_ms);
-    EXPECT_LE((int32_t)(w.get_zoom_deadline() - qvr_platform::millis()), 300);
     w.timerCallback();
-    EXPECT_TRUE(w.is_zoom_settling()) << "nothing is stored before the zoom settled";
-    EXPECT_FALSE(file->containsKey("zoom_vst3") && file->getDoubleValue("zoom_vst3") == 1.2);
-    ASSERT_TRUE(tq_test::pump_messages_until([&] { return !w.is_zoom_settling(); }, 2000));
-    EXPECT_NEAR(file->getDoubleValue("zoom_vst3"), 1.2, 1e-6);
+    EXPECT_FALSE(stored()) << "nothing is stored before the zoom settled";
+    ASSERT_TRUE(tq_test::pump_messages_until(stored, 10000)) << "the zoom was not stored within 10 s";
+    EXPECT_GE(qvr_platform::millis() - before, qvr_gui::MainGUI_Base::zoom_settle_ms)
+        << "stored before the zoom settled";
     w.set_zoom(1.0f, false);
 }
 
@@ -152,8 +152,6 @@ TEST(FullScreen, EnteringFillsTheDisplayAreaAndLeavingRestoresTheFrame)
     w.set_zoom(0.7f, false);
 
     w.set_full_screen(true);
-    EXPECT_TRUE(w.is_full_screen());
-    EXPECT_EQ(w.get_saved_bounds(), juce::Rectangle<int>(30, 40, 900, 500));
     EXPECT_EQ(host.getBounds(), juce::Rectangle<int>(0, 24, 1280, 773));
     EXPECT_EQ(w.getBounds(), juce::Rectangle<int>(0, 0, 1280, 773));
     EXPECT_EQ(w.getTransform(), juce::AffineTransform::scale(1.0f)) << "the screen is shown at its own size";
@@ -162,7 +160,6 @@ TEST(FullScreen, EnteringFillsTheDisplayAreaAndLeavingRestoresTheFrame)
     EXPECT_EQ(frame.editor->getConstrainer(), nullptr);
 
     w.set_full_screen(false);
-    EXPECT_FALSE(w.is_full_screen());
     EXPECT_EQ(host.getBounds(), juce::Rectangle<int>(30, 40, 900, 500)) << "exactly the bounds saved on entry";
     EXPECT_EQ(w.getBounds(), juce::Rectangle<int>(0, 0, 1700, 730)) << "the design size";
     EXPECT_FLOAT_EQ(w.get_scale(), 0.7f) << "leaving brings the user's zoom back";
@@ -229,9 +226,12 @@ TEST(FullScreen, TheLogoSwitchesFullScreenInTheStandaloneBuildOnlyAndKeepsTheCho
             logo = dynamic_cast<juce::Button*>(c);
     ASSERT_NE(logo, nullptr);
 
+    // Full screen fills the display's area with the window.
+    auto full_screen = [&] { return host.getBounds() == juce::Rectangle<int>(0, 0, 1280, 797); };
     logo->triggerClick(); // plug-in build: nothing happens
     juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    EXPECT_FALSE(w.is_full_screen());
+    EXPECT_FALSE(full_screen());
+    EXPECT_EQ(host.getBounds(), juce::Rectangle<int>(0, 0, 900, 500));
     EXPECT_FALSE(static_cast<bool>(rig.state().get_property_or("full_screen", false)));
 
     qvr_audio_app::ProcessWide::is_standalone = true;
@@ -239,7 +239,7 @@ TEST(FullScreen, TheLogoSwitchesFullScreenInTheStandaloneBuildOnlyAndKeepsTheCho
     {
         logo->triggerClick();
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-        EXPECT_EQ(w.is_full_screen(), expected);
+        EXPECT_EQ(full_screen(), expected) << host.getBounds().toString();
         EXPECT_EQ(static_cast<bool>(rig.state().get_property_or("full_screen", !expected)), expected)
             << "the setting follows, for the next start";
     }

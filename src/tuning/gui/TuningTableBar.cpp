@@ -48,37 +48,6 @@ void TuningTableBar::set_current_name(const juce::String& name)
     bar.names_combo.setText(current >= 0 ? juce::String(current + 1) + ": " + name : name, juce::dontSendNotification);
 }
 
-juce::TextButton& TuningTableBar::get_store_button() noexcept
-{
-    return *dynamic_cast<juce::TextButton*>(bar.find_child("Store"));
-}
-
-void TuningTableBar::store()
-{
-    if (bar.get_current_index() < 0)
-        return;
-    bar.store_edit_buffer(bar.get_current_name(), -1, false);
-    bar.handleCommandMessage(4);
-}
-
-juce::PopupMenu TuningTableBar::menu_of(const std::vector<Tuning::Action>& actions)
-{
-    juce::PopupMenu menu;
-    for (const auto& action : actions)
-        menu.addItem(action.text, action.run);
-    return menu;
-}
-
-juce::PopupMenu TuningTableBar::build_load_menu() const
-{
-    return menu_of(options.load_actions);
-}
-
-juce::PopupMenu TuningTableBar::build_save_menu() const
-{
-    return menu_of(options.save_actions);
-}
-
 void TuningTableBar::resized()
 {
     bar.setBounds(getLocalBounds());

@@ -28,22 +28,9 @@ public:
     void select_preset(int index, bool send) override { bar.select_preset(index, send, false, true); }
     void update_preset_names() override { bar.update_preset_names(true); }
 
-    /** Stores the live table into the current table. */
-    void store();
-    /** The menus behind "Load" and "Save". */
-    juce::PopupMenu build_load_menu() const;
-    juce::PopupMenu build_save_menu() const;
-
-    juce::ComboBox& get_table_box() noexcept { return bar.names_combo; }
-    juce::TextButton& get_store_button() noexcept;
-    /** The presets bar itself. */
-    Presets_UI& get_bar() noexcept { return bar; }
-
     void resized() override;
 
 private:
-    static juce::PopupMenu menu_of(const std::vector<Tuning::Action>& actions);
-
     Tuning::BarOptions options;
     Presets_UI bar;
 };
