@@ -105,7 +105,8 @@ public:
     /** The state document `document` becomes once restore_plugin_state has applied each of
         `restores` in turn (a restore's patch, and the values beside it, only with its
         `keeps_patch`). Any thread: it works on the documents alone, and reads `document` once. */
-    juce::String with_restored_parts(const juce::String& document, const std::vector<RestoredParts>& restores) const;
+    juce::String with_restored_parts(const juce::String& document,
+                                     const std::vector<RestoredParts>& restores) const;
     /** Whether a restore gives the parameters the patch of the "current_state" element `current`,
         with `load` the "Load at startup" setting: always when it is on; when it is off, when the
         element holds values and port 0's output is closed, so that a project opened without the

@@ -324,7 +324,8 @@ juce::String AudioApp_Base::with_restored_parts(const juce::String& document,
             {
                 if (instance->hasAttribute("midi_port_0"))
                     own->setAttribute("midi_port_0", instance->getStringAttribute("midi_port_0"));
-                if (instance->hasAttribute("midi_ch_0") && is_valid_channel(instance->getIntAttribute("midi_ch_0")))
+                if (instance->hasAttribute("midi_ch_0") &&
+                    is_valid_channel(instance->getIntAttribute("midi_ch_0")))
                     own->setAttribute("midi_ch_0", instance->getIntAttribute("midi_ch_0"));
             }
         if (auto* favourites = restored->getChildByName("favourites");

@@ -146,7 +146,7 @@ private:
     // calls never wait for the message thread: they read the copy below, kept under a lock of
     // ours, and post the work that needs the message thread to it.
     std::mutex state_mutex;
-    juce::String state_copy;         // the last state document built (state_mutex)
+    juce::String state_copy; // the last state document built (state_mutex)
     // The restores handed over since state_copy was built, oldest first: the state a host gets is
     // state_copy with their parts, merged only when a host asks for it (state_mutex).
     std::vector<RestoredParts> unmerged_restores;
