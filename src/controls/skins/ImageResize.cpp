@@ -76,6 +76,8 @@ juce::Image resize_image(const juce::Image& source, int width, int height, std::
     const juce::Image::BitmapData in(source, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData out(result, juce::Image::BitmapData::writeOnly);
     const int channels = in.pixelStride;
+    if (channels < 1 || channels > 4)
+        return {};
 
     const auto horizontal = make_taps(sw, width);
     const auto vertical = make_taps(sh, height);
@@ -88,13 +90,20 @@ juce::Image resize_image(const juce::Image& source, int width, int height, std::
         const auto* line = in.getLinePointer(y);
         auto* row = rows.data() + (size_t)y * (size_t)width * (size_t)channels;
         for (int x = 0; x < width; ++x)
+        {
+            // Each pixel's channels are summed in registers and stored once (the same sums, in the
+            // same order, as adding into the row tap by tap).
+            float sums[4] = {0.0f, 0.0f, 0.0f, 0.0f};
             for (int k = horizontal.first[(size_t)x]; k < horizontal.first[(size_t)x + 1]; ++k)
             {
                 const auto* pixel = line + horizontal.index[(size_t)k] * in.pixelStride;
                 const float w = horizontal.weight[(size_t)k];
                 for (int c = 0; c < channels; ++c)
-                    row[(size_t)(x * channels + c)] += w * (float)pixel[c];
+                    sums[c] += w * (float)pixel[c];
             }
+            for (int c = 0; c < channels; ++c)
+                row[(size_t)(x * channels + c)] = sums[c];
+        }
     }
 
     // Pass 2: columns reduced to the target height, rounded to the nearest byte.
