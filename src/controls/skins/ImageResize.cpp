@@ -58,7 +58,8 @@ Taps make_taps(int from, int to)
 /** Every source row reduced to the target width, `Channels` bytes a pixel, into `rows` (width *
     Channels floats a row). Each pixel's channel sums are kept in registers and stored once. */
 template <int Channels>
-void reduce_rows(const juce::Image::BitmapData& in, int source_height, int width, const Taps& taps, float* rows)
+void reduce_rows(const juce::Image::BitmapData& in, int source_height, int width, const Taps& taps,
+                 float* rows)
 {
     for (int y = 0; y < source_height; ++y)
     {
