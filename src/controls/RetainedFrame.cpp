@@ -20,16 +20,20 @@ void RetainedFrame::paint(juce::Graphics& g)
         image = juce::Image(owner.isOpaque() ? juce::Image::RGB : juce::Image::ARGB, pixels.getWidth(),
                             pixels.getHeight(), !owner.isOpaque());
         image_scale = scale;
-        valid.clear();
+        all_invalid = true;
     }
 
-    if (!valid.containsRectangle(bounds))
+    // Only what was asked to repaint is painted: the areas as they were asked for, each one
+    // rectangle of the clip (a clip cut into the pieces left between them would make every picture
+    // drawn across a piece's edge pay for each piece).
+    invalid.clipTo(bounds);
+    if (all_invalid || !invalid.isEmpty())
     {
         juce::Graphics frame(image);
         auto& context = frame.getInternalContext();
         context.addTransform(juce::AffineTransform::scale(scale));
-        for (const auto& area : valid)
-            context.excludeClipRectangle(area);
+        if (!all_invalid)
+            context.clipToRectangleList(invalid);
         if (!owner.isOpaque())
         {
             context.setFill(juce::Colours::transparentBlack);
@@ -37,7 +41,8 @@ void RetainedFrame::paint(juce::Graphics& g)
             context.setFill(juce::Colours::black);
         }
         owner.paintEntireComponent(frame, true);
-        valid = bounds;
+        all_invalid = false;
+        invalid.clear();
     }
 
     // The frame's pixels are the context's device pixels: copied back unscaled (a stretch to the
@@ -51,13 +56,15 @@ void RetainedFrame::paint(juce::Graphics& g)
 
 bool RetainedFrame::invalidateAll()
 {
-    valid.clear();
+    all_invalid = true;
+    invalid.clear();
     return true;
 }
 
 bool RetainedFrame::invalidate(const juce::Rectangle<int>& area)
 {
-    valid.subtract(area);
+    if (!all_invalid)
+        invalid.add(area);
     return true;
 }
 

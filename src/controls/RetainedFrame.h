@@ -30,7 +30,8 @@ private:
     juce::Component& owner;
     juce::Image image;
     float image_scale = 0.0f;
-    juce::RectangleList<int> valid; // in component coordinates
+    bool all_invalid = true;          // the whole frame is to be painted
+    juce::RectangleList<int> invalid; // else the areas to paint, in component coordinates
 };
 
 } // namespace qvr_gui

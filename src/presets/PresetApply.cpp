@@ -10,10 +10,28 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 namespace qvr_midi
 {
+namespace
+{
+/** The defaults last built for a preset of no store (a scratch copy a restore or a save reads a
+    patch into), kept as a store keeps those of its presets. */
+struct LooseDefaults
+{
+    std::mutex mutex;
+    std::shared_ptr<const Preset::Defaults> latest;
+};
+
+LooseDefaults& loose_defaults()
+{
+    static LooseDefaults kept;
+    return kept;
+}
+} // namespace
 
 int Preset::get_default_for_version(const Parameter& p, int) const
 {
@@ -118,7 +136,16 @@ void Preset::init_values_from_defaults(int kind, bool plain_defaults, int versio
             mix((juce::uint64)p->default_text.hash());
     }
 
-    auto defaults = owner != nullptr ? owner->find_defaults(fingerprint) : nullptr;
+    std::shared_ptr<const Defaults> defaults;
+    if (owner != nullptr)
+        defaults = owner->find_defaults(fingerprint);
+    else
+    {
+        auto& loose = loose_defaults();
+        std::lock_guard<std::mutex> guard(loose.mutex);
+        if (loose.latest != nullptr && loose.latest->fingerprint == fingerprint)
+            defaults = loose.latest;
+    }
     if (defaults == nullptr)
     {
         auto built = std::make_shared<Defaults>();
@@ -147,6 +174,12 @@ void Preset::init_values_from_defaults(int kind, bool plain_defaults, int versio
                 built->ints.append_in_order(ints[i].first, ints[i].second);
         if (owner != nullptr)
             owner->keep_defaults(built);
+        else
+        {
+            auto& loose = loose_defaults();
+            std::lock_guard<std::mutex> guard(loose.mutex);
+            loose.latest = built;
+        }
         defaults = built;
     }
 

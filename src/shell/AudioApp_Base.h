@@ -4,6 +4,7 @@
 #include "shell/App_Base.h"
 #include "core/AppState.h"
 #include "shell/DisplayMode.h"
+#include "shell/RestoredParts.h"
 #include "core/PropertyStore.h"
 #include "shell/TempoClock.h"
 
@@ -101,11 +102,11 @@ public:
         while the parameters still hold them, with_running_values answers that same document as it
         is, without reading it again. Any thread. */
     void keep_state_values(const juce::String& document, RunningValues values);
-    /** The state document `document` becomes once restore_plugin_state has applied `restored`
-        (its patch, and the values beside it, only with `keeps_patch`). Any thread: it works on
-        the documents alone. */
-    juce::String with_restored_parts(const juce::String& document, const juce::XmlElement& restored,
-                                     bool keeps_patch) const;
+    /** The state document `document` becomes once restore_plugin_state has applied each of
+        `restores` in turn (a restore's patch, and the values beside it, only with its
+        `keeps_patch`). Any thread: it works on the documents alone, and reads `document` once. */
+    juce::String with_restored_parts(const juce::String& document,
+                                     const std::vector<RestoredParts>& restores) const;
     /** Whether a restore gives the parameters the patch of the "current_state" element `current`,
         with `load` the "Load at startup" setting: always when it is on; when it is off, when the
         element holds values and port 0's output is closed, so that a project opened without the

@@ -292,8 +292,10 @@ juce::String AudioApp_Base::with_running_values(const juce::String& document)
 }
 
 juce::String AudioApp_Base::with_restored_parts(const juce::String& document,
-                                                const juce::XmlElement& restored, bool keeps_patch) const
+                                                const std::vector<RestoredParts>& restores) const
 {
+    if (restores.empty())
+        return document;
     auto root = qvr_app::parse_xml_strict(document);
     if (root == nullptr)
         return document;
@@ -305,24 +307,31 @@ juce::String AudioApp_Base::with_restored_parts(const juce::String& document,
         else
             root->addChildElement(copy.release());
     };
-    if (keeps_patch)
+    for (const auto& [restored, keeps_patch] : restores)
     {
-        for (auto* current : restored.getChildWithTagNameIterator("current_state"))
-            replace(*current);
-        auto* values = restored.getChildByName("host_values");
-        if (values != nullptr && restored.getChildByName("current_state") != nullptr)
-            replace(*values);
-    }
-    for (auto* instance : restored.getChildWithTagNameIterator("per_instance"))
-        if (auto* own = root->getChildByName("per_instance"))
+        if (restored == nullptr)
+            continue;
+        if (keeps_patch)
         {
-            if (instance->hasAttribute("midi_port_0"))
-                own->setAttribute("midi_port_0", instance->getStringAttribute("midi_port_0"));
-            if (instance->hasAttribute("midi_ch_0") && is_valid_channel(instance->getIntAttribute("midi_ch_0")))
-                own->setAttribute("midi_ch_0", instance->getIntAttribute("midi_ch_0"));
+            for (auto* current : restored->getChildWithTagNameIterator("current_state"))
+                replace(*current);
+            auto* values = restored->getChildByName("host_values");
+            if (values != nullptr && restored->getChildByName("current_state") != nullptr)
+                replace(*values);
         }
-    if (auto* favourites = restored.getChildByName("favourites"); favourites != nullptr && favourites2 != nullptr)
-        replace(*favourites);
+        for (auto* instance : restored->getChildWithTagNameIterator("per_instance"))
+            if (auto* own = root->getChildByName("per_instance"))
+            {
+                if (instance->hasAttribute("midi_port_0"))
+                    own->setAttribute("midi_port_0", instance->getStringAttribute("midi_port_0"));
+                if (instance->hasAttribute("midi_ch_0") &&
+                    is_valid_channel(instance->getIntAttribute("midi_ch_0")))
+                    own->setAttribute("midi_ch_0", instance->getIntAttribute("midi_ch_0"));
+            }
+        if (auto* favourites = restored->getChildByName("favourites");
+            favourites != nullptr && favourites2 != nullptr)
+            replace(*favourites);
+    }
     return root->toString();
 }
 

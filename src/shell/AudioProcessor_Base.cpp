@@ -208,14 +208,7 @@ void AudioProcessor_Base::getStateInformation(juce::MemoryBlock& dest)
         // waits for the message thread. It gets the kept copy with the patch values the
         // parameters hold now, or, while a restore is on its way to the message thread, the
         // state that restore leaves.
-        bool restore_pending = false;
-        {
-            std::lock_guard<std::mutex> lock(state_mutex);
-            text = state_copy;
-            restore_pending = restores_posted > 0;
-        }
-        if (text.isNotEmpty() && !restore_pending)
-            text = app->with_running_values(text);
+        text = kept_state_for_host();
         // The parts only the message thread can read (the window's data, the stores) follow
         // there for the next call.
         std::weak_ptr<int> token = alive;
@@ -230,6 +223,40 @@ void AudioProcessor_Base::getStateInformation(juce::MemoryBlock& dest)
     // character by character.
     const char* bytes = text.toRawUTF8();
     dest.append(bytes, std::strlen(bytes));
+}
+
+juce::String AudioProcessor_Base::kept_state_for_host()
+{
+    juce::String text;
+    std::vector<RestoredParts> unmerged;
+    bool restore_pending = false;
+    juce::uint64 changes = 0;
+    {
+        std::lock_guard<std::mutex> lock(state_mutex);
+        text = state_copy;
+        unmerged = unmerged_restores;
+        restore_pending = restores_posted > 0;
+        changes = state_copy_changes;
+    }
+    if (text.isEmpty())
+        return text;
+    if (!unmerged.empty())
+    {
+        // Merged once, for this call and the next ones, unless the copy changed meanwhile.
+        text = app->with_restored_parts(text, unmerged);
+        std::lock_guard<std::mutex> lock(state_mutex);
+        if (state_copy_changes == changes)
+        {
+            state_copy = text;
+            unmerged_restores.clear();
+            ++state_copy_changes;
+        }
+    }
+    else if (!restore_pending)
+    {
+        text = app->with_running_values(text);
+    }
+    return text;
 }
 
 juce::String AudioProcessor_Base::build_state(int restores_allowed)
@@ -254,6 +281,8 @@ juce::String AudioProcessor_Base::build_state(int restores_allowed)
         if (restores_posted <= restores_allowed)
         {
             state_copy = text;
+            unmerged_restores.clear();
+            ++state_copy_changes;
             copied = true;
         }
     }
@@ -292,21 +321,29 @@ void AudioProcessor_Base::setStateInformation(const void* data, int size)
         if (app->restore_applies_patch(*child, load_now))
             patch = child;
     const bool keeps_patch = load_now || patch != nullptr;
+    // The state a save answers until then is the current one with the restored parts: they are
+    // merged into its text only when a host asks for it before the restore has run.
     juce::String current;
+    std::vector<RestoredParts> unmerged;
     bool restore_pending = false;
     {
         std::lock_guard<std::mutex> lock(state_mutex);
         current = state_copy;
+        unmerged = unmerged_restores;
         restore_pending = restores_posted > 0;
     }
     if (current.isNotEmpty() && !restore_pending)
         current = app->with_running_values(current);
-    const auto expected =
-        current.isNotEmpty() ? app->with_restored_parts(current, *element, keeps_patch) : current;
+    if (current.isEmpty())
+        unmerged.clear();
+    else
+        unmerged.push_back({element, keeps_patch});
     {
         std::lock_guard<std::mutex> lock(state_mutex);
         ++restores_posted;
-        state_copy = expected;
+        state_copy = current;
+        unmerged_restores = std::move(unmerged);
+        ++state_copy_changes;
         posted_restores.push_back({element, patch != nullptr ? ++host_restores : host_restores.load()});
     }
     if (patch != nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/HostMidiQueue.h"
+#include "shell/RestoredParts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <mutex>
+#include <vector>
 
 namespace qvr_midi
 {
@@ -125,6 +127,10 @@ private:
     void post_restore();
     /** Runs the oldest restore handed over by another thread, if one is left. Message thread. */
     void run_posted_restore();
+    /** The state document a host gets now from another thread: the kept copy, with the parts of
+        the restores handed over since it was built merged in (the merged document is kept for the
+        next call). With the copy's values as they run now, unless a restore is still to run. */
+    juce::String kept_state_for_host();
 
     void handle_host_midi(const juce::MidiMessage& message, std::optional<juce::uint32>& now_ms);
     void handle_host_controller(const juce::MidiMessage& message, std::optional<juce::uint32>& now_ms);
@@ -140,7 +146,11 @@ private:
     // calls never wait for the message thread: they read the copy below, kept under a lock of
     // ours, and post the work that needs the message thread to it.
     std::mutex state_mutex;
-    juce::String state_copy;         // the last state document, as the host gets it
+    juce::String state_copy; // the last state document built (state_mutex)
+    // The restores handed over since state_copy was built, oldest first: the state a host gets is
+    // state_copy with their parts, merged only when a host asks for it (state_mutex).
+    std::vector<RestoredParts> unmerged_restores;
+    juce::uint64 state_copy_changes = 0; // counts the changes of the two above (state_mutex)
     int restores_posted = 0;  // restores handed to the message thread, not yet run (state_mutex)
     /** A restore handed to the message thread by another thread. */
     struct PostedRestore

@@ -151,6 +151,48 @@ TEST(StateFromHostThreads, SaveAndRestoreEndWhileTheMessageThreadIsBusy)
     b.processor->remove_listener(&restores);
 }
 
+TEST(StateFromHostThreads, ASaveAfterRestoresInARowGivesTheLastOnesStateEveryTime)
+{
+    // Two projects' states, each with its own patch value and port 0 channel.
+    std::vector<juce::MemoryBlock> projects;
+    for (const auto& [value, channel] : {std::pair{9, 7}, std::pair{21, 5}})
+    {
+        BridgeRig other;
+        other.connect();
+        other.param("/osc0/drift").set_val(value);
+        other.midi().get_port(0)->channel = channel;
+        projects.push_back(state_of(other));
+    }
+
+    BridgeRig rig;
+    rig.connect();
+    const auto drift = rig.param("/osc0/drift").joined_name;
+    rig.app->get_app_state()->set_property("plugin_load_at_startup", true);
+    drain_messages();
+    rig.param("/osc0/drift").set_val(33);
+
+    // Both restores are handed over before the message thread runs either; the saves that follow
+    // give the state the second one leaves, and the same document each time.
+    juce::MemoryBlock first_save, second_save;
+    ASSERT_TRUE(run_while_message_thread_blocked(
+        [&]
+        {
+            for (const auto& project : projects)
+                rig.processor->setStateInformation(project.getData(), (int)project.getSize());
+            rig.processor->getStateInformation(first_save);
+            rig.processor->getStateInformation(second_save);
+        }));
+    EXPECT_EQ(saved_value(first_save, drift), 21);
+    EXPECT_EQ(saved_channel(first_save), 5);
+    EXPECT_EQ(document(first_save)->getNumChildElements(), 3);
+    EXPECT_EQ(second_save.toString(), first_save.toString());
+
+    drain_messages();
+    EXPECT_EQ(rig.param("/osc0/drift").get_value(), 21);
+    EXPECT_EQ(saved_value(state_of(rig), drift), 21);
+    EXPECT_EQ(saved_channel(state_of(rig)), 5);
+}
+
 TEST(StateFromHostThreads, ASaveFromAHostThreadFollowsEveryChangeOfTheRunningPatch)
 {
     BridgeRig rig(

@@ -55,6 +55,31 @@ Taps make_taps(int from, int to)
     taps.first.push_back((int)taps.index.size());
     return taps;
 }
+/** Every source row reduced to the target width, `Channels` bytes a pixel, into `rows` (width *
+    Channels floats a row). Each pixel's channel sums are kept in registers and stored once. */
+template <int Channels>
+void reduce_rows(const juce::Image::BitmapData& in, int source_height, int width, const Taps& taps,
+                 float* rows)
+{
+    for (int y = 0; y < source_height; ++y)
+    {
+        const auto* line = in.getLinePointer(y);
+        auto* row = rows + (size_t)y * (size_t)width * Channels;
+        for (int x = 0; x < width; ++x)
+        {
+            float sums[Channels] = {};
+            for (int k = taps.first[(size_t)x]; k < taps.first[(size_t)x + 1]; ++k)
+            {
+                const auto* pixel = line + taps.index[(size_t)k] * Channels;
+                const float w = taps.weight[(size_t)k];
+                for (int c = 0; c < Channels; ++c)
+                    sums[c] += w * (float)pixel[c];
+            }
+            for (int c = 0; c < Channels; ++c)
+                row[(size_t)(x * Channels + c)] = sums[c];
+        }
+    }
+}
 } // namespace
 
 juce::Image resize_image(const juce::Image& source, int width, int height)
@@ -71,7 +96,7 @@ juce::Image resize_image(const juce::Image& source, int width, int height, std::
     if (format != juce::Image::ARGB && format != juce::Image::RGB && format != juce::Image::SingleChannel)
         return {};
 
-    juce::Image result(format, width, height, true);
+    juce::Image result(format, width, height, false); // every pixel is written below
     const int sw = source.getWidth(), sh = source.getHeight();
     const juce::Image::BitmapData in(source, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData out(result, juce::Image::BitmapData::writeOnly);
@@ -80,22 +105,17 @@ juce::Image resize_image(const juce::Image& source, int width, int height, std::
     const auto horizontal = make_taps(sw, width);
     const auto vertical = make_taps(sh, height);
 
-    // Pass 1: every source row reduced to the target width.
+    // Pass 1: every source row reduced to the target width (every value of `rows` is written).
     auto& rows = scratch;
-    rows.assign((size_t)sh * (size_t)width * (size_t)channels, 0.0f);
-    for (int y = 0; y < sh; ++y)
-    {
-        const auto* line = in.getLinePointer(y);
-        auto* row = rows.data() + (size_t)y * (size_t)width * (size_t)channels;
-        for (int x = 0; x < width; ++x)
-            for (int k = horizontal.first[(size_t)x]; k < horizontal.first[(size_t)x + 1]; ++k)
-            {
-                const auto* pixel = line + horizontal.index[(size_t)k] * in.pixelStride;
-                const float w = horizontal.weight[(size_t)k];
-                for (int c = 0; c < channels; ++c)
-                    row[(size_t)(x * channels + c)] += w * (float)pixel[c];
-            }
-    }
+    rows.resize((size_t)sh * (size_t)width * (size_t)channels);
+    if (channels == 4)
+        reduce_rows<4>(in, sh, width, horizontal, rows.data());
+    else if (channels == 3)
+        reduce_rows<3>(in, sh, width, horizontal, rows.data());
+    else if (channels == 1)
+        reduce_rows<1>(in, sh, width, horizontal, rows.data());
+    else
+        return {};
 
     // Pass 2: columns reduced to the target height, rounded to the nearest byte.
     std::vector<float> sum((size_t)width * (size_t)channels);
