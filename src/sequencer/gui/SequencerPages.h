@@ -34,6 +34,7 @@ public:
     void load_from_preset(qvr_midi::Preset& preset) override;
     void store_to_preset(qvr_midi::Preset& preset) override { store_into(preset); }
     void show_preset(qvr_midi::Preset& preset) override;
+    void show_edit(qvr_midi::Preset& edit, qvr_midi::Preset& reference) override;
     void store_into(qvr_midi::Preset& preset) override;
 };
 
@@ -49,6 +50,7 @@ public:
     void load_from_preset(qvr_midi::Preset& preset) override;
     void store_to_preset(qvr_midi::Preset& preset) override { store_into(preset); }
     void show_preset(qvr_midi::Preset& preset) override;
+    void show_edit(qvr_midi::Preset& edit, qvr_midi::Preset& reference) override;
     void store_into(qvr_midi::Preset& preset) override;
 };
 
