@@ -36,6 +36,7 @@ public:
     void show_preset(qvr_midi::Preset& preset) override;
     void show_edit(qvr_midi::Preset& edit, qvr_midi::Preset& reference) override;
     void store_into(qvr_midi::Preset& preset) override;
+    bool has_unstored_edits() const override { return differs_from_stored(); }
 };
 
 /** The step-sequencer page as the main window shows it (see Window_Motion). */
@@ -52,6 +53,7 @@ public:
     void show_preset(qvr_midi::Preset& preset) override;
     void show_edit(qvr_midi::Preset& edit, qvr_midi::Preset& reference) override;
     void store_into(qvr_midi::Preset& preset) override;
+    bool has_unstored_edits() const override { return differs_from_stored(); }
 };
 
 } // namespace qvr_gui
