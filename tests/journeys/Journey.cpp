@@ -89,11 +89,22 @@ std::vector<Answer> Journey::answer_prompts(const Step& step, const juce::String
             return given;
         const auto how = allowed_answer(step.answer + k);
         const auto title = rig.prompt()->getName();
+        // A notice (one button, nothing to fill in) tells what happened: however it is put away,
+        // it asks nothing, and the step's answers are those given to questions.
+        int buttons = 0;
+        for (auto* child : rig.prompt()->getChildren())
+            if (dynamic_cast<juce::TextEditor*>(child) != nullptr)
+                buttons += 2;
+            else if (dynamic_cast<juce::Button*>(child) != nullptr && child->isShowing())
+                ++buttons;
+        const bool notice = buttons < 2;
         rig.answer(how, name);
-        prompts_seen.add("      prompt \"" + title + "\" answered " + to_string(how) +
+        prompts_seen.add("      " + juce::String(notice ? "notice" : "prompt") + " \"" + title +
+                         "\" answered " + to_string(how) +
                          (rig.last_typed().isNotEmpty() ? " with \"" + rig.last_typed() + "\" in its field"
                                                         : juce::String()));
-        given.push_back(how);
+        if (!notice)
+            given.push_back(how);
     }
     throw Journey_Failure(("in step \"" + rig.current_step() + "\" prompts keep coming").toStdString());
 }

@@ -547,10 +547,17 @@ void Rig::answer(Answer how, const juce::String& text)
         break;
     }
     case Answer::escape:
-        wait_for([alert] { return alert->getPeer() != nullptr && alert->getPeer()->isFocused(); },
-                 "the prompt to take the keys");
+    {
+        // The window manager may leave the keys with the window that had them before (a pop-up
+        // that closed as the prompt opened hands them back): the user clicks into the prompt,
+        // away from its buttons, before the key.
+        const auto focused = [alert] { return alert->getPeer() != nullptr && alert->getPeer()->isFocused(); };
+        if (!wait_quietly(focused, 500))
+            click(*alert, juce::Point<int>(alert->getWidth() / 2, 6));
+        wait_for(focused, "the prompt to take the keys");
         key(juce::KeyPress(juce::KeyPress::escapeKey), alert);
         break;
+    }
     case Answer::close:
         if (auto* peer = alert->getPeer())
             peer->handleUserClosingWindow();
