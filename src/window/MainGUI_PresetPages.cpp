@@ -38,10 +38,15 @@ void MainGUI_Base::preset_changed(int part, int index, const juce::String& name,
     if (auto* patches = app != nullptr ? app->get_presets() : nullptr;
         patches != nullptr && index != -1 && index == patches->get_current_index())
         return;
-    // The synthesizer's patch fetched into the edit buffer brings values only: the pages keep
-    // their data and what their edited marks count against.
+    // The synthesizer's patch fetched into the edit buffer: the pages show the current preset
+    // again, an edit restored from the last session still as an edit of its slot's entry.
     if (applying_fetch && index == -1)
+    {
+        for (auto* place : get_places())
+            if (auto* page = dynamic_cast<PresetPage_Interface*>(place->get_built_page()))
+                show_current_preset(*page);
         return;
+    }
     if (auto* preset = store != nullptr ? store->get_work_preset(0) : nullptr)
         show_preset_in_pages(*preset);
 }
