@@ -192,3 +192,12 @@ TEST(JourneysFixed, ARenameKeepsTheMotionPagesEditMarked)
     check_fixed(
         {step_of("pick-step", 1193, 674), step_of("edit-motion", 3208, 2873), step_of("rename", 2969, 3815)});
 }
+
+TEST(JourneysFixed, APatchRefusedInTheBrowserCanBeChosenAgain)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::Answer;
+    using tq_journey::step_of;
+    check_fixed(
+        {step_of("browse", 3596, 3350, Answer::escape), step_of("browse", 1580, 1972, Answer::escape)});
+}
