@@ -102,11 +102,8 @@ public:
         number without a file of its own yet reads "preset_auto_save.xml". */
     juce::File edit_buffer_file() const;
 
-    /** Starts the timer that saves the edit buffer, with the preset the live values are gathered
-        in made now (the edition makes it): a session closed before the first tick saves its
-        edits too. */
-    void start_timer(int interval_ms = edit_buffer_interval_ms);
-    /** Stops the timer that saves the edit buffer. */
+    /** Starts or stops the timer that saves the edit buffer. */
+    void start_timer(int interval_ms = edit_buffer_interval_ms) { startTimer(interval_ms); }
     void stop_timer() { stopTimer(); }
     bool is_timer_running() const { return isTimerRunning(); }
 

@@ -162,13 +162,6 @@ bool AutoSave::restore_edit_buffer()
     return true;
 }
 
-void AutoSave::start_timer(int interval_ms)
-{
-    if (scratch == nullptr || scratch->get_midi_processor() != app.get_midi_processor())
-        make_scratch();
-    startTimer(interval_ms);
-}
-
 void AutoSave::timerCallback()
 {
     save_edit_buffer(false);

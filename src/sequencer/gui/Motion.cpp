@@ -110,11 +110,6 @@ bool Motion::differs_from_reference() const
     // Both sides pass through copy_to, so that only what the page edits is compared.
     auto now = *reference;
     copy_to(now);
-    // A slot that moves no parameter is no part of the patch (a patch file leaves it out): what
-    // its bars hold is no edit.
-    for (size_t i = 0; i < now.slots.size() && i < reference->slots.size(); ++i)
-        if (now.slots[i].param == 0 && reference->slots[i].param == 0)
-            now.slots[i] = reference->slots[i];
     return !(now == *reference);
 }
 
