@@ -438,9 +438,10 @@ juce::String edit_motion(Journey& j, const Step& s)
                                      [](juce::Component& c)
                                      {
                                          auto* label = dynamic_cast<juce::Label*>(&c);
+                                         // The user gives the slot a parameter to move.
                                          return label != nullptr && c.getParentComponent() != nullptr &&
                                                 c.getParentComponent()->getName() == "Params" &&
-                                                label->getText().isNotEmpty();
+                                                label->getText().isNotEmpty() && label->getText() != "None";
                                      });
         if (choices.isEmpty())
             throw Journey_Failure("a Shift-click on the motion slot opens no parameter chooser");
