@@ -32,11 +32,29 @@ void Browser_Window_Listener::when_allowed(std::function<void()> action)
     }
     std::weak_ptr<bool> still(alive);
     b->can_change_preset(
-        [still, action](bool ok)
+        [this, still, action](bool ok)
         {
-            if (ok && !still.expired())
+            if (still.expired())
+                return;
+            if (ok)
                 action();
+            else
+                forget_choices();
         });
+}
+
+void Browser_Window_Listener::forget_choices()
+{
+    // A list marks the entry the user clicked as chosen, and takes a click on a marked entry for
+    // the start of a drag: a refused entry is no longer marked, so that a second click asks again.
+    std::function<void(juce::Component&)> visit = [&visit](juce::Component& c)
+    {
+        if (auto* list = dynamic_cast<PresetBrowserSelectionComponent*>(&c))
+            list->get_grid().set_selected(-1, false);
+        for (auto* child : c.getChildren())
+            visit(*child);
+    };
+    visit(window);
 }
 
 void Browser_Window_Listener::entry_selected(int store_index, bool load, bool)

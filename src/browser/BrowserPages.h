@@ -37,6 +37,8 @@ private:
     /** Runs `action` once the presets bar's discard check lets the edit buffer go (at once
         without a bar). */
     void when_allowed(std::function<void()> action);
+    /** After a refused choice: no list of the window marks an entry chosen. */
+    void forget_choices();
     /** The status bar shows a tag (0 category, 1 genre, 2 rating) written for store entry
         `store_index` when that entry is the current patch (-1: the current patch itself). */
     void show_tag(int kind, int store_index, int value);

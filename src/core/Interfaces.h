@@ -352,6 +352,9 @@ public:
         state applied to the parameters): the editor's start-up keeps it instead of applying the
         store's first patch. */
     virtual bool has_restored_patch() const { return false; }
+    /** Whether the patch restored from the last session was an edit of its slot's stored entry:
+        the entry is the reference of its edited marks, the page data's included. */
+    virtual bool has_restored_edit() const { return false; }
     virtual juce::String get_version_string() const = 0;
     virtual void load_presets_in_bg(bool notify) = 0;
     virtual bool load_sysex_file(const juce::File& file, qvr_midi::Presets* store) = 0;

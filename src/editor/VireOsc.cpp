@@ -10,6 +10,7 @@
 #include "device/VireWavetables.h"
 #include "pages/Radio.h"
 #include "params/Parameter.h"
+#include "params/Parameters.h"
 #include "presets/FileIO.h"
 #include "presets/Preset.h"
 #include "presets/Presets.h"
@@ -72,6 +73,20 @@ Osc::Osc(qvr_gui::SynthMain_Interface& page, int osc_index)
     listen_to("/shape_amount", [this](int v) { display.set_shape(v); }, true);
     update_wave_names();
     build_pages(true);
+    wave_probe = std::make_shared<std::function<bool()>>([this] { return wave_edited(); });
+    if (auto* table = get_app() != nullptr ? get_app()->get_parameters() : nullptr)
+        table->add_edit_probe(wave_probe);
+}
+
+bool Osc::wave_edited()
+{
+    auto* p = get_param("/wave");
+    return p != nullptr && p->get_value() != qvr_midi::unset_value && p->get_value() != p->get_stored_value();
+}
+
+bool Osc::is_dirty(bool full)
+{
+    return UIComponent_Section::is_dirty(full) || (full && wave_edited());
 }
 
 Osc::~Osc()

@@ -34,6 +34,10 @@ public:
     void buttonClicked(juce::Button* button) override;
     /** Builds the header page buttons for the layout. */
     void build_pages(bool flag) override;
+    /** The section's parameters, and the wave: the synthesizer's wave record is kept out of
+        the table's dirty tracking (its coupled numbering moves it on its own), but a wave the
+        user chose is an edit of the patch. */
+    bool is_dirty(bool full) override;
 
     int index;
     bool fixed_wave_on = false;
@@ -44,6 +48,10 @@ public:
 
 private:
     juce::Component* control_of(const juce::String& relative);
+    /** Whether the wave differs from the patch's stored wave. */
+    bool wave_edited();
+    /** Counts wave_edited in the patch's edited mark (the table keeps a weak reference). */
+    std::shared_ptr<std::function<bool()>> wave_probe;
     void sync_display();
     void fixed_wave_changed();
 };

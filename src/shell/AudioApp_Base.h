@@ -286,6 +286,7 @@ public:
     bool take_pending_flag(bool clear) override;
     juce::String get_pending_text() const override { return pending_text; }
     bool has_restored_patch() const override { return restored_patch; }
+    bool has_restored_edit() const override { return restored_edit; }
     juce::String get_version_string() const override;
     void load_presets_in_bg(bool notify) override;
     /** What a loader calls when it has read its store: with `notify` the main window is told. */
@@ -411,6 +412,7 @@ protected:
     bool pending_flag = false;
     juce::String pending_text;
     bool restored_patch = false; ///< see has_restored_patch
+    bool restored_edit = false;  ///< see has_restored_edit
     std::unique_ptr<juce::XmlElement> kept_state;
     /** The "host_values" element that came with the kept state (null when none did). */
     std::unique_ptr<juce::XmlElement> kept_host_values;

@@ -24,6 +24,9 @@ juce::String AutoSave::edit_buffer_text(bool may_create)
     // the store's current slot, the patch it is an edit of, and whether it differs from it.
     if (scratch->capture_live_values(0) < 0)
         return {};
+    // The pages' data of the patch (motion, step sequence, XY assignments) are part of the edit.
+    if (auto* gui = app.get_main_gui())
+        gui->store_gui_data(scratch.get());
     scratch->set_index(store->get_current_index());
     const auto document = qvr_midi::FileIO::single_document(*scratch);
     if (document == nullptr)
@@ -115,6 +118,7 @@ bool AutoSave::restore_edit_buffer()
         return false;
     }
     edit_buffer->copy_from(*loaded, false);
+    edit_buffer->copy_editor_data(*loaded);
 
     // The restored values are the patch the session starts from, and the slot that was current
     // (kept in the file) is current again. An edited patch is an edit of that slot's stored
@@ -144,6 +148,7 @@ bool AutoSave::restore_edit_buffer()
         edit_buffer->load_gui(options);
     }
     app.restored_patch = true;
+    app.restored_edit = entry != nullptr;
     if (auto* table = app.get_parameters())
     {
         table->send_all_to_host(false, -1);

@@ -42,6 +42,7 @@ class SynthMain_Base;
 class SynthMain_Interface;
 class XY_Sets_Interface;
 class Performance_Page_Interface;
+class PresetPage_Interface;
 
 /** The framework's editor main window: one component that owns every page, panel, bar and
     button of the editor. The application creates it the first time an editor needs it
@@ -172,6 +173,9 @@ public:
     void get_natural_size(int& width, int& height) const override;
     /** A loader thread finished (presets_loaded_async). Any thread. */
     void loader_completed() override { presets_loaded_async(); }
+    /** The synthesizer's patch is applied to the edit buffer meanwhile (see preset_changed). */
+    void before_fetch_applied() override { applying_fetch = true; }
+    void after_fetch_applied() override { applying_fetch = false; }
     /** The name of the first registered section of a parameter group. */
     juce::String get_section_name(int group, bool flag = false) const override;
 
@@ -588,6 +592,10 @@ public:
     void preset_changed(int kind, int index, const juce::String& name, bool, bool) override;
     /** The pages that keep data of a preset show the data of `preset`. */
     void show_preset_in_pages(qvr_midi::Preset& preset);
+    /** A page just built shows the current preset (working slot 0 of the current store); an edit
+        restored from the last session, until another preset is current, as an edit of its
+        slot's stored entry. */
+    void show_current_preset(PresetPage_Interface& page);
     /** The D-Ozara records took a preset's assignments (`qvr_midi::Preset::load_vmacros`): the
         D-Ozara panel shows their names and slots, the performance view their names. */
     void show_vmacro_assignments();
@@ -688,6 +696,11 @@ public:
     juce::Array<UIComponent_Section*> sections;
     /** The dirty indicator shows the dirty state. */
     bool dirty_shown = false;
+    /** Whether the current preset is still the one restored at the start (see
+        show_current_preset); cleared when the pages show another. */
+    bool showing_restored = true;
+    /** Set while a fetched patch is applied (before_fetch_applied). */
+    bool applying_fetch = false;
 
     // Registries ---------------------------------------------------------------------------------
     /** Every live page built with an application link (pages add and remove themselves). */

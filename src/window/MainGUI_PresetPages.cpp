@@ -23,6 +23,11 @@ void MainGUI_Base::preset_changed(int part, int index, const juce::String& name,
 {
     const bool ours = show_preset_in_status_bar(part, name, dirty);
     update_all(true, true);
+    // The mark shows what the sections show: a patch applied over an edit with the same values
+    // (the synthesizer's patch fetched after a restart brought the edit back) is as edited as
+    // before, though no section changed its state.
+    if (ours)
+        check_dirty(false);
     auto* store = app != nullptr ? app->get_current_presets() : nullptr;
     // The status bar shows the tags of the preset it names.
     if (auto* named = store == nullptr || !ours ? nullptr
@@ -33,15 +38,40 @@ void MainGUI_Base::preset_changed(int part, int index, const juce::String& name,
     if (auto* patches = app != nullptr ? app->get_presets() : nullptr;
         patches != nullptr && index != -1 && index == patches->get_current_index())
         return;
+    // The synthesizer's patch fetched into the edit buffer: the pages show the current preset
+    // again, an edit restored from the last session still as an edit of its slot's entry.
+    if (applying_fetch && index == -1)
+    {
+        for (auto* place : get_places())
+            if (auto* page = dynamic_cast<PresetPage_Interface*>(place->get_built_page()))
+                show_current_preset(*page);
+        return;
+    }
     if (auto* preset = store != nullptr ? store->get_work_preset(0) : nullptr)
         show_preset_in_pages(*preset);
 }
 
 void MainGUI_Base::show_preset_in_pages(qvr_midi::Preset& preset)
 {
+    showing_restored = false;
     for (auto* place : get_places())
         if (auto* page = dynamic_cast<PresetPage_Interface*>(place->get_built_page()))
             page->show_preset(preset);
+}
+
+void MainGUI_Base::show_current_preset(PresetPage_Interface& page)
+{
+    auto* store = app != nullptr ? app->get_current_presets() : nullptr;
+    auto* edit = store != nullptr ? store->get_work_preset(0) : nullptr;
+    if (edit == nullptr)
+        return;
+    auto* entry = showing_restored && app->has_restored_edit()
+                      ? store->get_preset(store->get_current_index(), false, true, false)
+                      : nullptr;
+    if (entry != nullptr && entry != edit)
+        page.show_edit(*edit, *entry);
+    else
+        page.show_preset(*edit);
 }
 
 bool MainGUI_Base::preset_loaded(qvr_midi::Preset& preset)

@@ -6,7 +6,9 @@
 #include "core/Interfaces.h"
 #include "core/Layout.h"
 #include "pages/UIComponent_Base.h"
+#include "pages/PresetPage_Interface.h"
 #include "pages/UIComponent_Section.h"
+#include "window/PanelSlot.h"
 
 namespace qvr_gui
 {
@@ -23,6 +25,15 @@ bool MainGUI_Base::check_dirty(bool notify)
     if (!dirty)
         for (auto* page : pages)
             if (page->any_dirty(true))
+            {
+                dirty = true;
+                break;
+            }
+    // The data a patch keeps beside its values (motion, step sequence) are part of its edits.
+    if (!dirty)
+        for (auto* place : get_places())
+            if (auto* page = dynamic_cast<PresetPage_Interface*>(place->get_built_page());
+                page != nullptr && page->has_unstored_edits())
             {
                 dirty = true;
                 break;

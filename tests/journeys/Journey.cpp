@@ -1,5 +1,6 @@
 #include "Journey.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <numeric>
 
@@ -25,6 +26,18 @@ const Action& action_of(const Step& step)
         n -= a.weight;
     }
     return all.front();
+}
+
+Step step_of(const juce::String& name, int a, int b, Answer answer)
+{
+    int first = 0;
+    for (const auto& action : actions())
+    {
+        if (name == action.name)
+            return Step{first, a, b, static_cast<int>(answer)};
+        first += action.weight;
+    }
+    throw Journey_Failure(("no action \"" + name + "\"").toStdString());
 }
 
 juce::StringPairArray Journey::default_switches()
@@ -76,11 +89,22 @@ std::vector<Answer> Journey::answer_prompts(const Step& step, const juce::String
             return given;
         const auto how = allowed_answer(step.answer + k);
         const auto title = rig.prompt()->getName();
+        // A notice (one button, nothing to fill in) tells what happened: however it is put away,
+        // it asks nothing, and the step's answers are those given to questions.
+        int buttons = 0;
+        for (auto* child : rig.prompt()->getChildren())
+            if (dynamic_cast<juce::TextEditor*>(child) != nullptr)
+                buttons += 2;
+            else if (dynamic_cast<juce::Button*>(child) != nullptr && child->isShowing())
+                ++buttons;
+        const bool notice = buttons < 2;
         rig.answer(how, name);
-        prompts_seen.add("      prompt \"" + title + "\" answered " + to_string(how) +
+        prompts_seen.add("      " + juce::String(notice ? "notice" : "prompt") + " \"" + title +
+                         "\" answered " + to_string(how) +
                          (rig.last_typed().isNotEmpty() ? " with \"" + rig.last_typed() + "\" in its field"
                                                         : juce::String()));
-        given.push_back(how);
+        if (!notice)
+            given.push_back(how);
     }
     throw Journey_Failure(("in step \"" + rig.current_step() + "\" prompts keep coming").toStdString());
 }
@@ -97,8 +121,28 @@ void Journey::learn_slot(const juce::String& slot, const Shown& shown)
         model.stored[slot] = Patch{shown.status_name(), shown.controls};
 }
 
+void Journey::picture(const juce::String& what) const
+{
+    // TQ_JOURNEY_PICTURES=<folder> keeps the display's picture at each failure, to look at what
+    // the user saw.
+    const auto folder = juce::SystemStats::getEnvironmentVariable("TQ_JOURNEY_PICTURES", {});
+    if (folder.isEmpty())
+        return;
+    juce::File dir(folder);
+    dir.createDirectory();
+    const auto file = dir.getNonexistentChildFile(
+        "step" + juce::String(taken) + "-" +
+            juce::File::createLegalFileName(what.substring(0, 40)).replaceCharacter(' ', '_'),
+        ".png", false);
+    const auto display = juce::SystemStats::getEnvironmentVariable("DISPLAY", ":0");
+    const auto command = "import -window root -display " + display + " '" + file.getFullPathName() + "'";
+    if (std::system(command.toRawUTF8()) == 0)
+        std::cout << "picture: " << file.getFullPathName() << std::endl;
+}
+
 void Journey::fail(const juce::String& invariant, const juce::String& message)
 {
+    picture(invariant);
     throw Journey_Failure(
         (invariant + ": " + message + "\nJourney (as taken):\n" + log.joinIntoString("\n")).toStdString());
 }
@@ -117,9 +161,20 @@ void Journey::run(const std::vector<Step>& steps)
     start();
     shown_before = screen.read();
     log.add("   0. start: " + shown_before.combo + ", status \"" + shown_before.status + "\"");
-    for (size_t i = 0; i < steps.size(); ++i)
+    take(steps);
+    if (!broken.isEmpty())
+        throw Journey_Failure(("invariants broken along the journey (kept going):\n" +
+                               broken.joinIntoString("\n") + "\nJourney (as taken):\n" +
+                               log.joinIntoString("\n"))
+                                  .toStdString());
+}
+
+void Journey::take(const std::vector<Step>& steps)
+{
+    const int first = taken;
+    for (size_t i = (size_t)first; i < (size_t)first + steps.size(); ++i)
     {
-        const auto& step = steps[i];
+        const auto& step = steps[i - (size_t)first];
         taken = (int)i + 1;
         const auto step_started = juce::Time::getMillisecondCounterHiRes();
         expect = Expect();
@@ -145,6 +200,7 @@ void Journey::run(const std::vector<Step>& steps)
             log.add("  " + juce::String((int)i + 1).paddedLeft(' ', 2) + ". " + action.name + ": " +
                     e.what());
             log.addArray(prompts_seen);
+            picture(action.name);
             // A step that found an invariant broken on its way names it; anything else means the
             // step could not be taken as a user takes it.
             const juce::String what = e.what();
@@ -158,28 +214,14 @@ void Journey::run(const std::vector<Step>& steps)
         if (verbose)
             std::cout << log.joinIntoString("\n", first_line).toStdString() << "  ["
                       << (int)(juce::Time::getMillisecondCounterHiRes() - step_started) << " ms]" << std::endl;
-        auto read_after = [&]
-        {
-            auto shown = screen.read(action.may_change_store_item);
-            if (!action.may_change_store_item)
-                shown.store_item = shown_before.store_item;
-            return shown;
-        };
-        auto after = read_after();
-        // A page may follow a change at the window's next timer tick: a broken invariant is
-        // looked at again once the ticks due have run.
+        // The controls show what the step applied once the window's next tick has run.
+        rig.await_controls();
+        auto after = screen.read(action.may_change_store_item);
+        if (!action.may_change_store_item)
+            after.store_item = shown_before.store_item;
         try
         {
-            try
-            {
-                check(after, (int)i + 1);
-            }
-            catch (const Journey_Failure&)
-            {
-                rig.wait_quietly([] { return false; }, 150);
-                after = read_after();
-                check(after, (int)i + 1);
-            }
+            check(after, (int)i + 1);
         }
         catch (const Journey_Failure& e)
         {
@@ -190,11 +232,6 @@ void Journey::run(const std::vector<Step>& steps)
         }
         shown_before = after;
     }
-    if (!broken.isEmpty())
-        throw Journey_Failure(("invariants broken along the journey (kept going):\n" +
-                               broken.joinIntoString("\n") + "\nJourney (as taken):\n" +
-                               log.joinIntoString("\n"))
-                                  .toStdString());
 }
 
 void Journey::note_and_resync(const juce::String& what)
@@ -240,7 +277,11 @@ void Journey::check(const Shown& after, int)
         fail("(a) the bar and the Store menu name different slots", seen);
     if (after.status_name() != after.store_name())
         fail("(a) the status bar and the Store menu name different patches", seen);
-    if (!after.marked() && after.combo_name() != after.status_name())
+    // A patch applied from a file or a favourite keeps its own name until it is stored.
+    if (expect.reference == Expect::Reference::slot)
+        model.reference.reset();
+    if (!after.marked() && !model.reference && expect.reference != Expect::Reference::own &&
+        after.combo_name() != after.status_name())
         fail("(a) an unedited patch has another name in the bar than in the status bar", seen);
     if (expect.slot.isNotEmpty() && after.slot() != expect.slot)
         fail("(a) the bar is not on the slot the user chose (" + expect.slot + ")", seen);
@@ -253,17 +294,27 @@ void Journey::check(const Shown& after, int)
                  differences(expect.shows->controls, now.controls));
     if (expect.picked && after.marked())
         fail("(b) a patch just applied from the store is marked edited", seen);
-
-    // (b) The edited mark is on exactly when the edit buffer differs from the slot's entry.
-    if (const auto it = model.stored.find(after.slot()); it != model.stored.end())
+    if (expect.reference == Expect::Reference::own)
     {
-        const bool differs = !(now == it->second);
+        if (after.marked())
+            fail("(b) a patch just applied from a file or a favourite is marked edited", seen);
+        model.reference = now;
+    }
+
+    // (b) The edited mark is on exactly when the edit buffer differs from its reference: the
+    // slot's stored entry, or the file or favourite applied since.
+    const auto entry = model.stored.find(after.slot());
+    const Patch* reference = model.reference               ? &*model.reference
+                             : entry != model.stored.end() ? &entry->second
+                                                           : nullptr;
+    if (reference != nullptr)
+    {
+        const bool differs = !(now == *reference);
         if (differs != after.marked())
             fail(differs ? "(b) the patch differs from its stored entry but shows no edited mark"
                          : "(b) the patch equals its stored entry but shows the edited mark",
-                 seen + (differs ? "; stored \"" + it->second.name +
-                                       "\": " + differences(it->second.controls, now.controls)
-                                 : juce::String()));
+                 seen + "; " + (model.reference ? "reference" : "stored") + " \"" + reference->name + "\"" +
+                     (differs ? ": " + differences(reference->controls, now.controls) : juce::String()));
     }
     else if (!after.marked())
         learn_slot(after.slot(), after);

@@ -52,6 +52,9 @@ struct Action
 const std::vector<Action>& actions();
 /** The action a step's number stands for. */
 const Action& action_of(const Step& step);
+/** The step of action `name` with choices `a`, `b` and first answer `answer` (a fixed journey's
+    step, written by the action's name). */
+Step step_of(const juce::String& name, int a = 0, int b = 0, Answer answer = Answer::ok);
 
 /** What the journey knows of the product: learned from the screen and from its own actions. */
 struct Model
@@ -60,6 +63,10 @@ struct Model
     std::map<juce::String, Patch> patch_files; ///< patch file path -> what it holds
     std::map<juce::String, std::map<juce::String, Patch>> bank_files; ///< bank file -> entries known
     std::map<juce::String, std::vector<juce::uint8>> sent; ///< patch key -> the synth's edit buffer once sent
+    /** The patch the edit buffer counts its edits against when that is not the slot's stored
+        entry: a patch file or a favourite applied is its own reference (nothing of it is lost
+        when another patch is picked) until a patch of the store is applied or stored. */
+    std::optional<Patch> reference;
 };
 
 /** Runs steps on a rig and checks the invariants after each. */
@@ -75,6 +82,9 @@ public:
     void start();
     /** Runs `steps`; throws Journey_Failure with the journey so far when an invariant breaks. */
     void run(const std::vector<Step>& steps);
+
+    /** Takes `steps` after those taken so far (the journey has run), checking as run does. */
+    void take(const std::vector<Step>& steps);
 
     /** The number of steps begun (the failing one included). */
     int steps_taken() const { return taken; }
@@ -104,6 +114,15 @@ public:
         std::optional<Patch> shows;   ///< the patch the pages must show afterwards
         juce::String why;             ///< what the expectation comes from
         bool picked = false;          ///< a patch was applied from the store (clean afterwards)
+        /** What the edit buffer's edits count against afterwards: as before, the slot's stored
+            entry (a patch of the store applied or stored), or the patch the step applied
+            (a file or a favourite, clean afterwards). */
+        enum class Reference
+        {
+            unchanged,
+            slot,
+            own
+        } reference = Reference::unchanged;
         bool sent = false;            ///< the step sent the patch to the synthesizer
         juce::String edited_caption;  ///< a knob the user turned (its caption)
         juce::String destination;     ///< the parameter a D-Ozara macro turned drives
@@ -117,6 +136,8 @@ private:
     /** With TQ_JOURNEY_KEEP_GOING: records a broken invariant and goes on from the screen as it
         is (a survey of every defect a journey meets, not a test). */
     void note_and_resync(const juce::String& what);
+    /** With TQ_JOURNEY_PICTURES: keeps the display's picture. */
+    void picture(const juce::String& what) const;
     [[noreturn]] void fail(const juce::String& invariant, const juce::String& message);
 
     Shown shown_before;

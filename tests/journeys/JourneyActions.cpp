@@ -39,11 +39,7 @@ juce::String choose_in_grid(Journey& j, int choice, const juce::String& what)
     j.rig.wait_for([&] { return !j.screen.grid_cells().isEmpty() || !j.rig.menus().isEmpty(); },
                    what + " to open");
     if (j.screen.grid_cells().isEmpty())
-    {
-        const auto items = Rig::menu_items(*j.rig.menus().getLast());
-        j.rig.choose_in_open_menu({"#" + juce::String(choice)});
-        return items[choice % juce::jmax(1, items.size())];
-    }
+        return j.rig.choose_anything_in_open_menu(choice).joinIntoString(" > ");
     for (int turn = 0; turn < 6; ++turn)
     {
         const auto cells = j.screen.grid_cells();
@@ -87,6 +83,7 @@ juce::String after_pick(Journey& j, const Step& s, const juce::String& target, c
     }
     j.expect.slot = target;
     j.expect.picked = true;
+    j.expect.reference = Journey::Expect::Reference::slot;
     j.expect.sent = true;
     if (const auto it = j.model.stored.find(target); it != j.model.stored.end())
     {
@@ -149,6 +146,19 @@ juce::String edit_knob(Journey& j, const Step& s)
     auto& knob = *knobs[s.a % knobs.size()];
     const auto caption = Screen::caption_of(knob);
     const auto old = knob.getTextFromValue(knob.getValue());
+    j.expect.slot = j.before().slot();
+    // A knob of named values (an oscillator's wave) shows its value as a combo, which opens the
+    // values' grid.
+    for (auto* child : knob.getChildren())
+        if (auto* combo = dynamic_cast<juce::ComboBox*>(child); combo != nullptr && combo->isShowing())
+        {
+            j.rig.click(*combo);
+            const auto text = choose_in_grid(j, s.b, "the choices of \"" + caption + "\"");
+            const auto now = knob.getTextFromValue(knob.getValue());
+            if (now != old)
+                j.expect.edited_caption = caption;
+            return "chose \"" + text + "\" for \"" + caption + "\" (was " + old + ", now " + now + ")";
+        }
     const auto centre = knob.getLocalBounds().getCentre();
     const int distance = (8 + s.b % 40) * (s.b % 2 == 0 ? 1 : -1);
     const bool horizontal = knob.isHorizontal();
@@ -189,6 +199,7 @@ juce::String store_into(Journey& j, const Step& s, const juce::StringArray& path
         j.model.stored[target] = stored;
         j.expect.shows = stored;
         j.expect.why = "just stored";
+        j.expect.reference = Journey::Expect::Reference::slot;
     }
     j.expect.slot = moves_bar ? target : j.before().slot();
     return what;
@@ -206,6 +217,7 @@ juce::String store_current(Journey& j, const Step& s)
     j.expect.slot = j.before().slot();
     j.expect.shows = stored;
     j.expect.why = "just stored";
+    j.expect.reference = Journey::Expect::Reference::slot;
     return "Store > \"" + item + "\", " + answers_text(answers);
 }
 
@@ -234,6 +246,8 @@ juce::String rename(Journey& j, const Step& s)
     const auto slot = j.before().slot();
     if (auto it = j.model.stored.find(slot); it != j.model.stored.end())
         it->second.name = Journey::kept_name(typed);
+    if (j.model.reference)
+        j.model.reference->name = Journey::kept_name(typed);
     j.expect.slot = slot;
     j.expect.shows = Patch{Journey::kept_name(typed), j.before().controls};
     j.expect.why = "just renamed";
@@ -244,6 +258,10 @@ juce::String restart(Journey& j, const Step&)
 {
     j.rig.stop();
     j.start();
+    // An edit comes back as an edit of the slot's stored entry; a patch left as it was applied
+    // is its own reference.
+    if (j.before().marked())
+        j.model.reference.reset();
     j.expect.slot = j.before().slot();
     j.expect.shows = Patch{j.before().status_name(), j.before().controls};
     j.expect.why = "before the restart";
@@ -327,6 +345,7 @@ juce::String load_patch(Journey& j, const Step& s)
     j.expect.slot = j.before().slot();
     j.expect.shows = j.model.patch_files[file.getFullPathName()];
     j.expect.why = "in the file loaded";
+    j.expect.reference = Journey::Expect::Reference::own;
     return what;
 }
 
@@ -402,8 +421,35 @@ juce::Array<juce::Component*> on_page(Journey& j, const juce::String& place,
 
 juce::String edit_motion(Journey& j, const Step& s)
 {
-    // A drag on the bars sets a step's value: press at one height, release at another.
+    // The user works on the motion page's first slot: it moves a parameter once it has one (a
+    // Shift-click on the slot opens the chooser of its parameter), and a drag on the bars sets a
+    // step's value: press at one height, release at another.
     j.screen.show_view("Motion");
+    j.expect.slot = j.before().slot();
+    juce::String did = "motion: ";
+    auto* slots = Screen::motion_slots(*j.rig.main().get_place_page("Motion"));
+    auto* first = slots != nullptr ? slots->get_cell(0) : nullptr;
+    if (first == nullptr || !first->isShowing())
+        throw Journey_Failure("the motion page shows no slots");
+    if (first->getText() == "None" || s.b % 7 == 0)
+    {
+        j.rig.click(*first, std::nullopt, juce::ModifierKeys::shiftModifier);
+        const auto choices = on_page(j, "Motion",
+                                     [](juce::Component& c)
+                                     {
+                                         auto* label = dynamic_cast<juce::Label*>(&c);
+                                         // The user gives the slot a parameter to move.
+                                         return label != nullptr && c.getParentComponent() != nullptr &&
+                                                c.getParentComponent()->getName() == "Params" &&
+                                                label->getText().isNotEmpty() && label->getText() != "None";
+                                     });
+        if (choices.isEmpty())
+            throw Journey_Failure("a Shift-click on the motion slot opens no parameter chooser");
+        auto& choice = *dynamic_cast<juce::Label*>(choices[s.a % choices.size()]);
+        const auto text = choice.getText();
+        j.rig.click(choice);
+        did << "slot 1 moves \"" << text << "\" (shows \"" << first->getText() << "\"), ";
+    }
     const auto panels = on_page(j, "Motion",
                                 [](juce::Component& c)
                                 {
@@ -419,8 +465,7 @@ juce::String edit_motion(Journey& j, const Step& s)
     const int from = 5 + (s.b % 97) * (bars.getHeight() - 10) / 96;
     const int to = 5 + ((s.b / 97) % 97) * (bars.getHeight() - 10) / 96;
     j.rig.drag(bars, {x, from}, {x, to});
-    j.expect.slot = j.before().slot();
-    return "motion: dragged step " + juce::String(column + 1) + " from " + juce::String(from) + " to " +
+    return did + "dragged step " + juce::String(column + 1) + " from " + juce::String(from) + " to " +
            juce::String(to);
 }
 
@@ -632,6 +677,7 @@ juce::String audition(Journey& j, const Step& s)
         j.rig.click(slot);
         j.expect.slot = label;
         j.expect.picked = true;
+        j.expect.reference = Journey::Expect::Reference::slot;
         j.expect.sent = true;
         if (auto it = j.model.stored.find(label); it != j.model.stored.end())
         {
@@ -791,6 +837,9 @@ juce::String favourites(Journey& j, const Step& s)
         j.expect.picked = false; // a favourite may hold a patch edited since it was kept
         if (j.expect.sent)
         {
+            // The bar stays on its slot; the favourite's patch is its own reference.
+            j.expect.slot = j.before().slot();
+            j.expect.reference = Journey::Expect::Reference::own;
             j.rig.settle();
             if (auto* bar = j.rig.main().get_status_bar();
                 bar != nullptr && bar->name_label.getText().upToFirstOccurrenceOf(" *", false, false) != text)

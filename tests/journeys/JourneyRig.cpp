@@ -1,5 +1,6 @@
 #include "JourneyRig.h"
 
+#include "midi/MIDIProcessor.h"
 #include "window/MainGUI_Base.h"
 #include "window/StatusBar.h"
 #include "WindowTicks.h"
@@ -163,6 +164,17 @@ void Rig::settle()
         if (!any)
             return;
     }
+}
+
+void Rig::await_controls()
+{
+    // Values applied to the parameters off the controls' own path (a macro's destination, a
+    // patch taken from the synthesizer) reach the controls at the window's next tick.
+    auto* app = main().get_app();
+    auto* mp = app != nullptr ? app->get_midi_processor() : nullptr;
+    if (mp != nullptr)
+        wait_for([mp] { return !mp->refresh_enabled.load() || !mp->get_controller_applied(); },
+                 "the controls to show the values applied", 2000);
 }
 
 bool Rig::wait_quietly(const std::function<bool()>& done, int timeout_ms)
@@ -402,32 +414,70 @@ void Rig::choose_in_open_menu(const juce::StringArray& path)
                                    "\" (it shows: " + shown + ")")
                                       .toStdString());
         }
-        // The first arrow key stops the menu following the pointer (which may have highlighted
-        // the item under it); the keys then go from the item highlighted to the one wanted.
-        key(juce::KeyPress(juce::KeyPress::downKey), menu);
-        for (int guard = 0; guard < 2 * items.size() + 2; ++guard)
-        {
-            const int at = highlighted(items);
-            if (at == index)
-                break;
-            key(juce::KeyPress(at < 0 || at < index ? juce::KeyPress::downKey : juce::KeyPress::upKey), menu);
-        }
-        if (highlighted(items) != index)
-            throw Journey_Failure(
-                ("in step \"" + step + "\" the arrow keys do not reach \"" + path[level] + "\"")
-                    .toStdString());
+        highlight(*menu, items, index, path[level]);
         if (level + 1 < path.size())
-        {
-            const int open = menus().size();
-            key(juce::KeyPress(juce::KeyPress::rightKey), menu);
-            wait_for([&] { return menus().size() > open; }, "the submenu \"" + path[level] + "\" to open");
-        }
+            open_submenu(*menu, path[level]);
+        else
+            trigger(*menu, path[level]);
+    }
+}
+
+void Rig::highlight(juce::Component& menu, const juce::Array<juce::Component*>& items, int index,
+                    const juce::String& what)
+{
+    // The first arrow key stops the menu following the pointer (which may have highlighted the
+    // item under it); the keys then go from the item highlighted to the one wanted.
+    key(juce::KeyPress(juce::KeyPress::downKey), &menu);
+    for (int guard = 0; guard < 2 * items.size() + 2; ++guard)
+    {
+        const int at = highlighted(items);
+        if (at == index)
+            break;
+        key(juce::KeyPress(at < 0 || at < index ? juce::KeyPress::downKey : juce::KeyPress::upKey), &menu);
+    }
+    if (highlighted(items) != index)
+        throw Journey_Failure(
+            ("in step \"" + step + "\" the arrow keys do not reach \"" + what + "\"").toStdString());
+}
+
+void Rig::open_submenu(juce::Component& menu, const juce::String& what)
+{
+    const int open = menus().size();
+    key(juce::KeyPress(juce::KeyPress::rightKey), &menu);
+    wait_for([&] { return menus().size() > open; }, "the submenu \"" + what + "\" to open");
+}
+
+void Rig::trigger(juce::Component& menu, const juce::String& what)
+{
+    key(juce::KeyPress(juce::KeyPress::returnKey), &menu);
+    wait_for([&] { return menus().isEmpty(); }, "the menu to close after \"" + what + "\"");
+}
+
+juce::StringArray Rig::choose_anything_in_open_menu(int choice)
+{
+    juce::StringArray taken;
+    for (int level = 0; level < 8; ++level)
+    {
+        auto* menu = menus().getLast();
+        if (menu == nullptr)
+            throw Journey_Failure(("in step \"" + step + "\" no menu shows").toStdString());
+        const auto items = selectable_items(*menu);
+        if (items.isEmpty())
+            throw Journey_Failure(("in step \"" + step + "\" a menu offers nothing to choose").toStdString());
+        const int index = (choice / (level == 0 ? 1 : 7 * level) + level) % items.size();
+        auto* handler = items[index]->getAccessibilityHandler();
+        const auto title = handler->getTitle();
+        taken.add(title);
+        highlight(*menu, items, index, title);
+        if (handler->getCurrentState().isExpandable())
+            open_submenu(*menu, title);
         else
         {
-            key(juce::KeyPress(juce::KeyPress::returnKey), menu);
-            wait_for([&] { return menus().isEmpty(); }, "the menu to close after \"" + path[level] + "\"");
+            trigger(*menu, title);
+            return taken;
         }
     }
+    throw Journey_Failure(("in step \"" + step + "\" the menus nest without end").toStdString());
 }
 
 juce::StringArray Rig::read_menu(juce::Component& opener)
@@ -495,10 +545,17 @@ void Rig::answer(Answer how, const juce::String& text)
         break;
     }
     case Answer::escape:
-        wait_for([alert] { return alert->getPeer() != nullptr && alert->getPeer()->isFocused(); },
-                 "the prompt to take the keys");
+    {
+        // The window manager may leave the keys with the window that had them before (a pop-up
+        // that closed as the prompt opened hands them back): the user clicks into the prompt,
+        // away from its buttons, before the key.
+        const auto focused = [alert] { return alert->getPeer() != nullptr && alert->getPeer()->isFocused(); };
+        if (!wait_quietly(focused, 500))
+            click(*alert, juce::Point<int>(alert->getWidth() / 2, 6));
+        wait_for(focused, "the prompt to take the keys");
         key(juce::KeyPress(juce::KeyPress::escapeKey), alert);
         break;
+    }
     case Answer::close:
         if (auto* peer = alert->getPeer())
             peer->handleUserClosingWindow();

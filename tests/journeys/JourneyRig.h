@@ -127,6 +127,9 @@ public:
     void settle();
     /** Settles, then runs the loop until `done`; a time-out fails the step naming `what`. */
     void wait_for(const std::function<bool()>& done, const juce::String& what, int timeout_ms = 4000);
+    /** Settles, then runs the loop until the controls show every value applied to the
+        parameters (the window's next tick brings them there). */
+    void await_controls();
     /** Settles, then runs the loop until `done` or the time-out; answers `done`. */
     bool wait_quietly(const std::function<bool()>& done, int timeout_ms);
 
@@ -142,6 +145,10 @@ public:
     void choose_in_menu(juce::Component& opener, const juce::StringArray& path);
     /** Walks the menu that shows along `path`, as choose_in_menu. */
     void choose_in_open_menu(const juce::StringArray& path);
+    /** Walks the menu that shows by the user's keys to an item that does something, taking at
+        each level the item `choice` picks (from a submenu on, a further item of it); answers the
+        texts of the items taken, the one triggered last. */
+    juce::StringArray choose_anything_in_open_menu(int choice);
     /** Clicks `opener` and answers the texts of the menu it opens, then closes it with Escape. */
     juce::StringArray read_menu(juce::Component& opener);
     /** The prompt (alert window) showing, or null. */
@@ -152,6 +159,14 @@ public:
     const juce::String& last_typed() const { return typed; }
 
 private:
+    /** Highlights item `index` of `items` of the menu window `menu` by the arrow keys. */
+    void highlight(juce::Component& menu, const juce::Array<juce::Component*>& items, int index,
+                   const juce::String& what);
+    /** Opens the submenu of the highlighted item (the right arrow key). */
+    void open_submenu(juce::Component& menu, const juce::String& what);
+    /** Triggers the highlighted item (Return) and waits until the menus close. */
+    void trigger(juce::Component& menu, const juce::String& what);
+
     tq_test::TempDataRoot data;
     juce::StringPairArray first_switches;
     std::unique_ptr<qvr_platform::InMemoryMidiDevices> devices;

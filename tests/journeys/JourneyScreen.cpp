@@ -157,6 +157,12 @@ Controls Screen::controls()
         {
             Controls of_page;
             collect(*page, *page, of_page);
+            // A motion slot without a parameter is no part of the patch (files leave it out):
+            // the bars of the slot shown count only when it moves a parameter.
+            if (auto* slots = place == "Motion" ? motion_slots(*page) : nullptr;
+                slots != nullptr && slots->items[slots->selected] == "None")
+                for (auto it = of_page.begin(); it != of_page.end();)
+                    it = it->first.contains("MultiSlider/Val") ? of_page.erase(it) : std::next(it);
             for (const auto& [key, value] : of_page)
                 out[place + ":" + key] = value;
         }
@@ -243,6 +249,14 @@ juce::String Screen::caption_of(juce::Slider& s)
             if (auto* label = dynamic_cast<qvr_gui::MyLabel*>(child); label != nullptr && label->isVisible())
                 return label->getText();
     return s.getName();
+}
+
+qvr_gui::SelectionComponent* Screen::motion_slots(juce::Component& page)
+{
+    for (auto* c : tq_product::find_all(page, [](juce::Component& c) { return c.getName() == "Banks"; }))
+        if (auto* grid = dynamic_cast<qvr_gui::SelectionComponent*>(c))
+            return grid;
+    return nullptr;
 }
 
 juce::Array<juce::Component*> Screen::grid_cells()

@@ -7,6 +7,11 @@
 
 #include <map>
 
+namespace qvr_gui
+{
+class SelectionComponent;
+}
+
 namespace tq_journey
 {
 
@@ -65,6 +70,9 @@ public:
     juce::Array<juce::Slider*> reachable_knobs();
     /** The label naming knob `s` (its caption), or its component name. */
     static juce::String caption_of(juce::Slider& s);
+    /** The motion page's grid of slots (each cell names the parameter its slot moves), or
+        null. */
+    static qvr_gui::SelectionComponent* motion_slots(juce::Component& page);
     /** The cells of the showing grid pop-up (a combo's choices), or empty. */
     juce::Array<juce::Component*> grid_cells();
 

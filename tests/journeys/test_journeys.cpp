@@ -165,3 +165,39 @@ TEST(Journeys, FromEnvironment)
         GTEST_SKIP() << "TQ_JOURNEY_SEED names the seed to run";
     check_seed((uint64_t)seed, env_int("TQ_JOURNEY_STEPS", default_steps));
 }
+
+namespace
+{
+/** Runs a fixed journey (steps written by their actions' names) and fails with what broke. */
+void check_fixed(const std::vector<Step>& steps)
+{
+    const auto outcome = run_journey(steps);
+    EXPECT_EQ(outcome.failure, "");
+}
+} // namespace
+
+// Fixed journeys: each the shortest journey a seed cut down to when it found a defect.
+TEST(JourneysFixed, AValueChosenFromAKnobsListMarksThePatchEdited)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::step_of;
+    check_fixed(
+        {step_of("pick-combo", 747, 1249), step_of("edit-knob", 958, 3655, tq_journey::Answer::cancel)});
+}
+
+TEST(JourneysFixed, ARenameKeepsTheMotionPagesEditMarked)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::step_of;
+    check_fixed(
+        {step_of("pick-step", 1193, 674), step_of("edit-motion", 3208, 2873), step_of("rename", 2969, 3815)});
+}
+
+TEST(JourneysFixed, APatchRefusedInTheBrowserCanBeChosenAgain)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::Answer;
+    using tq_journey::step_of;
+    check_fixed(
+        {step_of("browse", 3596, 3350, Answer::escape), step_of("browse", 1580, 1972, Answer::escape)});
+}

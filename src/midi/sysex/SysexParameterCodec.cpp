@@ -312,7 +312,9 @@ int Sysex_Processor::encode_image(Sysex_Value_Store& source, juce::uint8* data, 
             ++count;
             continue;
         }
-        const int value = values.empty() ? source.get_value(p) : values[i];
+        int value = values.empty() ? source.get_value(p) : values[i];
+        if (value == unset_value && pass.unset_as_default)
+            value = p.get_default_midi_val();
         if (value == unset_value || (pass.keep_held && decode_field(format, c, data) == value))
             continue;
         if (encode_field(format, c, &source, value, data))
@@ -531,6 +533,7 @@ int Sysex_Processor::build_outgoing_sysex(Sysex_Value_Store& preset, juce::uint8
     Image_Pass pass;
     pass.kind = kind;
     pass.all_parts = preset.all_parts();
+    pass.unset_as_default = true;
     return encode_image(preset, data, *format, pass);
 }
 

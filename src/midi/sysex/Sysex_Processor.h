@@ -374,8 +374,9 @@ public:
     /** Encodes a preset's values into a dump buffer of `kind` (length bytes of data behind the
         header with `with_header`): the data are zeroed, every parameter of the format (part 0
         unless the store takes all parts) is written, then the fixed and preserved ranges. A value
-        outside its parameter's range is written clamped into it. Answers the number of fields
-        written; 0 for kind -1, -1 when the format has no parameters. */
+        outside its parameter's range is written clamped into it; a parameter the preset holds no
+        value for is written at its default, as a preset applied to the pages shows it. Answers the
+        number of fields written; 0 for kind -1, -1 when the format has no parameters. */
     virtual int build_outgoing_sysex(Sysex_Value_Store& preset, juce::uint8* buffer, int kind,
                                      bool with_header);
 
@@ -442,6 +443,7 @@ public:
         bool all_parts = false;    ///< every part of the kind (a preset that keeps all parts)
         bool only_changed = false; ///< live values only: dirty (or, encoding, sent) records alone
         bool keep_held = false;    ///< encoding: a value the data already hold keeps its bytes
+        bool unset_as_default = false; ///< encoding: a record without a value takes its default
     };
 
     /** The one encoder: writes every record of the pass from `source` into `data` (the format's

@@ -74,8 +74,10 @@ void Motion::copy_from(const qvr_midi::MotionData& data)
         bank.set_slot_data(to, from.values, from.steps_on);
     }
     set_send_colour(sent_colour);
-    if (isVisible())
-        bank.refresh();
+    // The slots' parameters and the bars of the slot shown follow, whether or not the page shows
+    // now: a page built before it is first shown keeps what it shows from here.
+    bank.refresh();
+    bank.show_current_slot();
 }
 
 void Motion::copy_to(qvr_midi::MotionData& data) const

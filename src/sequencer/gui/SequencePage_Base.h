@@ -88,6 +88,8 @@ protected:
     virtual void load_file(qvr_midi::Preset& preset, std::function<void(bool)> done) = 0;
     /** Saves `preset`'s data of this page's kind to a file (through the dialog layer). */
     virtual void save_file(qvr_midi::Preset& preset) = 0;
+    /** The last answer of differs_from_reference (see recount_edits). */
+    bool differs_from_stored() const { return unstored; }
     /** Called after a successful load, before the listeners copy the preset into the page. */
     virtual void file_loaded() {}
 

@@ -67,6 +67,13 @@ void Window_Motion::show_preset(qvr_midi::Preset& preset)
     }
 }
 
+void Window_Motion::show_edit(qvr_midi::Preset& edit, qvr_midi::Preset& reference)
+{
+    show_preset(reference);
+    load_from_preset(edit);
+    recount_edits();
+}
+
 void Window_Motion::store_into(qvr_midi::Preset& preset)
 {
     if (auto* data = preset.get_motion())
@@ -108,6 +115,13 @@ void Window_SynthSeq::show_preset(qvr_midi::Preset& preset)
     }
 }
 
+void Window_SynthSeq::show_edit(qvr_midi::Preset& edit, qvr_midi::Preset& reference)
+{
+    show_preset(reference);
+    load_from_preset(edit);
+    recount_edits();
+}
+
 void Window_SynthSeq::store_into(qvr_midi::Preset& preset)
 {
     if (auto* data = preset.get_synth_seq())
@@ -129,10 +143,14 @@ bool feature_on(qvr_app::AudioApp_Interface* app, const char* flag)
     return state != nullptr && state->get_flag(flag) && app->get_settings_record() != nullptr;
 }
 
-/** Shows the current preset in a page just built. */
+/** Shows the current preset in a page just built (through the window, which knows what the
+    preset is an edit of). */
 template <typename Page> std::unique_ptr<juce::Component> showing_current(std::unique_ptr<Page> page)
 {
-    if (auto* preset = page->current_preset())
+    auto* app = page->get_app();
+    if (auto* window = dynamic_cast<MainGUI_Base*>(app != nullptr ? app->get_main_gui() : nullptr))
+        window->show_current_preset(*page);
+    else if (auto* preset = page->current_preset())
         page->show_preset(*preset);
     return page;
 }

@@ -34,7 +34,9 @@ public:
     void load_from_preset(qvr_midi::Preset& preset) override;
     void store_to_preset(qvr_midi::Preset& preset) override { store_into(preset); }
     void show_preset(qvr_midi::Preset& preset) override;
+    void show_edit(qvr_midi::Preset& edit, qvr_midi::Preset& reference) override;
     void store_into(qvr_midi::Preset& preset) override;
+    bool has_unstored_edits() const override { return differs_from_stored(); }
 };
 
 /** The step-sequencer page as the main window shows it (see Window_Motion). */
@@ -49,7 +51,9 @@ public:
     void load_from_preset(qvr_midi::Preset& preset) override;
     void store_to_preset(qvr_midi::Preset& preset) override { store_into(preset); }
     void show_preset(qvr_midi::Preset& preset) override;
+    void show_edit(qvr_midi::Preset& edit, qvr_midi::Preset& reference) override;
     void store_into(qvr_midi::Preset& preset) override;
+    bool has_unstored_edits() const override { return differs_from_stored(); }
 };
 
 } // namespace qvr_gui
