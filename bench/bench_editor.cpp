@@ -61,6 +61,13 @@ void dispatch_pending()
     }
 }
 
+/** A full paint (out of line: profiles count its calls, `--toggle-collect='paint_editor*'`). */
+[[gnu::noinline]] void paint_editor(juce::Component& editor, juce::Image& image)
+{
+    juce::Graphics g(image);
+    editor.paintEntireComponent(g, true);
+}
+
 void paint(juce::Component& editor, juce::Image& image)
 {
     juce::Graphics g(image);
@@ -111,7 +118,7 @@ void repaint(benchmark::State& state, bool vire)
         // Everything is painted again (a child that keeps its last frame is asked to repaint).
         for (auto* child : editor->getChildren())
             child->repaint();
-        paint(*editor, image);
+        paint_editor(*editor, image);
         benchmark::DoNotOptimize(image.getPixelAt(width / 2, height / 2));
     }
     editor.reset();

@@ -10,9 +10,12 @@
 // knob of the editor page moves as a drag moves it (its value set with a synchronous
 // notification) and the region the editor was asked to repaint is painted. "ViewSwitch": a click
 // on a main view button (alternately "Tuning" and "Synth") and the full paint that follows.
-// "Reopen": the host closes the editor and opens it again on the same instance. Skins by number
-// (4 is the image skin, the default). Goals: repaint and view switch at most 16 ms, a knob move at
-// most 2 ms, re-open at most 10 ms.
+// "Reopen": the host closes the editor and opens it again on the same instance.
+// "RepaintZoom125" and "RepaintScale2": the full repaint at the user's zoom 1.25 and on a display
+// of scale 2 (twice the pixels each way), each beside the zoom-1 repaint in the same run. Skins by
+// number (4 is the image skin, the default). Goals: repaint at most 8 ms, view switch at most 16 ms,
+// a knob move at most 2 ms, re-open at most 10 ms; zoomed and scaled repaints at most 2x the
+// zoom-1 repaint of the same skin.
 #include "BenchSupport.h"
 
 #include "controls/skins/Image_Skin.h"
@@ -20,12 +23,15 @@
 #include "core/Skins.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
 #include "window/Doors.h"
+#include "window/MainGUI_Base.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // A named namespace: the benchmarks are compiled in unity batches.
 namespace editor_frames
@@ -114,10 +120,29 @@ struct Open_Editor
         return gui != nullptr ? gui->get_component() : nullptr;
     }
 
-    void paint(juce::Rectangle<int> area = {0, 0, width, height})
+    /** A paint of `area` into the image (kept out of line: profiles count its calls and costs,
+        `valgrind --tool=callgrind --toggle-collect='editor_frames::Open_Editor::paint*'`). */
+    [[gnu::noinline]] void paint(juce::Rectangle<int> area = {0, 0, width, height})
     {
         juce::Graphics g(image);
         g.reduceClipRegion(area);
+        editor->paintEntireComponent(g, true);
+    }
+
+    /** The user's zoom, as the settings' zoom control sets it; the editor follows its size. */
+    void zoom(float factor)
+    {
+        if (auto* main = dynamic_cast<qvr_gui::MainGUI_Base*>(main_window()))
+            main->set_zoom(factor, false);
+        tq_bench::dispatch_pending_messages();
+    }
+
+    /** A full paint of the whole editor into `target` at `scale` pixels per point, as a window on a
+        display of that scale paints it. */
+    void paint_scaled(juce::Image& target, float scale)
+    {
+        juce::Graphics g(target);
+        g.addTransform(juce::AffineTransform::scale(scale));
         editor->paintEntireComponent(g, true);
     }
 
@@ -161,7 +186,7 @@ void BM_EditorFrame_Repaint(benchmark::State& state)
     auto* main = e.main_window();
     if (main == nullptr)
         return state.SkipWithError("no main window");
-    e.paint();
+    e.paint_scaled(e.image, 1.0f); // the first frame, outside the paints timed (and profiled)
     for (auto _ : state)
     {
         // The whole window is painted again, as after a skin change, a resize or a zoom.
@@ -180,6 +205,72 @@ void BM_EditorFrame_Repaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EditorFrame_Repaint)->Apply(skins)->Unit(benchmark::kMillisecond);
+
+/** A full repaint at the user's zoom `zoom` on a display of scale `scale`, beside the full repaint of
+    another editor at zoom 1 and scale 1 in the same skin, in turns: the iteration time is the
+    zoomed one, "zoom1_ms" the other's median and "ratio_zoom1" the ratio of the medians. */
+void repaint_zoomed(benchmark::State& state, float zoom, float scale)
+{
+    const int skin = (int)state.range(0);
+    Open_Editor plain(skin), zoomed(skin);
+    if (plain.editor == nullptr || zoomed.editor == nullptr)
+        return state.SkipWithError("no editor");
+    zoomed.zoom(zoom);
+    auto* plain_main = plain.main_window();
+    auto* zoomed_main = zoomed.main_window();
+    if (plain_main == nullptr || zoomed_main == nullptr)
+        return state.SkipWithError("no main window");
+    juce::Image plain_image(juce::Image::RGB, width, height, true);
+    const auto size = zoomed.editor->getLocalBounds().toFloat() * scale;
+    juce::Image zoomed_image(juce::Image::RGB, juce::roundToInt(size.getWidth()),
+                             juce::roundToInt(size.getHeight()), true);
+    plain.paint_scaled(plain_image, 1.0f);
+    zoomed.paint_scaled(zoomed_image, scale);
+    std::vector<double> plain_times, zoomed_times;
+    for (auto _ : state)
+    {
+        plain_main->repaint();
+        auto start = std::chrono::steady_clock::now();
+        plain.paint_scaled(plain_image, 1.0f);
+        plain_times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        zoomed_main->repaint();
+        start = std::chrono::steady_clock::now();
+        zoomed.paint_scaled(zoomed_image, scale);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        zoomed_times.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+        benchmark::DoNotOptimize(
+            zoomed_image.getPixelAt(zoomed_image.getWidth() / 2, zoomed_image.getHeight() / 2));
+    }
+    const double plain_ms = tq_bench::median(plain_times), zoomed_ms = tq_bench::median(zoomed_times);
+    state.counters["zoom1_ms"] = plain_ms;
+    state.counters["zoomed_ms"] = zoomed_ms;
+    state.counters["ratio_zoom1"] = plain_ms > 0.0 ? zoomed_ms / plain_ms : 0.0;
+    state.counters["image_width"] = zoomed_image.getWidth();
+    if (const char* folder = std::getenv("TQ_BENCH_FRAMES"))
+    {
+        const auto file =
+            juce::File(folder).getChildFile("editor_skin_" + juce::String(skin) + "_zoom_" +
+                                            juce::String(zoom) + "_scale_" + juce::String(scale) + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(zoomed_image, out);
+    }
+}
+
+void BM_EditorFrame_RepaintZoom125(benchmark::State& state)
+{
+    repaint_zoomed(state, 1.25f, 1.0f);
+}
+BENCHMARK(BM_EditorFrame_RepaintZoom125)->Apply(skins)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_EditorFrame_RepaintScale2(benchmark::State& state)
+{
+    repaint_zoomed(state, 1.0f, 2.0f);
+}
+BENCHMARK(BM_EditorFrame_RepaintScale2)->Apply(skins)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_EditorFrame_KnobMove(benchmark::State& state)
 {

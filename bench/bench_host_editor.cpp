@@ -33,6 +33,10 @@
 // first_frame_ms. "x_errors" counts the X errors seen (on a bare Xvfb, without a window manager,
 // both copies of JUCE get BadAtom answers to some of their property requests). Goals for our
 // plug-in: first open at most 100 ms, re-open at most 10 ms (medians).
+//
+// "AutomationVst3SideBySide": a host setting every parameter with the editor open (see
+// automation_side_by_side); the VST2 counterpart is in display/Vst2Automation.cpp. Goal: each
+// format at most 2x the empty instrument of our size.
 #if defined(TQ_VST3_PATH) && defined(TQ_EMPTY_VST3_PATH) && defined(TQ_EMPTY_PARAMS_VST3_PATH)
 
 #include "BenchSupport.h"
@@ -43,6 +47,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -323,6 +329,109 @@ void BM_HostEditor_ReopenEmptyJucePlugin(benchmark::State& state) { reopen(state
 void BM_HostEditor_ReopenEmptyParamsJucePlugin(benchmark::State& state) { reopen(state, TQ_EMPTY_PARAMS_VST3_PATH); }
 void BM_HostEditor_ReopenTonquillVire(benchmark::State& state) { reopen(state, TQ_VST3_PATH); }
 
+/** Process CPU time (every thread: the host's and the plug-in's), in milliseconds. */
+double process_cpu_ms()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1.0e6;
+}
+
+/** The parameters a host offers for automation: the plug-in's own, without those JUCE's wrapper
+    adds (its MIDI controllers, program and bypass switches). */
+std::vector<juce::AudioProcessorParameter*> automatable_parameters(juce::AudioPluginInstance& instance)
+{
+    std::vector<juce::AudioProcessorParameter*> result;
+    auto* bypass = instance.getBypassParameter();
+    for (auto* p : instance.getParameters())
+    {
+        const auto name = p->getName(100);
+        if (p->isAutomatable() && p != bypass && !name.startsWith("MIDI CC ") && name != "Program")
+            result.push_back(p);
+    }
+    return result;
+}
+
+/** A host setting every parameter with the editor open, as pluginval's editor automation does:
+    each round sets every parameter a host can automate to a new random value, processes a block and
+    handles what the host's message loop has waiting (the plug-in's messages included, which reach
+    it through the run loop the host gives the plug-in's view). After the rounds the loop runs on
+    for 100 ms, so that the frames the changes asked for are painted. The figure is the process's
+    CPU time (all threads) per round; the wall time per round is reported beside it. */
+void automation_side_by_side(benchmark::State& state)
+{
+    Session session(state);
+    if (!session.usable)
+        return;
+    const char* const bundles[] = {TQ_EMPTY_VST3_PATH, TQ_EMPTY_PARAMS_VST3_PATH, TQ_VST3_PATH};
+    std::vector<double> cpu[3], wall[3];
+    size_t counts[3] = {};
+    constexpr int rounds = 200;
+    juce::Random random(67);
+    int turn = 0;
+    for (auto _ : state)
+    {
+        double ours = 0.0;
+        for (int k = 0; k < 3; ++k)
+        {
+            const int which = (turn + k) % 3;
+            auto instance = load_and_settle(bundles[which]);
+            if (instance == nullptr)
+                return state.SkipWithError("a plug-in did not load");
+            std::unique_ptr<Host_Window> window;
+            if (const auto opened = open_editor(*instance, window, *session.probe); opened.failure != nullptr)
+                return state.SkipWithError(opened.failure);
+            pump_for(300.0);
+            const auto parameters = automatable_parameters(*instance);
+            counts[which] = parameters.size();
+            juce::AudioBuffer<float> buffer(2, 512);
+            juce::MidiBuffer midi;
+            const double cpu_start = process_cpu_ms();
+            const auto start = Clock::now();
+            for (int round = 0; round < rounds; ++round)
+            {
+                for (auto* p : parameters)
+                    p->setValue(random.nextFloat());
+                instance->processBlock(buffer, midi);
+                midi.clear();
+                while (juce::dispatchNextMessageOnSystemQueue(true))
+                {
+                }
+            }
+            const double wall_ms = ms_since(start);
+            pump_for(100.0);
+            const double cpu_ms = (process_cpu_ms() - cpu_start) / rounds;
+            cpu[which].push_back(cpu_ms);
+            wall[which].push_back(wall_ms / rounds);
+            if (which == 2)
+                ours = cpu_ms;
+            close_editor(window);
+            unload(instance);
+        }
+        ++turn;
+        state.SetIterationTime(ours / 1000.0);
+    }
+    const char* names[] = {"empty", "empty_params", "ours"};
+    for (int b = 0; b < 3; ++b)
+    {
+        state.counters[std::string(names[b]) + "_cpu_ms"] = tq_bench::median(cpu[b]);
+        state.counters[std::string(names[b]) + "_wall_ms"] = tq_bench::median(wall[b]);
+    }
+    state.counters["parameters"] = (double)counts[2];
+    state.counters["ratio_empty"] = tq_bench::median(cpu[2]) / std::max(1e-9, tq_bench::median(cpu[0]));
+    state.counters["ratio_empty_params"] =
+        tq_bench::median(cpu[2]) / std::max(1e-9, tq_bench::median(cpu[1]));
+}
+
+void BM_HostEditor_AutomationVst3SideBySide(benchmark::State& state)
+{
+    automation_side_by_side(state);
+}
+
+BENCHMARK(BM_HostEditor_AutomationVst3SideBySide)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_HostEditor_FirstOpenEmptyJucePlugin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_HostEditor_FirstOpenEmptyParamsJucePlugin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_HostEditor_FirstOpenTonquillVire)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

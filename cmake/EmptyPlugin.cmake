@@ -1,6 +1,6 @@
 # tq_add_empty_plugin(): the empty JUCE instruments that benchmarks and the test host measure the
-# plug-in against, built like the product's VST3 (same JUCE library, warnings, definitions and
-# export map): TonquillEmpty with no parameters of its own, and TonquillEmptyParams with as many
+# plug-in against, built like the product's VST3 and VST2 (same JUCE library, warnings, definitions
+# and export maps): TonquillEmpty with no parameters of its own, and TonquillEmptyParams with as many
 # host parameters as the product shows hosts (TQ_EMPTY_HOST_PARAMETERS), each a plain float.
 # Test and benchmark use only; defined once however many folders ask for it.
 set(TQ_EMPTY_HOST_PARAMETERS 319 CACHE STRING "Host parameters of the empty instrument of the product's size")
@@ -17,15 +17,25 @@ function(tq_add_one_empty_plugin target product code parameters)
         VST3_CATEGORIES Instrument Synth
         PLUGIN_MANUFACTURER_CODE Qrln
         PLUGIN_CODE ${code}
-        FORMATS VST3
+        VST2_CATEGORY kPlugCategSynth
+        FORMATS VST3 VST
         COPY_PLUGIN_AFTER_BUILD FALSE)
     target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/empty_plugin/EmptyInstrument.cpp")
     target_link_libraries(${target} PUBLIC tq_juce_api PRIVATE tq_warnings)
     target_compile_definitions(${target} PUBLIC JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=1
         PRIVATE TQ_EMPTY_PARAMETERS=${parameters})
-    set(map_file "${PROJECT_SOURCE_DIR}/src/plugin/exports_vst3.map")
-    target_link_options(${target}_VST3 PRIVATE "LINKER:--version-script=${map_file}")
-    set_property(TARGET ${target}_VST3 APPEND PROPERTY LINK_DEPENDS "${map_file}")
+    foreach(format_and_map VST3:exports_vst3.map VST:exports_vst2.map)
+        string(REPLACE ":" ";" parts "${format_and_map}")
+        list(GET parts 0 format)
+        list(GET parts 1 map)
+        set(map_file "${PROJECT_SOURCE_DIR}/src/plugin/${map}")
+        target_link_options(${target}_${format} PRIVATE "LINKER:--version-script=${map_file}")
+        set_property(TARGET ${target}_${format} APPEND PROPERTY LINK_DEPENDS "${map_file}")
+    endforeach()
+    # The VST2 is a plain shared library named after the product, as ours; fst-dev marks its
+    # guessed constants with #warning and deprecation attributes.
+    set_target_properties(${target}_VST PROPERTIES PREFIX "")
+    target_compile_options(${target}_VST PRIVATE -Wno-cpp -Wno-deprecated-declarations)
 endfunction()
 
 function(tq_add_empty_plugin)

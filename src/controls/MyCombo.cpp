@@ -170,7 +170,14 @@ void MyCombo::parentHierarchyChanged()
     // Only the parent and the text box's inputs take part in the layout: a change further up (the
     // window moving into another editor, or onto the desktop) leaves the combo as it is.
     auto* parent = getParentComponent();
-    if (parent != nullptr && parent == laid_out_in.getComponent() && current_text_box_inputs() == text_box_inputs)
+    // A combo taken out of its parent (a window being deleted takes out thousands) is shown
+    // nowhere: it is laid out when it has a parent again.
+    if (parent == nullptr)
+    {
+        laid_out_in = nullptr;
+        return;
+    }
+    if (parent == laid_out_in.getComponent() && current_text_box_inputs() == text_box_inputs)
         return;
     laid_out_in = parent;
     lookAndFeelChanged();

@@ -40,11 +40,13 @@ void RetainedFrame::paint(juce::Graphics& g)
         valid = bounds;
     }
 
+    // The frame's pixels are the context's device pixels: copied back unscaled (a stretch to the
+    // bounds would resample the whole frame whenever the scaled size is not a whole number of
+    // pixels), at the nearest device pixel.
+    juce::Graphics::ScopedSaveState state(g);
     g.setColour(juce::Colours::black.withAlpha(owner.getAlpha()));
-    g.drawImageTransformed(image,
-                           juce::AffineTransform::scale((float)bounds.getWidth() / (float)pixels.getWidth(),
-                                                        (float)bounds.getHeight() / (float)pixels.getHeight()),
-                           false);
+    g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed(image, juce::AffineTransform::scale(1.0f / scale), false);
 }
 
 bool RetainedFrame::invalidateAll()

@@ -3,6 +3,8 @@
 // tooltip, bubble and progress-bar drawing.
 #include "controls/TonquillLookAndFeel.h"
 
+#include "controls/TextPictures.h"
+
 #include "controls/ComponentColours.h"
 #include "controls/EmbeddedTypeface.h"
 
@@ -392,7 +394,8 @@ void TonquillLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& bu
         if (const auto skin_colour = skin.renderer->get_button_text_colour(lit || on, plain, fill))
             colour = *skin_colour;
     }
-    g.setColour(colour.withMultipliedAlpha(button.isEnabled() ? 1.0f : 0.5f));
+    const auto text_colour = colour.withMultipliedAlpha(button.isEnabled() ? 1.0f : 0.5f);
+    g.setColour(text_colour);
 
     const int width = button.getWidth(), height = button.getHeight();
     int y_indent = juce::jmin(4, juce::roundToInt(0.3f * (float)height));
@@ -418,7 +421,8 @@ void TonquillLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& bu
                             ? fitted_font_or_whole_width(font, text, width, lines, left, room)
                             : fitted_font(font, text, room, lines);
     g.setFont(fitted);
-    g.drawFittedText(text, left, y_indent, room, text_height, juce::Justification::centred, 2, fitted_squash);
+    draw_fitted_text(g, text, {left, y_indent, room, text_height}, fitted, text_colour,
+                     juce::Justification::centred, 2, fitted_squash);
 }
 
 void TonquillLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool highlighted,
@@ -709,7 +713,9 @@ void TonquillLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
         }
     }
 
-    g.fillAll(label.findColour(juce::Label::backgroundColourId));
+    if (const auto background = label.findColour(juce::Label::backgroundColourId);
+        !background.isTransparent())
+        g.fillAll(background);
     if (my != nullptr && my->rounded_frame)
     {
         // The frame takes the label's outline colour (the context's colour is not defined here).
@@ -723,7 +729,8 @@ void TonquillLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
         if (!is_enabled_with_parents(label))
             alpha *= 0.5f;
         const auto font = getLabelFont(label);
-        g.setColour(label.findColour(juce::Label::textColourId).withMultipliedAlpha(alpha));
+        const auto text_colour = label.findColour(juce::Label::textColourId).withMultipliedAlpha(alpha);
+        g.setColour(text_colour);
         g.setFont(font);
         if (vertical)
         {
@@ -749,7 +756,7 @@ void TonquillLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
             else
                 fitted = fitted_font(font, text, area.getWidth(), lines);
             g.setFont(fitted);
-            g.drawFittedText(text, area, label.getJustificationType(), lines,
+            draw_fitted_text(g, text, area, fitted, text_colour, label.getJustificationType(), lines,
                              fitted.getHeight() < font.getHeight() ? fitted_squash
                                                                    : label.getMinimumHorizontalScale());
         }
@@ -757,7 +764,9 @@ void TonquillLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
     }
     else if (label.isEnabled())
         g.setColour(label.findColour(juce::Label::outlineColourId));
-    g.drawRect(label.getLocalBounds());
+    // A transparent outline (the usual one) draws nothing: it is not drawn at all.
+    if (!label.findColour(juce::Label::outlineColourId).isTransparent())
+        g.drawRect(label.getLocalBounds());
 }
 
 //==================================================================================================

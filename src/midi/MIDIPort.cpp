@@ -5,6 +5,8 @@
 #include "core/Helpers.h"
 #include "core/MessageThread.h"
 
+#include <algorithm>
+
 namespace qvr_midi
 {
 namespace
@@ -444,14 +446,40 @@ bool MIDIPort::call_learn_callback(int port, int key)
 
 // --- Controller tables ---------------------------------------------------------------------
 
+namespace
+{
+/** Notes that `control` is set under `key`. */
+void add_slot(std::map<juce::Component*, std::vector<int>>& slots, juce::Component* control, int key)
+{
+    auto& keys = slots[control];
+    if (std::find(keys.begin(), keys.end(), key) == keys.end())
+        keys.push_back(key);
+}
+
+/** Notes that `control` is no longer set under `key`. */
+void remove_slot(std::map<juce::Component*, std::vector<int>>& slots, juce::Component* control, int key)
+{
+    auto found = slots.find(control);
+    if (found == slots.end())
+        return;
+    auto& keys = found->second;
+    keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
+    if (keys.empty())
+        slots.erase(found);
+}
+} // namespace
+
 void MIDIPort::set_controller_target(int key, juce::Component* control)
 {
     if (key < 0 || key >= key_count)
         return;
+    if (auto* held = controls.get(key); held != nullptr && held != control)
+        remove_slot(control_slots, held, key);
     if (control != nullptr)
     {
         controls.set(key, control);
         control_keys[control] = key;
+        add_slot(control_slots, control, key);
         return;
     }
     if (auto* held = controls.get(key))
@@ -483,7 +511,11 @@ void MIDIPort::set_omni_control(int key, juce::Component* control)
 {
     if (key < 0 || key >= key_count / 16)
         return;
+    if (auto* held = omni_controls.get(key); held != nullptr && held != control)
+        remove_slot(omni_control_slots, held, key);
     omni_controls.set(key, control);
+    if (control != nullptr)
+        add_slot(omni_control_slots, control, key);
 }
 
 juce::Component* MIDIPort::get_control(int key) const
@@ -525,25 +557,25 @@ void MIDIPort::clear_bindings()
         omni_controls.set(key, nullptr);
     }
     control_keys.clear();
+    control_slots.clear();
+    omni_control_slots.clear();
 }
 
 void MIDIPort::unbind_control(juce::Component* control)
 {
     if (control == nullptr)
         return;
-    std::vector<int> keys;
-    const auto collect = [&keys, control](int key, juce::Component* c)
+    for (auto* slots : {&control_slots, &omni_control_slots})
     {
-        if (c == control)
-            keys.push_back(key);
-    };
-    controls.for_each_set(collect);
-    for (int key : keys)
-        controls.set(key, nullptr);
-    keys.clear();
-    omni_controls.for_each_set(collect);
-    for (int key : keys)
-        omni_controls.set(key, nullptr);
+        auto found = slots->find(control);
+        if (found == slots->end())
+            continue;
+        auto& table = slots == &control_slots ? controls : omni_controls;
+        for (int key : found->second)
+            if (table.get(key) == control)
+                table.set(key, nullptr);
+        slots->erase(found);
+    }
     control_keys.erase(control);
 }
 

@@ -323,6 +323,10 @@ private:
     PagedTable<juce::Component> controls;
     PagedTable<Parameter> parameters;
     std::map<juce::Component*, int> control_keys;
+    /** Every key each control is set under in `controls` and in `omni_controls`, so that
+        unbinding a control (each of the hundreds a closing window deletes) visits its own keys
+        instead of every key of both tables. */
+    std::map<juce::Component*, std::vector<int>> control_slots, omni_control_slots;
 };
 
 } // namespace qvr_midi

@@ -427,10 +427,24 @@ int UIComponent_Section::add_section_controls(int expected)
 void UIComponent_Section::paint(juce::Graphics& g)
 {
     const int width = getWidth(), height = getHeight();
-    g.fillAll(juce::Colour(0xff000000u));
     const int f = get_header_height() + (header_gap == -1 ? get_header_gap() : header_gap);
     const int d = header_rows_two() ? 2 * f : f;
     const auto skin = qvr_app::get_current_skin();
+    const int hx = header_visible && header_vertical ? d : 0;
+    const int hy = header_visible && !header_vertical ? d : 0;
+    const juce::Rectangle<int> content(hx + inset_x, hy + inset_y, width - 2 * inset_x - hx,
+                                       height - 2 * inset_y - hy);
+    // The background below covers the content area with opaque colours: black goes around it only.
+    const bool header_fills = header_visible && !header_vertical && d >= height;
+    const bool background_painted = !header_fills && !content.isEmpty();
+    if (background_painted)
+    {
+        juce::Graphics::ScopedSaveState around(g);
+        g.excludeClipRegion(content);
+        g.fillAll(juce::Colour(0xff000000u));
+    }
+    else
+        g.fillAll(juce::Colour(0xff000000u));
 
     if (header_visible && !header_vertical)
     {
@@ -450,12 +464,9 @@ void UIComponent_Section::paint(juce::Graphics& g)
         }
     }
 
-    const int hx = header_visible && header_vertical ? d : 0;
-    const int hy = header_visible && !header_vertical ? d : 0;
-    if (header_visible && !header_vertical && d >= height)
+    if (header_fills)
         return;
 
-    const juce::Rectangle<int> content(hx + inset_x, hy + inset_y, width - 2 * inset_x - hx, height - 2 * inset_y - hy);
     const bool skinned =
         skin.renderer != nullptr && skin.renderer->paint_background(g, {0, 0, width, height}, content, true);
     if (!skinned)

@@ -114,6 +114,20 @@ bool HostMap::supersede_change(int index, float normalised, uint32_t time) noexc
     return true;
 }
 
+void HostMap::mark_between_steps(int index) noexcept
+{
+    if (index < 0 || index >= max_slots)
+        return;
+    slots[(size_t)index].between_steps.store(true, std::memory_order_release);
+    any_between_steps.store(true, std::memory_order_release);
+}
+
+bool HostMap::take_between_steps(int index) noexcept
+{
+    return index >= 0 && index < max_slots &&
+           slots[(size_t)index].between_steps.exchange(false, std::memory_order_acq_rel);
+}
+
 void HostMap::set_writer(int index, juce::Thread::ThreadID thread) noexcept
 {
     if (index >= 0 && index < max_slots)
@@ -130,6 +144,7 @@ juce::Thread::ThreadID HostMap::get_writer(int index) const noexcept
 void HostMap::timerCallback()
 {
     table.apply_queued_host_changes();
+    table.tell_host_taken_steps();
 }
 
 } // namespace qvr_midi

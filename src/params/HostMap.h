@@ -21,10 +21,12 @@ class Parameters;
 
     Hosts may set a parameter from the audio thread. Such a change touches only its slot here: the
     latest normalised value with its time (one atomic word, so that they are always read and
-    written together) and a count of changes queued, all atomics in an array allocated once, so
-    nothing is allocated, locked or sent on that thread. A timer on the message thread applies
-    the pending slots every 20 ms (Parameters::apply_queued_host_changes). Everything else is
-    message-thread only. */
+    written together), a count of changes queued and a mark for a value set between steps, all
+    atomics in an array allocated once, so nothing is allocated, locked or sent on that thread. A
+    timer on the message thread applies the pending slots every 20 ms
+    (Parameters::apply_queued_host_changes) and then tells the host the steps its values between
+    steps were taken to (Parameters::tell_host_taken_steps). Everything else is message-thread
+    only. */
 class HostMap : private juce::Timer
 {
 public:
@@ -68,6 +70,16 @@ public:
         gives the parameter the new value. Any thread (lock-free). */
     bool supersede_change(int index, float normalised, uint32_t time) noexcept;
 
+    /** Marks slot `index`: the host set a value between its steps. Any thread (lock-free). */
+    void mark_between_steps(int index) noexcept;
+    /** Whether slot `index` was marked since the last call (clears the mark). */
+    bool take_between_steps(int index) noexcept;
+    /** Whether any slot may be marked (cleared by the call). */
+    bool take_any_between_steps() noexcept
+    {
+        return any_between_steps.exchange(false, std::memory_order_acq_rel);
+    }
+
     /** Whether any slot may hold a pending change (cleared by the call). */
     bool take_any_pending() noexcept { return any_pending.exchange(false, std::memory_order_acq_rel); }
 
@@ -98,6 +110,7 @@ private:
         std::atomic<uint32_t> queued{0};  // changes queued so far
         std::atomic<uint32_t> applied{0}; // the count applied: pending while it differs
         std::atomic<juce::Thread::ThreadID> writer{nullptr};
+        std::atomic<bool> between_steps{false};
     };
 
     void timerCallback() override;
@@ -105,6 +118,7 @@ private:
     Parameters& table;
     std::unique_ptr<Slot[]> slots;
     std::atomic<bool> any_pending{false};
+    std::atomic<bool> any_between_steps{false};
 };
 
 } // namespace qvr_midi

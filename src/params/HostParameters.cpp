@@ -5,6 +5,7 @@
 #include "params/ParamSupport.h"
 #include "params/Parameters.h"
 
+#include <cmath>
 #include <memory>
 
 namespace qvr_midi
@@ -26,6 +27,28 @@ HostBinding::UnreportedScope::UnreportedScope() noexcept : previous(reports_held
 HostBinding::UnreportedScope::~UnreportedScope()
 {
     reports_held = previous;
+}
+
+HostBinding::~HostBinding()
+{
+    if (watched != nullptr)
+        watched->removeListener(&step_watch);
+}
+
+void HostBinding::watch_steps(juce::AudioProcessorParameter& self)
+{
+    watched = &self;
+    self.addListener(&step_watch);
+}
+
+void HostBinding::StepWatch::parameterValueChanged(int index, float value)
+{
+    // The value the parameter took is the nearest step; any other value given lay between steps.
+    auto* owner = binding.table.load(std::memory_order_acquire);
+    auto* self = binding.watched;
+    if (owner == nullptr || self == nullptr || std::abs(value - self->getValue()) <= 1.0e-6f)
+        return;
+    owner->host_value_between_steps(index);
 }
 
 void HostBinding::bind(Parameter* parameter)
@@ -97,6 +120,7 @@ TonquillHostInt::TonquillHostInt(Parameter* parameter, const juce::String& id, c
 {
     set_range(lo, juce::jmax(lo + 1, hi));
     bind(parameter);
+    watch_steps(*this);
 }
 
 TonquillHostInt::~TonquillHostInt() = default;
@@ -159,6 +183,7 @@ TonquillHostChoice::TonquillHostChoice(Parameter* parameter, const juce::String&
 {
     set_range();
     bind(parameter);
+    watch_steps(*this);
 }
 
 TonquillHostChoice::~TonquillHostChoice() = default;
@@ -182,6 +207,7 @@ TonquillHostBool::TonquillHostBool(Parameter* parameter, const juce::String& id,
                                juce::AudioParameterBoolAttributes().withLabel(label))
 {
     bind(parameter);
+    watch_steps(*this);
 }
 
 TonquillHostBool::~TonquillHostBool() = default;

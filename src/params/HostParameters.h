@@ -14,11 +14,16 @@ class Parameters;
 
     The bound parameter's range, host value range and long display name are copied when the
     binding is made (message thread), so that the host may set a value and ask for the name from
-    any thread (the audio thread included) without touching the parameter record. */
+    any thread (the audio thread included) without touching the parameter record.
+
+    Every host parameter has steps (hosts show it as stepped, a two-valued one as a switch). A value
+    the host sets between two steps is taken as the nearest step, and the table is asked to tell the
+    host the step it took (Parameters::host_value_between_steps), so that the host holds the value
+    the plug-in holds. */
 class HostBinding
 {
 public:
-    virtual ~HostBinding() = default;
+    virtual ~HostBinding();
 
     /** Binds the host parameter to `parameter` and its owner table; null unbinds, so that host
         changes report nothing. Message thread. */
@@ -52,6 +57,10 @@ protected:
     /** Reports parameter value v of `self` to the owner table as a normalised value. */
     void report(const juce::AudioProcessorParameter& self, int v) const;
 
+    /** Starts watching the values set on `self` (the host parameter this binding belongs to) for
+        values between its steps. Called once by the constructors. */
+    void watch_steps(juce::AudioProcessorParameter& self);
+
     /** The bound range and host value range as copied by bind. */
     int bound_min() const noexcept { return min.load(std::memory_order_relaxed); }
     int bound_max() const noexcept { return max.load(std::memory_order_relaxed); }
@@ -59,6 +68,21 @@ protected:
     int host_high() const noexcept { return host_hi.load(std::memory_order_relaxed); }
 
 private:
+    /** Sees every value set on the host parameter with notification (the host's sets, on the
+        host's thread), as it was given, before it is taken to the nearest step. */
+    class StepWatch : public juce::AudioProcessorParameter::Listener
+    {
+    public:
+        explicit StepWatch(HostBinding& b) : binding(b) {}
+        void parameterValueChanged(int index, float value) override;
+        void parameterGestureChanged(int, bool) override {}
+
+    private:
+        HostBinding& binding;
+    };
+
+    StepWatch step_watch{*this};
+    juce::AudioProcessorParameter* watched = nullptr;
     std::atomic<Parameter*> bound{nullptr};
     std::atomic<Parameters*> table{nullptr};
     std::atomic<int> min{0}, max{1}, host_lo{-1}, host_hi{-1};
@@ -84,6 +108,11 @@ public:
 
     juce::String getName(int maximum_length) const override { return get_bound_name(maximum_length); }
     const juce::NormalisableRange<float>& getNormalisableRange() const override { return own_range; }
+
+    /** True: the value moves in whole steps, one per integer of the range. */
+    bool isDiscrete() const override { return true; }
+    /** True for a range of two values: an off/on switch. */
+    bool isBoolean() const override { return own_range.end - own_range.start == 1.0f; }
 
 protected:
     /** Maps the value through the bound parameter's host value range and reports it. */

@@ -202,6 +202,13 @@ public:
         pending state, unless a newer change (a host move, a restored value) came since: that one
         stays pending for the next apply. Message thread. */
     void apply_queued_host_change(const QueuedHostChange& change);
+    /** The host set host parameter `index` to a value between two of its steps, which the
+        parameter took as the nearest step: the host is told that step on the message thread
+        within 20 ms. Any thread (lock-free). */
+    void host_value_between_steps(int index) noexcept;
+    /** Tells the host the step each host parameter marked by host_value_between_steps took (the
+        bridge's timer calls it). Message thread. */
+    void tell_host_taken_steps();
     /** The value a host change that another thread queued will give `parameter` once the
         message thread applies it: false when none is queued for it. Any thread. */
     bool get_queued_host_value(const Parameter& parameter, int& value) const;

@@ -586,6 +586,30 @@ void Parameters::apply_queued_host_change(const QueuedHostChange& change)
     host_map->finish_change(change.slot, change.mark);
 }
 
+void Parameters::host_value_between_steps(int index) noexcept
+{
+    host_map->mark_between_steps(index);
+}
+
+void Parameters::tell_host_taken_steps()
+{
+    auto& map = *host_map;
+    if (!map.take_any_between_steps())
+        return;
+    const int slots = juce::jmin((int)map.list.size(), (int)HostMap::max_slots);
+    for (int i = 0; i < slots; ++i)
+    {
+        if (!map.take_between_steps(i) || map.placeholder[(size_t)i])
+            continue;
+        auto* p = map.list[(size_t)i];
+        auto* hp = p != nullptr ? p->host_parameter : nullptr;
+        // The host hears the step the parameter holds; the table already has it, so only the host's
+        // side of a write is made.
+        if (hp != nullptr)
+            hp->sendValueChangedMessageToListeners(hp->getValue());
+    }
+}
+
 bool Parameters::get_queued_host_value(const Parameter& parameter, int& value) const
 {
     auto* hp = parameter.host_parameter;

@@ -5,6 +5,10 @@
 
 #include "core/AppState.h"
 
+#include <cstring>
+#include <utility>
+#include <vector>
+
 namespace qvr_midi
 {
 
@@ -28,31 +32,38 @@ const juce::StringArray& section_abbreviations()
     return table;
 }
 
-/** Long forms and their short forms ("long:short"), tried in this order. */
-const juce::StringArray& word_abbreviations()
+/** Long forms and their short forms, tried in this order. */
+const std::vector<std::pair<juce::String, juce::String>>& word_abbreviations()
 {
-    static const juce::StringArray table{
-        "sidechain:sc",
-        "patchglobal:patch",
-        "macro1:m1",
-        "macro2:m2",
-        "macro3:m3",
-        "macro4:m4",
-        "macro5:m5",
-        "macro6:m6",
-        "macro7:m7",
-        "macro8:m8",
-        "position:pos",
-        "synth1send:s1send",
-        "synth2send:s2send",
-        "drum1send:d1send",
-        "drum2send:d2send",
-        "drum3send:d3send",
-        "drum4send:d4send",
+    static const std::vector<std::pair<juce::String, juce::String>> table{
+        {"sidechain", "sc"},
+        {"patchglobal", "patch"},
+        {"macro1", "m1"},
+        {"macro2", "m2"},
+        {"macro3", "m3"},
+        {"macro4", "m4"},
+        {"macro5", "m5"},
+        {"macro6", "m6"},
+        {"macro7", "m7"},
+        {"macro8", "m8"},
+        {"position", "pos"},
+        {"synth1send", "s1send"},
+        {"synth2send", "s2send"},
+        {"drum1send", "d1send"},
+        {"drum2send", "d2send"},
+        {"drum3send", "d3send"},
+        {"drum4send", "d4send"},
     };
     return table;
 }
 // clang-format on
+
+/** Whether `text` holds `part` (both plain ASCII names): the C library's search, as the table
+    builder asks this some fifty times for each of the hundreds of parameters. */
+bool holds(const juce::String& text, const juce::String& part)
+{
+    return std::strstr(text.toRawUTF8(), part.toRawUTF8()) != nullptr;
+}
 
 juce::String remove_first(const juce::String& text, const juce::String& part)
 {
@@ -120,7 +131,7 @@ juce::String Parameters::get_short_name_table(const juce::String& display, juce:
     juce::String w = display;
 
     for (const auto& e : table1)
-        if (w.contains(e))
+        if (holds(w, e))
         {
             xml = e.removeCharacters("-") + "_" + member;
             w = remove_first(w, e);
@@ -131,19 +142,15 @@ juce::String Parameters::get_short_name_table(const juce::String& display, juce:
 
     if (second_pass)
         for (const auto& e : table1)
-            if (w.contains(e))
+            if (holds(w, e))
             {
                 xml = e.substring(1) + "_" + member;
                 w = remove_first(w, e);
             }
 
-    for (const auto& rule : word_abbreviations())
-    {
-        const auto long_form = rule.upToFirstOccurrenceOf(":", false, false);
-        const auto short_form = rule.fromFirstOccurrenceOf(":", false, false);
-        if (w.contains(long_form))
+    for (const auto& [long_form, short_form] : word_abbreviations())
+        if (holds(w, long_form))
             w = replace_first(w, long_form, short_form);
-    }
 
     juce::StringArray parts;
     parts.addTokens(w.replaceCharacter('/', ' '), " \t\r\n", "\"");

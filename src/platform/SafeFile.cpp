@@ -49,10 +49,15 @@ bool write_all(int fd, const char* bytes, size_t size)
     return true;
 }
 
+/** Set on a thread while a ScopedUnflushedWrites exists there: the batch's files are not
+    flushed; the swap stays atomic against a crashed process, only the guarantee against a power
+    cut goes. */
+thread_local bool unflushed_writes = false;
+
 bool flush_to_disk()
 {
     static const bool flush = flushes_to_disk();
-    return flush;
+    return flush && !unflushed_writes;
 }
 
 /** Flushes a folder's entries, so that a rename inside it survives a power cut (best effort). */
@@ -68,6 +73,16 @@ void sync_folder(const juce::File& folder)
     }
 }
 } // namespace
+
+ScopedUnflushedWrites::ScopedUnflushedWrites() noexcept : previous(unflushed_writes)
+{
+    unflushed_writes = true;
+}
+
+ScopedUnflushedWrites::~ScopedUnflushedWrites()
+{
+    unflushed_writes = previous;
+}
 
 bool replace_file(const juce::File& target, const void* data, size_t size, juce::String* error)
 {

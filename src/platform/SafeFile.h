@@ -21,6 +21,22 @@ bool replace_file(const juce::File& target, const void* data, size_t size, juce:
     flushes would dominate the suite's run time. */
 bool flushes_to_disk();
 
+/** While one exists on a thread, replace_file on that thread does not flush each file and its
+    folder to disk: for a batch of files whose loss to a power cut costs nothing (files made from
+    defaults, made again when they are missing or cannot be read). The swap of each file stays
+    atomic against a crashed process. */
+class ScopedUnflushedWrites
+{
+public:
+    ScopedUnflushedWrites() noexcept;
+    ~ScopedUnflushedWrites();
+    ScopedUnflushedWrites(const ScopedUnflushedWrites&) = delete;
+    ScopedUnflushedWrites& operator=(const ScopedUnflushedWrites&) = delete;
+
+private:
+    bool previous;
+};
+
 /** replace_file with the UTF-8 bytes of `text`. */
 bool replace_file_with_text(const juce::File& target, const juce::String& text,
                             juce::String* error = nullptr);

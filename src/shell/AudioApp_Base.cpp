@@ -60,14 +60,13 @@ AudioApp_Base::~AudioApp_Base()
 
     // The main window's controls are bound to parameters, it listens to the MIDI processor and
     // runs a timer, so it goes first (its destructor stops its timer); an editor still showing it
-    // only loses its child.
+    // only loses its child. It goes before the look-and-feel it uses, so it keeps it to the end:
+    // taking it away first would tell each of its thousands of controls of a new look only for
+    // them to be deleted.
     if (main_gui != nullptr)
         if (auto* component = main_gui->get_component())
-        {
             if (auto* parent = component->getParentComponent())
                 parent->removeChildComponent(component);
-            main_gui->take_look_and_feel(nullptr);
-        }
     main_gui.reset();
 
     clock_client.reset();

@@ -94,6 +94,9 @@ public:
     };
     /** Reads the running values. Any thread. */
     RunningValues read_running_values() const;
+    /** Whether the running values are `values` (read_running_values() == values, without making
+        a copy of them). Any thread. */
+    bool running_values_are(const RunningValues& values) const;
     /** Notes that the state document `document`, just built, holds the running values `values`:
         while the parameters still hold them, with_running_values answers that same document as it
         is, without reading it again. Any thread. */

@@ -170,6 +170,30 @@ AudioApp_Base::RunningValues AudioApp_Base::read_running_values() const
     return running;
 }
 
+bool AudioApp_Base::running_values_are(const RunningValues& values) const
+{
+    if (parameters == nullptr)
+        return values.values.empty() && values.texts.isEmpty();
+    std::lock_guard<std::recursive_mutex> table_lock(ProcessWide::parameter_mutex());
+    const auto& list = parameters->get_parameter_list();
+    if (list.size() != values.values.size())
+        return false;
+    int text = 0;
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        auto* p = list[i];
+        int value = 0;
+        if (p != nullptr && !parameters->get_queued_host_value(*p, value))
+            value = p->get_current_value();
+        if (value != values.values[i])
+            return false;
+        if (p != nullptr && (p->type == 6 || p->type == 19))
+            if (text >= values.texts.size() || p->get_text() != values.texts[text++])
+                return false;
+    }
+    return text == values.texts.size();
+}
+
 void AudioApp_Base::keep_state_values(const juce::String& document, RunningValues values)
 {
     std::lock_guard<std::mutex> lock(kept_values_mutex);
@@ -192,7 +216,7 @@ juce::String AudioApp_Base::with_running_values(const juce::String& document)
                 document.getCharPointer().getAddress() == kept_document.getCharPointer().getAddress())
                 kept = kept_values;
         }
-        if (!kept.values.empty() && read_running_values() == kept)
+        if (!kept.values.empty() && running_values_are(kept))
             return document;
     }
     auto root = qvr_app::parse_xml_strict(document);

@@ -57,14 +57,19 @@ void AudioApp_Base::open_properties_store()
 void AudioApp_Base::restart_log()
 {
     // A line of the time stamp alone, the header and the startup store's note: every instance
-    // starts with them, written with one opening of the log.
+    // starts with them, written with one opening of the log. A start-up store that does not exist
+    // yet is the usual state (it is written once an operation mode has been chosen) and needs no
+    // note; an empty or broken one does.
     juce::StringArray lines{juce::String(),
                             qvr_app::LogFile::header(get_version_string(), juce::Time::getCurrentTime(),
                                                      get_platform(), get_os_version(),
                                                      qvr_platform::HostInfo::host_name())};
-    const auto status = startup_store.describe_load_status();
-    if (status.isNotEmpty())
-        lines.add(status);
+    if (startup_store.get_load_status() != qvr_app::PropertyStore::LoadStatus::missing)
+    {
+        const auto status = startup_store.describe_load_status();
+        if (status.isNotEmpty())
+            lines.add(status);
+    }
     qvr_app::LogFile::write_lines(lines, true);
 }
 

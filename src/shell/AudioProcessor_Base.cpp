@@ -10,6 +10,8 @@
 #include "core/Xml.h"
 #include "params/Parameters.h"
 
+#include <cstring>
+
 namespace qvr_audio_app
 {
 AudioProcessor_Base::AudioProcessor_Base(EditorFactory factory)
@@ -224,7 +226,10 @@ void AudioProcessor_Base::getStateInformation(juce::MemoryBlock& dest)
                     build_state();
             });
     }
-    dest.append(text.toRawUTF8(), text.getNumBytesAsUTF8());
+    // The C library's length of the UTF-8 text (it holds no zero byte) instead of counting it
+    // character by character.
+    const char* bytes = text.toRawUTF8();
+    dest.append(bytes, std::strlen(bytes));
 }
 
 juce::String AudioProcessor_Base::build_state(int restores_allowed)

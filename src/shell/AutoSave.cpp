@@ -2,20 +2,72 @@
 #include "shell/AutoSave.h"
 
 #include "midi/MIDIProcessor.h"
+#include "platform/SafeFile.h"
 #include "presets/FileIO.h"
 #include "presets/Presets.h"
 #include "shell/AudioApp_Base.h"
 #include "core/LogFile.h"
 #include "core/ProcessWide.h"
 
+#include <mutex>
+#include <vector>
+
 namespace qvr_audio_app
 {
 
-AutoSave::AutoSave(AudioApp_Base& owner) : app(owner) {}
+namespace
+{
+/** The auto-save numbers held by the living applications of the process. */
+struct EditBufferNumbers
+{
+    std::mutex lock;
+    std::vector<bool> held; // index n - 1
+
+    int take()
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        for (size_t i = 0; i < held.size(); ++i)
+            if (!held[i])
+            {
+                held[i] = true;
+                return (int)i + 1;
+            }
+        held.push_back(true);
+        return (int)held.size();
+    }
+
+    void give_back(int number)
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (number >= 1 && (size_t)number <= held.size())
+            held[(size_t)number - 1] = false;
+    }
+};
+
+EditBufferNumbers& edit_buffer_numbers()
+{
+    static EditBufferNumbers numbers;
+    return numbers;
+}
+} // namespace
+
+AutoSave::AutoSave(AudioApp_Base& owner) : app(owner), edit_buffer_number(edit_buffer_numbers().take()) {}
 
 AutoSave::~AutoSave()
 {
     stopTimer();
+    edit_buffer_numbers().give_back(edit_buffer_number);
+}
+
+juce::File AutoSave::edit_buffer_file() const
+{
+    const auto folder = app.get_user_folder();
+    if (folder == juce::File())
+        return {};
+    if (edit_buffer_number <= 1)
+        return folder.getChildFile(edit_buffer_file_name);
+    return folder.getChildFile(juce::File(edit_buffer_file_name).getFileNameWithoutExtension() + "_" +
+                               juce::String(edit_buffer_number) + ".xml");
 }
 
 bool AutoSave::is_started() const
@@ -125,6 +177,10 @@ bool AutoSave::write_store_files(qvr_midi::Presets& store)
     const auto folder = app.get_user_folder().getChildFile(store.auto_save_folder);
     if (app.get_user_folder() == juce::File() || !folder.createDirectory())
         return false;
+    // A new folder's files hold the store's presets as data initialisation made them: a file a
+    // power cut spoils is moved aside and written again when its preset is read. Flushing each of
+    // them to disk would make a first start wait for hundreds of disk flushes.
+    const qvr_platform::ScopedUnflushedWrites unflushed;
     return write_presets(store, 0, store.size());
 }
 

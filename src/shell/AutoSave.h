@@ -24,7 +24,9 @@ class AudioApp_Base;
     application's user folder:
       - "auto_save.xml": the whole application state (settings XML with the patch store);
       - "seq_auto_save.xml": the sequencers' state, when the application has sequencers;
-      - "preset_auto_save.xml": the edit buffer (the live parameter values as one preset);
+      - "preset_auto_save.xml": the edit buffer (the live parameter values as one preset); each
+        application living beside it in the process (a second plug-in instance in a project) keeps
+        its own, "preset_auto_save_2.xml" and so on (see edit_buffer_file);
       - "<store folder>/<item name>_<index>.xml": one file per preset of a store.
     Every file is replaced atomically (a temporary file renamed over the old one), so a crash or a
     failed write leaves the previous file whole; every write answers whether it succeeded.
@@ -86,11 +88,19 @@ public:
         edition (whose part of the object is already gone). */
     bool save_edit_buffer_on_close();
 
-    /** Reads "preset_auto_save.xml" into the patch store's edit buffer (working preset 0) and the
+    /** Reads the edit buffer's file into the patch store's edit buffer (working preset 0) and the
         parameter table, without sending anything; the slot it was an edit of is the store's
         current one again and, when it was edited, that slot's stored entry the reference of the
         edited marks. Answers whether it did. */
     bool restore_edit_buffer();
+
+    /** The edit buffer's file in the user folder. Every application of the process holds an
+        auto-save number while it lives, the lowest one no other living application holds: number 1
+        (the only application of a standalone program, the first instance of a project) keeps
+        "preset_auto_save.xml", number n "preset_auto_save_<n>.xml". Two instances in one project
+        so never write each other's edit buffer, and each reads back its own at the next start; a
+        number without a file of its own yet reads "preset_auto_save.xml". */
+    juce::File edit_buffer_file() const;
 
     /** Starts or stops the timer that saves the edit buffer. */
     void start_timer(int interval_ms = edit_buffer_interval_ms) { startTimer(interval_ms); }
@@ -155,8 +165,10 @@ private:
     std::unique_ptr<qvr_midi::Preset> scratch;
     /** Set once the application is being destroyed: nothing of the edition may be called. */
     bool closing = false;
-    /** What "preset_auto_save.xml" holds as far as this instance knows. */
+    /** What the edit buffer's file holds as far as this instance knows. */
     juce::String last_edit_buffer_text;
+    /** The auto-save number this application holds (see edit_buffer_file). */
+    const int edit_buffer_number;
 };
 
 } // namespace qvr_audio_app

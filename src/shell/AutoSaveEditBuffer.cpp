@@ -1,5 +1,5 @@
-// The edit buffer's auto-save: the live parameter values as one preset in
-// "preset_auto_save.xml", written by a timer whenever they changed.
+// The edit buffer's auto-save: the live parameter values as one preset in the application's own
+// "preset_auto_save.xml" (see AutoSave::edit_buffer_file), written by a timer whenever they changed.
 #include "shell/AutoSave.h"
 
 #include "params/Parameters.h"
@@ -63,7 +63,7 @@ bool AutoSave::save_edit_buffer(bool force)
     const auto folder = app.get_user_folder();
     if (!folder.createDirectory())
         return false;
-    const auto file = folder.getChildFile(edit_buffer_file_name);
+    const auto file = edit_buffer_file();
     juce::String error;
     if (!qvr_platform::replace_file_with_text(file, text, &error))
     {
@@ -87,7 +87,11 @@ AutoSave::Saved_Edit AutoSave::saved_state(const juce::MemoryBlock& bytes)
 bool AutoSave::restore_edit_buffer()
 {
     auto* store = app.get_presets();
-    const auto file = app.get_user_folder().getChildFile(edit_buffer_file_name);
+    // An instance whose number has no edit buffer of its own yet (a second instance added to a
+    // project) starts from the first one's, as every instance did before they kept their own.
+    auto file = edit_buffer_file();
+    if (file != juce::File() && !file.existsAsFile())
+        file = file.getSiblingFile(edit_buffer_file_name);
     if (store == nullptr || app.get_user_folder() == juce::File() || !file.existsAsFile())
         return false;
     auto* edit_buffer = store->get_work_preset(0);

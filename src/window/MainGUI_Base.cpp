@@ -1,6 +1,8 @@
 // The main window: construction and teardown, size and zoom, the 50 ms timer, the command
 // messages with the start-up sequence, the stored state and the refresh after a restored state.
 #include "window/MainGUI_Base.h"
+
+#include "controls/TextPictures.h"
 #include "window/Setup.h"
 
 #include "controls/MyLabel.h"
@@ -529,7 +531,21 @@ void MainGUI_Base::handleCommandMessage(int command_id)
             panel->set_presets_loaded(browse_enabled);
         break;
     case command_relayout:
-        update_page_options();
+        // Every labelled control whose mapping changed asks for it: the requests of one burst
+        // (a host setting every parameter flashes dozens of controls at once) share one layout,
+        // made once the requests waiting behind this one have been handled.
+        if (!relayout_pending)
+        {
+            relayout_pending = true;
+            juce::MessageManager::callAsync(
+                [window = juce::Component::SafePointer<MainGUI_Base>(this)]
+                {
+                    if (window == nullptr)
+                        return;
+                    window->relayout_pending = false;
+                    window->update_page_options();
+                });
+        }
         break;
     default:
         break;
@@ -803,7 +819,7 @@ void MainGUI_Base::show_help(bool on)
     for (auto* page : synth_pages)
     {
         page->setEnabled(!on);
-        page->setAlpha(on ? 0.4f : 1.0f);
+        page->set_dimmed(on);
     }
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
     const bool skip = state != nullptr && static_cast<bool>(state->get_property_or("skip_help_at_startup", false));
@@ -830,13 +846,11 @@ void MainGUI_Base::paintOverChildren(juce::Graphics& g)
         return;
     // Each line is drawn 80 pixels in from its place and under the status bar, left-justified
     // without ellipsis; a highlighted line is green.
-    g.setFont(juce::Font((float)help_font_height));
+    const juce::Font font((float)help_font_height);
     for (const auto& line : help_lines)
-    {
-        g.setColour(juce::Colour(line.highlight ? 0xff008000u : 0xffffffffu));
-        g.drawText(line.text, line.x + 80, line.y + status_bar_height, 1600, 20, juce::Justification::centredLeft,
-                   false);
-    }
+        draw_text(g, line.text, {line.x + 80, line.y + status_bar_height, 1600, 20}, font,
+                  juce::Colour(line.highlight ? 0xff008000u : 0xffffffffu), juce::Justification::centredLeft,
+                  false);
 }
 
 } // namespace qvr_gui

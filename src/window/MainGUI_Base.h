@@ -52,7 +52,8 @@ class Performance_Page_Interface;
     Command messages (posted to the component, handled on the message thread): -100 start-up,
     -101 a received dump was applied, -102 zoom, -103 the wavetables changed, -104 MIDI monitor,
     -105 preset names, -106 attached to a further editor, -107 the background preset loading
-    finished, -108 the synth pages lay out their marked sections again. Everything runs on the
+    finished, -108 the synth pages lay out their marked sections again (the requests waiting
+    together share one layout). Everything runs on the
     message thread except presets_loaded_async, which a loader thread calls. */
 class MainGUI_Base : public UIComponent_Base,
                      public qvr_app::MainGUI_Interface,
@@ -847,6 +848,8 @@ private:
     bool frame_resizing = false; ///< the editor's own resize set the zoom
     bool zoom_pending_store = false;
     std::atomic<bool> zoom_pending{false};
+    /** A layout of the marked sections (-108) is on its way. */
+    bool relayout_pending = false;
     float pending_zoom = 1.0f;
     uint32_t zoom_deadline = 0;
     int requested_width = 0, requested_height = 0;

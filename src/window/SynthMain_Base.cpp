@@ -228,6 +228,22 @@ void SynthMain_Base::paint(juce::Graphics& g)
     g.fillAll(juce::Colours::black);
 }
 
+void SynthMain_Base::paintOverChildren(juce::Graphics& g)
+{
+    // Black at 60 % over the drawn page gives what the page at an opacity of 0.4 over black gives,
+    // without drawing the page into a layer of its own first.
+    if (dimmed)
+        g.fillAll(juce::Colours::black.withAlpha(0.6f));
+}
+
+void SynthMain_Base::set_dimmed(bool dim)
+{
+    if (dimmed == dim)
+        return;
+    dimmed = dim;
+    repaint();
+}
+
 void SynthMain_Base::resized()
 {
     if (getWidth() == 0 || getHeight() == 0)

@@ -102,14 +102,22 @@ public:
     virtual void layout_mods(bool) {}
 
     void paint(juce::Graphics& g) override;
+    /** Dims the page while `dimmed` (the window's help is shown over it). */
+    void paintOverChildren(juce::Graphics& g) override;
     void resized() override;
     void buttonClicked(juce::Button* button) override;
+
+    /** Shows the page dimmed (at 40 % over black, as at an opacity of 0.4 over the window's black)
+        or plainly; repaints it when that changes. */
+    void set_dimmed(bool dimmed);
+    bool is_dimmed() const noexcept { return dimmed; }
     void comboBoxChanged(juce::ComboBox*) override {}
     /** The patch changed or got a new name: the name editor shows it. */
     void preset_changed(int kind, int index, const juce::String& name, bool dirty, bool) override;
     void preset_renamed(qvr_app::Preset_Interface* preset) override;
 
     qvr_app::MainGUI_Interface* main_window = nullptr; ///< the owning window (not owned)
+    bool dimmed = false;                               ///< see set_dimmed
     int page_index = 0;                                ///< the page's number
     juce::TextEditor patch_name_editor{"PatchName"};
     juce::Array<UIComponent_Section*> sections;        ///< the page's sections (not owned)

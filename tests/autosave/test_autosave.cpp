@@ -219,6 +219,40 @@ TEST_F(AutoSaveFixture, EditBufferIsWrittenOnlyWhenItChanged)
     EXPECT_EQ(restarted()->get_parameters()->find("/voice/mode")->get_value(), 4);
 }
 
+TEST_F(AutoSaveFixture, TwoLivingInstancesKeepAnEditBufferEachAndReadTheirOwnBack)
+{
+    // Two instances in one project: each saves its own edit buffer, the first one into the file
+    // a single instance uses.
+    start();
+    const auto first_file = edit_buffer_file();
+    const auto second_file = user_folder().getChildFile("preset_auto_save_2.xml");
+    auto second = restarted();
+    second->get_midi_processor()->start();
+    param("/voice/mode").set_val(1, false, false);
+    second->get_parameters()->find("/voice/mode")->set_val(3, false, false);
+    auto_save().timerCallback();
+    second->get_auto_save().timerCallback();
+    EXPECT_TRUE(first_file.existsAsFile());
+    EXPECT_TRUE(second_file.existsAsFile());
+
+    // The project is closed and opened again: each instance finds its own edit buffer.
+    second.reset();
+    app.reset();
+    auto first_again = restarted();
+    auto second_again = restarted();
+    EXPECT_EQ(first_again->get_parameters()->find("/voice/mode")->get_value(), 1);
+    EXPECT_EQ(second_again->get_parameters()->find("/voice/mode")->get_value(), 3);
+
+    // A number given back is taken again by the next instance, which reads that number's file.
+    first_again.reset();
+    EXPECT_EQ(restarted()->get_parameters()->find("/voice/mode")->get_value(), 1);
+    // An instance whose number has no file of its own yet starts from the first one's.
+    second_file.deleteFile();
+    second_again.reset();
+    auto first_kept = restarted();
+    EXPECT_EQ(restarted()->get_parameters()->find("/voice/mode")->get_value(), 1);
+}
+
 TEST_F(AutoSaveFixture, EditedMarksAndTheDirtyStateSurviveTenTicks)
 {
     start();

@@ -3,10 +3,12 @@
 // sets every parameter the host can automate to a value of its own and saves; a new process opens
 // the session (with the same data folder, or an empty one as on another machine), reads every
 // parameter back and saves again. Every value comes back and the second save holds the plug-in
-// state of the first. VST3 and VST2, both settings of "Load at startup". Ardour comes with the test
+// state of the first, and Ardour's own value of every parameter is the value the plug-in holds in
+// that state. VST3 and VST2, both settings of "Load at startup". Ardour comes with the test
 // dependencies (scripts/deps.sh test); without it the tests skip, unless TQ_REQUIRE_ARDOUR is set.
 #include "HostSupport.h"
 
+#include <cmath>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -197,8 +199,10 @@ public:
         for (const auto& [name, p] : by_name)
         {
             const auto at_default = shown(name, p->getDefaultValue());
-            // Where the host knows the parameter's steps it snaps a value to one itself: the
-            // value is one of them.
+            // A stepped parameter gets a value a third of a step off one of its steps, as a host
+            // that does not know the steps may set it: the plug-in takes the step and tells the
+            // host, so the host holds the step as well. A switch gets 0 or 1 (Ardour takes any
+            // value above 0 of a switch as on).
             const int steps = p->getNumSteps();
             const bool stepped = steps >= 2 && steps < juce::AudioProcessor::getDefaultNumParameterSteps();
             double chosen = 0.0;
@@ -206,7 +210,11 @@ public:
             {
                 chosen = (double)((k * 37 + 11 + attempt * 29) % 101) / 100.0;
                 if (stepped)
-                    chosen = std::round(chosen * (steps - 1)) / (double)(steps - 1);
+                {
+                    const double step = std::round(chosen * (steps - 1));
+                    const double off = steps > 2 ? (step < steps - 1 ? 1.0 : -1.0) / 3.0 : 0.0;
+                    chosen = (step + off) / (double)(steps - 1);
+                }
                 if (shown(name, chosen) != at_default)
                     break;
             }
@@ -219,6 +227,23 @@ public:
     juce::String shown(const juce::String& name, double value) const
     {
         return by_name.at(name)->getText((float)value, 100);
+    }
+
+    /** Each parameter's value (normalised) in a new instance that restored the plug-in's own
+        state document `state`: the value the plug-in holds in the project. */
+    static std::map<juce::String, double> held_after_restore(const juce::String& state)
+    {
+        std::map<juce::String, double> values;
+        tq_host::ScopedPluginDataRoot data;
+        auto restored = tq_host::load_vst3();
+        if (restored == nullptr)
+            return values;
+        const auto payload = tq_host::host_state_with_component(
+            juce::MemoryBlock(state.toRawUTF8(), state.getNumBytesAsUTF8()));
+        restored->setStateInformation(payload.getData(), (int)payload.getSize());
+        for (auto* p : restored->getParameters())
+            values[p->getName(100)] = p->getValue();
+        return values;
     }
 
 private:
@@ -241,6 +266,26 @@ juce::StringArray shown_otherwise(const Display& display, const std::map<juce::S
         else if (display.shown(name, at->second) != display.shown(name, value))
             differing.add(name + " (" + display.shown(name, at->second) + ", saved " +
                           display.shown(name, value) + ")");
+    }
+    return differing;
+}
+
+/** Parameters of `wanted` whose value the host holds (`host`) differs from the plug-in's, each with
+    both values. */
+juce::StringArray held_otherwise(const std::map<juce::String, double>& wanted,
+                                 const std::map<juce::String, double>& host,
+                                 const std::map<juce::String, double>& plugin)
+{
+    juce::StringArray differing;
+    for (const auto& [name, value] : wanted)
+    {
+        const auto at_host = host.find(name);
+        const auto at_plugin = plugin.find(name);
+        if (at_host == host.end() || at_plugin == plugin.end())
+            differing.add(name + " (missing)");
+        else if (std::abs(at_host->second - at_plugin->second) > 1.0e-4)
+            differing.add(name + " (Ardour " + juce::String(at_host->second, 4) + ", plug-in " +
+                          juce::String(at_plugin->second, 4) + ")");
     }
     return differing;
 }
@@ -333,8 +378,23 @@ TEST_P(ArdourSessions, EveryAutomatableParameterComesBackAfterASaveAndAReload)
               << " automatable parameters came back" << std::endl;
     EXPECT_TRUE(lost.isEmpty()) << lost.size() << " of " << wanted.size()
                                 << " parameters did not come back: " << lost.joinIntoString(", ");
-    EXPECT_EQ(plugin_state_in(session.getChildFile("project.ardour")), first_state)
-        << "the plug-in state of the second save differs from the first";
+    const auto second_state = plugin_state_in(session.getChildFile("project.ardour"));
+    EXPECT_EQ(second_state, first_state) << "the plug-in state of the second save differs from the first";
+
+    // The host holds the value the plug-in holds: Ardour's own value of each parameter, before
+    // the save and after the reload, is the plug-in's value in the project it saved then.
+    const auto before_save =
+        held_otherwise(wanted, read_values(set_values), Display::held_after_restore(first_state));
+    EXPECT_TRUE(before_save.isEmpty()) << before_save.size() << " of " << wanted.size()
+                                       << " parameters are held otherwise by Ardour than by the plug-in "
+                                          "before the save: "
+                                       << before_save.joinIntoString(", ");
+    const auto after_reload =
+        held_otherwise(wanted, read_values(reloaded_values), Display::held_after_restore(second_state));
+    EXPECT_TRUE(after_reload.isEmpty()) << after_reload.size() << " of " << wanted.size()
+                                        << " parameters are held otherwise by Ardour than by the plug-in "
+                                           "after the reload: "
+                                        << after_reload.joinIntoString(", ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Projects, ArdourSessions,

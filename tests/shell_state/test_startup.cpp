@@ -88,9 +88,11 @@ TEST_F(StartupTest, AFullStartWritesTheLogHeaderAndOpensBothStores)
     EXPECT_TRUE(header.contains(" - LINUX64 ")) << header;
     EXPECT_TRUE(header.endsWith(" - Standalone")) << header;
     EXPECT_FALSE(log_file().loadFileAsString().contains("earlier run"));
-    // Both stores are new: each is noted once.
-    EXPECT_TRUE(lines.joinIntoString("\n").contains("Settings file not found, using defaults: " +
-                                                    app_data("Tonquill-Vire", ".startup").getFullPathName()));
+    // Both stores are new: the settings are noted once; a start-up store that does not exist yet
+    // is the usual state until an operation mode is chosen, and is not.
+    EXPECT_FALSE(
+        lines.joinIntoString("\n").contains("Settings file not found, using defaults: " +
+                                            app_data("Tonquill-Vire", ".startup").getFullPathName()));
     EXPECT_TRUE(
         lines.joinIntoString("\n").contains("Settings file not found, using defaults: " +
                                             app_data("Tonquill-Vire", ".properties").getFullPathName()));
@@ -220,6 +222,14 @@ TEST_F(StartupTest, BrokenStoresGiveDefaultsALogLineAndStayUntouched)
     auto processor = start_processor();
     processor->get_app()->get_app_state()->set_property("midi_ch", 3, true);
     EXPECT_EQ(tq_state_test::read_text(file), juce::String(property_file({{"midi_ch", "3"}})));
+    processor.reset();
+
+    // An empty start-up store is noted too (one that does not exist yet is not).
+    const auto startup = app_data("Tonquill-Vire", ".startup");
+    tq_state_test::write_file(startup, "");
+    processor = start_processor();
+    EXPECT_TRUE(log_file().loadFileAsString().contains("Settings file empty, using defaults: " +
+                                                       startup.getFullPathName()));
 }
 
 TEST_F(StartupTest, ReadsFallBackToTheAllUsersStore)

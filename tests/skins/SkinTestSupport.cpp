@@ -2,6 +2,8 @@
 
 #include "TestSupport.h"
 
+#include "core/LogFile.h"
+
 namespace tq_skin_test
 {
 
@@ -65,7 +67,23 @@ Temp_Folder::~Temp_Folder()
 
 Log_Capture::Log_Capture() : previous(juce::Logger::getCurrentLogger())
 {
+    qvr_app::LogFile::file().getParentDirectory().createDirectory();
     juce::Logger::setCurrentLogger(this);
+}
+
+juce::StringArray Log_Capture::lines() const
+{
+    juce::StringArray result;
+    result.addLines(qvr_app::LogFile::file().loadFileAsString());
+    result.removeEmptyStrings();
+    for (auto& line : result)
+        line = line.fromFirstOccurrenceOf(" ", false, false);
+    return result;
+}
+
+void Log_Capture::clear()
+{
+    qvr_app::LogFile::file().deleteFile();
 }
 
 Log_Capture::~Log_Capture()

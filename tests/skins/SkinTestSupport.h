@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestSupport.h"
+
 #include "controls/TonquillLookAndFeel.h"
 #include "controls/skins/Skin_Renderer.h"
 #include "controls/skins/Skinned_Slider.h"
@@ -62,13 +64,21 @@ struct Temp_Folder
     juce::File folder;
 };
 
-/** Captures the lines written to juce::Logger while it lives. */
+/** The plug-in's own log while it lives (a data root of its own, with the maker's folder the log
+    lies in), and whatever reached juce::Logger meanwhile: a host's output must get nothing. */
 struct Log_Capture : juce::Logger
 {
     Log_Capture();
     ~Log_Capture() override;
-    void logMessage(const juce::String& message) override { lines.add(message); }
-    juce::StringArray lines;
+    void logMessage(const juce::String& message) override { logger_lines.add(message); }
+
+    /** The log's lines since the start or the last clear, without their time stamps. */
+    juce::StringArray lines() const;
+    /** Forgets the lines so far. */
+    void clear();
+
+    tq_test::TempDataRoot data;
+    juce::StringArray logger_lines;
     juce::Logger* previous = nullptr;
 };
 

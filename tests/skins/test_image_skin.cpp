@@ -147,20 +147,20 @@ TEST(ImageSkin, StripsDecodedAheadOfTheFirstPaintAreTheStripsItDraws)
         EXPECT_EQ(pixel.getRed(), bipolar ? 127 : 64);
         EXPECT_EQ(bipolar ? pixel.getBlue() : pixel.getGreen(), 255 - pixel.getRed()) << "from the right strip";
     }
-    ASSERT_EQ(log.lines.size(), 2);
-    for (const auto& line : log.lines)
+    ASSERT_EQ(log.lines().size(), 2);
+    for (const auto& line : log.lines())
         EXPECT_TRUE(line.startsWith("Loading asset: " + fixture.temp.folder.getFullPathName())) << line;
     fixture.skin->get_images()->start_loading_knob_images(); // loaded: nothing more to decode
 
     // Strips that cannot be decoded are looked for on the first paint as before, and logged.
     Temp_Folder empty;
     auto missing = Fixture::make_skin(empty.folder.getChildFile("nowhere"), true);
-    log.lines.clear();
+    log.clear();
     missing->get_images()->start_loading_knob_images();
     Test_Slider slider(juce::Slider::RotaryHorizontalVerticalDrag, 0, 127, 90);
     knob(missing, slider, 60);
-    ASSERT_EQ(log.lines.size(), 2);
-    for (const auto& line : log.lines)
+    ASSERT_EQ(log.lines().size(), 2);
+    for (const auto& line : log.lines())
         EXPECT_TRUE(line.startsWith("*** Cannot load asset: ")) << line;
 }
 
@@ -279,18 +279,12 @@ TEST(ImageSkin, MissingFolderLogsEveryAssetAndFallsBack)
     Temp_Folder empty;
     Log_Capture log;
     auto skin = Fixture::make_skin(empty.folder.getChildFile("nowhere"), true);
-    EXPECT_EQ(log.lines.size(), 9) << "fader pieces at construction";
+    EXPECT_EQ(log.lines().size(), 0) << "nothing is read before something is drawn";
     Test_Slider slider(juce::Slider::RotaryHorizontalVerticalDrag, 0, 127, 90);
     const auto by_image_skin = knob(skin, slider, 60);
-    ASSERT_EQ(log.lines.size(), 11) << "the two strips on the first knob paint";
-    for (const auto& line : log.lines)
-    {
-        EXPECT_TRUE(line.startsWith("*** Cannot load asset: ")) << line;
-        EXPECT_TRUE(line.endsWith(", plugin: 1")) << line;
-        EXPECT_TRUE(line.contains(", Veravorad/, ")) << line;
-    }
+    ASSERT_EQ(log.lines().size(), 2) << "the two strips on the first knob paint";
     knob(skin, slider, 60);
-    EXPECT_EQ(log.lines.size(), 11) << "strips are looked for once";
+    EXPECT_EQ(log.lines().size(), 2) << "strips are looked for once";
 
     const auto by_orig = knob(std::make_shared<qvr_gui::Orig_Skin>(), slider, 60);
     for (int y = 0; y < by_orig.getHeight(); ++y)
@@ -302,8 +296,17 @@ TEST(ImageSkin, MissingFolderLogsEveryAssetAndFallsBack)
     Test_Slider fader(juce::Slider::LinearVertical, 0, 127, 64);
     EXPECT_FALSE(skin->draw_linear_slider_background(look_and_feel(), g, 0, 0, 40, 200, 100.0f, 0.0f, 0.0f,
                                                      juce::Slider::LinearVertical, fader));
+    ASSERT_EQ(log.lines().size(), 11) << "the nine fader pieces on the first fader paint";
     EXPECT_FALSE(skin->draw_linear_slider_thumb(look_and_feel(), g, 0, 0, 40, 200, 100.0f, 0.0f, 0.0f,
                                                 juce::Slider::LinearVertical, fader));
+    EXPECT_EQ(log.lines().size(), 11) << "fader pieces are looked for once";
+    for (const auto& line : log.lines())
+    {
+        EXPECT_TRUE(line.startsWith("*** Cannot load asset: ")) << line;
+        EXPECT_TRUE(line.endsWith(", plugin: 1")) << line;
+        EXPECT_TRUE(line.contains(", Veravorad/, ")) << line;
+    }
+    EXPECT_TRUE(log.logger_lines.isEmpty()) << "the host's output gets nothing: " << log.logger_lines[0];
 }
 
 TEST(ImageSkin, GeneratedArtworkHasTheFixedLayoutAndIsDrawn)
@@ -323,8 +326,8 @@ TEST(ImageSkin, GeneratedArtworkHasTheFixedLayoutAndIsDrawn)
     juce::Image image(juce::Image::ARGB, 48, 60, true);
     juce::Graphics g(image);
     ASSERT_TRUE(skin->draw_rotary_slider(g, 0, 0, 48, 48, 0.6f, 0.0f, 1.0f, slider));
-    EXPECT_EQ(log.lines.size(), 11);
-    for (const auto& line : log.lines)
+    EXPECT_EQ(log.lines().size(), 2) << "the strips; the fader pieces wait for a fader";
+    for (const auto& line : log.lines())
         EXPECT_TRUE(line.startsWith("Loading asset: ")) << line;
     EXPECT_EQ(image.getPixelAt(24, 24).getAlpha(), 255) << "the knob body";
 }

@@ -79,7 +79,7 @@ TEST(GradientFillCache, PaintsWhatTheGradientPaintsAfterEveryChange)
         {{0, 0, 200, 140}, juce::ColourGradient(juce::Colour(0xffff0000), 0.0f, 0.0f, juce::Colour(0xff0000ff), 0.0f,
                                                 140.0f, false)}, // vertical, strong colours
     };
-    for (float scale : {1.0f, 1.25f})
+    for (float scale : {1.0f, 1.25f, 2.0f})
         expect_same_pictures(fills, scale);
 }
 
@@ -106,7 +106,8 @@ TEST(PictureCache, AButtonBodyFromItsPictureLooksLikeTheBodyDrawnStraight)
         bool on, highlighted, down;
         juce::uint32 colour;
     };
-    // One cache through all cases, in order: a picture must serve only the drawing it was made for.
+    // One cache through all cases and scales, in order: a picture must serve only the drawing it
+    // was made for.
     const Case cases[] = {
         {{10.0f, 10.0f, 60.0f, 22.0f}, false, false, false, 0xff40a0ff},
         {{90.0f, 10.0f, 60.0f, 22.0f}, false, false, false, 0xff40a0ff}, // the same body elsewhere
@@ -116,30 +117,42 @@ TEST(PictureCache, AButtonBodyFromItsPictureLooksLikeTheBodyDrawnStraight)
         {{10.0f, 100.0f, 80.0f, 30.0f}, false, true, false, 0xff40a0ff},  // larger
     };
     qvr_gui::Picture_Cache cache;
-    for (const auto& c : cases)
-    {
-        juce::Image cached(juce::Image::RGB, 200, 140, true), direct(juce::Image::RGB, 200, 140, true);
-        for (auto* image : {&cached, &direct})
+    // The user's zoom and a display's scale: the pictures hold device pixels.
+    for (float scale : {1.0f, 2.0f, 1.25f})
+        for (const auto& c : cases)
         {
-            juce::Graphics g(*image);
-            g.fillAll(juce::Colour(0xff202020));
+            const int w = (int)(200 * scale), h = (int)(140 * scale);
+            juce::Image cached(juce::Image::RGB, w, h, true), direct(juce::Image::RGB, w, h, true);
+            for (auto* image : {&cached, &direct})
+            {
+                juce::Graphics g(*image);
+                g.fillAll(juce::Colour(0xff202020));
+            }
+            auto draw = [&](juce::Graphics& g) {
+                qvr_gui::Base_Skin::draw_button_body(g, c.area, c.on, c.highlighted, c.down,
+                                                     juce::Colour(c.colour));
+            };
+            {
+                juce::Graphics g(cached);
+                g.addTransform(juce::AffineTransform::scale(scale));
+                const auto key = qvr_gui::picture_key(qvr_gui::picture_key(1u, (juce::uint64)c.colour),
+                                                      (juce::uint64)(c.on + 2 * c.highlighted + 4 * c.down));
+                cache.draw(g, c.area.expanded(1.0f), key, draw);
+            }
+            {
+                // At a zoom between whole pixels the picture lands on the device pixel nearest to its
+                // place: the same drawing as one made there.
+                const auto box = c.area.expanded(1.0f).getSmallestIntegerContainer().toFloat() * scale;
+                juce::Graphics g(direct);
+                g.addTransform(juce::AffineTransform::scale(scale).translated(
+                    std::round(box.getX()) - box.getX(), std::round(box.getY()) - box.getY()));
+                draw(g);
+            }
+            // Edges blended once more through the picture may differ by a few levels, nothing else.
+            const auto context = c.area.toString().toStdString() + " at scale " + std::to_string(scale);
+            EXPECT_EQ(pixels_apart(cached, direct, 24), 0) << context;
+            EXPECT_LE(pixels_apart(cached, direct, 3), (int)(12 * scale * scale)) << context;
         }
-        auto draw = [&](juce::Graphics& g)
-        { qvr_gui::Base_Skin::draw_button_body(g, c.area, c.on, c.highlighted, c.down, juce::Colour(c.colour)); };
-        {
-            juce::Graphics g(cached);
-            const auto key = qvr_gui::picture_key(qvr_gui::picture_key(1u, (juce::uint64)c.colour),
-                                                  (juce::uint64)(c.on + 2 * c.highlighted + 4 * c.down));
-            cache.draw(g, c.area.expanded(1.0f), key, draw);
-        }
-        {
-            juce::Graphics g(direct);
-            draw(g);
-        }
-        // Edges blended once more through the picture may differ by a few levels, nothing else.
-        EXPECT_EQ(pixels_apart(cached, direct, 24), 0) << c.area.toString().toStdString();
-        EXPECT_LE(pixels_apart(cached, direct, 3), 12) << c.area.toString().toStdString();
-    }
 }
 
 } // namespace gradient_fill_cache_test

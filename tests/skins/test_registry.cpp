@@ -61,13 +61,19 @@ TEST(SkinRegistry, TheBuilderIsRegisteredAtLoadAndFillsSevenSkinsInOrder)
     EXPECT_NE(dynamic_cast<qvr_gui::Slate_Skin*>(list[5].renderer.get()), nullptr);
     EXPECT_NE(dynamic_cast<qvr_gui::Carbon_Skin*>(list[6].renderer.get()), nullptr);
 
-    // The image skin found the generated pictures: nine fader pieces loaded at construction, no
-    // failure line, and the knob entry with its two strip names and scale 1.2.
-    EXPECT_EQ(log.lines.size(), 9);
-    for (const auto& line : log.lines)
-        EXPECT_TRUE(line.startsWith("Loading asset: ")) << line;
+    // The image skin reads none of its pictures before it draws: the knob entry with its two strip
+    // names and scale 1.2 and the fader set, all waiting; the first load finds the generated
+    // pictures without a failure line.
+    EXPECT_EQ(log.lines().size(), 0);
     auto* images = list[4].renderer->get_images();
     ASSERT_NE(images, nullptr);
+    ASSERT_EQ(images->faders.size(), 1);
+    EXPECT_FALSE(images->faders[0].loaded);
+    images->load_fader_images();
+    EXPECT_EQ(log.lines().size(), 9);
+    for (const auto& line : log.lines())
+        EXPECT_TRUE(line.startsWith("Loading asset: ")) << line;
+    EXPECT_TRUE(images->faders[0][qvr_gui::Skin_Images::back].isValid());
     EXPECT_EQ(images->folder, "Veravorad/");
     ASSERT_EQ(images->knobs.size(), 1);
     EXPECT_EQ(images->knobs[0].normal_name, "knob_big.png");

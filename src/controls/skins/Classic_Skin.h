@@ -1,6 +1,10 @@
 #pragma once
 
 #include "controls/skins/Base_Skin.h"
+#include "controls/PaintCache.h"
+
+#include <array>
+#include <map>
 
 namespace qvr_gui
 {
@@ -139,6 +143,13 @@ public:
     bool draw_thumb() const override { return false; }
     bool paint_background(juce::Graphics& g, juce::Rectangle<int> bounds, juce::Rectangle<int> content,
                           bool is_section) override;
+
+private:
+    /** The pixels of each section background's gradient, by the section's bounds and content area
+        (each section keeps its own size, so one entry each). */
+    std::map<std::array<int, 6>, Gradient_Fill_Cache> section_backgrounds;
+    /** Entries kept at most; more sizes than this (a long zoom) start the map afresh. */
+    static constexpr size_t max_section_backgrounds = 128;
 };
 
 } // namespace qvr_gui

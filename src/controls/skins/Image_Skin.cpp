@@ -19,8 +19,10 @@ bool is_vertical(juce::Slider::SliderStyle style)
            style == juce::Slider::ThreeValueVertical;
 }
 
-bool no_faders(const Skin_Images& images, juce::Slider::SliderStyle style)
+/** Whether the skin draws no fader of `style` (the fader pictures are loaded first). */
+bool no_faders(Skin_Images& images, juce::Slider::SliderStyle style)
 {
+    images.load_fader_images();
     return images.faders.isEmpty() || !images.faders.getReference(0)[Skin_Images::back].isValid() ||
            style == juce::Slider::TwoValueHorizontal || style == juce::Slider::TwoValueVertical;
 }

@@ -134,13 +134,23 @@ void Real2_Skin::draw_knob(const Knob& knob)
 bool Real2_Skin::paint_background(juce::Graphics& g, juce::Rectangle<int> bounds, juce::Rectangle<int> content,
                                   bool is_section)
 {
-    if (is_section)
-        g.setGradientFill(juce::ColourGradient(juce::Colour(0xff202020), (float)bounds.getCentreX(),
-                                               (float)bounds.getY(), juce::Colour(0xff101010),
-                                               (float)bounds.getCentreX(), (float)bounds.getBottom(), false));
-    else
+    if (!is_section)
+    {
         g.setColour(juce::Colour(0xff202020));
-    g.fillRect(content);
+        g.fillRect(content);
+        return true;
+    }
+    // Every repaint of a section fills the same gradient: its pixels are kept.
+    if (section_backgrounds.size() >= max_section_backgrounds)
+        section_backgrounds.clear();
+    const std::array<int, 6> key{bounds.getY(),  bounds.getBottom(), content.getX(),
+                                 content.getY(), content.getWidth(), content.getHeight()};
+    section_backgrounds[key].fill(g,
+                                  juce::ColourGradient(juce::Colour(0xff202020), (float)bounds.getCentreX(),
+                                                       (float)bounds.getY(), juce::Colour(0xff101010),
+                                                       (float)bounds.getCentreX(), (float)bounds.getBottom(),
+                                                       false),
+                                  content);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "controls/skins/Skin_Images.h"
 
+#include "core/LogFile.h"
+
 namespace qvr_gui
 {
 
@@ -33,21 +35,42 @@ void Skin_Images::add_faders(const juce::String& back_name, const juce::String& 
                              const juce::String& cap_h_name)
 {
     FaderImages set;
-    auto& i = set.images;
-    i[back] = load_asset(back_name);
-    i[slot] = load_asset(slot_name);
-    i[fill] = load_asset(fill_name);
-    i[fill_disabled] = multiply_alpha(i[fill], 0.6f);
-    i[cap] = load_asset(cap_name);
-    i[cap_disabled] = multiply_alpha(i[cap], 0.8f);
-    i[vu] = load_asset(vu_name);
-    i[back_h] = load_asset(back_h_name);
-    i[slot_h] = load_asset(slot_h_name);
-    i[fill_h] = load_asset(fill_h_name);
-    i[fill_h_disabled] = multiply_alpha(i[fill_h], 0.6f);
-    i[cap_h] = load_asset(cap_h_name);
-    i[cap_h_disabled] = multiply_alpha(i[cap_h], 0.8f);
+    auto& n = set.names;
+    n[back] = back_name;
+    n[slot] = slot_name;
+    n[fill] = fill_name;
+    n[cap] = cap_name;
+    n[vu] = vu_name;
+    n[back_h] = back_h_name;
+    n[slot_h] = slot_h_name;
+    n[fill_h] = fill_h_name;
+    n[cap_h] = cap_h_name;
     faders.add(set);
+}
+
+void Skin_Images::load_fader_images()
+{
+    for (auto& set : faders)
+    {
+        if (set.loaded)
+            continue;
+        set.loaded = true;
+        auto& i = set.images;
+        const auto& n = set.names;
+        i[back] = load_asset(n[back]);
+        i[slot] = load_asset(n[slot]);
+        i[fill] = load_asset(n[fill]);
+        i[fill_disabled] = multiply_alpha(i[fill], 0.6f);
+        i[cap] = load_asset(n[cap]);
+        i[cap_disabled] = multiply_alpha(i[cap], 0.8f);
+        i[vu] = load_asset(n[vu]);
+        i[back_h] = load_asset(n[back_h]);
+        i[slot_h] = load_asset(n[slot_h]);
+        i[fill_h] = load_asset(n[fill_h]);
+        i[fill_h_disabled] = multiply_alpha(i[fill_h], 0.6f);
+        i[cap_h] = load_asset(n[cap_h]);
+        i[cap_h_disabled] = multiply_alpha(i[cap_h], 0.8f);
+    }
 }
 
 void Skin_Images::load_knob_images()
@@ -94,14 +117,14 @@ juce::Image Skin_Images::load_asset(const juce::String& name)
     const auto path = file.getFullPathName();
     if (path.isNotEmpty() && file.existsAsFile())
     {
-        juce::Logger::writeToLog("Loading asset: " + path);
+        qvr_app::LogFile::write("Loading asset: " + path);
         auto image = juce::ImageCache::getFromFile(file);
         if (!image.isValid())
-            juce::Logger::writeToLog("*** Cannot load asset: " + name + ", " + folder + ", " + path);
+            qvr_app::LogFile::write("*** Cannot load asset: " + name + ", " + folder + ", " + path);
         return image;
     }
-    juce::Logger::writeToLog("*** Cannot load asset: " + name + ", " + folder + ", " + path +
-                             ", plugin: " + (is_plugin ? "1" : "0"));
+    qvr_app::LogFile::write("*** Cannot load asset: " + name + ", " + folder + ", " + path +
+                            ", plugin: " + (is_plugin ? "1" : "0"));
     return {};
 }
 

@@ -49,10 +49,13 @@ struct Skin_Images
         num_fader_slots = 15
     };
 
-    /** Fifteen shared image slots (see FaderSlot; 0 and 1 stay empty). */
+    /** Fifteen shared image slots (see FaderSlot; 0 and 1 stay empty), loaded on first use from
+        the files named for the loaded slots. */
     struct FaderImages
     {
         juce::Image images[num_fader_slots];
+        juce::String names[num_fader_slots];
+        bool loaded = false;
 
         /** The image in `which`. */
         const juce::Image& operator[](int which) const { return images[which]; }
@@ -65,7 +68,7 @@ struct Skin_Images
     /** Appends a knob entry with no images; an empty bipolar name means the normal name. */
     void add_knob(const juce::String& name, const juce::String& bipolar_name, float scale);
 
-    /** Loads a fader set in slot order and appends it, with the disabled copies made at once. */
+    /** Appends a fader set of these files with no images; load_fader_images loads it. */
     void add_faders(const juce::String& back_name, const juce::String& slot_name, const juce::String& fill_name,
                     const juce::String& cap_name, const juce::String& vu_name, const juce::String& back_h_name,
                     const juce::String& slot_h_name, const juce::String& fill_h_name,
@@ -74,12 +77,18 @@ struct Skin_Images
     /** Loads the first knob entry's strips once (taking what start_loading_knob_images decoded). */
     void load_knob_images();
 
+    /** Loads every fader set not loaded yet, in slot order, with the disabled copies made right
+        after their sources. The painters call it before they draw a fader: nothing of a skin is
+        read before something is drawn with it. */
+    void load_fader_images();
+
     /** Starts decoding the first knob entry's strips on a worker thread, so that they are ready
         when the first knob paints (nothing when they are loaded or being decoded). The strips are
         the skin's largest pictures; an editor that opens starts them before it builds its window. */
     void start_loading_knob_images();
 
-    /** The image file `name` of this skin's folder, or an empty image (each outcome logged). */
+    /** The image file `name` of this skin's folder, or an empty image (each outcome written to the
+        plug-in's own log, never to the host's output). */
     juce::Image load_asset(const juce::String& name);
 
     /** The full path of asset `name` (empty when there is no asset root). */

@@ -67,7 +67,8 @@ public:
                                   bool down, bool plain_style, bool enabled, bool page_button, bool in_header,
                                   juce::Colour colour) = 0;
 
-    /** Paints a page (is_section false) or section background into `content`. */
+    /** Paints a page (is_section false) or section background into `content`, covering it with
+        opaque colours (a section draws nothing else below it); false leaves it to the caller. */
     virtual bool paint_background(juce::Graphics& g, juce::Rectangle<int> bounds, juce::Rectangle<int> content,
                                   bool is_section) = 0;
 
