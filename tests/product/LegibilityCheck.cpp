@@ -35,9 +35,10 @@ int glyph_pixels_needed(const juce::String& text)
 juce::String class_name(const juce::Component& c)
 {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status),
-                                                std::free);
-    juce::String s = status == 0 && name != nullptr ? juce::String(name.get()) : juce::String(typeid(c).name());
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status), std::free);
+    juce::String s =
+        status == 0 && name != nullptr ? juce::String(name.get()) : juce::String(typeid(c).name());
     return s.fromLastOccurrenceOf("::", false, false);
 }
 
@@ -61,7 +62,6 @@ Visible_Part visible_part(juce::Component& c)
     Visible_Part v;
     auto* top = c.getTopLevelComponent();
     v.area = in_window(c, c.getLocalBounds());
-    const auto whole = v.area;
     for (auto* a = c.getParentComponent(); a != nullptr; a = a->getParentComponent())
     {
         const auto bounds = a == top ? a->getLocalBounds() : in_window(*a, a->getLocalBounds());
@@ -75,7 +75,6 @@ Visible_Part visible_part(juce::Component& c)
         if (a == top)
             break;
     }
-    juce::ignoreUnused(whole);
     return v;
 }
 
@@ -84,8 +83,8 @@ Visible_Part visible_part(juce::Component& c)
 juce::Component* covering(juce::Component& c, std::optional<juce::Point<int>> local = {})
 {
     auto* top = c.getTopLevelComponent();
-    const auto centre = in_window(c, juce::Rectangle<int>(local.value_or(c.getLocalBounds().getCentre()), {}))
-                            .getPosition();
+    const auto centre =
+        in_window(c, juce::Rectangle<int>(local.value_or(c.getLocalBounds().getCentre()), {})).getPosition();
     for (auto* a = &c; a != top && a->getParentComponent() != nullptr; a = a->getParentComponent())
     {
         auto* parent = a->getParentComponent();
@@ -112,8 +111,8 @@ bool transparent_text(juce::Label& label)
 }
 
 /** Where a text of `font_height` and `text_width` lies in `area` with `justification`. */
-juce::Rectangle<int> text_band(juce::Rectangle<int> area, juce::Justification justification, float font_height,
-                               float text_width)
+juce::Rectangle<int> text_band(juce::Rectangle<int> area, juce::Justification justification,
+                               float font_height, float text_width)
 {
     const int h = juce::jmin(area.getHeight(), (int)std::ceil(font_height));
     const int w = juce::jmin(area.getWidth(), (int)std::ceil(text_width));
@@ -158,9 +157,9 @@ std::optional<Drawn_Text> text_of(juce::Component& c)
         if (transparent_text(*label))
             return {};
         auto* parent = c.getParentComponent();
-        t.kind = dynamic_cast<juce::ComboBox*>(parent) != nullptr ? "combo box"
+        t.kind = dynamic_cast<juce::ComboBox*>(parent) != nullptr                   ? "combo box"
                  : parent != nullptr && class_name(*parent) == "SelectionComponent" ? "grid cell"
-                                                                                     : "label";
+                                                                                    : "label";
         const auto font = label->getLookAndFeel().getLabelFont(*label);
         t.font_height = font.getHeight();
         if (auto* my = dynamic_cast<qvr_gui::MyLabel*>(label); my != nullptr && my->vertical_text)
@@ -173,11 +172,15 @@ std::optional<Drawn_Text> text_of(juce::Component& c)
             return t.text.trim().isEmpty() ? std::nullopt : std::optional<Drawn_Text>(t);
         }
         const auto inside = label->getBorderSize().subtractedFrom(bounds);
-        t.area = text_band(inside, label->getJustificationType(), font.getHeight(), font.getStringWidthFloat(t.text));
+        t.area = text_band(inside, label->getJustificationType(), font.getHeight(),
+                           font.getStringWidthFloat(t.text));
         auto* my = dynamic_cast<qvr_gui::MyLabel*>(label);
-        t.least_width = inside.getHeight() < 14 ? least_width(font, t.text) : 0.0f;
-        t.room = my != nullptr && my->whole_width_when_narrow ? juce::jmax(inside.getWidth(), c.getWidth() - 2)
-                                                             : inside.getWidth();
+        // A text on one line (a low label or a grid cell) must fit its width at the smallest size.
+        const bool one_line = inside.getHeight() < 14 || (float)inside.getHeight() < 2.0f * font.getHeight();
+        t.least_width = one_line ? least_width(font, t.text) : 0.0f;
+        t.room = my != nullptr && my->whole_width_when_narrow
+                     ? juce::jmax(inside.getWidth(), c.getWidth() - 2)
+                     : inside.getWidth();
     }
     else if (auto* toggle = dynamic_cast<juce::ToggleButton*>(&c))
     {
@@ -196,7 +199,8 @@ std::optional<Drawn_Text> text_of(juce::Component& c)
         t.font_height = font.getHeight();
         // Centred, within the button's rim.
         t.area = text_band(bounds.reduced(juce::jmin(3, c.getWidth() / 4), juce::jmin(2, c.getHeight() / 4)),
-                           juce::Justification::centred, font.getHeight(), font.getStringWidthFloat(t.text) + 2.0f);
+                           juce::Justification::centred, font.getHeight(),
+                           font.getStringWidthFloat(t.text) + 2.0f);
         t.least_width = least_width(font, t.text);
         t.room = c.getWidth() - 2;
     }
@@ -228,9 +232,13 @@ std::optional<Drawn_Text> text_of(juce::Component& c)
     }
     else
         return {};
-    if (t.text.trim().isEmpty() || t.area.isEmpty())
+    if (t.text.trim().isEmpty())
         return {};
-    return t;
+    // A component too small to hold its text still shows it, or shows nothing where it is: its
+    // whole face is checked.
+    if (t.area.isEmpty())
+        t.area = bounds;
+    return t.area.isEmpty() ? std::nullopt : std::optional<Drawn_Text>(t);
 }
 } // namespace
 
@@ -284,8 +292,11 @@ Legibility_Check::Legibility_Check(const juce::File& folder) : pictures(folder) 
 void Legibility_Check::note(const juce::String& page, juce::Component* component, const juce::String& text,
                             const juce::String& problem)
 {
-    Finding f{page, component != nullptr ? describe_component(*component) : juce::String("the page"), text,
-              problem, {}};
+    Finding f{page,
+              component != nullptr ? describe_component(*component) : juce::String("the page"),
+              text,
+              problem,
+              {}};
     // A fault of a component that shows on several pages is named once, on the first.
     const auto key = juce::String::toHexString((juce::pointer_sized_int)component) + " " + problem;
     if (noted.contains(key))
@@ -333,7 +344,8 @@ int Legibility_Check::check_window(juce::Component& window, const juce::String& 
         {
             tq_test::pump_messages(40);
             auto again = screen_area(top->getScreenBounds());
-            const bool same = again.getBounds() == shot.getBounds() && tq_legible::differing_share(again, shot, 0) == 0.0;
+            const bool same =
+                again.getBounds() == shot.getBounds() && tq_legible::differing_share(again, shot, 0) == 0.0;
             shot = again;
             return same;
         },
@@ -363,8 +375,9 @@ int Legibility_Check::check_window(juce::Component& window, const juce::String& 
                 in_window(*cover, over->area).intersects(in_window(c, t.area)))
             {
                 ++count;
-                note(page, &c, t.text, "lies under " + over->kind + " \"" + over->text + "\" (" +
-                                           describe_component(*cover) + ")");
+                note(page, &c, t.text,
+                     "lies under " + over->kind + " \"" + over->text + "\" (" + describe_component(*cover) +
+                         ")");
                 continue;
             }
             if (!over && dynamic_cast<juce::Label*>(cover) == nullptr)
@@ -373,15 +386,24 @@ int Legibility_Check::check_window(juce::Component& window, const juce::String& 
         ++count;
         const auto whole = in_window(c, c.getLocalBounds());
         if (!top->getLocalBounds().expanded(1).contains(whole))
+        {
+            // The outermost ancestor that reaches past the window too: where the layout goes wrong.
+            juce::String from;
+            for (auto* a = c.getParentComponent(); a != nullptr && a != top; a = a->getParentComponent())
+                if (const auto b = in_window(*a, a->getLocalBounds());
+                    !top->getLocalBounds().expanded(1).contains(b))
+                    from = ", as does " + describe_component(*a) + " at " + b.toString();
             note(page, &c, t.text,
-                 "reaches past the window's edge: " + whole.toString() + " in " + top->getLocalBounds().toString());
+                 "reaches past the window's edge: " + whole.toString() + " in " +
+                     top->getLocalBounds().toString() + from);
+        }
         const auto band = in_window(c, t.area);
         if (visible.cut_by != nullptr &&
             (!visible.area.expanded(1).contains(band) || visible.area.getHeight() < whole.getHeight() - 2))
             note(page, &c, t.text,
-                 "cut by " + describe_component(*visible.cut_by) + ": " + juce::String(visible.area.getWidth()) +
-                     " x " + juce::String(visible.area.getHeight()) + " of its " +
-                     juce::String(whole.getWidth()) + " x " + juce::String(whole.getHeight()) +
+                 "cut by " + describe_component(*visible.cut_by) + ": " +
+                     juce::String(visible.area.getWidth()) + " x " + juce::String(visible.area.getHeight()) +
+                     " of its " + juce::String(whole.getWidth()) + " x " + juce::String(whole.getHeight()) +
                      " show, its text needs " + band.toString());
         if (t.least_width > (float)t.room + 1.0f)
             note(page, &c, t.text,
@@ -392,10 +414,12 @@ int Legibility_Check::check_window(juce::Component& window, const juce::String& 
                  "its " + juce::String(t.font_height, 1) + "-pixel text does not fit its height of " +
                      juce::String(c.getHeight()));
         // The glyphs against the background around them.
-        const auto glyphs = band.getIntersection(visible.area).getIntersection(shot.getBounds());
+        // A pixel either side for the glyphs' smoothed edges and the rounding of their place.
+        const auto glyphs = band.expanded(1).getIntersection(visible.area).getIntersection(shot.getBounds());
         if (glyphs.isEmpty())
             continue;
-        const auto around = glyphs.expanded(2).getIntersection(visible.area).getIntersection(shot.getBounds());
+        const auto around =
+            glyphs.expanded(2).getIntersection(visible.area).getIntersection(shot.getBounds());
         const auto background = tq_legible::ink_in(shot, around).background;
         int ink = 0;
         double strongest = 1.0;
@@ -408,9 +432,9 @@ int Legibility_Check::check_window(juce::Component& window, const juce::String& 
                     ++ink;
             }
         if (std::getenv("TQ_LEGIBILITY_DUMP") != nullptr)
-            std::cerr << page << " | " << t.kind << " | " << t.text << " | " << describe_component(c) << " | ink "
-                      << ink << " bg " << background.toDisplayString(false) << " band " << band.toString()
-                      << " font " << t.font_height << "\n";
+            std::cerr << page << " | " << t.kind << " | " << t.text << " | " << describe_component(c)
+                      << " | ink " << ink << " bg " << background.toDisplayString(false) << " band "
+                      << band.toString() << " font " << t.font_height << "\n";
         // A disabled control is drawn dimmed, as the look-and-feel draws every disabled control: its
         // text must still show.
         const bool dimmed = !c.isEnabled();
@@ -425,9 +449,10 @@ int Legibility_Check::check_window(juce::Component& window, const juce::String& 
         }
         if (ink < glyph_pixels_needed(t.text))
             note(page, &c, t.text,
-                 t.kind + (dimmed ? " (disabled, drawn dimmed)" : "") + " cannot be read: " + juce::String(ink) + " pixels at 3:1 or more on the background " +
-                     background.toDisplayString(false) + " (strongest " + juce::String(strongest, 2) + ":1, " +
-                     juce::String(glyph_pixels_needed(t.text)) + " needed)");
+                 t.kind + (dimmed ? " (disabled, drawn dimmed)" : "") +
+                     " cannot be read: " + juce::String(ink) + " pixels at 3:1 or more on the background " +
+                     background.toDisplayString(false) + " (strongest " + juce::String(strongest, 2) +
+                     ":1, " + juce::String(glyph_pixels_needed(t.text)) + " needed)");
     }
     checked += count;
     return count;
@@ -441,17 +466,16 @@ void Legibility_Check::check_popup(juce::Component& popup, juce::Component& owne
     if (!screen.contains(area))
         note(page, &popup, {}, "opens off the screen: " + area.toString() + " on " + screen.toString());
     const auto next_to = owner.getScreenBounds();
-    const int gap_x = juce::jmax(0, juce::jmax(next_to.getX() - area.getRight(), area.getX() - next_to.getRight()));
+    const int gap_x =
+        juce::jmax(0, juce::jmax(next_to.getX() - area.getRight(), area.getX() - next_to.getRight()));
     const int gap_y =
         juce::jmax(0, juce::jmax(next_to.getY() - area.getBottom(), area.getY() - next_to.getBottom()));
     if (juce::jmax(gap_x, gap_y) > reach)
         note(page, &popup, {},
              "opens " + juce::String(juce::jmax(gap_x, gap_y)) + " pixels away from its owner " +
                  describe_component(owner) + " at " + next_to.toString() + ": at " + area.toString());
-    if (popup.isOnDesktop())
-        check_window(popup, page);
-    else
-        check_window(popup, page); // a pop-up inside its window: its texts are in front
+    // A pop-up on the desktop is a window of its own; one laid over its window is in front there.
+    check_window(popup, page);
 }
 
 juce::Image Legibility_Check::remember(juce::Rectangle<int> area) const
@@ -479,10 +503,11 @@ void Legibility_Check::expect_page_restored(juce::Component& window, juce::Recta
                                                 fresh.convertedToFormat(juce::Image::RGB), 24);
             if (share > 0.02 && before.isValid() && before.getBounds().getWidth() == area.getWidth())
             {
-                const auto old = before.getClippedImage(in_frame.translated(-top->getLocalArea(nullptr, area).getX(),
-                                                                           -top->getLocalArea(nullptr, area).getY()));
-                share = juce::jmin(share, tq_legible::differing_share(shown.convertedToFormat(juce::Image::RGB),
-                                                                      old.convertedToFormat(juce::Image::RGB), 24));
+                const auto old = before.getClippedImage(in_frame.translated(
+                    -top->getLocalArea(nullptr, area).getX(), -top->getLocalArea(nullptr, area).getY()));
+                share = juce::jmin(share,
+                                   tq_legible::differing_share(shown.convertedToFormat(juce::Image::RGB),
+                                                               old.convertedToFormat(juce::Image::RGB), 24));
             }
             return share <= 0.02;
         },
@@ -558,15 +583,16 @@ void Legibility_Check::check_toggles(juce::Component& root, const juce::String& 
     constexpr int needed = 8;
     for (auto& button : toggles)
     {
-        if (button == nullptr || !button->isShowing() || !button->isEnabled() || covering(*button) != nullptr ||
-            visible_part(*button).area.getHeight() < 4)
+        if (button == nullptr || !button->isShowing() || !button->isEnabled() ||
+            covering(*button) != nullptr || visible_part(*button).area.getHeight() < 4)
             continue;
         const auto look = look_of(*button);
         if (looks_seen.contains(look))
             continue;
         looks_seen.add(look);
         if (std::getenv("TQ_LEGIBILITY_DUMP") != nullptr)
-            std::cerr << "toggle " << describe_component(*button) << " " << button->getButtonText() << " | " << look << "\n";
+            std::cerr << "toggle " << describe_component(*button) << " " << button->getButtonText() << " | "
+                      << look << "\n";
         const auto text = button->getButtonText();
         auto face = [&] { return screen_area(button->getScreenBounds()); };
         const bool was = button->getToggleState();
@@ -575,9 +601,12 @@ void Legibility_Check::check_toggles(juce::Component& root, const juce::String& 
         {
             const bool state = button->getToggleState();
             press(*button);
-            tq_test::pump_messages_until([&] { return button == nullptr || button->getToggleState() != state ||
-                                                      tq_test::modal_alert() != nullptr; },
-                                         1000);
+            tq_test::pump_messages_until(
+                [&] {
+                    return button == nullptr || button->getToggleState() != state ||
+                           tq_test::modal_alert() != nullptr;
+                },
+                1000);
             answer();
             if (button == nullptr)
                 return juce::Image();

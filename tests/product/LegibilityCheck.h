@@ -85,8 +85,9 @@ public:
         like one in `looks_seen` (kind, size, state and colours) is left out; each checked look
         is added; so is one for which `leaves_page` answers true (it shows another page). */
     void check_toggles(juce::Component& root, const juce::String& page,
-                       const std::function<void(juce::Component&)>& press, const std::function<void()>& answer,
-                       juce::StringArray& looks_seen, const std::function<bool(juce::Button&)>& leaves_page);
+                       const std::function<void(juce::Component&)>& press,
+                       const std::function<void()>& answer, juce::StringArray& looks_seen,
+                       const std::function<bool(juce::Button&)>& leaves_page);
 
     /** Adds a finding (and saves its picture). */
     void note(const juce::String& page, juce::Component* component, const juce::String& text,

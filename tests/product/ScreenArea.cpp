@@ -30,7 +30,8 @@ juce::Image screen_area(juce::Rectangle<int> area)
         const int dx = shown.getX() - area.getX(), dy = shown.getY() - area.getY();
         for (int y = 0; y < shown.getHeight(); ++y)
             for (int xx = 0; xx < shown.getWidth(); ++xx)
-                pixels.setPixelColour(dx + xx, dy + y, juce::Colour((juce::uint32)(XGetPixel(x, xx, y) | 0xff000000u)));
+                pixels.setPixelColour(dx + xx, dy + y,
+                                      juce::Colour((juce::uint32)(XGetPixel(x, xx, y) | 0xff000000u)));
     }
     XDestroyImage(x);
     return out;

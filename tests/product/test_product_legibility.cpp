@@ -29,9 +29,9 @@ public:
 };
 const auto* const xlib_environment = ::testing::AddGlobalTestEnvironment(new XlibEnvironment);
 
-#define NEEDS_DISPLAY()                                                                                     \
-    if (std::getenv("DISPLAY") == nullptr)                                                                  \
-    GTEST_SKIP() << "needs a display with a window manager (scripts/test.sh runs the walk under Xvfb with " \
+#define NEEDS_DISPLAY()                                                                                      \
+    if (std::getenv("DISPLAY") == nullptr)                                                                   \
+    GTEST_SKIP() << "needs a display with a window manager (scripts/test.sh runs the walk under Xvfb with "  \
                     "openbox)"
 
 /** The folder of a walk's pictures, emptied. */
@@ -47,22 +47,22 @@ void report(const Legibility_Check& check)
 {
     for (const auto& f : check.findings())
         ADD_FAILURE() << f.describe();
-    std::cout << "Covered " << check.texts_checked() << " texts on: " << check.covered_pages().joinIntoString("; ")
-              << std::endl;
+    std::cout << "Covered " << check.texts_checked()
+              << " texts on: " << check.covered_pages().joinIntoString("; ") << std::endl;
 }
 
 /** The showing button `caption` of the window (the main selector's view buttons and the side
     panel's row; not the settings panel's tick box of the same text), or null. */
 juce::Button* door_button(Started_Product& started, const juce::String& caption)
 {
-    const auto found =
-        tq_product::find_all(started.frame(),
-                             [&](juce::Component& c)
-                             {
-                                 auto* b = dynamic_cast<juce::Button*>(&c);
-                                 return b != nullptr && dynamic_cast<juce::ToggleButton*>(b) == nullptr &&
-                                        c.isShowing() && b->getButtonText() == caption;
-                             });
+    const auto found = tq_product::find_all(started.frame(),
+                                            [&](juce::Component& c)
+                                            {
+                                                auto* b = dynamic_cast<juce::Button*>(&c);
+                                                return b != nullptr &&
+                                                       dynamic_cast<juce::ToggleButton*>(b) == nullptr &&
+                                                       c.isShowing() && b->getButtonText() == caption;
+                                            });
     return found.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(found.getFirst());
 }
 
@@ -70,9 +70,11 @@ juce::Button* door_button(Started_Product& started, const juce::String& caption)
 juce::Array<qvr_gui::UIComponent_Section*> sections_titled(juce::Component& root, const juce::String& title)
 {
     juce::Array<qvr_gui::UIComponent_Section*> out;
-    for (auto* c : tq_product::find_all(root, [](juce::Component& c)
-                                        { return dynamic_cast<qvr_gui::UIComponent_Section*>(&c) != nullptr; }))
-        if (auto* s = dynamic_cast<qvr_gui::UIComponent_Section*>(c); s->isShowing() && s->title.startsWith(title))
+    for (auto* c :
+         tq_product::find_all(root, [](juce::Component& c)
+                              { return dynamic_cast<qvr_gui::UIComponent_Section*>(&c) != nullptr; }))
+        if (auto* s = dynamic_cast<qvr_gui::UIComponent_Section*>(c);
+            s->isShowing() && s->title.startsWith(title))
             out.add(s);
     return out;
 }
@@ -116,7 +118,8 @@ public:
                                                 [&](juce::Component& c)
                                                 {
                                                     auto* b = dynamic_cast<juce::Button*>(&c);
-                                                    return b != nullptr && c.isShowing() && b->getButtonText() == text;
+                                                    return b != nullptr && c.isShowing() &&
+                                                           b->getButtonText() == text;
                                                 }))
             {
                 click(*c);
@@ -178,19 +181,32 @@ public:
         return nullptr;
     }
 
+    /** The ticked item of `menu` (the combo's current choice), or null. */
+    static juce::Component* ticked_item(juce::Component& menu)
+    {
+        for (auto* item : menu.getChildren())
+            if (auto* handler = item->getAccessibilityHandler();
+                handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem &&
+                handler->getCurrentState().isChecked())
+                return item;
+        return nullptr;
+    }
+
     /** Moves the display's pointer onto `c`, as a user's hand does (menus follow the pointer). */
     static void point_at(juce::Component& c)
     {
         const auto at = c.localPointToGlobal(c.getLocalBounds().getCentre());
         juce::Desktop::setMousePosition(at);
         if (auto* peer = c.getPeer())
-            peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal(at.toFloat()),
-                                   {}, 0.0f, 0.0f, juce::Time::currentTimeMillis());
+            peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse,
+                                   peer->globalToLocal(at.toFloat()), {}, 0.0f, 0.0f,
+                                   juce::Time::currentTimeMillis());
     }
 
     /** Checks the open menu `menu` that `owner` opened and, pointing at each of its items that
         opens a menu of its own, that menu too. */
-    void check_menu(juce::Component& menu, juce::Component& owner, const juce::String& name, bool sub_menus = true)
+    void check_menu(juce::Component& menu, juce::Component& owner, const juce::String& name,
+                    bool sub_menus = true)
     {
         check.check_popup(menu, owner, name, 40);
         if (!sub_menus)
@@ -245,7 +261,8 @@ public:
     {
         auto* multi = dynamic_cast<qvr_gui::MultiCombo*>(&box);
         const bool typed = box.isTextEditable() || (multi != nullptr && multi->is_editable());
-        return typed ? juce::Point<int>(box.getWidth() - 6, box.getHeight() / 2) : box.getLocalBounds().getCentre();
+        return typed ? juce::Point<int>(box.getWidth() - 6, box.getHeight() / 2)
+                     : box.getLocalBounds().getCentre();
     }
 
     /** Opens the pop-up of every combo box shown now, checks it and closes it again with Escape:
@@ -255,8 +272,9 @@ public:
     {
         // A choice may rebuild a page: the combos are held weakly.
         juce::Array<juce::Component::SafePointer<juce::Component>> combos;
-        for (auto* c : tq_product::find_all(frame(), [](juce::Component& c)
-                                            { return dynamic_cast<juce::ComboBox*>(&c) != nullptr && c.isShowing(); }))
+        for (auto* c :
+             tq_product::find_all(frame(), [](juce::Component& c)
+                                  { return dynamic_cast<juce::ComboBox*>(&c) != nullptr && c.isShowing(); }))
             combos.add(c);
         for (auto& combo : combos)
         {
@@ -275,7 +293,8 @@ public:
             if (tq_product::why_not_reachable_at(box, at).isNotEmpty())
                 continue;
             seen_items.add(key);
-            const auto name = page + ", pop-up of " + (box.getName().isNotEmpty() ? box.getName() : box.getText());
+            const auto name =
+                page + ", pop-up of " + (box.getName().isNotEmpty() ? box.getName() : box.getText());
             tq_product::Product_Window::press(box, at);
             juce::Component::SafePointer<juce::Component> shown;
             tq_test::pump_messages_until(
@@ -303,15 +322,26 @@ public:
             const auto area = shown->getScreenBounds();
             if (multi != nullptr && shown == &multi->popup)
             {
-                check.check_popup(*shown, *combo, name, 8);
+                // A grid opens beside its combo: touching it, or a row of its height away (below
+                // the caption of the box under it).
+                check.check_popup(*shown, *combo, name, juce::jmax(8, combo->getHeight()));
                 if (shown != nullptr)
                     tq_product::user_key("Escape");
-                tq_test::pump_messages_until([&] { return multi == nullptr || !multi->popup.isShowing(); }, 1500);
+                tq_test::pump_messages_until([&] { return multi == nullptr || !multi->popup.isShowing(); },
+                                             1500);
                 check.expect_page_restored(frame(), area, {}, page, name);
             }
             else
             {
                 check_menu(*shown, *combo, name, false);
+                // The list closes as a user's pick of the item already chosen (ticked), through
+                // the menu's own window, the pointer staying where it clicked; a list without one
+                // closes with Escape.
+                if (auto* ticked = ticked_item(*shown))
+                {
+                    tq_product::Product_Window::press(*ticked, ticked->getLocalBounds().getCentre());
+                    tq_test::pump_messages_until([] { return menus().isEmpty(); }, 2000);
+                }
                 close_menus(page, name, area);
             }
         }
@@ -321,7 +351,8 @@ public:
     void check_toggles(const juce::String& page)
     {
         check.check_toggles(
-            frame(), page, [](juce::Component& c) { tq_product::Product_Window::press(c, c.getLocalBounds().getCentre()); },
+            frame(), page,
+            [](juce::Component& c) { tq_product::Product_Window::press(c, c.getLocalBounds().getCentre()); },
             [this] { answer_alerts(); }, looks_seen,
             // The browser's "Organise" shows the organiser in the window: a page of its own.
             [](juce::Button& b) { return b.getButtonText() == "Organise"; });
@@ -458,7 +489,8 @@ TEST(ProductLegibility, EveryPageADoorLeadsToInTheImageSkin)
         const juce::String caption = door.caption;
         if (door_button(started, caption) == nullptr)
         {
-            EXPECT_TRUE(doors_not_offered.contains(caption)) << "the window offers no door \"" << caption << "\"";
+            EXPECT_TRUE(doors_not_offered.contains(caption))
+                << "the window offers no door \"" << caption << "\"";
             continue;
         }
         if (caption == "Hide")
@@ -517,30 +549,6 @@ TEST(ProductLegibility, EveryPageADoorLeadsToInTheImageSkin)
     report(check);
 }
 
-TEST(ProductLegibility, Explore)
-{
-    NEEDS_DISPLAY();
-    juce::StringPairArray switches;
-    switches.set("has_motion", "1");
-    switches.set("has_synth_seq", "1");
-    switches.set("has_vmod", "1");
-    switches.set("show_midi_monitor", "1");
-    Started_Product started(switches);
-    Legibility_Check check(picture_folder("explore"));
-    Walk walk(started, check);
-    walk.open("Settings");
-    walk.check_page("Settings");
-    walk.open("Hide");
-    for (auto* d : {"MIDI Mon", "Synth", "Perform", "Synth", "Motion", "Synth", "V-Mod", "Synth", "XY / Performance", "Hide", "MIDI Monitor", "Hide"})
-    {
-        walk.open(d);
-        walk.open("Settings");
-        walk.check_page(juce::String("Settings after ") + d);
-        walk.open("Hide");
-    }
-    report(check);
-}
-
 // The editor page and the views its sections' header buttons show, in each of the seven skins a
 // user chooses in the settings panel's skin grid.
 TEST(ProductLegibility, TheEditorPageInEverySkin)
@@ -578,12 +586,13 @@ juce::Component* shown_chooser()
 /** The showing button `text` inside `root`, or null. */
 juce::Button* button_in(juce::Component& root, const juce::String& text)
 {
-    const auto found = tq_product::find_all(root,
-                                            [&](juce::Component& c)
-                                            {
-                                                auto* b = dynamic_cast<juce::Button*>(&c);
-                                                return b != nullptr && c.isShowing() && b->getButtonText() == text;
-                                            });
+    const auto found =
+        tq_product::find_all(root,
+                             [&](juce::Component& c)
+                             {
+                                 auto* b = dynamic_cast<juce::Button*>(&c);
+                                 return b != nullptr && c.isShowing() && b->getButtonText() == text;
+                             });
     return found.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(found.getFirst());
 }
 
@@ -603,7 +612,8 @@ juce::Component* open_menu_of(Walk& walk, juce::Button& button)
 
 /** Chooses `item` in the menu of `button`: checks the menu, clicks the item and answers the
     area the menu covered (empty when the item was not there). */
-juce::Rectangle<int> choose(Walk& walk, juce::Button& button, const juce::String& item, const juce::String& name)
+juce::Rectangle<int> choose(Walk& walk, juce::Button& button, const juce::String& item,
+                            const juce::String& name)
 {
     auto* menu = open_menu_of(walk, button);
     if (menu == nullptr)
@@ -619,15 +629,17 @@ juce::Rectangle<int> choose(Walk& walk, juce::Button& button, const juce::String
         walk.close_menus(name, name, area);
         return {};
     }
-    tq_product::user_click(*entry);
+    // The click goes through the menu's own window and the pointer stays where it clicked: the
+    // window under the menu gets no pointer event that would make it draw the area again.
+    tq_product::Product_Window::press(*entry, entry->getLocalBounds().getCentre());
     tq_test::pump_messages_until([] { return Walk::menus().isEmpty(); }, 2000);
     return area;
 }
 
 /** Chooses item `index` of the menu that the item `sub_menu` of the menu of `button` opens;
     answers the area the menus covered (empty when either was missing). */
-juce::Rectangle<int> choose_in_sub_menu(Walk& walk, juce::Button& button, const juce::String& sub_menu, int index,
-                                        const juce::String& name)
+juce::Rectangle<int> choose_in_sub_menu(Walk& walk, juce::Button& button, const juce::String& sub_menu,
+                                        int index, const juce::String& name)
 {
     auto* menu = open_menu_of(walk, button);
     auto* entry = menu != nullptr ? Walk::item_of(*menu, sub_menu) : nullptr;
@@ -644,7 +656,8 @@ juce::Rectangle<int> choose_in_sub_menu(Walk& walk, juce::Button& button, const 
     juce::Array<juce::Component*> entries;
     if (items != nullptr)
         for (auto* item : items->getChildren())
-            if (auto* h = item->getAccessibilityHandler(); h != nullptr && h->getRole() == juce::AccessibilityRole::menuItem)
+            if (auto* h = item->getAccessibilityHandler();
+                h != nullptr && h->getRole() == juce::AccessibilityRole::menuItem)
                 entries.add(item);
     if (index >= entries.size())
     {
@@ -673,7 +686,8 @@ void check_chooser(Walk& walk, const juce::String& name, juce::Rectangle<int> me
     tq_test::pump_messages_until(
         [&]
         {
-            return !tq_product::find_all(*chooser, [](juce::Component& c)
+            return !tq_product::find_all(*chooser,
+                                         [](juce::Component& c)
                                          {
                                              auto* h = c.getAccessibilityHandler();
                                              return c.isShowing() && h != nullptr &&
@@ -764,7 +778,8 @@ TEST(ProductLegibility, ThePresetsBarsMenusChoosersAndPrompts)
     // "Store: A000" stores at once; a slot of a bank's menu asks for the name first.
     const auto stored = choose(walk, *store, "Store: A000: Init P1", "presets bar Store menu");
     walk.check.expect_page_restored(walk.frame(), stored, {}, "presets bar", "Store menu, after Store: A000");
-    check_prompt(walk, "Store prompt", choose_in_sub_menu(walk, *store, "Bank A", 1, "presets bar Store menu"));
+    check_prompt(walk, "Store prompt",
+                 choose_in_sub_menu(walk, *store, "Bank A", 1, "presets bar Store menu"));
     check_prompt(walk, "Rename prompt", choose(walk, *store, "Rename", "presets bar Store menu"));
 
     // The tuning page's own bar: its tables.
@@ -773,6 +788,7 @@ TEST(ProductLegibility, ThePresetsBarsMenusChoosersAndPrompts)
     ASSERT_NE(tuning, nullptr);
     bar_walk("tuning bar", *tuning);
     if (auto* tables = button_in(*tuning, "Load"))
-        check_chooser(walk, "Load Table chooser", choose(walk, *tables, "Load Table...", "tuning bar Load menu"));
+        check_chooser(walk, "Load Table chooser",
+                      choose(walk, *tables, "Load Table...", "tuning bar Load menu"));
     report(check);
 }
