@@ -307,12 +307,12 @@ void BM_EditorFrame_ViewSwitch(benchmark::State& state)
     Open_Editor e((int)state.range(0));
     if (e.editor == nullptr)
         return state.SkipWithError("no editor");
-    auto button_for = [&](int view)
+    auto button_for = [&](qvr_gui::Door_Id door)
     {
-        const auto caption = qvr_gui::view_door_caption(view);
+        const auto caption = qvr_gui::caption_of(door);
         return e.find<juce::Button>([&](juce::Button& b) { return b.getButtonText() == caption; });
     };
-    juce::Button* buttons[] = {button_for(13), button_for(0)};
+    juce::Button* buttons[] = {button_for(qvr_gui::Door_Id::tuning), button_for(qvr_gui::Door_Id::synth)};
     if (buttons[0] == nullptr || buttons[1] == nullptr)
         return state.SkipWithError("no Tuning or Synth view button");
     e.paint();

@@ -562,7 +562,7 @@ class Audition_Page : public Audition
 public:
     Audition_Page(MainGUI_Base& window, int slots) : Audition(slots), link(window)
     {
-        button = window.find_bar_button("Audition");
+        button = window.command_button(Bar_Command::audition);
         if (button != nullptr)
             button->addListener(&link);
     }

@@ -202,7 +202,7 @@ void Browser_Window_Listener::entry_replaced(int store_index)
 
 void Browser_Window_Listener::organiser_shown(bool shown)
 {
-    if ((window.current_view == 18) == shown)
+    if ((window.current_view == View::organiser) == shown)
         return; // the organiser is already shown (or hidden)
     // The organiser sits in a place of the window that stays visible: it learns here that it is
     // shown, which builds its lists the first time.

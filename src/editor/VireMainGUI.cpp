@@ -128,7 +128,7 @@ MainGUI::MainGUI(App& app)
         const auto key = app.get_command_key_name();
         const auto tip = "SHIFT-click to change colour; " + key + "-click to copy part; SHIFT+" + key +
                          "-click to paste part";
-        if (auto* synth = find_bar_button("Synth"))
+        if (auto* synth = door_button(qvr_gui::Door_Id::synth))
             synth->setTooltip(tip);
         part_a_button.setTooltip(tip);
         part_b_button.setTooltip(tip);
@@ -229,11 +229,11 @@ void MainGUI::set_content_bounds(juce::Rectangle<int> area)
     }
 }
 
-void MainGUI::show_view(int view)
+void MainGUI::show_view(qvr_gui::View view)
 {
     qvr_gui::MainGUI_Base::show_view(view);
     // The view shown now decides ("back" may return to the keyboard or another full view).
-    select_part(current_view == 0 ? current_part : -1, false, true);
+    select_part(current_view == qvr_gui::View::synth ? current_part : -1, false, true);
 }
 
 juce::Array<int> MainGUI::show_synth_pages()
@@ -247,16 +247,16 @@ juce::Array<int> MainGUI::show_synth_pages()
 void MainGUI::update_visibility()
 {
     qvr_gui::MainGUI_Base::update_visibility();
-    const bool synth_area = current_view == 0 && !wave_shown;
+    const bool synth_area = current_view == qvr_gui::View::synth && !wave_shown;
     single_page->setVisible(synth_area && current_part == 0);
     if (part_a_page != nullptr)
         part_a_page->setVisible(synth_area && current_part == 1);
     if (part_b_page != nullptr)
         part_b_page->setVisible(synth_area && current_part == 2);
     if (vmacros != nullptr)
-        vmacros->setVisible(current_view == 8 && !mod_shown);
+        vmacros->setVisible(current_view == qvr_gui::View::dozara && !mod_shown);
     if (vmods != nullptr)
-        vmods->setVisible(current_view == 9 && !mod_shown);
+        vmods->setVisible(current_view == qvr_gui::View::vmod && !mod_shown);
 }
 
 //==================================================================================================

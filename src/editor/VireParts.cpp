@@ -115,7 +115,7 @@ void MainGUI::show_edit_mode(bool multi, int page)
 
 int MainGUI::part_page_of(juce::Button* button) const
 {
-    if (button == find_bar_button("Synth"))
+    if (button == door_button(qvr_gui::Door_Id::synth))
         return 0;
     if (button == &part_a_button)
         return 1;

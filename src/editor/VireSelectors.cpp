@@ -36,7 +36,7 @@ void MainGUI::create_selector(qvr_gui::Selector_Base* selector, juce::Array<juce
                               juce::Array<juce::TextButton*>& middle, juce::Array<juce::TextButton*>&, bool clear)
 {
     const bool tablet = qvr_audio_app::Layout::tablet.load();
-    if (current_view != 1)
+    if (current_view != qvr_gui::View::perform)
     {
         mod_button.getProperties().set("selector_page", true);
         middle.add(&mod_button);
@@ -105,7 +105,10 @@ bool MainGUI::selector_selected(juce::Button* button)
             return true;
         copy_or_paste_part(page, qvr_platform::Modifiers::shift_down());
         if (auto* selector = get_main_selector())
-            selector->select(current_part == 0 ? "Synth" : current_part == 1 ? "Part A" : "Part B", false);
+            selector->select(current_part == 0   ? qvr_gui::caption_of(qvr_gui::Door_Id::synth)
+                             : current_part == 1 ? "Part A"
+                                                 : "Part B",
+                             false);
         return true;
     }
     mod_shown = false;
@@ -128,7 +131,7 @@ bool MainGUI::selector_selected(juce::Button* button)
         for (auto* page : {single_page.get(), part_a_page.get(), part_b_page.get()})
             if (page != nullptr)
                 page->show_mods(false, 0, -1);
-        show_view(0);
+        show_view(qvr_gui::View::synth);
         update_visibility();
         return true;
     }

@@ -76,13 +76,12 @@ juce::Component* PerformanceView::custom_item() const
 
 bool PerformanceView::window_synth_view() const
 {
-    const int s = window != nullptr ? window->current_view : 0;
-    return s == 0 || (s >= 6 && s <= 8);
+    return window == nullptr || window->is_synth_or_panel_view();
 }
 
-int PerformanceView::window_side_panel() const
+Side_Mode PerformanceView::window_side_panel() const
 {
-    return window != nullptr ? window->sub_panel_page() : -1;
+    return window != nullptr ? window->sub_panel_page() : Side_Mode::unchosen;
 }
 
 void PerformanceView::set_processor(qvr_app::MainGUI_Interface* gui, qvr_midi::MIDIProcessor* processor)
@@ -336,13 +335,14 @@ void PerformanceView::show(bool on)
 void PerformanceView::update_visibility()
 {
     const bool v = visible;
-    const int m = view_mode, g = slider_group, p = window_side_panel();
+    const int m = view_mode, g = slider_group;
+    const auto p = window_side_panel();
     const bool synth = window_synth_view();
     mixer_visible = v && m == mode_mixer;
     const bool slider_modes = (m == mode_all || m == mode_slider) && !mixer_visible;
     vmacro_visible = v && slider_modes && g == 2;
-    custom_visible = v ? slider_modes : ((p == 3 || p == 4) && synth);
-    xy_visible = mixer_visible ? false : (v ? (m == mode_all || m == mode_xy) : ((p == 2 || p == 4) && synth));
+    custom_visible = v ? slider_modes : (shows_perform_controls(p) && synth);
+    xy_visible = mixer_visible ? false : (v ? (m == mode_all || m == mode_xy) : (shows_xy(p) && synth));
     const bool morph_visible = v && morph_shown;
     if (auto* item = custom_item())
         item->setVisible(custom_visible);

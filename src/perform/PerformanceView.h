@@ -10,6 +10,7 @@
 #include "perform/PerformControls.h"
 #include "window/PageHooks.h"
 #include "window/PerformHooks.h"
+#include "window/Views.h"
 
 #include <memory>
 
@@ -152,7 +153,7 @@ private:
     juce::Component* custom_item() const;
     /** Whether the window shows a synth view, and its side-panel content. */
     bool window_synth_view() const;
-    int window_side_panel() const;
+    Side_Mode window_side_panel() const;
 
     MainGUI_Base* window = nullptr;
     juce::Component placeholder; // the desktop's empty place of the touch layouts' "XY Patch" button

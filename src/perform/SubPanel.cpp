@@ -1,5 +1,4 @@
-// The main window's side panel: its seven view buttons, the views it owns or borrows, and its
-// layout.
+// The main window's side panel: its row of doors, the views it owns or borrows, and its layout.
 #include "perform/SubPanel.h"
 
 #include "browser/PresetBrowser.h"
@@ -31,23 +30,15 @@ void post_create(juce::Component* page)
 }
 } // namespace
 
-const std::array<const char*, 7> SubPanel::captions = {
-    "Hide", "Settings", "XY / Performance", "Randomise / Morph", "Favourites", "Browse", "MIDI Monitor"};
-
-int SubPanel::mode_of(const juce::String& caption)
-{
-    static const int modes[] = {0, 1, 4, 7, 10, 11, 12};
-    for (size_t i = 0; i < captions.size(); ++i)
-        if (caption == captions[i])
-            return modes[i];
-    return -1;
-}
-
 SubPanel::SubPanel(MainGUI_Base& window, Listener* panel_listener)
     : UIComponent_Base(window.get_app(), "SubPanel"), main_window(window), listener(panel_listener)
 {
-    for (const auto* caption : captions)
-        buttons.add(new MyTextButton(caption));
+    for (const auto& row : window_doors())
+        if (row.kind == Door_Kind::side_panel)
+        {
+            buttons.add(new MyTextButton(row.caption));
+            button_doors.add(row.id);
+        }
 
     auto* processor = main_window.get_app() != nullptr ? main_window.get_app()->get_midi_processor() : nullptr;
     rand_controls.set_processor(&main_window, processor);
@@ -66,10 +57,12 @@ SubPanel::SubPanel(MainGUI_Base& window, Listener* panel_listener)
     for (juce::Component* c : std::initializer_list<juce::Component*>{&rand_controls, &morph_controls, &favourites,
                                                                        &browser, &rand_label, &morph_label})
         addChildComponent(c);
-    for (const char* caption : {"Settings", "Hide", "XY / Performance", "Randomise / Morph", "Favourites", "Browse",
-                                "MIDI Monitor"})
+    // The buttons as visible children: the settings door's first, then the row's order.
+    juce::Array<MyTextButton*> children{button(Door_Id::side_settings)};
+    for (auto* b : buttons)
+        children.addIfNotAlreadyThere(b);
+    for (auto* b : children)
     {
-        auto* b = button(caption);
         addAndMakeVisible(b);
         b->addListener(this);
         b->setRadioGroupId(1);
@@ -82,7 +75,7 @@ SubPanel::SubPanel(MainGUI_Base& window, Listener* panel_listener)
     }
     rand_controls.add_listener(this);
     morph_controls.add_listener(&morph_exclusion);
-    button("Browse")->setEnabled(false);
+    button(Door_Id::side_browse)->setEnabled(false);
 }
 
 SubPanel::~SubPanel()
@@ -93,12 +86,10 @@ SubPanel::~SubPanel()
         b->removeListener(this);
 }
 
-MyTextButton* SubPanel::button(const juce::String& caption)
+MyTextButton* SubPanel::button(Door_Id id) const
 {
-    for (auto* b : buttons)
-        if (b->getName() == caption)
-            return b;
-    return nullptr;
+    const int index = button_doors.indexOf(id);
+    return index >= 0 ? buttons[index] : nullptr;
 }
 
 void SubPanel::ui_post_create()
@@ -127,12 +118,13 @@ void SubPanel::ui_post_create()
 
     const auto* process_state = qvr_audio_app::ProcessWide::get_app_state();
     if (process_state != nullptr && process_state->get_flag("tqcontrol"))
-        mode = 0;
+        mode = Side_Mode::hide;
     else
     {
         const bool shown = state != nullptr && static_cast<bool>(state->get_property_or("show_sub_panel", false));
-        button(shown ? "Settings" : "Hide")->setToggleState(true, juce::dontSendNotification);
-        mode = shown ? 1 : 0;
+        const auto& row = door(shown ? Door_Id::side_settings : Door_Id::side_hide);
+        button(row.id)->setToggleState(true, juce::dontSendNotification);
+        mode = row.mode;
     }
     // The buttons the features offer and the restored view take their places.
     resized();
@@ -143,49 +135,41 @@ void SubPanel::buttonClicked(juce::Button* clicked)
     // The radio partner switched off by this click reports too: only the lit button counts.
     if (!clicked->getToggleState())
         return;
-    const int new_mode = mode_of(clicked->getName());
-    if (new_mode < 0)
+    const int index = buttons.indexOf(static_cast<MyTextButton*>(clicked));
+    if (index < 0)
         return;
-    mode = new_mode;
+    mode = door(button_doors[index]).mode;
     apply_mode();
 }
 
-void SubPanel::show_mode(int new_mode)
+void SubPanel::show_mode(Side_Mode new_mode)
 {
-    const char* caption = nullptr;
-    switch (new_mode)
-    {
-    case 0: caption = "Hide"; break;
-    case 1: caption = "Settings"; break;
-    case 2: case 3: case 4: caption = "XY / Performance"; break;
-    case 5: case 6: case 7: caption = "Randomise / Morph"; break;
-    case 10: caption = "Favourites"; break;
-    case 11: caption = "Browse"; break;
-    case 12: caption = "MIDI Monitor"; break;
-    default: return;
-    }
-    if (new_mode == mode && button(caption)->getToggleState())
+    const auto* row = side_door_of(new_mode);
+    auto* b = row != nullptr ? button(row->id) : nullptr;
+    if (b == nullptr)
         return;
-    button(caption)->setToggleState(true, juce::dontSendNotification);
+    if (new_mode == mode && b->getToggleState())
+        return;
+    b->setToggleState(true, juce::dontSendNotification);
     mode = new_mode;
     apply_mode();
 }
 
 void SubPanel::apply_mode()
 {
-    if (mode >= 5 && mode <= 7)
+    if (is_randomise_mode(mode))
         set_exclusion_display();
     if (auto* page = browser.get_page())
     {
-        page->getProperties().set("shown", mode == 11);
+        page->getProperties().set("shown", mode == Side_Mode::browse);
         // The browser builds its filters and list the first time it shows.
         if (auto* preset_browser = dynamic_cast<PresetBrowser*>(page))
-            preset_browser->set_shown(mode == 11);
+            preset_browser->set_shown(mode == Side_Mode::browse);
     }
     if (listener != nullptr)
     {
-        listener->set_sub_panel_shown(mode != 0);
-        if (mode == 0)
+        listener->set_sub_panel_shown(mode != Side_Mode::hide);
+        if (mode == Side_Mode::hide)
             listener->sub_panel_resized(true);
     }
     resized();
@@ -233,7 +217,7 @@ void SubPanel::take_preset_names(const juce::StringArray& names)
 
 void SubPanel::set_presets_loaded(bool loaded)
 {
-    if (auto* b = button("Browse"))
+    if (auto* b = button(Door_Id::side_browse))
         b->setEnabled(loaded);
 }
 
@@ -250,13 +234,6 @@ Panel_Slot* SubPanel::borrowed(const char* place) const
     return main_window.find_place(place);
 }
 
-bool SubPanel::monitor_allowed() const
-{
-    auto* state = app != nullptr ? app->get_app_state() : nullptr;
-    return main_window.get_options().allow_midi_monitor && state != nullptr &&
-           static_cast<bool>(state->get_property_or("show_midi_monitor", false));
-}
-
 void SubPanel::adopt(juce::Component* view)
 {
     if (view != nullptr && view->getParentComponent() != this)
@@ -268,38 +245,40 @@ void SubPanel::adopt(juce::Component* view)
 void SubPanel::update_visibility()
 {
     auto own = [this](juce::Component* c) { return c != nullptr && c->getParentComponent() == this; };
+    const bool rand = mode == Side_Mode::randomise || mode == Side_Mode::randomise_and_morph;
+    const bool morph = mode == Side_Mode::morph || mode == Side_Mode::randomise_and_morph;
     if (auto* settings = get_settings_view(); own(settings))
-        settings->setVisible(mode == 1);
+        settings->setVisible(mode == Side_Mode::settings);
     auto* xy = borrowed("XYPanel");
     if (own(xy))
-        xy->setVisible(mode == 2 || mode == 4);
+        xy->setVisible(shows_xy(mode));
     if (auto* perform = borrowed("Perform"); own(perform))
-        perform->setVisible(mode == 3 || mode == 4);
+        perform->setVisible(shows_perform_controls(mode));
     if (auto* monitor = borrowed("MIDI_Monitor"); own(monitor))
-        monitor->setVisible(mode == 12);
-    rand_controls.setVisible(mode == 5 || mode == 7);
-    rand_label.setVisible(mode == 5 || mode == 7);
-    morph_controls.setVisible(mode == 6 || mode == 7);
-    morph_label.setVisible(mode == 6 || mode == 7);
-    favourites.setVisible(mode == 10);
-    browser.setVisible(mode == 11);
+        monitor->setVisible(mode == Side_Mode::midi_monitor);
+    rand_controls.setVisible(rand);
+    rand_label.setVisible(rand);
+    morph_controls.setVisible(morph);
+    morph_label.setVisible(morph);
+    favourites.setVisible(mode == Side_Mode::favourites);
+    browser.setVisible(mode == Side_Mode::browse);
     // The XY pads come into the panel with its next layout.
-    if ((mode == 2 || mode == 4) && xy != nullptr && !own(xy) && has_xy && !qvr_audio_app::is_mobile_layout() && !laying_out)
+    if (shows_xy(mode) && xy != nullptr && !own(xy) && has_xy && !qvr_audio_app::is_mobile_layout() &&
+        !laying_out)
         resized();
 }
 
 void SubPanel::resized()
 {
     const juce::ScopedValueSetter<bool> busy(laying_out, true);
-    // The button row: the buttons the features offer, each of equal width.
+    // The button row: the doors the window offers, each of equal width.
     juce::FlexBox row;
-    const bool present[] = {true, true, has_xy, has_rand || has_morph, has_favourites, has_patch_browse,
-                            monitor_allowed()};
-    for (size_t i = 0; i < captions.size(); ++i)
+    for (int i = 0; i < buttons.size(); ++i)
     {
-        auto* b = button(captions[i]);
-        b->setVisible(present[i]);
-        if (present[i])
+        auto* b = buttons[i];
+        const bool offered = main_window.offers(door(button_doors[i]).offer);
+        b->setVisible(offered);
+        if (offered)
             row.items.add(grown(*b));
     }
 
@@ -317,22 +296,22 @@ void SubPanel::resized()
     stack.flexDirection = juce::FlexBox::Direction::column;
     switch (mode)
     {
-    case 1:
+    case Side_Mode::settings:
         if (auto* settings = get_settings_view())
         {
             adopt(settings);
             content.items.add(grown(*settings).withMargin(juce::FlexItem::Margin(0, 5, 0, 10)));
         }
         break;
-    case 2:
-    case 3:
-    case 4:
+    case Side_Mode::xy:
+    case Side_Mode::perform_controls:
+    case Side_Mode::xy_and_perform:
     {
         if (qvr_audio_app::is_mobile_layout())
             break;
         auto* xy = borrowed("XYPanel");
         auto* perform = borrowed("Perform");
-        if (mode != 3 && has_xy && xy != nullptr)
+        if (shows_xy(mode) && has_xy && xy != nullptr)
         {
             adopt(xy);
             auto item = grown(*xy).withMargin(juce::FlexItem::Margin(0, 10, 0, 0));
@@ -346,7 +325,7 @@ void SubPanel::resized()
             if (on_xy_shown)
                 on_xy_shown(xy->get_page());
         }
-        if (mode != 2 && perform != nullptr)
+        if (shows_perform_controls(mode) && perform != nullptr)
         {
             adopt(perform);
             content.items.add(grown(*perform).withMargin(juce::FlexItem::Margin(0, 5, 0, 0)));
@@ -355,28 +334,28 @@ void SubPanel::resized()
         }
         break;
     }
-    case 5:
-    case 6:
-    case 7:
-        if (mode != 6)
+    case Side_Mode::randomise:
+    case Side_Mode::morph:
+    case Side_Mode::randomise_and_morph:
+        if (mode != Side_Mode::morph)
         {
             stack.items.add(grown(rand_label));
             stack.items.add(grown(rand_controls, 2.0f));
         }
-        if (mode != 5)
+        if (mode != Side_Mode::randomise)
         {
             stack.items.add(grown(morph_label));
             stack.items.add(grown(morph_controls, 2.0f));
         }
         content.items.add(juce::FlexItem(stack).withFlex(1.0f));
         break;
-    case 10:
+    case Side_Mode::favourites:
         content.items.add(grown(favourites));
         break;
-    case 11:
+    case Side_Mode::browse:
         content.items.add(grown(browser));
         break;
-    case 12:
+    case Side_Mode::midi_monitor:
         if (auto* monitor = borrowed("MIDI_Monitor"))
         {
             adopt(monitor);
@@ -385,7 +364,10 @@ void SubPanel::resized()
                 page->refresh();
         }
         break;
-    default:
+    case Side_Mode::unchosen:
+    case Side_Mode::hide:
+    case Side_Mode::motion:
+    case Side_Mode::seq:
         break;
     }
 
@@ -407,6 +389,11 @@ juce::Component* SubPanel::get_page(const juce::String& name) const
     for (const auto* place : {&favourites, &browser})
         if (place->getName() == name)
             return place->get_page();
+    // The panels it owns (this method answers what it holds, not a view of it).
+    auto& self = const_cast<SubPanel&>(*this);
+    for (auto* panel : std::initializer_list<juce::Component*>{&self.rand_controls, &self.morph_controls})
+        if (panel->getName() == name)
+            return panel;
     return nullptr;
 }
 

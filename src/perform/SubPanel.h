@@ -4,6 +4,7 @@
 #include "pages/UIComponent_Base.h"
 #include "perform/MorphControls.h"
 #include "perform/RandControls.h"
+#include "window/Doors.h"
 #include "window/PageHooks.h"
 #include "window/PanelSlot.h"
 #include "window/SubPanel_Interface.h"
@@ -15,17 +16,17 @@ namespace qvr_gui
 {
 class MainGUI_Base;
 
-/** The side panel of the main window: a row of seven toggle buttons on top and, below it, one
-    view: the window's settings page, its XY pads beside its performance controls, the panel's
-    own randomise and morph panels, favourites, preset browser, or the window's MIDI monitor.
-    The panel owns the randomise and morph panels and the places of the favourites panel and
-    the preset browser (filled by the page registry under "Favourites" and "Browser"); it
-    borrows the window's settings page (held from the start on the desktop, so that only the
-    panel places and shows it) and its "XYPanel", "Perform" and "MIDI_Monitor" places, which it
-    re-parents into itself while their view is shown, never deleting them. The randomise and morph
-    panels take the names of the window's presets and report to the window (the controls' refresh
-    after "Undo", the sections' exclusion marks). Its listener (the window) hears when it opens or
-    closes. Message thread only. */
+/** The side panel of the main window: a row of toggle buttons on top (the window's side-panel
+    doors, each shown while the window offers it) and, below it, one view: the window's settings
+    page, its XY pads beside its performance controls, the panel's own randomise and morph panels,
+    favourites, preset browser, or the window's MIDI monitor. The panel owns the randomise and
+    morph panels and the places of the favourites panel and the preset browser (filled by the page
+    registry under "Favourites" and "Browser"); it borrows the window's settings page (held from the start on
+   the desktop, so that only the panel places and shows it) and its "XYPanel", "Perform" and "MIDI_Monitor"
+   places, which it re-parents into itself while their view is shown, never deleting them. The randomise and
+   morph panels take the names of the window's presets and report to the window (the controls' refresh after
+   "Undo", the sections' exclusion marks). Its listener (the window) hears when it opens or closes. Message
+   thread only. */
 class SubPanel : public UIComponent_Base,
                  public SubPanel_Interface,
                  public Preset_Names_Target,
@@ -34,9 +35,6 @@ class SubPanel : public UIComponent_Base,
 {
 public:
     using Listener = SubPanel_Listener;
-
-    /** The captions of the seven buttons, in the order of their views. */
-    static const std::array<const char*, 7> captions;
 
     /** The panel of `window`, reporting to `listener` (may be null). */
     SubPanel(MainGUI_Base& window, Listener* listener);
@@ -55,8 +53,8 @@ public:
     void buttonClicked(juce::Button* button) override;
 
     // SubPanel_Interface
-    int get_mode() const override { return mode; }
-    void show_mode(int new_mode) override;
+    Side_Mode get_mode() const override { return mode; }
+    void show_mode(Side_Mode new_mode) override;
     Randomiser_Interface* get_randomiser() override { return &rand_controls; }
     void set_presets_loaded(bool loaded) override;
     juce::Component* get_page(const juce::String& name) const override;
@@ -64,10 +62,8 @@ public:
     // Preset_Names_Target: the randomise and morph panels choose among the window's presets.
     void take_preset_names(const juce::StringArray& names) override;
 
-    /** The button of that caption, or null. */
-    MyTextButton* button(const juce::String& caption);
-    /** The view mode of a button (its caption), -1 for another component. */
-    static int mode_of(const juce::String& caption);
+    /** The button of the side-panel door `id` (null for a door of another row). */
+    MyTextButton* button(Door_Id id) const;
     /** The settings view of the window: its settings page, inside the touch settings page in the
         phone and tablet layouts; null when there is none. */
     juce::Component* get_settings_view() const;
@@ -92,7 +88,6 @@ private:
     void exclude_changed(bool on) override;
     void apply_mode();
     void set_exclusion_display();
-    bool monitor_allowed() const;
     /** Adopts `view` as a visible child of the panel. */
     void adopt(juce::Component* view);
 
@@ -105,9 +100,10 @@ private:
 
     MainGUI_Base& main_window;
     Listener* listener;
-    int mode = 0;
+    Side_Mode mode = Side_Mode::hide;
     bool laying_out = false;
-    juce::OwnedArray<MyTextButton> buttons;
+    juce::OwnedArray<MyTextButton> buttons; ///< one per side-panel door, in the table's order
+    juce::Array<Door_Id> button_doors;      ///< the door of each button
     Morph_Exclusion morph_exclusion{*this};
 };
 

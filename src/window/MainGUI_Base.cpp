@@ -35,12 +35,6 @@
 namespace qvr_gui
 {
 
-const std::array<const char*, 40> MainGUI_Base::bar_captions = {
-    "Patches", "Synth",  "Perform",  "User",     "D-Ozara", "V-Mod",  "Section", "All",      "Map",      "Multi",
-    "Both",    "Hide",   "XY",       "Perf",     "XY Perf", "Rand",   "Morph",   "Rand Morph", "Faves", "Browse",
-    "Settings", "Back",  "Full",     "Help",     "Setup",   "More...", "Seq",    "P-Seq",    "Seq-Auto", "Keys",
-    "Drumpad", "Sysex",  "Motion",   "Seq",      "Audition", "Tuning", "MIDI Mon", "MIDI Mon", "Macro", "Mod"};
-
 namespace
 {
 using qvr_audio_app::process_flag;
@@ -56,9 +50,14 @@ MainGUI_Base::MainGUI_Base(qvr_app::AudioApp_Interface* application, juce::Compo
     setWantsKeyboardFocus(true); // a click in the window gives its shortcuts the keys
     main_gui = this;
 
-    // The button bar, each caption as name and text, then the "Extra" combo.
-    for (const auto* caption : bar_captions)
-        bar_buttons.add(new MyTextButton(caption));
+    // The button bar: a button for each door of the view row and of the tabs, then one for each
+    // command, each with its caption as name and text.
+    for (const auto& row : window_doors())
+        if (row.kind != Door_Kind::side_panel)
+            door_buttons[static_cast<size_t>(row.id)] = bar_buttons.add(new MyTextButton(row.caption));
+    for (const auto& row : bar_commands())
+        command_buttons[static_cast<size_t>(row.command)] =
+            bar_buttons.add(new MyTextButton(row.caption));
 
     // Registration with the application and the component list.
     ui_components.add(this);
@@ -98,10 +97,8 @@ MainGUI_Base::MainGUI_Base(qvr_app::AudioApp_Interface* application, juce::Compo
     }
 
     // Button settings.
-    if (auto* synth = find_bar_button("Synth"))
-        synth->setTooltip("SHIFT-click to change colour");
-    if (auto* both = find_bar_button("Both"))
-        both->setRadioGroupId(0);
+    door_button(Door_Id::synth)->setTooltip("SHIFT-click to change colour");
+    command_button(Bar_Command::both)->setRadioGroupId(0);
 
     // A tablet simulation forces the tablet layout.
     if (process_flag("ipad_sim") || process_flag("android_pad_sim"))
@@ -112,8 +109,7 @@ MainGUI_Base::MainGUI_Base(qvr_app::AudioApp_Interface* application, juce::Compo
 
     addChildComponent(seq_sliders);
     if (process_flag("sysex_test"))
-        if (auto* sysex = find_bar_button("Sysex"))
-            addAndMakeVisible(sysex);
+        addAndMakeVisible(command_button(Bar_Command::sysex));
 
     if (qvr_audio_app::is_mobile_layout())
     {
@@ -245,11 +241,21 @@ juce::Component* MainGUI_Base::get_place_page(const juce::String& name) const
     return place != nullptr ? place->get_page() : nullptr;
 }
 
-juce::TextButton* MainGUI_Base::find_bar_button(const juce::String& caption) const
+juce::TextButton* MainGUI_Base::door_button(Door_Id id) const
 {
-    for (auto* b : bar_buttons)
-        if (b->getName() == caption)
-            return b;
+    return door_buttons[static_cast<size_t>(id)];
+}
+
+juce::TextButton* MainGUI_Base::command_button(Bar_Command command) const
+{
+    return command_buttons[static_cast<size_t>(command)];
+}
+
+const Door* MainGUI_Base::door_of(const juce::Button* button) const
+{
+    for (const auto& row : window_doors())
+        if (button != nullptr && door_button(row.id) == button)
+            return &row;
     return nullptr;
 }
 
@@ -381,8 +387,7 @@ void MainGUI_Base::restore_state(juce::PropertiesFile* properties)
 {
     // The "Synth" button and the part buttons take their patch colours (the default colour
     // while the colour table is empty).
-    if (auto* synth = find_bar_button("Synth"))
-        apply_patch_colour(synth, 0);
+    apply_patch_colour(door_button(Door_Id::synth), 0);
     for (int i = 0; i < part_buttons.size(); ++i)
         apply_patch_colour(part_buttons[i], i + options.first_part);
 
@@ -467,7 +472,7 @@ void MainGUI_Base::timerCallback()
         if (added > 0)
         {
             monitor_count += added;
-            if (current_view == 16 || sub_panel_id == 12)
+            if (current_view == View::midi_monitor || sub_panel_id == Side_Mode::midi_monitor)
                 midi_monitor_dirty = true;
         }
     }
@@ -525,8 +530,7 @@ void MainGUI_Base::handleCommandMessage(int command_id)
         break;
     case command_presets_loaded:
         browse_enabled = presets_loaded_flag.load();
-        if (auto* browse = find_bar_button("Browse"))
-            browse->setEnabled(browse_enabled);
+        door_button(Door_Id::tab_browse)->setEnabled(browse_enabled);
         if (auto* panel = get_side_panel())
             panel->set_presets_loaded(browse_enabled);
         break;
@@ -689,25 +693,6 @@ void MainGUI_Base::start_up()
 
 namespace
 {
-/** Whether `row` holds a visible button reading `caption`. */
-bool offers(juce::Component& row, const juce::String& caption)
-{
-    std::function<bool(juce::Component&)> find = [&](juce::Component& c)
-    {
-        for (auto* child : c.getChildren())
-        {
-            if (!child->isVisible())
-                continue;
-            if (auto* button = dynamic_cast<juce::Button*>(child); button != nullptr && button->getButtonText() == caption)
-                return true;
-            if (find(*child))
-                return true;
-        }
-        return false;
-    };
-    return row.isVisible() && find(row);
-}
-
 /** Whether a place named `name` among the descendants of `root` has a page (built or deferred). */
 bool page_in(juce::Component& root, const juce::String& name)
 {
@@ -727,31 +712,32 @@ juce::StringArray MainGUI_Base::doors_without_page() const
     // Whether the page `name` exists; a deferred page counts without being built.
     auto page_of = [this](const juce::String& name) -> bool
     {
-        if (name.isEmpty())
+        if (name == synth_page)
             return dynamic_cast<juce::Component*>(const_cast<MainGUI_Base*>(this)->get_synth_page(-1)) != nullptr;
-        if (name == "Settings")
+        if (name == settings_page)
             return get_setup_component() != nullptr;
-        if (name == "SubPanel")
-            return sub_panel.get_page() != nullptr;
+        // The side panel's own pages first: the window keeps a "Favourites" place of its own that
+        // no door shows.
+        if (auto* side = get_side_panel(); side != nullptr && side->get_page(name) != nullptr)
+            return true;
         if (auto* place = find_place(name); place != nullptr && place->has_page())
             return true;
         return sub_panel.get_page() != nullptr && page_in(*sub_panel.get_page(), name);
     };
     juce::StringArray missing;
-    for (const auto& door : window_doors())
+    for (const auto& row : window_doors())
     {
-        auto* row = door.kind == Door_Kind::view ? main_selector.get() : sub_panel.get_page();
-        if (row == nullptr || !offers(*row, door.caption))
+        if (!offers(row.offer))
             continue;
-        const juce::String pages(door.pages);
-        const bool any = pages.containsChar('|');
-        const auto names = juce::StringArray::fromTokens(pages, any ? "|" : "+", "");
-        int found = 0;
-        for (const auto& name : names)
-            if (page_of(name))
-                ++found;
-        if (names.isEmpty() ? !page_of({}) : (any ? found == 0 : found < names.size()))
-            missing.add(juce::String(door.caption) + " (" + (pages.isEmpty() ? juce::String("synth page") : pages) + ")");
+        int found = 0, named = 0;
+        for (const char* name : row.pages.names)
+            if (name != nullptr)
+            {
+                ++named;
+                found += page_of(name) ? 1 : 0;
+            }
+        if (row.pages.rule == Page_Rule::all ? found < named : found == 0)
+            missing.add(juce::String(row.caption) + " (" + describe_pages(row) + ")");
     }
     return missing;
 }

@@ -10,6 +10,7 @@
 #include "pages/UIComponent_Base.h"
 #include "pages/WindowHelpers.h"
 #include "shell/AudioProcessor_Base.h"
+#include "window/Doors.h"
 #include "window/PanelSlot.h"
 #include "window/StatusBar.h"
 #include "window/SubPanel_Interface.h"
@@ -132,8 +133,6 @@ public:
     static constexpr uint32_t zoom_settle_ms = 300;
     /** The version the start-up sequence records as run last. */
     static constexpr const char* running_version = "2.1.0";
-    /** Captions of the button bar, in construction order. */
-    static const std::array<const char*, 40> bar_captions;
 
     /** The window of `application`: builds the fixed children, registers itself as the
         application's main window and takes ownership of the settings panel, the main selector
@@ -196,8 +195,9 @@ public:
     /** The settings component (the settings panel handed in by the edition). */
     juce::Component* get_setup_component() const { return setup.get(); }
     /** Switches on, without notification, the main selector's button of the current view:
-        "Keys" (4), "Drumpad" (5), "D-Ozara" (8), "V-Mod" (9), "P-Seq" (11), else "Synth", or in
-        multi editing the button of the part shown. False without a selector or that button. */
+        the door of the keyboard, drum-pad, D-Ozara or V-Mod view, "P-Seq" for the pattern
+        sequencer, else "Synth", or in multi editing the button of the part shown. False without a
+        selector or that button. */
     virtual bool select_view_button();
 
     // Interface operations the Parts above use ----------------------------------------------------
@@ -206,10 +206,10 @@ public:
     /** Two lists of integers the edition answers. */
     virtual juce::Array<int> get_layout_lists() = 0;
     virtual juce::Array<int> get_layout_lists_2() = 0;
-    /** Shows one view (view numbers: 0 synth, 4 keyboard, 13 tuning, 16 MIDI monitor, 17 back, ...). */
-    virtual void show_view(int view);
-    /** The sub panel shown (-1 before the first choice). */
-    int get_sub_panel_id() const noexcept { return sub_panel_id; }
+    /** Shows one view (View::back: the view shown before). */
+    virtual void show_view(View view);
+    /** The sub panel shown (unchosen before the first choice). */
+    Side_Mode get_sub_panel_id() const noexcept { return sub_panel_id; }
     /** The performance mixer the window owns (not placed on screen), or null. */
     juce::Component* get_mixer() const noexcept { return mixer.get(); }
     /** Makes every synth page visible and adds it; selects part 0; answers {1, 1}. */
@@ -239,14 +239,14 @@ public:
     /** The width and height of the window's content (the edition gives its own). */
     virtual int content_width() const { return 800; }
     virtual int content_height() const { return 400; }
-    /** The content height of the current view (170 more for the organiser, view 18). */
-    int get_content_height() const { return content_height() + (current_view == 18 ? 170 : 0); }
+    /** The content height of the current view (170 more for the organiser). */
+    int get_content_height() const { return content_height() + (current_view == View::organiser ? 170 : 0); }
     /** The left inset of the pages (0 in this program). */
     int get_left_inset(bool = false) const { return 0; }
     /** The sub panel's height on the desktop. */
     static constexpr int sub_panel_height = 200;
-    /** The sub panel's height: sub_panel_height, 0 in view 18. */
-    int get_sub_panel_height() const { return current_view == 18 ? 0 : sub_panel_height; }
+    /** The sub panel's height: sub_panel_height, 0 in the organiser. */
+    int get_sub_panel_height() const { return current_view == View::organiser ? 0 : sub_panel_height; }
     /** Places the sub panel (bottom strip of the touch layouts, under the content on the desktop). */
     void layout_sub_panel(bool force);
     /** Places the pages of the sub panel (randomise, morph, performance controls, monitor). */
@@ -303,17 +303,17 @@ public:
     void show_settings(bool on);
     bool is_full_screen() const noexcept { return full_screen; }
     bool is_sub_panel_shown() const noexcept { return sub_panel_shown; }
-    /** Whether the sub panel's page is a wide one (0, 4, 11 or 12). */
+    /** Whether the sub panel's page is a wide one (hidden, the XY pads beside the performance
+        controls, the browser, the MIDI monitor). */
     bool is_wide_sub_panel() const noexcept;
     bool is_presets_expanded() const noexcept { return presets_expanded; }
     /** The reverse of attach_control_values. */
     void detach_control_values();
-    /** Shows the preset organiser (view 18) or the synth page. */
-    void show_organiser(bool on) { show_view(on ? 18 : 0); }
-    /** Enters (view 18) or leaves (back to the view before) the preset organiser; the synth
-        page, the presets bar and the main selector are disabled while it shows. Answers the
-        current view. */
-    int set_organise_mode(bool on);
+    /** Shows the preset organiser or the synth page. */
+    void show_organiser(bool on) { show_view(on ? View::organiser : View::synth); }
+    /** Enters or leaves (back to the view before) the preset organiser; the synth page, the
+        presets bar and the main selector are disabled while it shows. Answers the current view. */
+    View set_organise_mode(bool on);
     /** The status bar shows the preset's category and genre (as the browser database keeps
         them) and its rating, without notification (only with "has_patch_browse"). */
     void show_preset_tags(const qvr_midi::Preset& preset);
@@ -365,11 +365,15 @@ public:
     void end_pending_mappings();
     /** The presets bar fills the window (on) or docks again. */
     virtual void set_presets_expanded(bool on);
-    /** Shows side panel `id` (0 none, 1 settings, 2 XY, 3 performance controls, 5 randomiser,
-        6 morph, 7 both, ... 12 MIDI monitor) in the area under the synth page. */
-    virtual void show_sub_panel(int id, bool force = false);
-    /** Whether the settings page is the sub panel's page. */
-    bool settings_page_shown() const noexcept { return sub_panel_id < 2; }
+    /** Shows side panel mode `id` in the area under the synth page. */
+    virtual void show_sub_panel(Side_Mode id, bool force = false);
+    /** Whether the settings page is the sub panel's page (before the first choice, hidden or the
+        settings mode). */
+    bool settings_page_shown() const noexcept
+    {
+        return sub_panel_id == Side_Mode::unchosen || sub_panel_id == Side_Mode::hide ||
+               sub_panel_id == Side_Mode::settings;
+    }
     /** Calls a hook; an empty function answers a default value (and is logged). */
     int call_hook(const std::function<int(int, int)>& hook, int a, int b);
     /** The dirty state of the table, the macro panels and the XY pads; with `update` the
@@ -460,21 +464,30 @@ public:
                          bool clear) override;
     /** A selector button was clicked: selector_selected. */
     void selector_button_clicked(juce::Button* button) override { selector_selected(button); }
-    /** Acts on a click on a view or tab button; true when the click was handled. */
+    /** Acts on a click on a view or tab button (the action of its door, `open_door`), a command
+        button or a part button; true when the click was handled. */
     virtual bool selector_selected(juce::Button* button);
+    /** Whether the window offers a door under `offer` now (the gates of its rows of buttons). */
+    bool offers(Offer offer) const;
+    /** The window's button of door `id` (a view or tab door; null for the side panel's doors,
+        which are the panel's buttons). */
+    juce::TextButton* door_button(Door_Id id) const;
+    /** The window's button of command `command`. */
+    juce::TextButton* command_button(Bar_Command command) const;
     /** The feature refresh: refills "Extra", rebuilds the main selector, refills the pages' arp rates. */
     void rebuild_selector();
     /** Appends the (empty) tab row and colours "Synth". */
     void update_tabs(Selector_Base& selector);
     /** The main selector, or null when the edition handed in none. */
     Selector_Base* get_main_selector() const { return dynamic_cast<Selector_Base*>(main_selector.get()); }
-    /** The bar button of that caption (`which` 1: the second of two equal captions), or null. */
-    juce::TextButton* bar_button(const juce::String& caption, int which = 0) const;
     /** The view predicates of the visibility update. */
-    bool is_synth_or_panel_view() const { return current_view == 0 || current_view == 6 || current_view == 7 || current_view == 8; }
+    bool is_synth_or_panel_view() const
+    {
+        return is_synth_view(current_view) || current_view == View::dozara;
+    }
     bool presets_bar_visible() const;
-    bool motion_page_shown() const { return sub_panel_id == 8; }
-    bool seq_page_shown() const { return sub_panel_id == 9; }
+    bool motion_page_shown() const { return sub_panel_id == Side_Mode::motion; }
+    bool seq_page_shown() const { return sub_panel_id == Side_Mode::seq; }
     /** The "More..." row is shown; the XY pads show the global set; "Synth" takes patch colour 0. */
     bool more_shown = false, xy_global_set = false, colour_synth_button = true;
 
@@ -501,7 +514,7 @@ public:
     /** The side panel in the place "SubPanel" (registered by a higher folder), or null. */
     SubPanel_Interface* get_side_panel() const;
     /** The side panel's view, or sub_panel_id without a side panel. */
-    int sub_panel_page() const;
+    Side_Mode sub_panel_page() const;
     /** The side panel opened (a view) or closed ("Hide"): stores "show_sub_panel", rebuilds
         the selector and sizes the window for it. */
     void set_sub_panel_shown(bool shown) override;
@@ -512,7 +525,7 @@ public:
     void place_sub_panel();
     /** The remaining view predicates of the visibility update. */
     bool settings_panel_visible() const;
-    bool midi_monitor_panel_shown() const { return sub_panel_page() == 12; }
+    bool midi_monitor_panel_shown() const { return sub_panel_page() == Side_Mode::midi_monitor; }
     bool perform_controls_visible() const;
     bool xy_pads_visible() const;
     /** Gives the "Motion" button its choices ("Motion", "Seq", "M/S") and their views. */
@@ -526,8 +539,8 @@ public:
     void extra_combo_chosen();
     /** Places the logo, both selectors and the "Extra" combo; `area` is the button bar. */
     void layout_selectors(juce::Rectangle<int> area);
-    /** Places the motion and step-sequencer pages for views 12, 14 and 15. */
-    void layout_seq_view(int view);
+    /** Places the motion and step-sequencer pages for the motion and step-sequencer views. */
+    void layout_seq_view(View view);
     /** Patch colour n: entry n of the colour table, the default colour when the table is empty
         or has no entry n. */
     juce::Colour patch_colour(int n) const;
@@ -614,9 +627,10 @@ public:
     qvr_midi::Keyboard_Listener* get_keyboard_listener() const noexcept;
     /** The window's place of that component name ("Keyboard", "Tuning", ...), or null. */
     Panel_Slot* find_place(const juce::String& name) const;
-    /** The doors the window offers now (a visible button of the main selector or of the side
-        panel) whose page is missing, as "caption (page)"; each is also written to the log at
-        start-up. Empty when every offered door leads to a page. */
+    /** The doors the window offers now (`offers` holds for the row's condition) whose pages are
+        missing (one of them for a door that needs all, every one for a door that needs any), as
+        "caption (pages)"; each is also written to the log at start-up. Empty when every offered
+        door leads to its pages. */
     juce::StringArray doors_without_page() const;
     /** The page the page registry built for the place `name`, or null (a deferred page is built
         first). */
@@ -636,8 +650,6 @@ public:
     /** The D-Ozara records took a preset's assignments (`qvr_midi::Preset::load_vmacros`): the
         D-Ozara panel shows their names and slots, the performance view their names. */
     void show_vmacro_assignments();
-    /** The button-bar button of that caption (the first of two equal ones), or null. */
-    juce::TextButton* find_bar_button(const juce::String& caption) const;
     /** The captions of the part buttons late creation made. */
     juce::StringArray get_part_button_names() const
     {
@@ -682,7 +694,7 @@ public:
         "XY Perf") shows which one. */
     void switch_xy_set(juce::Button* button);
     /** The view of the touch layouts that shows only the settings. */
-    static constexpr int settings_view = 3;
+    static constexpr View settings_view = View::settings;
 
     // Section broadcasts and audition (MainGUI_Broadcasts.cpp) ---------------------------------
     /** Every registered section builds its header page buttons (build_pages with true). */
@@ -766,8 +778,8 @@ public:
     juce::Array<SynthMain_Base*> synth_pages;
 
     // Window state -------------------------------------------------------------------------------
-    int current_view = 0, previous_view = 0, back_view = 0;
-    int sub_panel_id = -1;
+    View current_view = View::synth, previous_view = View::synth, back_view = View::synth;
+    Side_Mode sub_panel_id = Side_Mode::unchosen;
     bool create_flag = false;
     bool has_seq = false;
     bool tabs_hidden = true;
@@ -821,16 +833,25 @@ protected:
     std::unique_ptr<juce::TextButton> expand_button, patches_button;
     juce::TextButton clear_button{"Clear"};
     juce::OwnedArray<juce::TextButton> part_buttons;
-    juce::OwnedArray<juce::TextButton> bar_buttons;
+    juce::OwnedArray<juce::TextButton> bar_buttons; ///< the view and tab doors' buttons, then the commands'
+    std::array<juce::TextButton*, door_count> door_buttons{};       ///< in bar_buttons; null for side doors
+    std::array<juce::TextButton*, command_count> command_buttons{}; ///< in bar_buttons
     juce::ComboBox extra_combo{"Extra"};
     std::unique_ptr<juce::Component> audition, tablet_setup, vmacros, vmods, perform_panel;
     std::array<juce::Label, 5> info_labels;
     juce::String pending_text;
     int selector_mode = 0;
     juce::Rectangle<int> selector_area;
-    int seq_overlay_return = 0; ///< the sub panel shown before the step-sequencer overlay
+    Side_Mode seq_overlay_return = Side_Mode::hide; ///< the sub panel shown before the step-sequencer overlay
 
 private:
+    /** What a click on `door`'s button does (`on`: the button's toggle state). */
+    bool open_door(const Door& door, juce::Button& button, bool on);
+    /** What a click on a command button does. */
+    bool run_command(Bar_Command command, juce::Button& button, bool on);
+    /** The clicked button's door among the window's buttons, or null. */
+    const Door* door_of(const juce::Button* button) const;
+
     qvr_audio_app::AudioProcessor_Base* get_processor() const;
     /** The places the window holds (members and late panels that exist). */
     juce::Array<Panel_Slot*> get_places() const;

@@ -68,7 +68,7 @@ void MainGUI_Base::buttonClicked(juce::Button* button)
             juce::Array<juce::TextButton*> none_a, none_b, none_c;
             if (settings_shown)
             {
-                show_view(17);
+                show_view(View::back);
                 create_selector(get_main_selector(), none_a, none_b, none_c, true);
             }
             else
@@ -102,7 +102,7 @@ void MainGUI_Base::buttonClicked(juce::Button* button)
     for (int i = 0; i < part_buttons.size(); ++i)
         if (button == part_buttons[i])
         {
-            show_view(0);
+            show_view(View::synth);
             select_part(options.first_part + i, true, false);
             return;
         }
@@ -177,7 +177,7 @@ bool MainGUI_Base::long_press_clicked(juce::Component* component)
     const bool has_setup = state != nullptr && state->get_flag("has_setup");
     if (component == &logo_button)
     {
-        if (!has_setup || current_view == 1)
+        if (!has_setup || current_view == View::perform)
             return false;
         juce::Array<juce::TextButton*> none_a, none_b, none_c;
         create_selector(get_main_selector(), none_a, none_b, none_c, true);
@@ -187,19 +187,18 @@ bool MainGUI_Base::long_press_clicked(juce::Component* component)
         return true;
     }
     auto* button = dynamic_cast<juce::TextButton*>(component);
-    if (button == nullptr || !bar_buttons.contains(button))
+    if (button == nullptr)
         return false;
-    const auto name = button->getName();
-    if (name == "Section")
+    if (button == command_button(Bar_Command::section))
         tablet_perform_all(true);
-    else if (name == "Synth")
+    else if (button == door_button(Door_Id::synth))
         show_patch_colour_picker(0, is_phone ? 400 : 500, is_phone ? 250 : 350);
-    else if (name == "All")
+    else if (button == command_button(Bar_Command::all))
     {
         if (auto* bar = get_presets_bar_interface())
             bar->set_reload_text("Reload All");
     }
-    else if (name == "XY" || name == "XY Perf")
+    else if (button == door_button(Door_Id::tab_xy) || button == door_button(Door_Id::tab_xy_and_perform))
         switch_xy_set(button);
     return false;
 }
@@ -209,21 +208,20 @@ void MainGUI_Base::long_press_released(juce::Component* component)
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
     if (component == &logo_button)
     {
-        if (state == nullptr || !state->get_flag("has_setup") || current_view == 1)
+        if (state == nullptr || !state->get_flag("has_setup") || current_view == View::perform)
             return;
-        show_view(17);
+        show_view(View::back);
         juce::Array<juce::TextButton*> none_a, none_b, none_c;
         create_selector(get_main_selector(), none_a, none_b, none_c, true);
         if (setup != nullptr)
             show_settings(false);
         return;
     }
-    auto* button = dynamic_cast<juce::TextButton*>(component);
-    if (button == nullptr || !bar_buttons.contains(button))
+    if (component == nullptr)
         return;
-    if (button->getName() == "Section")
+    if (component == command_button(Bar_Command::section))
         tablet_perform_all(false);
-    else if (button->getName() == "All")
+    else if (component == command_button(Bar_Command::all))
         if (auto* bar = get_presets_bar_interface())
             bar->set_reload_text("Reload");
 }
@@ -246,7 +244,7 @@ void MainGUI_Base::lookAndFeelChanged()
             apply_patch_colour(part_pages[i], i + options.first_part);
     }
     else if (colour_synth_button)
-        apply_patch_colour(bar_button("Synth"), 0);
+        apply_patch_colour(door_button(Door_Id::synth), 0);
 }
 
 } // namespace qvr_gui

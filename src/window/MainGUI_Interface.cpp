@@ -17,14 +17,6 @@
 namespace qvr_gui
 {
 
-namespace
-{
-bool is_randomise_panel(int id)
-{
-    return id == 5 || id == 6 || id == 7;
-}
-} // namespace
-
 //==================================================================================================
 // Connection state and blinking
 
@@ -122,18 +114,21 @@ void MainGUI_Base::show_settings(bool on)
 
 bool MainGUI_Base::is_wide_sub_panel() const noexcept
 {
-    return sub_panel_id == 0 || sub_panel_id == 4 || sub_panel_id == 11 || sub_panel_id == 12;
+    return sub_panel_id == Side_Mode::hide || sub_panel_id == Side_Mode::xy_and_perform ||
+           sub_panel_id == Side_Mode::browse || sub_panel_id == Side_Mode::midi_monitor;
 }
 
-void MainGUI_Base::show_sub_panel(int id, bool force)
+void MainGUI_Base::show_sub_panel(Side_Mode id, bool force)
 {
-    if (!is_randomise_panel(id) && is_randomise_panel(sub_panel_id))
+    if (!is_randomise_mode(id) && is_randomise_mode(sub_panel_id))
         clear_mapping_display(1);
     const bool changed = id != sub_panel_id;
     sub_panel_id = id;
-    preset_browser.getProperties().set("shown", id == 11);
-    // The side panel shows the views it has (the motion and sequencer pages are the window's).
-    if (auto* panel = get_side_panel(); panel != nullptr && id != 8 && id != 9 && panel->get_mode() != id)
+    preset_browser.getProperties().set("shown", id == Side_Mode::browse);
+    // The side panel shows the modes it has a button for (the motion and sequencer pages are the
+    // window's).
+    if (auto* panel = get_side_panel();
+        panel != nullptr && side_door_of(id) != nullptr && panel->get_mode() != id)
         panel->show_mode(id);
     if (changed || force)
         set_view_mode(-1);
@@ -201,10 +196,10 @@ juce::Array<int> MainGUI_Base::get_content_size() const
     const auto screen = qvr_audio_app::Layout::get_screen_area();
     if (full_screen)
     {
-        const int v = current_view;
+        const View v = current_view;
         int height = screen.getHeight();
-        const bool synth_like = v == 0 || v == 6 || v == 7 || v == 8;
-        const bool seq = v == 12 || v == 14 || v == 15;
+        const bool synth_like = is_synth_or_panel_view();
+        const bool seq = v == View::motion || v == View::seq || v == View::motion_and_seq;
         if ((!sub_panel_shown && synth_like) || (sub_panel_shown && !seq))
             height += button_bar_height + 10;
         return {screen.getWidth(), height};

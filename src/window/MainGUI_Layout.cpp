@@ -26,11 +26,6 @@ namespace qvr_gui
 namespace
 {
 using qvr_audio_app::process_flag;
-
-bool is_synth_view(int view)
-{
-    return view == 0 || view == 6 || view == 7;
-}
 } // namespace
 
 //==================================================================================================
@@ -300,7 +295,7 @@ void MainGUI_Base::resized()
     // content height with the sub panel under it; every other view's pages take the window down
     // to the strip the bottom bar takes in the editor page's views (where the frame's resize
     // corner lies).
-    const bool panel_below = is_synth_view(current_view) || current_view == 8;
+    const bool panel_below = is_synth_or_panel_view();
     const int a = touch ? h
                         : (full_screen ? c
                                        : (panel_below ? get_content_height()
@@ -366,7 +361,7 @@ void MainGUI_Base::resized()
     if (full_screen)
         page_rect.setHeight(a + 8);
 
-    if (current_view == 16)
+    if (current_view == View::midi_monitor)
         midi_monitor.setBounds(phone ? page_rect : page_rect.withBottom(h));
     preset_browser.setBounds(area);
 
@@ -408,9 +403,10 @@ void MainGUI_Base::layout_sub_panel_pages()
     // The performance controls over the whole area; the views the side panel borrowed are laid
     // out by it, and it owns the randomise and morph panels.
     auto area = sub_panel.getBounds();
-    if (perform_controls.getParentComponent() == this && current_view != 1) // view 1: the performance view's
+    if (perform_controls.getParentComponent() == this &&
+        current_view != View::perform) // the performance view's
         perform_controls.setBounds(area);
-    if (sub_panel_id == 12 && midi_monitor.getParentComponent() == this)
+    if (sub_panel_id == Side_Mode::midi_monitor && midi_monitor.getParentComponent() == this)
         midi_monitor.setBounds(area);
 }
 
@@ -442,8 +438,8 @@ juce::Array<int> MainGUI_Base::set_view_mode(int)
         expand_button->setEnabled(!presets_expanded);
     // The two buttons sit in the main selector's row while its gates offer them (a button the
     // selector left out has no parent and stays as it is).
-    for (const char* caption : {"Perform", "User"})
-        if (auto* b = find_bar_button(caption); b != nullptr && b->getParentComponent() != nullptr)
+    for (auto id : {Door_Id::perform, Door_Id::user})
+        if (auto* b = door_button(id); b->getParentComponent() != nullptr)
             b->setVisible(!presets_expanded);
     if (!full_screen)
         apply_window_size();
@@ -466,9 +462,9 @@ SynthMain_Interface* MainGUI_Base::get_synth_page(int)
     return juce::isPositiveAndBelow(current_part, synth_pages.size()) ? synth_pages[current_part] : nullptr;
 }
 
-void MainGUI_Base::show_view(int view)
+void MainGUI_Base::show_view(View view)
 {
-    if (view == 17)
+    if (view == View::back)
         view = previous_view;
     else
         previous_view = current_view;
@@ -527,55 +523,59 @@ void MainGUI_Base::update_visibility()
         setup->setVisible((sub_panel_shown && settings_page_shown() && !settings_suppressed &&
                            (!full_screen || is_synth_view(current_view))) ||
                           settings_shown);
-    get_presets_bar().setVisible(presets_expanded || current_view == 0 || current_view == 6 || current_view == 7 ||
-                          current_view == 8 || current_view == 9 || current_view == 12 ||
-                          current_view == 14 || current_view == 15 || current_view == 16);
+    get_presets_bar().setVisible(presets_bar_visible());
     if (status_bar != nullptr)
     {
-        static const int hiding[] = {1, 3, 4, 5, 10, 11, 13};
+        // The views of a page of their own over the whole window hide the status bar.
+        static const View hiding[] = {View::perform,     View::settings,    View::keyboard, View::drum_pads,
+                                      View::user_layout, View::pattern_seq, View::tuning};
         status_bar_visible = std::find(std::begin(hiding), std::end(hiding), current_view) == std::end(hiding) &&
                              !(qvr_audio_app::is_mobile_layout() && is_phone && !tabs_hidden);
         status_bar->setVisible(status_bar_visible);
     }
     logo_button.setVisible(status_bar_visible && logo_button.getParentComponent() == this);
     if (vmacros != nullptr)
-        vmacros->setVisible(current_view == 8);
+        vmacros->setVisible(current_view == View::dozara);
     if (vmods != nullptr)
-        vmods->setVisible(current_view == 9);
+        vmods->setVisible(current_view == View::vmod);
     if (patches_button != nullptr)
-        patches_button->setEnabled(current_view != 1);
-    tuning.setVisible(current_view == 13);
+        patches_button->setEnabled(current_view != View::perform);
+    tuning.setVisible(current_view == View::tuning);
     const bool monitor_was_visible = midi_monitor.isVisible();
     // The side panel takes the monitor back when its monitor view is chosen again.
     if (auto* panel = dynamic_cast<juce::Component*>(get_side_panel());
-        panel != nullptr && current_view != 16 && sub_panel_page() == 12 && midi_monitor.getParentComponent() != panel)
+        panel != nullptr && current_view != View::midi_monitor && midi_monitor_panel_shown() &&
+        midi_monitor.getParentComponent() != panel)
         panel->resized();
-    midi_monitor.setVisible(current_view == 16 || sub_panel_page() == 12);
+    midi_monitor.setVisible(current_view == View::midi_monitor || midi_monitor_panel_shown());
     if (midi_monitor.isVisible() && !monitor_was_visible)
         if (auto* page = dynamic_cast<UIComponent_Base*>(midi_monitor.get_page()))
             page->update_layout(); // the monitor page catches up with the queue when shown
-    preset_browser.setVisible(current_view == 18);
+    preset_browser.setVisible(current_view == View::organiser);
     if (auto* page = dynamic_cast<SynthMain_Base*>(get_synth_page(-1)); page != nullptr && is_synth_view(current_view))
     {
-        page->set_extra_view(current_view == 7);
-        page->set_mod_view(current_view == 6);
+        page->set_extra_view(current_view == View::macro);
+        page->set_mod_view(current_view == View::mod);
     }
     if (keyboard != nullptr)
-        keyboard->setVisible(current_view == 4);
+        keyboard->setVisible(current_view == View::keyboard);
     if (drumpad != nullptr)
-        drumpad->setVisible(current_view == 5);
+        drumpad->setVisible(current_view == View::drum_pads);
     if (custom_layout != nullptr)
-        custom_layout->setVisible(current_view == 10);
-    // The motion and step-sequencer views (12 motion, 14 step sequencer, 15 both) and sub panels.
+        custom_layout->setVisible(current_view == View::user_layout);
+    // The motion and step-sequencer views and side-panel overlays (the motion view shows the step
+    // sequencer without a motion page).
     auto* flags = app != nullptr ? app->get_app_state() : nullptr;
     const bool motion_on = flags != nullptr && flags->get_flag("has_motion") && motion.get_page() != nullptr;
-    const bool motion_view = current_view == 15 || (current_view == 12 && motion_on);
-    motion.setVisible(sub_panel_id == 8 || motion_view);
+    const bool motion_view =
+        current_view == View::motion_and_seq || (current_view == View::motion && motion_on);
+    motion.setVisible(motion_page_shown() || motion_view);
     if (perform_panel != nullptr && perform_controls.getParentComponent() == this)
-        perform_controls.setVisible(sub_panel_id == 3 || sub_panel_id == 4);
-    synth_seq.setVisible(sub_panel_id == 9 || current_view == 14 || current_view == 15 ||
-                         (current_view == 12 && !motion_view));
-    sub_panel.setVisible(is_synth_view(current_view) || current_view == 8);
+        perform_controls.setVisible(shows_perform_controls(sub_panel_id));
+    synth_seq.setVisible(seq_page_shown() || current_view == View::seq ||
+                         current_view == View::motion_and_seq ||
+                         (current_view == View::motion && !motion_view));
+    sub_panel.setVisible(is_synth_or_panel_view());
     update_performance_view();
 }
 

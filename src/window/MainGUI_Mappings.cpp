@@ -20,7 +20,7 @@ void mapping_done(MainGUI_Base& window, qvr_midi::Parameter* parameter)
 {
     if (qvr_audio_app::is_mobile_layout())
     {
-        if (auto* map = window.bar_button("Map"))
+        if (auto* map = window.command_button(Bar_Command::map))
             map->setToggleState(false, juce::dontSendNotification);
         auto* app = window.get_app();
         if (auto* state = app != nullptr ? app->get_app_state() : nullptr)

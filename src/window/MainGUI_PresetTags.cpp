@@ -72,16 +72,16 @@ void MainGUI_Base::show_preset_tags(const qvr_midi::Preset& preset)
     bar->set_rating_index(preset.get_rating());
 }
 
-int MainGUI_Base::set_organise_mode(bool on)
+View MainGUI_Base::set_organise_mode(bool on)
 {
-    if ((current_view == 18) == on)
+    if ((current_view == View::organiser) == on)
         return current_view;
     if (auto* page = dynamic_cast<juce::Component*>(get_synth_page(-1)))
         page->setEnabled(!on);
     get_presets_bar().setEnabled(!on);
     if (main_selector != nullptr)
         main_selector->setEnabled(!on);
-    show_view(on ? 18 : 17);
+    show_view(on ? View::organiser : View::back);
     if (!on)
         get_presets_bar().handleCommandMessage(1);
     resized();
@@ -92,7 +92,7 @@ void MainGUI_Base::show_macro(int route)
 {
     auto* table = app != nullptr ? app->get_parameters() : nullptr;
     // Without a macro layout there is no page to open (and nothing to divide by).
-    if (current_view != 0 || table == nullptr || table->slots_per_macro <= 0 || route < 0)
+    if (current_view != View::synth || table == nullptr || table->slots_per_macro <= 0 || route < 0)
         return;
     if (auto* page = get_synth_page(-1))
         page->show_extra(true, route / table->slots_per_macro, route % table->slots_per_macro);
@@ -100,7 +100,7 @@ void MainGUI_Base::show_macro(int route)
 
 void MainGUI_Base::show_mod(int which, int route)
 {
-    if (current_view != 0)
+    if (current_view != View::synth)
         return;
     if (auto* page = get_synth_page(-1))
         page->show_mods(true, which, route);

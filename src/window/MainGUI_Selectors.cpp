@@ -1,5 +1,5 @@
 // The main window's view buttons: which of them the main selector shows, and what a click on
-// each does.
+// each does (the action of its door, or its command).
 #include "window/MainGUI_Base.h"
 #include "window/Doors.h"
 #include "window/PageHooks.h"
@@ -14,6 +14,8 @@
 #include "midi/gui/SysexTesterTask.h"
 #include "platform/Dialogs.h"
 #include "platform/Modifiers.h"
+
+#include <optional>
 
 namespace qvr_gui
 {
@@ -38,20 +40,153 @@ juce::FlexItem row_item(juce::Component& c, float left = 0.0f, float right = 0.0
     return item;
 }
 
-} // namespace
-
-juce::TextButton* MainGUI_Base::bar_button(const juce::String& caption, int which) const
+/** Whether the presets bar shows in `view` (it always does while expanded). */
+bool shows_presets_bar(View view)
 {
-    for (auto* b : bar_buttons)
-        if (b->getName() == caption && which-- == 0)
-            return b;
-    return nullptr;
+    switch (view)
+    {
+    case View::synth:
+    case View::mod:
+    case View::macro:
+    case View::dozara:
+    case View::vmod:
+    case View::motion:
+    case View::seq:
+    case View::motion_and_seq:
+    case View::midi_monitor:
+        return true;
+    case View::perform:
+    case View::seq_full_screen:
+    case View::settings:
+    case View::keyboard:
+    case View::drum_pads:
+    case View::user_layout:
+    case View::pattern_seq:
+    case View::tuning:
+    case View::back:
+    case View::organiser:
+        return false;
+    }
+    return false;
 }
+
+/** Whether the touch layouts show "Section", "Map" and "All" in `view` (the views with sections). */
+bool shows_section_buttons(View view)
+{
+    switch (view)
+    {
+    case View::synth:
+    case View::keyboard:
+    case View::drum_pads:
+    case View::mod:
+    case View::macro:
+    case View::dozara:
+    case View::vmod:
+    case View::pattern_seq:
+        return true;
+    case View::perform:
+    case View::seq_full_screen:
+    case View::settings:
+    case View::user_layout:
+    case View::motion:
+    case View::tuning:
+    case View::seq:
+    case View::motion_and_seq:
+    case View::midi_monitor:
+    case View::back:
+    case View::organiser:
+        return false;
+    }
+    return false;
+}
+
+/** Whether `view` takes the view buttons over (its page adds its own and "Back" returns). */
+bool takes_selector_over(View view)
+{
+    return view == View::perform || view == View::user_layout;
+}
+
+} // namespace
 
 bool MainGUI_Base::presets_bar_visible() const
 {
-    static const int shown[] = {0, 6, 7, 8, 9, 12, 14, 15, 16};
-    return presets_expanded || std::find(std::begin(shown), std::end(shown), current_view) != std::end(shown);
+    return presets_expanded || shows_presets_bar(current_view);
+}
+
+bool MainGUI_Base::offers(Offer offer) const
+{
+    const bool sel_tablet = Layout::tablet || Layout::phone_mode;
+    const bool sel_phone = Layout::phone && !Layout::phone_mode;
+    const bool touch = Layout::tablet || Layout::phone;
+    const bool mobile = qvr_audio_app::is_mobile_layout();
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    auto setting = [state](const char* key)
+    { return state != nullptr && static_cast<bool>(state->get_property_or(key, false)); };
+    const bool desktop_touch = !sel_tablet && !sel_phone && setting("desktop_touch");
+    const bool monitor_setting = options.allow_midi_monitor && setting("show_midi_monitor");
+    switch (offer)
+    {
+    case Offer::always:
+        return true;
+    case Offer::never:
+        return false;
+    case Offer::midi_monitor_view:
+        return monitor_setting && !app_flag("do_screenshots") && !process_flag("do_screenshots");
+    case Offer::midi_monitor_panel:
+        return monitor_setting;
+    case Offer::perform:
+        return app_flag("has_perf") && (touch || desktop_touch);
+    case Offer::user_layout:
+        return app_flag("app_has_controls") && (touch || desktop_touch);
+    case Offer::keyboard:
+        return options.show_keyboard && (sel_tablet || desktop_touch) && offers(Offer::perform);
+    case Offer::drum_pads:
+        return options.show_drumpad && (sel_tablet || desktop_touch) && offers(Offer::perform);
+    case Offer::seq:
+        return has_seq;
+    case Offer::synth:
+        return show_synth_button &&
+               (app_flag("has_vmacro") || app_flag("has_vmod") || offers(Offer::keyboard));
+    case Offer::macro_option:
+        return options.show_macro_button;
+    case Offer::mod_option:
+        return options.show_mod_button;
+    case Offer::motion:
+    {
+        const bool motion_ok = app_flag("has_motion") && get_place_page("Motion") != nullptr;
+        const bool seq_ok = app_flag("has_synth_seq") && get_place_page("SynthSeq") != nullptr;
+        return (app_flag("full_screen_motion_seq") || sel_tablet || sel_phone) && (motion_ok || seq_ok);
+    }
+    case Offer::vmacro:
+        return app_flag("has_vmacro");
+    case Offer::tuning:
+    {
+        auto* record = app != nullptr ? app->get_settings_record() : nullptr;
+        return record != nullptr && record->tuning_on;
+    }
+    case Offer::vmod:
+        return app_flag("has_vmod");
+    case Offer::xy:
+        return app_flag("has_xy");
+    case Offer::randomise_or_morph:
+        return app_flag("has_rand") || app_flag("has_morph");
+    case Offer::favourites:
+        return app_flag("has_favourites");
+    case Offer::patch_browse:
+        return app_flag("has_patch_browse");
+    case Offer::touch_tabs:
+        return offers(Offer::touch_xy) || offers(Offer::touch_perform) || offers(Offer::touch_randomise) ||
+               offers(Offer::touch_morph);
+    case Offer::touch_xy:
+        return mobile && app_flag("has_xy");
+    case Offer::touch_perform:
+        return mobile && app_flag("has_perf");
+    case Offer::touch_randomise:
+        return mobile && app_flag("has_rand");
+    case Offer::touch_morph:
+        return mobile && app_flag("has_morph");
+    }
+    return false;
 }
 
 void MainGUI_Base::rebuild_selector()
@@ -78,7 +213,6 @@ void MainGUI_Base::start_selector(Selector_Base& selector, juce::Array<juce::Tex
     const bool sel_tablet = Layout::tablet || Layout::phone_mode;
     const bool sel_phone = Layout::phone && !Layout::phone_mode;
     const bool touch = Layout::tablet || Layout::phone;
-    auto* state = app != nullptr ? app->get_app_state() : nullptr;
 
     // Button size and a fresh selector.
     const int extent = sel_tablet ? 100 : 65;
@@ -90,31 +224,24 @@ void MainGUI_Base::start_selector(Selector_Base& selector, juce::Array<juce::Tex
     if (clear)
         selector.clear();
 
-    // The gates.
-    const bool desktop_touch = !sel_tablet && !sel_phone && state != nullptr &&
-                               static_cast<bool>(state->get_property_or("desktop_touch", false));
-    const bool perform_ok = app_flag("has_perf") && (touch || desktop_touch);
-    const bool keys_ok = options.show_keyboard && (sel_tablet || desktop_touch) && perform_ok;
-    const bool drumpad_ok = options.show_drumpad && (sel_tablet || desktop_touch) && perform_ok;
-    const bool user_ok = app_flag("app_has_controls") && (touch || desktop_touch);
-    const bool motion_ok = app_flag("has_motion") && get_place_page("Motion") != nullptr;
-    const bool seq_ok = app_flag("has_synth_seq") && get_place_page("SynthSeq") != nullptr;
-    auto* record = app != nullptr ? app->get_settings_record() : nullptr;
-    const bool tuning_ok = record != nullptr && record->tuning_on;
-    const bool monitor_ok = options.allow_midi_monitor && state != nullptr &&
-                            static_cast<bool>(state->get_property_or("show_midi_monitor", false)) &&
-                            !app_flag("do_screenshots") && !process_flag("do_screenshots");
-    const bool motion_button_ok = app_flag("full_screen_motion_seq") || sel_tablet || sel_phone;
-    const bool synth_ok = show_synth_button && (app_flag("has_vmacro") || app_flag("has_vmod") || keys_ok);
-    const bool owned_by_page = current_view == 1 || current_view == 10;
+    const bool owned_by_page = takes_selector_over(current_view);
 
-    // The view row.
+    // The view row: each door whose row's offer holds, and the commands, each with its margins.
     auto* row = selector.add_row(-1);
-    auto add = [row, this](const char* caption, int which, juce::FlexItem::Margin m)
+    auto add_button = [row](juce::TextButton* b, juce::FlexItem::Margin m)
     {
-        if (auto* b = bar_button(caption, which))
+        if (b != nullptr)
             row->items.add(row_item(*b, m.left, m.right, m.top, m.bottom));
     };
+    auto add_door = [&, this](Door_Id id, juce::FlexItem::Margin m)
+    {
+        const bool offered = offers(door(id).offer);
+        if (offered)
+            add_button(door_button(id), m);
+        return offered;
+    };
+    auto add_command = [&, this](Bar_Command command, juce::FlexItem::Margin m)
+    { add_button(command_button(command), m); };
     auto add_list = [row](juce::Array<juce::TextButton*>& list, bool honour_page_flag)
     {
         for (int i = 0; i < list.size(); ++i)
@@ -128,81 +255,59 @@ void MainGUI_Base::start_selector(Selector_Base& selector, juce::Array<juce::Tex
     {
         if (touch && app_flag("tablet_has_audition"))
         {
-            const bool low = !sel_phone && !tuning_ok && !keys_ok && !drumpad_ok && !user_ok;
-            add("Audition", 0, juce::FlexItem::Margin(0, 0, low ? 10.0f : 0.0f, 0));
+            const bool low = !sel_phone && !offers(Offer::tuning) && !offers(Offer::keyboard) &&
+                             !offers(Offer::drum_pads) && !offers(Offer::user_layout);
+            add_command(Bar_Command::audition, juce::FlexItem::Margin(0, 0, low ? 10.0f : 0.0f, 0));
         }
-        if (monitor_ok)
-            add("MIDI Mon", 0, r2);
-        if (perform_ok)
-            add("Perform", 0, r2);
-        if (user_ok)
-            add("User", 0, r2);
-        if (keys_ok)
-            add("Keys", 0, r2);
-        if (drumpad_ok)
-            add("Drumpad", 0, r2);
-        if (has_seq)
-            add("Seq", 0, juce::FlexItem::Margin(0, 2, 0, 10));
+        for (auto id :
+             {Door_Id::midi_monitor, Door_Id::perform, Door_Id::user, Door_Id::keys, Door_Id::drumpad})
+            add_door(id, r2);
+        add_door(Door_Id::seq, juce::FlexItem::Margin(0, 2, 0, 10));
         add_list(front, false);
         if (!part_buttons.isEmpty())
         {
             // An edition that brings its own "Multi" chooser in `front` gets no second one.
-            const bool own_multi = std::any_of(front.begin(), front.end(),
-                                               [](juce::TextButton* b) { return b->getName() == "Multi"; });
+            const auto multi = caption_of(Bar_Command::multi);
+            const bool own_multi = std::any_of(
+                front.begin(), front.end(), [&multi](juce::TextButton* b) { return b->getName() == multi; });
             if (!own_multi)
-                add("Multi", 0, r2);
+                add_command(Bar_Command::multi, r2);
             for (auto* b : part_pages)
                 row->items.add(row_item(*b, 0.0f, 2.0f));
             if (edit_multi && options.show_both_button)
-                add("Both", 0, r2);
+                add_command(Bar_Command::both, r2);
         }
-        if (synth_ok)
-        {
-            add("Synth", 0, r2);
-            if (touch && colour_synth_button)
-                if (auto* synth = dynamic_cast<MyTextButton*>(bar_button("Synth")))
-                    synth->enable_long_press(this);
-        }
-        if (options.show_macro_button)
-            add("Macro", 0, r2);
-        if (options.show_mod_button)
-            add("Mod", 0, r2);
+        if (add_door(Door_Id::synth, r2) && touch && colour_synth_button)
+            if (auto* synth = dynamic_cast<MyTextButton*>(door_button(Door_Id::synth)))
+                synth->enable_long_press(this);
+        add_door(Door_Id::macro, r2);
+        add_door(Door_Id::mod, r2);
         add_list(middle, true);
-        if (motion_button_ok && (motion_ok || seq_ok))
-        {
-            add("Motion", 0, r2);
-            set_motion_options(motion_ok, seq_ok);
-        }
-        if (app_flag("has_vmacro"))
-        {
-            add("D-Ozara", 0, r2);
+        if (add_door(Door_Id::motion, r2))
+            set_motion_options(app_flag("has_motion") && get_place_page("Motion") != nullptr,
+                               app_flag("has_synth_seq") && get_place_page("SynthSeq") != nullptr);
+        if (add_door(Door_Id::dozara, r2))
             set_vmacro_options();
-        }
-        if (tuning_ok)
-            add("Tuning", 0, r2);
-        if (app_flag("has_vmod"))
-            add("V-Mod", 0, r2);
+        add_door(Door_Id::tuning, r2);
+        add_door(Door_Id::vmod, r2);
         add_list(back, false);
     }
 
     // The tail.
     if (owned_by_page)
-        add("Back", 0, {});
-    const bool section_view = current_view == 0 || (current_view >= 4 && current_view <= 11 && current_view != 10);
-    if (touch && section_view)
+        add_command(Bar_Command::back, {});
+    if (touch && shows_section_buttons(current_view))
     {
-        add("Section", 0, juce::FlexItem::Margin(sel_phone ? 5.0f : 10.0f, 0, 0, 0));
-        add("Map", 0, juce::FlexItem::Margin(2, 0, 0, 0));
+        const int first = row->items.size();
+        add_command(Bar_Command::section, juce::FlexItem::Margin(sel_phone ? 5.0f : 10.0f, 0, 0, 0));
+        add_command(Bar_Command::map, juce::FlexItem::Margin(2, 0, 0, 0));
         if (process_flag("has_control_all") && options.layout_flag)
-            add("All", 0, juce::FlexItem::Margin(2, 0, 0, 0));
-        for (auto& item : row->items)
-            if (item.associatedComponent != nullptr &&
-                (item.associatedComponent->getName() == "Section" || item.associatedComponent->getName() == "Map" ||
-                 item.associatedComponent->getName() == "All"))
-                item.maxHeight = 30.0f;
+            add_command(Bar_Command::all, juce::FlexItem::Margin(2, 0, 0, 0));
+        for (int i = first; i < row->items.size(); ++i)
+            row->items.getReference(i).maxHeight = 30.0f;
     }
     if (app_flag("sysex_test"))
-        add("Sysex", 0, {});
+        add_command(Bar_Command::sysex, {});
 
     // The row goes to the selector: radio group 3.
     juce::FlexItem item;
@@ -210,24 +315,22 @@ void MainGUI_Base::start_selector(Selector_Base& selector, juce::Array<juce::Tex
     item.flexGrow = owned_by_page ? 0.25f : (more_shown ? 0.5f : 1.0f);
     item.margin = juce::FlexItem::Margin(0, owned_by_page ? 10.0f : 0.0f, 0, 0);
     selector.add_buttons(item, 3, juce::Colours::transparentBlack, 0, true);
-    if (auto* map = bar_button("Map"))
-        map->setRadioGroupId(0);
-    if (auto* help = bar_button("Help"))
-        help->setRadioGroupId(0);
-    if (auto* seq = bar_button("Seq"); seq != nullptr && !app_flag("seq_full_screen"))
-        seq->setRadioGroupId(0);
-    for (const char* caption : {"Section", "All"})
-        if (auto* b = bar_button(caption))
-            b->setClickingTogglesState(false);
+    command_button(Bar_Command::map)->setRadioGroupId(0);
+    command_button(Bar_Command::help)->setRadioGroupId(0);
+    if (!app_flag("seq_full_screen"))
+        door_button(Door_Id::seq)->setRadioGroupId(0);
+    for (auto command : {Bar_Command::section, Bar_Command::all})
+        command_button(command)->setClickingTogglesState(false);
     if (touch)
-        for (const char* caption : {"Section", "All", "XY", "XY Perf"})
-            if (auto* b = dynamic_cast<MyTextButton*>(bar_button(caption)))
-                b->enable_long_press(this);
+        for (auto* b : {command_button(Bar_Command::section), command_button(Bar_Command::all),
+                        door_button(Door_Id::tab_xy), door_button(Door_Id::tab_xy_and_perform)})
+            if (auto* own = dynamic_cast<MyTextButton*>(b))
+                own->enable_long_press(this);
 }
 
 void MainGUI_Base::set_motion_options(bool motion_ok, bool seq_ok)
 {
-    auto* motion_button = dynamic_cast<MyTextButton*>(bar_button("Motion"));
+    auto* motion_button = dynamic_cast<MyTextButton*>(door_button(Door_Id::motion));
     if (motion_button == nullptr)
         return;
     juce::StringArray texts;
@@ -244,34 +347,36 @@ void MainGUI_Base::set_motion_options(bool motion_ok, bool seq_ok)
         [safe](int index)
         {
             if (safe != nullptr)
-                safe->show_view(index == 0 ? 12 : (index == 1 ? 14 : 15));
+                safe->show_view(index == 0 ? View::motion : (index == 1 ? View::seq : View::motion_and_seq));
         },
         true,
         [safe, motion_button](bool down)
         {
             if (!down || safe == nullptr)
                 return false;
-            if (safe->current_view == 12 || safe->current_view == 14 || safe->current_view == 15)
+            const auto shown = safe->current_view;
+            if (shown == View::motion || shown == View::seq || shown == View::motion_and_seq)
                 return true;
             const auto text = motion_button->getButtonText();
-            safe->show_view(text == "Motion" ? 12 : (text == "Seq" ? 14 : 15));
+            safe->show_view(text == "Motion" ? View::motion
+                                             : (text == "Seq" ? View::seq : View::motion_and_seq));
             return false;
         });
 }
 
 void MainGUI_Base::set_vmacro_options()
 {
-    auto* door = dynamic_cast<MyTextButton*>(bar_button("D-Ozara"));
-    const auto* row = find_door(Door_Kind::view, "D-Ozara");
-    if (door == nullptr || row == nullptr ||
-        dynamic_cast<VMacro_Panel_Target*>(get_place_page("VMacros")) == nullptr)
+    auto* button = dynamic_cast<MyTextButton*>(door_button(Door_Id::dozara));
+    if (button == nullptr || dynamic_cast<VMacro_Panel_Target*>(get_place_page("VMacros")) == nullptr)
         return;
-    const int view = row->target;
+    const auto& row = door(Door_Id::dozara);
+    const juce::String caption(row.caption);
+    const View view = row.view;
     juce::Component::SafePointer<MainGUI_Base> safe(this);
     // A click in the D-Ozara view steps to the other form; a click elsewhere shows the view in
     // the form the button names.
-    door->set_options(
-        {"D-Ozara", "D-Ozara Tabs"},
+    button->set_options(
+        {caption, caption + " Tabs"},
         [safe](int index)
         {
             if (safe != nullptr)
@@ -304,7 +409,7 @@ void MainGUI_Base::create_selector(Selector_Base* selector, juce::Array<juce::Te
             middle.insert(0, part_pages[i]);
     start_selector(*selector, front, middle, back, clear);
     selector->default_listener = this;
-    if (current_view == 10)
+    if (current_view == View::user_layout)
     {
         // The custom layout view: the page's own buttons follow, and the page hears the clicks (it
         // offers each to the window first).
@@ -314,7 +419,7 @@ void MainGUI_Base::create_selector(Selector_Base* selector, juce::Array<juce::Te
             selector->default_listener = page;
         }
     }
-    else if (current_view == 1)
+    else if (current_view == View::perform)
     {
         // The performance page adds its own buttons and hears the clicks.
         auto* slot = dynamic_cast<Panel_Slot*>(perform_panel.get());
@@ -325,7 +430,7 @@ void MainGUI_Base::create_selector(Selector_Base* selector, juce::Array<juce::Te
             selector->default_listener = page;
         }
     }
-    else if (current_view != 2 && current_view != 11)
+    else if (current_view != View::seq_full_screen && current_view != View::pattern_seq)
         update_tabs(*selector);
     if (settings_shown && !qvr_audio_app::is_mobile_layout())
     {
@@ -337,13 +442,13 @@ void MainGUI_Base::create_selector(Selector_Base* selector, juce::Array<juce::Te
         selector->default_listener = panel;
     }
     if (show_synth_button && colour_synth_button)
-        apply_patch_colour(bar_button("Synth"), 0);
+        apply_patch_colour(door_button(Door_Id::synth), 0);
     for (int i = 0; i < part_pages.size(); ++i)
         apply_patch_colour(part_pages[i], options.first_part + i);
     selector->resized();
     layout_selectors(selector_area);
-    if (auto* browse = bar_button("Browse"))
-        browse->setVisible(are_presets_loaded() && browse->getParentComponent() != nullptr);
+    auto* browse = door_button(Door_Id::tab_browse);
+    browse->setVisible(are_presets_loaded() && browse->getParentComponent() != nullptr);
     if (auto* panel = get_side_panel())
         panel->set_presets_loaded(are_presets_loaded());
 }
@@ -359,10 +464,9 @@ void MainGUI_Base::update_tabs(Selector_Base& selector)
         item.margin = juce::FlexItem::Margin(5, 0, 0, 0);
         selector.add_buttons(item, 4, juce::Colours::transparentBlack, 0, true);
     }
-    if (auto* audition = bar_button("Audition"))
-        audition->setClickingTogglesState(false);
+    command_button(Bar_Command::audition)->setClickingTogglesState(false);
     if (colour_synth_button && show_synth_button)
-        apply_patch_colour(bar_button("Synth"), 0);
+        apply_patch_colour(door_button(Door_Id::synth), 0);
 }
 
 bool MainGUI_Base::selector_selected(juce::Button* button)
@@ -370,122 +474,98 @@ bool MainGUI_Base::selector_selected(juce::Button* button)
     if (button == nullptr)
         return false;
     // The window's own buttons are known by identity: an edition's button may share a caption.
-    const auto name = bar_buttons.contains(static_cast<juce::TextButton*>(button)) ? button->getName() : juce::String();
+    const auto* row = door_of(button);
+    std::optional<Bar_Command> command;
+    for (const auto& entry : bar_commands())
+        if (command_button(entry.command) == button)
+            command = entry.command;
     const bool on = button->getToggleState();
     // A radio partner switched off by another click is no request (except "More...").
-    if (button->getClickingTogglesState() && button->getRadioGroupId() != 0 && !on && name != "More...")
+    if (button->getClickingTogglesState() && button->getRadioGroupId() != 0 && !on &&
+        command != Bar_Command::more)
         return false;
+    if (row != nullptr)
+        return open_door(*row, *button, on);
+    if (command.has_value())
+        return run_command(*command, *button, on);
+    for (int i = 0; i < part_pages.size(); ++i)
+        if (button == part_pages[i])
+        {
+            const int p = options.first_part + i;
+            if (qvr_platform::Modifiers::shift_down())
+                show_patch_colour_picker(p, is_phone ? 400 : 600, is_phone ? 250 : 400);
+            else
+            {
+                show_view(View::synth);
+                clear_mapping_display();
+                select_part(p, true, false);
+            }
+            update_visibility();
+            return true;
+        }
+    return false;
+}
+
+bool MainGUI_Base::open_door(const Door& row, juce::Button& button, bool on)
+{
     const bool shift = qvr_platform::Modifiers::shift_down();
     const bool touch = Layout::phone || Layout::tablet;
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
-    auto switch_off = [this](const char* caption)
+    switch (row.action)
     {
-        if (auto* b = bar_button(caption))
-            b->setToggleState(false, juce::dontSendNotification);
-    };
-    auto view_button = [&](int view)
+    case Door_Action::vmod:
     {
-        show_view(on ? view : 0);
-        clear_mapping_display();
-        update_visibility();
-        return true;
-    };
-    auto take_back = [&](int view)
-    {
-        back_view = current_view;
-        show_view(on ? view : 0);
-        clear_mapping_display();
-        rebuild_selector();
-        return true;
-    };
-    auto sub = [&](int id)
-    {
-        tabs_hidden = id == 0;
-        if (touch)
-            resized();
-        show_sub_panel(id, false);
-        if (id != 0)
+        const auto device = state != nullptr ? state->get_synth_family_name(false) : juce::String();
+        if ((device == "Zoduduv" || device == "Zodede") &&
+            !static_cast<bool>(state->get_property_or("vmod_shown", false)))
         {
-            clear_mapping_display();
-            switch_off("Hide");
+            qvr_platform::dialogs().show_message(juce::MessageBoxIconType::NoIcon, "Virtual Modulators",
+                                                 "This functionality is provided by the application and will "
+                                                 "only operate when the application "
+                                                 "is running.",
+                                                 "OK", {});
+            state->set_property("vmod_shown", true, true);
         }
-        update_visibility();
-        return true;
-    };
-
-    if (name == "Both")
-    {
-        if (state != nullptr) // only an existing setting is changed
-            state->set_existing_int_setting("select_control_all", on ? 1 : 0);
-        update_visibility();
-        return true;
+        [[fallthrough]];
     }
-    if (name == "Patches")
-    {
-        set_presets_expanded(on);
-        set_view_mode(-1);
-        logo_button.toFront(false);
+    case Door_Action::view:
+        show_view(on ? row.view : View::synth);
         clear_mapping_display();
         update_visibility();
         return true;
-    }
-    if (name == "Full")
-    {
-        sub_panel_shown = on;
-        rebuild_selector();
-        update_visibility();
-        return true;
-    }
-    if (name == "Setup")
-    {
-        show_settings(on);
-        update_visibility();
-        return true;
-    }
-    if (name == "More...")
-    {
-        more_shown = on;
-        rebuild_selector();
-        update_visibility();
-        return true;
-    }
-    if (name == "Synth")
-    {
+    case Door_Action::synth:
         if (shift && colour_synth_button)
             show_patch_colour_picker(0, is_phone ? 400 : 500, is_phone ? 250 : 350);
         else
         {
-            show_view(0);
+            show_view(row.view);
             clear_mapping_display();
         }
         update_visibility();
         return true;
-    }
-    if (name == "Perform" || name == "User")
-    {
+    case Door_Action::take_over:
         if (expand_button != nullptr)
             expand_button->setEnabled(false);
         back_view = current_view;
-        show_view(on ? (name == "Perform" ? 1 : 10) : 0);
+        show_view(on ? row.view : View::synth);
         clear_mapping_display();
         rebuild_selector();
-        if (auto* b = bar_button("Back"))
-            b->setToggleState(true, juce::dontSendNotification);
+        command_button(Bar_Command::back)->setToggleState(true, juce::dontSendNotification);
         return true;
-    }
-    // The option doors show their views themselves (set_motion_options, set_vmacro_options).
-    if (name == "Motion" || name == "D-Ozara" || (name == "Seq" && button == bar_button("Seq", 1)))
+    case Door_Action::with_back:
+        back_view = current_view;
+        show_view(on ? row.view : View::synth);
+        clear_mapping_display();
+        rebuild_selector();
         return true;
-    if (name == "Tuning")
-        return take_back(find_door(Door_Kind::view, name)->target);
-    if (name == "MIDI Mon" && button == bar_button("MIDI Mon", 0))
+    case Door_Action::midi_monitor:
     {
         // The monitor comes back from the side panel into the window, under the button bar: the
         // page area, down to the window's bottom (the status bar and the presets bar stay above).
         addChildComponent(midi_monitor);
         midi_monitor.setVisible(true);
         back_view = current_view;
-        show_view(on ? 16 : 0);
+        show_view(on ? row.view : View::synth);
         const auto r = get_page_rect();
         const int top = juce::jmin(getHeight(), r.getY());
         midi_monitor.setBounds(is_phone ? r : juce::Rectangle<int>(r.getX(), top, r.getWidth(), juce::jmax(0, getHeight() - top)));
@@ -495,15 +575,83 @@ bool MainGUI_Base::selector_selected(juce::Button* button)
         rebuild_selector();
         return true;
     }
-    if (name == "MIDI Mon")
-        return sub(12);
-    if (name == "Help")
+    case Door_Action::choices:
+        // The button's own choices and click handler show its views (set_motion_options,
+        // set_vmacro_options).
+        return true;
+    case Door_Action::seq:
+        if (state != nullptr && state->get_flag("seq_full_screen"))
+            show_view(row.view);
+        else
+        {
+            // The step sequencer over the sub panel's place; the settings stay hidden meanwhile.
+            if (on && sub_panel_id != row.mode)
+                seq_overlay_return = sub_panel_id == Side_Mode::unchosen ? Side_Mode::hide : sub_panel_id;
+            set_settings_suppressed(on);
+            show_sub_panel(on ? row.mode : seq_overlay_return, false);
+            clear_mapping_display();
+        }
+        update_visibility();
+        return true;
+    case Door_Action::side_mode_xy:
+        if (!touch && shift)
+            switch_xy_set(&button); // the global or the patch assignment set
+        [[fallthrough]];
+    case Door_Action::side_mode:
+        tabs_hidden = row.mode == Side_Mode::hide;
+        if (touch)
+            resized();
+        show_sub_panel(row.mode, false);
+        if (row.mode != Side_Mode::hide)
+        {
+            clear_mapping_display();
+            door_button(Door_Id::tab_hide)->setToggleState(false, juce::dontSendNotification);
+        }
+        update_visibility();
+        return true;
+    case Door_Action::side_panel:
+        // The side panel's own buttons report to the panel, never here.
+        return false;
+    }
+    return false;
+}
+
+bool MainGUI_Base::run_command(Bar_Command command, juce::Button&, bool on)
+{
+    const bool touch = Layout::phone || Layout::tablet;
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    switch (command)
     {
+    case Bar_Command::both:
+        if (state != nullptr) // only an existing setting is changed
+            state->set_existing_int_setting("select_control_all", on ? 1 : 0);
+        update_visibility();
+        return true;
+    case Bar_Command::patches:
+        set_presets_expanded(on);
+        set_view_mode(-1);
+        logo_button.toFront(false);
+        clear_mapping_display();
+        update_visibility();
+        return true;
+    case Bar_Command::full:
+        sub_panel_shown = on;
+        rebuild_selector();
+        update_visibility();
+        return true;
+    case Bar_Command::setup:
+        show_settings(on);
+        update_visibility();
+        return true;
+    case Bar_Command::more:
+        more_shown = on;
+        rebuild_selector();
+        update_visibility();
+        return true;
+    case Bar_Command::help:
         show_help(on);
         return true;
-    }
-    if (name == "Audition")
-    {
+    case Bar_Command::audition:
         // The audition window comes with the browser folder (its place "Audition").
         if (audition != nullptr && static_cast<Panel_Slot&>(*audition).get_page() != nullptr)
         {
@@ -511,93 +659,36 @@ bool MainGUI_Base::selector_selected(juce::Button* button)
             audition->toFront(true);
         }
         return true;
-    }
-    if (name == "Seq")
-    {
-        if (state != nullptr && state->get_flag("seq_full_screen"))
-            show_view(2);
-        else
-        {
-            // The step sequencer over the sub panel's place; the settings stay hidden meanwhile.
-            if (on && sub_panel_id != 9)
-                seq_overlay_return = juce::jmax(0, sub_panel_id);
-            set_settings_suppressed(on);
-            show_sub_panel(on ? 9 : seq_overlay_return, false);
-            clear_mapping_display();
-        }
-        update_visibility();
-        return true;
-    }
-    // The plain view doors show their view of the door table.
-    for (const char* plain : {"Keys", "Drumpad", "Macro", "Mod"})
-        if (name == plain)
-            return view_button(find_door(Door_Kind::view, name)->target);
-    if (name == "V-Mod")
-    {
-        const auto device = state != nullptr ? state->get_synth_family_name(false) : juce::String();
-        if ((device == "Zoduduv" || device == "Zodede") &&
-            !static_cast<bool>(state->get_property_or("vmod_shown", false)))
-        {
-            qvr_platform::dialogs().show_message(
-                juce::MessageBoxIconType::NoIcon, "Virtual Modulators",
-                "This functionality is provided by the application and will only operate when the application "
-                "is running.",
-                "OK", {});
-            state->set_property("vmod_shown", true, true);
-        }
-        return view_button(find_door(Door_Kind::view, name)->target);
-    }
-    if (name == "Sysex")
-    {
+    case Bar_Command::sysex:
         if (auto* mp = app != nullptr ? app->get_midi_processor() : nullptr)
             SysexTesterTask::launch(*mp);
         update_visibility();
         return true;
-    }
-    if (name == "XY" || name == "XY Perf")
-    {
-        if (!touch && shift)
-            switch_xy_set(button); // the global or the patch assignment set
-        return sub(name == "XY" ? 2 : 4);
-    }
-    static const std::pair<const char*, int> tabs[] = {{"Perf", 3},  {"Rand", 5},   {"Morph", 6},
-                                                       {"Rand Morph", 7}, {"Faves", 10}, {"Browse", 11},
-                                                       {"Settings", 1}};
-    for (const auto& [caption, id] : tabs)
-        if (name == caption)
-            return sub(id);
-    if (name == "Hide")
-        return sub(0);
-    if (name == "Back")
-    {
+    case Bar_Command::back:
         if (expand_button != nullptr)
             expand_button->setEnabled(true);
         show_view(back_view);
         show_sub_panel(sub_panel_id, touch);
         clear_mapping_display();
         rebuild_selector();
-        switch_off("Perform");
-        switch_off("User");
+        for (auto id : {Door_Id::perform, Door_Id::user})
+            door_button(id)->setToggleState(false, juce::dontSendNotification);
         select_view_button();
         resized();
         update_visibility();
         return true;
+    case Bar_Command::seq_second:
+        // Taken, without an action of its own.
+        return true;
+    case Bar_Command::section:
+    case Bar_Command::all:
+    case Bar_Command::map:
+    case Bar_Command::multi:
+    case Bar_Command::pattern_seq:
+    case Bar_Command::seq_auto:
+        // No click action: their long presses, the mapping mode or their own choices act.
+        return false;
     }
-    for (int i = 0; i < part_pages.size(); ++i)
-        if (button == part_pages[i])
-        {
-            const int p = options.first_part + i;
-            if (shift)
-                show_patch_colour_picker(p, is_phone ? 400 : 600, is_phone ? 250 : 400);
-            else
-            {
-                show_view(0);
-                clear_mapping_display();
-                select_part(p, true, false);
-            }
-            update_visibility();
-            return true;
-        }
     return false;
 }
 

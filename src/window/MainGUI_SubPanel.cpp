@@ -10,14 +10,6 @@
 namespace qvr_gui
 {
 
-namespace
-{
-bool synth_view(int view)
-{
-    return view == 0 || view == 6 || view == 7;
-}
-} // namespace
-
 //==================================================================================================
 // Side panel
 
@@ -26,7 +18,7 @@ SubPanel_Interface* MainGUI_Base::get_side_panel() const
     return dynamic_cast<SubPanel_Interface*>(sub_panel.get_page());
 }
 
-int MainGUI_Base::sub_panel_page() const
+Side_Mode MainGUI_Base::sub_panel_page() const
 {
     const auto* panel = get_side_panel();
     return panel != nullptr ? panel->get_mode() : sub_panel_id;
@@ -83,20 +75,21 @@ void MainGUI_Base::place_sub_panel()
 
 bool MainGUI_Base::settings_panel_visible() const
 {
-    return sub_panel_shown && sub_panel_page() == 1 && !(full_screen && !synth_view(current_view));
+    return sub_panel_shown && sub_panel_page() == Side_Mode::settings &&
+           !(full_screen && !is_synth_view(current_view));
 }
 
 bool MainGUI_Base::perform_controls_visible() const
 {
-    const int page = sub_panel_page();
-    return (page == 3 || page == 4) && current_view != 4 && current_view != 5 && (qvr_audio_app::is_mobile_layout() || sub_panel_shown);
+    return shows_perform_controls(sub_panel_page()) && current_view != View::keyboard &&
+           current_view != View::drum_pads && (qvr_audio_app::is_mobile_layout() || sub_panel_shown);
 }
 
 bool MainGUI_Base::xy_pads_visible() const
 {
-    const int page = sub_panel_page();
-    return (page == 2 || page == 4) && current_view != 4 && current_view != 5 &&
-           (qvr_audio_app::is_mobile_layout() || sub_panel_shown) && !(full_screen && !synth_view(current_view));
+    return shows_xy(sub_panel_page()) && current_view != View::keyboard && current_view != View::drum_pads &&
+           (qvr_audio_app::is_mobile_layout() || sub_panel_shown) &&
+           !(full_screen && !is_synth_view(current_view));
 }
 
 //==================================================================================================

@@ -28,7 +28,8 @@ void MainGUI_Base::layout_selectors(juce::Rectangle<int> area)
     const bool sel_phone = Layout::phone && !Layout::phone_mode;
     const bool touch = Layout::tablet || Layout::phone;
     const bool remote = process_flag("tqcontrol");
-    const int extent = sel_tablet ? (remote ? 130 : 170) : (sel_phone ? (remote && current_view == 1 ? 45 : 70) : 60);
+    const int extent = sel_tablet ? (remote ? 130 : 170)
+                                  : (sel_phone ? (remote && current_view == View::perform ? 45 : 70) : 60);
     selector_area = area;
 
     logo_button.setBounds(2, 0, 18, 18);
@@ -37,7 +38,8 @@ void MainGUI_Base::layout_selectors(juce::Rectangle<int> area)
         const int top = get_content_height() + 5;
         tab_selector.setBounds(get_selector_extent(), top, 0, juce::jmax(0, getHeight() - 5 - top));
     }
-    if (touch && current_view != 1 && current_view != 10 && current_view != 11)
+    if (touch && current_view != View::perform && current_view != View::user_layout &&
+        current_view != View::pattern_seq)
     {
         const int h = Layout::get_screen_area().getHeight();
         extra_combo.setTopLeftPosition(extra_combo.getX(), h - extent - extra_combo.getHeight());
@@ -46,17 +48,17 @@ void MainGUI_Base::layout_selectors(juce::Rectangle<int> area)
         main_selector->setBounds(area.getX(), area.getY(), area.getWidth(), button_bar_height);
 }
 
-void MainGUI_Base::layout_seq_view(int view)
+void MainGUI_Base::layout_seq_view(View view)
 {
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
     const bool motion_on = state != nullptr && state->get_flag("has_motion") && get_place_page("Motion") != nullptr;
     // Under the status bar and the view buttons, which stay in these views.
     const auto area = get_page_rect();
-    if (view == 12)
+    if (view == View::motion)
         (motion_on ? motion : synth_seq).setBounds(area);
-    else if (view == 14)
+    else if (view == View::seq)
         synth_seq.setBounds(area);
-    else if (view == 15)
+    else if (view == View::motion_and_seq)
     {
         juce::FlexBox column;
         column.flexDirection = juce::FlexBox::Direction::column;
@@ -69,41 +71,65 @@ void MainGUI_Base::layout_seq_view(int view)
 //==================================================================================================
 // The "Extra" combo
 
+namespace
+{
+/** The "Extra" combo's item id of a tab door, and of "Glob XY" (the XY tab with the global set). */
+int extra_item_id(Door_Id id)
+{
+    return static_cast<int>(id) + 1;
+}
+constexpr int global_xy_item = door_count + 1;
+} // namespace
+
 void MainGUI_Base::fill_extra_combo()
 {
-    juce::StringArray items;
-    if (app_flag("has_xy"))
-        items.addArray({"Glob XY", "XY"});
-    if (app_flag("has_perf"))
-        items.add("Perf");
-    if (app_flag("has_rand"))
-        items.add("Rand");
-    if (app_flag("has_morph"))
-        items.add("Morph");
-    if (!items.isEmpty())
-        items.insert(0, "Hide");
+    // The tabs the features offer, after "Hide" when there are any; "Glob XY" before "XY".
+    juce::StringArray texts;
+    juce::Array<int> ids;
+    for (auto id : {Door_Id::tab_xy, Door_Id::tab_perform, Door_Id::tab_randomise, Door_Id::tab_morph})
+    {
+        if (!offers(door(id).offer))
+            continue;
+        if (id == Door_Id::tab_xy)
+        {
+            texts.add("Glob " + caption_of(id));
+            ids.add(global_xy_item);
+        }
+        texts.add(caption_of(id));
+        ids.add(extra_item_id(id));
+    }
+    if (!texts.isEmpty())
+    {
+        texts.insert(0, caption_of(Door_Id::tab_hide));
+        ids.insert(0, extra_item_id(Door_Id::tab_hide));
+    }
     // A refill keeps the entry shown when the features still offer it.
-    const auto shown = extra_combo.getText();
+    const int shown = extra_combo.getSelectedId();
     extra_combo.clear(juce::dontSendNotification);
-    extra_combo.addItemList(items, 1);
-    if (items.contains(shown))
-        extra_combo.setSelectedItemIndex(items.indexOf(shown), juce::dontSendNotification);
+    for (int i = 0; i < texts.size(); ++i)
+        extra_combo.addItem(texts[i], ids[i]);
+    if (ids.contains(shown))
+        extra_combo.setSelectedId(shown, juce::dontSendNotification);
 }
 
 void MainGUI_Base::extra_combo_chosen()
 {
-    // The entry's text names the tab, whichever entries the features left out.
-    const auto text = extra_combo.getText();
-    if (text.isEmpty())
+    // The entry's id names the tab, whichever entries the features left out.
+    const int chosen = extra_combo.getSelectedId();
+    if (chosen == 0)
         return;
-    const bool glob = text == "Glob XY";
-    auto* tab = bar_button(glob ? "XY" : text);
+    const bool glob = chosen == global_xy_item;
+    const int index = glob ? static_cast<int>(Door_Id::tab_xy) : chosen - 1;
+    if (!juce::isPositiveAndBelow(index, door_count))
+        return;
+    const auto id = static_cast<Door_Id>(index);
+    auto* tab = door_button(id);
     if (tab == nullptr)
         return;
     tab->setToggleState(true, juce::dontSendNotification);
     selector_selected(tab);
     // "Glob XY" and "XY" then show their assignment set in the pads.
-    if (glob || text == "XY")
+    if (id == Door_Id::tab_xy)
         set_xy_global(glob);
 }
 
@@ -155,16 +181,39 @@ bool MainGUI_Base::select_view_button()
     juce::String name;
     switch (current_view)
     {
-    case 4:
-    case 5:
-    case 8:
-    case 9: name = view_door_caption(current_view); break;
-    case 11: name = "P-Seq"; break;
-    default:
+    case View::keyboard:
+        name = caption_of(Door_Id::keys);
+        break;
+    case View::drum_pads:
+        name = caption_of(Door_Id::drumpad);
+        break;
+    case View::dozara:
+        name = caption_of(Door_Id::dozara);
+        break;
+    case View::vmod:
+        name = caption_of(Door_Id::vmod);
+        break;
+    case View::pattern_seq:
+        name = caption_of(Bar_Command::pattern_seq);
+        break;
+    case View::synth:
+    case View::perform:
+    case View::seq_full_screen:
+    case View::settings:
+    case View::mod:
+    case View::macro:
+    case View::user_layout:
+    case View::motion:
+    case View::tuning:
+    case View::seq:
+    case View::motion_and_seq:
+    case View::midi_monitor:
+    case View::back:
+    case View::organiser:
     {
         const int part = current_part - options.first_part;
         if (!edit_multi || part < 0)
-            name = "Synth";
+            name = caption_of(Door_Id::synth);
         else
             name = part < part_pages.size() ? part_pages[part]->getButtonText() : part_name(part);
     }

@@ -97,7 +97,7 @@ void MainGUI_Base::update_performance_view()
 {
     if (perform_panel == nullptr)
         return;
-    const bool on = current_view == 1;
+    const bool on = current_view == View::perform;
     perform_panel->setVisible(on);
     auto* page = get_performance_page();
     if (page == nullptr)

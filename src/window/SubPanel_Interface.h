@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/Views.h"
+
 namespace juce
 {
 class Component;
@@ -23,24 +25,25 @@ public:
 };
 
 /** The main window's handle on its side panel, whose class lives with the performance panels
-    above the window: the window reaches it through its "SubPanel" place. The modes are the
-    window's sub-panel ids: 0 none, 1 settings, 2 XY pads, 3 performance controls, 4 both,
-    5 randomiser, 6 morph, 7 both, 10 favourites, 11 browser, 12 MIDI monitor. */
+    above the window: the window reaches it through its "SubPanel" place. Its modes are the
+    window's side-panel modes except the motion and step-sequencer overlays, which the window
+    shows itself. */
 class SubPanel_Interface
 {
 public:
     virtual ~SubPanel_Interface() = default;
-    /** The view shown (a sub-panel id). */
-    virtual int get_mode() const = 0;
-    /** Shows view `mode` as a click on its button does (a mode the panel does not know shows
+    /** The mode shown. */
+    virtual Side_Mode get_mode() const = 0;
+    /** Shows mode `mode` as a click on its button does (a mode the panel has no button for shows
         nothing); nothing when it is shown already. */
-    virtual void show_mode(int mode) = 0;
+    virtual void show_mode(Side_Mode mode) = 0;
     /** The panel's randomiser, to which randomise requests go. */
     virtual Randomiser_Interface* get_randomiser() = 0;
     /** The background preset loading finished (or not): the panel's "Browse" button is enabled
         exactly then. */
     virtual void set_presets_loaded(bool loaded) = 0;
-    /** The page the panel holds in its place `name` ("Favourites", "Browser"), or null. */
+    /** The page the panel holds in its place `name` ("Favourites", "Browser") or as its own
+        panel ("RandControls", "MorphControls"), or null. */
     virtual juce::Component* get_page(const juce::String& name) const = 0;
 };
 

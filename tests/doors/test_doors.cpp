@@ -1,6 +1,7 @@
 // Every door of the standalone window leads to a page that draws and can be used, and the user's
 // page is edited through the editors its "Edit" shows: the window as the product composes it,
 // clicked through its peer as a user clicks, checked on the screen.
+#include "DoorWalk.h"
 #include "ProductWindow.h"
 
 #include "controls/UIControl.h"
@@ -9,12 +10,12 @@
 #include "pages/layouts/CustomLayout.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
-#include "perform/MorphControls.h"
-#include "perform/RandControls.h"
 #include "window/MainGUI_Base.h"
 
 #include <gtest/gtest.h>
 
+using qvr_gui::Door;
+using qvr_gui::Door_Kind;
 using tq_product::menu_item;
 using tq_product::Product_Window;
 
@@ -30,19 +31,6 @@ const auto* const xlib_environment = ::testing::AddGlobalTestEnvironment(new Xli
 #define NEEDS_DISPLAY()                                                                                     \
     if (std::getenv("DISPLAY") == nullptr)                                                                  \
     GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb with a window manager)"
-
-/** The side panel's buttons, in the order the panel shows them. */
-const char* const side_doors[] = {"Hide", "Settings", "XY / Performance", "Randomise / Morph", "Favourites",
-                                  "Browse"};
-
-/** The first showing component of type T in the frame. */
-template <typename T>
-T* find_first(Product_Window& product)
-{
-    const auto found = tq_product::find_all(product.frame(), [](juce::Component& c)
-                                            { return dynamic_cast<T*>(&c) != nullptr && c.isShowing(); });
-    return found.isEmpty() ? nullptr : dynamic_cast<T*>(found.getFirst());
-}
 
 /** Fails the test for `page` when it cannot be seen and used, or when the screen shows one
     colour where it is. */
@@ -179,56 +167,31 @@ TEST(ProductDoors, EverySidePanelDoorShowsItsPageAndEveryOtherDoorStaysUsable)
     dismiss_help(product);
     auto& w = product.window();
     EXPECT_EQ(w.doors_without_page().joinIntoString(", "), "") << "every door offered leads to a page";
-    // "Browse" opens once the presets are loaded in the background.
-    tq_test::pump_messages_until(
-        [&]
-        {
-            auto* browse = product.find_button("Browse");
-            return browse != nullptr && browse->isEnabled();
-        },
-        10000);
 
-    struct Door
-    {
-        const char* caption;
-        std::function<juce::Array<juce::Component*>()> pages;
-    };
-    const Door doors[] = {
-        {"Settings", [&] { return juce::Array<juce::Component*>{w.get_setup_component()}; }},
-        {"XY / Performance",
-         [&] { return juce::Array<juce::Component*>{w.find_place("XYPanel"), w.find_place("Perform")}; }},
-        {"Randomise / Morph",
-         [&]
-         {
-             return juce::Array<juce::Component*>{find_first<qvr_gui::RandControls>(product),
-                                                  find_first<qvr_gui::MorphControls>(product)};
-         }},
-        {"Favourites", [&] { return juce::Array<juce::Component*>{product.find_named("Favourites")}; }},
-        {"Browse", [&] { return juce::Array<juce::Component*>{product.find_named("Browser")}; }},
-        {"Hide", [] { return juce::Array<juce::Component*>{}; }},
-    };
+    // The side panel's doors the table's conditions offer in this edition.
+    const auto doors =
+        tq_product::offered_doors(product, [](const Door& d) { return d.kind == Door_Kind::side_panel; });
+    ASSERT_GE(doors.size(), 2) << "the side panel offers at least \"Hide\" and \"Settings\"";
     // Twice round: a page shown the second time must draw as it did the first.
     for (int round = 0; round < 2; ++round)
-        for (const auto& door : doors)
-        {
-            SCOPED_TRACE(juce::String(door.caption) + ", round " + juce::String(round + 1));
-            auto* button = product.find_button(door.caption);
-            ASSERT_NE(button, nullptr);
-            ASSERT_EQ(tq_product::why_not_reachable(*button), "");
-            product.click(*button);
-            product.settle(250);
-            EXPECT_TRUE(button->getToggleState()) << "the click chose the door";
-            for (auto* page : door.pages())
-                expect_page_works(page, door.caption);
-            // Every door of the panel is still there to click.
-            for (const char* other : side_doors)
-                if (auto* b = product.find_button(other))
-                    EXPECT_EQ(tq_product::why_not_reachable(*b), "") << other;
-                else
-                    ADD_FAILURE() << other << " is gone";
-            EXPECT_LE(labels_reading(product, "Randomise"), 1) << "one caption per panel";
-            EXPECT_LE(labels_reading(product, "Morph"), 1) << "one caption per panel";
-        }
+    {
+        const auto clicked = tq_product::walk_doors(
+            product, doors, "round " + juce::String(round + 1),
+            [&](const Door& door)
+            {
+                auto* button = tq_product::door_button(product, door);
+                EXPECT_TRUE(button != nullptr && button->getToggleState()) << "the click chose the door";
+                // Every door of the panel is still there to click.
+                for (const auto* other : doors)
+                    if (auto* b = tq_product::door_button(product, *other))
+                        EXPECT_EQ(tq_product::why_not_reachable(*b), "") << other->caption;
+                    else
+                        ADD_FAILURE() << other->caption << " is gone";
+                EXPECT_LE(labels_reading(product, "Randomise"), 1) << "one caption per panel";
+                EXPECT_LE(labels_reading(product, "Morph"), 1) << "one caption per panel";
+            });
+        EXPECT_EQ(clicked.size(), doors.size());
+    }
 }
 
 TEST(ProductDoors, EveryViewDoorOfTheDefaultEditionShowsItsPage)
@@ -238,25 +201,28 @@ TEST(ProductDoors, EveryViewDoorOfTheDefaultEditionShowsItsPage)
     Product_Window product;
     dismiss_help(product);
     auto& w = product.window();
-    struct Door
-    {
-        const char* caption;
-        const char* place; ///< the page's place in the window; null: the synth page
-    };
     EXPECT_EQ(w.doors_without_page().joinIntoString(", "), "") << "every door offered leads to a page";
-    const Door doors[] = {{"Synth", nullptr}, {"Mod", nullptr}, {"D-Ozara", "VMacros"}, {"Tuning", "Tuning"}};
-    for (const auto& door : doors)
-    {
-        SCOPED_TRACE(door.caption);
-        auto* button = product.find_button(door.caption);
-        ASSERT_NE(button, nullptr) << "the default edition offers it";
-        ASSERT_EQ(tq_product::why_not_reachable(*button), "");
-        product.click(*button);
-        product.settle(250);
-        juce::Component* page = door.place != nullptr ? w.get_place_page(door.place)
-                                                      : dynamic_cast<juce::Component*>(w.get_synth_page(-1));
-        expect_page_works(page, door.caption);
-    }
+    // The view doors the table's conditions offer on a first start.
+    const auto doors =
+        tq_product::offered_doors(product, [](const Door& d) { return d.kind == Door_Kind::view; });
+    const auto clicked = tq_product::walk_doors(product, doors, "default edition",
+                                                [&](const Door& door)
+                                                {
+                                                    for (const char* name : door.pages.names)
+                                                        if (auto* page = tq_product::door_page(w, name))
+                                                            expect_page_works(page, door.caption);
+                                                });
+    for (const auto id : {qvr_gui::Door_Id::synth, qvr_gui::Door_Id::dozara, qvr_gui::Door_Id::tuning})
+        EXPECT_TRUE(clicked.contains(qvr_gui::caption_of(id)))
+            << qvr_gui::caption_of(id) << " among " << clicked.joinIntoString(", ");
+
+    // The edition's own "Mod" button (no door of the window's table) shows the synth page.
+    auto* mod = view_button(product, "Mod");
+    ASSERT_NE(mod, nullptr) << "the edition offers its \"Mod\"";
+    ASSERT_EQ(tq_product::why_not_reachable(*mod), "");
+    product.click(*mod);
+    product.settle(250);
+    expect_page_works(dynamic_cast<juce::Component*>(w.get_synth_page(-1)), "Mod");
 }
 
 TEST(ProductDoors, ThePerformSettingOpensThePerformUserAndKeysViewsAndEachShowsItsPage)
@@ -266,44 +232,44 @@ TEST(ProductDoors, ThePerformSettingOpensThePerformUserAndKeysViewsAndEachShowsI
     Product_Window product;
     dismiss_help(product);
     auto& w = product.window();
+    // The doors behind the settings panel's "Perform": offered only once it is ticked.
+    auto behind_perform = [](const Door& d)
+    {
+        return d.offer == qvr_gui::Offer::perform || d.offer == qvr_gui::Offer::user_layout ||
+               d.offer == qvr_gui::Offer::keyboard;
+    };
+    EXPECT_TRUE(tq_product::offered_doors(product, behind_perform).isEmpty())
+        << "a first start offers none of them";
     tick_perform(product);
     EXPECT_EQ(w.doors_without_page().joinIntoString(", "), "") << "every door offered leads to a page";
+    const auto doors = tq_product::offered_doors(product, behind_perform);
+    ASSERT_EQ(doors.size(), 3) << "the Perform, User and Keys views";
 
-    struct Door
-    {
-        const char* caption;
-        const char* place;
-        bool composite; ///< the view arranges pages it borrows over its own
-    };
-    const Door doors[] = {
-        {"Perform", "PerformanceView", true}, {"User", nullptr, false}, {"Keys", "Keyboard", false}};
-    for (const auto& door : doors)
-    {
-        SCOPED_TRACE(door.caption);
-        auto* button = view_button(product, door.caption);
-        ASSERT_NE(button, nullptr) << "the Perform setting offers the view";
-        ASSERT_EQ(tq_product::why_not_reachable(*button), "");
-        product.click(*button);
-        product.settle(250);
-        juce::Component* page = door.place != nullptr ? static_cast<juce::Component*>(w.find_place(door.place))
-                                                      : static_cast<juce::Component*>(w.get_custom_layout());
-        ASSERT_NE(page, nullptr);
-        tq_product::save_screen(product.frame(), juce::String("view ") + door.caption);
-        if (door.composite)
-            EXPECT_GT(tq_product::colours_in(tq_product::screen_pixels(*page)), 1);
-        else
-            expect_page_works(page, door.caption);
-        // Every button the page shows can be clicked.
-        for (auto* c : tq_product::find_all(*page, [](juce::Component& c)
-                                            { return c.isShowing() && dynamic_cast<juce::Button*>(&c) != nullptr; }))
-            EXPECT_EQ(tq_product::why_not_reachable(*c), "")
-                << c->getName() << " \"" << dynamic_cast<juce::Button*>(c)->getButtonText() << "\"";
-        // Back to the synth page through the view's own way back.
-        if (auto* back = product.find_button("Back"))
-            product.click(*back);
-        else if (auto* synth = product.find_button("Synth"))
-            product.click(*synth);
-    }
+    const auto clicked = tq_product::walk_doors(
+        product, doors, "after \"Perform\"",
+        [&](const Door& door)
+        {
+            auto* page = tq_product::door_page(w, door.pages.names[0]);
+            ASSERT_NE(page, nullptr);
+            // The performance view arranges pages it borrows over its own: only the others are
+            // reachable as one page.
+            if (door.id != qvr_gui::Door_Id::perform)
+                expect_page_works(page, door.caption);
+            // Every button the view shows can be clicked: the page's own, and those of the view row
+            // (the Perform and User views put theirs there).
+            auto showing_button = [](juce::Component& c)
+            { return c.isShowing() && dynamic_cast<juce::Button*>(&c) != nullptr; };
+            auto buttons = tq_product::find_all(*page, showing_button);
+            const int own = buttons.size();
+            buttons.addArray(tq_product::find_all(*w.get_main_selector(), showing_button));
+            EXPECT_TRUE(own > 0 || door.action == qvr_gui::Door_Action::take_over)
+                << "the page shows buttons of its own unless it takes the view row over";
+            EXPECT_GT(buttons.size(), own) << "the view row shows buttons";
+            for (auto* c : buttons)
+                EXPECT_EQ(tq_product::why_not_reachable(*c), "")
+                    << c->getName() << " \"" << dynamic_cast<juce::Button*>(c)->getButtonText() << "\"";
+        });
+    EXPECT_EQ(clicked.size(), doors.size());
 }
 
 TEST(ProductDoors, TheMotionAndSequencerSwitchesGiveTheirPagesADoorOnTheDesktop)
@@ -365,9 +331,11 @@ TEST(ProductDoors, TheUserViewsEditFaceShowsEveryEditorAndACellEditedThroughThem
             expect_page_works(product.find_named(editor + juce::String(i)), editor + juce::String(i));
     EXPECT_EQ(product.find_named("Param 30"), nullptr) << "a 6 x 5 page edits 30 cells";
     // Every button the edit face shows can be clicked.
-    for (auto* c :
-         tq_product::find_all(*page, [](juce::Component& c)
-                              { return c.isShowing() && dynamic_cast<juce::Button*>(&c) != nullptr; }))
+    const auto buttons =
+        tq_product::find_all(*page, [](juce::Component& c)
+                             { return c.isShowing() && dynamic_cast<juce::Button*>(&c) != nullptr; });
+    EXPECT_FALSE(buttons.isEmpty()) << "the edit face shows buttons";
+    for (auto* c : buttons)
         EXPECT_EQ(tq_product::why_not_reachable(*c), "") << c->getName();
 
     // Filter key tracking (CC 75, 0..127, a knob on the synth page) goes into the first cell as a

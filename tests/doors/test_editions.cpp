@@ -1,14 +1,13 @@
 // The window's doors in the program's other edition: the Zurezu mode the settings panel's mode
-// list chooses for the next start. Every door the window offers leads to its page, which shows on
-// the screen and draws.
+// list chooses for the next start. Every door the window's door table says the edition offers has
+// its button, and leads to its pages, which show on the screen and draw.
+#include "DoorWalk.h"
 #include "ProductWindow.h"
 
 #include "core/AppState.h"
 #include "core/Interfaces.h"
 #include "platform/ScriptedDialogs.h"
-#include "window/Doors.h"
 #include "window/MainGUI_Base.h"
-#include "window/SubPanel_Interface.h"
 
 #include <gtest/gtest.h>
 
@@ -20,79 +19,6 @@ namespace
     if (std::getenv("DISPLAY") == nullptr)                                                                  \
     GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb with a window manager)"
 
-/** The showing text button of the window whose caption is `caption` (a door), or null. */
-juce::Button* door_button(Product_Window& product, const juce::String& caption)
-{
-    const auto found = tq_product::find_all(product.frame(),
-                                            [&](juce::Component& c)
-                                            {
-                                                auto* b = dynamic_cast<juce::TextButton*>(&c);
-                                                return b != nullptr && c.isShowing() && b->getButtonText() == caption;
-                                            });
-    return found.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(found.getFirst());
-}
-
-/** The page a door leads to: the first of its places the window holds and shows (the synth page
-    for a door that names none). */
-juce::Component* shown_page(qvr_gui::MainGUI_Base& w, const qvr_gui::Door& door)
-{
-    if (juce::String(door.pages).isEmpty())
-        return dynamic_cast<juce::Component*>(w.get_synth_page(-1));
-    for (const auto& place : juce::StringArray::fromTokens(door.pages, "+|", ""))
-    {
-        if (place == "Settings")
-            return w.get_setup_component();
-        if (auto* page = w.get_place_page(place); page != nullptr && page->isShowing())
-            return page;
-        if (auto* holder = w.find_place(place); holder != nullptr && holder->isShowing())
-            return holder;
-        // The side panel's own pages.
-        if (auto* side = w.get_side_panel())
-            if (auto* page = side->get_page(place); page != nullptr && page->isShowing())
-                return page;
-    }
-    return nullptr;
-}
-
-/** Clicks every door of the window's table that the window shows, and checks that each leads to
-    its page, on the screen and drawing more than one colour; answers the captions clicked. */
-juce::StringArray walk_doors(Product_Window& product, const juce::String& edition)
-{
-    auto& w = product.window();
-    EXPECT_EQ(w.doors_without_page().joinIntoString(", "), "") << edition << ": every door offered leads to a page";
-    juce::StringArray clicked;
-    for (const auto& door : qvr_gui::window_doors())
-    {
-        if (juce::String(door.caption) == "Hide")
-            continue;
-        auto* button = door_button(product, door.caption);
-        if (button == nullptr || !button->isEnabled())
-            continue;
-        SCOPED_TRACE((edition + ": " + door.caption).toStdString());
-        EXPECT_EQ(tq_product::why_not_reachable(*button), "");
-        product.click(*button);
-        product.settle(300);
-        clicked.add(door.caption);
-        auto* page = shown_page(w, door);
-        if (page == nullptr)
-        {
-            ADD_FAILURE() << "no page shows";
-            tq_product::save_screen(product.frame(), "failed " + edition + " " + door.caption);
-            continue;
-        }
-        const int colours = tq_product::colours_in(tq_product::screen_pixels(*page));
-        EXPECT_GT(page->getWidth() * page->getHeight(), 0);
-        EXPECT_GT(colours, 1) << "the screen shows one colour where the page is";
-        tq_product::save_screen(product.frame(), edition + " " + door.caption);
-        // Back to the synth page, by the view's own way back where it has one.
-        if (auto* back = door_button(product, "Back"))
-            product.click(*back);
-        else if (auto* synth = door_button(product, "Synth"))
-            product.click(*synth);
-        product.settle(200);
-    }
-    return clicked;
-}
 } // namespace
 
 TEST(ProductEditions, ZurezuChosenInTheSettingsLeadsFromEveryDoorToItsPageAfterARestart)
@@ -103,7 +29,7 @@ TEST(ProductEditions, ZurezuChosenInTheSettingsLeadsFromEveryDoorToItsPageAfterA
     qvr_platform::ScopedDialogs scoped{dialogs};
     {
         Product_Window product;
-        auto* settings = door_button(product, "Settings");
+        auto* settings = tq_product::door_button(product, qvr_gui::door(qvr_gui::Door_Id::side_settings));
         ASSERT_NE(settings, nullptr);
         product.click(*settings);
         product.settle(300);
@@ -138,7 +64,18 @@ TEST(ProductEditions, ZurezuChosenInTheSettingsLeadsFromEveryDoorToItsPageAfterA
     auto* state = product.window().get_app()->get_app_state();
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(state->get_synth_name(), "Zurezu");
-    const auto clicked = walk_doors(product, "zurezu");
-    EXPECT_TRUE(clicked.contains("Synth")) << clicked.joinIntoString(", ");
-    EXPECT_TRUE(clicked.contains("Settings")) << clicked.joinIntoString(", ");
+    auto& w = product.window();
+    EXPECT_EQ(w.doors_without_page().joinIntoString(", "), "") << "every door offered leads to a page";
+    // The doors the table's conditions offer in this edition, each clicked.
+    const auto doors = tq_product::offered_doors(product);
+    juce::StringArray offered;
+    for (const auto* row : doors)
+        offered.add(row->caption);
+    const auto clicked = tq_product::walk_doors(product, doors, "zurezu");
+    EXPECT_EQ(clicked, offered) << "every door offered was clicked";
+    // Every edition offers the synth page and the side panel's settings: a walk without them found
+    // the table or the window broken.
+    for (const auto id : {qvr_gui::Door_Id::synth, qvr_gui::Door_Id::side_settings})
+        EXPECT_TRUE(clicked.contains(qvr_gui::caption_of(id)))
+            << qvr_gui::caption_of(id) << " among " << clicked.joinIntoString(", ");
 }

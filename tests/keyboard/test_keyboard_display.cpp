@@ -33,7 +33,7 @@ TEST(KeyboardDisplay, APianoKeyOfTheKeysViewPlaysOnTheSynthesizersChannel)
     ASSERT_NE(page, nullptr);
     w.addToDesktop(0);
     w.setVisible(true);
-    w.show_view(4);
+    w.show_view(qvr_gui::View::keyboard);
     w.resized();
     auto& piano = page->get_piano();
     ASSERT_TRUE(piano.isShowing());

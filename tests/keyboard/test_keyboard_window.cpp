@@ -113,7 +113,7 @@ TEST(WindowPages, ARegisteredPageIsBuiltIntoItsPlaceShownWithItsViewAndDeletedWi
         ASSERT_NE(w.find_place("Motion"), nullptr);
         EXPECT_EQ(w.find_place("Nowhere"), nullptr);
 
-        w.show_view(4);
+        w.show_view(qvr_gui::View::keyboard);
         w.resized();
         ASSERT_NE(keys, nullptr);
         EXPECT_EQ(keys->window, &w);
@@ -132,7 +132,7 @@ TEST(WindowPages, ARegisteredPageIsBuiltIntoItsPlaceShownWithItsViewAndDeletedWi
         w.setSize(w.getWidth() + 40, w.getHeight());
         EXPECT_EQ(keys->getBounds(), place->getLocalBounds());
 
-        w.show_view(0);
+        w.show_view(qvr_gui::View::synth);
         EXPECT_FALSE(place->isVisible());
         EXPECT_NE(hit(w, centre), keys);
         EXPECT_EQ(deleted, 0);
@@ -148,7 +148,7 @@ TEST(WindowPages, WithoutARegisteredPageThePlaceLetsTheMouseThrough)
     auto* place = w.find_place("Keyboard");
     ASSERT_NE(place, nullptr);
     EXPECT_EQ(place->get_page(), nullptr);
-    w.show_view(4);
+    w.show_view(qvr_gui::View::keyboard);
     w.resized();
     EXPECT_NE(hit(w, place->getBounds().getCentre()), place);
 }
@@ -167,7 +167,7 @@ TEST(KeyboardWindow, TheKeysViewShowsTheKeyboardPageAndAKeyPlaysOnTheSynthesizer
     ASSERT_EQ(page->model().get_num_channels(), 1);
     EXPECT_EQ(page->model().channel_label(0), "Synth 1");
 
-    w.show_view(4);
+    w.show_view(qvr_gui::View::keyboard);
     w.resized();
     ASSERT_TRUE(page->isVisible() && page->getParentComponent()->isVisible());
     EXPECT_TRUE(page->get_piano().isVisible()); // the piano keys first
@@ -217,7 +217,7 @@ struct Keys_View
         page = dynamic_cast<qvr_gui::Keyboard*>(window->get_place_page("Keyboard"));
         if (page == nullptr)
             return;
-        window->show_view(4);
+        window->show_view(qvr_gui::View::keyboard);
         window->resized();
         page->get_list("ViewMode").setSelectedItemIndex(1, juce::sendNotificationSync);
         page->get_list("Scale").setSelectedItemIndex(1, juce::sendNotificationSync);
@@ -355,7 +355,7 @@ TEST(KeyboardWindow, TheDrumPadViewShowsTheDrumPadsOfTheWindowsOptions)
     EXPECT_EQ(page->model().get_pad(0).colour, 0xffff0000u);
     EXPECT_EQ(page->model().get_pad(2).colour, 0xff0000ffu);
 
-    w.show_view(5);
+    w.show_view(qvr_gui::View::drum_pads);
     w.resized();
     ASSERT_TRUE(page->isVisible() && page->getParentComponent()->isVisible());
     auto& pad = page->get_pad(1);
@@ -368,7 +368,7 @@ TEST(KeyboardWindow, TheDrumPadViewShowsTheDrumPadsOfTheWindowsOptions)
     ASSERT_EQ(notes_of(rig.sim->received_midi()).size(), 2);
     EXPECT_EQ(rig.sim->received_midi()[0].getNoteNumber(), 38);
     EXPECT_EQ(rig.sim->received_midi()[0].getChannel(), channel);
-    w.show_view(0);
+    w.show_view(qvr_gui::View::synth);
     EXPECT_FALSE(page->getParentComponent()->isVisible());
 }
 

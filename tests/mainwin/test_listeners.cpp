@@ -201,7 +201,7 @@ TEST(WindowListeners, AMappingOnTheTouchLayoutsEndsTheMapMode)
     tq_window::Layout_Scope tablet(true, false);
     Window_Rig rig;
     auto& w = rig.window();
-    auto* map = w.bar_button("Map");
+    auto* map = w.command_button(qvr_gui::Bar_Command::map);
     ASSERT_NE(map, nullptr);
     map->setToggleState(true, juce::dontSendNotification);
     rig.state().set_int_setting("select_map", 1);
@@ -209,5 +209,5 @@ TEST(WindowListeners, AMappingOnTheTouchLayoutsEndsTheMapMode)
     w.map_macro(nullptr, 2, false);
     EXPECT_FALSE(map->getToggleState());
     EXPECT_EQ(rig.state().get_int_setting("select_map"), 0);
-    EXPECT_EQ(w.current_view, 0);
+    EXPECT_EQ(w.current_view, qvr_gui::View::synth);
 }

@@ -26,10 +26,10 @@ PerformanceView& view_of(Pages_Rig& r)
 /** Shows view 1 as the "Perform" button of the window's bar does. */
 void show_performance(Pages_Rig& r)
 {
-    auto* perform = r.window.bar_button("Perform");
+    auto* perform = r.window.door_button(qvr_gui::Door_Id::perform);
     ASSERT_NE(perform, nullptr);
     perform->setToggleState(true, juce::sendNotificationSync);
-    ASSERT_EQ(r.window.current_view, 1);
+    ASSERT_EQ(r.window.current_view, qvr_gui::View::perform);
 }
 
 /** A selector click as the selector hands it to the view. */
@@ -100,7 +100,7 @@ TEST(PerformanceView, TheWindowShowsItAsView1WithItsSelectorRowAndPanels)
     EXPECT_FALSE(view.vmacro_visible);
 
     // Another view hides it again.
-    r.window.show_view(0);
+    r.window.show_view(qvr_gui::View::synth);
     EXPECT_FALSE(view.is_shown());
     EXPECT_FALSE(view.isVisible());
 }
@@ -203,7 +203,7 @@ TEST(PerformanceView, MixerModeSnapshotAutoReturnAndHome)
     press(view, view.select_button, true);
     EXPECT_TRUE(custom.select_mode);
     EXPECT_TRUE(view.vmacro_sliders.select_mode);
-    r.window.show_view(0);
+    r.window.show_view(qvr_gui::View::synth);
     EXPECT_FALSE(view.select_overlay);
     EXPECT_FALSE(custom.select_mode);
 }
@@ -212,16 +212,22 @@ TEST(PerformanceView, WhileHiddenTheSidePanelDecidesWhatShows)
 {
     Pages_Rig r;
     auto& view = view_of(r);
-    ASSERT_EQ(r.window.current_view, 0);
+    ASSERT_EQ(r.window.current_view, qvr_gui::View::synth);
+    using qvr_gui::Side_Mode;
+    using qvr_gui::View;
     struct Case
     {
-        int side, view;
+        Side_Mode side;
+        View view;
         bool custom, xy;
     };
-    for (const auto& c : {Case{4, 0, true, true}, Case{2, 0, false, true}, Case{3, 7, true, false},
-                          Case{4, 4, false, false}, Case{0, 0, false, false}})
+    for (const auto& c : {Case{Side_Mode::xy_and_perform, View::synth, true, true},
+                          Case{Side_Mode::xy, View::synth, false, true},
+                          Case{Side_Mode::perform_controls, View::macro, true, false},
+                          Case{Side_Mode::xy_and_perform, View::keyboard, false, false},
+                          Case{Side_Mode::hide, View::synth, false, false}})
     {
-        SCOPED_TRACE(juce::String(c.side) + " in view " + juce::String(c.view));
+        SCOPED_TRACE(::testing::PrintToString(c.side) + " in view " + ::testing::PrintToString(c.view));
         r.window.current_view = c.view;
         r.window.show_sub_panel(c.side, true);
         ASSERT_EQ(r.window.sub_panel_page(), c.side);

@@ -42,9 +42,9 @@ TEST(VModSwitch, OffAsShippedOnThroughTheSetting)
     auto* page = dynamic_cast<qvr_gui::VMods*>(r.window.get_place_page("VMods"));
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(offered(r.window, "V-Mod"));
-    auto* button = r.window.bar_button("V-Mod");
+    auto* button = r.window.door_button(qvr_gui::Door_Id::vmod);
     ASSERT_NE(button, nullptr);
     button->setToggleState(true, juce::sendNotificationSync);
-    EXPECT_EQ(r.window.current_view, 9);
+    EXPECT_EQ(r.window.current_view, qvr_gui::View::vmod);
     EXPECT_TRUE(r.window.find_place("VMods")->isVisible());
 }

@@ -92,7 +92,7 @@ TEST(XYSets, ShiftXYSwitchesTheSetThePadsShow)
 
     // A Shift-click on the bar's "XY" (the window's handler of that click): the global set, and
     // back.
-    auto* xy = r.window.bar_button("XY");
+    auto* xy = r.window.door_button(qvr_gui::Door_Id::tab_xy);
     ASSERT_NE(xy, nullptr);
     qvr_platform::Modifiers::set_shift_override([] { return true; });
     xy->setToggleState(true, juce::dontSendNotification);

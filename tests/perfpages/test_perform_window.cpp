@@ -93,15 +93,15 @@ TEST(PerformWindow, EachPanelIsBuiltIntoItsPlaceAndShownWithItsSubPanel)
 
     struct Case
     {
-        const char* door;
+        qvr_gui::Door_Id door;
         bool rand, morph, perform;
     };
-    const Case cases[] = {{"Hide", false, false, false},
-                          {"XY / Performance", false, false, true},
-                          {"Randomise / Morph", true, true, false}};
+    const Case cases[] = {{qvr_gui::Door_Id::side_hide, false, false, false},
+                          {qvr_gui::Door_Id::side_xy_and_perform, false, false, true},
+                          {qvr_gui::Door_Id::side_randomise_and_morph, true, true, false}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.door);
+        SCOPED_TRACE(qvr_gui::caption_of(c.door));
         tq_window::click(*panel.button(c.door));
         w.resized();
         EXPECT_EQ(shown(rand), c.rand);
@@ -117,12 +117,12 @@ TEST(PerformWindow, EachPanelIsBuiltIntoItsPlaceAndShownWithItsSubPanel)
             }
     }
     // Both shown: randomise above morph, neither overlapping the other.
-    tq_window::click(*panel.button("Randomise / Morph"));
+    tq_window::click(*panel.button(qvr_gui::Door_Id::side_randomise_and_morph));
     EXPECT_LT(rand->getBottom(), morph->getBottom());
     EXPECT_FALSE(rand->getBounds().intersects(morph->getBounds()));
 
     // The monitor in the window's "MIDI Mon" view.
-    w.show_view(16);
+    w.show_view(qvr_gui::View::midi_monitor);
     w.resized();
     EXPECT_TRUE(shown(monitor));
     EXPECT_FALSE(monitor->getBounds().isEmpty());
@@ -138,7 +138,7 @@ TEST(PerformWindow, TheMonitorViewShowsAControllerTheInstrumentSent)
     rig.connect();
     auto* monitor = page_of<qvr_gui::MIDI_Monitor>(w, "MIDI_Monitor");
     ASSERT_NE(monitor, nullptr);
-    w.show_view(16);
+    w.show_view(qvr_gui::View::midi_monitor);
     w.resized();
     const auto shows_controller = [&]
     {
@@ -175,7 +175,7 @@ TEST(PerformWindow, RandInTheWindowsRandomisePanelSendsToTheInstrument)
     rig.connect();
     auto& panel = side_panel_of(w);
     auto* rand = &panel.rand_controls;
-    tq_window::click(*panel.button("Randomise / Morph"));
+    tq_window::click(*panel.button(qvr_gui::Door_Id::side_randomise_and_morph));
     w.resized();
     ASSERT_TRUE(shown(rand) && rand->rand_button.isVisible());
     rig.sim->clear_received();
@@ -209,7 +209,7 @@ TEST(PerformWindow, TheWindowsMorphPanelSendsTheSecondPresetAtItsEnd)
     store->get(1, false, true, false).set_value("/osc0/drift", 127, false);
     morph->set_preset_names(store->get_names(0, false));
     morph->dials_only_toggle.setToggleState(false, juce::dontSendNotification);
-    tq_window::click(*panel.button("Randomise / Morph"));
+    tq_window::click(*panel.button(qvr_gui::Door_Id::side_randomise_and_morph));
     rig.sim->clear_received();
     morph->morph_slider.setValue(127.0, juce::sendNotificationSync);
     EXPECT_TRUE(rig.settle_until([&] { return rig.sim->edit_patch()[42] == 127; }));

@@ -28,10 +28,10 @@ PerformanceView& view_of(Pages_Rig& r)
 /** Shows view 1 and builds the selector for it, as the window does when it switches views. */
 void show_performance(Pages_Rig& r)
 {
-    r.window.show_view(1);
+    r.window.show_view(qvr_gui::View::perform);
     juce::Array<juce::TextButton*> a, b, c;
     r.window.create_selector(r.window.get_main_selector(), a, b, c, true);
-    ASSERT_EQ(r.window.current_view, 1);
+    ASSERT_EQ(r.window.current_view, qvr_gui::View::perform);
 }
 
 /** The view's selector row from "All" to "Auto": button texts, the select button by its name,
@@ -146,7 +146,7 @@ TEST(PerformanceTouch, XYPatchSitsBetweenXYGlobalAndSnapAndItsGridOpensInTheWind
         EXPECT_EQ(sent_count(r), before);
 
         // Leaving and coming back keeps the choice and the button in its place.
-        r.window.show_view(0);
+        r.window.show_view(qvr_gui::View::synth);
         show_performance(r);
         EXPECT_EQ(patch.getParentComponent(), selector);
         EXPECT_EQ(patch.getButtonText(), "6");

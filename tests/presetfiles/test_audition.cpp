@@ -83,7 +83,7 @@ TEST(Audition, OpensModallyOverTheShownBankWith128SlotsInEightColumns)
 TEST(Audition, TheWindowsOwnAuditionButtonOpensIt)
 {
     Bar_Rig r;
-    auto* button = r.rig.base_window().find_bar_button("Audition");
+    auto* button = r.rig.base_window().command_button(qvr_gui::Bar_Command::audition);
     ASSERT_NE(button, nullptr);
     button->triggerClick();
     r.settle();

@@ -47,19 +47,19 @@ TEST(MainWindowInterface, BackReturnsToThePreviousViewAndStaysThere)
 {
     Window_Rig rig;
     auto& w = rig.base_window();
-    w.show_view(13);
-    w.show_view(4);
-    w.show_view(17);
-    EXPECT_EQ(w.current_view, 13);
-    w.show_view(17);
-    EXPECT_EQ(w.current_view, 13) << "17 does not overwrite the back view";
+    w.show_view(qvr_gui::View::tuning);
+    w.show_view(qvr_gui::View::keyboard);
+    w.show_view(qvr_gui::View::back);
+    EXPECT_EQ(w.current_view, qvr_gui::View::tuning);
+    w.show_view(qvr_gui::View::back);
+    EXPECT_EQ(w.current_view, qvr_gui::View::tuning) << "17 does not overwrite the back view";
 }
 
 TEST(MainWindowInterface, ContentSizeFollowsTheViewAndTheSubPanel)
 {
     Window_Rig rig;
     auto& w = rig.base_window();
-    w.show_view(0);
+    w.show_view(qvr_gui::View::synth);
     w.sub_panel_shown = false;
     EXPECT_EQ(w.get_content_size(), juce::Array<int>({1700, 730}));
     w.sub_panel_shown = true;
@@ -70,10 +70,10 @@ TEST(MainWindowInterface, ContentSizeFollowsTheViewAndTheSubPanel)
     EXPECT_EQ(w.getHeight(), 910);
     EXPECT_EQ(w.get_sub_panel_height(), 200);
     EXPECT_EQ(w.get_content_height(), 700);
-    w.show_view(18);
+    w.show_view(qvr_gui::View::organiser);
     EXPECT_EQ(w.get_sub_panel_height(), 0);
     EXPECT_EQ(w.get_content_height(), 870);
-    w.show_view(0);
+    w.show_view(qvr_gui::View::synth);
     w.sub_panel_shown = false;
     w.apply_window_size();
 }
@@ -87,13 +87,13 @@ TEST(MainWindowInterface, VisibilityFollowsTheView)
     for (int view = 0; view <= 18; ++view)
     {
         if (view == 17)
-            continue;
-        w.show_view(view);
+            continue; // not a view: back to the one before
+        w.show_view(static_cast<qvr_gui::View>(view));
         const bool expected = view == 0 || view == 6 || view == 7 || view == 8 || view == 9 || view == 12 ||
                               view == 14 || view == 15 || view == 16;
         EXPECT_EQ(presets->isVisible(), expected) << view;
     }
-    w.show_view(0);
+    w.show_view(qvr_gui::View::synth);
 }
 
 TEST(MainWindowInterface, TheSettingsPanelShowsInTheSubPanelAndCanBeSuppressed)
@@ -138,11 +138,11 @@ TEST(MainWindowInterface, LeavingTheRandomisePanelsClearsTheirMarks)
     Mark_Recorder recorder;
     p->set_control(&recorder);
 
-    w.show_sub_panel(5, false);
+    w.show_sub_panel(qvr_gui::Side_Mode::randomise, false);
     recorder.calls.clear();
-    w.show_sub_panel(6, false);
+    w.show_sub_panel(qvr_gui::Side_Mode::morph, false);
     EXPECT_TRUE(recorder.calls.empty()) << "randomise to morph keeps the marks";
-    w.show_sub_panel(2, false);
+    w.show_sub_panel(qvr_gui::Side_Mode::xy, false);
     ASSERT_EQ(recorder.calls.size(), 1u);
     EXPECT_EQ(recorder.calls[0].target, 0);
     EXPECT_EQ(recorder.calls[0].mode, 1);

@@ -49,7 +49,7 @@ Setup& open_settings(Window_Rig& rig)
     // The side panel's "Settings" door shows it under the page.
     if (!visible_in_window(*panel, w))
         if (auto* side = dynamic_cast<qvr_gui::SubPanel*>(w.get_place_page("SubPanel")))
-            if (auto* door = side->button("Settings"))
+            if (auto* door = side->button(qvr_gui::Door_Id::side_settings))
                 tq_window::click(*door);
     tq_test::pump_messages_until([&] { return visible_in_window(*panel, w) && panel->getWidth() > 0; }, 2000);
     if (!visible_in_window(*panel, w))

@@ -1,5 +1,5 @@
-// The main window's side panel: its seven buttons, the views each shows, the start-up view, the
-// exclusion marks, and the window's tab buttons that open it.
+// The main window's side panel: its seven buttons (the side-panel doors), the views each shows, the start-up
+// view, the exclusion marks, and the window's tab buttons that open it.
 #include "SubPanelRig.h"
 
 #include "controls/UIControl.h"
@@ -57,8 +57,15 @@ std::vector<std::pair<juce::String, int>> button_row(qvr_gui::SubPanel& panel)
     for (auto* child : panel.getChildren())
         if (auto* b = dynamic_cast<juce::TextButton*>(child); b != nullptr && b->isVisible())
             row.emplace_back(b->getName(), b->getWidth());
-    std::sort(row.begin(), row.end(), [&](const auto& a, const auto& b)
-              { return panel.button(a.first)->getX() < panel.button(b.first)->getX(); });
+    auto x_of = [&panel](const juce::String& caption)
+    {
+        for (auto* child : panel.getChildren())
+            if (child->getName() == caption)
+                return child->getX();
+        return -1;
+    };
+    std::sort(row.begin(), row.end(),
+              [&](const auto& a, const auto& b) { return x_of(a.first) < x_of(b.first); });
     return row;
 }
 } // namespace
@@ -82,26 +89,32 @@ TEST(SubPanel, EachButtonShowsItsViewsUnderTheButtonRow)
         ++xy_shown;
     };
 
+    using qvr_gui::Door_Id;
+    using qvr_gui::Side_Mode;
     struct Case
     {
-        const char* caption;
-        int mode;
+        Door_Id door;
+        Side_Mode mode;
         juce::StringArray shown;
     };
     const Case cases[] = {
-        {"Settings", 1, {"settings"}},
-        {"XY / Performance", 4, {"xy", "perform"}},
-        {"Randomise / Morph", 7, {"rand", "rand_label", "morph", "morph_label"}},
-        {"Favourites", 10, {"favourites"}},
-        {"Browse", 11, {"browser"}},
-        {"MIDI Monitor", 12, {"monitor"}},
-        {"Hide", 0, {}},
-        {"Randomise / Morph", 7, {"rand", "rand_label", "morph", "morph_label"}},
+        {Door_Id::side_settings, Side_Mode::settings, {"settings"}},
+        {Door_Id::side_xy_and_perform, Side_Mode::xy_and_perform, {"xy", "perform"}},
+        {Door_Id::side_randomise_and_morph,
+         Side_Mode::randomise_and_morph,
+         {"rand", "rand_label", "morph", "morph_label"}},
+        {Door_Id::side_favourites, Side_Mode::favourites, {"favourites"}},
+        {Door_Id::side_browse, Side_Mode::browse, {"browser"}},
+        {Door_Id::side_midi_monitor, Side_Mode::midi_monitor, {"monitor"}},
+        {Door_Id::side_hide, Side_Mode::hide, {}},
+        {Door_Id::side_randomise_and_morph,
+         Side_Mode::randomise_and_morph,
+         {"rand", "rand_label", "morph", "morph_label"}},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.caption);
-        auto* b = panel->button(c.caption);
+        SCOPED_TRACE(qvr_gui::caption_of(c.door));
+        auto* b = panel->button(c.door);
         ASSERT_NE(b, nullptr);
         ASSERT_TRUE(b->isVisible() && b->isEnabled());
         tq_window::click(*b);
@@ -116,8 +129,9 @@ TEST(SubPanel, EachButtonShowsItsViewsUnderTheButtonRow)
                 EXPECT_TRUE(panel->getLocalBounds().contains(view->getBounds())) << name;
             }
         // The window hears whether the panel is open, keeps the setting and follows its view.
-        EXPECT_EQ(w.sub_panel_shown, c.mode != 0);
-        EXPECT_EQ(static_cast<bool>(rig.state().get_property_or("show_sub_panel", false)), c.mode != 0);
+        EXPECT_EQ(w.sub_panel_shown, c.mode != Side_Mode::hide);
+        EXPECT_EQ(static_cast<bool>(rig.state().get_property_or("show_sub_panel", false)),
+                  c.mode != Side_Mode::hide);
         EXPECT_EQ(w.sub_panel_id, c.mode);
         EXPECT_EQ(w.sub_panel_page(), c.mode);
     }
@@ -128,19 +142,19 @@ TEST(SubPanel, EachButtonShowsItsViewsUnderTheButtonRow)
     EXPECT_TRUE(perform->compact);
 
     // Clicking the lit button again keeps it lit and shows its view again.
-    tq_window::click(*panel->button("Randomise / Morph"));
-    EXPECT_TRUE(panel->button("Randomise / Morph")->getToggleState());
+    tq_window::click(*panel->button(Door_Id::side_randomise_and_morph));
+    EXPECT_TRUE(panel->button(Door_Id::side_randomise_and_morph)->getToggleState());
     EXPECT_EQ(views.shown(*panel).joinIntoString(","), "rand,rand_label,morph,morph_label");
 
     // The window's monitor view takes the monitor back; the panel's monitor view adopts it again.
-    tq_window::click(*panel->button("MIDI Monitor"));
+    tq_window::click(*panel->button(Door_Id::side_midi_monitor));
     auto* monitor = w.find_place("MIDI_Monitor");
-    auto* mon_button = w.bar_button("MIDI Mon", 0);
+    auto* mon_button = w.door_button(Door_Id::midi_monitor);
     mon_button->setToggleState(true, juce::dontSendNotification);
     w.selector_selected(mon_button);
     EXPECT_EQ(monitor->getParentComponent(), &w);
     EXPECT_TRUE(monitor->isVisible());
-    w.show_view(0);
+    w.show_view(qvr_gui::View::synth);
     EXPECT_TRUE(shown_in(monitor, panel)) << "back in the panel's monitor view";
 }
 
@@ -178,7 +192,7 @@ TEST(SubPanel, TheButtonRowOffersWhatTheFeaturesAllow)
         tq_subpanel::set_flag(rig.state(), f, false);
     rig.state().set_property("show_midi_monitor", false);
     qvr_gui::SubPanel bare(w, nullptr);
-    EXPECT_FALSE(bare.button("Browse")->isEnabled());
+    EXPECT_FALSE(bare.button(qvr_gui::Door_Id::side_browse)->isEnabled());
     bare.ui_post_create();
     bare.setSize(400, 200);
     const auto row = button_row(bare);
@@ -186,7 +200,7 @@ TEST(SubPanel, TheButtonRowOffersWhatTheFeaturesAllow)
     EXPECT_EQ(row[0], std::make_pair(juce::String("Hide"), 200));
     EXPECT_EQ(row[1], std::make_pair(juce::String("Settings"), 200));
     // The row is as high as the window's button bar.
-    EXPECT_EQ(bare.button("Hide")->getHeight(), w.get_button_bar_height());
+    EXPECT_EQ(bare.button(qvr_gui::Door_Id::side_hide)->getHeight(), w.get_button_bar_height());
 }
 
 TEST(SubPanel, StartsOnTheStoredViewUnlessRemoteControlled)
@@ -198,8 +212,8 @@ TEST(SubPanel, StartsOnTheStoredViewUnlessRemoteControlled)
     auto& w = rig.base_window();
     auto* panel = side_panel_of(w);
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->get_mode(), 1);
-    EXPECT_TRUE(panel->button("Settings")->getToggleState());
+    EXPECT_EQ(panel->get_mode(), qvr_gui::Side_Mode::settings);
+    EXPECT_TRUE(panel->button(qvr_gui::Door_Id::side_settings)->getToggleState());
     EXPECT_TRUE(w.sub_panel_shown);
     w.resized();
     EXPECT_TRUE(shown_in(w.get_setup_component(), panel)) << "the settings page shows in the panel";
@@ -209,8 +223,8 @@ TEST(SubPanel, StartsOnTheStoredViewUnlessRemoteControlled)
     rig.state().set_property("show_sub_panel", false);
     qvr_gui::SubPanel hidden(w, nullptr);
     hidden.ui_post_create();
-    EXPECT_EQ(hidden.get_mode(), 0);
-    EXPECT_TRUE(hidden.button("Hide")->getToggleState());
+    EXPECT_EQ(hidden.get_mode(), qvr_gui::Side_Mode::hide);
+    EXPECT_TRUE(hidden.button(qvr_gui::Door_Id::side_hide)->getToggleState());
 
     // The remote-control flag starts hidden whatever is stored.
     auto* process_state = qvr_audio_app::ProcessWide::get_app_state();
@@ -220,8 +234,8 @@ TEST(SubPanel, StartsOnTheStoredViewUnlessRemoteControlled)
     qvr_gui::SubPanel remote(w, nullptr);
     remote.ui_post_create();
     tq_subpanel::set_flag(*process_state, "tqcontrol", false);
-    EXPECT_EQ(remote.get_mode(), 0);
-    EXPECT_FALSE(remote.button("Settings")->getToggleState());
+    EXPECT_EQ(remote.get_mode(), qvr_gui::Side_Mode::hide);
+    EXPECT_FALSE(remote.button(qvr_gui::Door_Id::side_settings)->getToggleState());
 }
 
 TEST(SubPanel, RandomiseAndMorphShowOneExclusionModeAtATime)
@@ -250,15 +264,16 @@ TEST(SubPanel, RandomiseAndMorphShowOneExclusionModeAtATime)
     // Choosing "Randomise / Morph" shows the marks of the exclusion that is on.
     rig.app->get_parameters()->set_exclude_mode(0, false, 2);
     ASSERT_EQ(mark(), 0);
-    tq_window::click(*panel->button("Randomise / Morph"));
+    using qvr_gui::Door_Id;
+    tq_window::click(*panel->button(Door_Id::side_randomise_and_morph));
     EXPECT_EQ(mark(), 2) << "Exclude Morph is on";
     morph_exclude.setToggleState(false, juce::sendNotificationSync);
     rand_exclude.setToggleState(true, juce::dontSendNotification);
-    tq_window::click(*panel->button("Hide"));
-    tq_window::click(*panel->button("Randomise / Morph"));
+    tq_window::click(*panel->button(Door_Id::side_hide));
+    tq_window::click(*panel->button(Door_Id::side_randomise_and_morph));
     EXPECT_EQ(mark(), 1) << "Exclude Rand is on";
     // Leaving the randomise views clears the marks.
-    tq_window::click(*panel->button("Settings"));
+    tq_window::click(*panel->button(Door_Id::side_settings));
     EXPECT_EQ(mark(), 0);
     rand_exclude.setToggleState(false, juce::sendNotificationSync);
 }
@@ -278,43 +293,48 @@ TEST(SubPanel, TheWindowsTabButtonsOpenThePerformRandomiseAndMorphPanels)
     EXPECT_EQ(w.get_randomiser(), static_cast<qvr_gui::Randomiser_Interface*>(&panel->rand_controls));
 
     const int closed_height = w.getHeight();
+    using qvr_gui::Door_Id;
+    using qvr_gui::Side_Mode;
     struct Case
     {
-        const char* tab;
-        int id;
+        Door_Id tab;
+        Side_Mode id;
         juce::StringArray shown;
     };
-    const Case cases[] = {{"Perf", 3, {"perform"}},
-                          {"Rand", 5, {"rand", "rand_label"}},
-                          {"Morph", 6, {"morph", "morph_label"}},
-                          {"Rand Morph", 7, {"rand", "rand_label", "morph", "morph_label"}},
-                          {"XY", 2, {"xy"}},
-                          {"XY Perf", 4, {"xy", "perform"}},
-                          {"Settings", 1, {"settings"}},
-                          {"Hide", 0, {}}};
+    const Case cases[] = {{Door_Id::tab_perform, Side_Mode::perform_controls, {"perform"}},
+                          {Door_Id::tab_randomise, Side_Mode::randomise, {"rand", "rand_label"}},
+                          {Door_Id::tab_morph, Side_Mode::morph, {"morph", "morph_label"}},
+                          {Door_Id::tab_randomise_and_morph,
+                           Side_Mode::randomise_and_morph,
+                           {"rand", "rand_label", "morph", "morph_label"}},
+                          {Door_Id::tab_xy, Side_Mode::xy, {"xy"}},
+                          {Door_Id::tab_xy_and_perform, Side_Mode::xy_and_perform, {"xy", "perform"}},
+                          {Door_Id::tab_settings, Side_Mode::settings, {"settings"}},
+                          {Door_Id::tab_hide, Side_Mode::hide, {}}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.tab);
-        auto* tab = w.bar_button(c.tab);
+        SCOPED_TRACE(qvr_gui::caption_of(c.tab));
+        auto* tab = w.door_button(c.tab);
         ASSERT_NE(tab, nullptr);
         tab->setToggleState(true, juce::dontSendNotification);
         EXPECT_TRUE(w.selector_selected(tab));
         EXPECT_EQ(w.sub_panel_id, c.id);
         EXPECT_EQ(panel->get_mode(), c.id);
         EXPECT_EQ(views.shown(*panel).joinIntoString(","), c.shown.joinIntoString(","));
-        EXPECT_EQ(w.sub_panel_shown, c.id != 0);
-        EXPECT_EQ(w.tabs_hidden, c.id == 0);
+        EXPECT_EQ(w.sub_panel_shown, c.id != Side_Mode::hide);
+        EXPECT_EQ(w.tabs_hidden, c.id == Side_Mode::hide);
         // The window grows to show the panel, and shrinks to its button row again.
-        if (c.id != 0)
+        if (c.id != Side_Mode::hide)
             EXPECT_GT(w.getHeight(), closed_height);
         else
             EXPECT_EQ(w.getHeight(), closed_height);
-        EXPECT_EQ(w.perform_controls_visible(), c.id == 3 || c.id == 4);
-        EXPECT_EQ(w.xy_pads_visible(), c.id == 2 || c.id == 4);
+        EXPECT_EQ(w.perform_controls_visible(),
+                  c.id == Side_Mode::perform_controls || c.id == Side_Mode::xy_and_perform);
+        EXPECT_EQ(w.xy_pads_visible(), c.id == Side_Mode::xy || c.id == Side_Mode::xy_and_perform);
     }
 
     // "Rand" in the panel opened from the window randomises the patch on the instrument.
-    auto* tab = w.bar_button("Rand");
+    auto* tab = w.door_button(Door_Id::tab_randomise);
     tab->setToggleState(true, juce::dontSendNotification);
     w.selector_selected(tab);
     rig.sim->clear_received();
@@ -334,8 +354,8 @@ TEST(SubPanel, XYAndPerformanceStayWithTheWindowInTheTouchLayouts)
     panel->setSize(800, 200);
     // The view is chosen, its content area stays empty and the panel does not keep laying
     // itself out for views it cannot adopt.
-    panel->show_mode(4);
-    EXPECT_EQ(panel->get_mode(), 4);
+    panel->show_mode(qvr_gui::Side_Mode::xy_and_perform);
+    EXPECT_EQ(panel->get_mode(), qvr_gui::Side_Mode::xy_and_perform);
     Views views(w, *panel);
     EXPECT_TRUE(views.shown(*panel).isEmpty());
     EXPECT_NE(w.find_place("XYPanel")->getParentComponent(), panel);
@@ -355,7 +375,7 @@ TEST(SubPanel, TheWindowsXYPanelTakesItsDisplayModeInTheXYView)
     auto* pads = dynamic_cast<qvr_gui::XYPanel*>(w.get_place_page("XYPanel"));
     ASSERT_NE(pads, nullptr);
     EXPECT_FALSE(pads->show_mapping);
-    tq_window::click(*panel->button("XY / Performance"));
-    EXPECT_EQ(panel->get_mode(), 4);
+    tq_window::click(*panel->button(qvr_gui::Door_Id::side_xy_and_perform));
+    EXPECT_EQ(panel->get_mode(), qvr_gui::Side_Mode::xy_and_perform);
     EXPECT_TRUE(pads->show_mapping);
 }

@@ -68,16 +68,16 @@ TEST(SubPanelDisplay, ShiftClickOnSynthOpensThePatchColourPicker)
     auto& w = rig.base_window();
     w.addToDesktop(0);
     w.setVisible(true);
-    auto* synth = w.bar_button("Synth");
+    auto* synth = w.door_button(qvr_gui::Door_Id::synth);
     ASSERT_NE(synth, nullptr);
     qvr_platform::Modifiers::set_shift_override([] { return true; });
     synth->setToggleState(true, juce::dontSendNotification);
-    w.current_view = 6;
+    w.current_view = qvr_gui::View::mod;
     w.selector_selected(synth);
     qvr_platform::Modifiers::set_shift_override({});
     ASSERT_NE(w.colour_selector, nullptr);
     EXPECT_EQ(w.selector_index, 0);
-    EXPECT_EQ(w.current_view, 6) << "the picker does not switch the view";
+    EXPECT_EQ(w.current_view, qvr_gui::View::mod) << "the picker does not switch the view";
     EXPECT_EQ(w.colour_selector->getWidth(), 500);
     if (auto* box = w.colour_selector->findParentComponentOfClass<juce::CallOutBox>())
         box->dismiss();

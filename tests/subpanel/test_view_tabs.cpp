@@ -18,14 +18,23 @@ namespace
 {
 
 /** Clicks a button of the button bar the way its selector reports it. */
-bool select_tab(qvr_gui::MainGUI_Base& w, const char* caption, bool on = true, int which = 0)
+bool select_tab(qvr_gui::MainGUI_Base& w, juce::TextButton* b, bool on = true)
 {
-    auto* b = w.bar_button(caption, which);
-    EXPECT_NE(b, nullptr) << caption;
+    EXPECT_NE(b, nullptr);
     if (b == nullptr)
         return false;
     b->setToggleState(on, juce::dontSendNotification);
     return w.selector_selected(b);
+}
+
+bool select_tab(qvr_gui::MainGUI_Base& w, qvr_gui::Door_Id door, bool on = true)
+{
+    return select_tab(w, w.door_button(door), on);
+}
+
+bool select_tab(qvr_gui::MainGUI_Base& w, qvr_gui::Bar_Command command, bool on = true)
+{
+    return select_tab(w, w.command_button(command), on);
 }
 
 /** The "Extra" combo of the window (a child named "Extra"). */
@@ -73,16 +82,16 @@ TEST(ViewTabs, TheExtraComboOffersTheFeaturesSubPanelsAndActsOnTheChosenText)
     tq_subpanel::set_flag(rig.state(), "has_xy", false);
     w.fill_extra_combo();
     combo->setSelectedItemIndex(2, juce::sendNotificationSync);
-    EXPECT_EQ(w.sub_panel_id, 5);
+    EXPECT_EQ(w.sub_panel_id, qvr_gui::Side_Mode::randomise);
     tq_subpanel::set_flag(rig.state(), "has_xy", true);
     w.fill_extra_combo();
     combo->setSelectedItemIndex(1, juce::sendNotificationSync); // "Glob XY"
-    EXPECT_EQ(w.sub_panel_id, 2);
+    EXPECT_EQ(w.sub_panel_id, qvr_gui::Side_Mode::xy);
     EXPECT_TRUE(w.xy_global_set);
     combo->setSelectedItemIndex(2, juce::sendNotificationSync); // "XY"
     EXPECT_FALSE(w.xy_global_set);
     combo->setSelectedItemIndex(0, juce::sendNotificationSync); // "Hide"
-    EXPECT_EQ(w.sub_panel_id, 0);
+    EXPECT_EQ(w.sub_panel_id, qvr_gui::Side_Mode::hide);
     EXPECT_TRUE(w.tabs_hidden);
 }
 
@@ -101,13 +110,14 @@ TEST(ViewTabs, TheMotionChooserOffersTheConfiguredPagesAndShowsTheirViews)
     ASSERT_NE(w.get_place_page("SynthSeq"), nullptr);
     w.setSize(1750, 950);
     w.rebuild_selector();
-    auto* motion = dynamic_cast<qvr_gui::MyTextButton*>(w.bar_button("Motion"));
+    auto* motion = dynamic_cast<qvr_gui::MyTextButton*>(w.door_button(qvr_gui::Door_Id::motion));
     ASSERT_NE(motion, nullptr);
     ASSERT_TRUE(motion->isShowing() || motion->getParentComponent() == w.get_main_selector());
     EXPECT_EQ(motion->getButtonText(), "Motion");
 
     // Outside the motion views a click shows the view of the text; inside, it steps the choice.
-    const int views[] = {12, 14, 15, 12};
+    const qvr_gui::View views[] = {qvr_gui::View::motion, qvr_gui::View::seq, qvr_gui::View::motion_and_seq,
+                                   qvr_gui::View::motion};
     const char* texts[] = {"Motion", "Seq", "M/S", "Motion"};
     for (int i = 0; i < 4; ++i)
     {
@@ -118,7 +128,7 @@ TEST(ViewTabs, TheMotionChooserOffersTheConfiguredPagesAndShowsTheirViews)
     }
     // The sequencer pages fill the page area under the status bar and the view buttons: motion
     // above the step sequencer, 3 to 4.
-    w.show_view(15);
+    w.show_view(qvr_gui::View::motion_and_seq);
     const auto area = w.get_page_rect();
     EXPECT_GE(area.getY(), w.get_main_selector()->getBottom());
     auto* motion_place = w.find_place("Motion");
@@ -127,15 +137,15 @@ TEST(ViewTabs, TheMotionChooserOffersTheConfiguredPagesAndShowsTheirViews)
     EXPECT_EQ(seq_place->getY(), motion_place->getBottom());
     EXPECT_EQ(seq_place->getBottom(), area.getBottom());
     EXPECT_NEAR(motion_place->getHeight(), area.getHeight() * 3.0 / 7.0, 1.0);
-    w.layout_seq_view(14);
+    w.layout_seq_view(qvr_gui::View::seq);
     EXPECT_EQ(seq_place->getBounds(), area);
 
     // Only the motion part configured: one choice.
-    w.show_view(0);
+    w.show_view(qvr_gui::View::synth);
     w.set_motion_options(true, false);
     EXPECT_EQ(motion->getButtonText(), "Motion");
     tq_window::click(*motion);
-    EXPECT_EQ(w.current_view, 12);
+    EXPECT_EQ(w.current_view, qvr_gui::View::motion);
 }
 
 TEST(ViewTabs, VModExplainsItselfOnceForTheRemoteSynthesizers)
@@ -153,22 +163,22 @@ TEST(ViewTabs, VModExplainsItselfOnceForTheRemoteSynthesizers)
         return n;
     };
     // "Vire": no notice.
-    EXPECT_TRUE(select_tab(w, "V-Mod"));
-    EXPECT_EQ(w.current_view, 9);
+    EXPECT_TRUE(select_tab(w, qvr_gui::Door_Id::vmod));
+    EXPECT_EQ(w.current_view, qvr_gui::View::vmod);
     EXPECT_EQ(notices(), 0);
-    select_tab(w, "V-Mod", false);
-    EXPECT_EQ(w.current_view, 0);
+    select_tab(w, qvr_gui::Door_Id::vmod, false);
+    EXPECT_EQ(w.current_view, qvr_gui::View::synth);
 
     rig.state().set_synth_name("Zodede");
-    select_tab(w, "V-Mod");
-    select_tab(w, "V-Mod");
+    select_tab(w, qvr_gui::Door_Id::vmod);
+    select_tab(w, qvr_gui::Door_Id::vmod);
     ASSERT_EQ(notices(), 1) << "once per settings store";
     const auto record = dialogs.get_records().back();
     EXPECT_EQ(record.icon, juce::MessageBoxIconType::NoIcon);
     EXPECT_EQ(record.message,
               "This functionality is provided by the application and will only operate when the application is running.");
     EXPECT_TRUE(static_cast<bool>(rig.state().get_property_or("vmod_shown", false)));
-    EXPECT_EQ(w.current_view, 9);
+    EXPECT_EQ(w.current_view, qvr_gui::View::vmod);
 }
 
 TEST(ViewTabs, SysexAuditionAndTheStepSequencerOverlay)
@@ -180,7 +190,7 @@ TEST(ViewTabs, SysexAuditionAndTheStepSequencerOverlay)
     auto& w = rig.base_window();
 
     // "Sysex" starts the SysEx tester under a progress window.
-    select_tab(w, "Sysex");
+    select_tab(w, qvr_gui::Bar_Command::sysex);
     const auto records = dialogs.get_records();
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.back().kind, qvr_platform::ScriptedDialogs::Kind::progress);
@@ -193,24 +203,24 @@ TEST(ViewTabs, SysexAuditionAndTheStepSequencerOverlay)
     ASSERT_NE(audition, nullptr);
     ASSERT_NE(audition->get_page(), nullptr);
     EXPECT_FALSE(audition->isVisible());
-    select_tab(w, "Audition");
+    select_tab(w, qvr_gui::Bar_Command::audition);
     EXPECT_TRUE(audition->isVisible());
 
     // "Seq" with "seq_full_screen" (as the Vire edition sets it) is view 2.
-    EXPECT_TRUE(select_tab(w, "Seq"));
-    EXPECT_EQ(w.current_view, 2);
-    w.show_view(0);
+    EXPECT_TRUE(select_tab(w, qvr_gui::Door_Id::seq));
+    EXPECT_EQ(w.current_view, qvr_gui::View::seq_full_screen);
+    w.show_view(qvr_gui::View::synth);
     // Without it: the step sequencer over the sub panel's place with the settings kept hidden,
     // and back to the sub panel shown before.
     tq_subpanel::set_flag(rig.state(), "seq_full_screen", false);
-    select_tab(w, "Rand Morph");
-    ASSERT_EQ(w.sub_panel_id, 7);
-    EXPECT_TRUE(select_tab(w, "Seq"));
-    EXPECT_EQ(w.sub_panel_id, 9);
+    select_tab(w, qvr_gui::Door_Id::tab_randomise_and_morph);
+    ASSERT_EQ(w.sub_panel_id, qvr_gui::Side_Mode::randomise_and_morph);
+    EXPECT_TRUE(select_tab(w, qvr_gui::Door_Id::seq));
+    EXPECT_EQ(w.sub_panel_id, qvr_gui::Side_Mode::seq);
     EXPECT_TRUE(w.seq_page_shown());
     EXPECT_TRUE(w.settings_suppressed);
-    select_tab(w, "Seq", false);
-    EXPECT_EQ(w.sub_panel_id, 7);
+    select_tab(w, qvr_gui::Door_Id::seq, false);
+    EXPECT_EQ(w.sub_panel_id, qvr_gui::Side_Mode::randomise_and_morph);
     EXPECT_FALSE(w.settings_suppressed);
 }
 
@@ -226,7 +236,7 @@ TEST(ViewTabs, SelectorsSitUnderTheStatusBarAndSynthTakesPatchColourZero)
     EXPECT_GE(selector->getY(), w.get_status_bar_height()) << "the view buttons do not cover the status bar";
 
     // Patch colour 0 of the colour table; the default colour without a table entry.
-    auto* synth = dynamic_cast<qvr_gui::MyTextButton*>(w.bar_button("Synth"));
+    auto* synth = dynamic_cast<qvr_gui::MyTextButton*>(w.door_button(qvr_gui::Door_Id::synth));
     ASSERT_NE(synth, nullptr);
     rig.state().set_colour(0, 0xff2f7cf6u);
     w.rebuild_selector();
@@ -241,22 +251,30 @@ TEST(ViewTabs, ThePredicatesFollowViewSubPanelAndFullScreen)
     Registered_Pages pages;
     Window_Rig rig;
     auto& w = rig.base_window();
+    using qvr_gui::Side_Mode;
+    using qvr_gui::View;
     struct Case
     {
-        int view, id;
+        View view;
+        Side_Mode id;
         bool shown, full;
         bool settings, perform, xy, monitor;
     };
     const Case cases[] = {
-        {0, 1, true, false, true, false, false, false},  {0, 1, false, false, false, false, false, false},
-        {4, 1, true, true, false, false, false, false},  {6, 1, true, true, true, false, false, false},
-        {0, 3, true, false, false, true, false, false},  {5, 4, true, false, false, false, false, false},
-        {0, 4, true, false, false, true, true, false},    {13, 2, true, true, false, false, false, false},
-        {13, 2, true, false, false, false, true, false}, {0, 12, false, false, false, false, false, true},
+        {View::synth, Side_Mode::settings, true, false, true, false, false, false},
+        {View::synth, Side_Mode::settings, false, false, false, false, false, false},
+        {View::keyboard, Side_Mode::settings, true, true, false, false, false, false},
+        {View::mod, Side_Mode::settings, true, true, true, false, false, false},
+        {View::synth, Side_Mode::perform_controls, true, false, false, true, false, false},
+        {View::drum_pads, Side_Mode::xy_and_perform, true, false, false, false, false, false},
+        {View::synth, Side_Mode::xy_and_perform, true, false, false, true, true, false},
+        {View::tuning, Side_Mode::xy, true, true, false, false, false, false},
+        {View::tuning, Side_Mode::xy, true, false, false, false, true, false},
+        {View::synth, Side_Mode::midi_monitor, false, false, false, false, false, true},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(juce::String(c.view) + "/" + juce::String(c.id));
+        SCOPED_TRACE(::testing::PrintToString(c.view) + "/" + ::testing::PrintToString(c.id));
         w.show_sub_panel(c.id);
         w.current_view = c.view;
         w.sub_panel_shown = c.shown;
@@ -268,5 +286,5 @@ TEST(ViewTabs, ThePredicatesFollowViewSubPanelAndFullScreen)
         EXPECT_EQ(w.midi_monitor_panel_shown(), c.monitor);
     }
     w.full_screen = false;
-    w.current_view = 0;
+    w.current_view = qvr_gui::View::synth;
 }

@@ -143,3 +143,123 @@ juce::StringArray Scripted_Http_Client::requested() const
 }
 
 } // namespace tq_test
+
+namespace qvr_gui
+{
+void PrintTo(View view, std::ostream* out)
+{
+    const char* name = "?";
+    switch (view)
+    {
+    case View::synth:
+        name = "synth";
+        break;
+    case View::perform:
+        name = "perform";
+        break;
+    case View::seq_full_screen:
+        name = "seq_full_screen";
+        break;
+    case View::settings:
+        name = "settings";
+        break;
+    case View::keyboard:
+        name = "keyboard";
+        break;
+    case View::drum_pads:
+        name = "drum_pads";
+        break;
+    case View::mod:
+        name = "mod";
+        break;
+    case View::macro:
+        name = "macro";
+        break;
+    case View::dozara:
+        name = "dozara";
+        break;
+    case View::vmod:
+        name = "vmod";
+        break;
+    case View::user_layout:
+        name = "user_layout";
+        break;
+    case View::pattern_seq:
+        name = "pattern_seq";
+        break;
+    case View::motion:
+        name = "motion";
+        break;
+    case View::tuning:
+        name = "tuning";
+        break;
+    case View::seq:
+        name = "seq";
+        break;
+    case View::motion_and_seq:
+        name = "motion_and_seq";
+        break;
+    case View::midi_monitor:
+        name = "midi_monitor";
+        break;
+    case View::back:
+        name = "back";
+        break;
+    case View::organiser:
+        name = "organiser";
+        break;
+    }
+    *out << name << " (" << static_cast<int>(view) << ")";
+}
+
+void PrintTo(Side_Mode mode, std::ostream* out)
+{
+    const char* name = "?";
+    switch (mode)
+    {
+    case Side_Mode::unchosen:
+        name = "unchosen";
+        break;
+    case Side_Mode::hide:
+        name = "hide";
+        break;
+    case Side_Mode::settings:
+        name = "settings";
+        break;
+    case Side_Mode::xy:
+        name = "xy";
+        break;
+    case Side_Mode::perform_controls:
+        name = "perform_controls";
+        break;
+    case Side_Mode::xy_and_perform:
+        name = "xy_and_perform";
+        break;
+    case Side_Mode::randomise:
+        name = "randomise";
+        break;
+    case Side_Mode::morph:
+        name = "morph";
+        break;
+    case Side_Mode::randomise_and_morph:
+        name = "randomise_and_morph";
+        break;
+    case Side_Mode::motion:
+        name = "motion";
+        break;
+    case Side_Mode::seq:
+        name = "seq";
+        break;
+    case Side_Mode::favourites:
+        name = "favourites";
+        break;
+    case Side_Mode::browse:
+        name = "browse";
+        break;
+    case Side_Mode::midi_monitor:
+        name = "midi_monitor";
+        break;
+    }
+    *out << name << " (" << static_cast<int>(mode) << ")";
+}
+} // namespace qvr_gui

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/net/HttpClient.h"
+#include "window/Views.h"
 
 #include <juce_core/juce_core.h>
 
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <vector>
 
 namespace juce
@@ -79,3 +81,10 @@ private:
 };
 
 } // namespace tq_test
+
+namespace qvr_gui
+{
+/** The main window's views and side-panel modes as a failed check names them ("tuning (13)"). */
+void PrintTo(View view, std::ostream* out);
+void PrintTo(Side_Mode mode, std::ostream* out);
+} // namespace qvr_gui

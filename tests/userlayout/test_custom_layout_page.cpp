@@ -308,7 +308,7 @@ TEST(CustomLayoutPage, SelectorBarOfTheWindowDrivesThePage)
     tq_test::TempDataRoot root;
     Instance instance;
     auto& window = instance.window();
-    window.show_view(10);
+    window.show_view(qvr_gui::View::user_layout);
     window.rebuild_selector();
     auto* selector = window.get_main_selector();
     ASSERT_NE(selector, nullptr);
@@ -318,10 +318,10 @@ TEST(CustomLayoutPage, SelectorBarOfTheWindowDrivesThePage)
     // "Edit" through the bar enters edit mode and disables "Back"; again leaves it.
     tq_window::click(page.edit_button);
     EXPECT_TRUE(page.edit_mode);
-    EXPECT_FALSE(window.bar_button("Back")->isEnabled());
+    EXPECT_FALSE(window.command_button(qvr_gui::Bar_Command::back)->isEnabled());
     tq_window::click(page.edit_button);
     EXPECT_FALSE(page.edit_mode);
-    EXPECT_TRUE(window.bar_button("Back")->isEnabled());
+    EXPECT_TRUE(window.command_button(qvr_gui::Bar_Command::back)->isEnabled());
     // "Snapshots" shows the snapshot selector and stores the choice.
     tq_window::click(page.snapshots_button);
     EXPECT_TRUE(page.snapshot_selector.isVisible());
@@ -329,7 +329,7 @@ TEST(CustomLayoutPage, SelectorBarOfTheWindowDrivesThePage)
     // "Back" is the window's: it leaves the view.
     window.update_visibility();
     EXPECT_TRUE(page.getParentComponent()->isVisible());
-    tq_window::click(*window.bar_button("Back"));
+    tq_window::click(*window.command_button(qvr_gui::Bar_Command::back));
     EXPECT_FALSE(page.getParentComponent()->isVisible());
 }
 

@@ -77,9 +77,9 @@ TEST_F(Modulation_Window, ThePageHasItsPanelsOnTheirPrefixesAndItsDestinationLis
 
     // The page is shown by the window's "V-Mod" view.
     auto& w = rig.base_window();
-    w.show_view(9);
+    w.show_view(qvr_gui::View::vmod);
     EXPECT_TRUE(w.find_place("VMods")->isVisible());
-    w.show_view(0);
+    w.show_view(qvr_gui::View::synth);
     EXPECT_FALSE(w.find_place("VMods")->isVisible());
 }
 

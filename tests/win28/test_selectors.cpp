@@ -103,20 +103,20 @@ TEST(Selectors, KeysShowsTheRegisteredKeyboardPageAndModReturnsToTheSynthPage)
     ASSERT_NE(keyboard, nullptr);
 
     click_button(w, "Keys");
-    EXPECT_EQ(w.current_view, 4);
+    EXPECT_EQ(w.current_view, qvr_gui::View::keyboard);
     EXPECT_TRUE(keyboard->isVisible() && keyboard->getParentComponent()->isVisible());
     EXPECT_FALSE(w.get_single_page()->isVisible());
 
     // "Mod" always returns to the synth page and keeps its own state.
     click_button(w, "Mod");
-    EXPECT_EQ(w.current_view, 0);
+    EXPECT_EQ(w.current_view, qvr_gui::View::synth);
     EXPECT_TRUE(w.mod_shown);
     EXPECT_FALSE(keyboard->getParentComponent()->isVisible());
     EXPECT_TRUE(w.get_single_page()->isVisible());
     // Any other click clears it.
     click_button(w, "Keys");
     EXPECT_FALSE(w.mod_shown);
-    EXPECT_EQ(w.current_view, 4);
+    EXPECT_EQ(w.current_view, qvr_gui::View::keyboard);
 }
 
 TEST(Selectors, PerformTakesTheRowAndBackReturns)
@@ -124,12 +124,12 @@ TEST(Selectors, PerformTakesTheRowAndBackReturns)
     Window_Rig rig(false, touch_settings());
     auto& w = rig.window();
     click_button(w, "Perform");
-    EXPECT_EQ(w.current_view, 1);
-    EXPECT_EQ(w.back_view, 0);
+    EXPECT_EQ(w.current_view, qvr_gui::View::perform);
+    EXPECT_EQ(w.back_view, qvr_gui::View::synth);
     // The page owns the rest of the row: only "Back" is left, "Mod" goes.
     EXPECT_EQ(selector_captions(w), juce::StringArray("Back"));
     click_button(w, "Back");
-    EXPECT_EQ(w.current_view, 0);
+    EXPECT_EQ(w.current_view, qvr_gui::View::synth);
     EXPECT_TRUE(selector_captions(w).contains("Mod"));
     EXPECT_FALSE(selector_button(w, "Perform")->getToggleState());
 }

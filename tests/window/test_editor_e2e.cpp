@@ -130,7 +130,7 @@ TEST(EditorEndToEnd, ZurezuShowsBothParts)
     for (int part : {1, 2})
     {
         w.select_part(part, true, false);
-        w.show_view(0);
+        w.show_view(qvr_gui::View::synth);
         EXPECT_TRUE(w.synth_pages[part]->isVisible());
         EXPECT_FALSE(w.get_single_page()->isVisible());
     }

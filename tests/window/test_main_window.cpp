@@ -94,14 +94,27 @@ TEST(MainWindowCore, ChildrenNamesAndButtonBar)
         EXPECT_TRUE(child_names(w, false).contains(name)) << name;
     EXPECT_TRUE(child_names(w, true).contains("SubPanel"));
 
-    // Forty button-bar buttons in their order, the "Synth" tooltip; "Sysex" only under its flag.
-    ASSERT_EQ(qvr_gui::MainGUI_Base::bar_captions.size(), 40u);
-    EXPECT_STREQ(qvr_gui::MainGUI_Base::bar_captions.front(), "Patches");
-    EXPECT_STREQ(qvr_gui::MainGUI_Base::bar_captions[33], "Seq");
-    EXPECT_STREQ(qvr_gui::MainGUI_Base::bar_captions.back(), "Mod");
-    ASSERT_NE(w.find_bar_button("Synth"), nullptr);
-    EXPECT_EQ(w.find_bar_button("Synth")->getTooltip(), "SHIFT-click to change colour");
-    EXPECT_EQ(w.find_bar_button("Sysex")->getParentComponent(), nullptr);
+    // A button for every door of the view row and of the tabs and for every command, each named
+    // and captioned as its row says; the "Synth" tooltip; "Sysex" only under its flag.
+    for (const auto& row : qvr_gui::window_doors())
+    {
+        auto* b = w.door_button(row.id);
+        if (row.kind == qvr_gui::Door_Kind::side_panel)
+            EXPECT_EQ(b, nullptr) << row.caption << ": the side panel's";
+        else if (b == nullptr)
+            ADD_FAILURE() << row.caption << ": no button";
+        else
+            EXPECT_EQ(b->getButtonText() + "|" + b->getName(), juce::String(row.caption) + "|" + row.caption);
+    }
+    for (const auto& row : qvr_gui::bar_commands())
+    {
+        auto* b = w.command_button(row.command);
+        ASSERT_NE(b, nullptr) << row.caption;
+        EXPECT_EQ(b->getButtonText(), juce::String(row.caption));
+    }
+    ASSERT_NE(w.door_button(qvr_gui::Door_Id::synth), nullptr);
+    EXPECT_EQ(w.door_button(qvr_gui::Door_Id::synth)->getTooltip(), "SHIFT-click to change colour");
+    EXPECT_EQ(w.command_button(qvr_gui::Bar_Command::sysex)->getParentComponent(), nullptr);
 
     // The "Randomise" and "Morph" captions are the side panel's: the window keeps none of its own
     // that could show beside or over it.
@@ -241,7 +254,7 @@ TEST(MainWindowCore, CommandMessages)
 
     // -107 enables "Browse" once the loading has finished.
     ASSERT_TRUE(tq_test::pump_messages_until([&w] { return w.are_presets_loaded(); }));
-    EXPECT_TRUE(w.find_bar_button("Browse")->isEnabled());
+    EXPECT_TRUE(w.door_button(qvr_gui::Door_Id::tab_browse)->isEnabled());
 
     // -106 re-attaches: the table reads the host's values again (a value the table took without
     // the host goes back); there is no second start-up (no help again).
@@ -280,7 +293,7 @@ TEST(MainWindowCore, NewMonitorLinesReachTheShownMonitorOnTheNextTick)
     };
 
     // -104 has the monitor catch up; new monitor lines post it while the monitor is shown.
-    w.show_view(16);
+    w.show_view(qvr_gui::View::midi_monitor);
     w.stopTimer();
     rig.app->get_midi_processor()->log_text("a line", true);
     tq_test::pump_messages(30);
@@ -290,7 +303,7 @@ TEST(MainWindowCore, NewMonitorLinesReachTheShownMonitorOnTheNextTick)
     EXPECT_TRUE(shows("a line"));
 
     // Hidden, the monitor is not told.
-    w.show_view(0);
+    w.show_view(qvr_gui::View::synth);
     rig.app->get_midi_processor()->log_text("another line", true);
     w.timerCallback();
     tq_test::pump_messages(30);

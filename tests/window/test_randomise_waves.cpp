@@ -57,7 +57,7 @@ qvr_gui::RandControls& open_randomiser(Window_Rig& rig)
     auto* panel = dynamic_cast<qvr_gui::SubPanel*>(w.get_place_page("SubPanel"));
     if (panel == nullptr)
         throw std::runtime_error("the window has no side panel");
-    tq_window::click(*panel->button("Randomise / Morph"));
+    tq_window::click(*panel->button(qvr_gui::Door_Id::side_randomise_and_morph));
     return panel->rand_controls;
 }
 } // namespace

@@ -147,11 +147,11 @@ TEST(VireWindow, ViewsShowAndHideTheSynthPages)
     auto& w = rig.window();
     EXPECT_TRUE(w.get_single_page()->isVisible());
     EXPECT_FALSE(w.get_part_a_page()->isVisible());
-    w.show_view(4);
+    w.show_view(qvr_gui::View::keyboard);
     for (auto* page : w.synth_pages)
         EXPECT_FALSE(page->isVisible());
     w.select_part(1, true, false);
-    w.show_view(0);
+    w.show_view(qvr_gui::View::synth);
     EXPECT_TRUE(w.get_part_a_page()->isVisible());
     EXPECT_FALSE(w.get_single_page()->isVisible());
     EXPECT_EQ(rig.app->get_parameters()->get_current_part_path(), "/t1");

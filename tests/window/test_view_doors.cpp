@@ -35,17 +35,19 @@ namespace
 struct Door
 {
     const char* caption;
-    int view;
+    qvr_gui::View view;
     const char* way_back;
 };
 
 // The desktop with "Perform" ticked in the settings offers every view of the edition: the MIDI
-// monitor (16), the performance page (1), the custom layout (10), the keyboard (4), the synth page
-// (0), the synth page with its modulation panel ("Mod"), the D-Ozara panel (8) and the tuning
-// page (13). The performance page and the custom layout take the selector over and offer "Back".
-const Door doors[] = {{"MIDI Mon", 16, "Synth"}, {"Perform", 1, "Back"}, {"User", 10, "Back"},
-                      {"Keys", 4, "Synth"},      {"Synth", 0, "Synth"},  {"Mod", 0, "Synth"},
-                      {"D-Ozara", 8, "Synth"},   {"Tuning", 13, "Synth"}};
+// monitor, the performance page, the custom layout, the keyboard, the synth page, the synth page
+// with its modulation panel ("Mod", the edition's own button), the D-Ozara panel and the tuning
+// page. The performance page and the custom layout take the selector over and offer "Back".
+using qvr_gui::View;
+const Door doors[] = {{"MIDI Mon", View::midi_monitor, "Synth"}, {"Perform", View::perform, "Back"},
+                      {"User", View::user_layout, "Back"},       {"Keys", View::keyboard, "Synth"},
+                      {"Synth", View::synth, "Synth"},           {"Mod", View::synth, "Synth"},
+                      {"D-Ozara", View::dozara, "Synth"},        {"Tuning", View::tuning, "Synth"}};
 
 /** What a view could change: every parameter's value, text and edited mark, the table's dirty
     state, the window's dirty indicator and the presets bar's Store alert. */
@@ -135,7 +137,8 @@ void walk_through_the_doors(Window_Rig& rig, const juce::String& context)
         EXPECT_EQ(w.current_view, door.view) << context << ", \"" << door.caption << "\"";
         EXPECT_EQ(w.mod_shown, juce::String(door.caption) == "Mod") << context << ", \"" << door.caption << "\"";
         click_and_check(rig, door.way_back, context + ", back from \"" + door.caption + "\"");
-        EXPECT_EQ(w.current_view, 0) << context << ", back from \"" << door.caption << "\"";
+        EXPECT_EQ(w.current_view, qvr_gui::View::synth)
+            << context << ", back from \"" << door.caption << "\"";
     }
 }
 

@@ -42,7 +42,7 @@ qvr_gui::Keyboard& keys_view(Keys_Rig& r)
     auto* page = dynamic_cast<qvr_gui::Keyboard*>(w.get_place_page("Keyboard"));
     if (page == nullptr)
         throw std::runtime_error("no keyboard page");
-    w.show_view(4);
+    w.show_view(qvr_gui::View::keyboard);
     w.resized();
     page->get_list("ViewMode").setSelectedItemIndex(1, juce::sendNotificationSync);
     page->get_list("Scale").setSelectedItemIndex(1, juce::sendNotificationSync);

@@ -51,7 +51,7 @@ TEST(MonitorRequests, ClearSaveFetchAndDiffReachTheEngine)
     // monitor's list is empty. The window's next tick has the shown monitor catch up with the
     // queue as it stands after the clear: a line logged since then, and none of the cleared ones.
     // The window's timer waits meanwhile, so that its tick is the one the test runs.
-    w.show_view(16);
+    w.show_view(qvr_gui::View::midi_monitor);
     const int interval = w.getTimerInterval();
     w.stopTimer();
     const int generation = queue.get_generation();

@@ -229,7 +229,7 @@ TEST(WindowTouch, TheLogoTapHidesTheWindowAndAShiftTapTogglesTheSettings)
         logo->triggerClick();
         tq_test::pump_messages(5);
         EXPECT_FALSE(w.settings_shown);
-        EXPECT_EQ(w.current_view, 0);
+        EXPECT_EQ(w.current_view, qvr_gui::View::synth);
         EXPECT_TRUE(w.isVisible());
     }
     // A plain tap hands the screen back: the window hides itself.
@@ -247,7 +247,7 @@ TEST(WindowTouch, LongPressesOnSectionAllAndLogoLastUntilTheRelease)
     ASSERT_FALSE(w.sections.isEmpty());
 
     // "Section": every registered section is in its performance mode while held.
-    auto* section = w.bar_button("Section");
+    auto* section = w.command_button(qvr_gui::Bar_Command::section);
     ASSERT_NE(section, nullptr);
     const int enabled = enabled_controls(w);
     ASSERT_GT(enabled, 0);
@@ -257,7 +257,7 @@ TEST(WindowTouch, LongPressesOnSectionAllAndLogoLastUntilTheRelease)
     // "All": the presets bar's "Reload" reads "Reload All" while held.
     auto* reload = bar_button_named(w.get_presets_bar(), "Reload");
     ASSERT_NE(reload, nullptr);
-    auto* all = w.bar_button("All");
+    auto* all = w.command_button(qvr_gui::Bar_Command::all);
     ASSERT_NE(all, nullptr);
     long_press(*all, [&] { EXPECT_EQ(reload->getButtonText(), "Reload All"); });
     EXPECT_EQ(reload->getButtonText(), "Reload");
@@ -273,13 +273,13 @@ TEST(WindowTouch, LongPressesOnSectionAllAndLogoLastUntilTheRelease)
     EXPECT_EQ(w.current_view, qvr_gui::MainGUI_Base::settings_view);
     w.long_press_released(logo);
     EXPECT_FALSE(w.settings_shown);
-    EXPECT_EQ(w.current_view, 0);
+    EXPECT_EQ(w.current_view, qvr_gui::View::synth);
     // While the performance view (1) shows, neither the press nor its release does anything.
-    w.show_view(1);
+    w.show_view(qvr_gui::View::perform);
     EXPECT_FALSE(w.long_press_clicked(logo));
     EXPECT_FALSE(w.settings_shown);
     w.long_press_released(logo);
-    EXPECT_EQ(w.current_view, 1);
+    EXPECT_EQ(w.current_view, qvr_gui::View::perform);
 }
 
 TEST(WindowInput, TheExpandButtonOpensTheSidePanelOnTheDesktop)
@@ -303,7 +303,7 @@ TEST(WindowPainting, SynthTakesPatchColourZeroAgainWhenTheLookAndFeelChanges)
 {
     Keys_Rig r;
     auto& w = r.window();
-    auto* synth = w.bar_button("Synth");
+    auto* synth = w.door_button(qvr_gui::Door_Id::synth);
     ASSERT_NE(synth, nullptr);
     ASSERT_TRUE(w.colour_synth_button);
     r.rig.state().set_colour(0, 0xff2050a0u);

@@ -159,7 +159,7 @@ TEST(WindowPresetTags, ATagTheBrowserWritesForTheCurrentPatchShowsInTheStatusBar
     auto& bar = dynamic_cast<qvr_gui::Presets_UI&>(w.get_presets_bar());
     auto* side_panel = w.get_side_panel();
     ASSERT_NE(side_panel, nullptr);
-    side_panel->show_mode(11); // "Browse"
+    side_panel->show_mode(qvr_gui::Side_Mode::browse); // "Browse"
     auto* browser = dynamic_cast<qvr_gui::PresetBrowser*>(side_panel->get_page("Browser"));
     ASSERT_NE(browser, nullptr);
     auto& list = browser->get_left_list(); // the store's entries, one row each

@@ -66,14 +66,14 @@ TEST(WindowOrganiser, TheOrganiserTakesTheWindowAndItsButtonReturnsToTheViewBefo
     ASSERT_NE(selector, nullptr);
 
     // Leaving while it is not shown changes nothing.
-    EXPECT_EQ(w.set_organise_mode(false), 0);
-    EXPECT_EQ(w.previous_view, 0);
+    EXPECT_EQ(w.set_organise_mode(false), qvr_gui::View::synth);
+    EXPECT_EQ(w.previous_view, qvr_gui::View::synth);
 
     // Entered from the keyboard view: everything under it is disabled, the organiser shows.
-    w.show_view(4);
-    EXPECT_EQ(w.set_organise_mode(true), 18);
-    EXPECT_EQ(w.set_organise_mode(true), 18) << "a second request changes nothing";
-    EXPECT_EQ(w.previous_view, 4);
+    w.show_view(qvr_gui::View::keyboard);
+    EXPECT_EQ(w.set_organise_mode(true), qvr_gui::View::organiser);
+    EXPECT_EQ(w.set_organise_mode(true), qvr_gui::View::organiser) << "a second request changes nothing";
+    EXPECT_EQ(w.previous_view, qvr_gui::View::keyboard);
     EXPECT_FALSE(page.isEnabled());
     EXPECT_FALSE(w.get_presets_bar().isEnabled());
     EXPECT_FALSE(selector->isEnabled());
@@ -82,13 +82,13 @@ TEST(WindowOrganiser, TheOrganiserTakesTheWindowAndItsButtonReturnsToTheViewBefo
 
     // Its own "Organise" button goes back to the keyboard, where the synth page stays hidden.
     tq_window::click(organiser->get_organise_button());
-    EXPECT_EQ(w.current_view, 4);
+    EXPECT_EQ(w.current_view, qvr_gui::View::keyboard);
     EXPECT_TRUE(page.isEnabled());
     EXPECT_TRUE(w.get_presets_bar().isEnabled());
     EXPECT_TRUE(selector->isEnabled());
     EXPECT_FALSE(organiser->getParentComponent()->isVisible());
     EXPECT_FALSE(page.isVisible()) << "going back to the keyboard does not show the synth page over it";
-    w.show_view(0);
+    w.show_view(qvr_gui::View::synth);
     EXPECT_TRUE(page.isVisible());
 }
 
@@ -105,7 +105,8 @@ TEST(WindowOrganiser, LeavingItListsTheStoreAgainInTheSidePanelsBrowser)
     auto* organiser = dynamic_cast<qvr_gui::PresetBrowser*>(w.get_place_page("Organiser"));
     ASSERT_NE(side, nullptr);
     ASSERT_NE(organiser, nullptr);
-    side_panel->show_mode(11); // "Browse": the side panel's browser shows and lists the store
+    side_panel->show_mode(
+        qvr_gui::Side_Mode::browse); // "Browse": the side panel's browser shows and lists the store
     ASSERT_TRUE(side->is_shown());
     auto& list = side->get_left_list();
     auto& store = *rig.app->get_presets();
@@ -114,14 +115,14 @@ TEST(WindowOrganiser, LeavingItListsTheStoreAgainInTheSidePanelsBrowser)
 
     // The side browser's own "Organise" button opens the organiser; there the store changes.
     tq_window::click(side->get_organise_button());
-    ASSERT_EQ(w.current_view, 18);
+    ASSERT_EQ(w.current_view, qvr_gui::View::organiser);
     store.get_preset(3, false, true, true)->set_name("Renamed In The Organiser", true);
     const int updates = side->get_filter_updates();
 
     // The organiser's button hands the window back: the side browser builds its filters and
     // its list again.
     tq_window::click(organiser->get_organise_button());
-    ASSERT_NE(w.current_view, 18);
+    ASSERT_NE(w.current_view, qvr_gui::View::organiser);
     EXPECT_GT(side->get_filter_updates(), updates);
     EXPECT_TRUE(row_of(3).contains("Renamed In The Organiser")) << row_of(3);
 
@@ -154,17 +155,17 @@ TEST(WindowMappings, ANewModulationMappingOpensItsMatrixAtTheSlotInTheSynthView)
     struct Case
     {
         const char* what;
-        int view;
+        qvr_gui::View view;
         qvr_midi::Parameter* parameter;
         int slot;
         bool unmap;
         bool matrix_single, fx_single; // the panel open in single-slot mode afterwards
     };
     const Case cases[] = {
-        {"matrix slot 5 in the synth view", 0, p, 4, false, true, false},
-        {"effects matrix slot 3", 0, f, 2, false, false, true},
-        {"unmapping opens nothing", 0, p, 4, true, false, false},
-        {"another view: only the route", 4, q, 6, false, false, false},
+        {"matrix slot 5 in the synth view", qvr_gui::View::synth, p, 4, false, true, false},
+        {"effects matrix slot 3", qvr_gui::View::synth, f, 2, false, false, true},
+        {"unmapping opens nothing", qvr_gui::View::synth, p, 4, true, false, false},
+        {"another view: only the route", qvr_gui::View::keyboard, q, 6, false, false, false},
     };
     for (const auto& c : cases)
     {
@@ -185,7 +186,7 @@ TEST(WindowMappings, ANewModulationMappingOpensItsMatrixAtTheSlotInTheSynthView)
             EXPECT_EQ(fx->selected_cell, c.slot) << c.what;
         }
     }
-    w.show_view(0);
+    w.show_view(qvr_gui::View::synth);
 }
 
 TEST(WindowMappings, TheMacroPanelOpensOnlyWithAMacroLayout)
@@ -201,10 +202,10 @@ TEST(WindowMappings, TheMacroPanelOpensOnlyWithAMacroLayout)
     EXPECT_FALSE(page.extra_shown);
     // With four slots a macro, route 6 is page 1, item 2 of the macro panel.
     table.slots_per_macro = 4;
-    w.show_view(4);
+    w.show_view(qvr_gui::View::keyboard);
     w.show_macro(6);
     EXPECT_FALSE(page.extra_shown) << "only in the synth view";
-    w.show_view(0);
+    w.show_view(qvr_gui::View::synth);
     w.show_macro(6);
     EXPECT_TRUE(page.extra_shown);
     EXPECT_FALSE(page.mod_shown);
@@ -218,21 +219,22 @@ TEST(WindowViews, TheSelectorShowsTheButtonOfTheCurrentView)
     auto& selector = *w.get_main_selector();
     struct Case
     {
-        int view;
+        qvr_gui::View view;
         const char* on;
         const char* off;
     };
-    for (const auto& c : {Case{8, "D-Ozara", "Synth"}, Case{0, "Synth", "D-Ozara"}})
+    for (const auto& c :
+         {Case{qvr_gui::View::dozara, "D-Ozara", "Synth"}, Case{qvr_gui::View::synth, "Synth", "D-Ozara"}})
     {
         w.show_view(c.view);
         w.rebuild_selector();
         ASSERT_TRUE(w.select_view_button()) << c.on;
-        EXPECT_TRUE(selector.is_selected(c.on)) << c.view;
-        EXPECT_FALSE(selector.is_selected(c.off)) << c.view;
+        EXPECT_TRUE(selector.is_selected(c.on)) << c.on;
+        EXPECT_FALSE(selector.is_selected(c.off)) << c.on;
     }
-    w.show_view(4);
+    w.show_view(qvr_gui::View::keyboard);
     EXPECT_FALSE(w.select_view_button()) << "the desktop offers no \"Keys\"";
-    w.show_view(0);
+    w.show_view(qvr_gui::View::synth);
 }
 
 TEST(WindowViews, InMultiEditingTheSelectorShowsThePartShown)

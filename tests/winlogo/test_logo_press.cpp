@@ -51,7 +51,7 @@ TEST(LogoPress, HeldTheSettingsShowUntilTheReleaseExceptOverThePerformanceView)
     ASSERT_TRUE(logo.is_armed());
     auto* panel = w.get_tablet_setup();
     ASSERT_NE(panel, nullptr);
-    ASSERT_EQ(w.current_view, 0);
+    ASSERT_EQ(w.current_view, qvr_gui::View::synth);
 
     press(logo);
     EXPECT_EQ(logo.getTimerInterval(qvr_gui::Touch_Base::long_press_timer), 300);
@@ -62,24 +62,24 @@ TEST(LogoPress, HeldTheSettingsShowUntilTheReleaseExceptOverThePerformanceView)
     release(logo);
     EXPECT_FALSE(w.settings_shown);
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_EQ(w.current_view, 0) << "the view shown before the press";
+    EXPECT_EQ(w.current_view, qvr_gui::View::synth) << "the view shown before the press";
     EXPECT_TRUE(w.isVisible()) << "the release of a long press is no tap";
     EXPECT_FALSE(logo.isDown());
 
     // Over the performance view the press and its release change nothing.
-    w.show_view(1);
+    w.show_view(qvr_gui::View::perform);
     EXPECT_FALSE(w.long_press_clicked(&logo)) << "not handled";
     press(logo);
     hold(logo);
     EXPECT_FALSE(w.settings_shown);
-    EXPECT_EQ(w.current_view, 1);
+    EXPECT_EQ(w.current_view, qvr_gui::View::perform);
     release(logo);
-    EXPECT_EQ(w.current_view, 1);
+    EXPECT_EQ(w.current_view, qvr_gui::View::perform);
     EXPECT_FALSE(w.settings_shown);
     EXPECT_TRUE(w.isVisible());
 
     // A press let go before its time is a tap: the long press never comes.
-    w.show_view(0);
+    w.show_view(qvr_gui::View::synth);
     press(logo);
     EXPECT_TRUE(logo.isTimerRunning(qvr_gui::Touch_Base::long_press_timer));
     release(logo);

@@ -168,9 +168,9 @@ TEST(SelectorRebuild, DesktopSettingsWithoutTabletPanelLeaveTheSelectorDeafUntil
     EXPECT_TRUE(w.get_setup_component()->isVisible());
     EXPECT_EQ(selector_captions(w), row) << "refilled with the same view buttons";
     EXPECT_EQ(selector->default_listener, nullptr);
-    w.show_view(13); // a view whose button is not "Synth"
+    w.show_view(qvr_gui::View::tuning); // a view whose button is not "Synth"
     press(w, "Synth");
-    EXPECT_EQ(w.current_view, 13) << "no one acts on the selector while the settings show";
+    EXPECT_EQ(w.current_view, qvr_gui::View::tuning) << "no one acts on the selector while the settings show";
     w.rebuild_selector();
     EXPECT_EQ(selector->default_listener, nullptr) << "a rebuild keeps the settings' hold";
 
@@ -178,7 +178,7 @@ TEST(SelectorRebuild, DesktopSettingsWithoutTabletPanelLeaveTheSelectorDeafUntil
     EXPECT_FALSE(w.get_setup_component()->isVisible());
     EXPECT_EQ(selector->default_listener, dynamic_cast<qvr_gui::Selector_Base::Listener*>(&w));
     press(w, "Synth");
-    EXPECT_EQ(w.current_view, 0);
+    EXPECT_EQ(w.current_view, qvr_gui::View::synth);
 }
 
 TEST(SelectorRebuild, DesktopSettingsHandTheSelectorToTheTabletPanel)
@@ -200,9 +200,9 @@ TEST(SelectorRebuild, DesktopSettingsHandTheSelectorToTheTabletPanel)
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(selector_captions(w), row) << "the panel adds no buttons of its own";
     EXPECT_EQ(selector->default_listener, static_cast<qvr_gui::Selector_Base::Listener*>(panel));
-    w.show_view(13);
+    w.show_view(qvr_gui::View::tuning);
     press(w, "Synth");
-    EXPECT_EQ(w.current_view, 13) << "the panel answers the click, not the window";
+    EXPECT_EQ(w.current_view, qvr_gui::View::tuning) << "the panel answers the click, not the window";
     w.rebuild_selector();
     EXPECT_EQ(selector->default_listener, static_cast<qvr_gui::Selector_Base::Listener*>(panel));
 
@@ -210,5 +210,5 @@ TEST(SelectorRebuild, DesktopSettingsHandTheSelectorToTheTabletPanel)
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(selector->default_listener, dynamic_cast<qvr_gui::Selector_Base::Listener*>(&w));
     press(w, "Synth");
-    EXPECT_EQ(w.current_view, 0);
+    EXPECT_EQ(w.current_view, qvr_gui::View::synth);
 }

@@ -112,7 +112,7 @@ TEST(StoredWindowState, RestoringColoursSynthAndThePartButtonsFromTheColourTable
         auto* b = dynamic_cast<qvr_gui::MyTextButton*>(c);
         return b != nullptr ? b->findColour(juce::TextButton::buttonOnColourId).getARGB() : 0u;
     };
-    EXPECT_EQ(on_colour(w.find_bar_button("Synth")), 0xff102030u);
+    EXPECT_EQ(on_colour(w.door_button(qvr_gui::Door_Id::synth)), 0xff102030u);
     ASSERT_EQ(w.get_part_button_names(), juce::StringArray({"Part A", "Part B"}));
     juce::Array<juce::uint32> parts;
     for (int i = 0; i < 2; ++i)
