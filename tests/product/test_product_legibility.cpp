@@ -434,8 +434,10 @@ const Editor_View editor_views[] = {
     {"Synth, Wave", {{"Arp", "Wave"}}, {{"Wave", "Voice/Arp"}}},
 };
 
-/** The doors this edition does not offer (the door table says when each is offered). */
-const juce::StringArray doors_not_offered{"Drumpad", "Macro"};
+/** The doors this edition does not offer (the door table says when each is offered), and the
+    step sequencer's own door, offered with flag "has_seq", which the walk leaves off: its page
+    shows through the "Motion" door. */
+const juce::StringArray doors_not_offered{"Drumpad", "Macro", "Seq"};
 
 /** The D-Ozara page's four D-Ozaras, each shown by its letter in the page's header. */
 const char* const dozara_letters[] = {"B", "C", "D", "A"};
@@ -479,11 +481,13 @@ TEST(ProductLegibility, EveryPageADoorLeadsToInTheImageSkin)
     wait_for_browse(started);
 
     // The settings panel last: its toggles switch what the other doors show.
+    // The tabs are the touch layouts' (their "Extra" combo clicks them): the desktop window shows
+    // the side panel's row instead.
     std::vector<qvr_gui::Door> doors;
     for (const auto& door : qvr_gui::window_doors())
-        if (juce::String(door.caption) != "Settings")
+        if (door.kind != qvr_gui::Door_Kind::tab && door.id != qvr_gui::Door_Id::side_settings)
             doors.push_back(door);
-    doors.push_back(*qvr_gui::find_door(qvr_gui::Door_Kind::side_panel, "Settings"));
+    doors.push_back(qvr_gui::door(qvr_gui::Door_Id::side_settings));
     for (const auto& door : doors)
     {
         const juce::String caption = door.caption;
