@@ -457,7 +457,7 @@ void MySlider::resized()
     if (show_label && label != nullptr)
     {
         if (label->vertical_text)
-            label->setBounds(0, 0, h, getHeight());
+            label->setBounds(0, 0, juce::jmin(h, getWidth()), getHeight()); // its column, within the slider
         else
             label->setBounds((int)(0.03 * w), 0, (int)(0.94 * w), h);
     }

@@ -654,7 +654,12 @@ juce::Font TonquillLookAndFeel::getComboBoxFont(juce::ComboBox& box)
     }
     else if (size == -1.0f)
         size = phone_layout() ? 15.0f : 20.0f;
-    return juce::Font(juce::jmin(available, size) - 2.0f);
+    float height = juce::jmin(available, size) - 2.0f;
+    // A low box (a section header's selector, 11 pixels) keeps a text of 9 pixels where it has
+    // room for one: smaller, its digits blur into the box.
+    if (!qvr_audio_app::is_mobile_layout() && height < 9.0f && size >= 11.0f)
+        height = juce::jmax(height, juce::jmin(9.0f, available / 0.85f - 2.0f));
+    return juce::Font(height);
 }
 
 void TonquillLookAndFeel::positionComboBoxText(juce::ComboBox& box, juce::Label& label)
@@ -927,8 +932,11 @@ juce::Slider::SliderLayout TonquillLookAndFeel::getSliderLayout(juce::Slider& sl
     const int tr = getSliderThumbRadius(slider);
     if (style == juce::Slider::IncDecButtons)
     {
-        s.setX(s.getX() - tr);
-        s.setWidth(juce::jmax(0, s.getWidth() + 2 * tr));
+        // The buttons reach out by the thumb's radius beside a text box at the side, never past
+        // the slider: a part outside it would be cut off (the last step's "+" at the window's edge).
+        s = s.withX(s.getX() - tr)
+                .withWidth(juce::jmax(0, s.getWidth() + 2 * tr))
+                .getIntersection(slider.getLocalBounds());
         return layout;
     }
     if (slider.isHorizontal())
