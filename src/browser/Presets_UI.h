@@ -374,6 +374,10 @@ private:
     void load_bank_now(bool sysex, bool sysex_folder, int bank, bool browse, bool folder, bool from_button);
     /** Prepares the edit buffer for a single-file save (current values, editor data, name). */
     qvr_midi::Preset* prepared_edit_buffer(bool with_index);
+    /** After a store or a rename named the patch being edited `current_name`: when that differs
+        from `old_name`, the synthesizer's patch takes the name too. Its name travels only in a
+        patch dump, and the synthesizer's patch is what the editor fetches at its next start. */
+    void send_new_name(const juce::String& old_name);
     /** What a completed bank load applies: the current preset, with its values as stored ones. */
     void apply_after_bank_load(qvr_midi::Preset* p);
     void launch(std::unique_ptr<BulkPresetJob> job, const juce::String& title, BulkPresetJob::Completion done);

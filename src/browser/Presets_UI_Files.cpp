@@ -368,6 +368,14 @@ qvr_midi::Preset* Presets_UI::prepared_edit_buffer(bool with_index)
     return edit;
 }
 
+void Presets_UI::send_new_name(const juce::String& old_name)
+{
+    if (options.tables || midi == nullptr || current_name == old_name)
+        return;
+    if (auto* edit = prepared_edit_buffer(false))
+        midi->send_preset(edit, -1, -1);
+}
+
 void Presets_UI::save_single_file(bool xml)
 {
     auto* edit = prepared_edit_buffer(true);

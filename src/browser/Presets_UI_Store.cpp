@@ -118,7 +118,11 @@ void Presets_UI::store_menu_result(int id, const juce::String& offered)
     else if (id >= 100)
         store_preset(id - 100, false);
     else if (id == 1)
+    {
+        const auto old_name = offered_name();
         store_edit_buffer(offered, -1, false);
+        send_new_name(old_name);
+    }
     else if (id == 3)
     {
         // A rename names the current slot's preset; the stored patch keeps its values.
@@ -132,6 +136,7 @@ void Presets_UI::store_menu_result(int id, const juce::String& offered)
                             auto* p = safe->preset_at(safe->current_slot());
                             if (p == nullptr || name.isEmpty())
                                 return;
+                            const auto old_name = safe->offered_name();
                             p->set_name(name, true);
                             safe->current_name = name;
                             safe->update_preset_name(name, safe->current_slot());
@@ -144,6 +149,7 @@ void Presets_UI::store_menu_result(int id, const juce::String& offered)
                                 safe->preset_listener->preset_changed(safe->part, safe->current_slot(), name,
                                                                       false, t != nullptr && t->is_edited());
                             }
+                            safe->send_new_name(old_name);
                         });
     }
     refresh_edited_marks();
@@ -191,6 +197,7 @@ void Presets_UI::store_preset(int index, bool to_user_store)
             if (name.isEmpty())
                 return; // nothing printable was typed: the slot keeps its name
             auto& bar = *safe;
+            const auto old_name = bar.offered_name();
             bar.store_edit_buffer(name, index, to_user_store);
             if (to_user_store)
                 return; // the bar's current preset and its name stay
@@ -203,6 +210,7 @@ void Presets_UI::store_preset(int index, bool to_user_store)
             if (bar.preset_listener != nullptr)
                 bar.preset_listener->preset_changed(bar.part, bar.current_slot(), bar.current_name, false,
                                                     false);
+            bar.send_new_name(old_name);
             bar.refresh_edited_marks();
         });
 }

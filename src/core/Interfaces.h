@@ -355,6 +355,9 @@ public:
     /** Whether the patch restored from the last session was an edit of its slot's stored entry:
         the entry is the reference of its edited marks, the page data's included. */
     virtual bool has_restored_edit() const { return false; }
+    /** The editor's start-up has set up the live patch (restored, applied from the store or asked
+        of the synthesizer): from now on a close keeps it as the auto-save would. */
+    virtual void live_patch_set_up() {}
     virtual juce::String get_version_string() const = 0;
     virtual void load_presets_in_bg(bool notify) = 0;
     virtual bool load_sysex_file(const juce::File& file, qvr_midi::Presets* store) = 0;

@@ -472,6 +472,11 @@ void AudioApp_Base::rebuild_parameter_table(bool build)
     }
 }
 
+void AudioApp_Base::live_patch_set_up()
+{
+    auto_save->keep_edit_buffer_at_close();
+}
+
 void AudioApp_Base::data_init_completed()
 {
     if (data_init_complete)

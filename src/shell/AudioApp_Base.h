@@ -287,6 +287,7 @@ public:
     juce::String get_pending_text() const override { return pending_text; }
     bool has_restored_patch() const override { return restored_patch; }
     bool has_restored_edit() const override { return restored_edit; }
+    void live_patch_set_up() override;
     juce::String get_version_string() const override;
     void load_presets_in_bg(bool notify) override;
     /** What a loader calls when it has read its store: with `notify` the main window is told. */

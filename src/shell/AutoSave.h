@@ -85,8 +85,16 @@ public:
     bool save_edit_buffer(bool force);
 
     /** What the application's destructor calls: save_edit_buffer(false), using nothing of the
-        edition (whose part of the object is already gone). */
+        edition (whose part of the object is already gone). It writes only once the live patch
+        was restored or keep_edit_buffer_at_close was called: before, the live values are no
+        patch of the session (a plug-in instance whose editor never started holds its host's
+        values, without a name). */
     bool save_edit_buffer_on_close();
+
+    /** The live patch is set up (the editor's start-up ran): a close before the first timed save
+        writes it, as the timer would. Makes the preset the text is built in while the edition can
+        still make it. */
+    void keep_edit_buffer_at_close() { make_scratch(); }
 
     /** Reads the edit buffer's file into the patch store's edit buffer (working preset 0) and the
         parameter table, without sending anything; the slot it was an edit of is the store's

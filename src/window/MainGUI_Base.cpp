@@ -656,6 +656,9 @@ void MainGUI_Base::start_up()
     // A patch restored from the last session shows whether it differs from its slot's entry.
     if (app != nullptr && app->has_restored_patch())
         update_all(true, true);
+    // The live patch is the session's now: closing keeps it, even before the first timed save.
+    if (app != nullptr)
+        app->live_patch_set_up();
 
     // The learned controls show their marks; the control wiring waits a second.
     refresh_mapping_displays();

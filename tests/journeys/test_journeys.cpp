@@ -201,3 +201,18 @@ TEST(JourneysFixed, APatchRefusedInTheBrowserCanBeChosenAgain)
     check_fixed(
         {step_of("browse", 3596, 3350, Answer::escape), step_of("browse", 1580, 1972, Answer::escape)});
 }
+
+TEST(JourneysFixed, ARenameComesBackAfterARestart)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::step_of;
+    check_fixed({step_of("rename", 1074, 281), step_of("restart")});
+}
+
+TEST(JourneysFixed, APatchStoredJustBeforeARestartComesBackClean)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::Answer;
+    using tq_journey::step_of;
+    check_fixed({step_of("store", 2867, 670, Answer::escape), step_of("restart")});
+}
