@@ -194,6 +194,9 @@ void Presets_UI::apply_and_send(qvr_midi::Preset& edit, int apply_part, bool all
     qvr_midi::Preset::LoadOptions load;
     load.reset_preset_val = true;
     load.force = all_parameters;
+    // A patch file carries the settings outside the SysEx image too (the D-Ozaras among them):
+    // the edit buffer applies them all.
+    load.include_unpatched = all_parameters;
     edit.load_gui(apply_part, preset_listener, load);
     if (all_parameters && !options.tables)
     {

@@ -123,10 +123,7 @@ void VMacroTab::take_destination(int d)
     for (int i = 1; i <= 3; ++i)
         if (auto* c = control_component(i))
             c->setEnabled(p != nullptr);
-    if (p != nullptr)
-        for (int i : {1, 2})
-            if (auto* slider = get_section_slider(i))
-                slider->setRange(p->min, juce::jmax(p->min + 1, p->max), 1.0);
+    show_range_of(p);
     if (auto* r = record())
     {
         r->slots[(size_t)slot_index].parameter = p;
@@ -136,6 +133,22 @@ void VMacroTab::take_destination(int d)
     if (tab_listener != nullptr)
         tab_listener->destination_changed();
     macro.refresh_name();
+}
+
+void VMacroTab::show_range_of(const qvr_midi::Parameter* destination)
+{
+    // A slot without a destination spans 0 to 127, as its start and end parameters then do.
+    const int low = destination != nullptr ? destination->min : 0;
+    const int high = destination != nullptr ? destination->max : 127;
+    for (auto [i, parameter] : {std::pair{1, start}, std::pair{2, end}})
+        if (auto* slider = get_section_slider(i))
+        {
+            slider->setRange(low, juce::jmax(low + 1, high), 1.0);
+            // A narrower range clipped the slider: it shows its parameter's value again.
+            const int v = parameter != nullptr ? parameter->get_current_value() : qvr_midi::unset_value;
+            if (v != qvr_midi::unset_value)
+                slider->setValue(v, juce::dontSendNotification);
+        }
 }
 
 void VMacroTab::sync_from_parameters()
@@ -176,6 +189,8 @@ void VMacroTab::handleCommandMessage(int d)
     if (d != current_dest)
     {
         auto* r = record();
+        if (d == 0)
+            show_range_of(nullptr);
         if (r != nullptr && d == 0)
         {
             r->slots[(size_t)slot_index].parameter = nullptr;

@@ -69,6 +69,10 @@ public:
 private:
     VMacro& macro;
     const std::vector<qvr_midi::Parameter*>& dest_params;
+    /** The start and end sliders take the range of `destination` (0 to 127 without one) and
+        show their parameters' values. */
+    void show_range_of(const qvr_midi::Parameter* destination);
+
     Listener* tab_listener;
     int current_dest = 0;
     qvr_midi::Parameter *start = nullptr, *end = nullptr, *depth = nullptr;

@@ -31,6 +31,13 @@ void take_range(Parameter& p, const Parameter& destination)
     p.bipolar = destination.min < 0 && destination.max > 0;
     p.bipolar_offset = p.bipolar ? -destination.min : 0;
 }
+/** `p` takes the range a slot without a destination has: 0 to 127. */
+void take_full_range(Parameter& p)
+{
+    p.set_range(0, 127, 1.0);
+    p.bipolar = false;
+    p.bipolar_offset = 0;
+}
 } // namespace
 
 void Parameters::link_vmacro_slots()
@@ -48,13 +55,21 @@ void Parameters::link_vmacro_slots()
             dest->bipolar_offset = 0;
             auto* start = find(slot + "/start");
             auto* end = find(slot + "/end");
+            // Start and end follow the destination's range; without a destination they take their
+            // own full range back, so that no earlier destination's range clips the values a
+            // preset applies after it.
             dest->add_value_listener(
                 [this, start, end](int d)
                 {
-                    if (d >= 1 && d <= (int)macro_candidates.size())
-                        for (auto* p : {start, end})
-                            if (p != nullptr)
+                    const bool listed = d >= 1 && d <= (int)macro_candidates.size();
+                    for (auto* p : {start, end})
+                        if (p != nullptr)
+                        {
+                            if (listed)
                                 take_range(*p, *macro_candidates[(size_t)(d - 1)]);
+                            else
+                                take_full_range(*p);
+                        }
                     return true;
                 });
         }

@@ -215,4 +215,21 @@ TEST(JourneysFixed, APatchStoredJustBeforeARestartComesBackClean)
     using tq_journey::Answer;
     using tq_journey::step_of;
     check_fixed({step_of("store", 2867, 670, Answer::escape), step_of("restart")});
+TEST(JourneysFixed, APatchWithoutDozaraDestinationsShowsItsOwnStartAndEnd)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::step_of;
+    // D-Ozara 1 slot A takes "Arp > Swing", then another destination: each patch picked after
+    // (its slot without a destination) shows its own start and end, whatever range came before.
+    check_fixed({step_of("edit-dozara", 1752, 1857), step_of("pick-step", 0, 0),
+                 step_of("edit-dozara", 3080, 516), step_of("pick-step", 1, 0), step_of("pick-step", 0, 0)});
+}
+
+TEST(JourneysFixed, APatchFileLoadedShowsItsDozaraPositions)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::step_of;
+    // D-Ozara 1's position turned, saved to a patch file, another patch picked, the file loaded.
+    check_fixed({step_of("edit-dozara", 2488, 3181), step_of("save-patch", 714, 2711),
+                 step_of("pick-step", 0, 0), step_of("load-patch", 1736, 189)});
 }
