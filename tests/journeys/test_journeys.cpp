@@ -215,6 +215,8 @@ TEST(JourneysFixed, APatchStoredJustBeforeARestartComesBackClean)
     using tq_journey::Answer;
     using tq_journey::step_of;
     check_fixed({step_of("store", 2867, 670, Answer::escape), step_of("restart")});
+}
+
 TEST(JourneysFixed, APatchWithoutDozaraDestinationsShowsItsOwnStartAndEnd)
 {
     NEEDS_DISPLAY();
