@@ -147,7 +147,8 @@ public:
     /** Rewrites the entry of one preset (-1: the current one). */
     void update_preset_name(const juce::String& name, int index);
     /** Another window changed presets of the store behind the bar (the audition window kept a
-        patch in a slot): the combos show the store's names again, the current slot still chosen. */
+        patch in a slot): the combos show the store's names again, the current slot still chosen;
+        the edit buffer keeps its name (a patch applied from a file or a favourite keeps its own). */
     void show_store_names();
     /** Another window renamed the preset in slot `index`: the combos show the new name, and when
         it is the current slot, so do the bar's current name and the status bar. */

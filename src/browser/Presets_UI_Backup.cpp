@@ -187,7 +187,7 @@ void Presets_UI::show_audition()
                                   : juce::String();
             safe->window_link->browse_for_presets(safe->presets, safe.getComponent(), safe->current_slot(),
                                                   safe->shown_bank_offset(), name);
-            safe->update_preset_names(safe->numbered_names);
+            safe->show_store_names();
         });
 }
 

@@ -254,7 +254,11 @@ void Presets_UI::update_preset_name(const juce::String& name, int index)
 
 void Presets_UI::show_store_names()
 {
+    // The entries' names change, the edit buffer's does not: a patch applied from a file or a
+    // favourite keeps its own name, which the Store menu offers.
+    const auto edit_name = current_name;
     update_preset_names(numbered_names);
+    current_name = edit_name;
     show_preset_index(-1);
     const int current = current_slot();
     patch_num_label.setText(juce::String(current + 1), juce::dontSendNotification);
@@ -267,9 +271,13 @@ void Presets_UI::show_store_names()
 void Presets_UI::slot_renamed(int index)
 {
     show_store_names();
-    if (index != current_slot() || preset_listener == nullptr)
+    auto* renamed = preset_at(index);
+    if (index != current_slot() || renamed == nullptr)
         return;
     // As the Store menu's "Rename": the status bar names the patch, which stays as edited as it was.
+    current_name = renamed->get_name();
+    if (preset_listener == nullptr)
+        return;
     auto* t = table();
     preset_listener->preset_changed(part, index, current_name, false, t != nullptr && t->is_edited());
 }

@@ -235,3 +235,13 @@ TEST(JourneysFixed, APatchFileLoadedShowsItsDozaraPositions)
     check_fixed({step_of("edit-dozara", 2488, 3181), step_of("save-patch", 714, 2711),
                  step_of("pick-step", 0, 0), step_of("load-patch", 1736, 189)});
 }
+
+TEST(JourneysFixed, RenamingAnotherSlotInTheAuditionKeepsAFavouritesName)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::step_of;
+    // A favourite kept under a name the slot then loses, applied on another slot; the audition
+    // window renames a third slot.
+    check_fixed({step_of("rename", 0, 7), step_of("favourites", 0, 0), step_of("pick-step", 0, 0),
+                 step_of("favourites", 0, 1), step_of("audition", 5, 3)});
+}
