@@ -795,7 +795,9 @@ juce::String browse(Journey& j, const Step& s)
     const auto target = text.upToFirstOccurrenceOf(":", false, false).trim();
     j.rig.click(cell);
     juce::String did;
-    if (target == j.before().slot())
+    // The current patch chosen again is applied again from the store; with edits the user is
+    // asked first, as for any other patch.
+    if (target == j.before().slot() && j.rig.prompt() == nullptr)
         did = "Browse: chose the current \"" + text + "\"";
     else
         did = after_pick(j, s, target, "Browse: chose \"" + text + "\"");

@@ -245,3 +245,21 @@ TEST(JourneysFixed, RenamingAnotherSlotInTheAuditionKeepsAFavouritesName)
     check_fixed({step_of("rename", 0, 7), step_of("favourites", 0, 0), step_of("pick-step", 0, 0),
                  step_of("favourites", 0, 1), step_of("audition", 5, 3)});
 }
+
+TEST(JourneysFixed, AnEditAndItsSlotOutliveARestartSoonAfterTheFirstStart)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::step_of;
+    // The program is closed before the edit buffer's first timed save: the close keeps it.
+    check_fixed({step_of("audition", 5, 2), step_of("edit-knob", 3, 3), step_of("restart")});
+}
+
+TEST(JourneysFixed, TheCurrentPatchChosenAgainInTheBrowserAsksBeforeItsEditsGo)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::step_of;
+    // The browser's list marks another patch than the current one, which is then edited and
+    // chosen in the list: the user is asked whether the edits go.
+    check_fixed({step_of("browse", 1, 0), step_of("pick-step", 1, 0), step_of("edit-knob", 3, 3),
+                 step_of("browse", 0, 0)});
+}
