@@ -201,3 +201,11 @@ TEST(JourneysFixed, APatchRefusedInTheBrowserCanBeChosenAgain)
     check_fixed(
         {step_of("browse", 3596, 3350, Answer::escape), step_of("browse", 1580, 1972, Answer::escape)});
 }
+
+TEST(JourneysFixed, TwoSlotsSwappedInTheAuditionKeepTheirMotionData)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::step_of;
+    check_fixed({step_of("edit-motion", 978, 2321), step_of("store", 1120, 1602), step_of("audition", 0, 2),
+                 step_of("pick-step", 1, 0), step_of("pick-step", 0, 0)});
+}
