@@ -193,6 +193,8 @@ bool PreviewFileBrowserComponent::preview(const juce::File& file)
     // buffer.
     auto* bar = owner != nullptr ? owner->get_bar() : nullptr;
     edit->load_gui(0, bar != nullptr ? bar->get_preset_listener() : nullptr, load);
+    if (bar != nullptr)
+        bar->set_current_name(edit->get_name()); // the edit buffer is named after the file played
     edit->encode_sysex(0, false);
     midi->send_preset(edit, target_store->get_kind(), 0);
     if (auto* app = midi->get_app())
@@ -376,10 +378,13 @@ void Audition::store_to_slot()
         return;
     const int index = first_index + selected_slot;
     auto* target = store->get_preset(index, false, true, true);
-    auto* edit = store->get_work_preset(0);
+    // The edit buffer as the pages show it: the working copy alone may still hold whatever was
+    // last loaded or stored through it.
+    auto* edit = bar != nullptr ? bar->prepared_edit_buffer(false) : store->get_work_preset(0);
     if (target == nullptr || edit == nullptr)
         return;
     target->copy_from(*edit, true);
+    target->copy_editor_data(*edit);
     target->set_index(index);
     target->encode_sysex(0, false);
     store->names_changed(false);

@@ -134,6 +134,11 @@ public:
     /** Recomputes the store alert from the table's dirty parameters under `filter`. */
     void refresh_alert(const juce::String& filter);
 
+    /** The edit buffer as the editor shows it: the store's working copy with the current values,
+        the pages' editor data and the bar's name (with `with_index` the current slot's index);
+        null without a store. */
+    qvr_midi::Preset* prepared_edit_buffer(bool with_index);
+
     // Selection and navigation ---------------------------------------------------------------------
     /** Makes `index` (-1: the current one) current, applies it and, with `send`, sends it. */
     void select_preset(int index, bool send, bool value, bool show);
@@ -373,8 +378,6 @@ private:
     void save_slot(int index);
     /** The bank load once the discard check let it go ahead. */
     void load_bank_now(bool sysex, bool sysex_folder, int bank, bool browse, bool folder, bool from_button);
-    /** Prepares the edit buffer for a single-file save (current values, editor data, name). */
-    qvr_midi::Preset* prepared_edit_buffer(bool with_index);
     /** After a store or a rename named the patch being edited `current_name`: when that differs
         from `old_name`, the synthesizer's patch takes the name too. Its name travels only in a
         patch dump, and the synthesizer's patch is what the editor fetches at its next start. */

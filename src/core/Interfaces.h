@@ -56,7 +56,8 @@ public:
     virtual int store_from_parameters(int part, bool only_dirty, bool update_dirty) = 0;
     /** Copies the name and values of another preset (with `with_file_name` its file name too). */
     virtual void copy_from(const Preset_Interface& src, bool with_file_name) = 0;
-    /** Exchanges values and names with another preset. */
+    /** Exchanges the whole patch (values, name and the patch's other data) with another preset;
+        each keeps its index. */
     virtual void swap_with(Preset_Interface& other) = 0;
     /** The integer under the path (part -1) or under "/" + prefix + (part + 1) + path; the
         unset value 0x80000001 when missing. */

@@ -39,10 +39,16 @@ void Preset::swap_with(qvr_app::Preset_Interface& other_interface)
     if (other == nullptr || other == this)
         return;
     {
+        // The whole patch moves: its values, XY slots, image, verbatim bytes, D-Ozara names and
+        // motion and step-sequence data; each preset keeps its index (its place in the store).
         std::scoped_lock both(value_mutex, other->value_mutex);
-        std::swap(values.ints, other->values.ints);
-        std::swap(values.texts, other->values.texts);
+        std::swap(values, other->values);
         std::swap(name, other->name);
+        std::swap(sysex, other->sysex);
+        std::swap(raw_chunks, other->raw_chunks);
+        std::swap(vmacro_names, other->vmacro_names);
+        std::swap(motion, other->motion);
+        std::swap(synth_seq, other->synth_seq);
     }
     tell_names_changed();
     other->tell_names_changed();

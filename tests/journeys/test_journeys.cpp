@@ -263,3 +263,19 @@ TEST(JourneysFixed, TheCurrentPatchChosenAgainInTheBrowserAsksBeforeItsEditsGo)
     check_fixed({step_of("browse", 1, 0), step_of("pick-step", 1, 0), step_of("edit-knob", 3, 3),
                  step_of("browse", 0, 0)});
 }
+
+TEST(JourneysFixed, TwoSlotsSwappedInTheAuditionKeepTheirMotionData)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::step_of;
+    check_fixed({step_of("edit-motion", 978, 2321), step_of("store", 1120, 1602), step_of("audition", 0, 2),
+                 step_of("pick-step", 1, 0), step_of("pick-step", 0, 0)});
+}
+
+TEST(JourneysFixed, TheAuditionsKeepButtonStoresThePatchThePagesShow)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::step_of;
+    check_fixed({step_of("audition", 5, 0), step_of("pick-step", 0, 0), step_of("edit-knob", 2425, 4065),
+                 step_of("save-patch", 3274, 392), step_of("pick-step", 1, 0), step_of("audition", 5, 1)});
+}

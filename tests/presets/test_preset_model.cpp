@@ -265,11 +265,12 @@ TEST_F(PresetFixture, CopySwapAndEditorData)
     a->swap_with(*b);
     EXPECT_EQ(a->get_name(), "B");
     EXPECT_EQ(a->get_value("/voice/mode"), 4);
-    EXPECT_EQ(a->get_xy(2).id, 4) << "XY slots stay with their preset";
+    EXPECT_EQ(a->get_xy(2).id, Preset::XYSlot{}.id) << "XY slots move with their patch";
+    EXPECT_EQ(b->get_xy(2).id, 4);
     EXPECT_EQ(b->get_value("/voice/mode"), 1);
 
     auto c = loose_preset(2, "C");
-    c->copy_editor_data(*a);
+    c->copy_editor_data(*b);
     EXPECT_EQ(c->get_xy(2).id, 4);
 }
 
