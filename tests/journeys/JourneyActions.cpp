@@ -697,7 +697,9 @@ juce::String audition(Journey& j, const Step& s)
     }
     case 2:
     {
-        // A slot dragged onto another swaps the two patches.
+        // A slot dragged onto another swaps the two patches. The press that starts the drag is
+        // a click on the slot: it plays the slot's patch from the store, and the bar then follows
+        // that patch to the slot it was dropped on.
         auto& other = *slots[(s.a / 7 + 1 + s.a) % slots.size()];
         const auto other_label = other.getText().upToFirstOccurrenceOf(":", false, false).trim();
         if (&other == &slot)
@@ -705,7 +707,16 @@ juce::String audition(Journey& j, const Step& s)
         const auto target = slot.getLocalPoint(&other, other.getLocalBounds().getCentre());
         j.rig.drag(slot, slot.getLocalBounds().getCentre(), target);
         did = "dragged " + label + " onto " + other_label;
+        j.expect.slot = other_label;
+        j.expect.picked = true;
+        j.expect.reference = Journey::Expect::Reference::slot;
+        j.expect.sent = true;
         auto a = j.model.stored.find(label), b = j.model.stored.find(other_label);
+        if (a != j.model.stored.end())
+        {
+            j.expect.shows = a->second;
+            j.expect.why = "stored in " + label + ", dragged onto " + other_label;
+        }
         std::optional<Patch> pa, pb;
         if (a != j.model.stored.end())
             pa = a->second;

@@ -295,3 +295,13 @@ TEST(JourneysFixed, TheAuditionsKeepButtonStoresThePatchThePagesShow)
     check_fixed({step_of("audition", 5, 0), step_of("pick-step", 0, 0), step_of("edit-knob", 2425, 4065),
                  step_of("save-patch", 3274, 392), step_of("pick-step", 1, 0), step_of("audition", 5, 1)});
 }
+
+TEST(JourneysFixed, ASlotDraggedInTheAuditionAfterAPatchFileIsCleanWhereItLands)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::step_of;
+    // A patch file loaded counts its own edits; the press that drags a slot in the audition plays
+    // that slot's stored patch, which the bar follows to where it lands: no edits against the file.
+    check_fixed({step_of("save-patch", 0, 0), step_of("pick-step", 1, 0), step_of("load-patch", 0, 0),
+                 step_of("audition", 5, 2)});
+}
