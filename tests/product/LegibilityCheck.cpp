@@ -493,7 +493,9 @@ void Legibility_Check::expect_page_restored(juce::Component& window, juce::Recta
         return;
     const auto screen_part = top->localAreaToGlobal(in_frame);
     double share = 1.0;
-    // The program repaints what the pop-up uncovered on its message loop: a moment for it.
+    // The program repaints what the pop-up uncovered on its message loop, and the window manager
+    // takes a closed chooser's window away in its own time: on a loaded machine that can take
+    // seconds. The wait ends as soon as the page shows again.
     tq_product::eventually(
         [&]
         {
@@ -511,7 +513,7 @@ void Legibility_Check::expect_page_restored(juce::Component& window, juce::Recta
             }
             return share <= 0.02;
         },
-        1500);
+        5000);
     if (share > 0.02)
         note(page, top, popup,
              "after the pop-up closed, " + juce::String(juce::roundToInt(share * 100.0)) + "% of the area " +
