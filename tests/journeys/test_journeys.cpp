@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <map>
 #include <sstream>
 
 using tq_journey::Step;
@@ -150,24 +149,9 @@ class Journeys : public ::testing::TestWithParam<int>
 };
 } // namespace
 
-/** Seeds whose journeys break an invariant through a defect of the program that is not mended
-    yet, each with the defect. CTest reports them as skipped, naming the defect, so the list is
-    seen in every run; TQ_JOURNEY_ALL=1 runs them too. A seed leaves the list with its mend. */
-static const char* open_defect(int seed)
-{
-    static const std::map<int, const char*> defects = {
-        {11, "after the current slot is swapped away in the audition window (step 153), the step "
-             "sequencer's data differs from the slot's stored entry and no edited mark shows"},
-    };
-    const auto found = defects.find(seed);
-    return found != defects.end() ? found->second : nullptr;
-}
-
 TEST_P(Journeys, EveryInvariantHoldsAfterEveryStep)
 {
     NEEDS_DISPLAY();
-    if (const char* defect = open_defect(GetParam()); defect != nullptr && env_int("TQ_JOURNEY_ALL", 0) == 0)
-        GTEST_SKIP() << "open defect: " << defect;
     check_seed((uint64_t)GetParam(), env_int("TQ_JOURNEY_STEPS", default_steps));
 }
 
