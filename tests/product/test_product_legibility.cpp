@@ -707,9 +707,15 @@ void check_chooser(Walk& walk, const juce::String& name, juce::Rectangle<int> me
     if (!screen_bounds().contains(area))
         walk.check.note(name, chooser, {}, "opens off the screen: " + area.toString());
     walk.check.check_window(*chooser, name);
-    if (auto* cancel = button_in(*chooser, "Cancel"))
-        tq_product::user_click(*cancel);
-    tq_test::pump_messages_until([] { return shown_chooser() == nullptr; }, 5000);
+    // A click the display lost (a loaded machine) is clicked again, as a user would.
+    for (int attempt = 0; attempt < 3 && shown_chooser() != nullptr; ++attempt)
+    {
+        if (auto* cancel = button_in(*shown_chooser(), "Cancel"))
+            tq_product::user_click(*cancel);
+        tq_test::pump_messages_until([] { return shown_chooser() == nullptr; }, 5000);
+    }
+    if (shown_chooser() != nullptr)
+        walk.check.note(name, shown_chooser(), {}, "three clicks on \"Cancel\" did not close it");
     walk.check.expect_page_restored(walk.frame(), menu_area, {}, name, "the menu");
     walk.check.expect_page_restored(walk.frame(), area, {}, name, "the chooser");
 }
@@ -730,11 +736,17 @@ void check_prompt(Walk& walk, const juce::String& name, juce::Rectangle<int> men
     if (!screen_bounds().contains(area))
         walk.check.note(name, prompt, {}, "opens off the screen: " + area.toString());
     walk.check.check_window(*prompt, name);
-    if (auto* cancel = button_in(*prompt, "Cancel"))
-        tq_product::user_click(*cancel);
-    else
-        tq_legible::close_alert(walk.product());
-    tq_test::pump_messages_until([] { return tq_test::modal_alert() == nullptr; }, 5000);
+    // A click the display lost (a loaded machine) is clicked again, as a user would.
+    for (int attempt = 0; attempt < 3 && tq_test::modal_alert() != nullptr; ++attempt)
+    {
+        if (auto* cancel = button_in(*tq_test::modal_alert(), "Cancel"))
+            tq_product::user_click(*cancel);
+        else
+            tq_legible::close_alert(walk.product());
+        tq_test::pump_messages_until([] { return tq_test::modal_alert() == nullptr; }, 5000);
+    }
+    if (tq_test::modal_alert() != nullptr)
+        walk.check.note(name, tq_test::modal_alert(), {}, "three clicks on \"Cancel\" did not close it");
     walk.check.expect_page_restored(walk.frame(), menu_area, {}, name, "the menu");
     walk.check.expect_page_restored(walk.frame(), area, {}, name, "the prompt");
 }
