@@ -93,6 +93,12 @@ int colours_drawn(juce::Component& c);
     not on screen. */
 juce::Image screen_pixels(juce::Component& c);
 
+/** Paints `colour` over `local` (in `c`) straight into the window that shows `c`, from a display
+    connection of the test's own, as a window closing over it leaves its picture there; then has
+    the display send the window its note to draw that area again. False when `c` is not on the
+    screen. */
+bool scribble_and_expose(juce::Component& c, juce::Rectangle<int> local, juce::Colour colour);
+
 /** Saves what the display shows of `c` as "<name>.png" in the folder of the product walk's
     pictures (TQ_WALK_PICTURES, else the working folder); answers the file. */
 juce::File save_screen(juce::Component& c, const juce::String& name);

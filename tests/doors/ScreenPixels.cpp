@@ -40,6 +40,35 @@ juce::Image screen_pixels(juce::Component& c)
     return out;
 }
 
+bool scribble_and_expose(juce::Component& c, juce::Rectangle<int> local, juce::Colour colour)
+{
+    auto* peer = c.getPeer();
+    if (peer == nullptr || !c.isShowing())
+        return false;
+    auto* top = &peer->getComponent();
+    const auto area = (top->getLocalArea(&c, local).getIntersection(top->getLocalBounds()).toDouble() *
+                       peer->getPlatformScaleFactor())
+                          .getSmallestIntegerContainer();
+    if (area.isEmpty())
+        return false;
+    auto* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    const auto window = (::Window)(juce::pointer_sized_uint)peer->getNativeHandle();
+    auto gc = XCreateGC(display, window, 0, nullptr);
+    XSetForeground(display, gc, colour.getARGB() & 0xffffffu);
+    XFillRectangle(display, window, gc, area.getX(), area.getY(), (unsigned)area.getWidth(),
+                   (unsigned)area.getHeight());
+    XFreeGC(display, gc);
+    // The window keeps no background of its own: the clear leaves the pixels and only sends the
+    // note to draw the area again.
+    XClearArea(display, window, area.getX(), area.getY(), (unsigned)area.getWidth(),
+               (unsigned)area.getHeight(), True);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
 namespace
 {
 /** The display for the test's own input, opened once. */
