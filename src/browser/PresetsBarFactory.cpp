@@ -37,6 +37,10 @@ public:
     {
         Presets_UI::select_preset(index, send, value, show);
     }
+    void set_selected_preset(int index, bool send, bool refresh) override
+    {
+        Presets_UI::set_selected_preset(index, send, refresh);
+    }
     void show_preset_index(int index) override { Presets_UI::show_preset_index(index); }
     void set_preset_combo(int index) override { Presets_UI::set_preset_combo(index); }
     void set_reload_text(const juce::String& text) override { Presets_UI::set_reload_text(text); }

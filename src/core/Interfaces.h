@@ -225,6 +225,10 @@ public:
     /** Called after a fetch completed. */
     virtual void do_post_fetch() {}
 
+    /** A program change made on the synthesizer: the presets bar selects preset `index` of its
+        store on a later turn of the message loop and applies it without sending it back. */
+    virtual void select_in_presets_bar(int index) {}
+
     /** Called before and after a fetched preset is applied. */
     virtual void before_fetch_applied() {}
     virtual void after_fetch_applied() {}

@@ -156,8 +156,8 @@ void MIDIProcessor::select_in_presets_bar(int index)
             auto* store = get_presets();
             if (store == nullptr || index < 0 || index >= store->size())
                 return;
-            auto* preset = store->get_preset(index);
-            call_listeners([preset](Listener& l) { l.select_preset(preset, -1, false); });
+            if (auto* window = app != nullptr ? app->get_main_gui() : nullptr)
+                window->select_in_presets_bar(index);
         });
 }
 

@@ -176,6 +176,9 @@ public:
     /** The synthesizer's patch is applied to the edit buffer meanwhile (see preset_changed). */
     void before_fetch_applied() override { applying_fetch = true; }
     void after_fetch_applied() override { applying_fetch = false; }
+    /** A program change made on the synthesizer: the presets bar selects and applies the preset,
+        then the pages show it. */
+    void select_in_presets_bar(int index) override;
     /** The name of the first registered section of a parameter group. */
     juce::String get_section_name(int group, bool flag = false) const override;
 

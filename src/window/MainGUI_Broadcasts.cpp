@@ -50,6 +50,13 @@ void MainGUI_Base::browse_for_presets(qvr_midi::Presets* presets, Presets_UI* pr
                           false);
 }
 
+void MainGUI_Base::select_in_presets_bar(int index)
+{
+    if (auto* bar = get_presets_bar_interface())
+        bar->set_selected_preset(index, false, false);
+    update_all(true, true);
+}
+
 void MainGUI_Base::select_preset_entry(int index)
 {
     if (auto* bar = get_presets_bar_interface())

@@ -41,6 +41,11 @@ public:
         `send` the synthesizer gets it, with `value` every value is forced, with `show` the combos
         follow. */
     virtual void select_preset(int index, bool send, bool value, bool show) = 0;
+    /** Selects preset `index` of the attached store on a later turn of the message loop (-1: the
+        current one; an index outside the store is ignored): the combos follow and the preset is
+        applied, sent to the synthesizer only with `send`; with `refresh` the bar's lists are
+        rebuilt too. */
+    virtual void set_selected_preset(int index, bool send, bool refresh) = 0;
     /** The combos show preset `index` of the store (-1: the current one) without applying it. */
     virtual void show_preset_index(int index) = 0;
     /** Shows preset combo entry `index`. */

@@ -289,3 +289,54 @@ TEST(JourneysFixed, ASlotDraggedInTheAuditionAfterAPatchFileIsCleanWhereItLands)
     check_fixed({step_of("save-patch", 0, 0), step_of("pick-step", 1, 0), step_of("load-patch", 0, 0),
                  step_of("audition", 5, 2)});
 }
+
+// A patch chosen on the synthesizer's own panel, with program changes followed ("Track Prog
+// Change" in the settings): the presets bar moves to that slot and applies the stored patch, so that the
+// combo, the status bar, the Store menu and the pages all name the patch the synthesizer plays.
+TEST(JourneysFixed, AProgramChosenOnTheSynthesizerMovesTheBarToItsSlot)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::Answer;
+    tq_journey::Rig rig(tq_journey::Journey::default_switches());
+    tq_journey::Screen screen(rig);
+    try
+    {
+        rig.start();
+        rig.set_step("\"Track Prog Change\" ticked in the settings");
+        auto* settings = screen.button("Settings");
+        ASSERT_NE(settings, nullptr) << "the window shows no \"Settings\" tab";
+        rig.click(*settings);
+        rig.wait_for([&] { return screen.button("Track Prog Change") != nullptr; }, "the settings panel");
+        rig.click(*screen.button("Track Prog Change"));
+        rig.wait_for([&] { return screen.button("Track Prog Change")->getToggleState(); }, "the tick");
+
+        rig.set_step("store into B005");
+        rig.choose_in_menu(screen.bar_button("Store"), {"Bank B", "B005"});
+        rig.wait_for([&] { return rig.prompt() != nullptr; }, "the store's name prompt");
+        rig.answer(Answer::ok, "Pad From Synth");
+        rig.wait_for([&] { return screen.read(false).combo == "B005: Pad From Synth"; }, "the bar on B005");
+
+        rig.set_step("\"-\" to B004");
+        rig.click(screen.bar_button("-"));
+        rig.wait_for([&] { return screen.read(false).slot() == "B004"; }, "the bar on B004");
+        rig.synth().clear_received();
+
+        rig.set_step("program B005 chosen on the synthesizer");
+        rig.synth().select_program(128 + 5);
+        rig.wait_for([&] { return screen.read(false).slot() == "B005"; }, "the bar on B005", 5000);
+        rig.await_controls();
+        const auto shown = screen.read();
+        EXPECT_EQ(shown.combo, "B005: Pad From Synth");
+        EXPECT_EQ(shown.status_name(), "Pad From Synth");
+        EXPECT_FALSE(shown.marked()) << shown.status;
+        EXPECT_EQ(shown.store_slot(), "B005");
+        EXPECT_EQ(shown.store_name(), "Pad From Synth");
+        // The synthesizer chose the patch itself: nothing is sent back to it.
+        for (const auto& m : rig.synth().received_midi())
+            EXPECT_FALSE(m.isProgramChange()) << "a program change went back to the synthesizer";
+    }
+    catch (const tq_journey::Journey_Failure& failure)
+    {
+        FAIL() << rig.current_step() << ": " << failure.what();
+    }
+}

@@ -20,6 +20,7 @@ class Fake_Window : public qvr_app::MainGUI_Interface, public juce::Component
 public:
     juce::Component* get_component() override { return this; }
     void handleCommandMessage(int id) override { commands.push_back(id); }
+    void select_in_presets_bar(int index) override { bar_selections.push_back(index); }
     void set_scale(float, bool, bool, bool) override {}
     float get_scale() const override { return 1.0f; }
     void get_natural_size(int& w, int& h) const override { w = h = 100; }
@@ -27,6 +28,7 @@ public:
     void save_xml(juce::XmlElement&) override {}
 
     std::vector<int> commands;
+    std::vector<int> bar_selections; // presets the bar was asked to select
 };
 
 /** Records the presets the engine selects (message thread). */

@@ -14,7 +14,7 @@ struct Program_Rig
     explicit Program_Rig(Mode mode, bool with_window = true) : s(mode)
     {
         if (with_window)
-            tq_test::install_window(s);
+            window = &tq_test::install_window(s);
         s.connect();
         s.midi().track_pc = true;
         s.midi().add_listener(&selections);
@@ -27,8 +27,17 @@ struct Program_Rig
         s.sim->send_raw(std::vector<juce::uint8>(bytes));
     }
 
+    /** The presets the window's presets bar was asked to select (program changes made on the
+        instrument). */
+    const std::vector<int>& bar() const
+    {
+        static const std::vector<int> none;
+        return window != nullptr ? window->bar_selections : none;
+    }
+
     Sim_Instance s;
-    tq_test::Selections selections;
+    tq_test::Fake_Window* window = nullptr;
+    tq_test::Selections selections; // the engine's own selections (the host's program changes)
 };
 
 TEST(VirePrograms, AProgramChangeOnTheInstrumentSelectsTheMatchingPreset)
@@ -56,9 +65,9 @@ TEST(VirePrograms, AProgramChangeOnTheInstrumentSelectsTheMatchingPreset)
             r.instrument_sends({0xB0, 32, (juce::uint8)c.bank_value});
         r.instrument_sends({0xC0, 5});
         r.s.deliver();
-        ASSERT_TRUE(r.s.settle_until([&] { return !r.selections.indexes.empty(); })) << c.what;
+        ASSERT_TRUE(r.s.settle_until([&] { return !r.bar().empty(); })) << c.what;
         tq_test::pump_messages(20);
-        EXPECT_EQ(r.selections.indexes, std::vector<int>{c.expected}) << c.what;
+        EXPECT_EQ(r.bar(), std::vector<int>{c.expected}) << c.what;
         EXPECT_EQ(r.s.sim->count_received(0x40), c.refresh ? 1 : 0) << c.what;
         EXPECT_GE(r.s.midi().pc_bank.load(), 0);
         EXPECT_LT(r.s.midi().pc_bank.load(), 4);
@@ -80,9 +89,9 @@ TEST(VirePrograms, TheRefreshSelectsInTheInstrumentsBankWhateverTheHostChoseSinc
     r.s.midi().host_bank_msb = 17; // the host's bank select for the plug-in's own banks
     r.instrument_sends({0xC0, 5});
     r.s.deliver();
-    ASSERT_TRUE(r.s.settle_until([&] { return !r.selections.indexes.empty(); }));
+    ASSERT_TRUE(r.s.settle_until([&] { return !r.bar().empty(); }));
     tq_test::pump_messages(20);
-    EXPECT_EQ(r.selections.indexes, std::vector<int>{133});
+    EXPECT_EQ(r.bar(), std::vector<int>{133});
     EXPECT_EQ(r.s.sim->count_received(0x40), 1);
 }
 
@@ -94,6 +103,7 @@ TEST(VirePrograms, NothingIsSelectedWithoutAWindowOrForAPartOfTheEditedMulti)
         r.instrument_sends({0xC0, 9});
         r.s.deliver();
         tq_test::pump_messages(50);
+        EXPECT_TRUE(r.bar().empty());
         EXPECT_TRUE(r.selections.indexes.empty());
         EXPECT_EQ(r.s.midi().pc_bank.load(), 2);
     }
@@ -104,12 +114,12 @@ TEST(VirePrograms, NothingIsSelectedWithoutAWindowOrForAPartOfTheEditedMulti)
         r.s.deliver();
         tq_test::pump_messages(50);
         EXPECT_TRUE(r.s.midi().pc_on_part_channel.load());
-        EXPECT_TRUE(r.selections.indexes.empty());
+        EXPECT_TRUE(r.bar().empty());
         r.instrument_sends({0xC0, 9}); // part 0's channel
         r.s.deliver();
-        ASSERT_TRUE(r.s.settle_until([&] { return !r.selections.indexes.empty(); }));
+        ASSERT_TRUE(r.s.settle_until([&] { return !r.bar().empty(); }));
         EXPECT_FALSE(r.s.midi().pc_on_part_channel.load());
-        EXPECT_EQ(r.selections.indexes, std::vector<int>{9});
+        EXPECT_EQ(r.bar(), std::vector<int>{9});
     }
 }
 
