@@ -11,7 +11,7 @@ namespace qvr_gui
 #if JUCE_LINUX || JUCE_BSD
 namespace
 {
-/** Looks at the display connection's queue while a deadline lies ahead. Deleted with the
+/** Looks at the display connection's queue while the program shows a window. Deleted with the
     toolkit's other singletons when the last window of the program or plug-in goes. */
 class Queue_Watch : public juce::Timer, public juce::DeletedAtShutdown
 {
@@ -22,9 +22,8 @@ public:
         clearSingletonInstance();
     }
 
-    void watch_for(int ms)
+    void start()
     {
-        until = juce::jmax(until, juce::Time::getMillisecondCounter() + (juce::uint32)juce::jmax(0, ms));
         if (!isTimerRunning())
             startTimer(25);
     }
@@ -34,14 +33,15 @@ public:
 private:
     void timerCallback() override
     {
-        wake_if_events_wait();
-        if (juce::Time::getMillisecondCounter() >= until)
+        if (juce::Desktop::getInstance().getNumComponents() == 0)
             stopTimer();
+        else
+            wake_if_events_wait();
     }
 
     /** Sends the program's first window a message of no meaning when the queue holds an event:
         its arrival makes the connection readable, and the toolkit then delivers the whole queue. */
-    static void wake_if_events_wait()
+    void wake_if_events_wait()
     {
         auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
         auto* display = system != nullptr ? system->getDisplay() : nullptr;
@@ -61,28 +61,30 @@ private:
         if (target == 0)
             return;
         juce::XWindowSystemUtilities::ScopedXLock lock;
+        if (wake_type == 0)
+            wake_type = x->xInternAtom(display, "TONQUILL_WAKE", False);
         XEvent wake{};
         wake.xclient.type = ClientMessage;
         wake.xclient.display = display;
         wake.xclient.window = target;
-        wake.xclient.message_type = x->xInternAtom(display, "TONQUILL_WAKE", False);
+        wake.xclient.message_type = wake_type;
         wake.xclient.format = 32;
         x->xSendEvent(display, target, False, NoEventMask, &wake);
         x->xFlush(display);
     }
 
-    juce::uint32 until = 0;
+    Atom wake_type = 0; // the message's type, asked of the server once
 };
 
 JUCE_IMPLEMENT_SINGLETON(Queue_Watch)
 } // namespace
 
-void deliver_queued_display_events_for(int ms)
+void watch_display_queue()
 {
-    Queue_Watch::getInstance()->watch_for(ms);
+    Queue_Watch::getInstance()->start();
 }
 #else
-void deliver_queued_display_events_for(int) {}
+void watch_display_queue() {}
 #endif
 
 } // namespace qvr_gui

@@ -3,17 +3,20 @@
 namespace qvr_gui
 {
 
-/** Hands out the display events that the toolkit's display connection has already read but not
-    delivered, for the next `ms` milliseconds (a later call extends the time).
+/** Keeps the display events that the toolkit's display connection has already read flowing to
+    the windows, for as long as the program shows a window (the watch ends by itself when the last
+    one goes; a later call starts it again).
 
     On X11 the toolkit reads its connection when the connection has bytes waiting. A call that
-    reads the connection for its own purpose (a check for a finished paint, a wait for a reply)
-    also moves every other event that arrived into the client library's queue, where it waits
-    unseen until more bytes come: the note that a closing pop-up uncovered part of a window then
-    waits until the pointer next moves, and the pop-up's picture stays on the window. While
-    watching, a look at the queue every few milliseconds (no round trip to the server) finds such
-    an event, and a message the program sends itself wakes the toolkit to read it. Does nothing on
-    other systems. Message thread only. */
-void deliver_queued_display_events_for(int ms);
+    reads the connection for its own purpose (the pointer's position, which an open menu asks for
+    all the time, a check for a finished paint, a wait for a reply) also moves every event that
+    arrived meanwhile into the client library's queue, where it waits unseen until more bytes
+    come: a closing pop-up's note to draw the area it uncovered, the window manager's note that
+    the window is active, a key. In a window nobody touches that can be for good, and the pop-up's
+    picture stays on the window. The watch looks at the queue a few dozen times a second (no round
+    trip to the server) and, when an event waits there, sends the program a message of no meaning
+    whose arrival wakes the toolkit to deliver the whole queue. Does nothing on other systems.
+    Message thread only. */
+void watch_display_queue();
 
 } // namespace qvr_gui

@@ -47,8 +47,8 @@ void Uncovered_Repaint::repaint_below(juce::Rectangle<int> area, juce::Component
     if (area.isEmpty())
         return;
     // The display's own note to draw the area may come late (a window manager takes a closed
-    // window's frame away in its own time) and then wait unread: it is looked for a while.
-    deliver_queued_display_events_for(5000);
+    // window's frame away in its own time) and then wait unread in the display queue.
+    watch_display_queue();
     juce::Component::SafePointer<juce::Component> gone(closing);
     // Posted: the closing window leaves the screen first, within the message now handled.
     juce::MessageManager::callAsync(

@@ -102,29 +102,38 @@ TEST(LegibleMenus, TheWindowUnderAClosedMenuShowsThePageAgain)
     EXPECT_LT(leftover_share(started, list_area), 0.02) << "the table list's picture stays on the window";
 }
 
-// The display's note to draw an uncovered area again can reach the program while the program reads
-// its display connection for something else (here the pointer's position): the note then waits
-// in the client library's queue with no new bytes to wake the message loop. After a pop-up
-// closed, the window still draws the area, with no input of any kind.
-TEST(LegibleMenus, AnUncoveredAreaIsDrawnAgainWhenItsNoteWasReadAlongWithAReply)
+// The display's note to draw an area again can reach the program while the program reads its
+// display connection for something else (here the pointer's position, which an open menu asks for
+// all the time): the note then waits in the client library's queue with no new bytes to wake the
+// message loop. The window still draws the area, with no input of any kind: in a window nobody
+// touches, and where a pop-up just closed.
+TEST(LegibleMenus, AnAreaIsDrawnAgainWhenItsNoteWasReadAlongWithAReply)
 {
     NEEDS_DISPLAY();
     qvr_platform::ScriptedDialogs dialogs;
     qvr_platform::ScopedDialogs scoped{dialogs};
     Started_Product started;
+    auto& frame = started.frame();
+
+    // What a window manager's late removal of a closed pop-up's frame leaves: a picture on the
+    // window, and the display's note arriving after the program drew the area.
+    auto expect_drawn_again = [&](juce::Rectangle<int> screen_area, const char* where)
+    {
+        const auto area = frame.getLocalArea(nullptr, screen_area).getIntersection(frame.getLocalBounds());
+        ASSERT_TRUE(tq_product::scribble_and_expose(frame, area, juce::Colours::magenta)) << where;
+        (void)juce::Desktop::getMousePosition(); // reads the connection up to the reply, the note with it
+        tq_test::pump_messages_until([] { return false; }, 1000);
+        EXPECT_LT(leftover_share(started, screen_area), 0.02)
+            << where << ": the area keeps the picture left on it";
+    };
+
+    const auto middle = frame.getScreenBounds().withSizeKeepingCentre(300, 200);
+    expect_drawn_again(middle, "the window untouched since it opened");
 
     auto* store = started.bar_button("Store");
     ASSERT_NE(store, nullptr);
     const auto store_menu = choose_and_note(started, *store, "Store: A000: Init P1");
     ASSERT_FALSE(store_menu.isEmpty()) << "the Store menu does not offer \"Store: A000: Init P1\"";
     ASSERT_LT(leftover_share(started, store_menu), 0.02);
-
-    // What a window manager's late removal of a closed pop-up's frame leaves: its picture on the
-    // window, and the display's note arriving after the program drew the area.
-    auto& frame = started.frame();
-    const auto area = frame.getLocalArea(nullptr, store_menu).getIntersection(frame.getLocalBounds());
-    ASSERT_TRUE(tq_product::scribble_and_expose(frame, area, juce::Colours::magenta));
-    (void)juce::Desktop::getMousePosition(); // reads the connection up to the reply, the note with it
-    tq_test::pump_messages_until([] { return false; }, 1000);
-    EXPECT_LT(leftover_share(started, store_menu), 0.02) << "the area keeps the picture left on it";
+    expect_drawn_again(store_menu, "where the Store menu was");
 }
