@@ -122,6 +122,10 @@ void Parameters::morph(PresetValues* p1, PresetValues* p2, float position, int n
         }
         // A preset value outside the parameter's range never leaves it.
         t = juce::jlimit(p->min, juce::jmax(p->min, p->max), t);
+        // A value on the way that the synthesizer holds nothing for (a user wave slot without a
+        // wavetable) gives way to the nearer preset's own value.
+        if (t != x1 && t != x2 && !holds_value(*p, t))
+            t = std::abs(t - x1) <= std::abs(t - x2) ? x1 : x2;
         if (t == p->get_current_value())
             continue;
 

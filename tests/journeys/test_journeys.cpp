@@ -290,6 +290,17 @@ TEST(JourneysFixed, ASlotDraggedInTheAuditionAfterAPatchFileIsCleanWhereItLands)
                  step_of("audition", 5, 2)});
 }
 
+TEST(JourneysFixed, ADozaraEditStoredLosesItsEditedMark)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::Answer;
+    using tq_journey::step_of;
+    // D-Ozara 1 given a destination and its position turned, then the patch stored in its slot:
+    // the stored patch is the reference, so nothing shows as edited (nor after a pick and back).
+    check_fixed({step_of("edit-dozara", 1752, 1857), step_of("edit-dozara", 2488, 3181),
+                 step_of("store", 0, 0, Answer::ok), step_of("pick-step", 0, 0), step_of("pick-step", 1, 0)});
+}
+
 // A patch chosen on the synthesizer's own panel, with program changes followed ("Track Prog
 // Change" in the settings): the presets bar moves to that slot and applies the stored patch, so that the
 // combo, the status bar, the Store menu and the pages all name the patch the synthesizer plays.

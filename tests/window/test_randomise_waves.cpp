@@ -120,3 +120,38 @@ TEST(RandomiseWaves, WithTheSynthesizersWavetablesEveryWaveChosenIsShownByName)
     }
     EXPECT_GT(user_slots, 0) << "held user slots are chosen too";
 }
+
+// The morph slider between a patch on the last built-in wave and one on the last user wavetable
+// slot, with no wavetable handed over by a synthesizer: the values between pass over nine user
+// slots the synthesizer holds nothing in. Each position gives oscillator 1 a wave it holds, or
+// the wave of the patch the slider is nearer to; each end gives that patch's own wave.
+TEST(MorphWaves, AMorphTowardsAUserSlotCrossesNoSlotWithoutAWavetable)
+{
+    Product_Pages pages;
+    Window_Rig rig;
+    auto& store = *rig.app->get_presets();
+    store.get(0, false, true, true).set_value("/osc1/wave", 63, false);
+    store.get(1, false, true, true).set_value("/osc1/wave", 73, false);
+    auto& w = rig.base_window();
+    auto* panel = dynamic_cast<qvr_gui::SubPanel*>(w.get_place_page("SubPanel"));
+    ASSERT_NE(panel, nullptr);
+    tq_window::click(*panel->button(qvr_gui::Door_Id::side_randomise_and_morph));
+    auto& morph = panel->morph_controls;
+    morph.preset_1_box.setSelectedItemIndex(0, juce::sendNotificationSync);
+    morph.preset_2_box.setSelectedItemIndex(1, juce::sendNotificationSync);
+    auto* wave = rig.app->get_parameters()->find("/osc1/wave");
+    ASSERT_NE(wave, nullptr);
+    juce::Array<int> seen; // the waves in the order the slider gave them
+    // The slider starts at 0: the first move is to 1.
+    for (int position = 1; position <= 127; ++position)
+    {
+        morph.morph_slider.setValue(position, juce::sendNotificationSync);
+        rig.settle_until([] { return false; }, 5);
+        const int v = wave->get_value();
+        if (seen.isEmpty() || seen.getLast() != v)
+            seen.add(v);
+        EXPECT_TRUE(v == 63 || v == 73) << "position " << position << ": wave " << v;
+    }
+    // From the first patch's wave to the second's, once, at the middle of the way.
+    EXPECT_EQ(seen, juce::Array<int>({63, 73}));
+}
