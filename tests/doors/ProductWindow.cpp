@@ -189,7 +189,11 @@ bool Product_Window::click(juce::Component& c, std::optional<juce::Point<int>> l
     if (!juce::Process::isForegroundProcess())
     {
         c.getTopLevelComponent()->toFront(true);
-        tq_test::pump_messages_until([] { return juce::Process::isForegroundProcess(); }, 2000);
+        // A window manager may refuse a program's own request (its focus stealing prevention):
+        // the user then clicks the window's title bar.
+        if (!tq_test::pump_messages_until([] { return juce::Process::isForegroundProcess(); }, 2000) &&
+            activate_on_display(*c.getTopLevelComponent()))
+            tq_test::pump_messages_until([] { return juce::Process::isForegroundProcess(); }, 3000);
     }
     send_click(c, local.value_or(c.getLocalBounds().getCentre()), juce::ModifierKeys::leftButtonModifier,
                keys);

@@ -110,6 +110,11 @@ juce::File save_screen(juce::Component& c, const juce::String& name);
 bool user_click(juce::Component& c, const juce::StringArray& keys = {},
                 std::optional<juce::Point<int>> local = {});
 
+/** Clicks the title bar of `top` with the display's own pointer (XTest): the one of the window
+    manager's frame, or the window's own, as a user brings a window to the front that the window
+    manager did not activate when asked. False without a title bar or without XTest. */
+bool activate_on_display(juce::Component& top);
+
 /** Types `text` on the display's keyboard (XTest), key by key (letters, digits and spaces), into
     whatever window has the keyboard focus (letters come lower-case); the message loop runs
     meanwhile. */

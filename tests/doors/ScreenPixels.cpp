@@ -3,6 +3,7 @@
 #include "ProductWindow.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
@@ -121,6 +122,46 @@ bool user_click(juce::Component& c, const juce::StringArray& keys, std::optional
     for (int i = keys.size(); --i >= 0;)
         send_key(display, keys[i], false);
     drain();
+    return true;
+}
+
+bool activate_on_display(juce::Component& top)
+{
+    auto* display = input_display();
+    auto* peer = top.getPeer();
+    if (peer == nullptr || !top.isShowing() || !has_xtest(display))
+        return false;
+    // The window manager's frame around the window: its title bar lies above the window.
+    const auto window = (::Window)(juce::pointer_sized_uint)peer->getNativeHandle();
+    int title = 0;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr)
+    {
+        if (format == 32 && count == 4)
+            title = (int)reinterpret_cast<long*>(data)[2];
+        XFree(data);
+    }
+    const auto area = top.getScreenBounds();
+    juce::Point<int> at{area.getCentreX(), area.getY() - title / 2};
+    if (title <= 2)
+    {
+        // A window that draws its own title bar: a click on its left part (its buttons are at
+        // the right) moves nothing, and the window manager activates the window it lands on.
+        auto* own = dynamic_cast<juce::DocumentWindow*>(&top);
+        const auto bar = own != nullptr ? own->getTitleBarArea() : juce::Rectangle<int>();
+        if (bar.getHeight() <= 2)
+            return false; // no title bar to click
+        at = top.localPointToGlobal(juce::Point<int>(bar.getX() + bar.getWidth() / 4, bar.getCentreY()));
+    }
+    XTestFakeMotionEvent(display, DefaultScreen(display), at.x, at.y, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
     return true;
 }
 

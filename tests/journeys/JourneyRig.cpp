@@ -265,7 +265,12 @@ void Rig::bring_to_front(juce::Component& top)
     };
     for (int attempt = 0; attempt < 20 && !active(); ++attempt)
     {
-        top.toFront(true);
+        // A window manager may refuse a program's own request (its focus stealing prevention):
+        // the user then clicks the window's title bar.
+        if (attempt == 8)
+            tq_product::activate_on_display(top);
+        else
+            top.toFront(true);
         wait_quietly(active, 250);
     }
     if (!active())
