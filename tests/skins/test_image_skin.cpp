@@ -191,14 +191,14 @@ TEST(ImageSkin, SmallKnobsAreResampledOncePerSizeAndFrame)
     EXPECT_EQ(fixture.skin->get_cached_keys(true), (std::vector<int>{30 * 128 + 64, 80 * 128 + 64}));
 
     // The cache keeps a bounded number of sizes, dropping the least recently painted.
-    for (int size = 10; size < 20; ++size)
+    for (int size = 10; size < 12 + qvr_gui::Image_Skin::max_cached_sizes; ++size)
         knob(fixture.skin, slider, size);
     std::set<int> sizes;
     for (int key : fixture.skin->get_cached_keys(false))
         sizes.insert(key / 128);
     EXPECT_EQ((int)sizes.size(), qvr_gui::Image_Skin::max_cached_sizes);
     EXPECT_EQ(sizes.count(95), 0u);
-    EXPECT_EQ(sizes.count(19), 1u);
+    EXPECT_EQ(sizes.count(11 + qvr_gui::Image_Skin::max_cached_sizes), 1u);
 }
 
 TEST(ImageSkin, DisabledMappedAndPlainKnobOpacity)
@@ -466,6 +466,29 @@ TEST(ImageSkin, AStripFrameThatCannotBeDecodedIsDrawnFromTheWholePicture)
     expect_same_knobs(damaged, Fixture::make_skin(roots.plain.folder), {9, 10, 11, 127}, {40, 120});
     EXPECT_TRUE(log.lines().contains("*** Cannot decode frame 10 of knob_big.png, decoding the whole strip"))
         << log.lines().joinIntoString("\n");
+}
+
+TEST(ImageSkin, AKnobPaintedAfterAScaleChangeIsThePictureOfItsNewScale)
+{
+    // One skin paints the knob at one scale after another (a window moved between displays, the
+    // user's zoom, editors side by side); each picture must be the one a skin that never painted
+    // before gives at that scale, not a frame kept for another scale and stretched.
+    Indexed_And_Plain roots;
+    auto skin = Fixture::make_skin(roots.indexed.folder);
+    Test_Slider slider(juce::Slider::RotaryHorizontalVerticalDrag, 0, 127, 100);
+    for (float scale : {1.0f, 2.0f, 1.25f, 2.0f, 1.0f, 1.5f, 2.0f})
+    {
+        juce::Image drawn, fresh;
+        {
+            Current_Skin current(skin, 4);
+            drawn = paint(slider, 40, 80, scale);
+        }
+        {
+            Current_Skin current(Fixture::make_skin(roots.indexed.folder), 4);
+            fresh = paint(slider, 40, 80, scale);
+        }
+        EXPECT_EQ(differences(drawn, fresh), "") << "at scale " << scale;
+    }
 }
 
 TEST(ImageSkin, AssetRootIsInsideTheBundleOrBesideTheBinary)
