@@ -2,6 +2,9 @@
 
 #include "controls/skins/Classic_Skin.h"
 #include "controls/skins/Image_Skin.h"
+#include "controls/skins/IndexedStrip.h"
+
+#include <zlib.h>
 
 #include <set>
 
@@ -188,14 +191,14 @@ TEST(ImageSkin, SmallKnobsAreResampledOncePerSizeAndFrame)
     EXPECT_EQ(fixture.skin->get_cached_keys(true), (std::vector<int>{30 * 128 + 64, 80 * 128 + 64}));
 
     // The cache keeps a bounded number of sizes, dropping the least recently painted.
-    for (int size = 10; size < 20; ++size)
+    for (int size = 10; size < 12 + qvr_gui::Image_Skin::max_cached_sizes; ++size)
         knob(fixture.skin, slider, size);
     std::set<int> sizes;
     for (int key : fixture.skin->get_cached_keys(false))
         sizes.insert(key / 128);
     EXPECT_EQ((int)sizes.size(), qvr_gui::Image_Skin::max_cached_sizes);
     EXPECT_EQ(sizes.count(95), 0u);
-    EXPECT_EQ(sizes.count(19), 1u);
+    EXPECT_EQ(sizes.count(11 + qvr_gui::Image_Skin::max_cached_sizes), 1u);
 }
 
 TEST(ImageSkin, DisabledMappedAndPlainKnobOpacity)
@@ -330,6 +333,162 @@ TEST(ImageSkin, GeneratedArtworkHasTheFixedLayoutAndIsDrawn)
     for (const auto& line : log.lines())
         EXPECT_TRUE(line.startsWith("Loading asset: ")) << line;
     EXPECT_EQ(image.getPixelAt(24, 24).getAlpha(), 255) << "the knob body";
+}
+
+namespace
+{
+const char* const strip_names[] = {"knob_big.png", "knob_big_bipolar.png"};
+
+juce::File generated_strip(const char* name)
+{
+    return juce::File(TQ_SKIN_ASSET_ROOT).getChildFile("Veravorad").getChildFile(name);
+}
+
+/** Where the frame index chunk "frIX" of a PNG file starts (0 when it has none). */
+size_t index_chunk(const juce::MemoryBlock& bytes)
+{
+    const auto* data = static_cast<const juce::uint8*>(bytes.getData());
+    for (size_t at = 8; at + 12 <= bytes.getSize(); at += 12 + juce::ByteOrder::bigEndianInt(data + at))
+        if (std::memcmp(data + at + 4, "frIX", 4) == 0)
+            return at;
+    return 0;
+}
+
+/** An asset root holding the generated knob strips as they are, and one holding the same files
+    without their frame index (the same image data, decoded whole as any PNG). */
+struct Indexed_And_Plain
+{
+    Indexed_And_Plain()
+    {
+        for (auto* name : strip_names)
+        {
+            juce::MemoryBlock bytes;
+            EXPECT_TRUE(generated_strip(name).loadFileAsData(bytes)) << name;
+            for (auto* root : {&indexed, &plain})
+                root->folder.getChildFile("Veravorad").createDirectory();
+            EXPECT_TRUE(indexed.folder.getChildFile("Veravorad")
+                            .getChildFile(name)
+                            .replaceWithData(bytes.getData(), bytes.getSize()));
+            const auto chunk = index_chunk(bytes);
+            EXPECT_NE(chunk, 0u) << name << " has no frame index";
+            if (chunk != 0)
+                bytes.removeSection(chunk, 12 + juce::ByteOrder::bigEndianInt(
+                                                    static_cast<juce::uint8*>(bytes.getData()) + chunk));
+            EXPECT_TRUE(plain.folder.getChildFile("Veravorad")
+                            .getChildFile(name)
+                            .replaceWithData(bytes.getData(), bytes.getSize()));
+        }
+        juce::ImageCache::releaseUnusedImages();
+    }
+
+    Temp_Folder indexed, plain;
+};
+
+/** The pixels of two images that differ (the first few), or an empty text. */
+std::string differences(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return "sizes differ";
+    std::string found;
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y) && count++ < 3)
+                found += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    return found;
+}
+
+/** Paints every frame of both strips at `sizes` with both skins and expects the same pixels. */
+void expect_same_knobs(std::shared_ptr<qvr_gui::Image_Skin> skin,
+                       std::shared_ptr<qvr_gui::Image_Skin> reference, std::initializer_list<int> frames,
+                       std::initializer_list<int> sizes)
+{
+    for (const bool bipolar : {false, true})
+        for (int size : sizes)
+            for (int frame : frames)
+            {
+                // 0..127 (bipolar -64..63, its zero drawn as frame 64) gives frame = value - minimum.
+                const double minimum = bipolar ? -64 : 0;
+                Test_Slider slider(juce::Slider::RotaryHorizontalVerticalDrag, minimum, minimum + 127,
+                                   minimum + frame, bipolar);
+                const auto drawn = knob(skin, slider, size);
+                const auto expected = knob(reference, slider, size);
+                EXPECT_EQ(differences(drawn, expected), "")
+                    << (bipolar ? "bipolar" : "unipolar") << " frame " << frame << " at " << size << " px";
+            }
+}
+} // namespace
+
+TEST(ImageSkin, TheBuiltStripsAreDrawnFrameByFrameWithThePixelsOfTheWholePicture)
+{
+    // The installed strips carry a frame index, so that a page decodes only the frames it shows.
+    for (auto* name : strip_names)
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE(generated_strip(name).loadFileAsData(bytes)) << name;
+        EXPECT_NE(qvr_gui::Indexed_Strip::read(bytes, 128), nullptr) << name << " has no frame index";
+    }
+    Indexed_And_Plain roots;
+    Log_Capture log;
+    auto by_frames = Fixture::make_skin(roots.indexed.folder);
+    auto whole = Fixture::make_skin(roots.plain.folder);
+    std::initializer_list<int> frames = {0,  1,  2,  7,  8,  31, 32,  33,  62,  63,
+                                         64, 65, 66, 95, 96, 97, 120, 125, 126, 127};
+    // Drawn straight from the strip (120 px), and resampled to a small knob (40 px).
+    expect_same_knobs(by_frames, whole, frames, {120, 40});
+    for (const auto& line : log.lines())
+        EXPECT_FALSE(line.startsWith("***")) << line;
+}
+
+TEST(ImageSkin, AStripFrameThatCannotBeDecodedIsDrawnFromTheWholePicture)
+{
+    // The index of the unipolar strip is damaged (its chunk's check sum made to fit): frame 10's
+    // data would start a byte late.
+    Indexed_And_Plain roots;
+    const auto file = roots.indexed.folder.getChildFile("Veravorad").getChildFile("knob_big.png");
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE(file.loadFileAsData(bytes));
+    auto* data = static_cast<juce::uint8*>(bytes.getData());
+    const size_t chunk = index_chunk(bytes);
+    ASSERT_NE(chunk, 0u) << "the strip has its index";
+    const auto length = juce::ByteOrder::bigEndianInt(data + chunk);
+    auto* offset = data + chunk + 8 + 4 * (1 + 10); // after the frame count
+    const juce::uint32 moved = juce::ByteOrder::bigEndianInt(offset) + 1;
+    for (int k = 0; k < 4; ++k)
+        offset[k] = (juce::uint8)(moved >> (24 - 8 * k));
+    const auto crc = (juce::uint32)crc32(0, data + chunk + 4, length + 4);
+    for (int k = 0; k < 4; ++k)
+        data[chunk + 8 + length + (size_t)k] = (juce::uint8)(crc >> (24 - 8 * k));
+    ASSERT_TRUE(file.replaceWithData(bytes.getData(), bytes.getSize()));
+
+    Log_Capture log;
+    auto damaged = Fixture::make_skin(roots.indexed.folder);
+    expect_same_knobs(damaged, Fixture::make_skin(roots.plain.folder), {9, 10, 11, 127}, {40, 120});
+    EXPECT_TRUE(log.lines().contains("*** Cannot decode frame 10 of knob_big.png, decoding the whole strip"))
+        << log.lines().joinIntoString("\n");
+}
+
+TEST(ImageSkin, AKnobPaintedAfterAScaleChangeIsThePictureOfItsNewScale)
+{
+    // One skin paints the knob at one scale after another (a window moved between displays, the
+    // user's zoom, editors side by side); each picture must be the one a skin that never painted
+    // before gives at that scale, not a frame kept for another scale and stretched.
+    Indexed_And_Plain roots;
+    auto skin = Fixture::make_skin(roots.indexed.folder);
+    Test_Slider slider(juce::Slider::RotaryHorizontalVerticalDrag, 0, 127, 100);
+    for (float scale : {1.0f, 2.0f, 1.25f, 2.0f, 1.0f, 1.5f, 2.0f})
+    {
+        juce::Image drawn, fresh;
+        {
+            Current_Skin current(skin, 4);
+            drawn = paint(slider, 40, 80, scale);
+        }
+        {
+            Current_Skin current(Fixture::make_skin(roots.indexed.folder), 4);
+            fresh = paint(slider, 40, 80, scale);
+        }
+        EXPECT_EQ(differences(drawn, fresh), "") << "at scale " << scale;
+    }
 }
 
 TEST(ImageSkin, AssetRootIsInsideTheBundleOrBesideTheBinary)

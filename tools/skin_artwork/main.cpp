@@ -4,7 +4,10 @@
 //     tq_skin_artwork <output folder>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <zlib.h>
+
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -173,6 +176,100 @@ bool write_png(const juce::File& folder, const juce::String& name, const juce::I
     juce::PNGImageFormat png;
     return out.openedOk() && png.writeImageToStream(image, out);
 }
+/** Writes a PNG chunk: length, type, data, CRC. */
+void write_chunk(juce::OutputStream& out, const char* type, const void* data, size_t size)
+{
+    out.writeIntBigEndian((int)size);
+    out.write(type, 4);
+    auto crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+    if (size > 0)
+    {
+        out.write(data, size);
+        crc = crc32(crc, static_cast<const Bytef*>(data), (uInt)size);
+    }
+    out.writeIntBigEndian((int)crc);
+}
+
+void append_big_endian(std::vector<juce::uint8>& bytes, juce::uint32 value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.push_back((juce::uint8)(value >> shift));
+}
+
+/** Writes a knob strip as a PNG whose frames the skin can decode one at a time: 8-bit RGBA rows
+    (unfiltered), each frame's rows compressed as a deflate segment of its own (ended by a full
+    flush) and a chunk "frIX" before the image data listing the frame count, each segment's
+    offset in the zlib stream and the end of the last. Every other PNG reader reads it as usual. */
+bool write_indexed_strip(const juce::File& file, const juce::Image& strip)
+{
+    const int width = strip.getWidth(), height = strip.getHeight(), rows_per_frame = height / frames;
+    if (rows_per_frame * frames != height)
+        return false;
+    z_stream z{};
+    if (deflateInit(&z, 9) != Z_OK)
+        return false;
+    std::vector<juce::uint8> stream(compressBound((uLong)((width * 4 + 1) * height)) + 16 * frames);
+    z.next_out = stream.data();
+    z.avail_out = (uInt)stream.size();
+    std::vector<juce::uint32> offsets;
+    offsets.push_back(2); // after the zlib header
+    std::vector<juce::uint8> row((size_t)width * 4 + 1);
+    const juce::Image::BitmapData pixels(strip, juce::Image::BitmapData::readOnly);
+    bool ok = true;
+    for (int frame = 0; frame < frames && ok; ++frame)
+        for (int y = frame * rows_per_frame; y < (frame + 1) * rows_per_frame && ok; ++y)
+        {
+            // As JUCE's PNG writer stores a pixel.
+            row[0] = 0; // filter type "none"
+            for (int x = 0; x < width; ++x)
+            {
+                auto pixel = *reinterpret_cast<const juce::PixelARGB*>(pixels.getPixelPointer(x, y));
+                pixel.unpremultiply();
+                auto* out = row.data() + 1 + 4 * x;
+                out[0] = pixel.getRed();
+                out[1] = pixel.getGreen();
+                out[2] = pixel.getBlue();
+                out[3] = pixel.getAlpha();
+            }
+            const bool last_row = y == (frame + 1) * rows_per_frame - 1;
+            const int flush = !last_row ? Z_NO_FLUSH : frame == frames - 1 ? Z_FINISH : Z_FULL_FLUSH;
+            z.next_in = row.data();
+            z.avail_in = (uInt)row.size();
+            const int result = deflate(&z, flush);
+            ok = z.avail_in == 0 && (result == Z_OK || (flush == Z_FINISH && result == Z_STREAM_END));
+            if (ok && last_row)
+                offsets.push_back(flush == Z_FINISH ? (juce::uint32)z.total_out - 4
+                                                    : (juce::uint32)z.total_out);
+        }
+    const size_t stream_size = z.total_out;
+    deflateEnd(&z);
+    if (!ok)
+        return false;
+
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    if (!out.openedOk())
+        return false;
+    const juce::uint8 signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    out.write(signature, sizeof(signature));
+    std::vector<juce::uint8> header;
+    append_big_endian(header, (juce::uint32)width);
+    append_big_endian(header, (juce::uint32)height);
+    for (juce::uint8 b : {8, 6, 0, 0, 0}) // 8 bits, RGBA, deflate, adaptive filters, not interlaced
+        header.push_back(b);
+    write_chunk(out, "IHDR", header.data(), header.size());
+    std::vector<juce::uint8> index;
+    append_big_endian(index, (juce::uint32)frames);
+    for (auto offset : offsets)
+        append_big_endian(index, offset);
+    write_chunk(out, "frIX", index.data(), index.size());
+    constexpr size_t idat_size = 1 << 18;
+    for (size_t at = 0; at < stream_size; at += idat_size)
+        write_chunk(out, "IDAT", stream.data() + at, std::min(idat_size, stream_size - at));
+    write_chunk(out, "IEND", nullptr, 0);
+    out.flush();
+    return out.getStatus().wasOk();
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -206,7 +303,9 @@ int main(int argc, char** argv)
         {"fader_h.png", turned(fader_piece(cap, 48, 28))},
     };
     for (const auto& output : outputs)
-        if (!write_png(folder, output.name, output.image))
+        if (!(juce::String(output.name).startsWith("knob_")
+                  ? write_indexed_strip(folder.getChildFile(output.name), output.image)
+                  : write_png(folder, output.name, output.image)))
         {
             std::fprintf(stderr, "cannot write %s\n", output.name);
             return 1;

@@ -154,16 +154,16 @@ bool Image_Skin::draw_rotary_slider(juce::Graphics& g, int x, int y, int width, 
     const bool bipolar = is_bipolar(slider);
     // Without its own strip a bipolar knob shows the unipolar one rather than nothing.
     const bool use_bipolar = bipolar && knob.bipolar.isValid();
-    const auto& strip = use_bipolar ? knob.bipolar : knob.normal;
+    const int frame = frame_for(slider, bipolar);
+    const auto& strip = images.knob_strip(use_bipolar, frame);
     const int strip_width = strip.getWidth();
-    const int frame_height = strip.getHeight() / 128;
+    const int frame_height = strip.getHeight() / Skin_Images::knob_frames;
     if (frame_height < 1 || s < 1)
         return false;
 
     const int dx = x + (width - s) / 2, dy = y + (height - s) / 2;
     const int dh = (int)((float)s * knob.scale);
     apply_mapping_colour(g, slider);
-    const int frame = frame_for(slider, bipolar);
     const bool enabled = is_enabled_in_tree(slider);
 
     if (s < direct_size)

@@ -23,8 +23,11 @@ public:
 
     /** Frames at or above this size are drawn straight from the strip. */
     static constexpr int direct_size = 96;
-    /** Knob sizes kept per cache (the least recently painted size goes first). */
-    static constexpr int max_cached_sizes = 8;
+    /** Knob sizes (in device pixels) kept per cache (the least recently painted size goes
+        first). A page shows knobs of up to seven sizes; editors open at other zooms or on a
+        display of another scale show each at other device sizes, and sizes evicted by each
+        other's paints would be resampled again at every frame. */
+    static constexpr int max_cached_sizes = 24;
 
     /** An empty skin for `folder` below `asset_root` (by default the installed asset folder). */
     Image_Skin(bool is_plugin, juce::String folder, juce::File asset_root = default_asset_root());

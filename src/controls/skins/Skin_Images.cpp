@@ -73,6 +73,38 @@ void Skin_Images::load_fader_images()
     }
 }
 
+Skin_Images::Read_Strip Skin_Images::read_strip(const juce::File& file)
+{
+    Read_Strip read;
+    if (!file.existsAsFile())
+        return read; // left to load_asset, which logs it
+    juce::MemoryBlock bytes;
+    if (file.loadFileAsData(bytes))
+        read.frames = Indexed_Strip::read(bytes, knob_frames);
+    // Any other picture is decoded whole, through the image cache as load_asset loads (the cache
+    // locks).
+    if (read.frames == nullptr)
+        read.whole = juce::ImageCache::getFromFile(file);
+    return read;
+}
+
+void Skin_Images::load_strip(const juce::String& name, std::future<Read_Strip>& reading, juce::Image& image,
+                             std::shared_ptr<Indexed_Strip>& frames)
+{
+    const auto file = asset_file(name);
+    // A strip decoded whole ahead is in the image cache: load_asset finds it there (and logs and
+    // falls back as always). It is held here until then.
+    const auto read = reading.valid() ? reading.get() : read_strip(file);
+    if (read.frames != nullptr)
+    {
+        qvr_app::LogFile::write("Loading asset: " + file.getFullPathName());
+        frames = read.frames;
+        image = frames->get_image();
+        return;
+    }
+    image = load_asset(name);
+}
+
 void Skin_Images::load_knob_images()
 {
     if (knobs.isEmpty())
@@ -81,12 +113,28 @@ void Skin_Images::load_knob_images()
     if (knob.loaded)
         return;
     knob.loaded = true;
-    // Strips decoded ahead are in the image cache: the loads below find them there (and log and
-    // fall back as always). They are held here until then.
-    const auto normal = knob_decoding[0].valid() ? knob_decoding[0].get() : juce::Image();
-    const auto bipolar = knob_decoding[1].valid() ? knob_decoding[1].get() : juce::Image();
-    knob.normal = load_asset(knob.normal_name);
-    knob.bipolar = load_asset(knob.bipolar_name);
+    load_strip(knob.normal_name, knob_decoding[0], knob.normal, knob.normal_frames);
+    load_strip(knob.bipolar_name, knob_decoding[1], knob.bipolar, knob.bipolar_frames);
+}
+
+const juce::Image& Skin_Images::knob_strip(bool bipolar, int frame)
+{
+    static const juce::Image none;
+    if (knobs.isEmpty())
+        return none;
+    auto& knob = knobs.getReference(0);
+    auto& image = bipolar ? knob.bipolar : knob.normal;
+    auto& frames = bipolar ? knob.bipolar_frames : knob.normal_frames;
+    if (frames != nullptr && !frames->decode(frame))
+    {
+        // A damaged frame: the strip is read as any other picture (which may fail as well).
+        const auto& name = bipolar ? knob.bipolar_name : knob.normal_name;
+        qvr_app::LogFile::write("*** Cannot decode frame " + juce::String(frame) + " of " + name +
+                                ", decoding the whole strip");
+        frames = nullptr;
+        image = load_asset(name);
+    }
+    return image;
 }
 
 void Skin_Images::start_loading_knob_images()
@@ -94,12 +142,8 @@ void Skin_Images::start_loading_knob_images()
     if (knobs.isEmpty() || knobs.getReference(0).loaded || knob_decoding[0].valid())
         return;
     const auto& knob = knobs.getReference(0);
-    // Each strip on a thread of its own, through the image cache as load_asset loads (the cache
-    // locks); a file that is not there is left to load_asset.
-    auto decode = [](juce::File file)
-    { return file.existsAsFile() ? juce::ImageCache::getFromFile(file) : juce::Image(); };
-    knob_decoding[0] = std::async(std::launch::async, decode, asset_file(knob.normal_name));
-    knob_decoding[1] = std::async(std::launch::async, decode, asset_file(knob.bipolar_name));
+    knob_decoding[0] = std::async(std::launch::async, read_strip, asset_file(knob.normal_name));
+    knob_decoding[1] = std::async(std::launch::async, read_strip, asset_file(knob.bipolar_name));
 }
 
 juce::File Skin_Images::asset_file(const juce::String& name) const

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "controls/skins/IndexedStrip.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <future>
+#include <memory>
 
 namespace qvr_gui
 {
@@ -19,7 +22,11 @@ struct Skin_Button_Image
     button pictures, loaded from PNG files in the skin's asset folder. */
 struct Skin_Images
 {
-    /** A knob film strip of 128 vertically stacked frames, unipolar and bipolar. */
+    /** The frames of a knob film strip. */
+    static constexpr int knob_frames = 128;
+
+    /** A knob film strip of 128 vertically stacked frames, unipolar and bipolar. A strip written
+        with a frame index has its frames decoded when first drawn (see knob_strip). */
     struct KnobImages
     {
         juce::Image normal;
@@ -28,6 +35,8 @@ struct Skin_Images
         juce::String bipolar_name;
         bool loaded = false;
         float scale = 1.0f; ///< frame height / frame width: the frame is drawn that much taller
+        /** The frame decoders of indexed strips (null for a strip decoded whole). */
+        std::shared_ptr<Indexed_Strip> normal_frames, bipolar_frames;
     };
 
     /** The slots of a fader set. */
@@ -74,17 +83,23 @@ struct Skin_Images
                     const juce::String& slot_h_name, const juce::String& fill_h_name,
                     const juce::String& cap_h_name);
 
-    /** Loads the first knob entry's strips once (taking what start_loading_knob_images decoded). */
+    /** Loads the first knob entry's strips once (taking what start_loading_knob_images read). */
     void load_knob_images();
+
+    /** The first knob entry's strip, unipolar or `bipolar`, with frame `frame` decoded: an indexed
+        strip decodes the frame now, and one whose frame cannot be decoded is decoded whole
+        instead. Invalid when the strip could not be loaded. Call load_knob_images first. */
+    const juce::Image& knob_strip(bool bipolar, int frame);
 
     /** Loads every fader set not loaded yet, in slot order, with the disabled copies made right
         after their sources. The painters call it before they draw a fader: nothing of a skin is
         read before something is drawn with it. */
     void load_fader_images();
 
-    /** Starts decoding the first knob entry's strips on a worker thread, so that they are ready
-        when the first knob paints (nothing when they are loaded or being decoded). The strips are
-        the skin's largest pictures; an editor that opens starts them before it builds its window. */
+    /** Starts reading the first knob entry's strips on worker threads, so that they are ready
+        when the first knob paints (nothing when they are loaded or being read): an indexed strip
+        is read and checked, any other decoded whole. The strips are the skin's largest pictures;
+        an editor that opens starts them before it builds its window. */
     void start_loading_knob_images();
 
     /** The image file `name` of this skin's folder, or an empty image (each outcome written to the
@@ -102,8 +117,23 @@ struct Skin_Images
     juce::Array<ButtonImage> buttons;
 
 private:
-    /** The strips being decoded (normal, bipolar); invalid when none are. */
-    std::future<juce::Image> knob_decoding[2];
+    /** A strip as a worker reads it: indexed (`frames`), or else decoded whole into the image
+        cache and held here until load_asset takes it from there. */
+    struct Read_Strip
+    {
+        std::shared_ptr<Indexed_Strip> frames;
+        juce::Image whole;
+    };
+
+    /** Reads the strip in `file` (any thread; logs nothing). */
+    static Read_Strip read_strip(const juce::File& file);
+
+    /** Loads strip `name` into `image` and `frames`, from what a worker read when there is one. */
+    void load_strip(const juce::String& name, std::future<Read_Strip>& read, juce::Image& image,
+                    std::shared_ptr<Indexed_Strip>& frames);
+
+    /** The strips being read (normal, bipolar); invalid when none are. */
+    std::future<Read_Strip> knob_decoding[2];
 };
 
 /** `source` with every alpha multiplied by `factor` (an empty image stays empty). */
