@@ -603,8 +603,8 @@ void VMacros::name_changed(int index, const juce::String& text)
         r->set_name(text);
     // The performance view shows the names on its D-Ozara sliders.
     if (auto* window = dynamic_cast<MainGUI_Base*>(get_main_gui()))
-        if (auto* names = dynamic_cast<VMacro_Names_Interface*>(window->get_place_page("PerformanceView")))
-            names->update_vmacro_names();
+        if (auto* names = dynamic_cast<Window_Page*>(window->get_place_page("PerformanceView")))
+            names->vmacro_records_changed();
 }
 
 void VMacros::set_tabbed(bool t)
@@ -636,7 +636,7 @@ void VMacros::update_names()
         m->refresh_name();
 }
 
-void VMacros::refresh_from_records()
+void VMacros::vmacro_records_changed()
 {
     update_names();
     for (auto& m : macros)
@@ -644,7 +644,7 @@ void VMacros::refresh_from_records()
     repaint();
 }
 
-void VMacros::update_macros_dirty(bool update)
+void VMacros::update_dirty_marks(bool update)
 {
     for (auto& m : macros)
         m->update_dirty_state(update);

@@ -2,6 +2,7 @@
 
 #include "pages/UIComponent_Section.h"
 #include "window/PageHooks.h"
+#include "window/WindowPage.h"
 
 #include <memory>
 #include <vector>
@@ -17,9 +18,6 @@ namespace qvr_gui
 {
 class VMacro;
 class VMacros;
-
-/** What shows the D-Ozaras' names elsewhere (the performance view): told after a rename. */
-using VMacro_Names_Interface = VMacro_Names_Target;
 
 /** One destination slot of a D-Ozara ("Dest A" .. "Dest D", parameters "/vm" + n + "/dest" +
     letter): the destination chooser, start, end and depth, written into the MIDI processor's
@@ -148,7 +146,10 @@ private:
 /** The D-Ozara panel ("VMacros"): the eight D-Ozaras in two rows of four, or one at a time.
     Its destination list is "None" followed by the table's macro destinations. It renames the
     records itself and tells the window's performance view. Message thread only. */
-class VMacros : public UIComponent_Base, public VMacro_Panel_Target, private VMacro::Listener
+class VMacros : public UIComponent_Base,
+                public VMacro_Panel_Target,
+                public Window_Page,
+                private VMacro::Listener
 {
 public:
     VMacros(qvr_app::AudioApp_Interface* app, qvr_midi::Parameters& table, int colour_index, float page_width);
@@ -160,9 +161,9 @@ public:
     /** Every D-Ozara takes its slots and position from their parameters into its record. */
     void sync_from_parameters();
     /** The records changed: names and the page colours of the slots in use again. */
-    void refresh_from_records() override;
+    void vmacro_records_changed() override;
     /** Each D-Ozara and its slots update their dirty marks. */
-    void update_macros_dirty(bool update) override;
+    void update_dirty_marks(bool update) override;
     /** Nothing to do: the destinations take no colours of their own. */
     void update_dest_colours() {}
 

@@ -41,8 +41,7 @@ class MyLabel;
 class SynthMain_Base;
 class SynthMain_Interface;
 class XY_Sets_Interface;
-class Performance_Page_Interface;
-class PresetPage_Interface;
+class Window_Page;
 
 /** The framework's editor main window: one component that owns every page, panel, bar and
     button of the editor. The application creates it the first time an editor needs it
@@ -409,8 +408,6 @@ public:
     /** The preset names of the store the presets bar shows go to the randomise and morph panels
         (with "has_rand", "has_morph"). */
     void send_preset_names();
-    /** The custom performance controls show their learned controllers again. */
-    void refresh_mapping_displays();
     /** The presets bar's part of the window (null: the placeholder). */
     Presets_Bar_Interface* get_presets_bar_interface() const;
 
@@ -461,24 +458,13 @@ public:
     /** The "More..." row is shown; the XY pads show the global set; "Synth" takes patch colour 0. */
     bool more_shown = false, xy_global_set = false, colour_synth_button = true;
 
-    // XY panel and performance view (MainGUI_XY.cpp) -----------------------------------------------
+    // XY panel (MainGUI_XY.cpp) ----------------------------------------------------------------------
     /** The XY panel of the place "XYPanel" (registered by a higher folder), or null. */
     XY_Sets_Interface* get_xy_sets() const;
     /** Whether the XY pads show the global set (the panel's own state when there is a panel). */
     bool xy_global_shown() const;
-    /** Hands the XY panel the table's list of assignable names (once the pages are built). */
-    void refresh_xy_names();
     /** The XY pads show the global (or the patch) set; the host hears the parameters again. */
     void set_xy_global(bool global);
-    /** Writes the XY panel's global set as "xy_global" (with "has_xy"). */
-    void save_xy_state(juce::PropertiesFile& properties);
-    /** Gives the XY panel the global set stored as "xy_global" (with "has_xy"; a missing or
-        unreadable value changes nothing). */
-    void restore_xy_state(juce::PropertiesFile& properties);
-    /** The performance view of the place "PerformanceView", or null. */
-    Performance_Page_Interface* get_performance_page() const;
-    /** Shows the performance view in view 1 and hides it in every other view. */
-    void update_performance_view();
 
     // Side panel, view tabs and window helpers (MainGUI_SubPanel.cpp, MainGUI_ViewTabs.cpp) ------
     /** The side panel in the place "SubPanel" (registered by a higher folder), or null. */
@@ -572,6 +558,10 @@ public:
     qvr_midi::Keyboard_Listener* get_keyboard_listener() const noexcept;
     /** The window's place of that component name ("Keyboard", "Tuning", ...), or null. */
     Panel_Slot* find_place(const juce::String& name) const;
+    /** Tells every page of the window's places that has been built and is a `Window_Page`
+        (`visit`), in the order of the places; a deferred page not built yet is skipped (it reads
+        what it shows when it is made). */
+    void for_each_page(const std::function<void(Window_Page&)>& visit) const;
     /** The doors the window offers now (`offers` holds for the row's condition) whose pages are
         missing (one of them for a door that needs all, every one for a door that needs any), as
         "caption (pages)"; each is also written to the log at start-up. Empty when every offered
@@ -595,7 +585,7 @@ public:
     /** A page just built shows the current preset (working slot 0 of the current store); an edit
         restored from the last session, until another preset is current, as an edit of its
         slot's stored entry. */
-    void show_current_preset(PresetPage_Interface& page);
+    void show_current_preset(Window_Page& page);
     /** The D-Ozara records took a preset's assignments (`qvr_midi::Preset::load_vmacros`): the
         D-Ozara panel shows their names and slots, the performance view their names. */
     void show_vmacro_assignments();

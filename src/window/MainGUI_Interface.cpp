@@ -10,7 +10,7 @@
 #include "pages/UIComponent_Section.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
-#include "window/PageHooks.h"
+#include "window/WindowPage.h"
 #include "window/Setup.h"
 #include "window/SynthMain_Base.h"
 
@@ -155,9 +155,7 @@ void MainGUI_Base::set_presets_expanded(bool on)
 
 void MainGUI_Base::end_pending_mappings()
 {
-    for (auto* place : get_places())
-        if (auto* page = dynamic_cast<Pending_Mapping_Target*>(place->get_built_page()))
-            page->end_pending_mapping();
+    for_each_page([](Window_Page& page) { page.end_pending_mapping(); });
 }
 
 void MainGUI_Base::clear_mapping_display(int kind)

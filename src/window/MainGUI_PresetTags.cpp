@@ -8,8 +8,8 @@
 #include "params/Parameters.h"
 #include "presets/BrowserDB.h"
 #include "presets/Presets.h"
-#include "window/PageHooks.h"
 #include "window/SynthMain_Base.h"
+#include "window/WindowPage.h"
 
 namespace qvr_gui
 {
@@ -53,10 +53,7 @@ void MainGUI_Base::presets_loaded()
 
 void MainGUI_Base::show_vmacro_assignments()
 {
-    if (auto* panel = dynamic_cast<VMacro_Panel_Target*>(get_place_page("VMacros")))
-        panel->refresh_from_records();
-    if (auto* names = dynamic_cast<VMacro_Names_Target*>(get_place_page("PerformanceView")))
-        names->update_vmacro_names();
+    for_each_page([](Window_Page& page) { page.vmacro_records_changed(); });
 }
 
 void MainGUI_Base::show_preset_tags(const qvr_midi::Preset& preset)
