@@ -10,6 +10,7 @@
 #include "modulation/ModulationListen.h"
 #include "pages/LabeledControl.h"
 #include "params/Parameters.h"
+#include "presets/Preset.h"
 #include "window/MainGUI_Base.h"
 
 namespace qvr_gui
@@ -634,6 +635,11 @@ void VMacros::update_names()
 {
     for (auto& m : macros)
         m->refresh_name();
+}
+
+void VMacros::presets_loaded(qvr_midi::Preset& held)
+{
+    held.load_vmacros();
 }
 
 void VMacros::vmacro_records_changed()

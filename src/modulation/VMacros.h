@@ -11,6 +11,7 @@ namespace qvr_midi
 {
 class Parameter;
 class Parameters;
+class Preset;
 class VMacro_Data;
 } // namespace qvr_midi
 
@@ -160,6 +161,8 @@ public:
     void update_names();
     /** Every D-Ozara takes its slots and position from their parameters into its record. */
     void sync_from_parameters();
+    /** The records take the D-Ozara assignments of the patch the editor holds. */
+    void presets_loaded(qvr_midi::Preset& held) override;
     /** The records changed: names and the page colours of the slots in use again. */
     void vmacro_records_changed() override;
     /** Each D-Ozara and its slots update their dirty marks. */

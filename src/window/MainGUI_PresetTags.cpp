@@ -1,6 +1,6 @@
-// The main window after presets were loaded or applied: the first preset's D-Ozara assignments,
-// the presets bar's names, the status bar's category, genre and rating; the organiser view; the
-// macro and modulation panels a mapping opens.
+// The main window after presets were loaded or applied: the pages take the patch the editor
+// holds, the presets bar's names, the status bar's category, genre and rating; the organiser
+// view; the macro and modulation panels a mapping opens.
 #include "window/MainGUI_Base.h"
 
 #include "core/AppState.h"
@@ -43,8 +43,8 @@ void MainGUI_Base::presets_loaded()
                 held = store->get_work_preset(0);
             else if (current > 0 && current < store->size())
                 held = store->get_preset(current, false, true, true);
-            if (held != nullptr && get_place_page("VMacros") != nullptr)
-                held->load_vmacros();
+            if (held != nullptr)
+                for_each_page([held](Window_Page& page) { page.presets_loaded(*held); });
             show_vmacro_assignments();
             show_preset_tags(*preset);
         }

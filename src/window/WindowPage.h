@@ -38,6 +38,9 @@ public:
     virtual bool has_unstored_edits() const { return false; }
 
     // Names and records the page shows -----------------------------------------------------------
+    /** The stores' presets are loaded: `held` is the patch the editor holds (the edit buffer an
+        earlier session left, else the store's current preset). */
+    virtual void presets_loaded(qvr_midi::Preset& /*held*/) {}
     /** The presets bar's store has these preset names, in store order. */
     virtual void preset_names_changed(const juce::StringArray&) {}
     /** The D-Ozara records changed (a preset's assignments were applied, a D-Ozara renamed). */
