@@ -34,15 +34,18 @@ public:
     virtual void refresh(bool rebuild_locations) = 0;
 };
 
-/** The window's audition page (its place "Audition"): filled for a store and the presets bar
+/** The window's audition page (its place "Audition"): opened for a store and the presets bar
     each time the window shows it (`MainGUI_Base::browse_for_presets`). */
 class Audition_Target
 {
 public:
     virtual ~Audition_Target() = default;
     /** Shows the bank of `store` starting at store index `bank_offset` with `index` highlighted,
-        for the presets bar `bar`; `text` is the bar's name text (it admits preset XML files). */
-    virtual void fill_audition(qvr_midi::Presets* store, Presets_UI* bar, int index, int bank_offset,
+        for the presets bar `bar` (`text` is the bar's name text: it admits preset XML files), in
+        front of the window with the keyboard focus and modal; whatever ends the modal state
+        hides the page's place again (the page is kept). Opened again while open, it shows the
+        new contents. */
+    virtual void open_audition(qvr_midi::Presets* store, Presets_UI* bar, int index, int bank_offset,
                                const juce::String& text) = 0;
 };
 
