@@ -411,15 +411,6 @@ public:
     /** The presets bar's part of the window (null: the placeholder). */
     Presets_Bar_Interface* get_presets_bar_interface() const;
 
-    // Parts (MainGUI_Parts.cpp) ------------------------------------------------------------------
-    /** The question which part a multi initialisation applies to: buttons `part_a`, `part_b`,
-        "All" and "Cancel"; the continuation gets 0, 1 or -1 ("All"), and nothing on "Cancel" or
-        when the box is dismissed. */
-    static std::function<void(std::function<void(int)>)> make_part_question(const juce::String& part_a,
-                                                                            const juce::String& part_b);
-    /** The window's check of a click on a part button (the edition shows the part's texts). */
-    virtual bool accept_part(int) { return true; }
-
     // Selectors and view tabs (MainGUI_Selectors.cpp) -----------------------------------------------
     /** Fills one row of `selector` with the view buttons the features allow, with the caller's
         three lists at their places. */
