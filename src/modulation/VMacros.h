@@ -167,6 +167,8 @@ public:
     void vmacro_records_changed() override;
     /** Each D-Ozara and its slots update their dirty marks. */
     void update_dirty_marks(bool update) override;
+    /** Whether a D-Ozara or one of its slots is dirty (any_dirty). */
+    bool shows_edits() override { return any_dirty(true); }
     /** Nothing to do: the destinations take no colours of their own. */
     void update_dest_colours() {}
 

@@ -351,8 +351,8 @@ public:
         return sub_panel_id == Side_Mode::unchosen || sub_panel_id == Side_Mode::hide ||
                sub_panel_id == Side_Mode::settings;
     }
-    /** The dirty state of the table, the macro panels and the XY pads; with `update` the
-        presets bar's indicator follows through commands 3 (dirty) and 4 (clean). */
+    /** The dirty state of the table, else of the pages that mark edits of their own; with
+        `update` the presets bar's indicator follows through commands 3 (dirty) and 4 (clean). */
     bool refresh_dirty_state(bool update);
     /** The parameter table's dirty state. */
     bool get_dirty_state();

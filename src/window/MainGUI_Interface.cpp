@@ -226,11 +226,9 @@ bool MainGUI_Base::get_dirty_state()
 
 bool MainGUI_Base::refresh_dirty_state(bool update)
 {
-    // A clean table leaves the state to the D-Ozara and V-Mod panels.
+    // A clean table leaves the state to the pages that mark edits of their own.
     bool dirty = get_dirty_state();
-    for (const char* place : {"VMacros", "VMods"})
-        if (auto* panel = dynamic_cast<UIComponent_Base*>(get_place_page(place)); !dirty && panel != nullptr)
-            dirty = panel->any_dirty(true);
+    for_each_page([&dirty](Window_Page& page) { dirty = dirty || page.shows_edits(); });
     if (update && dirty != dirty_shown)
     {
         const int command = dirty ? 3 : 4;

@@ -61,6 +61,9 @@ public:
     /** The window refreshed its dirty states: the page updates its own dirty marks (`update`: the
         marks follow the states). */
     virtual void update_dirty_marks(bool /*update*/) {}
+    /** Whether the page marks edits of the patch that the parameter table does not (a clean
+        table leaves the patch's edited state to such pages). */
+    virtual bool shows_edits() { return false; }
     /** The window showed the pages of `view` (after each of its visibility updates). */
     virtual void view_shown(View) {}
     /** The window writes its state into the property store: the page adds what it keeps there. */
