@@ -160,7 +160,11 @@ public:
     void save_xml(juce::XmlElement&) override {}
     void presets_loaded() override;
     void shown() override;
+    /** The "Synth" and part buttons take their patch colours; every page takes what it keeps in
+        the property store (`Window_Page::restore_window_state`). */
     void restore_state(juce::PropertiesFile* properties) override;
+    /** Writes the zoom (not for the remote-control layout), then every page what it keeps in the
+        property store (`Window_Page::save_window_state`). */
     void save_state(juce::PropertiesFile* properties) override;
     /** Stores the zoom; unless `no_apply`, applies it at once (ignored with `skip_if_busy` while
         the window is changing its scale itself or is in full screen). */
@@ -405,8 +409,8 @@ public:
     /** Marks the randomise labels of the groups excluded from randomising (mode 1) or morphing
         (other modes), or gives them their own colours back. */
     void show_excluded_controls(bool on, int mode);
-    /** The preset names of the store the presets bar shows go to the randomise and morph panels
-        (with "has_rand", "has_morph"). */
+    /** The preset names of the store the presets bar shows go to every page (the side panel's
+        randomise and morph panels take them). */
     void send_preset_names();
     /** The presets bar's part of the window (null: the placeholder). */
     Presets_Bar_Interface* get_presets_bar_interface() const;
@@ -432,7 +436,7 @@ public:
     juce::TextButton* door_button(Door_Id id) const;
     /** The window's button of command `command`. */
     juce::TextButton* command_button(Bar_Command command) const;
-    /** The feature refresh: refills "Extra", rebuilds the main selector, refills the pages' arp rates. */
+    /** The feature refresh: refills "Extra", rebuilds the main selector, tells every page. */
     void rebuild_selector();
     /** Appends the (empty) tab row and colours "Synth". */
     void update_tabs(Selector_Base& selector);
@@ -577,8 +581,9 @@ public:
         restored from the last session, until another preset is current, as an edit of its
         slot's stored entry. */
     void show_current_preset(Window_Page& page);
-    /** The D-Ozara records took a preset's assignments (`qvr_midi::Preset::load_vmacros`): the
-        D-Ozara panel shows their names and slots, the performance view their names. */
+    /** The D-Ozara records took a preset's assignments (`qvr_midi::Preset::load_vmacros`): every
+        page is told (the D-Ozara panel shows their names and slots, the performance view their
+        names). */
     void show_vmacro_assignments();
     /** The page rectangle of the last layout. */
     juce::Rectangle<int> get_page_rect() const noexcept { return page_rect; }
