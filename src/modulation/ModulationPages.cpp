@@ -27,8 +27,11 @@ public:
     explicit Window_XY(qvr_app::AudioApp_Interface* application) : app_link(application) { listener = this; }
     ~Window_XY() override { listener = nullptr; }
 
+    /** The patch set comes from the preset's XY record. */
     void show_preset(qvr_midi::Preset& preset) override { set_from_preset(preset); }
+    /** The patch set goes into the preset's XY record. */
     void store_into(qvr_midi::Preset& preset) override { store_to_preset(preset); }
+    /** A Map button's pick that still waits for its control ends. */
     void end_pending_mapping() override { end_mapping(); }
 
     /** Takes the table's list of assignable names, now that every bound control's parameter is

@@ -94,9 +94,12 @@ public:
         : PerformControls(Kind::perform), app_link(application)
     {
     }
+    /** The controls show their learned controllers again. */
     void refresh_mapping_display() override { update_mapping(); }
+    /** A Map button's pick that still waits for its control ends. */
     void end_pending_mapping() override { end_mapping(); }
 
+    /** Writes the controls' XML as "perform_controls". */
     void save_window_state(juce::PropertiesFile& properties) override
     {
         if (!kept_in_window_state())
@@ -106,6 +109,8 @@ public:
         properties.setValue("perform_controls", element.toString());
     }
 
+    /** Takes the controls stored as "perform_controls" (a cut-off or foreign text changes
+        nothing). */
     void restore_window_state(juce::PropertiesFile& properties) override
     {
         if (!kept_in_window_state() || !properties.containsKey("perform_controls"))
