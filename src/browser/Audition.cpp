@@ -272,9 +272,34 @@ void Audition::fill(qvr_midi::Presets* s, Presets_UI* b, int index, int first, c
     resized();
 }
 
+void Audition::open_audition(qvr_midi::Presets* s, Presets_UI* b, int index, int first, const juce::String& name)
+{
+    fill(s, b, index, first, name);
+    auto* place = getParentComponent();
+    if (place != nullptr)
+    {
+        place->setVisible(true);
+        place->toFront(false);
+        setBounds(place->getLocalBounds());
+    }
+    setVisible(true);
+    toFront(true);
+    if (isCurrentlyModal(false))
+        return; // already open: it shows the new contents
+    // Whatever ends the modal state hides the place again; the page itself is kept.
+    juce::Component::SafePointer<juce::Component> shown(place);
+    enterModalState(true, juce::ModalCallbackFunction::create(
+                              [shown](int)
+                              {
+                                  if (shown != nullptr)
+                                      shown->setVisible(false);
+                              }),
+                    false);
+}
+
 void Audition::close()
 {
-    // The window's completion callback hides the place when the modal state ends.
+    // The completion callback of open_audition hides the place when the modal state ends.
     if (isCurrentlyModal(false))
         exitModalState(0);
     else if (auto* place = getParentComponent())

@@ -66,7 +66,7 @@ private:
     Choosing a file plays it on the synthesizer through the edit buffer; ">>" keeps the edit
     buffer in the highlighted slot; a slot dragged onto another swaps the two patches; a click
     selects a patch, a Shift-click renames it. The main window holds it in its "Audition" place
-    and shows it modally (`MainGUI_Base::browse_for_presets`). Message thread only (except the browser's file filter). */
+    and opens it (`MainGUI_Base::browse_for_presets`), which shows it modally. Message thread only (except the browser's file filter). */
 class Audition : public juce::Component,
                  public qvr_app::Mapping_Interface,
                  public juce::DragAndDropContainer,
@@ -87,12 +87,12 @@ public:
     void set_source(qvr_midi::MIDIProcessor* processor, int num_banks);
     /** Shows the bank starting at store index `first` and highlights `index`; `name` admits XML. */
     void fill(qvr_midi::Presets* store, Presets_UI* bar, int index, int first, const juce::String& name);
-    /** The window's audition entry fills the page (fill). */
-    void fill_audition(qvr_midi::Presets* s, Presets_UI* b, int index, int first, const juce::String& name) override
-    {
-        fill(s, b, index, first, name);
-    }
-    /** Ends the modal state (the window then hides the audition place). */
+    /** Fills the page (fill), shows it over its place in front of the window with the keyboard
+        focus and makes it modal; when the modal state ends, whatever its result, the place is
+        hidden again. */
+    void open_audition(qvr_midi::Presets* s, Presets_UI* b, int index, int first,
+                       const juce::String& name) override;
+    /** Ends the modal state (which hides the audition place). */
     void close();
     void refresh_slots();
     void select_slot(int index);

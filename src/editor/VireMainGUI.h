@@ -109,7 +109,7 @@ public:
     void show_part_info(int part);
     /** A part page was chosen: the status bar shows the multi's name, clean, and the part's
         texts (page 0: nothing). */
-    bool accept_part(int page) override;
+    bool accept_part(int page);
     /** In multi editing the category of the shown part, else the framework's. */
     void set_patch_category(int index) override;
     /** The edited part's status texts and stores after a switch of `multi` (page shown). */

@@ -1,5 +1,6 @@
 // The Vire main window's part editing: the part texts in the status bar, the part buttons' check,
-// the category of the shown part and the copy and paste of a whole patch or part.
+// the question which part an initialisation applies to, the category of the shown part and the
+// copy and paste of a whole patch or part.
 #include "editor/VireMainGUI.h"
 
 #include "core/AppState.h"
@@ -9,6 +10,7 @@
 #include "midi/sysex/Sysex_Processor.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
+#include "platform/Dialogs.h"
 #include "presets/Preset.h"
 #include "presets/Presets.h"
 #include "window/PresetsBarSeam.h"
@@ -21,6 +23,28 @@ namespace
 /** The bytes of one patch inside its dump, and where part B's start in the multi's. */
 constexpr int part_bytes = 380;
 constexpr int part_b_offset = 512;
+
+/** The question which part a multi initialisation applies to: buttons `part_a`, `part_b`, "All"
+    and "Cancel"; the continuation gets 0, 1 or -1 ("All"), and nothing on "Cancel" or when the
+    box is dismissed. */
+std::function<void(std::function<void(int)>)> make_part_question(const juce::String& part_a,
+                                                                 const juce::String& part_b)
+{
+    return [part_a, part_b](std::function<void(int)> continuation)
+    {
+        // Only a chosen button initialises: "All" the whole multi, "Cancel" or closing the box
+        // nothing (both parts of the multi would otherwise be lost by a stray Escape).
+        qvr_platform::dialogs().ask_choice(juce::MessageBoxIconType::WarningIcon, "Initialise",
+                                           "Do you wish to initialise a part or all of the multi?",
+                                           {part_a, part_b, "All", "Cancel"},
+                                           [continuation](int button)
+                                           {
+                                               if (!continuation || button < 0 || button > 2)
+                                                   return;
+                                               continuation(button == 2 ? -1 : button);
+                                           });
+    };
+}
 
 /** The value of a parameter: current, else stored, else 0. */
 int value_or_stored(const qvr_midi::Parameter& p)

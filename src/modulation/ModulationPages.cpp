@@ -1,16 +1,16 @@
 // The modulation pages as pages of the main window.
 #include "modulation/ModulationPages.h"
 
+#include "core/AppState.h"
 #include "device/VireApp.h"
 #include "midi/MIDIProcessor.h"
 #include "modulation/VMacros.h"
 #include "modulation/VMods.h"
 #include "modulation/XYPanel.h"
-#include "pages/PresetPage_Interface.h"
 #include "params/Parameters.h"
 #include "window/MainGUI_Base.h"
-#include "window/PageHooks.h"
 #include "window/PageRegistry.h"
+#include "window/WindowPage.h"
 
 namespace qvr_gui
 {
@@ -19,21 +19,63 @@ namespace
 /** The window's XY panel, answering its own random-assignment questions from the application:
     the groups are the application's section names, a pick comes from the named section (from
     every assignable parameter for an empty name). Its patch set travels with the preset: the
-    window shows each newly current preset in it and stores it into every preset it stores. */
-class Window_XY : public XYPanel,
-                  public PresetPage_Interface,
-                  public Pending_Mapping_Target,
-                  private XYPanel::Listener
+    window shows each newly current preset in it and stores it into every preset it stores. Its
+    global set lives in the window's state as "xy_global" (with "has_xy"). */
+class Window_XY : public XYPanel, public Window_Page, private XYPanel::Listener
 {
 public:
     explicit Window_XY(qvr_app::AudioApp_Interface* application) : app_link(application) { listener = this; }
     ~Window_XY() override { listener = nullptr; }
 
+    /** The patch set comes from the preset's XY record. */
     void show_preset(qvr_midi::Preset& preset) override { set_from_preset(preset); }
+    /** The patch set goes into the preset's XY record. */
     void store_into(qvr_midi::Preset& preset) override { store_to_preset(preset); }
+    /** A Map button's pick that still waits for its control ends. */
     void end_pending_mapping() override { end_mapping(); }
 
+    /** Takes the table's list of assignable names, now that every bound control's parameter is
+        known; assignments read before the list was complete bind now. */
+    void pages_built() override
+    {
+        auto* t = app_link != nullptr ? app_link->get_parameters() : nullptr;
+        if (t == nullptr)
+            return;
+        t->build_name_list();
+        set_names(t->picker_names);
+        load_assignments(is_global_shown(), false);
+    }
+
+    /** Writes the global set as "xy_global". */
+    void save_window_state(juce::PropertiesFile& properties) override
+    {
+        if (!has_xy())
+            return;
+        juce::XmlElement element("xy_global");
+        save_xml(element);
+        properties.setValue("xy_global", element.toString());
+    }
+
+    /** Takes the global set stored as "xy_global"; the pads show the set they showed, now with
+        the restored global assignments. */
+    void restore_window_state(juce::PropertiesFile& properties) override
+    {
+        if (!has_xy() || !properties.containsKey("xy_global"))
+            return;
+        if (auto xml = juce::parseXML(properties.getValue("xy_global")))
+        {
+            load_xml(*xml);
+            load_assignments(is_global_shown(), false);
+        }
+    }
+
 private:
+    bool has_xy() const
+    {
+        auto* state = app_link != nullptr ? app_link->get_app_state() : nullptr;
+        return state != nullptr && state->get_flag("has_xy");
+    }
+
     juce::StringArray get_xy_groups() override
     {
         return app_link != nullptr ? app_link->get_section_names() : juce::StringArray();

@@ -10,6 +10,7 @@
 #include "modulation/ModulationListen.h"
 #include "pages/LabeledControl.h"
 #include "params/Parameters.h"
+#include "presets/Preset.h"
 #include "window/MainGUI_Base.h"
 
 namespace qvr_gui
@@ -603,8 +604,8 @@ void VMacros::name_changed(int index, const juce::String& text)
         r->set_name(text);
     // The performance view shows the names on its D-Ozara sliders.
     if (auto* window = dynamic_cast<MainGUI_Base*>(get_main_gui()))
-        if (auto* names = dynamic_cast<VMacro_Names_Interface*>(window->get_place_page("PerformanceView")))
-            names->update_vmacro_names();
+        if (auto* names = dynamic_cast<Window_Page*>(window->get_place_page("PerformanceView")))
+            names->vmacro_records_changed();
 }
 
 void VMacros::set_tabbed(bool t)
@@ -636,7 +637,12 @@ void VMacros::update_names()
         m->refresh_name();
 }
 
-void VMacros::refresh_from_records()
+void VMacros::presets_loaded(qvr_midi::Preset& held)
+{
+    held.load_vmacros();
+}
+
+void VMacros::vmacro_records_changed()
 {
     update_names();
     for (auto& m : macros)
@@ -644,7 +650,7 @@ void VMacros::refresh_from_records()
     repaint();
 }
 
-void VMacros::update_macros_dirty(bool update)
+void VMacros::update_dirty_marks(bool update)
 {
     for (auto& m : macros)
         m->update_dirty_state(update);

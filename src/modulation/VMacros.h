@@ -2,6 +2,7 @@
 
 #include "pages/UIComponent_Section.h"
 #include "window/PageHooks.h"
+#include "window/WindowPage.h"
 
 #include <memory>
 #include <vector>
@@ -10,6 +11,7 @@ namespace qvr_midi
 {
 class Parameter;
 class Parameters;
+class Preset;
 class VMacro_Data;
 } // namespace qvr_midi
 
@@ -17,9 +19,6 @@ namespace qvr_gui
 {
 class VMacro;
 class VMacros;
-
-/** What shows the D-Ozaras' names elsewhere (the performance view): told after a rename. */
-using VMacro_Names_Interface = VMacro_Names_Target;
 
 /** One destination slot of a D-Ozara ("Dest A" .. "Dest D", parameters "/vm" + n + "/dest" +
     letter): the destination chooser, start, end and depth, written into the MIDI processor's
@@ -148,7 +147,10 @@ private:
 /** The D-Ozara panel ("VMacros"): the eight D-Ozaras in two rows of four, or one at a time.
     Its destination list is "None" followed by the table's macro destinations. It renames the
     records itself and tells the window's performance view. Message thread only. */
-class VMacros : public UIComponent_Base, public VMacro_Panel_Target, private VMacro::Listener
+class VMacros : public UIComponent_Base,
+                public VMacro_Panel_Target,
+                public Window_Page,
+                private VMacro::Listener
 {
 public:
     VMacros(qvr_app::AudioApp_Interface* app, qvr_midi::Parameters& table, int colour_index, float page_width);
@@ -159,10 +161,14 @@ public:
     void update_names();
     /** Every D-Ozara takes its slots and position from their parameters into its record. */
     void sync_from_parameters();
+    /** The records take the D-Ozara assignments of the patch the editor holds. */
+    void presets_loaded(qvr_midi::Preset& held) override;
     /** The records changed: names and the page colours of the slots in use again. */
-    void refresh_from_records() override;
+    void vmacro_records_changed() override;
     /** Each D-Ozara and its slots update their dirty marks. */
-    void update_macros_dirty(bool update) override;
+    void update_dirty_marks(bool update) override;
+    /** Whether a D-Ozara or one of its slots is dirty (any_dirty). */
+    bool shows_edits() override { return any_dirty(true); }
     /** Nothing to do: the destinations take no colours of their own. */
     void update_dest_colours() {}
 

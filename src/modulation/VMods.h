@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/UIComponent_Section.h"
+#include "window/WindowPage.h"
 
 #include <memory>
 #include <vector>
@@ -121,7 +122,7 @@ public:
 /** The V-Mod page ("VMods"): eight route panels in two rows of four over the LFO row and the
     envelope row. Built on the MIDI processor's parameter table; its destination list is "None"
     followed by the table's modulation destinations. Message thread only. */
-class VMods : public UIComponent_Base
+class VMods : public UIComponent_Base, public Window_Page
 {
 public:
     /** The page of `app` on `table`, coloured by colour-table entry `colour_index`. */
@@ -129,6 +130,8 @@ public:
     ~VMods() override;
 
     bool any_dirty(bool full) override;
+    /** Whether a route panel is dirty (any_dirty): the window's dirty refresh asks. */
+    bool shows_edits() override { return any_dirty(true); }
     void paint(juce::Graphics& g) override;
     void resized() override;
 

@@ -8,7 +8,7 @@
 #include "controls/MyTextButton.h"
 #include "controls/MyToggleButton.h"
 #include "controls/SelectionComponent.h"
-#include "window/PerformHooks.h"
+#include "window/WindowPage.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -30,7 +30,7 @@ namespace qvr_gui
     model. Every note it started is ended when the page leaves its window (the editor closes) or
     goes away. Message thread. */
 class Keyboard : public juce::Component,
-                 public Arp_Rate_Target,
+                 public Window_Page,
                  private juce::MidiKeyboardState::Listener,
                  private juce::Slider::Listener,
                  private juce::ComboBox::Listener,
@@ -128,9 +128,10 @@ public:
     void remove_arp_repeat_listener(ArpRepeatListener* l) { keys.remove_arp_repeat_listener(l); }
 
     /** Fills "ArpRate" again with the rate names (its grid sized for the current layout) and
-        keeps the rate it shows ("1/16" when it showed none). The main window calls it whenever it
-        rebuilds its selector. */
-    void refill_arp_rates() override;
+        keeps the rate it shows ("1/16" when it showed none). */
+    void refill_arp_rates();
+    /** The main window rebuilt its selector (the layout may have changed): refill_arp_rates. */
+    void features_changed() override { refill_arp_rates(); }
 
     /** Lays the page out (shows and hides its controls, then one flex-box tree over the page). */
     void resized() override;

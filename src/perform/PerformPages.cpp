@@ -11,8 +11,8 @@
 #include "editor/VireMainGUI.h"
 #include "modulation/XYPanel.h"
 #include "window/MainGUI_Base.h"
-#include "window/PageHooks.h"
 #include "window/PageRegistry.h"
+#include "window/WindowPage.h"
 
 namespace qvr_gui
 {
@@ -85,13 +85,49 @@ private:
 };
 
 /** The window's custom performance controls, whose learned-controller marks the window
-    refreshes. */
-class Window_Perform : public PerformControls, public Mapping_Display_Target, public Pending_Mapping_Target
+    refreshes. They keep their assignments and value sets in the window's state as
+    "perform_controls" (with "has_perf_controls"). */
+class Window_Perform : public PerformControls, public Window_Page
 {
 public:
-    Window_Perform() : PerformControls(Kind::perform) {}
+    explicit Window_Perform(qvr_app::AudioApp_Interface* application)
+        : PerformControls(Kind::perform), app_link(application)
+    {
+    }
+    /** The controls show their learned controllers again. */
     void refresh_mapping_display() override { update_mapping(); }
+    /** A Map button's pick that still waits for its control ends. */
     void end_pending_mapping() override { end_mapping(); }
+
+    /** Writes the controls' XML as "perform_controls". */
+    void save_window_state(juce::PropertiesFile& properties) override
+    {
+        if (!kept_in_window_state())
+            return;
+        juce::XmlElement element("perform_controls");
+        save_xml(element);
+        properties.setValue("perform_controls", element.toString());
+    }
+
+    /** Takes the controls stored as "perform_controls" (a cut-off or foreign text changes
+        nothing). */
+    void restore_window_state(juce::PropertiesFile& properties) override
+    {
+        if (!kept_in_window_state() || !properties.containsKey("perform_controls"))
+            return;
+        if (auto xml =
+                MainGUI_Base::parse_stored_xml(properties.getValue("perform_controls"), "perform_controls"))
+            load_xml(*xml);
+    }
+
+private:
+    bool kept_in_window_state() const
+    {
+        auto* state = app_link != nullptr ? app_link->get_app_state() : nullptr;
+        return state != nullptr && state->get_flag("has_perf_controls");
+    }
+
+    qvr_app::AudioApp_Interface* app_link;
 };
 } // namespace
 
@@ -103,7 +139,7 @@ void register_perform_pages()
     Page_Registry::set_factory("Perform",
                                [](MainGUI_Base& window) -> std::unique_ptr<juce::Component>
                                {
-                                   auto panel = std::make_unique<Window_Perform>();
+                                   auto panel = std::make_unique<Window_Perform>(window.get_app());
                                    panel->init(&window, processor_of(window), 16, true, false, {});
                                    return panel;
                                });

@@ -306,6 +306,15 @@ bool PerformanceView::long_press_clicked(juce::Component* control)
     return true;
 }
 
+void PerformanceView::view_shown(View view)
+{
+    const bool on = view == View::perform;
+    if (is_shown() != on)
+        show(on);
+    else if (on)
+        resized();
+}
+
 void PerformanceView::show(bool on)
 {
     visible = on;
@@ -443,12 +452,6 @@ void PerformanceView::update_vmacro_names()
         names.add(record != nullptr ? record->name : juce::String());
     }
     vmacro_sliders.set_names(names);
-}
-
-void PerformanceView::update_mapping()
-{
-    if (custom != nullptr)
-        custom->update_mapping();
 }
 
 bool PerformanceView::morph(const juce::String& name, int position, int force)

@@ -8,9 +8,8 @@
 #include "pages/UIComponent_Base.h"
 #include "perform/MorphControls.h"
 #include "perform/PerformControls.h"
-#include "window/PageHooks.h"
-#include "window/PerformHooks.h"
 #include "window/Views.h"
+#include "window/WindowPage.h"
 
 #include <memory>
 
@@ -35,9 +34,7 @@ class PerformanceView : public UIComponent_Base,
                         public Morph_Callback,
                         public SelectionComponent::Listener,
                         public Selector_Base::Listener,
-                        public Performance_Page_Interface,
-                        public Mapping_Display_Target,
-                        public VMacro_Names_Interface
+                        public Window_Page
 {
 public:
     /** View modes. */
@@ -80,17 +77,20 @@ public:
         counts as handled; other controls are not the view's. */
     bool long_press_clicked(juce::Component* control) override;
 
-    // Performance_Page_Interface -------------------------------------------------------------------
-    void show(bool on) override;
-    bool is_shown() const noexcept override { return visible; }
-    void refresh_visibility() override { resized(); }
+    /** Shows (true) or hides the view with the window's panels it arranges. */
+    void show(bool on);
+    /** Whether the view is shown. */
+    bool is_shown() const noexcept { return visible; }
 
     /** The D-Ozara sliders take the D-Ozaras' display names. */
-    void update_vmacro_names() override;
-    /** The custom controls show their learned controllers again. */
-    void update_mapping();
-    /** The window's refresh of the learned-controller marks: update_mapping. */
-    void refresh_mapping_display() override { update_mapping(); }
+    void update_vmacro_names();
+
+    // Window_Page -----------------------------------------------------------------------------------
+    /** The view shows in view 1 and hides in every other; shown again, it places its panels
+        again (the window's panels or side panel may have changed). */
+    void view_shown(View view) override;
+    /** A D-Ozara was renamed or a preset's assignments applied: update_vmacro_names. */
+    void vmacro_records_changed() override { update_vmacro_names(); }
 
     /** Computes and applies which panels are visible. */
     void update_visibility() override;

@@ -203,7 +203,7 @@ void SubPanel::Morph_Exclusion::exclude_changed(bool on)
         panel.rand_controls.exclude_button.setToggleState(false, juce::dontSendNotification);
 }
 
-void SubPanel::take_preset_names(const juce::StringArray& names)
+void SubPanel::preset_names_changed(const juce::StringArray& names)
 {
     // The names may come before ui_post_create has read the flags.
     auto* state = app != nullptr ? app->get_app_state() : nullptr;

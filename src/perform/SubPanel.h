@@ -5,9 +5,9 @@
 #include "perform/MorphControls.h"
 #include "perform/RandControls.h"
 #include "window/Doors.h"
-#include "window/PageHooks.h"
 #include "window/PanelSlot.h"
 #include "window/SubPanel_Interface.h"
+#include "window/WindowPage.h"
 
 #include <array>
 #include <functional>
@@ -29,7 +29,7 @@ class MainGUI_Base;
    thread only. */
 class SubPanel : public UIComponent_Base,
                  public SubPanel_Interface,
-                 public Preset_Names_Target,
+                 public Window_Page,
                  public juce::Button::Listener,
                  public RandControls::Listener
 {
@@ -59,8 +59,8 @@ public:
     void set_presets_loaded(bool loaded) override;
     juce::Component* get_page(const juce::String& name) const override;
 
-    // Preset_Names_Target: the randomise and morph panels choose among the window's presets.
-    void take_preset_names(const juce::StringArray& names) override;
+    // Window_Page: the randomise and morph panels choose among the window's presets.
+    void preset_names_changed(const juce::StringArray& names) override;
 
     /** The button of the side-panel door `id` (null for a door of another row). */
     MyTextButton* button(Door_Id id) const;

@@ -13,7 +13,6 @@
 #include "core/ProcessFlag.h"
 #include "core/ProcessWide.h"
 #include "core/Skins.h"
-#include "core/Storage.h"
 #include "midi/KeyboardOutput.h"
 #include "midi/MIDIProcessor.h"
 #include "pages/layouts/CustomLayout.h"
@@ -30,6 +29,7 @@
 #include "window/PerformHooks.h"
 #include "window/PresetsBarSeam.h"
 #include "window/SynthMain_Base.h"
+#include "window/WindowPage.h"
 #include "pages/PageGlobals.h"
 
 namespace qvr_gui
@@ -235,6 +235,13 @@ Panel_Slot* MainGUI_Base::find_place(const juce::String& name) const
     return nullptr;
 }
 
+void MainGUI_Base::for_each_page(const std::function<void(Window_Page&)>& visit) const
+{
+    for (auto* place : get_places())
+        if (auto* page = dynamic_cast<Window_Page*>(place->get_built_page()))
+            visit(*page);
+}
+
 juce::Component* MainGUI_Base::get_place_page(const juce::String& name) const
 {
     auto* place = find_place(name);
@@ -372,15 +379,7 @@ void MainGUI_Base::save_state(juce::PropertiesFile* properties)
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
     if (state == nullptr || !state->get_flag("tqcontrol"))
         properties->setValue("zoom_" + qvr_audio_app::get_plugin_format_name(), (double)zoom);
-    save_xy_state(*properties);
-    // The custom performance controls: their XML under "perform_controls".
-    if (state != nullptr && state->get_flag("has_perf_controls"))
-        if (auto* panel = dynamic_cast<qvr_app::Storage_Interface*>(perform_controls.get_page()))
-        {
-            juce::XmlElement element("perform_controls");
-            panel->save_xml(element);
-            properties->setValue("perform_controls", element.toString());
-        }
+    for_each_page([properties](Window_Page& page) { page.save_window_state(*properties); });
 }
 
 void MainGUI_Base::restore_state(juce::PropertiesFile* properties)
@@ -391,16 +390,8 @@ void MainGUI_Base::restore_state(juce::PropertiesFile* properties)
     for (int i = 0; i < part_buttons.size(); ++i)
         apply_patch_colour(part_buttons[i], i + options.first_part);
 
-    auto* state = app != nullptr ? app->get_app_state() : nullptr;
     if (properties != nullptr)
-        restore_xy_state(*properties);
-    if (properties == nullptr || state == nullptr || !state->get_flag("has_perf_controls"))
-        return;
-    auto* panel = dynamic_cast<qvr_app::Storage_Interface*>(perform_controls.get_page());
-    if (panel == nullptr || !properties->containsKey("perform_controls"))
-        return;
-    if (auto xml = parse_stored_xml(properties->getValue("perform_controls"), "perform_controls"))
-        panel->load_xml(*xml);
+        for_each_page([properties](Window_Page& page) { page.restore_window_state(*properties); });
 }
 
 std::unique_ptr<juce::XmlElement> MainGUI_Base::parse_stored_xml(juce::String text, const juce::String& root)
@@ -661,7 +652,7 @@ void MainGUI_Base::start_up()
         app->live_patch_set_up();
 
     // The learned controls show their marks; the control wiring waits a second.
-    refresh_mapping_displays();
+    for_each_page([](Window_Page& page) { page.refresh_mapping_display(); });
     start_countdown = start_countdown_ticks;
     // The standalone program returns to full screen when it was left there.
     if (ProcessWide::is_standalone && state != nullptr &&

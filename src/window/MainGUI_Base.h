@@ -41,8 +41,7 @@ class MyLabel;
 class SynthMain_Base;
 class SynthMain_Interface;
 class XY_Sets_Interface;
-class Performance_Page_Interface;
-class PresetPage_Interface;
+class Window_Page;
 
 /** The framework's editor main window: one component that owns every page, panel, bar and
     button of the editor. The application creates it the first time an editor needs it
@@ -161,7 +160,11 @@ public:
     void save_xml(juce::XmlElement&) override {}
     void presets_loaded() override;
     void shown() override;
+    /** The "Synth" and part buttons take their patch colours; every page takes what it keeps in
+        the property store (`Window_Page::restore_window_state`). */
     void restore_state(juce::PropertiesFile* properties) override;
+    /** Writes the zoom (not for the remote-control layout), then every page what it keeps in the
+        property store (`Window_Page::save_window_state`). */
     void save_state(juce::PropertiesFile* properties) override;
     /** Stores the zoom; unless `no_apply`, applies it at once (ignored with `skip_if_busy` while
         the window is changing its scale itself or is in full screen). */
@@ -355,8 +358,8 @@ public:
         return sub_panel_id == Side_Mode::unchosen || sub_panel_id == Side_Mode::hide ||
                sub_panel_id == Side_Mode::settings;
     }
-    /** The dirty state of the table, the macro panels and the XY pads; with `update` the
-        presets bar's indicator follows through commands 3 (dirty) and 4 (clean). */
+    /** The dirty state of the table, else of the pages that mark edits of their own; with
+        `update` the presets bar's indicator follows through commands 3 (dirty) and 4 (clean). */
     bool refresh_dirty_state(bool update);
     /** The parameter table's dirty state. */
     bool get_dirty_state();
@@ -409,22 +412,11 @@ public:
     /** Marks the randomise labels of the groups excluded from randomising (mode 1) or morphing
         (other modes), or gives them their own colours back. */
     void show_excluded_controls(bool on, int mode);
-    /** The preset names of the store the presets bar shows go to the randomise and morph panels
-        (with "has_rand", "has_morph"). */
+    /** The preset names of the store the presets bar shows go to every page (the side panel's
+        randomise and morph panels take them). */
     void send_preset_names();
-    /** The custom performance controls show their learned controllers again. */
-    void refresh_mapping_displays();
     /** The presets bar's part of the window (null: the placeholder). */
     Presets_Bar_Interface* get_presets_bar_interface() const;
-
-    // Parts (MainGUI_Parts.cpp) ------------------------------------------------------------------
-    /** The question which part a multi initialisation applies to: buttons `part_a`, `part_b`,
-        "All" and "Cancel"; the continuation gets 0, 1 or -1 ("All"), and nothing on "Cancel" or
-        when the box is dismissed. */
-    static std::function<void(std::function<void(int)>)> make_part_question(const juce::String& part_a,
-                                                                            const juce::String& part_b);
-    /** The window's check of a click on a part button (the edition shows the part's texts). */
-    virtual bool accept_part(int) { return true; }
 
     // Selectors and view tabs (MainGUI_Selectors.cpp) -----------------------------------------------
     /** Fills one row of `selector` with the view buttons the features allow, with the caller's
@@ -447,7 +439,7 @@ public:
     juce::TextButton* door_button(Door_Id id) const;
     /** The window's button of command `command`. */
     juce::TextButton* command_button(Bar_Command command) const;
-    /** The feature refresh: refills "Extra", rebuilds the main selector, refills the pages' arp rates. */
+    /** The feature refresh: refills "Extra", rebuilds the main selector, tells every page. */
     void rebuild_selector();
     /** Appends the (empty) tab row and colours "Synth". */
     void update_tabs(Selector_Base& selector);
@@ -464,24 +456,13 @@ public:
     /** The "More..." row is shown; the XY pads show the global set; "Synth" takes patch colour 0. */
     bool more_shown = false, xy_global_set = false, colour_synth_button = true;
 
-    // XY panel and performance view (MainGUI_XY.cpp) -----------------------------------------------
+    // XY panel (MainGUI_XY.cpp) ----------------------------------------------------------------------
     /** The XY panel of the place "XYPanel" (registered by a higher folder), or null. */
     XY_Sets_Interface* get_xy_sets() const;
     /** Whether the XY pads show the global set (the panel's own state when there is a panel). */
     bool xy_global_shown() const;
-    /** Hands the XY panel the table's list of assignable names (once the pages are built). */
-    void refresh_xy_names();
     /** The XY pads show the global (or the patch) set; the host hears the parameters again. */
     void set_xy_global(bool global);
-    /** Writes the XY panel's global set as "xy_global" (with "has_xy"). */
-    void save_xy_state(juce::PropertiesFile& properties);
-    /** Gives the XY panel the global set stored as "xy_global" (with "has_xy"; a missing or
-        unreadable value changes nothing). */
-    void restore_xy_state(juce::PropertiesFile& properties);
-    /** The performance view of the place "PerformanceView", or null. */
-    Performance_Page_Interface* get_performance_page() const;
-    /** Shows the performance view in view 1 and hides it in every other view. */
-    void update_performance_view();
 
     // Side panel, view tabs and window helpers (MainGUI_SubPanel.cpp, MainGUI_ViewTabs.cpp) ------
     /** The side panel in the place "SubPanel" (registered by a higher folder), or null. */
@@ -575,6 +556,10 @@ public:
     qvr_midi::Keyboard_Listener* get_keyboard_listener() const noexcept;
     /** The window's place of that component name ("Keyboard", "Tuning", ...), or null. */
     Panel_Slot* find_place(const juce::String& name) const;
+    /** Tells every page of the window's places that has been built and is a `Window_Page`
+        (`visit`), in the order of the places; a deferred page not built yet is skipped (it reads
+        what it shows when it is made). */
+    void for_each_page(const std::function<void(Window_Page&)>& visit) const;
     /** The doors the window offers now (`offers` holds for the row's condition) whose pages are
         missing (one of them for a door that needs all, every one for a door that needs any), as
         "caption (pages)"; each is also written to the log at start-up. Empty when every offered
@@ -598,9 +583,10 @@ public:
     /** A page just built shows the current preset (working slot 0 of the current store); an edit
         restored from the last session, until another preset is current, as an edit of its
         slot's stored entry. */
-    void show_current_preset(PresetPage_Interface& page);
-    /** The D-Ozara records took a preset's assignments (`qvr_midi::Preset::load_vmacros`): the
-        D-Ozara panel shows their names and slots, the performance view their names. */
+    void show_current_preset(Window_Page& page);
+    /** The D-Ozara records took a preset's assignments (`qvr_midi::Preset::load_vmacros`): every
+        page is told (the D-Ozara panel shows their names and slots, the performance view their
+        names). */
     void show_vmacro_assignments();
     /** The page rectangle of the last layout. */
     juce::Rectangle<int> get_page_rect() const noexcept { return page_rect; }

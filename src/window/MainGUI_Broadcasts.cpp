@@ -1,5 +1,5 @@
-// The main window's operations over every registered section, and the audition window it shows
-// modally for the presets bar.
+// The main window's operations over every registered section, and its audition page for the
+// presets bar.
 #include "window/MainGUI_Base.h"
 
 #include "pages/UIComponent_Section.h"
@@ -27,27 +27,8 @@ void MainGUI_Base::browse_for_presets(qvr_midi::Presets* presets, Presets_UI* pr
                                       int bank_offset, const juce::String& text)
 {
     auto* place = dynamic_cast<Panel_Slot*>(audition.get());
-    auto* page = place != nullptr ? place->get_page() : nullptr;
-    auto* target = dynamic_cast<Audition_Target*>(page);
-    if (target == nullptr)
-        return;
-    target->fill_audition(presets, presets_ui, index, bank_offset, text);
-    place->setVisible(true);
-    place->toFront(false);
-    page->setBounds(place->getLocalBounds());
-    page->setVisible(true);
-    page->toFront(true);
-    if (page->isCurrentlyModal(false))
-        return; // already open: it shows the new contents
-    // Whatever ends the modal state hides the window again; the page itself is kept.
-    juce::Component::SafePointer<juce::Component> shown(place);
-    page->enterModalState(true, juce::ModalCallbackFunction::create(
-                                    [shown](int)
-                                    {
-                                        if (shown != nullptr)
-                                            shown->setVisible(false);
-                                    }),
-                          false);
+    if (auto* page = dynamic_cast<Audition_Target*>(place != nullptr ? place->get_page() : nullptr))
+        page->open_audition(presets, presets_ui, index, bank_offset, text);
 }
 
 void MainGUI_Base::select_in_presets_bar(int index)

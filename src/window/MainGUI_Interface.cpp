@@ -10,7 +10,7 @@
 #include "pages/UIComponent_Section.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
-#include "window/PageHooks.h"
+#include "window/WindowPage.h"
 #include "window/Setup.h"
 #include "window/SynthMain_Base.h"
 
@@ -155,9 +155,7 @@ void MainGUI_Base::set_presets_expanded(bool on)
 
 void MainGUI_Base::end_pending_mappings()
 {
-    for (auto* place : get_places())
-        if (auto* page = dynamic_cast<Pending_Mapping_Target*>(place->get_built_page()))
-            page->end_pending_mapping();
+    for_each_page([](Window_Page& page) { page.end_pending_mapping(); });
 }
 
 void MainGUI_Base::clear_mapping_display(int kind)
@@ -228,11 +226,9 @@ bool MainGUI_Base::get_dirty_state()
 
 bool MainGUI_Base::refresh_dirty_state(bool update)
 {
-    // A clean table leaves the state to the D-Ozara and V-Mod panels.
+    // A clean table leaves the state to the pages that mark edits of their own.
     bool dirty = get_dirty_state();
-    for (const char* place : {"VMacros", "VMods"})
-        if (auto* panel = dynamic_cast<UIComponent_Base*>(get_place_page(place)); !dirty && panel != nullptr)
-            dirty = panel->any_dirty(true);
+    for_each_page([&dirty](Window_Page& page) { dirty = dirty || page.shows_edits(); });
     if (update && dirty != dirty_shown)
     {
         const int command = dirty ? 3 : 4;

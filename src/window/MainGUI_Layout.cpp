@@ -2,7 +2,7 @@
 // registration, resized, the view mode, views and parts, the visibility update and the
 // operations that walk the synth pages.
 #include "window/MainGUI_Base.h"
-#include "window/PageHooks.h"
+#include "window/WindowPage.h"
 #include "window/PageRegistry.h"
 #include "window/PresetsBarSeam.h"
 
@@ -256,7 +256,7 @@ void MainGUI_Base::apply_logo_image()
 void MainGUI_Base::ui_post_create()
 {
     fill_status_bar_lists();
-    refresh_xy_names(); // the pages are built: every bound control's parameter is assignable
+    for_each_page([](Window_Page& page) { page.pages_built(); });
     if (auto* mp = app != nullptr ? app->get_midi_processor() : nullptr)
         mp->log_text("Open GUI");
 }
@@ -576,7 +576,9 @@ void MainGUI_Base::update_visibility()
                          current_view == View::motion_and_seq ||
                          (current_view == View::motion && !motion_view));
     sub_panel.setVisible(is_synth_or_panel_view());
-    update_performance_view();
+    if (perform_panel != nullptr)
+        perform_panel->setVisible(current_view == View::perform);
+    for_each_page([view = current_view](Window_Page& page) { page.view_shown(view); });
 }
 
 void MainGUI_Base::update_all(bool a, bool b)
@@ -598,8 +600,7 @@ void MainGUI_Base::update_all(bool a, bool b)
     }
     else if (synth_pages.size() == 1)
         synth_pages[0]->update_sections_dirty(a);
-    if (auto* panel = dynamic_cast<VMacro_Panel_Target*>(get_place_page("VMacros")))
-        panel->update_macros_dirty(a);
+    for_each_page([a](Window_Page& page) { page.update_dirty_marks(a); });
 }
 
 void MainGUI_Base::attach_control_values()

@@ -10,7 +10,7 @@
 #include "params/Parameters.h"
 #include "presets/BrowserDB.h"
 #include "presets/Presets.h"
-#include "window/PageHooks.h"
+#include "window/WindowPage.h"
 #include "window/PresetsBarSeam.h"
 #include "window/SynthMain_Base.h"
 
@@ -245,19 +245,8 @@ void MainGUI_Base::send_preset_names()
     if (store == nullptr)
         return;
     // The side panel's randomise and morph panels choose among them.
-    if (auto* target = dynamic_cast<Preset_Names_Target*>(sub_panel.get_page()))
-        target->take_preset_names(store->get_names(0, false));
-}
-
-void MainGUI_Base::refresh_mapping_displays()
-{
-    // The performance view refreshes the custom controls it arranges; a window without the view
-    // refreshes the panel itself.
-    auto* target = dynamic_cast<Mapping_Display_Target*>(get_place_page("PerformanceView"));
-    if (target == nullptr)
-        target = dynamic_cast<Mapping_Display_Target*>(perform_controls.get_page());
-    if (target != nullptr)
-        target->refresh_mapping_display();
+    const auto names = store->get_names(0, false);
+    for_each_page([&names](Window_Page& page) { page.preset_names_changed(names); });
 }
 
 bool MainGUI_Base::app_flag(const char* flag) const

@@ -4,8 +4,8 @@
 // data of a preset (it reads what it shows when it is made).
 #include "window/MainGUI_Base.h"
 
-#include "pages/PresetPage_Interface.h"
 #include "presets/Presets.h"
+#include "window/WindowPage.h"
 
 namespace qvr_gui
 {
@@ -14,9 +14,7 @@ void MainGUI_Base::store_gui_data(qvr_midi::Preset* preset)
 {
     if (preset == nullptr)
         return;
-    for (auto* place : get_places())
-        if (auto* page = dynamic_cast<PresetPage_Interface*>(place->get_built_page()))
-            page->store_into(*preset);
+    for_each_page([preset](Window_Page& page) { page.store_into(*preset); });
 }
 
 void MainGUI_Base::preset_changed(int part, int index, const juce::String& name, bool, bool dirty)
@@ -42,9 +40,7 @@ void MainGUI_Base::preset_changed(int part, int index, const juce::String& name,
     // again, an edit restored from the last session still as an edit of its slot's entry.
     if (applying_fetch && index == -1)
     {
-        for (auto* place : get_places())
-            if (auto* page = dynamic_cast<PresetPage_Interface*>(place->get_built_page()))
-                show_current_preset(*page);
+        for_each_page([this](Window_Page& page) { show_current_preset(page); });
         return;
     }
     if (auto* preset = store != nullptr ? store->get_work_preset(0) : nullptr)
@@ -54,12 +50,10 @@ void MainGUI_Base::preset_changed(int part, int index, const juce::String& name,
 void MainGUI_Base::show_preset_in_pages(qvr_midi::Preset& preset)
 {
     showing_restored = false;
-    for (auto* place : get_places())
-        if (auto* page = dynamic_cast<PresetPage_Interface*>(place->get_built_page()))
-            page->show_preset(preset);
+    for_each_page([&preset](Window_Page& page) { page.show_preset(preset); });
 }
 
-void MainGUI_Base::show_current_preset(PresetPage_Interface& page)
+void MainGUI_Base::show_current_preset(Window_Page& page)
 {
     auto* store = app != nullptr ? app->get_current_presets() : nullptr;
     auto* edit = store != nullptr ? store->get_work_preset(0) : nullptr;

@@ -1,6 +1,6 @@
-// The main window after presets were loaded or applied: the first preset's D-Ozara assignments,
-// the presets bar's names, the status bar's category, genre and rating; the organiser view; the
-// macro and modulation panels a mapping opens.
+// The main window after presets were loaded or applied: the pages take the patch the editor
+// holds, the presets bar's names, the status bar's category, genre and rating; the organiser
+// view; the macro and modulation panels a mapping opens.
 #include "window/MainGUI_Base.h"
 
 #include "core/AppState.h"
@@ -8,8 +8,8 @@
 #include "params/Parameters.h"
 #include "presets/BrowserDB.h"
 #include "presets/Presets.h"
-#include "window/PageHooks.h"
 #include "window/SynthMain_Base.h"
+#include "window/WindowPage.h"
 
 namespace qvr_gui
 {
@@ -43,8 +43,8 @@ void MainGUI_Base::presets_loaded()
                 held = store->get_work_preset(0);
             else if (current > 0 && current < store->size())
                 held = store->get_preset(current, false, true, true);
-            if (held != nullptr && get_place_page("VMacros") != nullptr)
-                held->load_vmacros();
+            if (held != nullptr)
+                for_each_page([held](Window_Page& page) { page.presets_loaded(*held); });
             show_vmacro_assignments();
             show_preset_tags(*preset);
         }
@@ -53,10 +53,7 @@ void MainGUI_Base::presets_loaded()
 
 void MainGUI_Base::show_vmacro_assignments()
 {
-    if (auto* panel = dynamic_cast<VMacro_Panel_Target*>(get_place_page("VMacros")))
-        panel->refresh_from_records();
-    if (auto* names = dynamic_cast<VMacro_Names_Target*>(get_place_page("PerformanceView")))
-        names->update_vmacro_names();
+    for_each_page([](Window_Page& page) { page.vmacro_records_changed(); });
 }
 
 void MainGUI_Base::show_preset_tags(const qvr_midi::Preset& preset)

@@ -6,9 +6,8 @@
 #include "core/Interfaces.h"
 #include "core/Layout.h"
 #include "pages/UIComponent_Base.h"
-#include "pages/PresetPage_Interface.h"
 #include "pages/UIComponent_Section.h"
-#include "window/PanelSlot.h"
+#include "window/WindowPage.h"
 
 namespace qvr_gui
 {
@@ -31,13 +30,7 @@ bool MainGUI_Base::check_dirty(bool notify)
             }
     // The data a patch keeps beside its values (motion, step sequence) are part of its edits.
     if (!dirty)
-        for (auto* place : get_places())
-            if (auto* page = dynamic_cast<PresetPage_Interface*>(place->get_built_page());
-                page != nullptr && page->has_unstored_edits())
-            {
-                dirty = true;
-                break;
-            }
+        for_each_page([&dirty](Window_Page& page) { dirty = dirty || page.has_unstored_edits(); });
     if (notify && dirty != dirty_shown)
         post_dirty_indicator(dirty ? 3 : 4);
     // The status bar's mark and the presets bar's Store button show what the sections show (in

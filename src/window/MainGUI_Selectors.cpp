@@ -3,7 +3,7 @@
 #include "window/MainGUI_Base.h"
 #include "window/Doors.h"
 #include "window/PageHooks.h"
-#include "window/PerformHooks.h"
+#include "window/WindowPage.h"
 
 #include "controls/MyTextButton.h"
 #include "core/AppState.h"
@@ -199,11 +199,8 @@ void MainGUI_Base::rebuild_selector()
         if (settings_shown && !qvr_audio_app::is_mobile_layout())
             selector->resized();
     }
-    // A keyboard page not built yet takes the rates when it is made.
-    for (const char* name : {"Keyboard", "Drumpad"})
-        if (auto* place = find_place(name))
-            if (auto* page = dynamic_cast<Arp_Rate_Target*>(place->get_built_page()))
-                page->refill_arp_rates();
+    // A page not built yet reads the features when it is made.
+    for_each_page([](Window_Page& page) { page.features_changed(); });
 }
 
 void MainGUI_Base::start_selector(Selector_Base& selector, juce::Array<juce::TextButton*>& front,

@@ -1,6 +1,5 @@
 #pragma once
-// What the main window asks of the XY panel, of the performance view and of the keyboard pages,
-// whose classes live in the folders above the window.
+// What the main window asks of the XY panel, whose class lives in a folder above the window.
 
 #include <juce_core/juce_core.h>
 
@@ -38,30 +37,6 @@ public:
     virtual std::array<qvr_midi::Parameter*, 8> get_assigned_parameters(bool global) const = 0;
     /** Takes the patch set from a preset's XY record and shows the shown set again. */
     virtual void set_from_preset(const qvr_midi::Preset& preset) = 0;
-};
-
-/** The page of view 1 (the performance view) as the window drives it. Message thread only. */
-class Performance_Page_Interface
-{
-public:
-    virtual ~Performance_Page_Interface() = default;
-    /** The window shows (true) or hides the view. */
-    virtual void show(bool on) = 0;
-    /** Whether the window shows the view. */
-    virtual bool is_shown() const noexcept = 0;
-    /** The window's panels or side panel changed: the view shows, hides and places its panels
-        again. */
-    virtual void refresh_visibility() = 0;
-};
-
-/** The keyboard and drum-pad pages as the window's selector rebuild reaches them. Message thread
-    only. */
-class Arp_Rate_Target
-{
-public:
-    virtual ~Arp_Rate_Target() = default;
-    /** Fills the arpeggiator rate list again for the current layout, keeping the rate it shows. */
-    virtual void refill_arp_rates() = 0;
 };
 
 } // namespace qvr_gui

@@ -5,6 +5,7 @@
 #include "midi/VMacro.h"
 #include "modulation/VMacros.h"
 #include "pages/LabeledControl.h"
+#include "perform/PerformanceView.h"
 #include "platform/ScriptedDialogs.h"
 #include "plugin/PageComposition.h"
 #include "window/PageRegistry.h"
@@ -183,6 +184,28 @@ juce::Button* button_reading(juce::Component& root, const juce::String& text)
     return nullptr;
 }
 
+/** The first label inside `root` (a control's caption), or null. */
+juce::Label* first_label(juce::Component& root)
+{
+    if (auto* label = dynamic_cast<juce::Label*>(&root))
+        return label;
+    for (auto* child : root.getChildren())
+        if (auto* found = first_label(*child))
+            return found;
+    return nullptr;
+}
+
+/** The pages as the product composes them, the presets bar included, for the test's lifetime. */
+struct Product_Pages
+{
+    Product_Pages() { qvr_gui::register_plugin_pages(); }
+    ~Product_Pages()
+    {
+        qvr_gui::set_presets_bar_factory({});
+        qvr_gui::Page_Registry::clear();
+    }
+};
+
 /** The first component named `name` inside `root`, or null. */
 juce::Component* find_named(juce::Component& root, const juce::String& name)
 {
@@ -212,15 +235,7 @@ TEST(VMacroPatchFiles, AStoredPatchsDOzaraMovesOnTheInstrumentTheDestinationItsC
         ASSERT_TRUE(juce::File(TQ_VMOD_DATA_DIR).getChildFile(name).copyFileTo(patches.getChildFile(name)));
 
     // The window as the product composes it, the presets bar included.
-    struct Composition
-    {
-        Composition() { qvr_gui::register_plugin_pages(); }
-        ~Composition()
-        {
-            qvr_gui::set_presets_bar_factory({});
-            qvr_gui::Page_Registry::clear();
-        }
-    } composition;
+    Product_Pages composition;
     qvr_platform::ScriptedDialogs dialogs; // every question answered "Ok"
     qvr_platform::ScopedDialogs scoped_dialogs{dialogs};
     tq_window::Window_Rig rig(false, {}, earlier);
@@ -285,4 +300,51 @@ TEST(VMacroPatchFiles, AStoredPatchsDOzaraMovesOnTheInstrumentTheDestinationItsC
     EXPECT_FALSE(table.is_edited()) << "picking a patch does not edit it";
     EXPECT_EQ(custom->get_current_value(), custom_before);
     earlier.deleteRecursively();
+}
+
+TEST(VMacroWindow, ARenamedDOzaraNamesItsPerformanceSliderAndItsEditedMarkGoesWithTheNextPatch)
+{
+    Product_Pages composition;
+    qvr_platform::ScriptedDialogs dialogs; // every question answered "Ok"
+    qvr_platform::ScopedDialogs scoped_dialogs{dialogs};
+    tq_window::Window_Rig rig;
+    rig.connect();
+    auto& w = rig.base_window();
+    w.setSize(1200, 800);
+    w.attach_control_values();
+    auto* panel = dynamic_cast<VMacros*>(w.get_place_page("VMacros"));
+    auto* view = dynamic_cast<qvr_gui::PerformanceView*>(w.get_place_page("PerformanceView"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(view->vmacro_sliders.controls.isEmpty());
+    auto* slider_name = first_label(*view->vmacro_sliders.controls[0]);
+    ASSERT_NE(slider_name, nullptr) << "D-Ozara 1's slider has its caption";
+    auto& macro = panel->macro(0);
+
+    // D-Ozara 1 aimed at a destination; the name typed into its header captions its slider in the
+    // performance view.
+    const auto dests = cc_destinations(*panel, 1);
+    ASSERT_EQ(dests.size(), 1u);
+    choose_item(macro.tab(0), 0, dests[0]);
+    macro.name_label.setText("Wobble", juce::sendNotificationSync);
+    rig.settle_until([] { return false; }, 20);
+    EXPECT_EQ(slider_name->getText(), "Wobble");
+
+    // A click on the middle of its position slider edits the patch: the header marks it.
+    auto* position = dynamic_cast<qvr_gui::LabelSlider*>(macro_control(macro, 0));
+    ASSERT_NE(position, nullptr);
+    tq_window::click(position->slider);
+    rig.settle_until([] { return false; }, 100);
+    ASSERT_NE(macro.title_label, nullptr);
+    EXPECT_TRUE(macro.title_label->getText().startsWith("*")) << macro.title_label->getText();
+
+    // "+" (the edit is given up: the question is answered "Ok"): the next patch, unedited, and
+    // its D-Ozara names on the sliders.
+    auto* next = button_reading(w.get_presets_bar(), "+");
+    ASSERT_NE(next, nullptr);
+    tq_window::click(*next);
+    rig.settle_until([] { return false; }, 100);
+    EXPECT_FALSE(macro.title_label->getText().startsWith("*")) << macro.title_label->getText();
+    EXPECT_EQ(slider_name->getText(), rig.app->get_midi_processor()->get_vmacro(0)->name);
+    EXPECT_NE(slider_name->getText(), "Wobble");
 }

@@ -23,7 +23,7 @@ bool send_current_preset(UIComponent_Base& page)
     preset->capture_live_values(processor->get_current_part());
     if (auto* window = app->get_main_gui())
         window->store_gui_data(preset);
-    else if (auto* own = dynamic_cast<PresetPage_Interface*>(&page))
+    else if (auto* own = dynamic_cast<Window_Page*>(&page))
         own->store_into(*preset);
     return processor->send_current(preset, -1, -1);
 }

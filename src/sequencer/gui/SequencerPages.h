@@ -1,8 +1,8 @@
 #pragma once
 
-#include "pages/PresetPage_Interface.h"
 #include "sequencer/gui/Motion.h"
 #include "sequencer/gui/SynthSeq.h"
+#include "window/WindowPage.h"
 
 namespace qvr_gui
 {
@@ -23,7 +23,7 @@ bool send_current_preset(UIComponent_Base& page);
     main window does and takes the window's preset calls. A preset the window shows or stores the
     page into becomes the reference of the page's edited mark; a motion file the page loads does
     not (it is an edit of the patch). */
-class Window_Motion : public Motion, public Motion::Listener, public PresetPage_Interface
+class Window_Motion : public Motion, public Motion::Listener, public Window_Page
 {
 public:
     /** A page of `app` configured with `config` and its parameter list. */
@@ -40,7 +40,7 @@ public:
 };
 
 /** The step-sequencer page as the main window shows it (see Window_Motion). */
-class Window_SynthSeq : public SynthSeq, public SynthSeq::Listener, public PresetPage_Interface
+class Window_SynthSeq : public SynthSeq, public SynthSeq::Listener, public Window_Page
 {
 public:
     /** A page of `app` configured with `config`. */
