@@ -177,12 +177,14 @@ public:
         synthesizer. Records send_all_to_host does not write are left alone. Answers the host
         parameters that changed; the caller tells the host with tell_host once it holds no lock.
         With `remote_only_too` the remote-only records (the performance controls and the XY pads,
-        whose host values a restore gives back) take theirs as well. Any thread, under the
+        whose host values a restore gives back) take theirs as well. Nothing is taken for a
+        restore a newer one has replaced (ReplacedHostWrites). Any thread, under the
         process-wide parameter lock. */
     std::vector<HostValue> take_host_values(const std::vector<std::pair<Parameter*, int>>& values,
                                             bool remote_only_too = false);
     /** Tells the host about each value (the host parameter's change message, as a write to the
-        host sends it), on the calling thread. */
+        host sends it), on the calling thread; stops once a newer restore has replaced the one
+        under way (ReplacedHostWrites). */
     static void tell_host(const std::vector<HostValue>& values);
     /** Applies the host changes other threads queued (the bridge's timer calls it): for each
         slot, take_queued_host_change then apply_queued_host_change. Message thread. */

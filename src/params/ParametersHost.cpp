@@ -499,7 +499,8 @@ std::vector<Parameters::HostValue>
 Parameters::take_host_values(const std::vector<std::pair<Parameter*, int>>& values, bool remote_only_too)
 {
     std::vector<HostValue> taken;
-    if (qvr_audio_app::ProcessWide::is_standalone)
+    // A restore a newer one has replaced leaves the host its newer values.
+    if (qvr_audio_app::ProcessWide::is_standalone || ReplacedHostWrites::replaced_now())
         return taken;
     const int mode = engine != nullptr ? engine->get_remote_mode() : 1;
     const int now = (int)qvr_platform::millis();
@@ -539,7 +540,14 @@ Parameters::take_host_values(const std::vector<std::pair<Parameter*, int>>& valu
 void Parameters::tell_host(const std::vector<HostValue>& values)
 {
     for (const auto& told : values)
+    {
+        // Asked before each: a newer restore on the host's thread tells the host its own values,
+        // and may hold the host's lock while it does. A change message sent meanwhile from here
+        // would wait for that lock while holding the parameter the newer restore tells next.
+        if (ReplacedHostWrites::replaced_now())
+            return;
         told.parameter->sendValueChangedMessageToListeners(told.value);
+    }
 }
 
 //==================================================================================================
