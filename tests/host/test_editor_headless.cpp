@@ -23,13 +23,13 @@ TEST(Vst3EditorHeadless, CreatedAndDestroyedRepeatedly)
         juce::MemoryBlock state;
         instance->getStateInformation(state); // saving with the editor open
         if (round % 2 == 0)
-            tq_test::pump_messages(10);
+            tq_test::settle();
         editor.reset();
         EXPECT_EQ(instance->getActiveEditor(), nullptr);
         ASSERT_TRUE(tq_host::process_noise_block<float>(*instance, 512, random)) << round;
     }
     instance->releaseResources();
-    tq_test::pump_messages(20);
+    tq_test::settle();
 }
 
 TEST(Vst3EditorHeadless, InstanceDeletedRightAfterItsEditor)
@@ -44,7 +44,7 @@ TEST(Vst3EditorHeadless, InstanceDeletedRightAfterItsEditor)
         editor.reset();
         instance.reset(); // no message loop turn in between
     }
-    tq_test::pump_messages(20);
+    tq_test::pump_messages(20); // nothing of it may run once it is gone: a bounded wait
 }
 
 TEST(Vst2EditorHeadless, SizeAskedAndEditorClosedRepeatedly)

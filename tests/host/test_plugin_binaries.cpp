@@ -105,10 +105,10 @@ TEST(Vst3Binary, EditorCanBeCreatedAndDestroyedAndThePluginUnloads)
         ASSERT_TRUE(instance->hasEditor());
         std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
         ASSERT_NE(editor, nullptr);
-        tq_test::pump_messages(20);
+        tq_test::settle();
         editor.reset();
         instance.reset();
-        tq_test::pump_messages(20);
+        tq_test::pump_messages(20); // nothing of it may run once it is gone: a bounded wait
     }
 }
 

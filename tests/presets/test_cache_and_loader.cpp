@@ -3,6 +3,7 @@
 #include "core/LogFile.h"
 
 #include <atomic>
+#include <thread>
 
 using qvr_midi::PresetLoaderTask;
 using qvr_midi::Presets;
@@ -82,7 +83,7 @@ TEST_F(PresetFixture, AnUnreadableCacheFileIsKeptAsideAndNeverOverwritten)
     EXPECT_EQ(aside.loadFileAsString(), users_data) << "the user's bytes survive";
     EXPECT_TRUE(qvr_app::LogFile::file().loadFileAsString().contains("Patch_8.xml could not be read"));
     EXPECT_TRUE(file.existsAsFile()) << "a fresh file takes its place";
-    tq_test::pump_messages(20);
+    tq_test::settle();
     EXPECT_EQ(dialogs.count(), 0u) << "no box from the lazy read";
 }
 
@@ -110,7 +111,7 @@ TEST_F(PresetFixture, LoaderVisitsEveryPresetAndCompletesOnTheMessageThread)
         });
     EXPECT_EQ(loader.getThreadName(), "Load Presets");
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return completions.load() == 1; }, 20000));
-    tq_test::pump_messages(50);
+    tq_test::settle();
     EXPECT_EQ(completions.load(), 1);
     EXPECT_TRUE(on_message_thread);
     EXPECT_EQ(store.made_count(), 512) << "the loader made every placeholder it read into";
@@ -131,12 +132,18 @@ TEST_F(PresetFixture, StoppingTheLoaderEndsItBeforeTheNextPresetAndDropsTheCompl
     std::atomic<int> completions{0};
     {
         PresetLoaderTask loader(&store);
+        const int made_before = store.made_count();
         loader.start([&] { ++completions; });
-        juce::Thread::sleep(5);
+        // Stopped while under way, once it has read a preset (the message loop does not run: its
+        // completion stays queued).
+        const auto give_up = juce::Time::getMillisecondCounter() + 5000;
+        while (store.made_count() == made_before && juce::Time::getMillisecondCounter() < give_up)
+            std::this_thread::yield();
+        EXPECT_GT(store.made_count(), made_before) << "the loader read no preset within 5 s";
         loader.stop();
         EXPECT_FALSE(loader.isThreadRunning());
     }
-    tq_test::pump_messages(100);
+    tq_test::settle();
     EXPECT_EQ(completions.load(), 0);
     int loaded = 0;
     for (int i = 0; i < store.size(); ++i)
