@@ -100,8 +100,7 @@ std::unique_ptr<HostWindow> open_editor(juce::AudioPluginInstance& instance, juc
     tq_host::prepare_xlib();
     tq_test::wait_until([editor] { return editor->isShowing(); }, "the editor showing", 3000);
     tq_test::wait_until([&] { return editor_size(*window) == size; },
-                        "the editor laid out at " + size.toString() + " (it is " +
-                            editor_size(*window).toString() + ")");
+                        "the editor laid out at " + size.toString());
     tq_test::settle();
     return window;
 }
