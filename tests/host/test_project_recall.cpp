@@ -88,7 +88,9 @@ public:
         buffer.clear();
         juce::MidiBuffer midi;
         instance->processBlock(buffer, midi);
-        tq_test::settle();
+        // The plug-in takes the values on its own message thread, which the host cannot watch:
+        // a pace.
+        tq_test::pump_messages(300);
     }
 
 private:
@@ -143,7 +145,10 @@ public:
     void settle() override
     {
         std::vector<std::vector<float>> outputs(2, std::vector<float>(256, 0.0f));
-        loader.process(outputs, 256); // the plug-in's own message thread does the rest
+        loader.process(outputs, 256);
+        // The plug-in takes the values on its own message thread, which the host cannot watch:
+        // a pace.
+        tq_test::pump_messages(300);
     }
 
 private:

@@ -101,7 +101,8 @@ std::unique_ptr<HostWindow> open_editor(juce::AudioPluginInstance& instance, juc
     tq_test::wait_until([editor] { return editor->isShowing(); }, "the editor showing", 3000);
     tq_test::wait_until([&] { return editor_size(*window) == size; },
                         "the editor laid out at " + size.toString());
-    tq_test::settle();
+    // The plug-in lays its window out on its own message thread, which the host cannot watch: a pace.
+    tq_test::pump_messages(300);
     return window;
 }
 
@@ -146,7 +147,7 @@ TEST(Vst3Zoom, TheSettingsPanelsZoomSurvivesReopeningAndAStateRestore)
 
     // Closing and reopening the editor keeps the zoom.
     window.reset();
-    tq_test::settle();
+    tq_test::pump_messages(50); // the plug-in runs its own message thread, which the host cannot watch
     window = open_editor(*instance, zoomed);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(editor_size(*window), zoomed);
@@ -157,7 +158,7 @@ TEST(Vst3Zoom, TheSettingsPanelsZoomSurvivesReopeningAndAStateRestore)
     window.reset();
     instance->releaseResources();
     instance.reset();
-    tq_test::settle();
+    tq_test::pump_messages(50); // nothing of it may run once it is gone: a bounded wait
 
     auto restored = tq_host::load_vst3();
     ASSERT_NE(restored, nullptr);
@@ -170,6 +171,6 @@ TEST(Vst3Zoom, TheSettingsPanelsZoomSurvivesReopeningAndAStateRestore)
     window.reset();
     restored->releaseResources();
     restored.reset();
-    tq_test::settle();
+    tq_test::pump_messages(50); // nothing of it may run once it is gone: a bounded wait
     RecordProperty("x_errors", tq_host::x_error_count());
 }
