@@ -27,6 +27,9 @@ TEST(WindowKeysDisplay, AClickInTheWindowGivesItTheKeysTypedIntoTheEditor)
     editor->addToDesktop(0);
     editor->setVisible(true);
     ASSERT_TRUE(tq_test::wait_until([&] { return editor->isShowing(); }, "the editor showing"));
+    // The X server maps the window a moment later, and a click before that cannot give it the
+    // keyboard; the toolkit says nothing of the mapping: a pace.
+    tq_test::pump_messages(50);
     tq_test::settle();
     auto* peer = editor->getPeer();
     ASSERT_NE(peer, nullptr);
