@@ -64,20 +64,20 @@ TEST(Vst3EditorDisplay, OpensInADesktopWindowRepeatedly)
              {std::make_pair(500, 350), std::make_pair(200, 120), std::make_pair(900, 600)})
         {
             window->setSize(size.first, size.second);
-            tq_test::pump_messages(
-                30); // the plug-in runs its own message thread, which the host cannot watch: a pace
+            // The plug-in runs its own message thread, which the host cannot watch: a pace.
+            tq_test::pump_messages(30);
             ASSERT_TRUE(tq_host::process_noise_block<float>(*instance, 512, random)) << round;
         }
         juce::MemoryBlock state;
         instance->getStateInformation(state); // saving while the editor is shown
         instance->setStateInformation(state.getData(), (int) state.getSize());
-        tq_test::pump_messages(
-            50); // the plug-in runs its own message thread, which the host cannot watch: a pace
+        // The plug-in runs its own message thread, which the host cannot watch: a pace.
+        tq_test::pump_messages(50);
 
         window.reset(); // deletes the editor, as a host closing its window
         EXPECT_EQ(instance->getActiveEditor(), nullptr);
-        tq_test::pump_messages(
-            30); // the plug-in runs its own message thread, which the host cannot watch: a pace
+        // The plug-in runs its own message thread, which the host cannot watch: a pace.
+        tq_test::pump_messages(30);
         ASSERT_TRUE(tq_host::process_noise_block<float>(*instance, 512, random)) << round;
     }
     instance->releaseResources();

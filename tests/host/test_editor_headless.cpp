@@ -23,15 +23,15 @@ TEST(Vst3EditorHeadless, CreatedAndDestroyedRepeatedly)
         juce::MemoryBlock state;
         instance->getStateInformation(state); // saving with the editor open
         if (round % 2 == 0)
-            tq_test::pump_messages(
-                10); // the plug-in runs its own message thread, which the host cannot watch: a pace
+            // The plug-in runs its own message thread, which the host cannot watch: a pace.
+            tq_test::pump_messages(10);
         editor.reset();
         EXPECT_EQ(instance->getActiveEditor(), nullptr);
         ASSERT_TRUE(tq_host::process_noise_block<float>(*instance, 512, random)) << round;
     }
     instance->releaseResources();
-    tq_test::pump_messages(
-        20); // the plug-in runs its own message thread, which the host cannot watch: a pace
+    // The plug-in runs its own message thread, which the host cannot watch: a pace.
+    tq_test::pump_messages(20);
 }
 
 TEST(Vst3EditorHeadless, InstanceDeletedRightAfterItsEditor)

@@ -133,8 +133,8 @@ TEST(Vst3ParameterSteps, AValueBetweenStepsIsTakenAsTheNearestStepAndTheHostIsTo
     // A value on a step is left as the host set it: the plug-in tells nothing back.
     auto* p = instance->getParameters()[113];
     p->setValueNotifyingHost(1.0f / 3.0f);
-    tq_test::pump_messages(
-        100); // the plug-in runs its own message thread, which the host cannot watch: a pace
+    // The plug-in runs its own message thread, which the host cannot watch: a pace.
+    tq_test::pump_messages(100);
     EXPECT_TRUE(tq_host::process_noise_block<float>(*instance, 256, random));
     tq_test::pump_messages(100); // a bounded wait: nothing may be told back
 
