@@ -102,7 +102,7 @@ TEST_F(AutoSaveFixture, KilledBetweenSavesLosesOnlyTheEditsSinceTheLastSave)
             int status = 0;
             if (waitpid(pid, &status, WNOHANG) == pid)
                 FAIL() << "the child ended by itself";
-            juce::Thread::sleep(round);
+            juce::Thread::sleep(round); // the poll's step, longer each round
         }
         ASSERT_EQ(kill(pid, SIGKILL), 0);
         int status = 0;

@@ -38,7 +38,7 @@ std::unique_ptr<qvr_midi::Presets> read_favourites_file(Librarian_Rig& r)
 void press(juce::Button& b)
 {
     b.triggerClick();
-    tq_test::pump_messages(5);
+    tq_test::settle();
 }
 } // namespace
 

@@ -94,17 +94,17 @@ TEST(PathList, ButtonsReportScanAddAndRemove)
     r.list.set_paths({"/a", "/b", "/c"}, {1, 2, 3});
 
     r.list.scan_button.triggerClick();
-    tq_test::pump_messages(5);
+    tq_test::settle();
     r.list.rows.rows[2]->remove_button.triggerClick();
-    tq_test::pump_messages(5);
+    tq_test::settle();
 
     // "+" asks for a folder; cancelling reports nothing, a chosen folder is reported.
     r.list.add_button.triggerClick();
-    tq_test::pump_messages(5);
+    tq_test::settle();
     const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("presets.d");
     r.dialogs.queue_file(folder);
     r.list.add_button.triggerClick();
-    tq_test::pump_messages(5);
+    tq_test::settle();
 
     EXPECT_EQ(r.recorder.calls, juce::StringArray(juce::String("scan"), juce::String("remove 2"), "add " + folder.getFullPathName()));
     const auto records = r.dialogs.get_records();

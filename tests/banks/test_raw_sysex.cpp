@@ -295,8 +295,8 @@ TEST(RawSysexZurezu, MultiBanksLoadBackIntoTheirSlots)
                                 ++done;
                                 result = r;
                             });
-    tq_test::pump_messages_until([&] { return done == 2; });
-    tq_test::pump_messages(30);
+    tq_test::wait_until([&] { return done == 2; }, "both loads' completions");
+    tq_test::settle();
     EXPECT_EQ(done, 2);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(multis->get(130, false, true, false).get_name(), "Multi 130");

@@ -39,7 +39,7 @@ TEST_F(WholeFiles, StoreFilesNeedTheirExactRoot)
     const auto broken = folder.getChildFile("broken.xml");
     broken.replaceWithText("<Favourites>");
     FileIO::load_presets(broken.getFullPathName(), "Favourites", favourites, false, completion);
-    tq_test::pump_messages(30);
+    tq_test::settle();
     EXPECT_EQ(completions, 4);
     EXPECT_EQ(last_result, 0);
     EXPECT_EQ(favourites->get(2, false, true, false).get_name(), "Changed");
@@ -87,7 +87,7 @@ TEST_F(WholeFiles, WholeStateCarriesSettingsOnlyForThatSave)
     auto other = juce::XmlElement("Tonquill-Zurezu");
     FileIO::write_xml(without, other);
     FileIO::load_all(without.getFullPathName(), app.get(), true, false, completion);
-    tq_test::pump_messages(30);
+    tq_test::settle();
     EXPECT_EQ(last_result, 0);
     EXPECT_EQ(notices().joinIntoString("\n"), "Cannot Load|" + without.getFullPathName());
 }

@@ -124,12 +124,12 @@ std::vector<juce::uint8> image_of(qvr_midi::Preset& preset)
     return std::vector<juce::uint8>(buffer.get_data(), buffer.get_data() + buffer.length);
 }
 
-/** Runs `start`, then the message loop until `done` holds. */
+/** Runs `start`, then the message loop until `done` holds and what it posted has run. */
 void run(const std::function<void()>& start, const std::function<bool()>& done)
 {
     start();
-    tq_test::pump_messages_until(done);
-    tq_test::pump_messages(20);
+    tq_test::wait_until(done, "the end of the transfer");
+    tq_test::settle();
 }
 
 } // namespace
@@ -425,8 +425,9 @@ TEST(BulkCodec, AFetchedCurrentPatchRefreshesTheEditorOnceAndTellsListenersOnce)
 
     ASSERT_TRUE(s.midi().fetch(1, 0, -1));
     ASSERT_TRUE(s.settle_until([&] { return s.sysex().outstanding_requests() == 0; }));
-    tq_test::pump_messages_until([&] { return window->recorder.dumps_applied > 0; });
-    tq_test::pump_messages(30);
+    tq_test::wait_until([&] { return window->recorder.dumps_applied > 0; },
+                        "the window applying the fetched dump");
+    s.settle();
 
     EXPECT_EQ(window->before, 1);
     EXPECT_EQ(window->after, 1);
@@ -510,6 +511,6 @@ TEST(BulkCodec, SendingWithTheDumpDiffOnReadsTheEditBufferBackAndComparesIt)
     ASSERT_TRUE(s.midi().send_current(&preset, 1, 0));
     ASSERT_TRUE(s.settle_until([&] { return s.sim->count_received(0x40) == 1; }));
     ASSERT_TRUE(s.settle_until([&] { return s.sysex().outstanding_requests() == 0; }));
-    tq_test::pump_messages(30);
+    s.settle();
     EXPECT_TRUE(s.monitor_texts().contains("No differences"));
 }

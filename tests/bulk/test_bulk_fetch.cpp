@@ -155,6 +155,6 @@ TEST(BulkFetch, TheApplicationRunsATaskOnItsOwnThreadWithoutAWindow)
     EXPECT_TRUE(success) << text;
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(s.app->get_presets()->get(i, false, true, false).get_name(), "T" + juce::String(i));
-    tq_test::pump_messages(20);
+    tq_test::settle();
     EXPECT_EQ(calls, 1);
 }

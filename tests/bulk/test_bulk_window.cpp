@@ -95,7 +95,7 @@ TEST(BulkWindow, CancelInTheWindowEndsTheTaskWellInsideOneReplyTime)
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return calls > 0; }, 3000));
     EXPECT_FALSE(success);
     EXPECT_EQ(text, "Cancelled after 0 of 8 patches");
-    tq_test::pump_messages(50);
+    tq_test::settle();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(owner.commands, std::vector<int>{0});
     EXPECT_EQ(s.sysex().outstanding_requests(), 0);

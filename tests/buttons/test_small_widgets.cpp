@@ -42,7 +42,7 @@ TEST(Indicator, LitColourAndRestartedPeriod)
 
     // A second trigger 100 ms later restarts the period: the lamp goes out no earlier than
     // 150 ms after it (a timer never fires early).
-    tq_test::pump_messages(100);
+    tq_test::pump_messages(100); // the time between the triggers: a pace, not a wait
     lamp.trigger();
     const auto second = juce::Time::getMillisecondCounterHiRes();
     EXPECT_TRUE(tq_test::pump_messages_until([&] { return !lamp.is_lit(); }));
@@ -62,7 +62,7 @@ TEST(Indicator, TriggersFromAnotherThreadReachTheMessageThreadAndOutliveTheLamp)
     // nothing.
     std::thread([&] { lamp->trigger(); }).join();
     lamp.reset();
-    tq_test::pump_messages(50);
+    tq_test::settle();
 }
 
 TEST(PatchColourButton, ChoosingReportsValuesAndDrawingClampsTheIndex)

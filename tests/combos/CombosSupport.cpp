@@ -69,7 +69,7 @@ juce::StringArray numbered(int count, const juce::String& prefix)
 
 void run_pending_messages()
 {
-    tq_test::pump_messages(30);
+    tq_test::settle();
 }
 
 } // namespace tq_combos

@@ -180,7 +180,7 @@ TEST(LabeledControl, DirtyDisplayFromAnyThread)
     auto gone = std::make_unique<LabelMultiCombo>("Gone");
     std::thread([&gone] { gone->show_dirty(true); }).join();
     gone.reset();
-    tq_test::pump_messages(50);
+    tq_test::settle();
 }
 
 TEST(LabeledControl, HighlightFadesOverTenTicks)
@@ -239,7 +239,7 @@ TEST(LabeledControl, MappingStatusTellsTheMainWindowOnlyForSliders)
     note.update_mapping_status();
     EXPECT_TRUE(window.commands.isEmpty());
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return !window.commands.isEmpty(); }, 1000));
-    tq_test::pump_messages(200);
+    tq_test::pump_messages(200); // a bounded wait: the three controls ask for one command only
     EXPECT_EQ(window.commands, juce::Array<int>{-108});
     EXPECT_GE(window.times[0] - start, 140u); // not before 150 ms (timer granularity allowed)
 
@@ -247,7 +247,7 @@ TEST(LabeledControl, MappingStatusTellsTheMainWindowOnlyForSliders)
     window.commands.clear();
     slider->update_mapping_status();
     slider.reset();
-    tq_test::pump_messages(300);
+    tq_test::pump_messages(300); // a bounded wait, well past the 150 ms: nothing may come
     EXPECT_TRUE(window.commands.isEmpty());
 }
 

@@ -220,7 +220,7 @@ TEST(ProductDoors, EveryViewDoorOfTheDefaultEditionShowsItsPage)
     ASSERT_NE(mod, nullptr) << "the edition offers its \"Mod\"";
     ASSERT_EQ(tq_product::why_not_reachable(*mod), "");
     product.click(*mod);
-    product.settle(250);
+    tq_product::drain();
     expect_page_works(dynamic_cast<juce::Component*>(w.get_synth_page(-1)), "Mod");
 }
 

@@ -81,7 +81,7 @@ std::vector<List_Control> grid_controls(juce::Component& root, bool showing)
 void click(juce::Component& c)
 {
     Product_Window::press(c, c.getLocalBounds().getCentre());
-    tq_test::pump_messages(20);
+    tq_product::drain();
 }
 
 /** Opens the combo's grid as a user does: a click on the combo. */
@@ -250,7 +250,7 @@ struct Started_Product
             10000);
         EXPECT_TRUE(started) << "the product's engine did not start within 10 s";
         tq_test::run_to_control_wiring(w);
-        tq_test::pump_messages(100);
+        tq_product::drain();
         if (auto* skip = find_button("Don't show Help at startup", {}))
             click(*skip);
     }

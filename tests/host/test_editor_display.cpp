@@ -64,22 +64,25 @@ TEST(Vst3EditorDisplay, OpensInADesktopWindowRepeatedly)
              {std::make_pair(500, 350), std::make_pair(200, 120), std::make_pair(900, 600)})
         {
             window->setSize(size.first, size.second);
+            // The plug-in runs its own message thread, which the host cannot watch: a pace.
             tq_test::pump_messages(30);
             ASSERT_TRUE(tq_host::process_noise_block<float>(*instance, 512, random)) << round;
         }
         juce::MemoryBlock state;
         instance->getStateInformation(state); // saving while the editor is shown
         instance->setStateInformation(state.getData(), (int) state.getSize());
+        // The plug-in runs its own message thread, which the host cannot watch: a pace.
         tq_test::pump_messages(50);
 
         window.reset(); // deletes the editor, as a host closing its window
         EXPECT_EQ(instance->getActiveEditor(), nullptr);
+        // The plug-in runs its own message thread, which the host cannot watch: a pace.
         tq_test::pump_messages(30);
         ASSERT_TRUE(tq_host::process_noise_block<float>(*instance, 512, random)) << round;
     }
     instance->releaseResources();
     instance.reset();
-    tq_test::pump_messages(50);
+    tq_test::pump_messages(50); // nothing of it may run once it is gone: a bounded wait
     RecordProperty("x_errors", tq_host::x_error_count());
     RecordProperty("x_error_kinds", tq_host::x_error_summary());
 }
@@ -119,7 +122,7 @@ TEST(Vst2EditorDisplay, OpensInANativeX11WindowRepeatedly)
             ASSERT_TRUE(tq_host::is_silent(outputs, 256)) << round;
             if (turn == 10)
                 plugin.set_chunk(plugin.get_chunk());
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the host's idle pace
         }
         EXPECT_GE(window.child_count(), 1) << "the editor's window is embedded in the host's window";
 

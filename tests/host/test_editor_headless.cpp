@@ -23,12 +23,14 @@ TEST(Vst3EditorHeadless, CreatedAndDestroyedRepeatedly)
         juce::MemoryBlock state;
         instance->getStateInformation(state); // saving with the editor open
         if (round % 2 == 0)
+            // The plug-in runs its own message thread, which the host cannot watch: a pace.
             tq_test::pump_messages(10);
         editor.reset();
         EXPECT_EQ(instance->getActiveEditor(), nullptr);
         ASSERT_TRUE(tq_host::process_noise_block<float>(*instance, 512, random)) << round;
     }
     instance->releaseResources();
+    // The plug-in runs its own message thread, which the host cannot watch: a pace.
     tq_test::pump_messages(20);
 }
 
@@ -44,7 +46,7 @@ TEST(Vst3EditorHeadless, InstanceDeletedRightAfterItsEditor)
         editor.reset();
         instance.reset(); // no message loop turn in between
     }
-    tq_test::pump_messages(20);
+    tq_test::pump_messages(20); // nothing of it may run once it is gone: a bounded wait
 }
 
 TEST(Vst2EditorHeadless, SizeAskedAndEditorClosedRepeatedly)

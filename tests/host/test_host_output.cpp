@@ -76,7 +76,7 @@ TEST(HostOutput, AnInstanceWithoutItsEditorReadsNoPictureAndWritesNothingToTheHo
         instance->prepareToPlay(48000.0, 512);
         for (int block = 0; block < 20; ++block)
             ASSERT_TRUE(tq_host::process_noise_block<float>(*instance, 512, random));
-        tq_test::pump_messages(200);
+        tq_test::pump_messages(200); // a bounded wait: nothing may read the pictures meanwhile
         const auto output = error_output.stop();
         EXPECT_TRUE(asset_lines(output).isEmpty()) << "VST3: " << asset_lines(output).joinIntoString("\n");
         EXPECT_TRUE(asset_lines(plugin_log(data).loadFileAsString()).isEmpty())
@@ -93,7 +93,7 @@ TEST(HostOutput, AnInstanceWithoutItsEditorReadsNoPictureAndWritesNothingToTheHo
             auto outputs = tq_host::noise_channels<float>(plugin.effect()->numOutputs, 512, random);
             plugin.process(outputs, 512);
         }
-        tq_test::pump_messages(200);
+        tq_test::pump_messages(200); // a bounded wait: nothing may read the pictures meanwhile
         const auto output = error_output.stop();
         EXPECT_TRUE(asset_lines(output).isEmpty()) << "VST2: " << asset_lines(output).joinIntoString("\n");
         EXPECT_TRUE(asset_lines(plugin_log(data).loadFileAsString()).isEmpty())

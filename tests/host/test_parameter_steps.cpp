@@ -133,9 +133,11 @@ TEST(Vst3ParameterSteps, AValueBetweenStepsIsTakenAsTheNearestStepAndTheHostIsTo
     // A value on a step is left as the host set it: the plug-in tells nothing back.
     auto* p = instance->getParameters()[113];
     p->setValueNotifyingHost(1.0f / 3.0f);
+    // The plug-in runs its own message thread, which the host cannot watch: a pace.
     tq_test::pump_messages(100);
     EXPECT_TRUE(tq_host::process_noise_block<float>(*instance, 256, random));
-    tq_test::pump_messages(100);
+    tq_test::pump_messages(100); // a bounded wait: nothing may be told back
+
     EXPECT_FLOAT_EQ(p->getValue(), 1.0f / 3.0f);
     instance->releaseResources();
 }
@@ -160,7 +162,7 @@ TEST(Vst2ParameterSteps, AValueBetweenStepsIsTakenAsTheNearestStepAndTheHostIsTo
         {
             auto outputs = tq_host::noise_channels<float>(plugin.effect()->numOutputs, 256, random);
             plugin.process(outputs, 256);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2)); // the host's audio pace
         }
         EXPECT_NEAR(plugin.last_automation(index), step, 1.0e-5f)
             << index << " '" << plugin.parameter_name(index) << "': the host was not told the step";

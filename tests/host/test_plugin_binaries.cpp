@@ -105,10 +105,11 @@ TEST(Vst3Binary, EditorCanBeCreatedAndDestroyedAndThePluginUnloads)
         ASSERT_TRUE(instance->hasEditor());
         std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
         ASSERT_NE(editor, nullptr);
+        // The plug-in runs its own message thread, which the host cannot watch: a pace.
         tq_test::pump_messages(20);
         editor.reset();
         instance.reset();
-        tq_test::pump_messages(20);
+        tq_test::pump_messages(20); // nothing of it may run once it is gone: a bounded wait
     }
 }
 

@@ -6,6 +6,7 @@
 #include "HostSupport.h"
 #include "Vst2Loader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <iostream>
@@ -87,6 +88,8 @@ public:
         buffer.clear();
         juce::MidiBuffer midi;
         instance->processBlock(buffer, midi);
+        // The plug-in takes the values on its own message thread, which the host cannot watch:
+        // a pace.
         tq_test::pump_messages(300);
     }
 
@@ -143,6 +146,8 @@ public:
     {
         std::vector<std::vector<float>> outputs(2, std::vector<float>(256, 0.0f));
         loader.process(outputs, 256);
+        // The plug-in takes the values on its own message thread, which the host cannot watch:
+        // a pace.
         tq_test::pump_messages(300);
     }
 
@@ -179,6 +184,12 @@ void set_distinct_values(Hosted& hosted, const std::vector<int>& indices)
         }
         hosted.set(i, chosen);
     }
+}
+
+/** Whether the host holds the step the plug-in shows for each of `indices`. */
+bool holds_steps(Hosted& hosted, const std::vector<int>& indices)
+{
+    return std::all_of(indices.begin(), indices.end(), [&](int i) { return hosted.host_holds_step(i); });
 }
 
 struct Setting
@@ -245,6 +256,15 @@ void round_trip(const char* format, const Setting& setting,
     ASSERT_NE(second, nullptr);
     second->restore(first_state);
     second->settle();
+    tq_test::wait_until(
+        [&]
+        {
+            for (size_t k = 0; k < indices.size(); ++k)
+                if (second->shown(indices[k]) != expected[k])
+                    return false;
+            return holds_steps(*second, indices);
+        },
+        "every parameter showing its saved value again, with the host on its step");
 
     juce::StringArray lost, between_steps;
     for (size_t k = 0; k < indices.size(); ++k)

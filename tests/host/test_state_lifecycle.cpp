@@ -119,6 +119,7 @@ void save_twice(TwoSaves<juce::MemoryBlock>& saves)
             params[i]->setValue(probe(i + round * 13));
         juce::Random random(5);
         ASSERT_TRUE(tq_host::process_noise_block<float>(*first, 256, random)); // the changes arrive
+        // The plug-in takes them on its own message thread, which the host cannot watch: a pace.
         tq_test::pump_messages(50);
         std::vector<juce::String> values; // as the plug-in shows them (it quantises)
         for (int i : saves.indices)

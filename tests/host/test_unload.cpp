@@ -124,6 +124,7 @@ TEST(Unload, Vst3LoadsAndUnloadsTenTimes)
     tq_host::ScopedPluginDataRoot data;
     // JUCE's host keeps the module it loaded once; the first instance sets that up.
     (void) tq_host::load_vst3();
+    // The plug-in runs its own message thread, which the host cannot watch: a pace.
     tq_test::pump_messages(20);
     const int threads_before = baseline_threads();
     const int files_before = tq_host::open_file_count();

@@ -116,7 +116,7 @@ TEST(HostMap, PlaceholdersAreNotAutomatableAndReachNothing)
     }
     EXPECT_EQ(reserved, 32);
     EXPECT_EQ(holes, 1) << "slot 33 has no parameter that can fill it";
-    tq_test::pump_messages_until([] { return false; }, 50);
+    tq_test::settle();
     table->apply_queued_host_changes();
     for (auto* p : table->get_parameter_list())
         EXPECT_EQ(p->get_value(), before[p->get_name()]) << p->get_name() << ": a placeholder reaches nothing";

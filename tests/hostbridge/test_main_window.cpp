@@ -45,7 +45,8 @@ qvr_gui::MainGUI_Base* window_of(BridgeRig& rig)
 /** Waits until the window is there and its start-up command has run (the start-up shows it). */
 qvr_gui::MainGUI_Base* started_window(BridgeRig& rig)
 {
-    tq_test::pump_messages_until([&rig] { return window_of(rig) != nullptr && window_of(rig)->isVisible(); });
+    tq_test::wait_until([&rig] { return window_of(rig) != nullptr && window_of(rig)->isVisible(); },
+                        "the window's making and start-up");
     return window_of(rig);
 }
 
@@ -86,7 +87,7 @@ TEST(MainWindow, MadeWhenTheFirstEditorOpensStartedOnceAndAttachedToEveryEditor)
 {
     GuiScope gui;
     BridgeRig rig;
-    tq_test::pump_messages(50);
+    tq_test::settle();
     EXPECT_EQ(window_of(rig), nullptr) << "no editor has opened: no window";
     EXPECT_TRUE(rig.midi().is_started()) << "the engine starts without it";
 
@@ -136,7 +137,7 @@ TEST(MainWindow, MadeWhenTheFirstEditorOpensStartedOnceAndAttachedToEveryEditor)
     EXPECT_EQ(window->getParentComponent(), editor.get());
     ASSERT_TRUE(tq_test::pump_messages_until([&second] { return second.read_back(); }))
         << "attached to the second editor: the table holds the host's values again";
-    tq_test::pump_messages(50);
+    tq_test::settle();
     EXPECT_FALSE(tq_test::help_shown(*window)) << "a further editor re-attaches, it does not start again";
     EXPECT_EQ(window_of(rig), window);
     editor.reset();
@@ -148,7 +149,7 @@ TEST(MainWindow, ThePatchHoldsTheHostsValuesFromTheStartUpWhetherTheWindowIsMade
     // The edition's own table; no synthesizer answers: the host's parameters are all the patch
     // there is.
     BridgeRig rig(tq_bridge::TestTable::Builder{}, false);
-    tq_test::pump_messages(50);
+    tq_test::settle();
     ASSERT_EQ(window_of(rig), nullptr);
     auto* table = rig.app->get_parameters();
     struct Case
@@ -182,7 +183,7 @@ TEST(MainWindow, ThePatchHoldsTheHostsValuesFromTheStartUpWhetherTheWindowIsMade
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     ASSERT_NE(opened_window(rig, editor), nullptr);
-    tq_test::pump_messages(50);
+    tq_test::settle();
     check("once the first editor made the window");
     editor.reset();
 }
@@ -192,7 +193,7 @@ TEST(MainWindow, TheHostHearsOfTheNamesTheWindowGivesItsParametersOnceItIsMade)
     GuiScope gui;
     qvr_gui::register_plugin_pages(); // the window as the product composes it, with its XY pads
     BridgeRig rig(tq_bridge::TestTable::Builder{}, false);
-    tq_test::pump_messages(50);
+    tq_test::settle();
     ASSERT_EQ(window_of(rig), nullptr);
     auto* table = rig.app->get_parameters();
     auto* xy = table->find("perf/xy1/x");
@@ -380,7 +381,7 @@ TEST(MainWindow, ShutdownWithAnEditorOpenRemovesTheWindowBeforeTheEngineAndTable
         editor.reset();
         rig.processor->removeListener(&rig.host);
         rig.processor.reset();
-        tq_test::pump_messages(150);
+        tq_test::settle();
     }
     EXPECT_TRUE(ShutdownProbe::destroyed);
     EXPECT_TRUE(ShutdownProbe::engine_alive) << "the window goes before the MIDI processor";
@@ -396,12 +397,12 @@ TEST(MainWindow, TheSavedStateIsTheSameBeforeAndAfterTheWindowIsMade)
     // The state an instance saves without a window, then once its first editor made one.
     auto saved_without_and_with_window = [](BridgeRig& rig)
     {
-        tq_test::pump_messages(50);
+        tq_test::settle();
         juce::MemoryBlock without, with;
         rig.processor->getStateInformation(without);
         std::unique_ptr<juce::AudioProcessorEditor> editor;
         EXPECT_NE(opened_window(rig, editor), nullptr);
-        tq_test::pump_messages(50);
+        tq_test::settle();
         rig.processor->getStateInformation(with);
         editor.reset();
         return std::make_pair(without, with);
@@ -409,7 +410,7 @@ TEST(MainWindow, TheSavedStateIsTheSameBeforeAndAfterTheWindowIsMade)
 
     BridgeRig rig;
     rig.connect();
-    tq_test::pump_messages(50);
+    tq_test::settle();
     ASSERT_EQ(window_of(rig), nullptr);
     const auto [without, with] = saved_without_and_with_window(rig);
     EXPECT_EQ(with.toString(), without.toString());

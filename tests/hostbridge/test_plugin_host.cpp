@@ -68,7 +68,7 @@ TEST(PluginHostParameters, AnInstanceDeletedRightAfterARestoreLeavesNothingBehin
         if (auto* p = own_parameters(*instance).front())
             p->setValue(1.0f); // automation just before the host closes the instance
         instance.reset();
-        tq_test::pump_messages(150);
+        tq_test::pump_messages(150); // nothing of it may run once it is gone: a bounded wait
     }
     auto after = tq_host::load_vst3();
     EXPECT_NE(after, nullptr);

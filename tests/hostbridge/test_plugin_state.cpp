@@ -136,7 +136,7 @@ TEST(PluginState, AHostThreadHoldingALockTheMessageThreadNeedsSavesAndRestoresWi
     bool message_thread_got_the_lock = false;
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (!(message_thread_got_the_lock = host_lock.try_lock()) && std::chrono::steady_clock::now() < give_up)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1)); // the poll's step
     if (message_thread_got_the_lock)
         host_lock.unlock();
     tq_test::pump_messages_until([&] { return done.load(); }, 20000); // lets a waiting host go on

@@ -119,7 +119,9 @@ TEST(Shutdown, AnInstanceDeletedRightAfterARestoreOrDuringPortRetriesLeavesNothi
         rig.processor->setStateInformation(state.getData(), (int)state.getSize());
         rig.processor->removeListener(&rig.host);
         rig.processor.reset();
-        tq_test::pump_messages(250); // the port reopening was due 100 ms after the restore
+        // Nothing may run once it is gone: a bounded wait past the port reopening, which was due
+        // 100 ms after the restore.
+        tq_test::pump_messages(250);
     }
     {
         BridgeRig rig(tq_bridge::small_table, true,
@@ -127,7 +129,9 @@ TEST(Shutdown, AnInstanceDeletedRightAfterARestoreOrDuringPortRetriesLeavesNothi
         ASSERT_TRUE(rig.app->is_retrying_ports());
         rig.processor->removeListener(&rig.host);
         rig.processor.reset();
-        tq_test::pump_messages(1200); // the next attempt was due after a second
+        // Nothing may run once it is gone: a bounded wait past the next attempt, which was due
+        // after a second.
+        tq_test::pump_messages(1200);
     }
     {
         // Host automation queued from another thread just before the instance goes.
@@ -136,7 +140,7 @@ TEST(Shutdown, AnInstanceDeletedRightAfterARestoreOrDuringPortRetriesLeavesNothi
         std::thread([&host] { host.setValue(0.25f); }).join();
         rig.processor->removeListener(&rig.host);
         rig.processor.reset();
-        tq_test::pump_messages(100);
+        tq_test::pump_messages(100); // nothing queued may run once it is gone: a bounded wait
     }
     // Nothing of the instances is left in the process; a late timer or posted call touching a
     // freed instance fails this test under AddressSanitizer (scripts/sanitizers.sh).

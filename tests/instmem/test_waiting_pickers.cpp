@@ -84,7 +84,7 @@ TEST(WaitingPickers, AWaitingPickerShowsAnswersAndReactsAsAFilledOne)
         EXPECT_EQ(picker.getText(), filled.getText()); // what the user sees before anything is read
         step.run(picker);
         step.run(filled);
-        tq_test::pump_messages(20);
+        tq_test::settle();
         EXPECT_EQ(picker.items_pending(), step.still_waiting);
         EXPECT_EQ(picker.getText(), filled.getText());
         EXPECT_EQ(picker_changes.count, filled_changes.count);
@@ -122,14 +122,14 @@ TEST(WaitingPickers, ChoosingFromAWaitingPickersGridReachesTheInstrument)
     page.toggle_edit();
     ASSERT_EQ(instance.layout().get_current_page()->cells[3].id, p->index);
 
-    instance.settle(60);
+    instance.settle();
     instance.sim->clear_received();
     ASSERT_GT(page.controls.size(), 3u);
     auto* slider = qvr_gui::get_labelled_slider(page.controls[3]->as_component());
     ASSERT_NE(slider, nullptr);
     const int v = p->get_current_value() == 64 ? 65 : 64;
     slider->setValue(v, juce::sendNotificationSync);
-    instance.settle(60);
+    instance.settle();
     juce::StringArray heard;
     for (const auto& m : instance.sim->received_midi())
         if (m.isController())

@@ -3,6 +3,8 @@
 #include "params/Parameter.h"
 #include "platform/Folders.h"
 
+#include <gtest/gtest.h>
+
 namespace tq_test
 {
 
@@ -165,19 +167,26 @@ bool Sim_Instance::settle_until(const std::function<bool()>& done, int timeout_m
         timeout_ms);
 }
 
+bool Sim_Instance::settle()
+{
+    return settle_exchange([this] { deliver(); });
+}
+
 void Sim_Instance::connect()
 {
     open_port();
     const int fetches_before = sim->count_received(0x40) + sim->count_received(0x42);
-    settle_until([&] { return midi().is_connected(); });
-    settle_until(
-        [&]
-        {
-            return sim->count_received(0x40) + sim->count_received(0x42) > fetches_before &&
-                   sysex().outstanding_requests() == 0;
-        });
+    if (!settle_until([&] { return midi().is_connected(); }))
+        ADD_FAILURE() << "the instance did not connect to the simulated instrument";
+    if (!settle_until(
+            [&]
+            {
+                return sim->count_received(0x40) + sim->count_received(0x42) > fetches_before &&
+                       sysex().outstanding_requests() == 0;
+            }))
+        ADD_FAILURE() << "the connection's fetch of the patch did not end";
     midi().start();
-    pump_messages(20);
+    settle();
     monitor_texts();
 }
 

@@ -88,6 +88,9 @@ struct Sim_Instance
     void open_port();
     /** Delivers everything the instrument sent (manual delivery) or waits until it is delivered. */
     void deliver();
+    /** Delivers and runs the posted messages until a delivery leaves no message waiting (a
+        failure of the running test when that never happens). Answers whether it came to rest. */
+    bool settle();
     /** Delivers and runs the message loop until `done` or the time-out. */
     bool settle_until(const std::function<bool()>& done, int timeout_ms = 3000);
     /** Opens the port, completes the handshake, takes the first fetch and starts the engine. */

@@ -17,7 +17,7 @@ void fetch_and_apply(Sim_Instance& s)
 {
     ASSERT_TRUE(s.midi().fetch(1, 0, -1));
     ASSERT_TRUE(s.settle_until([&] { return s.sysex().outstanding_requests() == 0; }));
-    tq_test::pump_messages(30);
+    s.settle();
 }
 
 std::vector<juce::uint8> patch_with_drift(int drift)
@@ -53,7 +53,7 @@ TEST(SimDiagnostics, FetchFileHoldsTheImageAndFeedsReplayLoadAndUpload)
     // Replay reads what the scan wrote: the patch comes back as if it had been received.
     drift.set_val(1, false, false);
     s.sysex().replay_fetch_file({});
-    tq_test::pump_messages(30);
+    s.settle();
     EXPECT_EQ(drift.get_value(), 55);
 
     // A file holding a whole message is replayed as it stands.
@@ -61,7 +61,7 @@ TEST(SimDiagnostics, FetchFileHoldsTheImageAndFeedsReplayLoadAndUpload)
     const auto message_file = file.getSiblingFile("whole.syx");
     message_file.replaceWithData(message.data(), message.size());
     s.sysex().replay_fetch_file(message_file.getFullPathName());
-    tq_test::pump_messages(30);
+    s.settle();
     EXPECT_EQ(drift.get_value(), 66);
 
     // A file too short to be a message is ignored.
@@ -72,7 +72,7 @@ TEST(SimDiagnostics, FetchFileHoldsTheImageAndFeedsReplayLoadAndUpload)
 
     // Loading the fetch file takes its image as a fetched patch.
     s.sysex().load_fetch_file({});
-    tq_test::pump_messages(30);
+    s.settle();
     EXPECT_EQ(drift.get_value(), 55);
 
     // Uploading it sends it to the edit buffer.

@@ -35,7 +35,7 @@ void fetch_and_apply(Sim_Instance& s, int kind)
 {
     ASSERT_TRUE(s.midi().fetch(kind, 0, -1));
     ASSERT_TRUE(s.settle_until([&] { return s.sysex().outstanding_requests() == 0; }));
-    tq_test::pump_messages(30);
+    s.settle();
 }
 
 TEST(SimDumps, FetchedPatchDecodesIntoTheParametersAndTheirControls)

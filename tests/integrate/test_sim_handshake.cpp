@@ -25,8 +25,7 @@ TEST(SimHandshake, MatchingReplyConnectsEnablesOutputAndFetchesTheCurrentPatchOn
         ASSERT_TRUE(s.settle_until([&] { return s.midi().is_connected(); }));
         ASSERT_TRUE(
             s.settle_until([&] { return patch_fetches(s) == 1 && s.sysex().outstanding_requests() == 0; }));
-        tq_test::pump_messages(50);
-        s.deliver();
+        s.settle();
         EXPECT_EQ(patch_fetches(s), 1);
         EXPECT_EQ(s.midi().get_port(0)->get_status(), qvr_midi::MIDIPort::status_open);
         const auto texts = s.monitor_texts();
@@ -55,8 +54,7 @@ TEST(SimHandshake, AnotherFamilyIsRefusedAndNothingIsFetched)
         Sim_Instance s(mode, sim_mode);
         s.open_port();
         ASSERT_TRUE(s.settle_until([&] { return s.monitor_texts().contains("Handshake failed"); }));
-        tq_test::pump_messages(50);
-        s.deliver();
+        s.settle();
         EXPECT_FALSE(s.midi().is_connected());
         EXPECT_EQ(s.midi().get_port(0)->get_status(), qvr_midi::MIDIPort::status_handshake_failed);
         EXPECT_EQ(patch_fetches(s), 0);
@@ -82,6 +80,7 @@ TEST(SimHandshake, ADeviceThatFailsTheHandshakeGetsNoRequestAndALaterAnswerReads
         for (int step = 0; step < 40; ++step)
         {
             clock.advance(250);
+            // The engine's timer takes its turn at each step of the clock: a pace, not a wait.
             s.settle_until([] { return false; }, 10);
         }
         EXPECT_FALSE(s.midi().is_connected());
@@ -103,7 +102,7 @@ TEST(SimHandshake, ADeviceThatFailsTheHandshakeGetsNoRequestAndALaterAnswerReads
         for (int step = 0; step < 40 && !(patch_fetches(s) > 0 && s.sysex().outstanding_requests() == 0); ++step)
         {
             clock.advance(100);
-            s.settle_until([] { return false; }, 10);
+            s.settle_until([] { return false; }, 10); // the engine's timer takes its turn: a pace
         }
         EXPECT_EQ(patch_fetches(s), 1);
         EXPECT_GT(s.sim->count_received(0x47), 0) << "the user wavetables are read back";
@@ -128,6 +127,7 @@ TEST(SimHandshake, SilenceFailsAfterTheTimeOut)
     s.sim->set_identity(Synth_Simulator::Identity::none);
     s.open_port();
     s.deliver();
+    // The clock stands still: a bounded wait in which the handshake may not fail.
     tq_test::pump_messages(150);
     EXPECT_FALSE(s.monitor_texts().contains("Handshake failed"));
     EXPECT_TRUE(s.midi().is_enquiry_pending());
@@ -187,8 +187,7 @@ TEST(SimHandshake, ALaterHandshakeThatFailsStopsEveryControllerToTheDevice)
         s.sim->clear_received();
         port->close_output(true);
         port->open_output_by_name("Vire", true);
-        s.deliver();
-        tq_test::pump_messages(20);
+        s.settle();
         moves(1); // while the enquiry waits for its answer
         if (identity == Synth_Simulator::Identity::none)
             clock.advance(qvr_midi::MIDIProcessor::handshake_timeout_ms);

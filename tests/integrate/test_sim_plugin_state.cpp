@@ -80,7 +80,7 @@ void randomise_patch(Sim_Instance& s, unsigned seed)
     ASSERT_GT(s.sysex().build_outgoing_sysex(values, image.data(), 1, false), 0);
     s.sysex().load_params_of(1, 0, image.data(), false, false, false);
     s.table().send_all_to_host(false, -1); // the host's view follows
-    tq_test::pump_messages(20);
+    s.settle();
 }
 
 juce::MemoryBlock save_state(Sim_Instance& s)
@@ -94,7 +94,7 @@ void restore(Sim_Instance& s, const juce::MemoryBlock& state)
 {
     s.processor->setStateInformation(state.getData(), (int)state.getSize());
     s.deliver();
-    tq_test::pump_messages(20);
+    s.settle();
 }
 
 /** Fetches the instrument's edit buffer into the parameters (the host is not told of a fetched
@@ -103,7 +103,7 @@ void fetch_back(Sim_Instance& s)
 {
     ASSERT_TRUE(s.midi().fetch(1, 0, -1));
     ASSERT_TRUE(s.settle_until([&] { return s.sysex().outstanding_requests() == 0; }));
-    tq_test::pump_messages(30);
+    s.settle();
 }
 
 /** A connected instance that applies the patch of a restored state. */
@@ -216,7 +216,7 @@ TEST(SimPluginState, ARestoreBeforeThePortOpensIsSentWhenItOpens)
 
     // The delayed reopening finds the instrument and sends the kept patch, once.
     EXPECT_TRUE(b.settle_until([&] { return b.sim->count_received(edit_buffer_dump) > 0; }));
-    tq_test::pump_messages(150);
+    tq_test::pump_messages(150); // a bounded wait: no second send may follow
     b.deliver();
     EXPECT_EQ(b.sim->count_received(edit_buffer_dump), 1);
     EXPECT_TRUE(b.app->take_pending_flag(false));
@@ -307,7 +307,7 @@ TEST(SimPluginState, ValuesBesideThePatchComeBackWithoutReachingTheInstrument)
             auto* host = p->host_parameter;
             host->setValueNotifyingHost((float)(value - p->min) / (float)(p->max - p->min));
         }
-        tq_test::pump_messages(50);
+        a.settle();
         for (auto* p : beside)
             saved[p->path] = p->get_value();
         state = save_state(a);

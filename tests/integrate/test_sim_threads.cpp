@@ -35,7 +35,7 @@ TEST(SimThreads, ControllersDumpsAndControlMovesRunTogether)
             s.midi().set_param_and_send(0, 1, sent.index, (i * 5) % 256, true, true);
             s.midi().fetch(1, 0, -1); // the dump holds the move: the instrument applied it first
             s.table().refresh_controls(true);
-            tq_test::pump_messages(1);
+            tq_test::pump_messages(1); // a turn of the message loop between the moves
         }
         // A reply stops counting as outstanding when it is claimed, before its values are stored:
         // wait for the last dump's move too.

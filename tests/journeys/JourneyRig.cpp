@@ -90,7 +90,7 @@ Rig::~Rig()
     // Whatever is still open (a menu, a prompt) goes with the program.
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     juce::PopupMenu::dismissAllActiveMenus();
-    tq_test::pump_messages_until([] { return false; }, 0);
+    tq_test::settle();
     stop();
     scoped_dialogs.reset();
     sim.reset();
@@ -187,7 +187,7 @@ bool Rig::wait_quietly(const std::function<bool()>& done, int timeout_ms)
             return true;
         if (juce::Time::getMillisecondCounter() > end)
             return false;
-        juce::Thread::sleep(1);
+        juce::Thread::sleep(1); // the poll's step
     }
 }
 

@@ -110,7 +110,7 @@ TEST(KeyboardChannelDialog, ALongPressOnAChannelRenamesItOnlyInAnExternalApplica
     p.state.set_property("keyboard_channel_names", "kept");
     dialogs.replies.push_back({0, "Lead"});
     long_press(*cell);
-    tq_test::pump_messages(50);
+    tq_test::settle();
     EXPECT_EQ(dialogs.asked.size(), 2);
     EXPECT_EQ(p.page.model().get_channel(0).name, "Bass");
     EXPECT_EQ(p.state.get_property("keyboard_channel_names").toString(), "kept");
@@ -137,7 +137,7 @@ TEST(KeyboardChannelDialog, ALongPressOnAChannelRenamesItOnlyInAnExternalApplica
         dialogs.replies.push_back({1, "Late"});
         gone.page.open_channel_dialog();
     }
-    tq_test::pump_messages(50);
+    tq_test::settle();
     EXPECT_EQ(dialogs.asked.size(), 4);
 }
 

@@ -359,11 +359,11 @@ TEST(KeyboardPage, StartingValuesArriveOnceAfterConstruction)
     KeyboardModel::Drumpad_Options o;
     o.notes = {36, 38};
     drums.model().restore_drumpad_state(o);
-    tq_test::pump_messages(50);
+    tq_test::settle();
     EXPECT_EQ(out.take(), (juce::StringArray{"rvel 0 100", "rgate 0 80"}));
 
     Page keys;
-    tq_test::pump_messages(50);
+    tq_test::settle();
     EXPECT_EQ(keys.out.take(), (juce::StringArray{"gate 1 80"}));
     EXPECT_EQ(keys.page.model().get_channel(0).fixed_velocity, 100);
 }

@@ -211,7 +211,7 @@ TEST(KeyboardSim, LeavingTheArpeggiatorWithLatchOnStopsItAndEndsEveryNote)
         auto click = [&p](const char* name)
         {
             p.page.get_button(name)->triggerClick();
-            tq_test::pump_messages(5);
+            tq_test::settle();
         };
         auto& arp_toggle = *p.page.get_button("Arp");
         ASSERT_TRUE(arp_toggle.isVisible());

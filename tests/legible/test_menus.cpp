@@ -122,6 +122,8 @@ TEST(LegibleMenus, AnAreaIsDrawnAgainWhenItsNoteWasReadAlongWithAReply)
         const auto area = frame.getLocalArea(nullptr, screen_area).getIntersection(frame.getLocalBounds());
         ASSERT_TRUE(tq_product::scribble_and_expose(frame, area, juce::Colours::magenta)) << where;
         (void)juce::Desktop::getMousePosition(); // reads the connection up to the reply, the note with it
+        // A bounded run of the loop with nothing else happening: any check in between (a picture
+        // of the screen) would talk to the display and could wake the program in its place.
         tq_test::pump_messages_until([] { return false; }, 1000);
         EXPECT_LT(leftover_share(started, screen_area), 0.02)
             << where << ": the area keeps the picture left on it";

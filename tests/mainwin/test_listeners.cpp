@@ -134,7 +134,7 @@ TEST(WindowListeners, StatusBarChoicesReachThePatchAndTheHelp)
     tq_test::Scale_Recorder scales(w);
     w.zoom_changed(1.1);
     w.zoom_changed(1.2);
-    tq_test::pump_messages(50);
+    tq_test::settle();
     EXPECT_EQ(scales.taken, std::vector<float>({1.2f}));
     EXPECT_FLOAT_EQ(w.get_scale(), 1.2f);
 }

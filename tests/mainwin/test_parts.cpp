@@ -47,8 +47,12 @@ struct Multi_Fixture
     {
         rig.connect();
         w.set_edit_multi(true, true);
-        rig.settle_until([&] { return rig.app->get_midi_processor()->get_sysex_processor()->outstanding_requests() == 0; });
-        tq_test::pump_messages(20);
+        if (!rig.settle_until(
+                [&] {
+                    return rig.app->get_midi_processor()->get_sysex_processor()->outstanding_requests() == 0;
+                }))
+            ADD_FAILURE() << "the multi's fetch did not end";
+        rig.settle();
     }
 
     qvr_midi::Parameter& param(int part, const juce::String& tail)
@@ -79,11 +83,14 @@ struct Multi_Fixture
         rig.settle_until([&] { return rig.app->get_midi_processor()->get_sysex_processor()->outstanding_requests() == 0; });
         const int fetched = rig.sim->count_received(0x42);
         w.set_edit_multi(true, true);
-        rig.settle_until([&] {
-            return rig.sim->count_received(0x42) > fetched &&
-                   rig.app->get_midi_processor()->get_sysex_processor()->outstanding_requests() == 0;
-        });
-        tq_test::pump_messages(50);
+        if (!rig.settle_until(
+                [&]
+                {
+                    return rig.sim->count_received(0x42) > fetched &&
+                           rig.app->get_midi_processor()->get_sysex_processor()->outstanding_requests() == 0;
+                }))
+            ADD_FAILURE() << "the multi was not fetched again";
+        rig.settle();
     }
 
     /** The controller values the instrument received, as "channel:number=value". */
@@ -154,7 +161,7 @@ TEST(PartEditing, InitialisingAPartAsksFirstThenResetsAndSendsOnlyThatPart)
         const auto shown = f.dialogs.count();
         f.rig.sim->clear_received();
         bar.init_patch(false, -1, {}, {});
-        f.rig.settle_until([&] { return false; }, 100);
+        f.rig.settle();
         ASSERT_EQ(f.dialogs.count(), shown + 1);
         const auto record = f.dialogs.get_records().back();
         EXPECT_EQ(record.title, "Initialise");
@@ -214,7 +221,7 @@ TEST(PartEditing, CtrlClickCopiesPartBAndCtrlShiftClickPastesItIntoPartA)
         Keys_Held keys(true, true);
         click_selector(f.w, "Part A");
     }
-    f.rig.settle_until([&] { return false; }, 100);
+    f.rig.settle();
     for (const auto* tail : tails)
         EXPECT_EQ(f.param(1, tail).get_value(), f.param(2, tail).get_value()) << tail;
     EXPECT_EQ(f.param(1, "/patch/name").get_text(), "Copied B");
@@ -239,8 +246,13 @@ TEST(PartEditing, TheCopyAndPasteCarryThe380BytesOfThePatchOrPartImage)
     Multi_Fixture f;
     auto wait_requests = [&f]
     {
-        f.rig.settle_until([&] { return f.rig.app->get_midi_processor()->get_sysex_processor()->outstanding_requests() == 0; });
-        tq_test::pump_messages(20);
+        if (!f.rig.settle_until(
+                [&] {
+                    return f.rig.app->get_midi_processor()->get_sysex_processor()->outstanding_requests() ==
+                           0;
+                }))
+            ADD_FAILURE() << "the requests did not end";
+        f.rig.settle();
     };
     // The single patch, edited: byte 128 ("/filter/res") and byte 150 ("/env1/hold", a byte
     // of the patch image only: the parts have no place for it in the multi image).
@@ -265,7 +277,7 @@ TEST(PartEditing, TheCopyAndPasteCarryThe380BytesOfThePatchOrPartImage)
         Keys_Held keys(true, true);
         click_selector(f.w, "Part A");
     }
-    f.rig.settle_until([&] { return false; }, 100);
+    f.rig.settle();
     EXPECT_EQ(f.rig.sim->count_received(0x02), 1);
     auto multi = f.rig.sim->edit_multi();
     EXPECT_EQ(multi[128], res.get_value());
@@ -283,7 +295,7 @@ TEST(PartEditing, TheCopyAndPasteCarryThe380BytesOfThePatchOrPartImage)
         Keys_Held keys(true, true);
         click_selector(f.w, "Part A");
     }
-    f.rig.settle_until([&] { return false; }, 100);
+    f.rig.settle();
     EXPECT_EQ(f.rig.sim->count_received(0x02), 1);
     multi = f.rig.sim->edit_multi();
     EXPECT_TRUE(std::equal(multi.begin(), multi.begin() + 380, multi.begin() + 512));

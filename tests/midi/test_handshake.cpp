@@ -100,6 +100,7 @@ TEST(Handshake, NoReplyFailsAfterTheTimeOutAndALateReplyStillConnects)
     rig.port(0).open_input_by_name("Vire MIDI", true);
     rig.port(0).open_output_by_name("Vire MIDI", true);
     clock.advance(qvr_midi::MIDIProcessor::handshake_timeout_ms - 1);
+    // The clock stands 1 ms short of the time-out: a bounded wait in which the handshake may not fail.
     tq_test::pump_messages(250);
     EXPECT_EQ(rig.port(0).get_status(), MIDIPort::status_handshake_sent) << "still inside the time-out";
 

@@ -161,7 +161,7 @@ TEST(ModSlots, SingleViewShowsTheCurrentSlotAloneAndMixerBringsBackEverySlot)
     page.show_mods(true, 0, 3);
     ASSERT_TRUE(matrix(page).single);
     third.find_page_button("Mixer")->triggerClick();
-    r.rig.settle_until([] { return false; }, 30);
+    r.rig.settle();
     EXPECT_FALSE(matrix(page).single);
 
     plain.set_single_view(0);

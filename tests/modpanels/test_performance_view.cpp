@@ -91,7 +91,7 @@ TEST(PerformanceView, TheWindowShowsItAsView1WithItsSelectorRowAndPanels)
 
     // "All" steps to "Slider" and "XY".
     view.all_button.triggerClick();
-    r.rig.settle_until([] { return false; }, 30);
+    r.rig.settle();
     EXPECT_EQ(view.view_mode, 1);
     EXPECT_FALSE(view.xy_visible);
     view.choose_mode(2);

@@ -201,7 +201,7 @@ TEST(XYSets, APadMappedThroughTheWindowSendsBothParametersToTheInstrument)
     r.rig.sim->clear_received();
     pad.move_to(141, 0); // top right
     pad.move_to(70, 70);
-    r.rig.settle_until([] { return false; }, 50);
+    r.rig.settle();
     const auto sent = tq_vsections::received_controllers(*r.rig.sim).joinIntoString(" ");
     EXPECT_EQ(sent, "cc 86=127 cc 88=127 cc 86=63 cc 88=64");
     EXPECT_EQ(attack.get_value(), 63);

@@ -96,7 +96,7 @@ TEST(EnvelopeEditor, DraggingTheAttackHandleSendsTheAttackControllerOnce)
     EXPECT_EQ(attack.get_value(), 50);
     // Attack of envelope 1 is controller 86 on channel 1: one message with the new value.
     EXPECT_EQ(w.received().joinIntoString("|"), "B0 56 32");
-    tq_sections::pump(50);
+    tq_test::settle();
     EXPECT_EQ((int)rig.display().attack, 50);
 }
 
@@ -109,7 +109,7 @@ TEST(EnvelopeEditor, ValuesFromTheInstrumentRedrawTheCurve)
     // Sustain of envelope 1 is controller 88.
     w.s->sim->turn_controller(1, 88, 100);
     ASSERT_TRUE(w.s->settle_until([&] { return sustain.get_value() == 100; }));
-    tq_sections::pump(50);
+    tq_test::settle();
     EXPECT_EQ(rig.display().sustain, 100.0);
     rig.paint();
     // yS = floor(100 - 100/127 * 100) = 21.
@@ -131,7 +131,7 @@ TEST(EnvelopeEditor, BindingsFollowTheTypeAndCommandsAndThreadsReachTheDisplay)
     attack2.set_val(33);
     release2.set_val(44);
     attack1.set_val(55);
-    tq_sections::pump(50);
+    tq_test::settle();
     EXPECT_EQ(animate.get_display().attack, 33.0);
     EXPECT_EQ(animate.get_display().release, 44.0);
     EXPECT_EQ(animate.get_display().value_text(EnvelopeDisplay::Attack, false), juce::String("33"));
@@ -145,7 +145,7 @@ TEST(EnvelopeEditor, BindingsFollowTheTypeAndCommandsAndThreadsReachTheDisplay)
     // From another thread the value waits for the message loop.
     std::thread([&] { rig.envelope->update_env(Envelope::decay_time, 77); }).join();
     EXPECT_NE(rig.display().decay, 77.0);
-    tq_sections::pump(50);
+    tq_test::settle();
     EXPECT_EQ(rig.display().decay, 77.0);
 }
 
@@ -160,7 +160,7 @@ TEST(EnvelopeEditor, ListenersOfADeletedEnvelopeDoNothing)
     }
     // The parameter keeps the listener of the deleted envelope; a new value must not reach it.
     attack.set_val(attack.get_value() == 10 ? 11 : 10);
-    tq_sections::pump(50);
+    tq_test::settle();
     SUCCEED();
 }
 
@@ -244,7 +244,7 @@ TEST(EnvelopeEditor, SyncedTimesAndTheRightClickMappingMenu)
     EXPECT_TRUE(rig.envelope->is_sync());
     const double before = rig.display().attack;
     attack.set_val(before == 20 ? 21 : 20);
-    tq_sections::pump(50);
+    tq_test::settle();
     EXPECT_EQ(rig.display().attack, before);
     rig.envelope->attack_changed(70);
     EXPECT_EQ(attack.get_value(), 70);

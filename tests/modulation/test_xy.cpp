@@ -193,7 +193,7 @@ TEST(XYPad, ValuesFromPositionsAndPositionsFromValues)
     // Inside the range the dot follows: (64 - 25) / (101 - 25) of E.
     w.s->sim->turn_controller(1, 86, 64);
     ASSERT_TRUE(w.s->settle_until([&] { return rig.attack().get_value() == 64; }));
-    tq_sections::pump(50);
+    tq_test::settle();
     EXPECT_EQ(pad.get_position().x, (int)(141 * (64.0 - 25.0) / (101.0 - 25.0)));
 
     // Inverting twice puts the dot back where it was.
@@ -268,7 +268,7 @@ TEST(XYPad, TheHostSideParametersTakeTheAssignmentAndDriveThePad)
     // The host moves "perf/xy1/x": the attack control and the instrument follow, and the dot.
     rig.ccs();
     host_x->set_val(100, false, true);
-    tq_sections::pump(50);
+    tq_test::settle();
     EXPECT_EQ(rig.attack().get_value(), 100);
     EXPECT_EQ(rig.ccs().joinIntoString(" "), "86=100");
     EXPECT_EQ(pad.get_position().x, (int)(141 * 100.0 / 127.0));
@@ -424,7 +424,7 @@ TEST(XYPanel, SetsCopyPasteAndAssignmentsToTheHiddenSet)
     EXPECT_TRUE(panel.get_paste_button().isVisible());
     panel.load_assignments(true, false);
     panel.get_paste_button().triggerClick();
-    tq_sections::pump(20);
+    tq_test::settle();
     EXPECT_EQ(panel.global_set.ids[0], attack_id);
     EXPECT_EQ(panel.global_set.ids[2], -1);
     EXPECT_TRUE(panel.global_set.inv[2]);
@@ -446,7 +446,7 @@ TEST(XYPanel, MappingByTouchAndAtRandom)
 
     // A plain click on Map Y of pad 3 turns every mappable control into a pick for the panel.
     map_y.triggerClick();
-    tq_sections::pump(20);
+    tq_test::settle();
     ASSERT_TRUE(map_y.getToggleState());
     EXPECT_EQ(panel.mapping_pad, 2);
     auto* control = dynamic_cast<qvr_gui::UIControl*>(rig.decay().get_control());
@@ -493,7 +493,7 @@ TEST(XYPanel, AStoredAssignmentThatNoLongerFitsLeavesTheAxisUnbound)
     rig.panel.reset();
     rig.sustain().set_val(rig.sustain().get_value() == 5 ? 6 : 5, true, true);
     pad_host_value(w, 0, 0.25f);
-    tq_sections::pump(50);
+    tq_test::settle();
     SUCCEED();
 }
 
@@ -561,7 +561,9 @@ TEST(XYPad, AssignmentsAndMovesGoToTheRemoteApplication)
     auto& pad = rig.pad(0);
     pad.move_to(0, 141);
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return remote.xy.size() >= 3; }));
-    tq_test::pump_messages(100);
+    tq_test::wait_until(
+        [&] { return remote.xy.contains(prefix + "/xy 0 y name " + rig.sustain().long_display_name); },
+        "the Y axis's name reaching the remote");
     EXPECT_EQ(remote.xy[0], prefix + "/xy 0 x name " + rig.attack().long_display_name);
     EXPECT_TRUE(remote.xy.contains(prefix + "/xy 0 y name " + rig.sustain().long_display_name))
         << remote.xy.joinIntoString(" | ");
@@ -570,7 +572,13 @@ TEST(XYPad, AssignmentsAndMovesGoToTheRemoteApplication)
     remote.xy.clear();
     pad.move_to(35, 47);
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return remote.xy.size() >= 2; }));
-    tq_test::pump_messages(50);
+    tq_test::wait_until(
+        [&]
+        {
+            return remote.xy.contains(prefix + "/xy 0 x val " + juce::String(35.0f / 141.0f, 3)) &&
+                   remote.xy.contains(prefix + "/xy 0 y val " + juce::String(1.0f - 47.0f / 141.0f, 3));
+        },
+        "both axes' values reaching the remote");
     EXPECT_TRUE(remote.xy.contains(prefix + "/xy 0 x val " + juce::String(35.0f / 141.0f, 3)))
         << remote.xy.joinIntoString(" | ");
     EXPECT_TRUE(remote.xy.contains(prefix + "/xy 0 y val " + juce::String(1.0f - 47.0f / 141.0f, 3)))
@@ -582,7 +590,7 @@ TEST(XYPad, AssignmentsAndMovesGoToTheRemoteApplication)
     pad.move_to(100, 100);
     juce::ModifierKeys::currentModifiers = {};
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return remote.xy.size() >= 1; }));
-    tq_test::pump_messages(50);
+    tq_test::pump_messages(50); // a bounded wait: nothing about X may follow
     for (const auto& m : remote.xy)
         EXPECT_FALSE(m.contains(" x ")) << m;
     rig.panel.reset();

@@ -178,7 +178,7 @@ TEST_F(VModFixture, TheClockRunsOnItsOwnTimerUntilStopped)
     EXPECT_TRUE(sources.get_clock().is_running());
     const auto until = juce::Time::getMillisecondCounter() + 2000;
     while (counter.calls < 3 && juce::Time::getMillisecondCounter() < until)
-        juce::Thread::sleep(2);
+        juce::Thread::sleep(2); // the poll's step
     sources.get_clock().stop();
     EXPECT_GE(counter.calls.load(), 3);
     const juce::ScopedLock lock(sources.get_lock());

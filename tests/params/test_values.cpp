@@ -182,10 +182,11 @@ TEST(ParameterValues, AwaitingLastsUntilTheTimeOutAfterTheNewestMark)
     EXPECT_TRUE(p.is_awaiting_update());
     EXPECT_TRUE(p.sent.load());
     EXPECT_EQ(f.engine.controller_applied, 1);
-    tq_test::pump_messages(60);
+    tq_test::pump_messages(60); // the time between the two marks: a pace, not a wait
     const double second_mark = juce::Time::getMillisecondCounterHiRes();
     p.set_awaiting_update(false, true);
-    tq_test::pump_messages(70); // 130 ms after the first mark
+    // 130 ms after the first mark, its time-out has run: a bounded wait, as the mark must stay.
+    tq_test::pump_messages(70);
     EXPECT_TRUE(p.is_awaiting_update()) << "the first mark's time-out must not clear a newer mark";
 
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return !p.is_awaiting_update(); }, 3000));
@@ -256,7 +257,7 @@ TEST(ParameterThreads, CallbacksQueuedForADestroyedParameterDoNothing)
     midi_thread.join();
     doomed.reset();
 
-    tq_test::pump_messages(50);
+    tq_test::settle();
     EXPECT_EQ(r->values, (std::vector<int>{7})) << "only the copy's callback runs";
 }
 
@@ -280,7 +281,7 @@ TEST(ParameterThreads, ValuesWrittenByTheMidiThreadAreReadSafely)
                     p->from_midi = true;
                     p->set_awaiting_update(false, true);
                 }
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                std::this_thread::sleep_for(std::chrono::microseconds(100)); // the port's pace
             }
             done = true;
         });
@@ -297,9 +298,9 @@ TEST(ParameterThreads, ValuesWrittenByTheMidiThreadAreReadSafely)
         }
         f.table.update_dirty_state(true, nullptr);
         f.table.refresh_controls(true);
-        tq_test::pump_messages(1);
+        tq_test::pump_messages(1); // a turn of the message loop between the reads
     }
     midi_thread.join();
-    tq_test::pump_messages(150);
+    tq_test::settle();
     EXPECT_GE(sum, 0);
 }

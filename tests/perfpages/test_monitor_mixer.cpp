@@ -206,7 +206,7 @@ TEST_F(Monitor_Page, LayoutAndButtons)
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys::shiftModifier;
     monitor.buttonClicked(&monitor.load_sysex_button);
     juce::ModifierKeys::currentModifiers = {};
-    tq_test::pump_messages(20);
+    tq_test::settle();
     EXPECT_EQ(window.calls, juce::StringArray({"clear", "save_sysex 1", "upload "}));
     monitor.remove_listener(&window);
 }

@@ -187,7 +187,7 @@ TEST_F(Perform_Panel, StoreToWritesTheChosenSlotAndDisarms)
 
     // "Init" zeroes the controls and stores them into the current slot.
     panel.buttonClicked(&panel.init_button);
-    tq_test::pump_messages(20);
+    tq_test::settle();
     EXPECT_EQ(panel.slider_of(5)->getValue(), 0.0);
     EXPECT_EQ(panel.snapshots[(size_t)(4 * panel.count + 5)], 0);
 }

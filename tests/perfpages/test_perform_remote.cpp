@@ -135,7 +135,7 @@ TEST_F(Linked, DatagramsFromOtherHostsAreIgnored)
     Remote_App stranger("127.0.0.2");
     ASSERT_TRUE(stranger.send(link->get_bound_in_port(), juce::OSCMessage("/a/custom", 0, 1.0f)));
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return link->get_foreign_datagrams() >= 1; }));
-    tq_test::pump_messages(50);
+    tq_test::settle();
     EXPECT_EQ(panel.slider_of(0)->getValue(), before);
     EXPECT_NE(before, 127.0);
 }

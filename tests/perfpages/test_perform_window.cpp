@@ -156,7 +156,7 @@ TEST(PerformWindow, TheMonitorViewShowsAControllerTheInstrumentSent)
     const int interval = w.getTimerInterval();
     w.stopTimer();
     rig.sim->turn_controller(1, 7, 99);
-    rig.settle_until([] { return false; }, 200);
+    rig.settle();
     EXPECT_FALSE(shows_controller());
     w.startTimer(interval);
     EXPECT_TRUE(rig.settle_until(shows_controller));

@@ -277,7 +277,7 @@ TEST_F(Panels, TheMorphPositionIsTheRemoteParameterMorph)
     // The host (or a learned controller) sets the parameter: the slider follows and the sound
     // morphs once.
     morph.morph_parameter->set_val(127, true, true);
-    tq_test::pump_messages(20);
+    tq_test::settle();
     EXPECT_EQ(morph.morph_slider.getValue(), 127.0);
     EXPECT_EQ(s.param("/osc0/drift").get_value(), 127);
 }

@@ -135,14 +135,14 @@ TEST(PerformanceTouch, XYPatchSitsBetweenXYGlobalAndSnapAndItsGridOpensInTheWind
             << patch.grid.getBounds().toString();
 
         // Choosing "6": the button shows it, the grid closes, and nothing goes to the instrument.
-        r.rig.settle_until([] { return false; }, 50);
+        r.rig.settle();
         const auto before = sent_count(r);
         tap(*patch.grid.get_cell(5));
         EXPECT_EQ(patch.getButtonText(), "6");
         EXPECT_EQ(patch.grid.selected, 5);
         EXPECT_FALSE(patch.grid.isVisible());
         EXPECT_FALSE(patch.grid.isCurrentlyModal(false));
-        r.rig.settle_until([] { return false; }, 50);
+        r.rig.settle();
         EXPECT_EQ(sent_count(r), before);
 
         // Leaving and coming back keeps the choice and the button in its place.
@@ -193,7 +193,7 @@ TEST(PerformanceTouch, ALongPressOnAutoMakesTheCurrentPositionsHome)
     EXPECT_EQ(pad.home_y, position.y);
     EXPECT_EQ(button.getToggleState(), state) << "the long press is not a click";
     EXPECT_FALSE(custom.spring_back);
-    r.rig.settle_until([] { return false; }, 50);
+    r.rig.settle();
     EXPECT_EQ(sent_count(r), before);
 
     // Only "Auto" is the view's: another control's long press is left to others.

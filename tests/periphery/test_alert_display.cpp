@@ -204,7 +204,7 @@ struct SlowTask : qvr_platform::ProgressTask
         for (int i = 0; i < 5000 && !control.should_exit(); ++i)
         {
             control.set_progress(i / 5000.0);
-            juce::Thread::sleep(1);
+            juce::Thread::sleep(1); // the task's own work, not a wait of the test
         }
     }
     void stop_requested() override { stop_seen = true; }
@@ -250,7 +250,11 @@ TEST(AlertDisplay, ANamePromptsFieldTakesOnlyAsManyPrintableCharactersAsTheNameH
     auto* field = box->getTextEditor("Patchname");
     ASSERT_NE(field, nullptr);
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return box->isShowing(); }));
-    tq_test::pump_messages(100); // the window has settled before anything is typed
+    // The window has settled before anything is typed: the window manager made it the active
+    // window and the field holds the keyboard focus.
+    ASSERT_TRUE(tq_test::wait_until([&] { return box->isActiveWindow() && field->hasKeyboardFocus(false); },
+                                    "the prompt becoming the active window with the focus in its field"));
+    tq_test::settle();
     EXPECT_EQ(field->getText(), "Init");
     // Typed over the whole text: what the name cannot hold does not appear.
     field->selectAll();
@@ -316,7 +320,11 @@ TEST(AlertDisplay, ANamePromptTakesTheKeysTheUserTypesAfterTheOfferedName)
     ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() != nullptr; }));
     auto* box = tq_test::modal_alert();
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return box->isShowing(); }));
-    tq_test::pump_messages(100);
+    auto* field = box->getTextEditor("Patchname");
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(tq_test::wait_until([&] { return box->isActiveWindow() && field->hasKeyboardFocus(false); },
+                                    "the prompt becoming the active window with the focus in its field"));
+    tq_test::settle();
     auto type = [box](const juce::String& text)
     {
         for (auto c : text)

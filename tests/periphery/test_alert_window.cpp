@@ -85,7 +85,7 @@ struct CountingTask : qvr_platform::ProgressTask
         for (int i = 1; i <= 1000 && !control.should_exit(); ++i)
         {
             control.set_progress(i / 1000.0);
-            juce::Thread::sleep(1);
+            juce::Thread::sleep(1); // the task's own work, not a wait of the test
         }
     }
     void stop_requested() override { stop_seen = true; }

@@ -227,7 +227,7 @@ TEST_F(UpdateCheckTest, NewerVersionIsOfferedAndShiftCancelSkipsThatRelease)
         EXPECT_EQ(record(0).title, "Download Update");
         EXPECT_EQ(record(0).message, offer_2101);
         EXPECT_EQ(record(0).buttons, juce::StringArray("Ok", "Cancel"));
-        tq_test::pump_messages(50);
+        tq_test::settle();
         EXPECT_EQ(settings.count("skip_download"), 0u); // Cancel without Shift stores nothing
         EXPECT_EQ(log.back(), "version: app: Vire, update version: 2101, has_update: 1, upgrade_version: 0, "
                               "has_upgrade: 0");
@@ -238,14 +238,15 @@ TEST_F(UpdateCheckTest, NewerVersionIsOfferedAndShiftCancelSkipsThatRelease)
         dialogs.queue_answer(false);
         check(*checker, false);
         ASSERT_TRUE(wait_for_dialogs(2, *checker));
-        tq_test::pump_messages_until([&] { return settings.count("skip_download") != 0; });
+        tq_test::wait_until([&] { return settings.count("skip_download") != 0; },
+                            "Shift+Cancel storing the release to skip");
         EXPECT_EQ(settings["skip_download"], "2101");
         EXPECT_TRUE(server.requests_for("/default/download_installer").empty());
     }
     {
         auto checker = make_checker(); // the skipped release is not offered again...
         check(*checker, false);
-        tq_test::pump_messages(50);
+        tq_test::settle();
         EXPECT_EQ(dialogs.count(), 2u);
         dialogs.queue_answer(false);
         check(*checker, true); // ...unless forced
@@ -259,7 +260,7 @@ TEST_F(UpdateCheckTest, TestReplyLogsAndAnswersTrueWithoutABox)
     serve(version_reply("\"version\": 2101, \"str_version\": \"2.1.1\", \"test\": 1"));
     auto checker = make_checker();
     EXPECT_EQ(check(*checker, false), true);
-    tq_test::pump_messages(50);
+    tq_test::settle();
     EXPECT_EQ(dialogs.count(), 0u);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_TRUE(log[0].startsWith("version: app: Vire, update version: 2101"));
@@ -289,7 +290,7 @@ TEST_F(UpdateCheckTest, FailedOrEmptyRepliesOfferNothingAndAForcedCheckSaysItCou
         auto checker = make_checker();
         const auto shown = dialogs.count();
         EXPECT_EQ(check(*checker, false), false);
-        tq_test::pump_messages(20);
+        tq_test::settle();
         EXPECT_EQ(dialogs.count(), shown);
         EXPECT_EQ(checker->has_reply(), c.kept);
         EXPECT_TRUE(log.empty());
@@ -324,7 +325,7 @@ TEST_F(UpdateCheckTest, UpgradeNoticeAndBetaNotice)
     beta.prerelease_number = 3;
     auto checker = make_checker(beta);
     EXPECT_EQ(check(*checker, false), false); // an upgrade counts only below version 2000
-    tq_test::pump_messages(20);
+    tq_test::settle();
     EXPECT_EQ(checker->get_upgrade_text(), "3.0.0");
     EXPECT_EQ(checker->get_latest_version(), 2101);
     ASSERT_EQ(dialogs.count(), 1u); // the upgrade holds the regular offer back
@@ -349,6 +350,8 @@ TEST_F(UpdateCheckTest, InstallerOnlyAsksAtOnceWithoutAVersionRequest)
     ASSERT_TRUE(wait_for_dialogs(1, *checker));
     EXPECT_EQ(record(0).title, "Download Update");
     EXPECT_EQ(record(0).message, "Do you wish to download the latest installer?");
+    // Cancel may start no download: no request reaches the server within a while (a bounded wait).
+    tq_test::settle();
     tq_test::pump_messages(50);
     EXPECT_TRUE(server.requests().empty());
     EXPECT_EQ(settings.count("skip_download"), 0u);
@@ -371,7 +374,7 @@ TEST_F(UpdateCheckTest, DownloadSavesTheInstallerAndStartsItOnlyWhenConfirmed)
         auto checker = make_checker();
         check(*checker, true);
         ASSERT_TRUE(tq_test::pump_messages_until([&] { return dialogs.count() >= before + 3; }, 60000));
-        tq_test::pump_messages(50);
+        tq_test::settle();
 
         const auto records = dialogs.get_records();
         EXPECT_EQ(records[before + 1].kind, ScriptedDialogs::Kind::progress);
@@ -465,7 +468,7 @@ TEST_F(UpdateCheckTest, InstallerLinksToOtherHostsOrNamesAreRefused)
         ASSERT_TRUE(wait_for_dialogs(before + 2, *checker));
         EXPECT_EQ(record(before + 1).title, "Download Failed (200)");
     }
-    tq_test::pump_messages(50);
+    tq_test::settle();
     for (const auto& r : server.requests())
         EXPECT_FALSE(r.path.startsWith("/files/")) << r.path;
     EXPECT_TRUE(folder.findChildFiles(juce::File::findFilesAndDirectories, true).isEmpty());
@@ -603,7 +606,7 @@ TEST_F(UpdateCheckTest, CancelledDownloadKeepsTheOldFileAndShowsNothing)
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return dialogs.last_progress() > 0.1; }, 60000));
     dialogs.cancel_progress();
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return dialogs.completed_progress_tasks() == 1; }, 60000));
-    tq_test::pump_messages(50);
+    tq_test::settle();
 
     EXPECT_EQ(dialogs.count(), 2u); // the offer and the progress window, nothing after
     EXPECT_EQ(target.loadFileAsString(), "older");
@@ -642,7 +645,7 @@ TEST_F(UpdateCheckTest, CheckerGoingAwayMidRequestCallsNothing)
     const auto start = juce::Time::getMillisecondCounter();
     checker.reset(); // breaks the request off
     EXPECT_LT(juce::Time::getMillisecondCounter() - start, 3000u);
-    tq_test::pump_messages(50);
+    tq_test::settle();
     EXPECT_FALSE(finished);
     EXPECT_EQ(dialogs.count(), 0u);
 }

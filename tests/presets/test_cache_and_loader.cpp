@@ -82,7 +82,7 @@ TEST_F(PresetFixture, AnUnreadableCacheFileIsKeptAsideAndNeverOverwritten)
     EXPECT_EQ(aside.loadFileAsString(), users_data) << "the user's bytes survive";
     EXPECT_TRUE(qvr_app::LogFile::file().loadFileAsString().contains("Patch_8.xml could not be read"));
     EXPECT_TRUE(file.existsAsFile()) << "a fresh file takes its place";
-    tq_test::pump_messages(20);
+    tq_test::settle();
     EXPECT_EQ(dialogs.count(), 0u) << "no box from the lazy read";
 }
 
@@ -110,7 +110,7 @@ TEST_F(PresetFixture, LoaderVisitsEveryPresetAndCompletesOnTheMessageThread)
         });
     EXPECT_EQ(loader.getThreadName(), "Load Presets");
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return completions.load() == 1; }, 20000));
-    tq_test::pump_messages(50);
+    tq_test::settle();
     EXPECT_EQ(completions.load(), 1);
     EXPECT_TRUE(on_message_thread);
     EXPECT_EQ(store.made_count(), 512) << "the loader made every placeholder it read into";
@@ -132,11 +132,13 @@ TEST_F(PresetFixture, StoppingTheLoaderEndsItBeforeTheNextPresetAndDropsTheCompl
     {
         PresetLoaderTask loader(&store);
         loader.start([&] { ++completions; });
+        // A few milliseconds to get under way, a pace: the store shows its progress only under
+        // the lock the loader holds while it reads, and a test that polls it starves.
         juce::Thread::sleep(5);
         loader.stop();
         EXPECT_FALSE(loader.isThreadRunning());
     }
-    tq_test::pump_messages(100);
+    tq_test::settle();
     EXPECT_EQ(completions.load(), 0);
     int loaded = 0;
     for (int i = 0; i < store.size(); ++i)

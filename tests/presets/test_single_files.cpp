@@ -26,12 +26,12 @@ struct SingleFiles : public PresetFixture
         folder.createDirectory();
     }
 
-    /** Runs `start` and pumps until `done` holds (or two seconds pass). */
+    /** Runs `start` and waits until `done` holds and what it posted has run. */
     void run(const std::function<void()>& start, const std::function<bool()>& done)
     {
         start();
-        tq_test::pump_messages_until(done);
-        tq_test::pump_messages(20);
+        tq_test::wait_until(done, "the end of the file's reading or writing");
+        tq_test::settle();
     }
 
     std::vector<ScriptedDialogs::Record> messages() const
@@ -211,7 +211,7 @@ TEST_F(SingleFiles, AcceptedRootsAndTheStrictReader)
     EXPECT_EQ(preset->get_name(), "") << "a Patch without name loads with an empty name";
 
     EXPECT_FALSE(FileIO::read_single_xml(folder.getChildFile("missing.xml"), *preset, true));
-    tq_test::pump_messages(20);
+    tq_test::settle();
     EXPECT_EQ(messages().back().title, "Cannot open for reading");
 
     const auto store_file = folder.getChildFile("store.xml");
@@ -221,7 +221,7 @@ TEST_F(SingleFiles, AcceptedRootsAndTheStrictReader)
     EXPECT_EQ(preset->get_name(), "One");
     FileIO::reset_state();
     EXPECT_FALSE(FileIO::read_store_entry(store_file, *preset, 2));
-    tq_test::pump_messages(20);
+    tq_test::settle();
     EXPECT_EQ(messages().back().message, store_file.getFullPathName());
 }
 
@@ -418,7 +418,7 @@ TEST_F(SingleFiles, ReadingRawSysexChecksLengthOrHeader)
     std::vector<juce::uint8> wave(2677, 0x10);
     wavefile.replaceWithData(wave.data(), wave.size());
     EXPECT_FALSE(FileIO::read_sysex_file(wavefile, 2678, {}, true, {}));
-    tq_test::pump_messages(20);
+    tq_test::settle();
     EXPECT_EQ(messages().back().title, "Cannot open for reading");
     wave.push_back(0x10);
     wavefile.replaceWithData(wave.data(), wave.size());

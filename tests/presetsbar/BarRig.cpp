@@ -136,11 +136,7 @@ juce::String Bar_Rig::dump_name(const std::vector<juce::uint8>& dump)
 
 void Bar_Rig::settle()
 {
-    for (int i = 0; i < 5; ++i)
-    {
-        rig.sim->drain();
-        tq_test::pump_messages(5);
-    }
+    rig.settle();
 }
 
 void Bar_Rig::edit()

@@ -74,7 +74,8 @@ struct Bar_Rig
                                                        juce::uint8 command);
     /** The 16 name bytes of a dump. */
     static juce::String dump_name(const std::vector<juce::uint8>& dump);
-    /** Runs the message loop (and delivers the instrument's replies) for a few turns. */
+    /** Delivers the instrument's replies and runs the posted messages until the exchange has come
+        to rest (a failure of the running test when it never does). */
     void settle();
     /** Selects `index` (applied and sent) through the bar's posted selection. */
     void select(int index);

@@ -112,7 +112,7 @@ TEST(PresetsBar, TheTuningPageUsesThePresetsBarOverTheTuningStore)
     qvr_gui::Tuning page(s.midi(), &s.midi());
     page.setSize(1200, 900);
     page.ui_post_create();
-    tq_test::pump_messages(10);
+    s.settle();
     auto* table_bar = dynamic_cast<qvr_gui::TuningTableBar*>(page.get_presets_bar());
     ASSERT_NE(table_bar, nullptr);
     auto& bar = tq_test::presets_bar_of(*table_bar);
@@ -126,8 +126,7 @@ TEST(PresetsBar, TheTuningPageUsesThePresetsBarOverTheTuningStore)
     // A single fetch on the tuning bar asks for table program 1 (table 0).
     s.sim->clear_received();
     bar.fetch_patch(false, -1);
-    tq_test::pump_messages(5);
-    s.deliver();
+    s.settle();
     const std::vector<juce::uint8> request{0xF0, 0x7E, 0x00, 0x08, 0x00, 0x01, 0xF7};
     bool asked = false;
     for (const auto& m : s.sim->received_sysex())

@@ -54,7 +54,8 @@ TEST(PresetsBarProgress, AFetchWindowShowsItsCountNeverBlocksAndCancelsWithinOne
 
     // The fourth request waits for a reply that does not come; the message thread runs on.
     const int ticks_before = ticker.ticks;
-    r.rig.settle_until([] { return false; }, 300);
+    EXPECT_TRUE(r.rig.settle_until([&] { return ticker.ticks - ticks_before >= 5; }, 2000))
+        << "the message thread stood still while the request waited";
     EXPECT_GE(ticker.ticks - ticks_before, 5);
     EXPECT_EQ(tq_test::modal_alert(), window);
     EXPECT_EQ(r.rig.sim->count_received(0x41), 4);

@@ -5,6 +5,8 @@
 #include "midi/sysex/Sysex_Processor.h"
 #include "window/PresetsBarSeam.h"
 
+#include <gtest/gtest.h>
+
 namespace tq_multi
 {
 namespace
@@ -55,18 +57,17 @@ void Multi_Rig::user_switches_to(bool multi)
     settle_requests();
 }
 
-void Multi_Rig::settle(int ms)
+void Multi_Rig::settle()
 {
-    for (int i = 0; i < ms / 5; ++i)
-    {
-        rig.sim->drain();
-        tq_test::pump_messages(5);
-    }
+    rig.settle();
 }
 
 void Multi_Rig::settle_requests()
 {
-    rig.settle_until([&] { return rig.app->get_midi_processor()->get_sysex_processor()->outstanding_requests() == 0; });
+    if (!rig.settle_until(
+            [&]
+            { return rig.app->get_midi_processor()->get_sysex_processor()->outstanding_requests() == 0; }))
+        ADD_FAILURE() << "the SysEx requests did not end";
     settle();
 }
 

@@ -27,8 +27,9 @@ struct Multi_Rig
     void synth_switches_to(bool multi);
     /** The user's "Multi" button: the window switches and tells the instrument. */
     void user_switches_to(bool multi);
-    /** Delivers what the instrument sent and runs the message loop for a while. */
-    void settle(int ms = 60);
+    /** Delivers what the instrument sent and runs the posted messages until the exchange has
+        come to rest (a failure of the running test when it never does). */
+    void settle();
     /** Runs the message loop until the SysEx processor has no request left open. */
     void settle_requests();
     /** Chooses entry `entry` of the preset combo (or the bank combo) as a click in its grid would. */

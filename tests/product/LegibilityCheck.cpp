@@ -339,17 +339,17 @@ int Legibility_Check::check_window(juce::Component& window, const juce::String& 
     // The window draws a moment after it changed (a panel opened, the window grew): the picture
     // is taken once two in a row are the same.
     auto shot = screen_area(on_screen);
-    tq_product::eventually(
+    tq_product::wait_for(
         [&]
         {
-            tq_test::pump_messages(40);
+            tq_product::drain();
             auto again = screen_area(top->getScreenBounds());
             const bool same =
                 again.getBounds() == shot.getBounds() && tq_legible::differing_share(again, shot, 0) == 0.0;
             shot = again;
             return same;
         },
-        3000);
+        "the window of " + page + " drawing the same picture twice in a row", 3000);
     if (!shot.isValid())
     {
         note(page, top, top->getName(), "the window is not on the screen");
@@ -580,7 +580,7 @@ void Legibility_Check::check_toggles(juce::Component& root, const juce::String& 
             peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse,
                                    peer->globalToLocal(rest.toFloat()), {}, 0.0f, 0.0f,
                                    juce::Time::currentTimeMillis());
-        tq_test::pump_messages(50);
+        tq_product::drain();
     };
     constexpr int needed = 8;
     for (auto& button : toggles)

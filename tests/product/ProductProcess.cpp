@@ -77,7 +77,7 @@ std::optional<int> ProductProcess::wait(int timeout_ms)
     {
         if (std::chrono::steady_clock::now() > end)
             return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the poll's step
     }
     if (pid <= 0)
         return std::nullopt;

@@ -413,6 +413,7 @@ void ProductStart::settle(int timeout_ms, int calm_ms)
     const bool calmed = X11Desktop::wait_until(
         [&]
         {
+            // Calm is the same picture over a time: each sample follows the last by an interval.
             std::this_thread::sleep_for(std::chrono::milliseconds(interval_ms));
             const auto now_bounds = editor_bounds();
             auto now = desktop.grab(now_bounds);

@@ -21,6 +21,8 @@ Display* as_display(void* display)
     return static_cast<Display*>(display);
 }
 
+/** The user's hand between two input events (the program watched runs in a process of its own:
+    its state cannot be awaited here). A pace, not a wait. */
 void pause(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));

@@ -72,13 +72,13 @@ void run_vst3(const juce::File& project)
     EXPECT_TRUE(closed) << "nobody closed the host window";
 
     window.reset(); // deletes the editor, as a host closing the plug-in's window
-    tq_test::pump_messages(100);
+    tq_test::settle();
     juce::MemoryBlock state;
     instance->getStateInformation(state);
     EXPECT_TRUE(project.replaceWithData(state.getData(), state.getSize()));
     instance->releaseResources();
     instance.reset();
-    tq_test::pump_messages(100);
+    tq_test::pump_messages(100); // nothing of it may run once it is gone: a bounded wait
 }
 
 void run_vst2(const juce::File& project)
@@ -121,7 +121,7 @@ void run_vst2(const juce::File& project)
         std::vector<std::vector<float>> outputs((size_t)juce::jmax(0, plugin.effect()->numOutputs),
                                                 std::vector<float>(512, 0.0f));
         plugin.process(outputs, 512);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10)); // the host's idle pace
     }
     EXPECT_TRUE(window.close_requested()) << "nobody closed the host window";
 

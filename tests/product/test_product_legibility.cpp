@@ -91,8 +91,8 @@ public:
     tq_product::Product_Window& product() { return started.product(); }
     juce::Component& frame() { return started.frame(); }
 
-    /** The screen follows a click a moment later. */
-    static void settle(int ms = 150) { tq_test::pump_messages(ms); }
+    /** The screen follows a click a moment later: what the click set off has run and is drawn. */
+    static void settle() { tq_product::drain(); }
 
     /** A click as a user's: through the peer of the window clicked, the pointer moved there. */
     void click(juce::Component& c) { product().click(c); }
@@ -104,7 +104,7 @@ public:
         if (door == nullptr)
             return false;
         tq_product::user_click(*door);
-        settle(100);
+        settle();
         return true;
     }
 
@@ -125,7 +125,7 @@ public:
                 click(*c);
                 ++clicked;
             }
-        settle(200);
+        settle();
         return clicked;
     }
 
@@ -139,7 +139,7 @@ public:
     /** Checks every text the window shows now, as page `page`. */
     void check_page(const juce::String& page)
     {
-        settle(100);
+        settle();
         check.check_window(frame(), page);
     }
 
@@ -238,7 +238,7 @@ public:
                 check.note(name, item, handler->getTitle(), "pointing at it opens no menu");
                 continue;
             }
-            settle(60);
+            settle();
             check.check_popup(*sub_menu, *item, name + " > " + handler->getTitle(), 40);
         }
     }
@@ -312,7 +312,7 @@ public:
                 answer_alerts();
                 continue;
             }
-            settle(60);
+            settle();
             if (shown == nullptr || combo == nullptr)
             {
                 check.note(name, combo, box.getText(), "its pop-up closed by itself at once");
@@ -414,7 +414,7 @@ bool choose_skin(Walk& walk, int index)
         return false;
     walk.click(*cell);
     tq_test::pump_messages_until([&] { return !combo->popup.isShowing(); }, 2000);
-    Walk::settle(300);
+    Walk::settle();
     return combo->getSelectedItemIndex() == index;
 }
 
@@ -507,7 +507,7 @@ TEST(ProductLegibility, EveryPageADoorLeadsToInTheImageSkin)
             for (const char* view : {"Motion", "Seq", "M/S"})
             {
                 walk.click(*button);
-                Walk::settle(250);
+                Walk::settle();
                 EXPECT_EQ(button->getButtonText(), view);
                 walk.check_all(juce::String("Motion door, ") + view);
             }
@@ -610,8 +610,11 @@ juce::Component* open_menu_of(Walk& walk, juce::Button& button)
     if (!tq_test::pump_messages_until([] { return !Walk::menus().isEmpty(); }, 2000))
         return nullptr;
     // A menu takes a click only once it has been open for a moment (a quarter of a second).
-    Walk::settle(300);
-    return Walk::menus().getLast();
+    Walk::settle();
+    auto* menu = Walk::menus().getLast();
+    if (menu != nullptr)
+        tq_product::wait_until_menu_takes_clicks(*menu);
+    return menu;
 }
 
 /** Chooses `item` in the menu of `button`: checks the menu, clicks the item and answers the
@@ -655,8 +658,10 @@ juce::Rectangle<int> choose_in_sub_menu(Walk& walk, juce::Button& button, const 
     auto area = menu->getScreenBounds();
     Walk::point_at(*entry);
     tq_test::pump_messages_until([] { return Walk::menus().size() > 1; }, 1500);
-    Walk::settle(300);
+    Walk::settle();
     auto* items = Walk::menus().size() > 1 ? Walk::menus().getLast() : nullptr;
+    if (items != nullptr)
+        tq_product::wait_until_menu_takes_clicks(*items);
     juce::Array<juce::Component*> entries;
     if (items != nullptr)
         for (auto* item : items->getChildren())
@@ -701,7 +706,7 @@ void check_chooser(Walk& walk, const juce::String& name, juce::Rectangle<int> me
                         .isEmpty();
         },
         5000);
-    Walk::settle(200);
+    Walk::settle();
     walk.check.covered(name);
     const auto area = chooser->getScreenBounds();
     if (!screen_bounds().contains(area))
@@ -731,7 +736,7 @@ void check_prompt(Walk& walk, const juce::String& name, juce::Rectangle<int> men
         walk.check.note(name, nullptr, {}, "no prompt opened");
         return;
     }
-    Walk::settle(200);
+    Walk::settle();
     const auto area = prompt->getScreenBounds();
     if (!screen_bounds().contains(area))
         walk.check.note(name, prompt, {}, "opens off the screen: " + area.toString());

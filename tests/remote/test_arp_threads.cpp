@@ -97,7 +97,7 @@ TEST(ArpRepeatThreads, TicksAndChangesRunTogether)
     }
     stop = true;
     ticker.join();
-    tq_test::pump_messages(20); // clock switches a tick asked for
+    tq_test::settle(); // clock switches a tick asked for
 
     arp.set_running(false);
     const auto sent = arp.take();

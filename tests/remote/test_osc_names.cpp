@@ -59,7 +59,7 @@ TEST(OscPresetNames, AtMostSixteenPresetsPerBundle)
             names.add("Preset " + juce::String(i));
         EXPECT_EQ(qvr_midi::send_preset_names(link, names), (int)c.bundles.size());
         ASSERT_TRUE(remote.wait_for(c.bundles.size()));
-        tq_test::pump_messages(20);
+        tq_test::pump_messages(20); // a bounded wait: no further bundle may follow
         ASSERT_EQ(remote.packets.size(), c.bundles.size());
         for (size_t b = 0; b < c.bundles.size(); ++b)
             EXPECT_EQ(remote.packets[b].messages.size(), c.bundles[b]);
@@ -90,14 +90,14 @@ TEST(OscPresetNames, StartedEngineSendsTheStoreNames)
     link->set_out_port(remote.port());
     link->open_osc(true);
     ASSERT_TRUE(link->is_open());
-    tq_test::pump_messages(20);
+    tq_test::settle();
     remote.packets.clear();
     link->set_enabled(true);
     EXPECT_EQ(qvr_midi::send_osc_preset_names(&midi, 3, [](int) { return juce::String("x"); }), 0);
 
     rig.connect(); // starts the engine: the link is enabled, so the names go out
     ASSERT_TRUE(remote.wait_for(1));
-    tq_test::pump_messages(20);
+    tq_test::pump_messages(20); // a bounded wait: no further bundle may follow
     ASSERT_EQ(remote.packets.size(), 1u);
     EXPECT_EQ(describe(remote.packets[0]),
               juce::StringArray({"/zoduduv/preset 0 'name' 'Warm Pad' 'Warm' 'Pad'",

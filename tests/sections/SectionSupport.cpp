@@ -15,12 +15,19 @@ Window_Instance::Window_Instance(qvr_tq::Vire::Mode mode, bool connect)
         s->connect();
     s->app->ensure_gui(nullptr, false);
     // The window's start-up fetches the patch: its reply is applied before a test begins.
-    tq_test::pump_messages(300);
+    tq_test::wait_until(
+        [this]
+        {
+            auto* w = dynamic_cast<juce::Component*>(s->app->get_main_gui());
+            return w != nullptr && w->isVisible() && s->midi().is_started();
+        },
+        "the window's start-up");
+    s->settle();
     if (connect)
     {
-        s->settle_until([this] { return s->sysex().outstanding_requests() == 0; });
-        s->deliver();
-        tq_test::pump_messages(100);
+        if (!s->settle_until([this] { return s->sysex().outstanding_requests() == 0; }))
+            ADD_FAILURE() << "the start-up's fetch did not end";
+        s->settle();
     }
     auto& main = window();
     for (auto* section : main.sections)
@@ -47,7 +54,7 @@ juce::StringArray Window_Instance::received()
 
 std::vector<std::vector<juce::uint8>> Window_Instance::received_sysex()
 {
-    s->settle_until([] { return false; }, 50);
+    s->settle();
     auto out = s->sim->received_sysex();
     s->sim->clear_received();
     return out;
@@ -106,11 +113,6 @@ qvr_gui::UIComponent_Section::Options options(int instance, int offset)
     o.instance = instance;
     o.instance_offset = offset;
     return o;
-}
-
-void pump(int ms)
-{
-    tq_test::pump_messages(ms);
 }
 
 } // namespace tq_sections

@@ -77,7 +77,4 @@ struct Current_Skin
 /** Default section options with the given instance fields. */
 qvr_gui::UIComponent_Section::Options options(int instance = -1, int offset = 1);
 
-/** Runs the message loop for a while (posted commands, async callbacks). */
-void pump(int ms = 50);
-
 } // namespace tq_sections

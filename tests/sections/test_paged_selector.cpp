@@ -29,7 +29,7 @@ struct Counting_Paged : UIComponent_Paged
 void click_button(juce::Button& b)
 {
     b.triggerClick();
-    tq_test::pump_messages_until([] { return false; }, 20);
+    tq_test::settle();
 }
 } // namespace
 

@@ -136,6 +136,6 @@ TEST_F(EditorDataFiles, SingleFilesRoundTripAndAFailedLoadChangesNothing)
     const auto before = child_text(8, "Motion");
     dialogs.queue_file(seq_file);
     FileIO::load_single_motion("xml", slot(8), completion);
-    tq_test::pump_messages(50);
+    tq_test::settle();
     EXPECT_EQ(child_text(8, "Motion"), before);
 }

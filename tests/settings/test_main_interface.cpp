@@ -170,12 +170,12 @@ TEST(MainWindowInterface, DirtyCommandsGoOutOnlyWhenTheStateChanges)
     {
         bar->postCommandMessage(dirty ? 3 : 4);
         status->set_patch_dirty(dirty);
-        tq_test::pump_messages(30);
+        tq_test::settle();
         ASSERT_EQ(bar->is_alert_shown(), dirty);
     };
     auto shown = [&]
     {
-        tq_test::pump_messages(30);
+        tq_test::settle();
         EXPECT_EQ(status->is_patch_dirty(), bar->is_alert_shown()) << "the status bar and the Store button agree";
         return bar->is_alert_shown();
     };

@@ -110,13 +110,13 @@ qvr_gui::Presets_UI& presets_bar(Window_Rig& rig)
 void turn_resonance(Window_Rig& rig, int value)
 {
     resonance_knob(rig).setValue(value, juce::sendNotificationSync);
-    rig.settle_until([] { return false; }, 20);
+    rig.settle();
 }
 
 /** The non-SysEx messages the instrument received, as "B0 4F 64". */
 juce::StringArray received_midi(Window_Rig& rig)
 {
-    rig.settle_until([] { return false; }, 20);
+    rig.settle();
     juce::StringArray out;
     for (const auto& m : rig.sim->received_midi())
         out.add(juce::String::toHexString(m.getRawData(), m.getRawDataSize(), 1).toUpperCase());
@@ -148,7 +148,7 @@ void check_load_at_startup(Window_Rig& rig, bool on)
     turn_resonance(rig, param(rig, "/filter/res").get_value() == 20 ? 30 : 20);
     rig.sim->clear_received();
     rig.processor->setStateInformation(state.getData(), (int)state.getSize());
-    rig.settle_until([] { return false; }, 200);
+    rig.settle();
     // The host's restore applies and sends the saved patch only with "Load at startup".
     EXPECT_EQ(!rig.sim->received_sysex().empty(), on) << "the restored patch was sent";
 }
@@ -180,7 +180,7 @@ void check_auto_upload(Window_Rig& rig, bool on)
     rig.sim->clear_received();
     // What "Store" does once the user has named the patch.
     bar.store_edit_buffer(bar.get_current_name(), -1, false);
-    rig.settle_until([] { return false; }, 100);
+    rig.settle();
     int dumps = 0;
     for (const auto& message : rig.sim->received_sysex())
         dumps += message.size() > 100 ? 1 : 0;
@@ -222,7 +222,7 @@ void check_track_refresh(Window_Rig& rig, bool on)
     // Following program changes is the other switch of the row: the user ticks it.
     auto& panel = open_settings(rig);
     toggle_named(panel, "Track Prog Change")->triggerClick();
-    rig.settle_until([] { return false; }, 20);
+    rig.settle();
     const int fetches = rig.sim->count_received(0x40);
     rig.sim->select_program(5, 1);
     rig.settle_until([&] { return rig.sim->count_received(0x40) > fetches; }, on ? 2000 : 500);
@@ -240,7 +240,7 @@ void check_sync_on_upload(Window_Rig& rig, bool on)
     turn_resonance(rig, edited);
     // What "Upload" does once the user has chosen slot 3.
     bar.upload_edit_buffer(3, 0, false);
-    rig.settle_until([] { return false; }, 100);
+    rig.settle();
     EXPECT_EQ(res.get_value(), edited);
     EXPECT_EQ(bar.get_presets()->get_preset(3)->get_int_value("/filter/res", -1), on ? edited : stored)
         << "the editor's copy of the uploaded slot";
@@ -296,7 +296,7 @@ void check_show_vals_above(Window_Rig& rig, bool on)
     // Only where the values show: the user ticks "Show vals".
     auto& panel = open_settings(rig);
     toggle_named(panel, "Show Vals")->triggerClick();
-    rig.settle_until([] { return false; }, 20);
+    rig.settle();
     EXPECT_EQ(value_box(rig), on ? juce::Slider::TextBoxAbove : juce::Slider::TextBoxBelow);
 }
 
@@ -305,7 +305,7 @@ void check_show_all_midi(Window_Rig& rig, bool on)
     // A device of another name behind a hub: listed only when every device is shown.
     auto& panel = open_settings(rig);
     dynamic_cast<juce::Button*>(panel.find_child("Rescan"))->triggerClick();
-    rig.settle_until([] { return false; }, 50);
+    rig.settle();
     juce::StringArray listed;
     for (int i = 0; i < panel.synth_midi.getNumItems(); ++i)
         listed.add(panel.synth_midi.getItemText(i));
@@ -319,13 +319,13 @@ void check_midi_sets_dirty(Window_Rig& rig, bool on)
     // The user stores the patch the instrument gave: nothing is edited.
     auto& bar = presets_bar(rig);
     bar.store_edit_buffer(bar.get_current_name(), -1, false);
-    rig.settle_until([] { return false; }, 50);
+    rig.settle();
     ASSERT_FALSE(table.is_edited());
     auto& res = param(rig, "/filter/res");
     const int sent = res.get_value() == 90 ? 91 : 90;
     rig.sim->turn_controller(1, 79, sent);
     rig.settle_until([&] { return res.get_value() == sent; }, 2000);
-    rig.settle_until([] { return false; }, 100);
+    rig.settle();
     EXPECT_EQ(table.is_edited(), on) << "a value from the instrument marks the patch edited";
 }
 
@@ -344,7 +344,7 @@ void check_show_dirty(Window_Rig& rig, bool on)
     auto& res = param(rig, "/filter/res");
     turn_resonance(rig, res.get_value() == 20 ? 30 : 20);
     ASSERT_NE(res.get_value(), res.get_stored_value()) << "the knob edited the patch";
-    rig.settle_until([] { return false; }, 50);
+    rig.settle();
     EXPECT_EQ(purple_pixels(*control) > 20, on) << "the edited knob's caption is marked";
 }
 
@@ -400,14 +400,14 @@ TEST_P(SettingsRestart, TheToggleOutlivesARestartAndTheProductFollowsIt)
         ASSERT_TRUE(toggle->isVisible()) << "the panel shows it";
         chosen = !toggle->getToggleState();
         toggle->triggerClick();
-        first.settle_until([] { return false; }, 20);
+        first.settle();
         ASSERT_EQ(toggle->getToggleState(), chosen);
         // Later in the session the settings are saved again (here by a switch of the engine's
         // clicked off and on): a setting must not be written back over with an older value.
         auto* other = toggle_named(panel, juce::String(c.name) == "MIDI In" ? "MIDI Thru" : "MIDI In");
         other->triggerClick();
         other->triggerClick();
-        first.settle_until([] { return false; }, 20);
+        first.settle();
         first.close_and_keep_data(kept);
     }
     Window_Rig again(false, {}, kept, juce::AudioProcessor::wrapperType_VST3, false, add_hub);
@@ -463,7 +463,7 @@ juce::String pick(qvr_gui::MultiCombo& combo, const juce::String& entry)
     if (index < 0)
         throw std::runtime_error(("no entry " + entry + " in " + combo.getName()).toStdString());
     combo.selection_clicked(&combo.popup, index, entry, 0);
-    tq_test::pump_messages(20);
+    tq_test::settle();
     return entry;
 }
 
@@ -488,7 +488,7 @@ void drag_to(juce::Slider& slider, double value)
     slider.mouseDown(event(from, juce::ModifierKeys::leftButtonModifier));
     slider.mouseDrag(event(to, juce::ModifierKeys::leftButtonModifier));
     slider.mouseUp(event(to, juce::ModifierKeys()));
-    tq_test::pump_messages(20);
+    tq_test::settle();
 }
 
 struct Choice_Case
@@ -536,7 +536,7 @@ TEST_P(SettingsChoiceRestart, TheChoiceOutlivesARestartAndTheProductFollowsIt)
         product_defaults.set("show_midi_monitor", "0");
         Window_Rig first(false, product_defaults, {}, juce::AudioProcessor::wrapperType_VST3, c.plugged_first,
                          add_knobs);
-        first.settle_until([] { return false; }, 50);
+        first.settle();
         auto& panel = open_settings(first);
         chosen = c.choose(panel, first);
         ASSERT_EQ(c.shown(panel), chosen);
@@ -544,13 +544,13 @@ TEST_P(SettingsChoiceRestart, TheChoiceOutlivesARestartAndTheProductFollowsIt)
         auto* other = toggle_named(panel, "MIDI In");
         other->triggerClick();
         other->triggerClick();
-        first.settle_until([] { return false; }, 20);
+        first.settle();
         first.close_and_keep_data(kept);
     }
     Window_Rig again(false, {}, kept, juce::AudioProcessor::wrapperType_VST3, c.plugged_first, add_knobs);
     std::unique_ptr<juce::AudioProcessorEditor> editor(again.processor->createEditorIfNeeded());
     ASSERT_NE(editor, nullptr);
-    again.settle_until([] { return false; }, 100);
+    again.settle();
     auto& panel = open_settings(again);
     EXPECT_EQ(c.shown(panel), chosen) << "the panel shows the choice after the restart";
     c.check(again);
@@ -602,7 +602,7 @@ const Choice_Case choice_cases[] = {
      {
          // The instrument was plugged in after the start: the user rescans and picks it.
          dynamic_cast<juce::Button*>(s.find_child("Rescan"))->triggerClick();
-         tq_test::pump_messages(20);
+         tq_test::settle();
          return pick(s.synth_midi, "Vire");
      },
      [](Setup& s) { return text_of(s.synth_midi); },
@@ -621,7 +621,7 @@ const Choice_Case choice_cases[] = {
      [](Setup& s) { return text_of(s.synth_midi); },
      [](Window_Rig& rig)
      {
-         rig.settle_until([] { return false; }, 300);
+         rig.settle();
          EXPECT_FALSE(rig.app->get_midi_processor()->is_connected()) << "the port stays closed";
          EXPECT_TRUE(rig.sim->received_sysex().empty()) << "nothing was sent to the instrument";
      },

@@ -36,7 +36,7 @@ juce::String stored(Window_Rig& rig, const char* key)
 void click(juce::Button& button)
 {
     button.triggerClick();
-    tq_test::pump_messages(5);
+    tq_test::settle();
 }
 } // namespace
 
@@ -203,10 +203,10 @@ TEST(SettingsPanel, ChoosingTheShownModeStillStoresItAndAsksForAReload)
     auto& s = panel_of(rig);
     ASSERT_EQ(s.mode.getSelectedItemIndex(), 0);
     s.mode.selection_clicked(&s.mode.popup, 0, "Vire", 0);
-    tq_test::pump_messages(5);
+    tq_test::settle();
     EXPECT_EQ(rig.app->get_startup_property("startup", "none"), "Vire");
     s.mode.selection_clicked(&s.mode.popup, 1, "Zurezu", 0);
-    tq_test::pump_messages(5);
+    tq_test::settle();
     EXPECT_EQ(rig.app->get_startup_property("startup", "none"), "Zurezu");
     int notices = 0;
     for (const auto& r : dialogs.get_records())
@@ -334,7 +334,7 @@ TEST(SettingsPanel, TheSkinChoicesShowTheirNumbers)
     s.setSize(1700, 200);
     s.update_layout();
     tq_window::click(s.skin);
-    tq_test::pump_messages(5);
+    tq_test::settle();
     ASSERT_TRUE(s.skin.popup.isVisible()) << "a click opens the skin choices";
 
     // Each choice's cell is only as wide as its digit: the digit must still show whole, at the

@@ -146,7 +146,7 @@ TEST(SettingsPorts, ChoosingTheSynthesizersPortConnectsAndRunsTheHandshake)
     auto& w = rig.base_window();
     auto& mp = *rig.app->get_midi_processor();
     auto& port0 = *mp.get_port(0);
-    rig.settle_until([] { return false; }, 50);
+    rig.settle();
     s.show_port_status(0, port0.get_status());
     ASSERT_FALSE(mp.is_connected());
 
@@ -202,7 +202,7 @@ TEST(SettingsPorts, AFailedDeviceWarnsAndNoneClosesThePortQuietly)
     s.show_all_midi.setToggleState(true, juce::sendNotificationSync);
 
     choose(s.synth_midi, "Other Synth");
-    tq_test::pump_messages(5);
+    tq_test::settle();
     const auto shown = warnings(dialogs);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0], "Connect Vire|Unable to open MIDI in & MIDI out: \n\nOther Synth" +
@@ -224,7 +224,7 @@ TEST(SettingsPorts, AFailedDeviceWarnsAndNoneClosesThePortQuietly)
     choose(s.synth_midi, "Vire");
     ASSERT_TRUE(port0.input_entry_open());
     choose(s.synth_midi, "[None]");
-    tq_test::pump_messages(5);
+    tq_test::settle();
     EXPECT_FALSE(port0.input_entry_open());
     EXPECT_FALSE(port0.output_entry_open());
     EXPECT_EQ(warnings(dialogs).size(), 2);

@@ -140,7 +140,7 @@ TEST(TabletSettings, ModeStoresTheChoiceAndAsksForARestart)
     ASSERT_EQ(t.mode.getSelectedItemIndex(), 0);
     t.mode.selection_clicked(&t.mode.popup, 0, "Vire", 0);
     t.mode.selection_clicked(&t.mode.popup, 1, "Zurezu", 0);
-    tq_test::pump_messages(5);
+    tq_test::settle();
     EXPECT_EQ(rig.app->get_startup_property("startup", {}), "Zurezu");
     int notices = 0;
     for (const auto& r : dialogs.get_records())

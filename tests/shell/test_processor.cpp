@@ -342,7 +342,7 @@ TEST_F(ProcessorFixture, RestoreReopensThePortsOnceAShortWhileLater)
     processor->setStateInformation(state.getData(), (int) state.getSize());
     EXPECT_EQ(attempts(), 0) << "not at once";
     EXPECT_TRUE(tq_test::pump_messages_until([&] { return attempts() > 0; }));
-    tq_test::pump_messages(250);
+    tq_test::pump_messages(250); // a bounded wait: no second attempt may follow
     EXPECT_EQ(attempts(), 1) << "one restore, one attempt";
 }
 
@@ -360,7 +360,8 @@ TEST(ProcessorLifetime, DeletedRightAfterARestoreLeavesNothingPending)
         processor->setStateInformation(state.getData(), (int) state.getSize());
         processor.reset(); // before the reopening is due
     }
-    tq_test::pump_messages(250); // the reopening must not reach a deleted processor
+    // A bounded wait past the time the reopening was due: it must not reach a deleted processor.
+    tq_test::pump_messages(250);
 }
 
 TEST(ProcessWideState, NewestProcessorOwnsItAndOlderOnesLeaveItAlone)

@@ -214,7 +214,7 @@ TEST_F(StartupTest, BrokenStoresGiveDefaultsALogLineAndStayUntouched)
             auto* state = processor->get_app()->get_app_state();
             EXPECT_FALSE(state->has_property("show_env")) << c.content;
             EXPECT_TRUE(log_file().loadFileAsString().contains(c.log_text)) << c.content;
-            tq_test::pump_messages(50);
+            tq_test::settle();
         }
         // Closing the store does not rewrite it.
         EXPECT_EQ(file.loadFileAsString(), c.content);

@@ -272,6 +272,7 @@ TEST(StateFromHostThreads, ARestoreWaitsUntilTheHostsCallHasReturned)
         std::unique_lock<std::mutex> lock(mutex);
         ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return handed; }));
     }
+    // A bounded wait: nothing may apply the restore while the host's call runs.
     tq_test::pump_messages(100);
     EXPECT_EQ(restores.applied, 0) << "applied while the host's call was still running";
     EXPECT_EQ(rig.param("/osc0/drift").get_value(), 33);
@@ -327,7 +328,7 @@ TEST(StateFromHostThreads, RestoresFromAHostThreadApplyInTheOrderTheHostGaveThem
             std::unique_lock<std::mutex> lock(mutex);
             ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return step == 1; }));
         }
-        tq_test::pump_messages(20);
+        tq_test::settle();
         {
             std::lock_guard<std::mutex> lock(mutex);
             step = 2;
@@ -417,8 +418,7 @@ TEST(StateFromHostThreads, TheHostHoldsTheRestoredValuesWhenARestoreFromItsThrea
     // Once the message thread runs the restore, the synthesizer receives what a restore on the
     // message thread sends (the values the host played back add nothing), and the records and
     // the host agree.
-    drain_messages();
-    tq_test::pump_messages(100);
+    tq_test::settle();
     EXPECT_EQ(b.sent().joinIntoString("\n"), sent_by_message_thread.joinIntoString("\n"));
     for (const auto& c : cases)
     {
@@ -472,8 +472,7 @@ TEST(StateFromHostThreads, ARestoreFromAHostThreadWhileAnOlderHostChangeIsBeingA
     EXPECT_NEAR(host.getValue(), restored_value, 1.0e-6f);
 
     // Once the posted restore has run, both still hold the restored value.
-    drain_messages();
-    tq_test::pump_messages(50);
+    tq_test::settle();
     EXPECT_EQ(drift.get_value(), 90);
     EXPECT_NEAR(host.getValue(), restored_value, 1.0e-6f);
     EXPECT_EQ(saved_value(state_of(b), drift.joined_name), 90);

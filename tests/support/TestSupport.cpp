@@ -6,6 +6,8 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -71,6 +73,14 @@ bool pump_messages_until(const std::function<bool()>& done, int timeout_ms)
     return true;
 }
 
+bool wait_until(const std::function<bool()>& done, const juce::String& what, int timeout_ms)
+{
+    if (pump_messages_until(done, timeout_ms))
+        return true;
+    ADD_FAILURE() << what << " did not happen within " << timeout_ms << " ms";
+    return false;
+}
+
 void pump_messages(int ms)
 {
     pump_messages_until([] { return false; }, ms);
@@ -83,6 +93,30 @@ bool drain_messages(int timeout_ms)
         if (juce::Time::getMillisecondCounter() > end)
             return false;
     return true;
+}
+
+bool settle()
+{
+    if (drain_messages())
+        return true;
+    ADD_FAILURE() << "posted messages kept coming: the message queue never ran empty";
+    return false;
+}
+
+bool settle_exchange(const std::function<void()>& deliver, int timeout_ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeout_ms;
+    for (;;)
+    {
+        deliver();
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            return true;
+        if (juce::Time::getMillisecondCounter() > end)
+        {
+            ADD_FAILURE() << "the exchange with the simulated device never came to rest";
+            return false;
+        }
+    }
 }
 
 void ignore_x_errors()

@@ -49,12 +49,29 @@ void preset_user_properties(const juce::StringPairArray& values, const juce::Str
     `timeout_ms` passes. Answers the last value of `done`. */
 bool pump_messages_until(const std::function<bool()>& done, int timeout_ms = 2000);
 
-/** Dispatches queued messages for `ms` milliseconds. */
+/** As pump_messages_until(), and a failure of the running test saying that `what` did not happen
+    within `timeout_ms` when it did not. Answers whether it happened. */
+bool wait_until(const std::function<bool()>& done, const juce::String& what, int timeout_ms = 5000);
+
+/** Dispatches queued messages for `ms` milliseconds: only for checks that something does NOT
+    happen within a time, or for a delay a user takes (a double click's wait); every other test
+    waits for what it then checks. */
 void pump_messages(int ms);
 
 /** Dispatches queued messages until none is waiting (what the messages handled posted in turn
     included); false when the queue never ran empty within `timeout_ms`. */
 bool drain_messages(int timeout_ms = 5000);
+
+/** Runs the messages posted so far and those they post in turn (a scripted dialog's answer, a
+    value's listeners, a deferred update) until none waits, as drain_messages(); a failure of the
+    running test when the queue never ran empty. Timers not yet due are not waited for: wait for
+    their effect with wait_until(). Answers whether the queue ran empty. */
+bool settle();
+
+/** Alternates `deliver` (what a simulated device sent reaches the engine) with running the posted
+    messages until a delivery leaves no message waiting: the exchange has come to rest. A failure
+    of the running test when it did not within `timeout_ms`. Answers whether it came to rest. */
+bool settle_exchange(const std::function<void()>& deliver, int timeout_ms = 5000);
 
 /** JUCE installs its X error handler only in a standalone application; without one, a harmless
     error such as BadAtom on a bare X server (no window manager) ends the test process. Tests that

@@ -320,5 +320,5 @@ TEST(SysexFuzz, AMillionRandomAndMutatedMessages)
                 << "the format's own data is never the store";
         }
     }
-    tq_test::pump_messages(50); // notifications posted for processors that are gone do nothing
+    tq_test::settle(); // notifications posted for processors that are gone do nothing
 }

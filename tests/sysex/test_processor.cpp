@@ -239,7 +239,7 @@ TEST(SysexRequests, TheProcessorsTimerEndsOverdueRequests)
     tq_test::Vire_Fixture f;
     f.processor.set_request_options({500, 0});
     ASSERT_TRUE(f.processor.fetch(1, 0, true, 7));
-    tq_test::pump_messages(120);
+    tq_test::pump_messages(120); // a bounded wait: the clock stands still, the request stays
     EXPECT_EQ(f.processor.outstanding_requests(), 1) << "time stands still";
     clock.advance(500);
     EXPECT_TRUE(tq_test::pump_messages_until([&] { return f.processor.outstanding_requests() == 0; }));

@@ -297,8 +297,7 @@ TEST(TuningStore, ReceivedDumpsAreCheckedAndOnlyAwaitedOnesAreStored)
     short_dump.erase(short_dump.begin() + 300, short_dump.end() - 1);
     for (const auto& m : {bad_checksum, program_zero, program_17, device_7f, short_dump})
         s.sim->send_raw(m);
-    s.deliver();
-    tq_test::pump_messages(20);
+    s.settle();
     EXPECT_EQ(midi.get_tuning_table(5), before);
 
     // Awaited (a bulk fetch): stored in the property store.

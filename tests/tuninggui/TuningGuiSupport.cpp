@@ -13,7 +13,7 @@ Page_Rig::Page_Rig() : s(qvr_tq::Vire::Mode::vire)
     page = std::make_unique<qvr_gui::Tuning>(s.midi(), &counting);
     page->setSize(1200, 900);
     page->ui_post_create();
-    tq_test::pump_messages(10);
+    tq_test::settle();
     take_dumps();
     counting.notes.clear();
 }

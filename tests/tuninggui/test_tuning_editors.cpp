@@ -138,11 +138,13 @@ TEST(TuningRows, DraggingDoubleClickingAndTyping)
     box.mouseUp(tq_controls::mouse_event(box, at, {}, at));
     box.mouseDoubleClick(tq_controls::mouse_event(box, at, {}, at, false, 2));
     EXPECT_DOUBLE_EQ(rig.row(60).get_cents(), 0.0);
+    // Nothing may open the editor once the double-click interval is over: a bounded wait.
     tq_test::pump_messages(juce::MouseEvent::getDoubleClickTimeout() + 200);
     EXPECT_FALSE(box.is_editing());
     box.mouseDown(tq_controls::mouse_event(box, at, juce::ModifierKeys::leftButtonModifier, at));
     box.mouseUp(tq_controls::mouse_event(box, at, {}, at));
-    EXPECT_TRUE(tq_test::pump_messages_until([&] { return box.is_editing(); }));
+    EXPECT_TRUE(
+        tq_test::wait_until([&] { return box.is_editing(); }, "the editor opening after a single click"));
 }
 
 TEST(TuningGraph, RangeFollowsTheRowsAndStrokesLeaveNoGaps)

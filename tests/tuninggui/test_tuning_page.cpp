@@ -172,7 +172,7 @@ TEST(TuningPage, AutoUploadSendsTheLiveTableOnceAfterARunOfEdits)
 
     // Turning it on with unsent edits sends at once.
     rig.page->get_auto_upload().triggerClick();
-    tq_test::pump_messages(5);
+    tq_test::settle();
     ASSERT_TRUE(rig.page->get_auto_upload().getToggleState());
     auto dumps = rig.take_dumps();
     ASSERT_EQ(dumps.size(), 1u);
@@ -182,7 +182,7 @@ TEST(TuningPage, AutoUploadSendsTheLiveTableOnceAfterARunOfEdits)
 
     // Three edits: one dump, with all three, once the wait after the last has run out.
     pick(rig, 4);
-    tq_test::pump_messages(5);
+    tq_test::settle();
     rig.take_dumps();
     rig.row(60).set_cents(-50.0);
     rig.row(62).set_cents(12.5);
@@ -204,7 +204,7 @@ TEST(TuningPage, AutoUploadSendsTheLiveTableOnceAfterARunOfEdits)
     rig.page->get_auto_upload().triggerClick(); // off
     rig.store();
     rig.page->get_auto_upload().triggerClick(); // on
-    tq_test::pump_messages(5);
+    tq_test::settle();
     EXPECT_TRUE(rig.take_dumps().empty());
 }
 
@@ -214,7 +214,7 @@ TEST(TuningPage, AnInitialisedTableIsSentWhileAutoUploadIsOn)
     qvr_platform::ScopedDialogs scoped(dialogs);
     Page_Rig rig;
     pick(rig, 2);
-    tq_test::pump_messages(5);
+    tq_test::settle();
     for (const bool upload : {false, true})
     {
         SCOPED_TRACE(upload ? "Auto Upload on" : "Auto Upload off");
@@ -223,10 +223,10 @@ TEST(TuningPage, AnInitialisedTableIsSentWhileAutoUploadIsOn)
         rig.store();
         if (upload != rig.page->get_auto_upload().getToggleState())
             rig.page->get_auto_upload().triggerClick();
-        tq_test::pump_messages(5);
+        tq_test::settle();
         rig.take_dumps();
         tq_test::presets_bar_of(rig.bar()).init_menu_result(1);
-        tq_test::pump_messages(5);
+        tq_test::settle();
         EXPECT_EQ(rig.live().get_entry(61), (Entry{61, 0})) << "the live table is initialised";
         const auto dumps = rig.take_dumps();
         ASSERT_EQ(dumps.size(), upload ? 1u : 0u);
@@ -245,13 +245,13 @@ TEST(TuningPage, ChoosingAnotherTableAsksBeforeEditsAreDiscarded)
     qvr_platform::ScopedDialogs scoped(dialogs);
     Page_Rig rig;
     rig.row(60).set_cents(30.0);
-    tq_test::pump_messages(5);
+    tq_test::settle();
     EXPECT_TRUE(rig.bar().get_alert());
     const auto edited = rig.live().get_entry(60);
 
     dialogs.queue_choice(1); // Cancel
     pick(rig, 3);
-    tq_test::pump_messages(5);
+    tq_test::settle();
     auto records = dialogs.get_records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].title, "Discard Changes - Tuning");
@@ -264,7 +264,7 @@ TEST(TuningPage, ChoosingAnotherTableAsksBeforeEditsAreDiscarded)
 
     dialogs.queue_choice(0); // Ok
     pick(rig, 3);
-    tq_test::pump_messages(5);
+    tq_test::settle();
     EXPECT_EQ(rig.bar().get_current_index(), 3);
     EXPECT_EQ(rig.live().get_entry(60), (Entry{60, 0}));
     EXPECT_DOUBLE_EQ(rig.row(60).get_cents(), 0.0);
@@ -273,7 +273,7 @@ TEST(TuningPage, ChoosingAnotherTableAsksBeforeEditsAreDiscarded)
     rig.row(61).set_cents(30.0);
     dialogs.queue_choice(2); // Don't show this again
     pick(rig, 5);
-    tq_test::pump_messages(5);
+    tq_test::settle();
     EXPECT_EQ(rig.bar().get_current_index(), 5);
     EXPECT_EQ(dialogs.count(), 3u);
     auto* state = rig.s.app->get_app_state();
@@ -283,7 +283,7 @@ TEST(TuningPage, ChoosingAnotherTableAsksBeforeEditsAreDiscarded)
 
     rig.row(62).set_cents(30.0);
     pick(rig, 6);
-    tq_test::pump_messages(5);
+    tq_test::settle();
     EXPECT_EQ(rig.bar().get_current_index(), 6);
     EXPECT_EQ(dialogs.count(), 3u);
     EXPECT_FALSE(rig.live().is_modified());
@@ -329,7 +329,7 @@ TEST(TuningPage, LoadTableThroughTheChooser)
     rig.page->load_table();
     rig.page->load_table();
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return dialogs.count() >= 6; }));
-    tq_test::pump_messages(5);
+    tq_test::settle();
     records = dialogs.get_records();
     ASSERT_EQ(records.size(), 6u);
     for (size_t i = 1; i <= 3; ++i)
@@ -403,7 +403,7 @@ TEST(TuningPage, SaveCommandsWriteTheShownTable)
     ASSERT_TRUE(five.loadFileAsData(five_bytes));
     ASSERT_EQ(five_bytes.getSize(), 408u);
     EXPECT_EQ(((const juce::uint8*) five_bytes.getData())[5], 0x06);
-    tq_test::pump_messages(5);
+    tq_test::settle();
     EXPECT_EQ(scratch.folder.findChildFiles(juce::File::findFiles, false).size(), 3);
 }
 
@@ -413,7 +413,7 @@ TEST(TuningPage, ScalaScaleInSlotThreeReachesTheSynthAndComesBack)
     qvr_platform::ScopedDialogs scoped(dialogs);
     Page_Rig rig;
     pick(rig, 3);
-    tq_test::pump_messages(5);
+    tq_test::settle();
     rig.take_dumps();
 
     dialogs.queue_files({fixtures().getChildFile("ji12.scl"), fixtures().getChildFile("a440.kbm")});
@@ -458,7 +458,7 @@ TEST(TuningPage, LoadFolderThroughTheChooser)
     dialogs.queue_file(scratch.folder);
     rig.page->load_folder();
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return rig.s.midi().get_tuning_table(2).get_name() == "3 ji"; }));
-    tq_test::pump_messages(5);
+    tq_test::settle();
     const auto records = dialogs.get_records();
     ASSERT_EQ(records.size(), 2u); // every file loaded: no summary
     EXPECT_EQ(records[0].kind, qvr_platform::ScriptedDialogs::Kind::folder_chooser);

@@ -87,10 +87,15 @@ void Instance::connect()
             },
             3000);
     };
-    settle_until([&] { return mp.is_connected(); });
-    settle_until([&] { return sim->count_received(0x40) > 0 && mp.get_sysex_processor()->outstanding_requests() == 0; });
+    if (!settle_until([&] { return mp.is_connected(); }))
+        ADD_FAILURE() << "the instance did not connect to the simulated instrument";
+    if (!settle_until(
+            [&] {
+                return sim->count_received(0x40) > 0 && mp.get_sysex_processor()->outstanding_requests() == 0;
+            }))
+        ADD_FAILURE() << "the connection's fetch of the patch did not end";
     mp.start();
-    tq_test::pump_messages(20);
+    settle();
 }
 
 void Instance::wire()
@@ -102,15 +107,9 @@ void Instance::wire()
     w.startTimer(qvr_gui::MainGUI_Base::timer_period_ms);
 }
 
-void Instance::settle(int ms)
+void Instance::settle()
 {
-    tq_test::pump_messages_until(
-        [this]
-        {
-            sim->drain();
-            return false;
-        },
-        ms);
+    tq_test::settle_exchange([this] { sim->drain(); });
 }
 
 Scripted_Prompts::Scripted_Prompts()

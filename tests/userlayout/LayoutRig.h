@@ -29,8 +29,9 @@ struct Instance
     void connect();
     /** The deferred wiring: the synth sections listen to their controls. */
     void wire();
-    /** Delivers what the instrument sent and runs the message loop for a while. */
-    void settle(int ms = 50);
+    /** Delivers what the instrument sent and runs the posted messages until the exchange has
+        come to rest (a failure of the running test when it never does). */
+    void settle();
 
     std::unique_ptr<qvr_platform::InMemoryMidiDevices> devices;
     std::unique_ptr<qvr_platform::ScopedMidiDeviceService> scoped;

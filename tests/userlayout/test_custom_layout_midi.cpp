@@ -20,7 +20,7 @@ namespace
     order (an NRPN's four messages make one entry). */
 juce::StringArray heard(Instance& instance)
 {
-    instance.settle(60);
+    instance.settle();
     juce::StringArray out;
     int msb = -1, lsb = -1;
     for (const auto& m : instance.sim->received_midi())

@@ -184,7 +184,7 @@ TEST(CustomLayoutPage, PickersSetTheCellEditorsByControlKind)
         SCOPED_TRACE(c.kind);
         page.display_combos[(size_t)cell]->setSelectedItemIndex(1, juce::dontSendNotification);
         tq_layout::pick(page, cell, p);
-        tq_test::pump_messages(10);
+        tq_test::settle();
         EXPECT_EQ(page.display_combos[(size_t)cell]->getSelectedItemIndex(), c.display == -1 ? 1 : c.display);
         const bool adjustable = c.display != -1;
         EXPECT_EQ(page.display_combos[(size_t)cell]->isEnabled(), adjustable);

@@ -29,7 +29,7 @@ struct Connected : public Vire_App_Instance
     /** The current multis the instrument received since the last call. */
     std::vector<std::vector<juce::uint8>> take_multi_dumps()
     {
-        settle_until([] { return false; }, 100);
+        settle();
         auto dumps = received(0x02);
         sim->clear_received();
         return dumps;
@@ -182,7 +182,7 @@ TEST(VireMenus, AWaveGoesToItsSlotWithTheCurrentHeader)
 
     auto sent = [&]
     {
-        s.settle_until([] { return false; }, 100);
+        s.settle();
         auto messages = s.received(0x07);
         for (auto& block : s.received(0x06))
             messages.push_back(block);

@@ -26,7 +26,7 @@ void choose_item(qvr_gui::UIComponent_Section& s, int i, int index)
     auto* combo = dynamic_cast<qvr_gui::LabelMultiCombo*>(macro_control(s, i));
     ASSERT_NE(combo, nullptr) << s.getName() << " control " << i;
     combo->combo.setSelectedItemIndex(index, juce::sendNotificationSync);
-    tq_test::pump_messages(3);
+    tq_test::settle();
 }
 
 void drag_control(qvr_gui::UIComponent_Section& s, int i, int value)
@@ -34,7 +34,7 @@ void drag_control(qvr_gui::UIComponent_Section& s, int i, int value)
     auto* slider = dynamic_cast<qvr_gui::LabelSlider*>(macro_control(s, i));
     ASSERT_NE(slider, nullptr) << s.getName() << " control " << i;
     slider->slider.setValue(value, juce::sendNotificationSync);
-    tq_test::pump_messages(3);
+    tq_test::settle();
 }
 
 /** Destinations of the panel sent as plain controllers over 0..127, `count` of them. */
@@ -91,7 +91,7 @@ TEST_F(Modulation_Window, AMacroMoveReachesEveryDestinationOfItsFourSlots)
     EXPECT_EQ(record.name, "D-Ozara 1") << "two or more destinations";
     EXPECT_EQ(macro.name_label.getText(), "D-Ozara 1");
 
-    rig.settle_until([] { return false; }, 300); // the host's pending updates of the page's edits
+    rig.settle(); // the host's pending updates of the page's edits
     for (const int position : {64, 127, 0})
     {
         rig.sim->clear_received();
@@ -256,7 +256,7 @@ TEST(VMacroPatchFiles, AStoredPatchsDOzaraMovesOnTheInstrumentTheDestinationItsC
     for (int i = 0; i < 5; ++i)
     {
         tq_window::click(*next);
-        rig.settle_until([] { return false; }, 50);
+        rig.settle();
     }
     auto* combo = dynamic_cast<juce::ComboBox*>(find_named(w.get_presets_bar(), "PresetNames"));
     ASSERT_NE(combo, nullptr);
@@ -275,7 +275,7 @@ TEST(VMacroPatchFiles, AStoredPatchsDOzaraMovesOnTheInstrumentTheDestinationItsC
     auto* position = dynamic_cast<qvr_gui::LabelSlider*>(macro_control(macro, 0));
     ASSERT_NE(position, nullptr);
     tq_window::click(position->slider);
-    rig.settle_until([] { return false; }, 100);
+    rig.settle();
     const int p = table.find("/vm1/pos")->get_current_value();
     EXPECT_GT(p, 20);
     EXPECT_LT(p, 110);
@@ -292,7 +292,7 @@ TEST(VMacroPatchFiles, AStoredPatchsDOzaraMovesOnTheInstrumentTheDestinationItsC
     // "+" (the move is an edit: the question is answered "Ok"): A006 as stored, unedited, and its
     // D-Ozara moves Osc1 Coarse from there.
     tq_window::click(*next);
-    rig.settle_until([] { return false; }, 100);
+    rig.settle();
     EXPECT_EQ(combo->getText(), "A006: Coarse Macro Up");
     EXPECT_EQ(chooser->combo.getText(), "Osc1 Coarse");
     EXPECT_EQ(table.find("/vm1/pos")->get_current_value(), 95);
@@ -327,14 +327,14 @@ TEST(VMacroWindow, ARenamedDOzaraNamesItsPerformanceSliderAndItsEditedMarkGoesWi
     ASSERT_EQ(dests.size(), 1u);
     choose_item(macro.tab(0), 0, dests[0]);
     macro.name_label.setText("Wobble", juce::sendNotificationSync);
-    rig.settle_until([] { return false; }, 20);
+    rig.settle();
     EXPECT_EQ(slider_name->getText(), "Wobble");
 
     // A click on the middle of its position slider edits the patch: the header marks it.
     auto* position = dynamic_cast<qvr_gui::LabelSlider*>(macro_control(macro, 0));
     ASSERT_NE(position, nullptr);
     tq_window::click(position->slider);
-    rig.settle_until([] { return false; }, 100);
+    rig.settle();
     ASSERT_NE(macro.title_label, nullptr);
     EXPECT_TRUE(macro.title_label->getText().startsWith("*")) << macro.title_label->getText();
 
@@ -343,7 +343,7 @@ TEST(VMacroWindow, ARenamedDOzaraNamesItsPerformanceSliderAndItsEditedMarkGoesWi
     auto* next = button_reading(w.get_presets_bar(), "+");
     ASSERT_NE(next, nullptr);
     tq_window::click(*next);
-    rig.settle_until([] { return false; }, 100);
+    rig.settle();
     EXPECT_FALSE(macro.title_label->getText().startsWith("*")) << macro.title_label->getText();
     EXPECT_EQ(slider_name->getText(), rig.app->get_midi_processor()->get_vmacro(0)->name);
     EXPECT_NE(slider_name->getText(), "Wobble");

@@ -24,7 +24,7 @@ void choose(qvr_gui::UIComponent_Section& s, int i, int index)
     auto* combo = dynamic_cast<qvr_gui::LabelMultiCombo*>(control(s, i));
     ASSERT_NE(combo, nullptr) << s.getName() << " control " << i;
     combo->combo.setSelectedItemIndex(index, juce::sendNotificationSync);
-    tq_test::pump_messages(3); // the section hears its combos through their value objects
+    tq_test::settle(); // the section hears its combos through their value objects
 }
 
 /** Moves the labelled slider control `i` to `value`, as a drag does. */
@@ -133,7 +133,7 @@ TEST_F(Modulation_Window, SourcesAttachTheRouteToOneLfoAndTheClockRunsOnlyWhileA
     auto* bypass = dynamic_cast<juce::Button*>(control(panel, 4));
     ASSERT_NE(bypass, nullptr);
     bypass->setToggleState(true, juce::sendNotificationSync);
-    tq_test::pump_messages(3);
+    tq_test::settle();
     EXPECT_TRUE(route.paused.load());
     EXPECT_FALSE(clock.is_running()) << "a bypassed route uses no clock";
 }
@@ -247,7 +247,7 @@ TEST_F(Modulation_Window, AReplacedPageLeavesNoListenerBehindThatActsOnIt)
     ASSERT_NE(page, nullptr);
     param("/vmodc/depth").set_val(77, false, true);
     param("/vlfo2/offset").set_val(9, false, true);
-    tq_test::pump_messages(5);
+    tq_test::settle();
     EXPECT_EQ(midi().get_vmod(2)->depth.load(), 77);
     EXPECT_EQ(midi().get_lfo(1)->offset, 9);
 }

@@ -29,7 +29,7 @@ qvr_gui::UIComponent_Section& sec(qvr_tq::Vire::SynthMain& page, Section s)
 void from_synth(Window_Rig& rig, const juce::String& path, int v)
 {
     rig.app->get_parameters()->find(path)->set_val(v, true, true);
-    rig.settle_until([] { return false; }, 20);
+    rig.settle();
 }
 
 /** A click on a header button, delivered as the message loop delivers it. */
@@ -37,7 +37,7 @@ void press(Window_Rig& rig, juce::Button* button)
 {
     ASSERT_NE(button, nullptr);
     button->triggerClick();
-    rig.settle_until([] { return false; }, 30);
+    rig.settle();
 }
 
 /** Lays a section out at a size. */

@@ -45,7 +45,7 @@ struct FM_Rig
     {
         rig.sim->clear_received();
         move(rig, param("/fm" + juce::String(i + 1) + "/enable").get_control(), on ? 1 : 0);
-        rig.settle_until([] { return false; }, 100);
+        rig.settle();
         return received_controllers(*rig.sim);
     }
     /** The twelve values of a section's slots: source 1, source 2, destination, depth each. */
@@ -89,7 +89,7 @@ TEST(VireFM, SwitchingOnClaimsFreeSlotsAndLinksTheKnobs)
     ASSERT_NE(depth, nullptr);
     r.rig.sim->clear_received();
     amount->setValue(20, juce::sendNotificationSync);
-    r.rig.settle_until([] { return false; }, 50);
+    r.rig.settle();
     EXPECT_EQ((int)depth->getValue(), 20);
     EXPECT_EQ(r.value("/mod8/depth"), 20);
     EXPECT_TRUE(received_controllers(*r.rig.sim).contains("nrpn 8:2=84")) << "depth 20 sent as 84";
@@ -108,7 +108,7 @@ TEST(VireFM, SwitchingOnClaimsFreeSlotsAndLinksTheKnobs)
     EXPECT_TRUE(cleared.contains("nrpn 9:0=0")) << cleared.joinIntoString(" ");
     EXPECT_TRUE(cleared.contains("nrpn 8:3=0"));
     amount->setValue(30, juce::sendNotificationSync);
-    r.rig.settle_until([] { return false; }, 50);
+    r.rig.settle();
     EXPECT_EQ((int)depth->getValue(), 0) << "the knob no longer follows the depth";
     EXPECT_EQ(r.value("/mod8/depth"), 0);
 }
@@ -169,7 +169,7 @@ TEST(VireFM, OnlyTheUsersSwitchTouchesTheSlots)
     for (int v : {1, 0, 1})
     {
         enable.set_val(v, true, true);
-        r.rig.settle_until([] { return false; }, 30);
+        r.rig.settle();
         EXPECT_EQ(r.slots(14), before) << v;
     }
     EXPECT_EQ(r.dialogs.count(), 0u);

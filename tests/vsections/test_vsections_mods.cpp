@@ -103,7 +103,7 @@ TEST(VireMods, SingleSlotModeAndHeader)
 
     // The page button reports "/mod5" and the page switches to the effects matrix.
     mods.cell(4).find_page_button("FX Mod")->triggerClick();
-    rig.settle_until([] { return false; }, 30);
+    rig.settle();
     EXPECT_TRUE(page.fx_mod_shown);
     EXPECT_TRUE(effects(page).isVisible());
     auto& fx = effects(page).cell(0);
@@ -112,7 +112,7 @@ TEST(VireMods, SingleSlotModeAndHeader)
     EXPECT_EQ(page_buttons(fx), juce::StringArray({"Voice"}));
     // Its "Voice" goes back to the voice section.
     fx.find_page_button("Voice")->triggerClick();
-    rig.settle_until([] { return false; }, 30);
+    rig.settle();
     EXPECT_FALSE(effects(page).isVisible());
     EXPECT_TRUE(page.section(Section::voice).isVisible());
 

@@ -125,10 +125,10 @@ TEST(EnvelopeSections, ZurezuLoopSwitchesRepeatsAndCompareFreezesTheEnvelope)
     auto& repeats_control = *e.controls[9]->as_component();
     ASSERT_EQ(e.controls[9]->parameter, repeats);
     loop->set_val(0, true, true);
-    tq_test::pump_messages(10);
+    tq_test::settle();
     EXPECT_FALSE(repeats_control.isEnabled());
     loop->set_val(1, true, true);
-    tq_test::pump_messages(10);
+    tq_test::settle();
     EXPECT_TRUE(repeats_control.isEnabled());
 
     e.process_ab(true, true);
@@ -158,7 +158,7 @@ TEST(EnvelopeSections, DraggingTheAttackReachesTheInstrumentAndItsControllerCome
     const int before = attack.get_current_value();
     rig.sim->clear_received();
     drag_stage(display, qvr_gui::EnvelopeDisplay::Attack, 30.0f);
-    rig.settle_until([] { return false; }, 30);
+    rig.settle();
     const int after = attack.get_current_value();
     EXPECT_GT(after, before);
     EXPECT_EQ((int)slider->getValue(), after);
@@ -169,7 +169,7 @@ TEST(EnvelopeSections, DraggingTheAttackReachesTheInstrumentAndItsControllerCome
     e.process_ab(true, true);
     rig.sim->clear_received();
     drag_stage(display, qvr_gui::EnvelopeDisplay::Attack, 30.0f);
-    rig.settle_until([] { return false; }, 30);
+    rig.settle();
     EXPECT_TRUE(tq_wave::received_ccs(rig).isEmpty());
     e.process_ab(false, true);
 
@@ -219,7 +219,7 @@ TEST(AnimateSection, TwoAttackReleaseEnvelopesUnderTheButtons)
     ASSERT_NE(slider, nullptr);
     rig.sim->clear_received();
     slider->setValue(77, juce::sendNotificationSync);
-    rig.settle_until([] { return false; }, 30);
+    rig.settle();
     EXPECT_EQ(tq_wave::received_ccs(rig).joinIntoString(" "), "99=25 98=36 6=77");
     EXPECT_EQ(a.envelope2.get_display().attack, 77.0);
     EXPECT_NE(a.envelope1.get_display().attack, 77.0);

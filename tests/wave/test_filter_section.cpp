@@ -104,7 +104,7 @@ TEST(FilterSection, ZurezuDualControlsFollowTheShape)
     for (int value : {3, 0, 2, 3, 1})
     {
         shape.set_val(value, true, true);
-        tq_test::pump_messages(10);
+        tq_test::settle();
         EXPECT_EQ(f.control_for(f.dual_param)->isEnabled(), value == 3) << value;
         EXPECT_EQ(f.control_for(f.dual_sep_param)->isEnabled(), value == 3) << value;
         EXPECT_EQ(f.control_for(f.slope_param)->isEnabled(), value != 3) << value;
@@ -129,19 +129,19 @@ TEST(FilterSection, ChoosingTheDualShapeSendsSlopeZeroFirst)
     choose(shape, "LP");
     choose(slope, "12");
     choose(slope, "24");
-    rig.settle_until([] { return false; }, 30);
+    rig.settle();
     rig.sim->clear_received();
     choose(shape, "Dual");
-    rig.settle_until([] { return false; }, 30);
+    rig.settle();
     EXPECT_EQ(tq_wave::received_ccs(rig).joinIntoString(" "), "99=0 98=45 6=0 99=0 98=46 6=3");
     EXPECT_EQ(f.slope_param->get_current_value(), 0);
 
     // With the slope already 0 nothing extra goes out.
     choose(shape, "BP");
-    rig.settle_until([] { return false; }, 30);
+    rig.settle();
     rig.sim->clear_received();
     choose(shape, "Dual");
-    rig.settle_until([] { return false; }, 30);
+    rig.settle();
     EXPECT_EQ(tq_wave::received_ccs(rig).joinIntoString(" "), "99=0 98=46 6=3");
 }
 
@@ -159,7 +159,7 @@ TEST(FilterSection, EditsGoToTheInstrumentAndComeBack)
     const int target = res.get_current_value() == 90 ? 91 : 90;
     rig.sim->clear_received();
     slider->setValue(target, juce::sendNotificationSync);
-    rig.settle_until([] { return false; }, 30);
+    rig.settle();
     EXPECT_EQ(tq_wave::received_ccs(rig).joinIntoString(" "), "79=" + juce::String(target));
 
     rig.sim->turn_controller(1, 79, 17);

@@ -163,7 +163,7 @@ TEST(OscWaveDisplay, TheOscillatorSectionShowsItsWaveAndShape)
     auto& w = rig.window();
     rig.connect();
     auto& osc = dynamic_cast<qvr_tq::Vire::Osc&>(tq_wave::page(rig).section(qvr_tq::Vire::Section::osc1));
-    tq_test::pump_messages(20);
+    tq_test::settle();
     EXPECT_EQ(osc.display.getName(), "OscWave");
     // The instrument switches the oscillator to "Sin": the display follows.
     auto& wave = *rig.app->get_parameters()->find("/osc1/wave");

@@ -53,7 +53,7 @@ juce::File write_temp(const juce::String& name, const juce::MemoryBlock& bytes)
 /** The SysEx the instrument received since the last clear. */
 std::vector<std::vector<juce::uint8>> sysex_received(Window_Rig& rig)
 {
-    rig.settle_until([] { return false; }, 20);
+    rig.settle();
     std::vector<std::vector<juce::uint8>> out;
     for (auto& m : rig.sim->received_sysex())
         if (m.size() > 8 && (m[8] == 0x06 || m[8] == 0x07))

@@ -60,7 +60,7 @@ TEST(VireDumps, MemoryFetchesLandInTheirEntriesAndLaterUnaskedDumpsAreIgnored)
         s.sim->send_raw(s.sim->dump_of(kind == 1 ? 0x01 : 0x03, 1, 2, intruder));
         s.sim->send_raw(s.sim->dump_of(kind == 1 ? 0x00 : 0x02, 0, 0, intruder));
         s.deliver();
-        tq_test::pump_messages(20);
+        s.settle();
         EXPECT_EQ(store->get_preset(2)->get_name(), (kind == 1 ? "Bulk " : "Multi ") + juce::String(2));
         EXPECT_EQ(s.param(kind == 1 ? "/osc0/drift" : "/t1/osc0/drift").get_value(), drift_before);
         EXPECT_TRUE(s.monitor_texts().contains("Ignored"));
@@ -99,7 +99,7 @@ TEST(VireDumps, DumpsOfAnotherLengthOrHeaderAreRefusedAndLeaveTheEditBufferAlone
     for (const auto& message : {shorter, longer, zurezu, other_maker, memory_short})
         s.sim->send_raw(message);
     s.deliver();
-    tq_test::pump_messages(20);
+    s.settle();
 
     EXPECT_EQ(s.param("/osc0/drift").get_value(), drift_before);
     EXPECT_EQ(s.app->get_presets()->get_preset(0)->get_name(), patch_before);
@@ -111,7 +111,7 @@ TEST(VireDumps, DumpsOfAnotherLengthOrHeaderAreRefusedAndLeaveTheEditBufferAlone
     // The answer in its proper form is still taken.
     s.sim->send_raw(good);
     s.deliver();
-    tq_test::pump_messages(20);
+    s.settle();
     EXPECT_EQ(s.param("/osc0/drift").get_value(), 5);
     EXPECT_EQ(s.sysex().outstanding_requests(), 0);
 }
@@ -158,7 +158,7 @@ TEST(VireDumps, ARefusedReplyIsReportedOnceWithWhatArrivedAndWhy)
         const auto reply = c.reply ? c.reply(s.sim->dump_of(0x01, 1, 5, image)) : s.sim->dump_of(0x01, 1, 6, image);
         s.sim->send_raw(reply);
         s.deliver();
-        tq_test::pump_messages(20);
+        s.settle();
 
         std::vector<qvr_midi::MonitorEntry> refused;
         for (auto& e : s.midi().get_monitor().take())

@@ -66,7 +66,7 @@ TEST(VirePrograms, AProgramChangeOnTheInstrumentSelectsTheMatchingPreset)
         r.instrument_sends({0xC0, 5});
         r.s.deliver();
         ASSERT_TRUE(r.s.settle_until([&] { return !r.bar().empty(); })) << c.what;
-        tq_test::pump_messages(20);
+        r.s.settle();
         EXPECT_EQ(r.bar(), std::vector<int>{c.expected}) << c.what;
         EXPECT_EQ(r.s.sim->count_received(0x40), c.refresh ? 1 : 0) << c.what;
         EXPECT_GE(r.s.midi().pc_bank.load(), 0);
@@ -90,7 +90,7 @@ TEST(VirePrograms, TheRefreshSelectsInTheInstrumentsBankWhateverTheHostChoseSinc
     r.instrument_sends({0xC0, 5});
     r.s.deliver();
     ASSERT_TRUE(r.s.settle_until([&] { return !r.bar().empty(); }));
-    tq_test::pump_messages(20);
+    r.s.settle();
     EXPECT_EQ(r.bar(), std::vector<int>{133});
     EXPECT_EQ(r.s.sim->count_received(0x40), 1);
 }
@@ -102,7 +102,7 @@ TEST(VirePrograms, NothingIsSelectedWithoutAWindowOrForAPartOfTheEditedMulti)
         r.instrument_sends({0xB0, 32, 3});
         r.instrument_sends({0xC0, 9});
         r.s.deliver();
-        tq_test::pump_messages(50);
+        r.s.settle();
         EXPECT_TRUE(r.bar().empty());
         EXPECT_TRUE(r.selections.indexes.empty());
         EXPECT_EQ(r.s.midi().pc_bank.load(), 2);
@@ -112,7 +112,7 @@ TEST(VirePrograms, NothingIsSelectedWithoutAWindowOrForAPartOfTheEditedMulti)
         tq_test::vire_state(r.s).multi_view = true;
         r.instrument_sends({0xC2, 9}); // part 2's channel
         r.s.deliver();
-        tq_test::pump_messages(50);
+        r.s.settle();
         EXPECT_TRUE(r.s.midi().pc_on_part_channel.load());
         EXPECT_TRUE(r.bar().empty());
         r.instrument_sends({0xC0, 9}); // part 0's channel
@@ -147,14 +147,14 @@ TEST(VirePrograms, HostProgramChangesSelectOwnBanksOrGoToTheInstrument)
         {
             r.instrument_sends({0xC0, 7});
             r.s.deliver();
-            tq_test::pump_messages(20);
+            r.s.settle();
             r.selections.indexes.clear();
         }
         r.s.midi().host_bank_msb = c.msb;
         r.s.midi().host_bank = c.lsb;
         EXPECT_TRUE(r.s.midi().on_pc(1, 7, false, true)) << c.what;
         r.s.deliver();
-        tq_test::pump_messages(50);
+        r.s.settle();
         EXPECT_EQ(r.selections.indexes, c.selected < 0 ? std::vector<int>{} : std::vector<int>{c.selected})
             << c.what;
         std::vector<juce::MidiMessage> programs;

@@ -102,7 +102,7 @@ TEST(WaveReadback, InZurezuModeTheMultiBeingEditedIsFetchedWithBothParts)
     s.open_port();
     ASSERT_TRUE(s.settle_until(
         [&] { return s.sim->count_received(0x42) == 1 && s.sysex().outstanding_requests() == 0; }));
-    tq_test::pump_messages(30);
+    s.settle();
     EXPECT_EQ(s.sim->count_received(0x40), 0);
     EXPECT_EQ(s.sim->count_received(0x47), 10);
     EXPECT_EQ(s.param("/t1/osc0/drift").get_value(), 11);
@@ -133,7 +133,7 @@ TEST(WaveReadback, LostMessagesAreSentAgainOrEndTheReadBackAndThePatchIsStillFet
         s.sim->drop_replies_to(c.command, c.first, c.count);
         s.open_port();
         ASSERT_TRUE(s.settle_until([&] { return s.sim->count_received(0x40) == 1; }, 5000)) << c.what;
-        tq_test::pump_messages(30);
+        s.settle();
 
         EXPECT_EQ(s.sim->count_received(0x40), 1) << c.what;
         EXPECT_FALSE(s.sysex().wave_fetch_active.load()) << c.what;

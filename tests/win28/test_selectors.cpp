@@ -168,7 +168,7 @@ TEST(Selectors, ZurezuMultiSwitchesEditingAndTellsTheSynthesizer)
     EXPECT_FALSE(w.multi_mode);
     EXPECT_EQ(w.current_part, 0);
     EXPECT_EQ(selector_button(w, "Part A"), nullptr);
-    rig.settle_until([] { return false; }, 50);
+    rig.settle();
     // Entering is told on part A's channel, leaving on the channel of the part left (B).
     EXPECT_EQ(menu_values(*rig.sim), juce::StringArray({"1@1", "0@2"}));
 
@@ -176,7 +176,7 @@ TEST(Selectors, ZurezuMultiSwitchesEditingAndTellsTheSynthesizer)
     w.set_edit_multi(true, true);
     w.set_edit_multi(true, true);
     EXPECT_EQ(w.current_part, 2);
-    rig.settle_until([] { return false; }, 50);
+    rig.settle();
     EXPECT_EQ(menu_values(*rig.sim), juce::StringArray({"1@1", "0@2", "1@1"}));
 }
 
@@ -213,6 +213,6 @@ TEST(Selectors, TheSynthesizersOwnSwitchIsFollowedWithoutAnAnswer)
     w.handleCommandMessage(10);
     EXPECT_FALSE(w.multi_mode);
     EXPECT_EQ(selector_button(w, "Part A"), nullptr);
-    rig.settle_until([] { return false; }, 50);
+    rig.settle();
     EXPECT_TRUE(menu_values(*rig.sim).isEmpty());
 }

@@ -140,6 +140,22 @@ bool Window_Rig::settle_until(const std::function<bool()>& done, int timeout_ms)
         timeout_ms);
 }
 
+bool Window_Rig::settle()
+{
+    if (!tq_test::settle_exchange([this] { sim->drain(); }))
+        return false;
+    // Values the instrument or the host changed reach the controls at the window's next tick.
+    auto* mp = app != nullptr ? app->get_midi_processor() : nullptr;
+    auto* w = app != nullptr ? dynamic_cast<qvr_gui::MainGUI_Base*>(app->get_main_gui()) : nullptr;
+    if (mp == nullptr || w == nullptr || !w->isTimerRunning() || !mp->refresh_enabled.load() ||
+        !mp->get_controller_applied())
+        return true;
+    if (!tq_test::wait_until([mp] { return !mp->get_controller_applied(); },
+                             "the window's tick bringing the changed values to the controls"))
+        return false;
+    return tq_test::settle_exchange([this] { sim->drain(); });
+}
+
 void Window_Rig::connect()
 {
     // The window exists and has run its start-up before the instrument answers.
@@ -149,15 +165,17 @@ void Window_Rig::connect()
     mp.get_port(0)->open_input_by_name("Vire", true);
     mp.get_port(0)->open_output_by_name("Vire", true);
     const int fetches_before = sim->count_received(0x40) + sim->count_received(0x42);
-    settle_until([&] { return mp.is_connected(); });
-    settle_until(
-        [&]
-        {
-            return sim->count_received(0x40) + sim->count_received(0x42) > fetches_before &&
-                   mp.get_sysex_processor()->outstanding_requests() == 0;
-        });
+    if (!settle_until([&] { return mp.is_connected(); }))
+        ADD_FAILURE() << "the window's engine did not connect to the simulated Vire";
+    if (!settle_until(
+            [&]
+            {
+                return sim->count_received(0x40) + sim->count_received(0x42) > fetches_before &&
+                       mp.get_sysex_processor()->outstanding_requests() == 0;
+            }))
+        ADD_FAILURE() << "the connection's fetch of the patch did not end";
     mp.start();
-    tq_test::pump_messages(20);
+    settle();
 }
 
 std::function<bool()> message_marker()

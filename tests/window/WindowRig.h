@@ -58,6 +58,10 @@ struct Window_Rig
     void close_and_keep_data(const juce::File& folder);
     /** Delivers what the instrument sent and runs the message loop until `done`. */
     bool settle_until(const std::function<bool()>& done, int timeout_ms = 3000);
+    /** Delivers what the instrument sent and runs the posted messages until a delivery leaves no
+        message waiting, and, while the window's clock runs, until its tick has brought changed
+        values to the controls (a failure of the running test when that never happens). */
+    bool settle();
 
     tq_test::TempDataRoot data_root;
     std::unique_ptr<qvr_platform::InMemoryMidiDevices> devices;

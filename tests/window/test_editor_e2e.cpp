@@ -88,7 +88,7 @@ TEST(EditorEndToEnd, ChoosingAnExtendedWaveSendsWaveThenWavemore)
     {
         rig.sim->clear_received();
         selector->setSelectedItemIndex(choice, juce::sendNotificationSync);
-        rig.settle_until([] { return false; }, 50);
+        rig.settle();
         juce::StringArray ccs;
         for (const auto& m : rig.sim->received_midi())
             if (m.isController())

@@ -75,15 +75,15 @@ TEST(EditorReopen, TheWindowComesBackDrawnWithWhatChangedWhileTheEditorWasClosed
     // differs from the frame before closing exactly when something changed.
     auto reopen = [&](const char* what, bool changes, const std::function<void()>& while_closed)
     {
-        rig.settle_until([] { return false; }, 100);
+        rig.settle();
         const auto before = tq_window::snapshot(*editor);
         editor.reset();
         ASSERT_EQ(window.getParentComponent(), nullptr) << what;
         while_closed();
-        rig.settle_until([] { return false; }, 100);
+        rig.settle();
         editor.reset(rig.processor->createEditorIfNeeded());
         ASSERT_NE(editor, nullptr) << what;
-        rig.settle_until([] { return false; }, 100);
+        rig.settle();
         const auto reopened = tq_window::snapshot(*editor);
         window.repaint();
         const auto repainted = tq_window::snapshot(*editor);

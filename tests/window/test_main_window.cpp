@@ -212,7 +212,7 @@ TEST(MainWindowCore, DeferredWiringRunsOnceTwentyTicksAfterStartUp)
     {
         rig.sim->clear_received();
         knob->getValueObject().setValue(v);
-        rig.settle_until([] { return false; }, 100);
+        rig.settle();
     };
     for (int tick = 1; tick <= 19; ++tick)
         w.timerCallback();
@@ -242,11 +242,11 @@ TEST(MainWindowCore, CommandMessages)
     auto scales = std::make_unique<tq_test::Scale_Recorder>(w);
     w.zoom_changed(0.8f);
     w.zoom_changed(0.9f);
-    tq_test::pump_messages(50);
+    tq_test::settle();
     EXPECT_EQ(scales->taken, std::vector<float>({0.9f}));
     EXPECT_FLOAT_EQ(w.get_scale(), 0.9f);
     w.zoom_changed(1.1f);
-    tq_test::pump_messages(50);
+    tq_test::settle();
     EXPECT_EQ(scales->taken, std::vector<float>({0.9f, 1.1f}));
     EXPECT_FLOAT_EQ(w.get_scale(), 1.1f);
     scales.reset();

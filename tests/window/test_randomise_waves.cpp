@@ -75,7 +75,7 @@ TEST(RandomiseWaves, WithoutWavetablesNoOscillatorGetsAUserSlot)
     {
         const int before = table.find("/osc3/wave")->get_value();
         rand.rand_button.triggerClick();
-        rig.settle_until([] { return false; }, 10);
+        rig.settle();
         changes += table.find("/osc3/wave")->get_value() != before ? 1 : 0;
         for (int n = 1; n <= 3; ++n)
         {
@@ -101,7 +101,7 @@ TEST(RandomiseWaves, WithTheSynthesizersWavetablesEveryWaveChosenIsShownByName)
     for (int round = 0; round < 30; ++round)
     {
         rand.rand_button.triggerClick();
-        rig.settle_until([] { return false; }, 10);
+        rig.settle();
         const auto image = rig.sim->edit_patch();
         for (int n = 1; n <= 3; ++n)
         {
@@ -146,7 +146,7 @@ TEST(MorphWaves, AMorphTowardsAUserSlotCrossesNoSlotWithoutAWavetable)
     for (int position = 1; position <= 127; ++position)
     {
         morph.morph_slider.setValue(position, juce::sendNotificationSync);
-        rig.settle_until([] { return false; }, 5);
+        rig.settle();
         const int v = wave->get_value();
         if (seen.isEmpty() || seen.getLast() != v)
             seen.add(v);

@@ -29,7 +29,7 @@ void wire_sends(qvr_gui::MainGUI_Base& w)
 /** The controller messages the instrument received since the last call, as "cc=value". */
 juce::String received_ccs(Window_Rig& rig)
 {
-    rig.settle_until([] { return false; }, 50);
+    rig.settle();
     juce::StringArray ccs;
     for (const auto& m : rig.sim->received_midi())
         if (m.isController())

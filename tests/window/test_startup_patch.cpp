@@ -35,7 +35,7 @@ TEST(StartUpPatch, WithoutASynthesizerTheStoresFirstPatchIsLiveUnsentAndClean)
     qvr_gui::register_plugin_pages(); // the window as the product composes it
     Window_Rig rig;
     auto& w = rig.window();
-    rig.settle_until([] { return false; }, 50);
+    rig.settle();
 
     auto* store = rig.app->get_presets();
     ASSERT_NE(store, nullptr);

@@ -194,7 +194,7 @@ TEST(SettingsUpdateCheck, CheckForUpdatesSaysWhetherTheCheckCouldBeMade)
         auto& w = rig.base_window();
         // The start-up's own check has asked and had its answer (it tells the user nothing).
         ASSERT_TRUE(rig.settle_until([&] { return client->requested().size() == 1; }));
-        rig.settle_until([] { return false; }, 100);
+        rig.settle();
         ASSERT_EQ(dialogs.count(), 0u);
 
         // The user opens the settings under the page and asks.

@@ -108,7 +108,7 @@ juce::String differences(qvr_midi::Parameters& table, const Patch_State& before,
     what the instrument answers. */
 void let_run(Window_Rig& rig)
 {
-    rig.settle_until([] { return false; }, 400);
+    rig.settle();
 }
 
 /** Clicks the selector's button `caption` and checks that the patch, its edited state and the

@@ -143,11 +143,11 @@ TEST(AuditionWindow, ShownModallyForThePresetsBarAndHiddenWhateverEndsIt)
     ASSERT_NE(place, nullptr);
     ASSERT_NE(page, nullptr);
     bar->select_preset(5, false, false, true);
-    tq_test::pump_messages(5);
+    tq_test::settle();
 
     // The bar's audition entry: filled for the bar's store at its preset, in front, modal.
     bar->show_audition();
-    tq_test::pump_messages(5);
+    tq_test::settle();
     EXPECT_TRUE(place->isVisible());
     EXPECT_TRUE(page->isVisible());
     EXPECT_TRUE(page->isCurrentlyModal(false));
@@ -158,18 +158,18 @@ TEST(AuditionWindow, ShownModallyForThePresetsBarAndHiddenWhateverEndsIt)
 
     // Any result ends it: the window is hidden, not deleted.
     page->exitModalState(42);
-    tq_test::pump_messages(5);
+    tq_test::settle();
     EXPECT_FALSE(place->isVisible());
     EXPECT_EQ(w.get_place_page("Audition"), page);
 
     // It opens again with new contents, and Escape closes it the same way.
     w.browse_for_presets(bar->get_presets(), bar, 9, 0, {});
-    tq_test::pump_messages(5);
+    tq_test::settle();
     EXPECT_TRUE(place->isVisible());
     EXPECT_TRUE(page->isCurrentlyModal(false));
     EXPECT_EQ(page->get_selected_slot(), 9);
     EXPECT_TRUE(page->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
-    tq_test::pump_messages(5);
+    tq_test::settle();
     EXPECT_FALSE(place->isVisible());
     EXPECT_FALSE(page->isCurrentlyModal(false));
 }

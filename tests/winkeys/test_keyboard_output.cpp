@@ -227,7 +227,7 @@ TEST(KeyboardOutput, ArpeggiatorRowsAndNoteRepeatTakeTheKeyboardsSettings)
     for (int tick = 0; tick < 200; ++tick)
         arp.hiResTimerCallback();
     out->set_repeat(0, -1, -1, 0);
-    tq_test::pump_messages(20);
+    tq_test::settle();
     EXPECT_FALSE(arp.get_pad(0).active);
     EXPECT_FALSE(arp.is_running());
     EXPECT_FALSE(clock.on);

@@ -60,7 +60,7 @@ TEST(MonitorRequests, ClearSaveFetchAndDiffReachTheEngine)
     EXPECT_EQ(queue.get_generation(), generation + 1);
     EXPECT_EQ(monitor->lines.getNumRows(), 0);
     mp.log_text("after the clear", true);
-    tq_test::pump_messages(30);
+    tq_test::pump_messages(30); // a bounded wait: no line may show before the window's tick
     EXPECT_EQ(monitor->lines.getNumRows(), 0) << "the monitor waits for the window's tick";
     w.timerCallback();
     EXPECT_TRUE(tq_test::pump_messages_until([&] { return monitor->lines.getNumRows() > 0; }, 10000));

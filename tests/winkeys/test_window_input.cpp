@@ -88,7 +88,7 @@ TEST(WindowKeys, PlusMinusStepThePresetsAndCtrlDigitsRateThePatch)
     auto* store = bar.get_presets();
     ASSERT_NE(store, nullptr);
     bar.select_preset(5, false, false, true);
-    tq_test::pump_messages(5);
+    tq_test::settle();
     ASSERT_EQ(bar.get_current_index(), 5);
 
     // '=' and '-' step one preset; '+' and '_' a whole bank (the same slot of the next one).
@@ -102,7 +102,7 @@ TEST(WindowKeys, PlusMinusStepThePresetsAndCtrlDigitsRateThePatch)
     for (const auto& s : steps)
     {
         EXPECT_TRUE(w.keyPressed(plain(s.key))) << s.key;
-        tq_test::pump_messages(5);
+        tq_test::settle();
         EXPECT_EQ(bar.get_current_index(), s.expected) << s.key;
     }
 
@@ -224,18 +224,18 @@ TEST(WindowTouch, TheLogoTapHidesTheWindowAndAShiftTapTogglesTheSettings)
     {
         Shift_Held shift;
         logo->triggerClick();
-        tq_test::pump_messages(5);
+        tq_test::settle();
         EXPECT_TRUE(w.settings_shown);
         EXPECT_EQ(w.current_view, qvr_gui::MainGUI_Base::settings_view);
         logo->triggerClick();
-        tq_test::pump_messages(5);
+        tq_test::settle();
         EXPECT_FALSE(w.settings_shown);
         EXPECT_EQ(w.current_view, qvr_gui::View::synth);
         EXPECT_TRUE(w.isVisible());
     }
     // A plain tap hands the screen back: the window hides itself.
     logo->triggerClick();
-    tq_test::pump_messages(5);
+    tq_test::settle();
     EXPECT_FALSE(w.isVisible());
     w.setVisible(true);
 }

@@ -56,8 +56,8 @@ TEST(ZurezuPartCopy, PartACopiedToPartBGoesOutAsOneMultiImageAndReadsBackEqual)
     auto& sysex = *rig.app->get_midi_processor()->get_sysex_processor();
     auto settled = [&] { return sysex.outstanding_requests() == 0; };
     w.set_edit_multi(true, true);
-    rig.settle_until(settled);
-    tq_test::pump_messages(20);
+    ASSERT_TRUE(rig.settle_until(settled)) << "the multi's fetch did not end";
+    rig.settle();
     auto param = [&table](int part, const juce::String& tail) -> qvr_midi::Parameter&
     {
         auto* p = table.find("/t" + juce::String(part) + tail);
@@ -90,7 +90,7 @@ TEST(ZurezuPartCopy, PartACopiedToPartBGoesOutAsOneMultiImageAndReadsBackEqual)
         Keys_Held keys(true, true);
         tq_window::click(*part_b);
     }
-    rig.settle_until([] { return false; }, 100);
+    rig.settle();
 
     // One multi image, nothing else.
     EXPECT_EQ(rig.sim->count_received(0x02), 1);
@@ -113,8 +113,9 @@ TEST(ZurezuPartCopy, PartACopiedToPartBGoesOutAsOneMultiImageAndReadsBackEqual)
             param(part, tail).set_val(param(part, tail).default_value, true, false);
     param(2, "/patch/name").set_val(juce::String("Other"), true, false);
     w.set_edit_multi(true, true);
-    rig.settle_until([&] { return rig.sim->count_received(0x42) > fetched && settled(); });
-    tq_test::pump_messages(50);
+    ASSERT_TRUE(rig.settle_until([&] { return rig.sim->count_received(0x42) > fetched && settled(); }))
+        << "the multi was not fetched again";
+    rig.settle();
     for (const auto* tail : tails)
     {
         EXPECT_EQ(param(1, tail).get_value(), expected[tail]) << tail;

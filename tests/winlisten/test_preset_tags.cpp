@@ -97,7 +97,7 @@ TEST(WindowPresetTags, TheLoadingReportOfALoaderThreadShowsTheFirstPresetOnTheMe
     EXPECT_EQ(status.rating_combo.getSelectedItemIndex(), 5);
     EXPECT_EQ(record.slots[0].parameter, nullptr);
 
-    tq_test::pump_messages(30);
+    tq_test::settle();
     EXPECT_EQ(status.genre_combo.getSelectedItemIndex(), 2);
     EXPECT_EQ(status.rating_combo.getSelectedItemIndex(), 4 - 3);
     EXPECT_EQ(status.category_combo.getSelectedItemIndex(), category_before)
@@ -139,7 +139,7 @@ TEST(WindowPresetTags, ThePresetTheBarSelectsShowsItsGenreAndRating)
         status.genre_combo.setSelectedItemIndex(2, juce::dontSendNotification);
         status.rating_combo.setSelectedItemIndex(2, juce::dontSendNotification);
         bar.set_selected_preset(c.index, true, false);
-        rig.settle_until([] { return false; }, 100);
+        rig.settle();
         EXPECT_EQ(status.get_patch_name(), "Tagged " + juce::String(c.index));
         EXPECT_EQ(status.genre_combo.getSelectedItemIndex(), c.genre_entry) << c.index;
         EXPECT_EQ(status.rating_combo.getSelectedItemIndex(), c.rating_entry) << c.index;
@@ -166,7 +166,7 @@ TEST(WindowPresetTags, ATagTheBrowserWritesForTheCurrentPatchShowsInTheStatusBar
     list.refresh_list();
     tagged(store, 5, "Current", 0, -1);
     bar.set_selected_preset(5, true, false);
-    rig.settle_until([] { return false; }, 100);
+    rig.settle();
     ASSERT_EQ(store.get_current_index(), 5);
     ASSERT_GE(status.genre_combo.getNumItems(), 4);
 

@@ -73,7 +73,7 @@ TEST(AutomationFrames, TheEditorIsPaintedAtMostOnceAFrameHoweverManyValuesTheHos
     frame->setVisible(true);
     tq_host::prepare_xlib();
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return editor->isShowing(); }, 3000));
-    tq_test::pump_messages(300);
+    tq_test::settle();
 
     auto* counted = new Counted_Frame(w);
     w.setCachedComponentImage(counted); // the window owns it
@@ -93,9 +93,10 @@ TEST(AutomationFrames, TheEditorIsPaintedAtMostOnceAFrameHoweverManyValuesTheHos
     {
         for (auto* p : host_parameters)
             p->setValueNotifyingHost(random.nextFloat());
-        tq_test::pump_messages(5);
+        tq_test::pump_messages(5); // the host's automation comes spread over time: a pace, not a wait
     }
-    tq_test::pump_messages(200);
+    tq_test::wait_until([&] { return counted->paints > 0 && frames > 10; },
+                        "the changed values shown over more than ten display frames");
     RecordProperty("paints", counted->paints);
     RecordProperty("frames", frames);
     EXPECT_GT(counted->paints, 0) << "the changed values were shown";
@@ -105,5 +106,5 @@ TEST(AutomationFrames, TheEditorIsPaintedAtMostOnceAFrameHoweverManyValuesTheHos
     w.setCachedComponentImage(nullptr);
     frame.reset();
     editor.reset();
-    tq_test::pump_messages(20);
+    tq_test::settle();
 }

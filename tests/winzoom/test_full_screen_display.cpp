@@ -59,7 +59,7 @@ TEST(FullScreenDisplay, TheFrameFillsTheScreenAndComesBackToItsBounds)
     std::unique_ptr<qvr_audio_app::AudioProcessorEditor_Base> editor(
         dynamic_cast<qvr_audio_app::AudioProcessorEditor_Base*>(qvr_audio_app::create_editor_for(*rig.processor)));
     ASSERT_NE(editor, nullptr);
-    tq_test::pump_messages(10);
+    tq_test::settle();
 
     // The display area the window uses is the one the platform layer read from the X server.
     const auto metrics = qvr_platform::Screen::main_display();
@@ -73,21 +73,31 @@ TEST(FullScreenDisplay, TheFrameFillsTheScreenAndComesBackToItsBounds)
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return editor->isShowing(); }, 3000));
     // A zoom the display cannot hold is lowered until the frame fits its user area.
     w.set_zoom(1.5f, false);
-    tq_test::pump_messages(30);
+    tq_test::wait_until(
+        [&] { return editor->getWidth() < 2550 && metrics->user_area.contains(frame->getBounds()); },
+        "the frame lowering the zoom to fit the display");
+    tq_test::settle();
     EXPECT_LT(editor->getWidth(), 2550);
     EXPECT_TRUE(metrics->user_area.contains(frame->getBounds()))
         << frame->getBounds().toString() << " in " << metrics->user_area.toString();
     EXPECT_FLOAT_EQ(w.get_scale(), (float)editor->getWidth() / 1700.0f) << "the zoom is the one shown";
 
     w.set_zoom(1.1f, false);
-    tq_test::pump_messages(30);
+    tq_test::wait_until([&] { return editor->getWidth() == 1870; }, "the frame following the zoom");
+    tq_test::settle();
     const auto before = frame->getBounds();
     EXPECT_EQ(editor->getWidth(), 1870) << "the frame follows the zoom";
 
     w.set_full_screen(true);
-    tq_test::pump_messages(30);
     const auto area = metrics->user_area;
     const juce::Rectangle<int> expected(area.getX(), area.getY(), area.getWidth(), juce::jmax(0, area.getHeight() - 3));
+    tq_test::wait_until(
+        [&]
+        {
+            return frame->getBounds() == expected && frame->getPeer() != nullptr &&
+                   frame->getPeer()->getBounds() == expected;
+        },
+        "the frame and its X window covering the screen");
     EXPECT_EQ(frame->getBounds(), expected);
     ASSERT_NE(frame->getPeer(), nullptr);
     EXPECT_EQ(frame->getPeer()->getBounds(), expected) << "the X window itself covers the screen";
@@ -103,7 +113,9 @@ TEST(FullScreenDisplay, TheFrameFillsTheScreenAndComesBackToItsBounds)
     }
 
     w.set_full_screen(false);
-    tq_test::pump_messages(30);
+    tq_test::wait_until([&]
+                        { return frame->getBounds() == before && frame->getPeer()->getBounds() == before; },
+                        "the frame and its X window back where they were");
     EXPECT_EQ(frame->getBounds(), before);
     EXPECT_EQ(frame->getPeer()->getBounds(), before);
     EXPECT_EQ(w.getBounds(), juce::Rectangle<int>(0, 0, 1700, 730));
@@ -113,6 +125,6 @@ TEST(FullScreenDisplay, TheFrameFillsTheScreenAndComesBackToItsBounds)
 
     frame.reset();
     editor.reset();
-    tq_test::pump_messages(20);
+    tq_test::settle();
     RecordProperty("x_errors", tq_host::x_error_count());
 }

@@ -86,8 +86,11 @@ juce::String stored_property(const juce::String& key)
     return value;
 }
 
-/** Opens the instance's editor in a host window and waits until it shows. */
-std::unique_ptr<HostWindow> open_editor(juce::AudioPluginInstance& instance)
+juce::Point<int> editor_size(HostWindow& window);
+
+/** Opens the instance's editor in a host window and waits until it shows at `size` (the
+    plug-in's start-up and layout have run). */
+std::unique_ptr<HostWindow> open_editor(juce::AudioPluginInstance& instance, juce::Point<int> size)
 {
     auto* editor = instance.createEditorIfNeeded();
     if (editor == nullptr)
@@ -95,8 +98,11 @@ std::unique_ptr<HostWindow> open_editor(juce::AudioPluginInstance& instance)
     auto window = std::make_unique<HostWindow>(editor);
     window->setVisible(true);
     tq_host::prepare_xlib();
-    tq_test::pump_messages_until([editor] { return editor->isShowing(); }, 3000);
-    tq_test::pump_messages(300); // the plug-in's start-up and layout
+    tq_test::wait_until([editor] { return editor->isShowing(); }, "the editor showing", 3000);
+    tq_test::wait_until([&] { return editor_size(*window) == size; },
+                        "the editor laid out at " + size.toString());
+    // The plug-in lays its window out on its own message thread, which the host cannot watch: a pace.
+    tq_test::pump_messages(300);
     return window;
 }
 
@@ -123,10 +129,10 @@ TEST(Vst3Zoom, TheSettingsPanelsZoomSurvivesReopeningAndAStateRestore)
     ASSERT_NE(instance, nullptr);
     instance->prepareToPlay(48000.0, 512);
 
-    auto window = open_editor(*instance);
+    const juce::Point<int> natural(1700, 910);
+    auto window = open_editor(*instance, natural);
     ASSERT_NE(window, nullptr);
-    const auto natural = editor_size(*window);
-    EXPECT_EQ(natural, juce::Point<int>(1700, 910)) << "the window with its settings panel open, unzoomed";
+    EXPECT_EQ(editor_size(*window), natural) << "the window with its settings panel open, unzoomed";
     const juce::Point<int> zoomed((int)(natural.x * 1.1), (int)(natural.y * 1.1));
 
     // A click on the slider where 1.1 lies (the window is unscaled, at the editor's origin).
@@ -141,8 +147,8 @@ TEST(Vst3Zoom, TheSettingsPanelsZoomSurvivesReopeningAndAStateRestore)
 
     // Closing and reopening the editor keeps the zoom.
     window.reset();
-    tq_test::pump_messages(50);
-    window = open_editor(*instance);
+    tq_test::pump_messages(50); // the plug-in runs its own message thread, which the host cannot watch
+    window = open_editor(*instance, zoomed);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(editor_size(*window), zoomed);
 
@@ -152,19 +158,19 @@ TEST(Vst3Zoom, TheSettingsPanelsZoomSurvivesReopeningAndAStateRestore)
     window.reset();
     instance->releaseResources();
     instance.reset();
-    tq_test::pump_messages(50);
+    tq_test::pump_messages(50); // nothing of it may run once it is gone: a bounded wait
 
     auto restored = tq_host::load_vst3();
     ASSERT_NE(restored, nullptr);
     restored->setStateInformation(state.getData(), (int)state.getSize());
     restored->prepareToPlay(48000.0, 512);
-    window = open_editor(*restored);
+    window = open_editor(*restored, zoomed);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(editor_size(*window), zoomed);
 
     window.reset();
     restored->releaseResources();
     restored.reset();
-    tq_test::pump_messages(50);
+    tq_test::pump_messages(50); // nothing of it may run once it is gone: a bounded wait
     RecordProperty("x_errors", tq_host::x_error_count());
 }

@@ -38,7 +38,7 @@ struct Editor_Rig
         // The plug-in's editor factory, as the processor of the plug-in calls it.
         editor.reset(
             dynamic_cast<qvr_audio_app::AudioProcessorEditor_Base*>(qvr_audio_app::create_editor_for(*rig.processor)));
-        tq_test::pump_messages(10);
+        tq_test::settle();
     }
     ~Editor_Rig() { editor.reset(); }
     Window_Rig& rig;
