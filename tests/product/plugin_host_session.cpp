@@ -23,11 +23,14 @@ class Vst3HostWindow : public juce::DocumentWindow
 public:
     explicit Vst3HostWindow(juce::AudioProcessorEditor* editor)
         : juce::DocumentWindow(tq_walk::host_window_title(tq_walk::Product::vst3), juce::Colours::black,
-                               juce::DocumentWindow::closeButton)
+                               juce::DocumentWindow::closeButton, false)
     {
+        // The window reaches the display only at the editor's size: a frame mapped at another
+        // size first can hand the editor a size of the window manager's choosing.
         setUsingNativeTitleBar(true);
         setContentOwned(editor, true); // the window follows the editor's size
         setTopLeftPosition(20, 20);
+        addToDesktop();
     }
 
     void closeButtonPressed() override { closed = true; }
