@@ -262,6 +262,22 @@ juce::Button* bar_button(Product_Window& product, const juce::String& caption)
     return found.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(found.getFirst());
 }
 
+juce::Array<juce::Component*> menu_windows()
+{
+    juce::Array<juce::Component*> out;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent(i); window != nullptr && window->isShowing())
+            for (auto* item : window->getChildren())
+                if (auto* handler = item->getAccessibilityHandler();
+                    handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem)
+                {
+                    out.add(window);
+                    break;
+                }
+    return out;
+}
+
 juce::Component* menu_item(const juce::String& text)
 {
     auto& desktop = juce::Desktop::getInstance();

@@ -131,6 +131,9 @@ int colours_in(const juce::Image& image);
     before the window has a status bar), or null. */
 juce::Button* bar_button(Product_Window& product, const juce::String& caption);
 
+/** The showing pop-up menu windows (windows holding menu items), the newest last. */
+juce::Array<juce::Component*> menu_windows();
+
 /** The showing item `text` of an open pop-up menu (its accessible title), or null. */
 juce::Component* menu_item(const juce::String& text);
 

@@ -338,18 +338,7 @@ void Rig::type(const juce::String& text)
 
 juce::Array<juce::Component*> Rig::menus() const
 {
-    juce::Array<juce::Component*> out;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = desktop.getComponent(i); window != nullptr && window->isShowing())
-            for (auto* item : window->getChildren())
-                if (auto* handler = item->getAccessibilityHandler();
-                    handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem)
-                {
-                    out.add(window);
-                    break;
-                }
-    return out;
+    return tq_product::menu_windows();
 }
 
 juce::StringArray Rig::menu_items(juce::Component& menu)

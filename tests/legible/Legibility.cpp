@@ -135,14 +135,8 @@ bool Started_Product::open(const juce::String& caption)
 
 juce::Component* open_menu()
 {
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* window = desktop.getComponent(i); window != nullptr && window->isShowing())
-            for (auto* item : window->getChildren())
-                if (auto* handler = item->getAccessibilityHandler();
-                    handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem)
-                    return window;
-    return nullptr;
+    const auto windows = tq_product::menu_windows();
+    return windows.isEmpty() ? nullptr : windows.getLast();
 }
 
 juce::Component* menu_item(const juce::String& text)

@@ -144,21 +144,7 @@ public:
     }
 
     /** The showing pop-up menu windows, the newest last. */
-    static juce::Array<juce::Component*> menus()
-    {
-        juce::Array<juce::Component*> out;
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* window = desktop.getComponent(i); window != nullptr && window->isShowing())
-                for (auto* item : window->getChildren())
-                    if (auto* handler = item->getAccessibilityHandler();
-                        handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem)
-                    {
-                        out.add(window);
-                        break;
-                    }
-        return out;
-    }
+    static juce::Array<juce::Component*> menus() { return tq_product::menu_windows(); }
 
     /** What a menu window shows: its place and its items' texts. */
     static juce::String signature(juce::Component& menu)
