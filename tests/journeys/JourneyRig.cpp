@@ -218,14 +218,23 @@ juce::Rectangle<int> visible_area(juce::Component& c)
 void Rig::click(juce::Component& c, std::optional<juce::Point<int>> local, juce::ModifierKeys keys)
 {
     // The user clicks what shows of a component: its centre, or the centre of the part that its
-    // ancestors do not cut off.
-    if (!local.has_value() && c.isShowing())
-        local = visible_area(c).getCentre();
-    if (const auto why =
-            c.isShowing() ? tq_product::why_not_reachable_at(c, *local) : juce::String("not showing");
-        why.isNotEmpty())
+    // ancestors do not cut off. A window that has just opened may still be laying itself out:
+    // the user waits until the button is where it shows.
+    juce::Component::SafePointer<juce::Component> target(&c);
+    const auto why_not = [&]
+    {
+        if (target == nullptr || !c.isShowing())
+            return juce::String("not showing");
+        return tq_product::why_not_reachable_at(c, local.value_or(visible_area(c).getCentre()));
+    };
+    const auto name = c.getName();
+    if (why_not().isNotEmpty())
+        wait_quietly([&] { return why_not().isEmpty(); }, 2000);
+    if (const auto why = why_not(); why.isNotEmpty())
         throw Journey_Failure(
-            ("in step \"" + step + "\" the user cannot click \"" + c.getName() + "\": " + why).toStdString());
+            ("in step \"" + step + "\" the user cannot click \"" + name + "\": " + why).toStdString());
+    if (!local.has_value())
+        local = visible_area(c).getCentre();
     // Pop-up menus take no focus of their own: they follow the window they opened from.
     if (menus().indexOf(c.getTopLevelComponent()) < 0)
         bring_to_front(*c.getTopLevelComponent());
