@@ -64,7 +64,11 @@ void UIControl::set_parameter(qvr_midi::Parameter* p)
 
 juce::Component* UIControl::as_component()
 {
-    return dynamic_cast<juce::Component*>(this);
+    // The cross cast searches the whole class tree (a page's teardown asks thousands of times);
+    // the object's component never changes, so it is looked up once.
+    if (component == nullptr)
+        component = dynamic_cast<juce::Component*>(this);
+    return component;
 }
 
 qvr_app::AudioApp_Interface* UIControl::get_app()

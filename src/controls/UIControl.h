@@ -181,6 +181,8 @@ public:
 private:
     juce::Rectangle<int> mark_corner();
     qvr_midi::Parameters* table() const;
+
+    juce::Component* component = nullptr; ///< this control's component, once `as_component` found it
 };
 
 /** Lets an XY pad follow a control. The owner stores itself in the slot of its kind. */

@@ -58,9 +58,10 @@ UIComponent_Section::~UIComponent_Section()
     removeKeyListener(this);
     stop_listening_to_controls();
     if (auto* window = get_window())
+    {
         window->remove_section(this);
-    if (auto* window = get_window())
         window->remove_rand_label(title_label.get());
+    }
     if (select_popup != nullptr)
         if (auto* parent = select_popup->getParentComponent())
             parent->removeChildComponent(select_popup.get());
@@ -430,18 +431,23 @@ void UIComponent_Section::set_first_control_flag(bool show)
 
 void UIComponent_Section::listen_to_controls()
 {
+    // The list holds every control's value: a value listened to before belongs to a control that
+    // is still in the list (controls only go all together, after stop_listening_to_controls).
+    listened_values.clear();
     for (auto& control : controls)
         if (control != nullptr)
             if (auto* value = section_widgets::value_of(control->as_component()))
+            {
                 value->addListener(this);
+                listened_values.push_back(value);
+            }
 }
 
 void UIComponent_Section::stop_listening_to_controls()
 {
-    for (auto& control : controls)
-        if (control != nullptr)
-            if (auto* value = section_widgets::value_of(control->as_component()))
-                value->removeListener(this);
+    for (auto* value : listened_values)
+        value->removeListener(this);
+    listened_values.clear();
 }
 
 qvr_midi::Parameter* UIComponent_Section::get_param(const juce::String& relative)

@@ -283,6 +283,8 @@ private:
     void colour_menu_listener();
     bool opt_listened = false;
     bool any_menu_entry() const;
+    /** The controls' values the section listens to (`listen_to_controls`). */
+    std::vector<juce::Value*> listened_values;
 };
 
 /** The inner slider of a labelled slider, else null. */

@@ -39,8 +39,10 @@ public:
     void set_page(std::unique_ptr<juce::Component> new_page)
     {
         builder = nullptr;
-        if (page != nullptr)
-            removeChildComponent(page.get());
+        // The old page is deleted in place (a component deleted leaves its parent itself): a page
+        // taken out first would tell each of its controls of a new parent hierarchy and look
+        // (each combo rebuilding its text box) only for them to be deleted.
+        page.reset();
         page = std::move(new_page);
         setInterceptsMouseClicks(false, page != nullptr);
         if (page == nullptr)
