@@ -320,5 +320,7 @@ TEST(SysexFuzz, AMillionRandomAndMutatedMessages)
                 << "the format's own data is never the store";
         }
     }
-    tq_test::settle(); // notifications posted for processors that are gone do nothing
+    // Notifications posted for processors that are gone do nothing: every one of them runs. The
+    // fuzzing posts many, which take a while under the sanitizers.
+    EXPECT_TRUE(tq_test::drain_messages(300000)) << "the posted notifications never ran out";
 }
