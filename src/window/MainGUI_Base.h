@@ -213,9 +213,6 @@ public:
     // Interface operations the Parts above use ----------------------------------------------------
     /** Places the synth content in the rectangle resized hands it (the edition). */
     virtual void set_content_bounds(juce::Rectangle<int> area) = 0;
-    /** Two lists of integers the edition answers. */
-    virtual juce::Array<int> get_layout_lists() = 0;
-    virtual juce::Array<int> get_layout_lists_2() = 0;
     /** Shows one view (View::back: the view shown before). */
     virtual void show_view(View view);
     /** The performance mixer the window owns (not placed on screen), or null. */
