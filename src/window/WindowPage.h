@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/Views.h"
+#include "window/Doors.h"
 
 namespace juce
 {
@@ -71,6 +71,10 @@ public:
     virtual bool shows_edits() { return false; }
     /** The window showed the pages of `view` (after each of its visibility updates). */
     virtual void view_shown(View) {}
+    /** The user picked choice `option` of the button of `door` (a door whose button offers the
+        forms its page shows in, e.g. "D-Ozara" and "D-Ozara Tabs"); the page of that door shows
+        that form. */
+    virtual void door_option_chosen(Door_Id /*door*/, int /*option*/) {}
     /** The window writes its state into the property store: the page adds what it keeps there. */
     virtual void save_window_state(juce::PropertiesFile&) {}
     /** The window reads its state from the property store: the page takes what it kept there
