@@ -1,7 +1,8 @@
 // The XY panel as the one owner of the global and the patch set of the edition's window: the
 // controls' mapping menus and the set switches of the bar and the performance view, the global
-// set in the window state under "xy_global", the patch set in the preset, and a drag of a pad
-// mapped through the window sending both parameters to the instrument.
+// set in the window state under "xy_global", the patch set in the preset (and at start-up that of
+// the program the instrument holds), and a drag of a pad mapped through the window sending both
+// parameters to the instrument.
 #include "ModPanelsSupport.h"
 #include "VSectionsSupport.h"
 
@@ -208,4 +209,40 @@ TEST(XYSets, APadMappedThroughTheWindowSendsBothParametersToTheInstrument)
     EXPECT_EQ(sustain.get_value(), 64);
     attack.host_routed = routed[0];
     sustain.host_routed = routed[1];
+}
+
+TEST(XYSets, AtStartUpThePadsShowThePatchSetOfTheProgramTheInstrumentHolds)
+{
+    tq_window::Product_Pages pages;
+    // The positions of the assignable names, as the product's window lists them.
+    int position = -1;
+    {
+        tq_window::Window_Rig earlier;
+        auto* panel = dynamic_cast<XYPanel*>(earlier.base_window().get_place_page("XYPanel"));
+        ASSERT_NE(panel, nullptr);
+        auto* attack = earlier.app->get_parameters()->find("/env1/attack");
+        ASSERT_NE(attack, nullptr);
+        position = panel->get_names().indexOf(attack->long_display_name);
+    }
+    ASSERT_GE(position, 0);
+
+    // The instrument is there when the instance starts; the stored patch of the program it holds
+    // keeps attack on the y axis of pad 2 in its XY record.
+    tq_window::Window_Rig rig(false, {}, {}, juce::AudioProcessor::wrapperType_VST3, true);
+    ASSERT_TRUE(rig.app->get_midi_processor()->is_device_ready());
+    auto* store = rig.app->get_presets();
+    ASSERT_NE(store, nullptr);
+    const int program = rig.app->get_current_program();
+    ASSERT_TRUE(juce::isPositiveAndBelow(program, store->size()));
+    auto* held = store->get_preset(program);
+    ASSERT_NE(held, nullptr);
+    held->set_xy(3, {position, 10, 90, false});
+
+    auto& window = rig.base_window();
+    auto* panel = dynamic_cast<XYPanel*>(window.get_place_page("XYPanel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->is_global_shown());
+    EXPECT_EQ(panel->patch_set.ids[3], position);
+    EXPECT_EQ(panel->get_unit(1).get_pad().get_parameter(1), rig.app->get_parameters()->find("/env1/attack"))
+        << "pad 2 moves attack with its y axis";
 }
