@@ -174,7 +174,6 @@ MainGUI_Base::~MainGUI_Base()
     keyboard.reset();
     keyboard_output.reset();
     custom_layout.reset();
-    user_layout.reset();
     main_selector.reset();
     setup.reset();
     synth_pages.clear();

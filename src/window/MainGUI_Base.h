@@ -29,7 +29,6 @@ namespace qvr_midi
 class Keyboard_Listener;
 class Presets;
 class KeyboardOutput;
-class UserLayout;
 } // namespace qvr_midi
 
 namespace qvr_gui
@@ -743,7 +742,6 @@ protected:
     juce::Component* status_bar = nullptr; ///< registered by the edition, not owned
     juce::String about_text;
     juce::Array<juce::TextButton*> part_pages; ///< the part buttons the selector shows (not owned)
-    std::unique_ptr<qvr_midi::UserLayout> user_layout; ///< the layouts the custom layout page shows
     /** The pointer shape of an editor's resize corner, held by the window: JUCE shares one native
         cursor per standard shape while any MouseCursor holds it, so the corner of each editor that
         shows the window finds it made instead of loading it from the pointer theme again. */
