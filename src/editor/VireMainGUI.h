@@ -41,8 +41,6 @@ public:
     int content_height() const override;
     juce::StringArray get_help_tips() const override { return help_tips(); }
     void set_content_bounds(juce::Rectangle<int> area) override;
-    juce::Array<int> get_layout_lists() override { return {0, 0, 0, 1}; }
-    juce::Array<int> get_layout_lists_2() override { return {0, 0, 0, 1}; }
     void show_view(qvr_gui::View view) override;
     juce::Array<int> show_synth_pages() override;
     void update_visibility() override;

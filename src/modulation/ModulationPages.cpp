@@ -8,6 +8,7 @@
 #include "modulation/VMods.h"
 #include "modulation/XYPanel.h"
 #include "params/Parameters.h"
+#include "presets/Presets.h"
 #include "window/MainGUI_Base.h"
 #include "window/PageRegistry.h"
 #include "window/WindowPage.h"
@@ -31,6 +32,15 @@ public:
     void show_preset(qvr_midi::Preset& preset) override { set_from_preset(preset); }
     /** The patch set goes into the preset's XY record. */
     void store_into(qvr_midi::Preset& preset) override { store_to_preset(preset); }
+    /** With "has_xy", the patch set comes from the synthesizer's patch at start-up (a program
+        outside the store changes nothing). */
+    void synth_program_at_start(qvr_midi::Presets& store, int program) override
+    {
+        if (!has_xy() || program < 0 || program >= store.size())
+            return;
+        if (auto* preset = store.get_preset(program, false, false, false))
+            set_from_preset(*preset);
+    }
     /** A Map button's pick that still waits for its control ends. */
     void end_pending_mapping() override { end_mapping(); }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "pages/UIComponent_Section.h"
-#include "window/PageHooks.h"
 #include "window/WindowPage.h"
 
 #include <memory>
@@ -148,7 +147,6 @@ private:
     Its destination list is "None" followed by the table's macro destinations. It renames the
     records itself and tells the window's performance view. Message thread only. */
 class VMacros : public UIComponent_Base,
-                public VMacro_Panel_Target,
                 public Window_Page,
                 private VMacro::Listener
 {
@@ -156,7 +154,14 @@ public:
     VMacros(qvr_app::AudioApp_Interface* app, qvr_midi::Parameters& table, int colour_index, float page_width);
     ~VMacros() override;
 
-    void set_tabbed(bool tabbed) override;
+    /** Shows one D-Ozara at a time with a selector in its header (true) or all eight. */
+    void set_tabbed(bool tabbed);
+    /** The "D-Ozara" button's second choice shows one D-Ozara at a time, the first all eight. */
+    void door_option_chosen(Door_Id door, int option) override
+    {
+        if (door == Door_Id::dozara)
+            set_tabbed(option == 1);
+    }
     /** Every D-Ozara takes its record's name again. */
     void update_names();
     /** Every D-Ozara takes its slots and position from their parameters into its record. */

@@ -202,6 +202,23 @@ void XYPanel::clear_in_set(bool global, int pad, int axis)
         load_assignments(shown, true);
 }
 
+void XYPanel::map_from_menu(qvr_midi::Parameter* parameter, bool global, int pad, int axis, bool save)
+{
+    if (pad < 0 || pad > 3 || axis < 0 || axis > 1)
+        return;
+    if (parameter != nullptr)
+    {
+        if (!assign(global, pad, axis, parameter->long_display_name))
+            return;
+    }
+    else
+        clear_in_set(global, pad, axis);
+    // The global set lives in the window state, which the auto-save writes.
+    if (save && global)
+        if (auto* application = get_app())
+            application->save_auto_save(true);
+}
+
 void XYPanel::set_invert(int pad, int axis, bool flag)
 {
     shown_set().inv[(size_t)axis_index(pad, axis)] = flag;

@@ -127,7 +127,7 @@ public:
     void load_assignments(bool global, bool notify) override;
     /** Assigns the parameter named `name` to an axis of the given set (switching to it and back
         when it is not shown); false when the name is not in the list. */
-    bool assign(bool global, int pad, int axis, const juce::String& name) override;
+    bool assign(bool global, int pad, int axis, const juce::String& name);
     /** Assigns list position `position` (-1: clears) to an axis of the shown set; false when the
         position or its parameter cannot be used. */
     bool assign_index(int pad, int axis, int position, bool from_load);
@@ -135,7 +135,10 @@ public:
     void clear_assignment(int pad, int axis);
     /** Clears an axis of the given set, switching to it and back (both re-show the pads and
         report to the host) when the other set is shown. */
-    void clear_in_set(bool global, int pad, int axis) override;
+    void clear_in_set(bool global, int pad, int axis);
+    /** Assigns `parameter` by its long display name (null: clears the axis) in the given set;
+        with `save` a changed global set goes to the application's auto-save. */
+    void map_from_menu(qvr_midi::Parameter* parameter, bool global, int pad, int axis, bool save) override;
     /** Stores an invert flag in the shown set. */
     void set_invert(int pad, int axis, bool flag);
     /** Store an axis range in the shown set. */

@@ -10,6 +10,8 @@
 #include "perform/PerformanceView.h"
 #include "editor/VireMainGUI.h"
 #include "modulation/XYPanel.h"
+#include "pages/layouts/CustomLayout.h"
+#include "pages/layouts/UserLayout.h"
 #include "window/MainGUI_Base.h"
 #include "window/PageRegistry.h"
 #include "window/WindowPage.h"
@@ -129,10 +131,46 @@ private:
 
     qvr_app::AudioApp_Interface* app_link;
 };
+
+/** The user layouts the custom layout page shows, made before the page and kept as long as it. */
+struct Owned_User_Layouts
+{
+    explicit Owned_User_Layouts(qvr_app::AudioApp_Interface* app)
+        : layouts(std::make_unique<qvr_midi::UserLayout>(app))
+    {
+    }
+    std::unique_ptr<qvr_midi::UserLayout> layouts;
+};
+
+/** The window's custom layout page ("User" view) with the user layouts it shows: the window
+    builds it when the view is first shown and keeps it for the application's lifetime. Clicks on
+    its buttons go to the window first. */
+class Window_Custom_Layout : private Owned_User_Layouts, public CustomLayout
+{
+public:
+    explicit Window_Custom_Layout(MainGUI_Base& window)
+        : Owned_User_Layouts(window.get_app()),
+          CustomLayout(window.get_app(), *layouts, window.get_options().layout_flag)
+    {
+        window_selector = [&window](juce::Button* button) { return window.selector_selected(button); };
+    }
+};
 } // namespace
+
+void register_custom_layout_page()
+{
+    Page_Registry::set_factory("CustomLayout",
+                               [](MainGUI_Base& window) -> std::unique_ptr<juce::Component>
+                               {
+                                   if (window.get_app() == nullptr)
+                                       return nullptr;
+                                   return std::make_unique<Window_Custom_Layout>(window);
+                               });
+}
 
 void register_perform_pages()
 {
+    register_custom_layout_page();
     Page_Registry::set_factory("MIDI_Monitor",
                                [](MainGUI_Base& window) -> std::unique_ptr<juce::Component>
                                { return std::make_unique<Window_Monitor>(processor_of(window)); });

@@ -174,7 +174,6 @@ MainGUI_Base::~MainGUI_Base()
     keyboard.reset();
     keyboard_output.reset();
     custom_layout.reset();
-    user_layout.reset();
     main_selector.reset();
     setup.reset();
     synth_pages.clear();
@@ -622,16 +621,14 @@ void MainGUI_Base::start_up()
         if (mp != nullptr)
             mp->fetch_after_start(pending);
 
-        // The XY pads take the assignments of the patch the synthesizer holds.
-        if (!pending && device_ready && state != nullptr && state->get_flag("has_xy") && app != nullptr)
-            if (auto* xy = get_xy_sets())
-                if (auto* store = app->get_presets())
-                {
-                    const int program = app->get_current_program();
-                    if (program >= 0 && program < store->size())
-                        if (auto* preset = store->get_preset(program, false, false, false))
-                            xy->set_from_preset(*preset);
-                }
+        // The pages that keep data of a patch take those of the patch the synthesizer holds.
+        if (!pending && device_ready && app != nullptr)
+            if (auto* store = app->get_presets())
+            {
+                const int program = app->get_current_program();
+                for_each_page([store, program](Window_Page& page)
+                              { page.synth_program_at_start(*store, program); });
+            }
     }
     // The engine starts with the instance; told again, it sends the remote its names and values.
     if (app != nullptr)

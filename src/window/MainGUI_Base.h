@@ -29,7 +29,6 @@ namespace qvr_midi
 class Keyboard_Listener;
 class Presets;
 class KeyboardOutput;
-class UserLayout;
 } // namespace qvr_midi
 
 namespace qvr_gui
@@ -213,9 +212,6 @@ public:
     // Interface operations the Parts above use ----------------------------------------------------
     /** Places the synth content in the rectangle resized hands it (the edition). */
     virtual void set_content_bounds(juce::Rectangle<int> area) = 0;
-    /** Two lists of integers the edition answers. */
-    virtual juce::Array<int> get_layout_lists() = 0;
-    virtual juce::Array<int> get_layout_lists_2() = 0;
     /** Shows one view (View::back: the view shown before). */
     virtual void show_view(View view);
     /** The performance mixer the window owns (not placed on screen), or null. */
@@ -746,7 +742,6 @@ protected:
     juce::Component* status_bar = nullptr; ///< registered by the edition, not owned
     juce::String about_text;
     juce::Array<juce::TextButton*> part_pages; ///< the part buttons the selector shows (not owned)
-    std::unique_ptr<qvr_midi::UserLayout> user_layout; ///< the layouts the custom layout page shows
     /** The pointer shape of an editor's resize corner, held by the window: JUCE shares one native
         cursor per standard shape while any MouseCursor holds it, so the corner of each editor that
         shows the window finds it made instead of loading it from the pointer theme again. */

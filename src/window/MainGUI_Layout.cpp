@@ -12,7 +12,6 @@
 #include "core/ProcessFlag.h"
 #include "midi/MIDIProcessor.h"
 #include "pages/UIComponent_Section.h"
-#include "pages/layouts/CustomLayout.h"
 #include "params/Parameters.h"
 #include "platform/Screen.h"
 #include "window/Setup.h"
@@ -42,23 +41,10 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
     const bool touch = qvr_audio_app::is_mobile_layout();
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
     // The custom-layout page, built when first shown (its grids of controls are read from the
-    // user layouts). Without a registered page the window shows its own: the user layouts it
-    // keeps for the application's lifetime, on the custom layout page.
+    // user layouts).
     custom_layout = std::make_unique<Panel_Slot>("CustomLayout");
     addChildComponent(*custom_layout);
-    if (Page_Registry::has_factory("CustomLayout") || app != nullptr)
-        static_cast<Panel_Slot&>(*custom_layout).defer_page([this]() -> std::unique_ptr<juce::Component>
-        {
-            if (auto page = Page_Registry::create("CustomLayout", *this))
-                return page;
-            if (app == nullptr)
-                return nullptr;
-            if (user_layout == nullptr)
-                user_layout = std::make_unique<qvr_midi::UserLayout>(app);
-            auto page = std::make_unique<CustomLayout>(app, *user_layout, options.layout_flag);
-            page->window_selector = [this](juce::Button* button) { return selector_selected(button); };
-            return page;
-        });
+    fill_place(static_cast<Panel_Slot&>(*custom_layout), true);
 
     // Flags kept for the window's lifetime.
     create_flag = create;

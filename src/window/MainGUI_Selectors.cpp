@@ -2,7 +2,6 @@
 // each does (the action of its door, or its command).
 #include "window/MainGUI_Base.h"
 #include "window/Doors.h"
-#include "window/PageHooks.h"
 #include "window/WindowPage.h"
 
 #include "controls/MyTextButton.h"
@@ -364,7 +363,7 @@ void MainGUI_Base::set_motion_options(bool motion_ok, bool seq_ok)
 void MainGUI_Base::set_vmacro_options()
 {
     auto* button = dynamic_cast<MyTextButton*>(door_button(Door_Id::dozara));
-    if (button == nullptr || dynamic_cast<VMacro_Panel_Target*>(get_place_page("VMacros")) == nullptr)
+    if (button == nullptr || get_place_page("VMacros") == nullptr)
         return;
     const auto& row = door(Door_Id::dozara);
     const juce::String caption(row.caption);
@@ -377,8 +376,7 @@ void MainGUI_Base::set_vmacro_options()
         [safe](int index)
         {
             if (safe != nullptr)
-                if (auto* panel = dynamic_cast<VMacro_Panel_Target*>(safe->get_place_page("VMacros")))
-                    panel->set_tabbed(index == 1);
+                safe->for_each_page([index](Window_Page& page) { page.door_option_chosen(Door_Id::dozara, index); });
         },
         true,
         [safe, view](bool down)

@@ -1,6 +1,5 @@
 // The main window's side of the XY panel: the shown assignment set and mappings from the
 // controls' menus.
-#include "params/Parameter.h"
 #include "window/MainGUI_Base.h"
 #include "window/PerformHooks.h"
 
@@ -28,20 +27,8 @@ void MainGUI_Base::set_xy_global(bool global)
 
 void MainGUI_Base::map_xy(qvr_midi::Parameter* parameter, bool global, int pad, int axis, bool save)
 {
-    if (pad < 0 || pad > 3 || axis < 0 || axis > 1)
-        return;
-    auto* xy = get_xy_sets();
-    if (xy == nullptr)
-        return;
-    if (parameter != nullptr)
-    {
-        if (!xy->assign(global, pad, axis, parameter->long_display_name))
-            return;
-    }
-    else
-        xy->clear_in_set(global, pad, axis);
-    if (save && global && app != nullptr)
-        app->save_auto_save(true);
+    if (auto* xy = get_xy_sets())
+        xy->map_from_menu(parameter, global, pad, axis, save);
 }
 
 } // namespace qvr_gui

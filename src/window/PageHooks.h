@@ -11,16 +11,6 @@ namespace qvr_gui
 {
 class Presets_UI;
 
-/** The D-Ozara panel as the window's "D-Ozara" button switches its form (what the window tells
-    every page, the panel takes as a `Window_Page`). */
-class VMacro_Panel_Target
-{
-public:
-    virtual ~VMacro_Panel_Target() = default;
-    /** Shows one D-Ozara at a time with a selector in its header (true) or all eight. */
-    virtual void set_tabbed(bool tabbed) = 0;
-};
-
 /** The side panel's preset browser as the window drives it when multi editing starts or ends. */
 class Browser_Target
 {

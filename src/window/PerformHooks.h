@@ -28,11 +28,11 @@ public:
     virtual void load_assignments(bool global, bool notify) = 0;
     /** Whether the global set is the shown one. */
     virtual bool is_global_shown() const noexcept = 0;
-    /** Assigns the parameter of long display name `name` to an axis of the given set; false when
-        the name is not assignable. */
-    virtual bool assign(bool global, int pad, int axis, const juce::String& name) = 0;
-    /** Clears an axis of the given set (the shown set is shown again afterwards). */
-    virtual void clear_in_set(bool global, int pad, int axis) = 0;
+    /** A control's menu maps `parameter` (null: clears) to axis `axis` (0 x, 1 y) of pad `pad`
+        (0 to 3) of the global or the patch set; a pad or axis out of range or a parameter that
+        is not assignable changes nothing. With `save`, a changed global set is written to the
+        auto-save. */
+    virtual void map_from_menu(qvr_midi::Parameter* parameter, bool global, int pad, int axis, bool save) = 0;
     /** The parameters of a set's eight axes, pad × 2 + axis (null: unassigned). */
     virtual std::array<qvr_midi::Parameter*, 8> get_assigned_parameters(bool global) const = 0;
     /** Takes the patch set from a preset's XY record and shows the shown set again. */

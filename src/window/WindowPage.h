@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/Views.h"
+#include "window/Doors.h"
 
 namespace juce
 {
@@ -11,7 +11,8 @@ class StringArray;
 namespace qvr_midi
 {
 class Preset;
-}
+class Presets;
+} // namespace qvr_midi
 
 namespace qvr_gui
 {
@@ -41,6 +42,10 @@ public:
     /** The stores' presets are loaded: `held` is the patch the editor holds (the edit buffer an
         earlier session left, else the store's current preset). */
     virtual void presets_loaded(qvr_midi::Preset& /*held*/) {}
+    /** The start-up learned the synthesizer's current program: `program` (any number) of `store`
+        is the patch the synthesizer holds. A page that keeps data of a patch may take them from
+        that preset (it looks the preset up itself: a window without such a page makes no slot). */
+    virtual void synth_program_at_start(qvr_midi::Presets& /*store*/, int /*program*/) {}
     /** The presets bar's store has these preset names, in store order. */
     virtual void preset_names_changed(const juce::StringArray&) {}
     /** The D-Ozara records changed (a preset's assignments were applied, a D-Ozara renamed). */
@@ -66,6 +71,10 @@ public:
     virtual bool shows_edits() { return false; }
     /** The window showed the pages of `view` (after each of its visibility updates). */
     virtual void view_shown(View) {}
+    /** The user picked choice `option` of the button of `door` (a door whose button offers the
+        forms its page shows in, e.g. "D-Ozara" and "D-Ozara Tabs"); the page of that door shows
+        that form. */
+    virtual void door_option_chosen(Door_Id /*door*/, int /*option*/) {}
     /** The window writes its state into the property store: the page adds what it keeps there. */
     virtual void save_window_state(juce::PropertiesFile&) {}
     /** The window reads its state from the property store: the page takes what it kept there

@@ -326,8 +326,6 @@ public:
         update_size();
     }
     void set_content_bounds(juce::Rectangle<int>) override {}
-    juce::Array<int> get_layout_lists() override { return {0, 0, 0, 1}; }
-    juce::Array<int> get_layout_lists_2() override { return {0, 0, 0, 1}; }
 };
 } // namespace
 

@@ -1,11 +1,16 @@
 // The XY panel as the one owner of the global and the patch set of the edition's window: the
 // controls' mapping menus and the set switches of the bar and the performance view, the global
-// set in the window state under "xy_global", the patch set in the preset, and a drag of a pad
-// mapped through the window sending both parameters to the instrument.
+// set in the window state under "xy_global", the patch set in the preset (and at start-up that of
+// the program the instrument holds), a global mapping from a control's menu written to the
+// settings file at once, and a drag of a pad mapped through the window sending both parameters to
+// the instrument.
+#include "MenuCapture.h"
 #include "ModPanelsSupport.h"
 #include "VSectionsSupport.h"
 
+#include "core/Interfaces.h"
 #include "modulation/XYPanel.h"
+#include "pages/LabeledControl.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
 #include "platform/Modifiers.h"
@@ -208,4 +213,85 @@ TEST(XYSets, APadMappedThroughTheWindowSendsBothParametersToTheInstrument)
     EXPECT_EQ(sustain.get_value(), 64);
     attack.host_routed = routed[0];
     sustain.host_routed = routed[1];
+}
+
+TEST(XYSets, AtStartUpThePadsShowThePatchSetOfTheProgramTheInstrumentHolds)
+{
+    tq_window::Product_Pages pages;
+    // The positions of the assignable names, as the product's window lists them.
+    int position = -1;
+    {
+        tq_window::Window_Rig earlier;
+        auto* panel = dynamic_cast<XYPanel*>(earlier.base_window().get_place_page("XYPanel"));
+        ASSERT_NE(panel, nullptr);
+        auto* attack = earlier.app->get_parameters()->find("/env1/attack");
+        ASSERT_NE(attack, nullptr);
+        position = panel->get_names().indexOf(attack->long_display_name);
+    }
+    ASSERT_GE(position, 0);
+
+    // The instrument is there when the instance starts; the stored patch of the program it holds
+    // keeps attack on the y axis of pad 2 in its XY record.
+    tq_window::Window_Rig rig(false, {}, {}, juce::AudioProcessor::wrapperType_VST3, true);
+    ASSERT_TRUE(rig.app->get_midi_processor()->is_device_ready());
+    auto* store = rig.app->get_presets();
+    ASSERT_NE(store, nullptr);
+    const int program = rig.app->get_current_program();
+    ASSERT_TRUE(juce::isPositiveAndBelow(program, store->size()));
+    auto* held = store->get_preset(program);
+    ASSERT_NE(held, nullptr);
+    held->set_xy(3, {position, 10, 90, false});
+
+    auto& window = rig.base_window();
+    auto* panel = dynamic_cast<XYPanel*>(window.get_place_page("XYPanel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->is_global_shown());
+    EXPECT_EQ(panel->patch_set.ids[3], position);
+    EXPECT_EQ(panel->get_unit(1).get_pad().get_parameter(1), rig.app->get_parameters()->find("/env1/attack"))
+        << "pad 2 moves attack with its y axis";
+}
+
+TEST(XYSets, AGlobalXYEntryOfAControlsMenuReachesTheSettingsFileAtOnce)
+{
+    tq_window::Product_Pages pages;
+    tq_window::Window_Rig rig;
+    auto& window = rig.base_window();
+    auto* panel = dynamic_cast<XYPanel*>(window.get_place_page("XYPanel"));
+    ASSERT_NE(panel, nullptr);
+    auto* attack = rig.app->get_parameters()->find("/env1/attack");
+    ASSERT_NE(attack, nullptr);
+    auto* control = dynamic_cast<qvr_gui::LabelSlider*>(attack->get_control());
+    ASSERT_NE(control, nullptr) << "the synth page shows attack's knob";
+    auto* knob = &control->slider;
+    const int position = panel->get_names().indexOf(attack->long_display_name);
+    ASSERT_GE(position, 0);
+    // The global set's pad 1 x axis as the settings file on disk holds it (empty: none).
+    const auto file = rig.app->get_properties_store().get_user_settings()->getFile();
+    auto stored_axis = [&file]
+    {
+        const juce::PropertiesFile settings(file, juce::PropertiesFile::Options());
+        auto xml = juce::parseXML(settings.getValue("xy_global"));
+        auto* set = xml != nullptr ? xml->getChildByName("GlobalXY") : nullptr;
+        return set != nullptr ? set->getStringAttribute("id_0") : juce::String();
+    };
+
+    // The right button on attack's knob opens its menu; the user picks an entry.
+    const std::pair<int, juce::String> steps[] = {
+        {16, juce::String(position + 1)}, // "Map to global XY 1-X"
+        {128, {}},                        // "Unmap from global XY 1-X"
+    };
+    for (const auto& [item, stored] : steps)
+    {
+        tq_test::Menu_Capture capture(item);
+        const auto now = juce::Time::getCurrentTime();
+        knob->mouseDown(juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {2.0f, 2.0f},
+            juce::ModifierKeys::rightButtonModifier, juce::MouseInputSource::defaultPressure,
+            juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+            juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, knob, knob, now,
+            {2.0f, 2.0f}, now, 1, false));
+        ASSERT_EQ(capture.menus.size(), 1u) << "the knob's menu opened for entry " << item;
+        EXPECT_EQ(panel->global_set.ids[0], stored.isEmpty() ? -1 : position) << item;
+        EXPECT_EQ(stored_axis(), stored) << "the settings file after entry " << item;
+    }
 }

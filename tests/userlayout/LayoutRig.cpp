@@ -7,7 +7,9 @@
 #include "pages/LabeledControl.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
+#include "perform/PerformPages.h"
 #include "window/MainGUI_Base.h"
+#include "window/PageRegistry.h"
 
 namespace tq_layout
 {
@@ -17,6 +19,7 @@ Instance::Instance(juce::StringPairArray settings)
       scoped(std::make_unique<qvr_platform::ScopedMidiDeviceService>(*devices))
 {
     qvr_tq::Vire::register_main_gui();
+    qvr_gui::register_custom_layout_page(); // as the composition registers it for the "User" view
     if (!settings.getAllKeys().isEmpty())
         tq_test::preset_user_properties(settings, "Tonquill-Vire");
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST3);
@@ -32,6 +35,7 @@ Instance::~Instance()
     processor.reset();
     sim.reset();
     qvr_tq::Vire::App::set_gui_factory(nullptr);
+    qvr_gui::Page_Registry::set_factory("CustomLayout", {});
 }
 
 qvr_gui::MainGUI_Base& Instance::window()

@@ -36,8 +36,6 @@ public:
         update_size();
     }
     void set_content_bounds(juce::Rectangle<int> area) override { content_bounds = area; }
-    juce::Array<int> get_layout_lists() override { return {0, 0, 0, 1}; }
-    juce::Array<int> get_layout_lists_2() override { return {0, 0, 0, 1}; }
     int get_num_parts() override { return num_parts; }
 
     juce::Rectangle<int> content_bounds;
