@@ -3,7 +3,6 @@
 #include "ProductWindow.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
@@ -131,21 +130,10 @@ bool activate_on_display(juce::Component& top)
     auto* peer = top.getPeer();
     if (peer == nullptr || !top.isShowing() || !has_xtest(display))
         return false;
-    // The window manager's frame around the window: its title bar lies above the window.
-    const auto window = (::Window)(juce::pointer_sized_uint)peer->getNativeHandle();
-    int title = 0;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4, False,
-                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-        data != nullptr)
-    {
-        if (format == 32 && count == 4)
-            title = (int)reinterpret_cast<long*>(data)[2];
-        XFree(data);
-    }
+    // The window manager's frame around the window, as the toolkit reads it: its title bar lies
+    // above the window.
+    const auto frame = peer->getFrameSizeIfPresent();
+    const int title = frame ? (*frame).getTop() : 0;
     const auto area = top.getScreenBounds();
     juce::Point<int> at{area.getCentreX(), area.getY() - title / 2};
     if (title <= 2)
