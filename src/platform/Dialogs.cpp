@@ -10,6 +10,42 @@ namespace
 {
 std::atomic<Dialogs*> installed_dialogs{nullptr};
 
+/** Puts a window back to its laid-out size when the window system resizes it; deletes itself
+    with the window. */
+class Laid_Out_Size : private juce::ComponentListener
+{
+public:
+    explicit Laid_Out_Size(juce::Component& w) : window(&w), size(w.getWidth(), w.getHeight())
+    {
+        w.addComponentListener(this);
+    }
+
+private:
+    void componentMovedOrResized(juce::Component& c, bool, bool was_resized) override
+    {
+        if (!was_resized || juce::Point<int>(c.getWidth(), c.getHeight()) == size || asked >= 3)
+            return;
+        ++asked;
+        // Not from inside the window system's own notice of the new size.
+        juce::MessageManager::callAsync(
+            [w = window, wanted = size]
+            {
+                if (w != nullptr && juce::Point<int>(w->getWidth(), w->getHeight()) != wanted)
+                    w->setBounds(w->getBounds().withSizeKeepingCentre(wanted.getX(), wanted.getY()));
+            });
+    }
+
+    void componentBeingDeleted(juce::Component& c) override
+    {
+        c.removeComponentListener(this);
+        delete this;
+    }
+
+    juce::Component::SafePointer<juce::Component> window;
+    const juce::Point<int> size;
+    int asked = 0;
+};
+
 /** Runs a task under JUCE's progress window and deletes itself when the task has completed. */
 class ProgressWindowRunner : public juce::ThreadWithProgressWindow,
                              private ProgressControl,
@@ -83,8 +119,39 @@ void Prompt_Window::focus_field(const juce::String& name)
     field->setCaretPosition(field->getTotalNumChars());
 }
 
+void keep_laid_out_size(juce::Component& window)
+{
+    new Laid_Out_Size(window); // deletes itself with the window
+}
+
+namespace
+{
+bool any_window_always_on_top()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent(i); c != nullptr && c->isAlwaysOnTop())
+            return true;
+    return false;
+}
+
+/** Shows an alert of the look-and-feel with up to three buttons, modally; deleted when it closes. */
+void show_alert(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                const juce::StringArray& buttons, std::function<void(int result)> on_result)
+{
+    // As JUCE's own message and OK/Cancel boxes: the look-and-feel makes the window (the first
+    // button answers 1 and takes Return, the last answers 0 and takes Escape).
+    auto* window = juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow(
+        title, message, buttons[0], buttons[1], buttons[2], icon, buttons.size(), nullptr);
+    window->setAlwaysOnTop(any_window_always_on_top());
+    keep_laid_out_size(*window);
+    window->enterModalState(true, juce::ModalCallbackFunction::create(std::move(on_result)), true);
+}
+} // namespace
+
 void Prompt_Window::show_modal(juce::ModalComponentManager::Callback* callback)
 {
+    keep_laid_out_size(*this);
     enterModalState(true, callback, true);
     take_focus();
 }
@@ -118,26 +185,25 @@ void JuceDialogs::show_message(juce::MessageBoxIconType icon, const juce::String
                                const juce::String& message, const juce::String& button_text,
                                std::function<void()> on_close)
 {
-    juce::AlertWindow::showMessageBoxAsync(icon, title, message, button_text, nullptr,
-                                           juce::ModalCallbackFunction::create(
-                                               [on_close = std::move(on_close)](int)
-                                               {
-                                                   if (on_close)
-                                                       on_close();
-                                               }));
+    show_alert(icon, title, message, {button_text.isEmpty() ? TRANS("OK") : button_text},
+               [on_close = std::move(on_close)](int)
+               {
+                   if (on_close)
+                       on_close();
+               });
 }
 
 void JuceDialogs::ask_ok_cancel(juce::MessageBoxIconType icon, const juce::String& title,
                                 const juce::String& message, const juce::String& ok_text,
                                 const juce::String& cancel_text, std::function<void(bool ok)> on_answer)
 {
-    juce::AlertWindow::showOkCancelBox(icon, title, message, ok_text, cancel_text, nullptr,
-                                       juce::ModalCallbackFunction::create(
-                                           [on_answer = std::move(on_answer)](int result)
-                                           {
-                                               if (on_answer)
-                                                   on_answer(result != 0);
-                                           }));
+    show_alert(icon, title, message,
+               {ok_text.isEmpty() ? TRANS("OK") : ok_text, cancel_text.isEmpty() ? TRANS("Cancel") : cancel_text},
+               [on_answer = std::move(on_answer)](int result)
+               {
+                   if (on_answer)
+                       on_answer(result != 0);
+               });
 }
 
 void Dialogs::ask_choice(juce::MessageBoxIconType, const juce::String&, const juce::String&,
@@ -161,6 +227,7 @@ void JuceDialogs::ask_choice(juce::MessageBoxIconType icon, const juce::String& 
     for (int i = 0; i < buttons.size(); ++i)
         window->addButton(buttons[i], i + 1);
     window->setEscapeKeyCancels(true);
+    keep_laid_out_size(*window);
     window->enterModalState(true,
                             juce::ModalCallbackFunction::create(
                                 [on_answer = std::move(on_answer)](int result)
