@@ -115,6 +115,10 @@ bool user_click(juce::Component& c, const juce::StringArray& keys = {},
     manager did not activate when asked. False without a title bar or without XTest. */
 bool activate_on_display(juce::Component& top);
 
+/** Where the display's keyboard focus is, for a failure's message: the focus window, the
+    program's window holding it (if any), and the program's showing windows. */
+juce::String focus_report();
+
 /** Types `text` on the display's keyboard (XTest), key by key (letters, digits and spaces), into
     whatever window has the keyboard focus (letters come lower-case); the message loop runs
     meanwhile. */

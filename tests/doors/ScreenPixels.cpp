@@ -153,6 +153,32 @@ bool activate_on_display(juce::Component& top)
     return true;
 }
 
+juce::String focus_report()
+{
+    juce::String out;
+    if (auto* display = input_display())
+    {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        out << "display focus: " << (focus == PointerRoot ? juce::String("pointer root")
+                                     : focus == None      ? juce::String("none")
+                                                          : "window 0x" + juce::String::toHexString((juce::int64)focus));
+    }
+    out << "; the program is " << (juce::Process::isForegroundProcess() ? "" : "not ") << "in front; its windows:";
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent(i))
+        {
+            auto* peer = window->getPeer();
+            out << " [\"" << window->getName() << "\" 0x"
+                << juce::String::toHexString((juce::int64)(juce::pointer_sized_int)(peer != nullptr ? peer->getNativeHandle() : nullptr))
+                << (window->isShowing() ? " showing" : " hidden") << (window->isCurrentlyModal(false) ? " modal" : "")
+                << (peer != nullptr && peer->isFocused() ? " focused" : "") << "]";
+        }
+    return out;
+}
+
 bool user_key(const juce::String& key)
 {
     auto* display = input_display();

@@ -194,12 +194,14 @@ void Journey::take(const std::vector<Step>& steps)
         {
             if (keep_going)
             {
+                rig.take_notes();
                 note_and_resync(juce::String((int)i + 1) + ". " + action.name + ": " + e.what());
                 continue;
             }
             log.add("  " + juce::String((int)i + 1).paddedLeft(' ', 2) + ". " + action.name + ": " +
                     e.what());
             log.addArray(prompts_seen);
+            log.addArray(rig.take_notes());
             picture(action.name);
             // A step that found an invariant broken on its way names it; anything else means the
             // step could not be taken as a user takes it.
@@ -211,6 +213,13 @@ void Journey::take(const std::vector<Step>& steps)
         const int first_line = log.size();
         log.add("  " + juce::String((int)i + 1).paddedLeft(' ', 2) + ". " + did);
         log.addArray(prompts_seen);
+        // What the rig had to wait for or do again is told even when the journey passes.
+        if (const auto notes = rig.take_notes(); !notes.isEmpty())
+        {
+            std::cout << "step " << (int)i + 1 << " (" << action.name << "):\n"
+                      << notes.joinIntoString("\n") << std::endl;
+            log.addArray(notes);
+        }
         if (verbose)
             std::cout << log.joinIntoString("\n", first_line).toStdString() << "  ["
                       << (int)(juce::Time::getMillisecondCounterHiRes() - step_started) << " ms]" << std::endl;

@@ -30,37 +30,55 @@ juce::String answers_text(const std::vector<Answer>& answers)
     return out.isEmpty() ? juce::String("no prompt") : "answered " + out.joinIntoString(", ");
 }
 
-/** Chooses in the grid a combo opened: cell `choice` of the page it shows; a page-turning cell
-    ("<< 1/3", ">> 2/3", "First", "Last") turns the page and the choice goes on there. Answers the
-    text of the item chosen. */
-juce::String choose_in_grid(Journey& j, int choice, const juce::String& what)
+/** Opens a combo's choices by `open` (a click on it), then chooses in its grid: cell `choice` of
+    the page it shows; a page-turning cell ("<< 1/3", ">> 2/3", "First", "Last") turns the page
+    and the choice goes on there. Answers the text of the item chosen. */
+juce::String choose_in_grid(Journey& j, const std::function<void()>& open, int choice, const juce::String& what)
 {
-    // A combo opens its grid, or (without a window to hold the grid) a pop-up menu.
-    j.rig.wait_for([&] { return !j.screen.grid_cells().isEmpty() || !j.rig.menus().isEmpty(); },
-                   what + " to open");
-    if (j.screen.grid_cells().isEmpty())
-        return j.rig.choose_anything_in_open_menu(choice).joinIntoString(" > ");
-    for (int turn = 0; turn < 6; ++turn)
-    {
-        const auto cells = j.screen.grid_cells();
-        juce::Array<juce::Label*> items;
-        for (auto* c : cells)
+    return j.rig.with_menu_reopened(
+        [&]
         {
-            auto* label = dynamic_cast<juce::Label*>(c);
-            const auto text = label->getText();
-            const bool turns =
-                text.startsWith("<<") || text.startsWith(">>") || text == "First" || text == "Last";
-            if (!turns || turn < 5)
-                items.add(label);
-        }
-        auto* cell = items[(choice + turn) % items.size()];
-        const auto text = cell->getText();
-        j.rig.click(*cell);
-        if (j.screen.grid_cells().isEmpty())
-            return text;
-    }
-    throw Journey_Failure(
-        ("in step \"" + j.rig.current_step() + "\" " + what + " does not close on a choice").toStdString());
+            // A combo opens its grid, or (without a window to hold the grid) a pop-up menu; when
+            // nothing opens, the user clicks again.
+            const auto opened = [&] { return !j.screen.grid_cells().isEmpty() || !j.rig.menus().isEmpty(); };
+            open();
+            if (!j.rig.wait_quietly(opened, 4000))
+            {
+                j.rig.note("      " + what + " did not open on the first click; clicked again");
+                open();
+                j.rig.wait_for(opened, what + " to open");
+            }
+            if (j.screen.grid_cells().isEmpty())
+                return j.rig.choose_anything_in_open_menu(choice).joinIntoString(" > ");
+            for (int turn = 0; turn < 6; ++turn)
+            {
+                const auto cells = j.screen.grid_cells();
+                juce::Array<juce::Label*> items;
+                for (auto* c : cells)
+                {
+                    auto* label = dynamic_cast<juce::Label*>(c);
+                    const auto text = label->getText();
+                    const bool turns =
+                        text.startsWith("<<") || text.startsWith(">>") || text == "First" || text == "Last";
+                    if (!turns || turn < 5)
+                        items.add(label);
+                }
+                auto* cell = items[(choice + turn) % items.size()];
+                const auto text = cell->getText();
+                j.rig.click(*cell);
+                if (j.screen.grid_cells().isEmpty())
+                    return text;
+            }
+            throw Journey_Failure(("in step \"" + j.rig.current_step() + "\" " + what +
+                                   " does not close on a choice")
+                                      .toStdString());
+        });
+}
+
+/** Clicks the button of combo `combo` (its right end), which opens its choices. */
+std::function<void()> combo_button(Journey& j, juce::ComboBox& combo)
+{
+    return [&j, &combo] { j.rig.click(combo, juce::Point<int>(combo.getWidth() - 6, combo.getHeight() / 2)); };
 }
 
 /** After a pick was asked for: the prompts answered, and what the screen must then show. */
@@ -115,8 +133,7 @@ juce::String pick_combo(Journey& j, const Step& s)
 {
     // The combo's text is a field of its own (typing there renames): its button opens the choices.
     auto& combo = j.screen.names_combo();
-    j.rig.click(combo, juce::Point<int>(combo.getWidth() - 6, combo.getHeight() / 2));
-    const auto text = choose_in_grid(j, s.a, "the patch combo's choices");
+    const auto text = choose_in_grid(j, combo_button(j, combo), s.a, "the patch combo's choices");
     const auto target = text.upToFirstOccurrenceOf(":", false, false).trim();
     if (target == j.before().slot())
         return "combo: chose the current \"" + text + "\"";
@@ -152,8 +169,8 @@ juce::String edit_knob(Journey& j, const Step& s)
     for (auto* child : knob.getChildren())
         if (auto* combo = dynamic_cast<juce::ComboBox*>(child); combo != nullptr && combo->isShowing())
         {
-            j.rig.click(*combo);
-            const auto text = choose_in_grid(j, s.b, "the choices of \"" + caption + "\"");
+            const auto text =
+                choose_in_grid(j, [&] { j.rig.click(*combo); }, s.b, "the choices of \"" + caption + "\"");
             const auto now = knob.getTextFromValue(knob.getValue());
             if (now != old)
                 j.expect.edited_caption = caption;
@@ -513,8 +530,7 @@ juce::String edit_dozara(Journey& j, const Step& s)
     if (s.b % 3 == 0)
     {
         // A destination from the chooser's grid.
-        j.rig.click(*dest, juce::Point<int>(dest->getWidth() - 6, dest->getHeight() / 2));
-        const auto text = choose_in_grid(j, s.b / 3, "the destination choices");
+        const auto text = choose_in_grid(j, combo_button(j, *dest), s.b / 3, "the destination choices");
         return "D-Ozara " + juce::String(macro + 1) + ": destination \"" + text + "\" (shows \"" +
                dest->getText() + "\")";
     }
@@ -580,16 +596,14 @@ juce::String tuning(Journey& j, const Step& s)
         if (targets.isEmpty())
             throw Journey_Failure("the tuning page shows no note targets");
         auto& target = *dynamic_cast<juce::ComboBox*>(targets[s.a % targets.size()]);
-        j.rig.click(target, juce::Point<int>(target.getWidth() - 6, target.getHeight() / 2));
-        const auto text = choose_in_grid(j, s.b / 2, "the note's targets");
+        const auto text = choose_in_grid(j, combo_button(j, target), s.b / 2, "the note's targets");
         j.screen.show_view("Synth");
         return "tuning: note " + juce::String(s.a % targets.size()) + " -> \"" + text + "\"";
     }
     // Another table, as the tuning bar's combo offers them.
     const auto before_combo = combo->getText();
     const auto before_store = j.rig.read_menu(*store)[0];
-    j.rig.click(*combo, juce::Point<int>(combo->getWidth() - 6, combo->getHeight() / 2));
-    const auto text = choose_in_grid(j, s.a, "the tuning tables");
+    const auto text = choose_in_grid(j, combo_button(j, *combo), s.a, "the tuning tables");
     const auto answers = j.answer_prompts(s);
     const auto after_combo = combo->getText();
     const auto after_store = j.rig.read_menu(*store)[0];

@@ -231,8 +231,18 @@ void Rig::click(juce::Component& c, std::optional<juce::Point<int>> local, juce:
     if (why_not().isNotEmpty())
         wait_quietly([&] { return why_not().isEmpty(); }, 2000);
     if (const auto why = why_not(); why.isNotEmpty())
+    {
+        juce::String where;
+        if (target != nullptr)
+            if (auto* top = c.getTopLevelComponent())
+                where << " (" << top->getLocalArea(&c, c.getLocalBounds()).toString() << " in \"" << top->getName()
+                      << "\" at " << top->getScreenBounds().toString() << ", " << juce::String(top->getNumChildComponents())
+                      << " parts)";
+        for (const auto& d : juce::Desktop::getInstance().getDisplays().displays)
+            where << " [display " << d.totalArea.toString() << ", user area " << d.userArea.toString() << "]";
         throw Journey_Failure(
-            ("in step \"" + step + "\" the user cannot click \"" + name + "\": " + why).toStdString());
+            ("in step \"" + step + "\" the user cannot click \"" + name + "\": " + why + where).toStdString());
+    }
     if (!local.has_value())
         local = visible_area(c).getCentre();
     // Pop-up menus take no focus of their own: they follow the window they opened from.
@@ -272,20 +282,28 @@ void Rig::bring_to_front(juce::Component& top)
     auto active = [&top] {
         return juce::Process::isForegroundProcess() && top.getPeer() != nullptr && top.getPeer()->isFocused();
     };
-    for (int attempt = 0; attempt < 20 && !active(); ++attempt)
+    if (active())
+        return;
+    const auto started = juce::Time::getMillisecondCounter();
+    for (int attempt = 0; attempt < 48 && !active(); ++attempt)
     {
-        // A window manager may refuse a program's own request (its focus stealing prevention):
-        // the user then clicks the window's title bar.
-        if (attempt == 8)
+        // A window manager may refuse a program's own request (its focus stealing prevention),
+        // or be slow to grant it after a prompt closed: the user then clicks the window's title
+        // bar, and again a while later.
+        if (attempt % 8 == 7)
             tq_product::activate_on_display(top);
         else
             top.toFront(true);
         wait_quietly(active, 250);
     }
-    if (!active())
+    // The focus can be in passing between the program's windows (a pop-up that just closed): the
+    // window counts as not active only when it stays so for a while.
+    if (!wait_quietly(active, 2000))
         throw Journey_Failure(("in step \"" + step + "\" the window manager does not activate the window \"" +
-                               top.getName() + "\"")
+                               top.getName() + "\" (" + tq_product::focus_report() + ")")
                                   .toStdString());
+    if (const auto waited = juce::Time::getMillisecondCounter() - started; waited > 1000)
+        notes.add("      the window \"" + top.getName() + "\" became active after " + juce::String(waited) + " ms");
 }
 
 void Rig::drag(juce::Component& c, juce::Point<int> from, juce::Point<int> to)
@@ -385,10 +403,29 @@ int highlighted(const juce::Array<juce::Component*>& items)
 
 void Rig::choose_in_menu(juce::Component& opener, const juce::StringArray& path)
 {
-    const int before = menus().size();
-    click(opener);
-    wait_for([&] { return menus().size() > before; }, "the menu of \"" + opener.getName() + "\" to open");
-    choose_in_open_menu(path);
+    const juce::Component::SafePointer<juce::Component> safe(&opener);
+    const auto name = opener.getName();
+    with_menu_reopened(
+        [&]
+        {
+            if (safe == nullptr)
+                throw Journey_Failure(("in step \"" + step + "\" \"" + name + "\" is gone").toStdString());
+            const int before = menus().size();
+            click(*safe);
+            wait_for([&] { return menus().size() > before; }, "the menu of \"" + name + "\" to open");
+            choose_in_open_menu(path);
+        });
+}
+
+void Rig::check_menu_open(const juce::Component::SafePointer<juce::Component>& menu, const juce::String& what)
+{
+    if (menu != nullptr && menu->isShowing())
+        return;
+    const auto message = "in step \"" + step + "\" the menu closed while the rig was " + what + " (" +
+                         tq_product::focus_report() + ")";
+    if (menus().isEmpty())
+        throw Menu_Gone(message.toStdString());
+    throw Journey_Failure(message.toStdString());
 }
 
 void Rig::choose_in_open_menu(const juce::StringArray& path)
@@ -396,6 +433,7 @@ void Rig::choose_in_open_menu(const juce::StringArray& path)
     for (int level = 0; level < path.size(); ++level)
     {
         auto* menu = menus().getLast();
+        check_menu_open(menu, "looking for \"" + path[level] + "\"");
         const auto items = selectable_items(*menu);
         // An item is named by its text, by the slot label its text starts with ("A012" for
         // "A012: Init P13") or by its place among the items ("#3").
@@ -419,35 +457,80 @@ void Rig::choose_in_open_menu(const juce::StringArray& path)
         }
         highlight(*menu, items, index, path[level]);
         if (level + 1 < path.size())
-            open_submenu(*menu, path[level]);
+            open_submenu(*menu, items, index, path[level]);
         else
             trigger(*menu, path[level]);
+    }
+}
+
+void Rig::point_at(juce::Component& item)
+{
+    // A menu highlights the item under the pointer whenever the pointer seems to move (JUCE
+    // compares with where it last looked, not where it last was): a user choosing by the keys
+    // rests the pointer on the item the keys go to, so the two agree.
+    const auto at = item.getScreenBounds().getCentre();
+    auto* menu = item.getTopLevelComponent();
+    if (menu == nullptr || !menu->getScreenBounds().contains(at))
+        return; // scrolled out of the menu's window: the keys bring it in first
+    if (juce::Desktop::getMousePosition() != at)
+    {
+        juce::Desktop::setMousePosition(at);
+        settle();
     }
 }
 
 void Rig::highlight(juce::Component& menu, const juce::Array<juce::Component*>& items, int index,
                     const juce::String& what)
 {
-    // The first arrow key stops the menu following the pointer (which may have highlighted the
-    // item under it); the keys then go from the item highlighted to the one wanted.
-    key(juce::KeyPress(juce::KeyPress::downKey), &menu);
+    // The pointer rests on the item wanted; the first arrow key stops the menu following the
+    // pointer, and the keys then go from the item highlighted to the one wanted. Any key may be
+    // the moment the menus close (the program lost the focus): the menu is checked before each.
+    const juce::Component::SafePointer<juce::Component> safe(&menu);
+    point_at(*items[index]);
+    const auto press = [&](int code)
+    {
+        check_menu_open(safe, "highlighting \"" + what + "\"");
+        key(juce::KeyPress(code), &menu);
+        check_menu_open(safe, "highlighting \"" + what + "\"");
+    };
+    press(juce::KeyPress::downKey);
     for (int guard = 0; guard < 2 * items.size() + 2; ++guard)
     {
         const int at = highlighted(items);
         if (at == index)
             break;
-        key(juce::KeyPress(at < 0 || at < index ? juce::KeyPress::downKey : juce::KeyPress::upKey), &menu);
+        press(at < 0 || at < index ? juce::KeyPress::downKey : juce::KeyPress::upKey);
     }
+    point_at(*items[index]);
     if (highlighted(items) != index)
         throw Journey_Failure(
             ("in step \"" + step + "\" the arrow keys do not reach \"" + what + "\"").toStdString());
 }
 
-void Rig::open_submenu(juce::Component& menu, const juce::String& what)
+void Rig::open_submenu(juce::Component& menu, const juce::Array<juce::Component*>& items, int index,
+                       const juce::String& what)
 {
+    const juce::Component::SafePointer<juce::Component> safe(&menu);
     const int open = menus().size();
-    key(juce::KeyPress(juce::KeyPress::rightKey), &menu);
-    wait_for([&] { return menus().size() > open; }, "the submenu \"" + what + "\" to open");
+    const auto waiting = "waiting for the submenu \"" + what + "\" to open";
+    for (int press = 1;; ++press)
+    {
+        key(juce::KeyPress(juce::KeyPress::rightKey), &menu);
+        if (wait_quietly([&] { return menus().size() > open; }, 1500))
+            return;
+        check_menu_open(safe, waiting);
+        // The menu shows, its submenu does not: the user goes back to the item and presses again.
+        const int at = highlighted(items);
+        const auto now = at < 0 ? juce::String("nothing")
+                                : "\"" + items[at]->getAccessibilityHandler()->getTitle() + "\"";
+        if (press == 3)
+            throw Journey_Failure(("in step \"" + step + "\" the submenu \"" + what +
+                                   "\" does not open on the right arrow key (the menu highlights " + now + ")")
+                                      .toStdString());
+        notes.add("      the right arrow key did not open the submenu \"" + what + "\" (the menu highlighted " +
+                  now + "); pressed again");
+        highlight(menu, items, index, what);
+    }
 }
 
 void Rig::trigger(juce::Component& menu, const juce::String& what)
@@ -462,8 +545,7 @@ juce::StringArray Rig::choose_anything_in_open_menu(int choice)
     for (int level = 0; level < 8; ++level)
     {
         auto* menu = menus().getLast();
-        if (menu == nullptr)
-            throw Journey_Failure(("in step \"" + step + "\" no menu shows").toStdString());
+        check_menu_open(menu, "walking the menus");
         const auto items = selectable_items(*menu);
         if (items.isEmpty())
             throw Journey_Failure(("in step \"" + step + "\" a menu offers nothing to choose").toStdString());
@@ -473,7 +555,7 @@ juce::StringArray Rig::choose_anything_in_open_menu(int choice)
         taken.add(title);
         highlight(*menu, items, index, title);
         if (handler->getCurrentState().isExpandable())
-            open_submenu(*menu, title);
+            open_submenu(*menu, items, index, title);
         else
         {
             trigger(*menu, title);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace qvr_gui
 {
@@ -29,6 +30,13 @@ namespace tq_journey
 struct Journey_Failure : std::runtime_error
 {
     using std::runtime_error::runtime_error;
+};
+
+/** Every pop-up menu closed while the rig was walking one (JUCE closes a program's menus when
+    the window manager gives the focus elsewhere): the user opens the menu again. */
+struct Menu_Gone : Journey_Failure
+{
+    using Journey_Failure::Journey_Failure;
 };
 
 /** How the user answers a prompt or a file chooser. */
@@ -149,6 +157,30 @@ public:
         each level the item `choice` picks (from a submenu on, a further item of it); answers the
         texts of the items taken, the one triggered last. */
     juce::StringArray choose_anything_in_open_menu(int choice);
+    /** Runs `open_and_walk` (a click that opens a menu, then a walk through it) again when every
+        menu closed on its way (Menu_Gone), as a user opens a vanished menu again; at most three
+        tries. Each retry is kept among the step's notes. */
+    template <typename Walk> auto with_menu_reopened(Walk&& open_and_walk)
+    {
+        for (int attempt = 1;; ++attempt)
+        {
+            try
+            {
+                return open_and_walk();
+            }
+            catch (const Menu_Gone& gone)
+            {
+                if (attempt == 3)
+                    throw;
+                notes.add("      the menus closed by themselves (" + juce::String(gone.what()) +
+                          "); opened again");
+            }
+        }
+    }
+    /** Keeps `text` among the step's notes. */
+    void note(const juce::String& text) { notes.add(text); }
+    /** What happened in the step beside what it did (menus opened again); cleared on reading. */
+    juce::StringArray take_notes() { return std::exchange(notes, {}); }
     /** Clicks `opener` and answers the texts of the menu it opens, then closes it with Escape. */
     juce::StringArray read_menu(juce::Component& opener);
     /** The prompt (alert window) showing, or null. */
@@ -163,7 +195,12 @@ private:
     void highlight(juce::Component& menu, const juce::Array<juce::Component*>& items, int index,
                    const juce::String& what);
     /** Opens the submenu of the highlighted item (the right arrow key). */
-    void open_submenu(juce::Component& menu, const juce::String& what);
+    void open_submenu(juce::Component& menu, const juce::Array<juce::Component*>& items, int index,
+                      const juce::String& what);
+    /** Rests the pointer on a menu's item. */
+    void point_at(juce::Component& item);
+    /** Throws Menu_Gone when `menu` has closed, naming `what` the rig was doing. */
+    void check_menu_open(const juce::Component::SafePointer<juce::Component>& menu, const juce::String& what);
     /** Triggers the highlighted item (Return) and waits until the menus close. */
     void trigger(juce::Component& menu, const juce::String& what);
 
@@ -179,6 +216,7 @@ private:
     bool started_once = false;
     juce::String step;
     juce::String typed;
+    juce::StringArray notes;
 };
 
 } // namespace tq_journey
