@@ -119,13 +119,17 @@ void Prompt_Window::focus_field(const juce::String& name)
     field->setCaretPosition(field->getTotalNumChars());
 }
 
+namespace
+{
+/** Keeps `window` (an alert laid out for its message and buttons, not yet shown) at the size it
+    has now: when the window system gives it another size after it shows (a window manager that
+    placed it by an earlier size of it), the window asks for its own size back, so that no button
+    falls outside it. */
 void keep_laid_out_size(juce::Component& window)
 {
     new Laid_Out_Size(window); // deletes itself with the window
 }
 
-namespace
-{
 bool any_window_always_on_top()
 {
     auto& desktop = juce::Desktop::getInstance();

@@ -38,13 +38,6 @@ public:
     virtual void threadComplete(bool cancelled) = 0;
 };
 
-/** Keeps `window` (an alert laid out for its message and buttons, not yet shown) at the size it
-    has now: when the window system gives it another size after it shows (a window manager that
-    placed it by an earlier size of it), the window asks for its own size back, so that no button
-    falls outside it. It asks at most a few times, and gives up to a size the window system keeps
-    insisting on. Ends with the window. */
-void keep_laid_out_size(juce::Component& window);
-
 /** An alert window that asks for a text: the text field chosen with focus_field() takes the
     keyboard focus when the window shows and whenever the window becomes the active one, so that
     the user can type at once. A window asks the window manager for the focus when it appears and
