@@ -4,26 +4,50 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <atomic>
+#include <mutex>
 
 namespace qvr_platform
 {
 namespace
 {
 
+/** JUCE's ALSA MIDI keeps one sequencer client for the whole process, made by the first call that
+    needs it and deleted with the last device or list that held it, with nothing guarding the
+    pointer to it. A plug-in is called from the host's threads and from its own message thread at
+    once (a device list read while the instance is built, another refreshed by an update), so
+    every call that takes or lets go of that client goes through this one lock: lists, opening,
+    starting, stopping and closing. Sending does not: it uses a device already open, which keeps
+    the client alive. */
+std::mutex& client_lock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+using Client_Guard = std::lock_guard<std::mutex>;
+
 class JuceInput : public MidiInputDevice, private juce::MidiInputCallback
 {
 public:
     JuceInput(MidiDeviceInfo i, MidiInputReceiver& r) : info(std::move(i)), receiver(r) {}
-    ~JuceInput() override { stop(); }
+    ~JuceInput() override
+    {
+        const Client_Guard guard(client_lock());
+        if (input != nullptr)
+            input->stop();
+        input.reset();
+    }
 
     bool open_existing()
     {
+        const Client_Guard guard(client_lock());
         input = juce::MidiInput::openDevice(info.identifier, this);
         return input != nullptr;
     }
 
     bool create_virtual()
     {
+        const Client_Guard guard(client_lock());
         input = juce::MidiInput::createNewDevice(info.name, this);
         if (input != nullptr)
             info.identifier = input->getIdentifier();
@@ -31,9 +55,14 @@ public:
     }
 
     const MidiDeviceInfo& get_info() const override { return info; }
-    void start() override { input->start(); }
+    void start() override
+    {
+        const Client_Guard guard(client_lock());
+        input->start();
+    }
     void stop() override
     {
+        const Client_Guard guard(client_lock());
         if (input != nullptr)
             input->stop();
     }
@@ -53,6 +82,11 @@ class JuceOutput : public MidiOutputDevice
 {
 public:
     JuceOutput(MidiDeviceInfo i, std::unique_ptr<juce::MidiOutput> o) : info(std::move(i)), output(std::move(o)) {}
+    ~JuceOutput() override
+    {
+        const Client_Guard guard(client_lock());
+        output.reset();
+    }
 
     const MidiDeviceInfo& get_info() const override { return info; }
 
@@ -76,11 +110,32 @@ juce::Array<MidiDeviceInfo> convert(const juce::Array<juce::MidiDeviceInfo>& dev
     return out;
 }
 
+std::unique_ptr<juce::MidiOutput> open_output_device(const juce::String& identifier)
+{
+    const Client_Guard guard(client_lock());
+    return juce::MidiOutput::openDevice(identifier);
+}
+
+std::unique_ptr<juce::MidiOutput> create_output_device(const juce::String& name)
+{
+    const Client_Guard guard(client_lock());
+    return juce::MidiOutput::createNewDevice(name);
+}
+
 class JuceMidiDevices : public MidiDeviceService
 {
 public:
-    juce::Array<MidiDeviceInfo> get_inputs() override { return convert(juce::MidiInput::getAvailableDevices()); }
-    juce::Array<MidiDeviceInfo> get_outputs() override { return convert(juce::MidiOutput::getAvailableDevices()); }
+    juce::Array<MidiDeviceInfo> get_inputs() override
+    {
+        const Client_Guard guard(client_lock());
+        return convert(juce::MidiInput::getAvailableDevices());
+    }
+
+    juce::Array<MidiDeviceInfo> get_outputs() override
+    {
+        const Client_Guard guard(client_lock());
+        return convert(juce::MidiOutput::getAvailableDevices());
+    }
 
     std::unique_ptr<MidiInputDevice> open_input(const juce::String& identifier, MidiInputReceiver& receiver) override
     {
@@ -98,7 +153,7 @@ public:
     {
         for (const auto& d : get_outputs())
             if (d.identifier == identifier)
-                if (auto output = juce::MidiOutput::openDevice(identifier))
+                if (auto output = open_output_device(identifier))
                     return std::make_unique<JuceOutput>(d, std::move(output));
         return nullptr;
     }
@@ -114,7 +169,7 @@ public:
 
     std::unique_ptr<MidiOutputDevice> create_virtual_output(const juce::String& name) override
     {
-        if (auto output = juce::MidiOutput::createNewDevice(name))
+        if (auto output = create_output_device(name))
         {
             MidiDeviceInfo info{name, output->getIdentifier()};
             return std::make_unique<JuceOutput>(info, std::move(output));
