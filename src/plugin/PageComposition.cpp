@@ -17,6 +17,8 @@
 #include "shell/gui/AudioProcessorEditor_Base.h"
 #include "tuning/gui/TuningPages.h"
 
+#include <optional>
+
 namespace qvr_gui
 {
 void register_plugin_pages()
@@ -38,6 +40,14 @@ void register_plugin_pages()
 
 juce::AudioProcessor* create_plugin_processor()
 {
+    // A VST3 host may build the instance on a thread of its own while JUCE's message thread runs
+    // beside it (on Linux the wrapper's own thread, until the host lends its run loop). The start-up
+    // makes objects whose updates and timers run on that message thread at once (the MIDI ports
+    // refresh their device lists), so the message thread is held still until the instance is
+    // whole, as the wrappers hold it while they delete one.
+    std::optional<juce::MessageManagerLock> message_thread_held;
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+        message_thread_held.emplace();
     qvr_tq::Vire::register_main_gui();
     register_plugin_pages();
     auto* processor = new qvr_tq::Vire::AudioProcessor(&qvr_audio_app::create_editor_for);
