@@ -40,7 +40,7 @@ struct PreviewFileBrowserComponent::Selection_Listener : juce::FileBrowserListen
 
 PreviewFileBrowserComponent::PreviewFileBrowserComponent(qvr_midi::MIDIProcessor* processor, Audition* o)
     : juce::FileBrowserComponent(openMode | canSelectFiles | useTreeView | filenameBoxIsReadOnly,
-                                 qvr_platform::Folders::documents(), nullptr, nullptr),
+                                 qvr_platform::Folders::documents(), &patch_files, nullptr),
       midi(processor), owner(o)
 {
     if (auto* state = (midi != nullptr ? midi->get_app_state() : nullptr))
@@ -67,61 +67,43 @@ PreviewFileBrowserComponent::~PreviewFileBrowserComponent()
 
 void PreviewFileBrowserComponent::set_presets(qvr_midi::Presets* s)
 {
-    const juce::ScopedLock sl(lock);
     store = s;
-    expected_size = -1;
-    header.clear();
-    store_root.clear();
-    if (store == nullptr)
-        return;
-    store_root = "Tonquill-" + store->get_folder_name();
-    // The store's own image carries its format: no lookup that could fail for another kind.
-    if (auto* edit = store->get_work_preset(0))
-    {
-        const auto& image = edit->get_sysex();
-        if (image.length > 0)
-        {
-            expected_size = image.message_length();
-            header = image.match_header;
-        }
-    }
+    refilter();
 }
 
 void PreviewFileBrowserComponent::set_root_suffix(const juce::String& suffix)
 {
-    const juce::ScopedLock sl(lock);
     root_suffix = suffix;
+    refilter();
 }
 
-int PreviewFileBrowserComponent::get_expected_size() const
+void PreviewFileBrowserComponent::refilter()
 {
-    const juce::ScopedLock sl(lock);
-    return expected_size;
-}
-
-bool PreviewFileBrowserComponent::isFileSuitable(const juce::File& file) const
-{
-    juce::String suffix, own_root;
     int size = -1;
+    std::vector<juce::uint8> header;
+    juce::StringArray roots;
+    if (store != nullptr)
     {
-        const juce::ScopedLock sl(lock);
-        suffix = root_suffix;
-        own_root = store_root;
-        size = expected_size;
+        // The store's own image carries its format: no lookup that could fail for another kind.
+        if (auto* edit = store->get_work_preset(0))
+        {
+            const auto& image = edit->get_sysex();
+            if (image.length > 0)
+            {
+                size = image.message_length();
+                header = image.match_header;
+            }
+        }
+        // XML files only when admitted: the program's own preset files carry "Tonquill-" + the
+        // store's folder name, or the given suffix.
+        if (root_suffix.isNotEmpty())
+            roots = {"Tonquill-" + root_suffix, "Tonquill-" + store->get_folder_name()};
     }
-    const auto extension = file.getFileExtension().toLowerCase();
-    if (suffix.isNotEmpty() && extension == ".xml")
+    else if (root_suffix.isNotEmpty())
     {
-        if (file.getSize() > qvr_midi::FileIO::max_xml_bytes)
-            return false;
-        juce::XmlDocument document(file);
-        const auto root = document.getDocumentElement(true); // the root's tag only
-        if (root == nullptr)
-            return false;
-        // The program's own preset files carry "Tonquill-" + the store's folder name.
-        return root->getTagName() == "Tonquill-" + suffix || root->getTagName() == own_root;
+        roots = {"Tonquill-" + root_suffix};
     }
-    return extension == ".syx" && size > 0 && file.getSize() == size;
+    patch_files.expect(size, std::move(header), roots);
 }
 
 void PreviewFileBrowserComponent::root_changed(const juce::File& root)
@@ -159,14 +141,8 @@ void PreviewFileBrowserComponent::selection_changed()
 
 bool PreviewFileBrowserComponent::preview(const juce::File& file)
 {
-    qvr_midi::Presets* target_store = nullptr;
-    int size = -1;
-    {
-        const juce::ScopedLock sl(lock);
-        target_store = store;
-        size = expected_size;
-    }
-    auto* edit = target_store != nullptr ? target_store->get_work_preset(0) : nullptr;
+    const int size = get_expected_size();
+    auto* edit = store != nullptr ? store->get_work_preset(0) : nullptr;
     if (edit == nullptr || midi == nullptr)
         return false;
     if (file.getFileExtension().toLowerCase() != ".xml")
@@ -196,7 +172,7 @@ bool PreviewFileBrowserComponent::preview(const juce::File& file)
     if (bar != nullptr)
         bar->set_current_name(edit->get_name()); // the edit buffer is named after the file played
     edit->encode_sysex(0, false);
-    midi->send_preset(edit, target_store->get_kind(), 0);
+    midi->send_preset(edit, store->get_kind(), 0);
     if (auto* app = midi->get_app())
         if (auto* table = app->get_parameters())
             table->update_dirty_state(true, nullptr);

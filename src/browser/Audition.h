@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/PatchFileFilter.h"
 #include "controls/MultiCombo.h"
 #include "controls/MyLabel.h"
 #include "params/Parameters_Interface.h"
@@ -25,9 +26,9 @@ class Presets_UI;
 /** The audition window's file browser: lists only the patch files of the store's kind (SysEx
     dumps of the store's dump size, and preset XML files when XML is admitted) and plays a file
     chosen in it on the synthesizer at once, through the edit buffer. Its folder is kept in the
-    setting "audition_path". The file filter is also called from JUCE's directory-scanning thread:
-    what it reads is guarded by a lock. */
-class PreviewFileBrowserComponent : public juce::FileBrowserComponent
+    setting "audition_path". Message thread only, except its filter (Patch_File_Filter), which
+    JUCE also asks from its folder-scanning thread. */
+class PreviewFileBrowserComponent : private detail::Patch_File_Filter_Holder, public juce::FileBrowserComponent
 {
 public:
     PreviewFileBrowserComponent(qvr_midi::MIDIProcessor* processor, Audition* owner);
@@ -39,7 +40,6 @@ public:
         suffix); empty: no XML file. */
     void set_root_suffix(const juce::String& suffix);
 
-    bool isFileSuitable(const juce::File& file) const override;
     /** The browser's selection changed: a file is played, a folder remembered. */
     void selection_changed();
     /** The browser shows another folder: it is remembered in "audition_path". */
@@ -48,18 +48,19 @@ public:
         sends it to the synthesizer's edit buffer. Answers whether it did. */
     bool preview(const juce::File& file);
 
-    int get_expected_size() const;
+    /** The size of one dump of the store (-1: none). */
+    int get_expected_size() const { return patch_files.get_dump_format().first; }
 
 private:
+    /** Hands the store's dump format and XML roots to the filter. */
+    void refilter();
+
     struct Selection_Listener;
     std::unique_ptr<Selection_Listener> selection_listener;
     qvr_midi::MIDIProcessor* midi = nullptr;
     Audition* owner = nullptr;
     qvr_midi::Presets* store = nullptr;
-    juce::CriticalSection lock;
-    std::vector<juce::uint8> header;
-    int expected_size = -1;
-    juce::String root_suffix, store_root;
+    juce::String root_suffix;
 };
 
 /** The audition window: one bank of the bar's store as a grid of slots beside a file browser.

@@ -24,9 +24,6 @@ constexpr int browser_flags = juce::FileBrowserComponent::openMode | juce::FileB
                               juce::FileBrowserComponent::useTreeView |
                               juce::FileBrowserComponent::filenameBoxIsReadOnly;
 
-/** How much of an XML file is read to find its outer element. */
-constexpr int xml_head_bytes = 4096;
-
 /** Whether a dump may go to the synthesizer: F0 first, F7 last, 7-bit bytes between. */
 bool is_clean_dump(const std::vector<juce::uint8>& bytes)
 {
@@ -41,7 +38,7 @@ bool is_clean_dump(const std::vector<juce::uint8>& bytes)
 } // namespace
 
 FileBrowserComponent::FileBrowserComponent()
-    : juce::FileBrowserComponent(browser_flags, qvr_platform::Folders::documents(), nullptr, nullptr)
+    : juce::FileBrowserComponent(browser_flags, qvr_platform::Folders::documents(), &patch_files, nullptr)
 {
     // The file name box stays empty; the path box and the texts take the look's colours.
     for (auto* child : getChildren())
@@ -69,96 +66,33 @@ void FileBrowserComponent::set_target(qvr_midi::MIDIProcessor* new_engine, qvr_m
     engine = new_engine;
     store = new_store;
     listener = new_listener;
+    int size = -1;
+    std::vector<juce::uint8> header;
+    juce::StringArray roots;
+    if (store != nullptr)
     {
-        const juce::ScopedLock guard(lock);
-        expected_size = -1;
-        header_template.clear();
-        root_suffix.clear();
-        if (store != nullptr)
+        if (auto* sysex = engine != nullptr ? engine->get_sysex_processor() : nullptr)
         {
-            if (auto* sysex = engine != nullptr ? engine->get_sysex_processor() : nullptr)
+            auto formats = sysex->lock_formats();
+            // A kind without a format lists no dumps (and never throws).
+            if (auto* format = sysex->find_format(store->get_kind(), 0); format != nullptr && format->length > 0)
             {
-                auto formats = sysex->lock_formats();
-                // A kind without a format lists no dumps (and never throws).
-                if (auto* format = sysex->find_format(store->get_kind(), 0); format != nullptr && format->length > 0)
-                {
-                    expected_size = format->message_length();
-                    header_template = format->match_header;
-                }
+                size = format->message_length();
+                header = format->match_header;
             }
-            root_suffix = store->get_folder_name() + "-" + store->get_item_name();
         }
-        cache.clear();
-        cache_enabled = true;
+        // The program's own preset files carry "Tonquill-" + folder; the longer form names the
+        // item as well. The reader takes both.
+        const auto folder = "Tonquill-" + store->get_folder_name();
+        roots = {folder, folder + "-" + store->get_item_name()};
     }
+    patch_files.expect(size, std::move(header), roots);
     const auto* state = (engine != nullptr ? engine->get_app_state() : nullptr);
     const auto path = state != nullptr ? state->get_property("audition_path").toString() : juce::String();
     if (path.isNotEmpty() && juce::File::isAbsolutePath(path) && juce::File(path).isDirectory())
         setRoot(juce::File(path));
     else
         refresh();
-}
-
-int FileBrowserComponent::get_expected_size() const
-{
-    const juce::ScopedLock guard(lock);
-    return expected_size;
-}
-
-//==================================================================================================
-// The filter (JUCE's directory thread)
-
-bool FileBrowserComponent::has_root(const juce::File& file, const juce::StringArray& roots)
-{
-    juce::FileInputStream stream(file);
-    if (!stream.openedOk())
-        return false;
-    juce::MemoryBlock head;
-    stream.readIntoMemoryBlock(head, xml_head_bytes);
-    juce::XmlDocument document(head.toString());
-    const auto outer = document.getDocumentElement(true); // the outer element only
-    return outer != nullptr && roots.contains(outer->getTagName());
-}
-
-bool FileBrowserComponent::isFileSuitable(const juce::File& file) const
-{
-    const auto extension = file.getFileExtension().toLowerCase();
-    if (extension != ".xml" && extension != ".syx")
-        return false;
-    const auto modified = file.getLastModificationTime().toMilliseconds();
-    const auto size = file.getSize();
-    const auto path = file.getFullPathName();
-
-    int size_wanted;
-    juce::String suffix;
-    {
-        const juce::ScopedLock guard(lock);
-        if (cache_enabled)
-            if (const auto it = cache.find(path);
-                it != cache.end() && it->second.modified == modified && it->second.size == size)
-                return it->second.suitable;
-        size_wanted = expected_size;
-        suffix = root_suffix;
-    }
-
-    ++examined;
-    bool suitable = false;
-    if (extension == ".syx")
-    {
-        suitable = size_wanted > 0 && size == size_wanted;
-    }
-    else if (suffix.isNotEmpty())
-    {
-        // The program's own preset files carry "Tonquill-" + folder; the longer form names the
-        // item as well. The reader takes both.
-        const auto folder = suffix.upToLastOccurrenceOf("-", false, false);
-        suitable = has_root(file, {"Tonquill-" + folder, "Tonquill-" + suffix});
-    }
-
-    const juce::ScopedLock guard(lock);
-    if (cache_enabled && size_wanted == expected_size && suffix == root_suffix)
-        cache[path] = {modified, size, suitable};
-    return suitable;
 }
 
 //==================================================================================================
@@ -205,13 +139,7 @@ void FileBrowserComponent::file_chosen(const juce::File& file)
 void FileBrowserComponent::preview_sysex(const juce::File& file)
 {
     auto* target = store->get_work_preset(0);
-    int size;
-    std::vector<juce::uint8> header;
-    {
-        const juce::ScopedLock guard(lock);
-        size = expected_size;
-        header = header_template;
-    }
+    const auto [size, header] = patch_files.get_dump_format();
     if (target == nullptr || size <= 0)
         return;
     auto bytes = qvr_midi::FileIO::read_sysex_file(file, size, header, false, {});

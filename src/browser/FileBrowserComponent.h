@@ -1,10 +1,13 @@
 #pragma once
 
+#include "browser/PatchFileFilter.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace qvr_app
@@ -28,10 +31,9 @@ namespace qvr_gui
     remembers it ("audition_path") as the place the browser opens next time. `do_transfer` copies
     the previewed patch into a store entry after a confirmation.
 
-    Threads: JUCE lists folders on its own thread and asks `isFileSuitable` there; the
-    expectations and the per-file cache it reads are guarded by a lock, and files are examined
-    outside it. Everything else runs on the message thread. */
-class FileBrowserComponent : public juce::FileBrowserComponent
+    Threads: JUCE lists folders on its own thread and asks the filter there (Patch_File_Filter).
+    Everything else runs on the message thread. */
+class FileBrowserComponent : private detail::Patch_File_Filter_Holder, public juce::FileBrowserComponent
 {
 public:
     /** Told what the browser did; the browser list implements it. */
@@ -61,9 +63,6 @@ public:
     /** Asks, then copies the previewed patch into store entry `store_index` and auto-saves it. */
     void do_transfer(int store_index);
 
-    /** Whether JUCE lists the file: a ".syx" of the dump size, or an XML preset file of the
-        store. Any thread; answers are cached by path, modification time and size. */
-    bool isFileSuitable(const juce::File& file) const override;
     /** The first selected item: a folder is remembered, a file previewed. */
     void selectionChanged() override;
 
@@ -71,34 +70,17 @@ public:
     void file_chosen(const juce::File& file);
 
     /** The expected size of one dump (-1 before set_target). */
-    int get_expected_size() const;
+    int get_expected_size() const { return patch_files.get_dump_format().first; }
     /** How many times a file was examined rather than answered from the cache. */
-    int get_examined_count() const noexcept { return examined.load(); }
+    int get_examined_count() const noexcept { return patch_files.get_examined_count(); }
 
 private:
-    struct Cached
-    {
-        juce::int64 modified = 0;
-        juce::int64 size = 0;
-        bool suitable = false;
-    };
-
     /** Reads, checks and previews a dump file. */
     void preview_sysex(const juce::File& file);
     /** Reads and previews a preset XML file. */
     void preview_xml(const juce::File& file);
     /** Applies the edit buffer to the editor, sends it and tells the listener. */
     void apply_preview(const juce::String& name);
-    /** Whether the outer element of an XML file is one of the expected roots. */
-    static bool has_root(const juce::File& file, const juce::StringArray& roots);
-
-    juce::CriticalSection lock;
-    std::vector<juce::uint8> header_template;
-    int expected_size = -1;
-    juce::String root_suffix;
-    bool cache_enabled = false;
-    mutable std::map<juce::String, Cached> cache;
-    mutable std::atomic<int> examined{0};
 
     qvr_midi::MIDIProcessor* engine = nullptr;
     qvr_midi::Presets* store = nullptr;

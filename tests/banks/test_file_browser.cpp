@@ -9,6 +9,8 @@
 #include "midi/sysex/Sysex_Processor.h"
 #include "presets/FileIO.h"
 
+#include <filesystem>
+
 using tq_librarian::Librarian_Rig;
 
 namespace
@@ -62,6 +64,15 @@ juce::File write_text(const juce::File& file, const juce::String& text)
     file.replaceWithText(text);
     return file;
 }
+
+/** `file` holding `text`, made one byte longer than the largest preset file the reader loads. */
+juce::File write_too_large(const juce::File& file, const juce::String& text)
+{
+    write_text(file, text);
+    std::filesystem::resize_file(file.getFullPathName().toStdString(),
+                                 (std::uintmax_t)qvr_midi::FileIO::max_xml_bytes + 1);
+    return file;
+}
 } // namespace
 
 TEST(FileBrowser, ListsDumpsOfTheStoreSizeAndTheStoresPresetFilesAndCachesTheAnswers)
@@ -87,6 +98,7 @@ TEST(FileBrowser, ListsDumpsOfTheStoreSizeAndTheStoresPresetFilesAndCachesTheAns
         {write_text(r.folder.getChildFile("own.xml"), "<Tonquill-VirePatches><Patch name=\"a\"/></Tonquill-VirePatches>"), true},
         {write_text(r.folder.getChildFile("long.XML"), "<Tonquill-VirePatches-Patch><Patch/></Tonquill-VirePatches-Patch>"), true},
         {write_text(r.folder.getChildFile("other.xml"), "<Tonquill-VireMultis><Patch/></Tonquill-VireMultis>"), false},
+        {write_too_large(r.folder.getChildFile("huge.xml"), "<Tonquill-VirePatches><Patch name=\"a\"/>"), false},
         {write_text(r.folder.getChildFile("notes.txt"), "<Tonquill-VirePatches/>"), false},
         {write_text(r.folder.getChildFile("v1.2"), "x"), false},
     };
