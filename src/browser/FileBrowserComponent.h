@@ -4,11 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <atomic>
 #include <functional>
-#include <map>
-#include <utility>
-#include <vector>
+#include <memory>
 
 namespace qvr_app
 {

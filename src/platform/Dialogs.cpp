@@ -46,6 +46,40 @@ private:
     int asked = 0;
 };
 
+/** Whether a window of this program stays above the others: its prompts must too, or they open
+    behind it. */
+bool any_window_always_on_top()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent(i); c != nullptr && c->isAlwaysOnTop())
+            return true;
+    return false;
+}
+
+/** Readies a prompt `window` (laid out for its message and buttons, not yet shown): above the
+    program's other windows when one of them stays on top, and kept at the size it has now, so
+    that when the window system gives it another size after it shows (a window manager that
+    placed it by an earlier size of it) it asks for its own size back and no button falls
+    outside it. */
+void prepare_prompt(juce::Component& window)
+{
+    window.setAlwaysOnTop(any_window_always_on_top());
+    new Laid_Out_Size(window); // deletes itself with the window
+}
+
+/** Shows an alert of the look-and-feel with up to three buttons, modally; deleted when it closes. */
+void show_alert(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                const juce::StringArray& buttons, std::function<void(int result)> on_result)
+{
+    // As JUCE's own message and OK/Cancel boxes: the look-and-feel makes the window (the first
+    // button answers 1 and takes Return, the last answers 0 and takes Escape).
+    auto* window = juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow(
+        title, message, buttons[0], buttons[1], buttons[2], icon, buttons.size(), nullptr);
+    prepare_prompt(*window);
+    window->enterModalState(true, juce::ModalCallbackFunction::create(std::move(on_result)), true);
+}
+
 /** Runs a task under JUCE's progress window and deletes itself when the task has completed. */
 class ProgressWindowRunner : public juce::ThreadWithProgressWindow,
                              private ProgressControl,
@@ -119,43 +153,9 @@ void Prompt_Window::focus_field(const juce::String& name)
     field->setCaretPosition(field->getTotalNumChars());
 }
 
-namespace
-{
-/** Keeps `window` (an alert laid out for its message and buttons, not yet shown) at the size it
-    has now: when the window system gives it another size after it shows (a window manager that
-    placed it by an earlier size of it), the window asks for its own size back, so that no button
-    falls outside it. */
-void keep_laid_out_size(juce::Component& window)
-{
-    new Laid_Out_Size(window); // deletes itself with the window
-}
-
-bool any_window_always_on_top()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* c = desktop.getComponent(i); c != nullptr && c->isAlwaysOnTop())
-            return true;
-    return false;
-}
-
-/** Shows an alert of the look-and-feel with up to three buttons, modally; deleted when it closes. */
-void show_alert(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
-                const juce::StringArray& buttons, std::function<void(int result)> on_result)
-{
-    // As JUCE's own message and OK/Cancel boxes: the look-and-feel makes the window (the first
-    // button answers 1 and takes Return, the last answers 0 and takes Escape).
-    auto* window = juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow(
-        title, message, buttons[0], buttons[1], buttons[2], icon, buttons.size(), nullptr);
-    window->setAlwaysOnTop(any_window_always_on_top());
-    keep_laid_out_size(*window);
-    window->enterModalState(true, juce::ModalCallbackFunction::create(std::move(on_result)), true);
-}
-} // namespace
-
 void Prompt_Window::show_modal(juce::ModalComponentManager::Callback* callback)
 {
-    keep_laid_out_size(*this);
+    prepare_prompt(*this);
     enterModalState(true, callback, true);
     take_focus();
 }
@@ -231,7 +231,7 @@ void JuceDialogs::ask_choice(juce::MessageBoxIconType icon, const juce::String& 
     for (int i = 0; i < buttons.size(); ++i)
         window->addButton(buttons[i], i + 1);
     window->setEscapeKeyCancels(true);
-    keep_laid_out_size(*window);
+    prepare_prompt(*window);
     window->enterModalState(true,
                             juce::ModalCallbackFunction::create(
                                 [on_answer = std::move(on_answer)](int result)
