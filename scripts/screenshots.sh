@@ -45,6 +45,7 @@ fi
 while read -r picture name; do
     cp "$walk/$picture" "$ROOT/docs/images/$name"
 done <<'PICTURES'
+first_start/01_first_start.png editor_first_start.png
 first_start/02_help_put_away.png editor_vire.png
 second_start/03_settings.png editor_settings.png
 views/03_modulation.png editor_modulation.png
