@@ -5,7 +5,7 @@
 #include "device/VireAudioProcessor.h"
 #include "midi/MIDIProcessor.h"
 #include "platform/Folders.h"
-#include "platform/midi/InMemoryMidiDevices.h"
+#include "doubles/InMemoryMidiDevices.h"
 #include "shell/AudioApp_Base.h"
 #include "shell/HostMidiQueue.h"
 

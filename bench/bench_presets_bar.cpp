@@ -14,7 +14,7 @@
 #include "midi/MIDIProcessor.h"
 #include "midi/sysex/Sysex_Processor.h"
 #include "platform/Dialogs.h"
-#include "platform/midi/InMemoryMidiDevices.h"
+#include "doubles/InMemoryMidiDevices.h"
 #include "presets/BulkPresetLaunch.h"
 #include "presets/Presets.h"
 #include "shell/AudioApp_Base.h"

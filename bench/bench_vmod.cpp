@@ -15,7 +15,7 @@
 #include "midi/sysex/Sysex_Processor.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
-#include "platform/midi/InMemoryMidiDevices.h"
+#include "doubles/InMemoryMidiDevices.h"
 #include "shell/AudioApp_Base.h"
 
 #include <benchmark/benchmark.h>

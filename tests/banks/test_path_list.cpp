@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 
 #include "browser/PathList.h"
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

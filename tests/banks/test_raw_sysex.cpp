@@ -2,7 +2,7 @@
 // restore of a backup to the simulated instrument.
 #include "IntegrationSupport.h"
 
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 #include "presets/FileIO.h"
 #include "presets/Presets.h"
 #include "presets/RestoreBackup.h"

@@ -6,7 +6,7 @@
 
 #include "device/VireApp.h"
 #include "params/Parameter.h"
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 #include "presets/FileIO.h"
 #include "core/Interfaces.h"
 

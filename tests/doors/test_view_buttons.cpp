@@ -7,7 +7,7 @@
 #include "browser/PresetBrowserSelectionComponent.h"
 #include "core/AppState.h"
 #include "core/Interfaces.h"
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 #include "window/MainGUI_Base.h"
 
 #include <gtest/gtest.h>

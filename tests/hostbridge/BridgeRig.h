@@ -10,7 +10,7 @@
 #include "device/VireAudioProcessor.h"
 #include "midi/MIDIProcessor.h"
 #include "params/Parameters.h"
-#include "platform/midi/InMemoryMidiDevices.h"
+#include "doubles/InMemoryMidiDevices.h"
 #include "shell/AudioApp_Base.h"
 #include "params/HostParameters.h"
 

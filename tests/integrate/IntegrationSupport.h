@@ -13,7 +13,7 @@
 #include "device/VireParameters.h"
 #include "device/VireSysexProcessor.h"
 #include "midi/MIDIProcessor.h"
-#include "platform/midi/InMemoryMidiDevices.h"
+#include "doubles/InMemoryMidiDevices.h"
 #include "shell/AudioApp_Base.h"
 
 #include <gtest/gtest.h>

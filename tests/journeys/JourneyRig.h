@@ -8,7 +8,7 @@
 #include "SynthSimulator.h"
 
 #include "platform/Dialogs.h"
-#include "platform/midi/InMemoryMidiDevices.h"
+#include "doubles/InMemoryMidiDevices.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 #include "core/Layout.h"
 #include "perform/Keyboard.h"
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

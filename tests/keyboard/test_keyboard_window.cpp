@@ -8,7 +8,7 @@
 #include "midi/arp/ArpRepeat.h"
 #include "perform/Keyboard.h"
 #include "perform/KeyboardPages.h"
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 #include "window/MainGUI_Base.h"
 #include "window/PageRegistry.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"

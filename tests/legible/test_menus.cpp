@@ -3,7 +3,7 @@
 #include "Legibility.h"
 
 #include "controls/MultiCombo.h"
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 #include "window/MainGUI_Base.h"
 
 #include <gtest/gtest.h>

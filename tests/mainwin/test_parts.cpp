@@ -11,7 +11,7 @@
 #include "params/Parameters.h"
 #include "platform/Modifiers.h"
 #include "presets/Presets.h"
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 #include "window/PresetsBarSeam.h"
 
 #include <gtest/gtest.h>

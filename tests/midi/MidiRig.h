@@ -9,7 +9,7 @@
 #include "device/VireAudioProcessor.h"
 #include "device/VireMIDIProcessor.h"
 #include "midi/MIDIProcessor.h"
-#include "platform/midi/InMemoryMidiDevices.h"
+#include "doubles/InMemoryMidiDevices.h"
 #include "shell/AudioApp_Base.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "midi/MonitorQueue.h"
 #include "perform/MIDI_Monitor.h"
 #include "perform/PerformanceMixer.h"
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

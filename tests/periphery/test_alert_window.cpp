@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 #include "shell/MessageBox.h"
 #include "shell/gui/TonquillDynamicAlertWindow.h"
 

@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 
 #include "platform/Folders.h"
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 #include "shell/update/DownloadPolicy.h"
 #include "shell/update/UpdateChecker.h"
 

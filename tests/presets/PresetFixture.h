@@ -10,7 +10,7 @@
 #include "device/VireMIDIProcessor.h"
 #include "device/VireSysexProcessor.h"
 #include "params/Parameters.h"
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 #include "presets/FileIO.h"
 #include "presets/PresetLoaderTask.h"
 #include "presets/Presets.h"

@@ -6,7 +6,7 @@
 #include "WindowRig.h"
 
 #include "browser/Presets_UI.h"
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 #include "presets/BulkPresetLaunch.h"
 #include "presets/Presets.h"
 

@@ -6,7 +6,7 @@
 #include "midi/MonitorEntry.h"
 #include "midi/boot/Device_Bootloader.h"
 #include "midi/sysex/SysexTemplates.h"
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "MidiRig.h"
 
 #include "midi/gui/SysexTesterTask.h"
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

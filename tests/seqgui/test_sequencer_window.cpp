@@ -8,7 +8,7 @@
 #include "midi/MIDIProcessor.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 #include "presets/Preset.h"
 #include "presets/Presets.h"
 #include "sequencer/gui/SequencerPages.h"

@@ -14,7 +14,7 @@
 #include "perform/SubPanel.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 #include "plugin/PageComposition.h"
 #include "presets/Preset.h"
 #include "presets/Presets.h"

@@ -9,7 +9,7 @@
 #include "midi/MIDIProcessor.h"
 #include "midi/osc/OSCLink.h"
 #include "params/Parameters.h"
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 #include "window/VireSetup.h"
 
 #include <gtest/gtest.h>

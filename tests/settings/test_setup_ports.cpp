@@ -6,7 +6,7 @@
 
 #include "midi/MIDIPort.h"
 #include "midi/MIDIProcessor.h"
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 #include "window/VireSetup.h"
 
 #include <gtest/gtest.h>

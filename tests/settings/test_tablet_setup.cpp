@@ -5,7 +5,7 @@
 
 #include "core/ProcessWide.h"
 #include "midi/MIDIProcessor.h"
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 #include "window/TabletSetup.h"
 #include "window/VireSetup.h"
 

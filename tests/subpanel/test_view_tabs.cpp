@@ -7,7 +7,7 @@
 #include "core/AppState.h"
 #include "core/ProcessWide.h"
 #include "platform/Screen.h"
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 #include "window/PageRegistry.h"
 
 #include <gtest/gtest.h>

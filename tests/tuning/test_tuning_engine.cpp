@@ -4,7 +4,7 @@
 #include "IntegrationSupport.h"
 #include "TuningTestSupport.h"
 
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 #include "presets/Presets.h"
 #include "core/AppState.h"
 #include "tuning/CustomScales.h"

@@ -8,7 +8,7 @@
 
 #include "ControlsSupport.h"
 #include "midi/mts/MtsDump.h"
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

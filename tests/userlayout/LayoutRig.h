@@ -7,7 +7,7 @@
 
 #include "pages/layouts/CustomLayout.h"
 #include "pages/layouts/UserLayout.h"
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #include "modulation/VMacros.h"
 #include "pages/LabeledControl.h"
 #include "perform/PerformanceView.h"
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 #include "plugin/PageComposition.h"
 #include "window/PageRegistry.h"
 #include "window/PresetsBarSeam.h"

@@ -6,7 +6,7 @@
 #include "editor/VireFM.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "device/VireAppState.h"
 #include "device/VireAudioProcessor.h"
 #include "editor/VireMainGUI.h"
-#include "platform/midi/InMemoryMidiDevices.h"
+#include "doubles/InMemoryMidiDevices.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -3,7 +3,7 @@
 // layouts.
 #include "WindowRig.h"
 
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 #include "platform/net/HttpClient.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/midi/InMemoryMidiDevices.h"
+#include "doubles/InMemoryMidiDevices.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

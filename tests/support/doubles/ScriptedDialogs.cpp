@@ -1,4 +1,4 @@
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 
 namespace qvr_platform
 {

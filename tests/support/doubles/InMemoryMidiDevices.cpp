@@ -1,4 +1,4 @@
-#include "platform/midi/InMemoryMidiDevices.h"
+#include "doubles/InMemoryMidiDevices.h"
 
 namespace qvr_platform
 {
