@@ -59,7 +59,8 @@ TEST(DisplayEvents, AnEventReadAlongWithAReplyReachesItsWindow)
     const juce::Rectangle<int> parts[] = {{7, 9, 13, 11}, {101, 37, 17, 19}, {200, 120, 23, 29}};
     for (const auto& part : parts)
     {
-        ASSERT_TRUE(tq_host::send_expose(handle, part.getX(), part.getY(), part.getWidth(), part.getHeight()));
+        ASSERT_TRUE(
+            tq_host::send_expose(handle, part.getX(), part.getY(), part.getWidth(), part.getHeight()));
         // A round trip on the toolkit's own connection reads the note along with its reply.
         juce::Desktop::getMousePosition();
         const auto painted_just_the_part = [&]
