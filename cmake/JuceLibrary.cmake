@@ -57,5 +57,5 @@ target_compile_definitions(tq_juce_api INTERFACE
 
 # JUCE's own network code asks libcurl for a value through a name newer libcurl marks as
 # deprecated: a warning about JUCE's source, not ours, kept out of the build's output.
-set_source_files_properties(/usr/share/juce/modules/juce_core/juce_core.cpp
+set_source_files_properties("${TQ_JUCE_MODULES_DIR}/juce_core/juce_core.cpp"
     TARGET_DIRECTORY tq_juce PROPERTIES COMPILE_OPTIONS -Wno-deprecated-declarations)

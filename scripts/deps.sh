@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh [build|test]
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config ccache juce-modules-source fst-dev libgtest-dev libgmock-dev
+packages=(g++ cmake ninja-build pkg-config ccache patch juce-modules-source fst-dev libgtest-dev libgmock-dev
           libbenchmark-dev)
 if [ "${1:-build}" = "test" ]; then
     # Ardour brings ardour-vst3-scanner and ardour-vst-scanner (a third-party host for the host

@@ -12,7 +12,6 @@
 #include "controls/MyLabel.h"
 #include "controls/MySlider.h"
 #include "controls/MyTextButton.h"
-#include "controls/UncoveredRepaint.h"
 #include "controls/skins/Skin_Images.h"
 #include "controls/skins/Skin_Renderer.h"
 #include "core/AppState.h"
@@ -497,12 +496,6 @@ void TonquillLookAndFeel::drawBubble(juce::Graphics& g, juce::BubbleComponent& b
     g.strokePath(p, juce::PathStrokeType(1.0f));
 }
 
-void TonquillLookAndFeel::preparePopupMenuWindow(juce::Component& window)
-{
-    juce::LookAndFeel_V3::preparePopupMenuWindow(window);
-    Uncovered_Repaint::watch(window);
-}
-
 juce::AlertWindow*
 TonquillLookAndFeel::createAlertWindow(const juce::String& title, const juce::String& message,
                                        const juce::String& button1, const juce::String& button2,
@@ -514,7 +507,6 @@ TonquillLookAndFeel::createAlertWindow(const juce::String& title, const juce::St
     for (auto* child : window->getChildren())
         if (auto* b = dynamic_cast<juce::Button*>(child))
             b->setColour(juce::TextButton::buttonColourId, juce::Colour(0xff505050u));
-    Uncovered_Repaint::watch(*window); // the window under it draws again when it closes
     return window;
 }
 

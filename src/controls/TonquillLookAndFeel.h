@@ -138,8 +138,6 @@ public:
     // Bubbles, alerts, tooltips, progress bars
     void drawBubble(juce::Graphics& g, juce::BubbleComponent& bubble, const juce::Point<float>& tip,
                     const juce::Rectangle<float>& body) override;
-    /** Watches each menu window so that the window under it draws again when it closes. */
-    void preparePopupMenuWindow(juce::Component& window) override;
     juce::AlertWindow* createAlertWindow(const juce::String& title, const juce::String& message,
                                          const juce::String& button1, const juce::String& button2,
                                          const juce::String& button3, juce::MessageBoxIconType icon,

@@ -237,6 +237,43 @@ bool Vst2Loader::can_be_automated(int index)
     return dispatch(effCanBeAutomated, index) != 0;
 }
 
+Vst2Loader::ParameterProperties Vst2Loader::parameter_properties(int index)
+{
+    // The VST 2.4 record (152 bytes), with room behind it that a plug-in must not touch.
+    struct Record
+    {
+        float step_float, small_step_float, large_step_float;
+        char label[64];
+        int32_t flags, min_integer, max_integer, step_integer, large_step_integer;
+        char short_label[8];
+        int16_t display_index, category, parameters_in_category, reserved;
+        char category_label[24];
+        char future[16];
+        char guard[64];
+    };
+    static_assert(offsetof(Record, guard) == 152, "the VST 2.4 record is 152 bytes");
+    constexpr int get_parameter_properties = 56;
+
+    Record record;
+    std::memset(&record, 0, sizeof(record));
+    std::memset(record.guard, 0x5a, sizeof(record.guard));
+    ParameterProperties result;
+    result.answered = dispatch(get_parameter_properties, index, 0, &record) != 0;
+    for (const char c : record.guard)
+        result.overran = result.overran || c != 0x5a;
+    if (!result.answered)
+        return result;
+    result.flags = record.flags;
+    result.step = record.step_float;
+    result.small_step = record.small_step_float;
+    result.large_step = record.large_step_float;
+    result.min_integer = record.min_integer;
+    result.max_integer = record.max_integer;
+    result.label.assign(record.label, strnlen(record.label, sizeof(record.label)));
+    result.short_label.assign(record.short_label, strnlen(record.short_label, sizeof(record.short_label)));
+    return result;
+}
+
 std::vector<std::vector<juce::uint8>> Vst2Loader::take_midi_out()
 {
     std::lock_guard<std::mutex> guard(midi_lock);

@@ -76,6 +76,23 @@ public:
     bool string_to_parameter(int index, const std::string& text);
     bool can_be_automated(int index);
 
+    /** What the plug-in tells of a parameter through effGetParameterProperties (opcode 56 of VST
+        2.4, which fst-dev does not name): whether it answered, and the record's flags and steps. */
+    struct ParameterProperties
+    {
+        bool answered = false;
+        bool overran = false; ///< the plug-in wrote past the record
+        int flags = 0;
+        float step = 0.0f, small_step = 0.0f, large_step = 0.0f;
+        int min_integer = 0, max_integer = 0;
+        std::string label, short_label;
+    };
+    ParameterProperties parameter_properties(int index);
+
+    /** The record's flags: a switch, an integer range, a float step, an integer step. */
+    static constexpr int parameter_is_switch = 1 << 0, parameter_uses_integer_min_max = 1 << 1,
+                         parameter_uses_float_step = 1 << 2, parameter_uses_int_step = 1 << 3;
+
     /** MIDI the plug-in sent to the host (audioMasterProcessEvents). */
     std::vector<std::vector<juce::uint8>> take_midi_out();
 

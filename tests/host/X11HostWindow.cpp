@@ -74,4 +74,24 @@ int X11HostWindow::child_count()
     return (int)tq_test::x_children(display, window).size();
 }
 
+bool send_expose(unsigned long window, int x, int y, int width, int height)
+{
+    auto* d = XOpenDisplay(nullptr);
+    if (d == nullptr)
+        return false;
+    XEvent note{};
+    note.xexpose.type = Expose;
+    note.xexpose.display = d;
+    note.xexpose.window = window;
+    note.xexpose.x = x;
+    note.xexpose.y = y;
+    note.xexpose.width = width;
+    note.xexpose.height = height;
+    note.xexpose.count = 0;
+    const bool sent = XSendEvent(d, window, False, ExposureMask, &note) != 0;
+    XSync(d, False);
+    XCloseDisplay(d);
+    return sent;
+}
+
 } // namespace tq_host

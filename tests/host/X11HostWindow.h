@@ -49,4 +49,9 @@ private:
     bool close_request = false;
 };
 
+/** Sends the X window `window` a note to draw the area (x, y, width, height) again, from a
+    display connection of its own, as the server sends one when a window above it closes, and
+    waits until the server has handled the request. Answers false without a display. */
+bool send_expose(unsigned long window, int x, int y, int width, int height);
+
 } // namespace tq_host

@@ -5,7 +5,10 @@
 --                  TQ_SET ("name<TAB>value" lines, normalised values) and saves it;
 --   TQ_STEP=reload opens that session and saves it again.
 -- Both then write every control input of the plug-in to TQ_VALUES as "index<TAB>name<TAB>value"
--- lines, values as the host reads them.
+-- lines, values as the host reads them. When TQ_KINDS names a file, the save step also writes
+-- there how Ardour shows each control input: "index<TAB>name<TAB>list<TAB>switch<TAB>steps<TAB>
+-- labels" lines (list and switch 0 or 1; steps Ardour's count of steps, 0 for continuous; labels
+-- the names of a list's items in the order of their values, joined by "|").
 local step = os.getenv("TQ_STEP")
 local folder = os.getenv("TQ_SESSION_DIR")
 
@@ -30,7 +33,7 @@ local function controls(proc, visit)
   local n = 0
   for j = 0, plug:parameter_count() - 1 do
     if plug:parameter_is_control(j) and plug:parameter_is_input(j) then
-      visit(n, plug:parameter_label(j))
+      visit(n, plug:parameter_label(j), j)
       n = n + 1
     end
   end
@@ -60,6 +63,27 @@ local function set_values(proc)
   end)
 end
 
+local function write_kinds(proc)
+  local plug = proc:to_insert():plugin(0)
+  local out = assert(io.open(os.getenv("TQ_KINDS"), "w"))
+  controls(proc, function(n, name, j)
+    local _, t = plug:get_parameter_descriptor(j, ARDOUR.ParameterDescriptor())
+    local desc = t[2]
+    local items = {}
+    for label, value in pairs(ARDOUR.LuaAPI.desc_scale_points(desc)) do
+      items[#items + 1] = {label = label, value = value}
+    end
+    table.sort(items, function(a, b) return a.value < b.value end)
+    local labels = {}
+    for _, item in ipairs(items) do
+      labels[#labels + 1] = item.label
+    end
+    out:write(string.format("%d\t%s\t%d\t%d\t%d\t%s\n", n, name, desc.enumeration and 1 or 0,
+                            desc.toggled and 1 or 0, desc.rangesteps, table.concat(labels, "|")))
+  end)
+  out:close()
+end
+
 local function save_step()
   local tracks = Session:new_midi_track(ARDOUR.ChanCount(ARDOUR.DataType("midi"), 1),
                                         ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2), true,
@@ -73,6 +97,9 @@ local function save_step()
   -- The engine runs a few cycles: the plug-in takes the values as a host's automation gives them.
   ARDOUR.LuaAPI.usleep(300000)
   write_values(proc)
+  if os.getenv("TQ_KINDS") ~= nil then
+    write_kinds(proc)
+  end
 end
 
 local function reload_step()

@@ -403,3 +403,168 @@ INSTANTIATE_TEST_SUITE_P(Projects, ArdourSessions,
                                          Case{false, false, false}, Case{false, false, true},
                                          Case{false, true, false}, Case{false, true, true}),
                          case_name);
+
+namespace
+{
+
+/** How Ardour shows one control input of the plug-in (the session tool's "kinds" lines). */
+struct Kind
+{
+    bool list = false;
+    bool toggle = false;
+    int steps = 0; ///< Ardour's count of steps, 0 for a continuous control
+    juce::StringArray labels;
+};
+
+std::map<juce::String, Kind> read_kinds(const juce::File& file)
+{
+    std::map<juce::String, Kind> kinds;
+    juce::StringArray lines;
+    lines.addLines(file.loadFileAsString());
+    for (const auto& line : lines)
+    {
+        auto fields = juce::StringArray::fromTokens(line, "\t", "");
+        if (fields.size() < 5)
+            continue;
+        Kind k;
+        k.list = fields[2] == "1";
+        k.toggle = fields[3] == "1";
+        k.steps = fields[4].getIntValue();
+        if (fields.size() > 5 && fields[5].isNotEmpty())
+            k.labels = juce::StringArray::fromTokens(fields[5], "|", "");
+        kinds[fields[1]] = k;
+    }
+    return kinds;
+}
+
+/** Choices of the Vire patch, each with its value names in the order of their values. */
+struct ChoiceCase
+{
+    const char* name;
+    std::vector<const char*> labels; ///< all of them, or the first and the last with `count`
+    int count;
+};
+
+const ChoiceCase choice_cases[] = {
+    {"Arp Type", {"Up", "Down", "Up-Down1", "Up-Down2", "Played", "Random", "Chord 1", "Chord 2"}, 8},
+    {"Osc1 Wave", {"Sin", "User 10"}, 74},
+    {"Mod1 Source2", {"Direct", "Noise"}, 24},
+};
+
+/** An integer parameter: -128..127. */
+constexpr const char* integer_case = "Osc1 Coarse";
+constexpr int integer_case_steps = 256;
+
+class ArdourParameterKinds : public testing::TestWithParam<bool>
+{
+};
+
+std::string format_name(const testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "Vst3" : "Vst2";
+}
+
+} // namespace
+
+// Ardour sees every parameter of the VST3 and the VST2 with its steps (a two-valued one as a
+// switch), so that its controls and automation move in the plug-in's steps, and an Ardour that
+// lists VST3 choices offers each as a menu of its value names.
+TEST_P(ArdourParameterKinds, ChoicesAreMenusOfTheirNamesAndEveryParameterHasItsSteps)
+{
+    const auto skip = reason_to_skip();
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
+    const bool vst3_format = GetParam();
+    const auto format = vst3_format ? vst3() : vst2();
+
+    const tq_test::TempDataRoot scratch;
+    const tq_host::ScopedPluginDataRoot data;
+    const auto home = scratch.root().getChildFile("home");
+    ASSERT_TRUE(home.createDirectory());
+    const auto set_file = scratch.root().getChildFile("set.txt");
+    ASSERT_TRUE(set_file.replaceWithText(""));
+    const juce::StringArray environment{
+        "LD_LIBRARY_PATH=" + ardour_folder.getFullPathName(), "HOME=" + home.getFullPathName(),
+        "TONQUILL_DATA_ROOT=" + data.root().getFullPathName(),
+        juce::String(format.search_variable) + "=" + format.search_folder.getFullPathName()};
+    const auto scan = run(environment, {ardour_folder.getChildFile(format.scanner).getFullPathName(),
+                                        "--force", format.binary.getFullPathName()});
+    ASSERT_EQ(scan.exit_code, 0) << tail_of(scan.output);
+
+    const auto kinds_file = scratch.root().getChildFile("kinds.txt");
+    auto env = environment;
+    env.addArray({"TQ_STEP=save",
+                  "TQ_SESSION_DIR=" + scratch.root().getChildFile("session").getFullPathName(),
+                  "TQ_PLUGIN=Tonquill-Vire", juce::String("TQ_TYPE=") + format.ardour_type,
+                  "TQ_SET=" + set_file.getFullPathName(),
+                  "TQ_VALUES=" + scratch.root().getChildFile("values.txt").getFullPathName(),
+                  "TQ_KINDS=" + kinds_file.getFullPathName()});
+    const auto session = run(env, {session_tool.getFullPathName(), TQ_ARDOUR_SESSION_SCRIPT});
+    ASSERT_EQ(session.exit_code, 0) << tail_of(session.output);
+    const auto kinds = read_kinds(kinds_file);
+    ASSERT_GT(kinds.size(), 250u);
+
+    int lists_with_labels = 0, stepped = 0, toggles = 0, continuous = 0;
+    juce::StringArray not_stepped;
+    for (const auto& [name, k] : kinds)
+    {
+        if (k.list && k.labels.size() >= 2)
+            ++lists_with_labels;
+        if (k.toggle)
+            ++toggles;
+        else if (k.steps >= 2)
+            ++stepped;
+        else
+        {
+            ++continuous;
+            not_stepped.add(name);
+        }
+    }
+    std::cout << "[ ardour   ] " << format.label << ": " << kinds.size() << " controls, " << lists_with_labels
+              << " choices listed with their labels, " << stepped << " stepped, " << toggles << " switches, "
+              << continuous << " continuous" << std::endl;
+    RecordProperty("lists_with_labels", lists_with_labels);
+    RecordProperty("stepped", stepped);
+    RecordProperty("switches", toggles);
+
+    // The plug-in's parameters all have steps: Ardour sees none as continuous.
+    EXPECT_TRUE(not_stepped.isEmpty())
+        << not_stepped.size() << " controls Ardour sees as continuous: " << not_stepped.joinIntoString(", ");
+
+    // Ardour 7.3 reads a VST3 parameter's list flag but keeps no names for its items, and so
+    // drops the flag again (a list without item names is none to it): only an Ardour that lists
+    // VST3 choices shows them here. The flag itself is checked through the VST3 interfaces by
+    // Vst3ParameterSteps.ChoicesAreListsOfTheirNames.
+    const bool ardour_lists = lists_with_labels > 0;
+    if (vst3_format && !ardour_lists)
+        std::cout << "[ ardour   ] this Ardour lists no VST3 choice (it keeps no item names of a VST3 list)"
+                  << std::endl;
+    for (const auto& c : choice_cases)
+    {
+        const auto at = kinds.find(c.name);
+        ASSERT_NE(at, kinds.end()) << c.name;
+        const auto& k = at->second;
+        EXPECT_EQ(k.steps, c.count) << c.name;
+        if (!vst3_format || !ardour_lists)
+            continue;
+        // A VST3 choice is a menu of its value names.
+        EXPECT_TRUE(k.list) << c.name;
+        ASSERT_EQ(k.labels.size(), c.count) << c.name << ": " << k.labels.joinIntoString("|");
+        if ((int)c.labels.size() == c.count)
+        {
+            for (int i = 0; i < c.count; ++i)
+                EXPECT_EQ(k.labels[i], c.labels[(size_t)i]) << c.name << ", item " << i;
+        }
+        else
+        {
+            EXPECT_EQ(k.labels[0], c.labels.front()) << c.name;
+            EXPECT_EQ(k.labels[c.count - 1], c.labels.back()) << c.name;
+        }
+    }
+    const auto integer = kinds.find(integer_case);
+    ASSERT_NE(integer, kinds.end()) << integer_case;
+    EXPECT_FALSE(integer->second.list) << "an integer parameter is no menu";
+    EXPECT_EQ(integer->second.steps, integer_case_steps) << integer_case;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ArdourParameterKinds, testing::Values(true, false), format_name);

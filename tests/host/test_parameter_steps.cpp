@@ -4,8 +4,11 @@
 // steps is taken as the nearest step, and the plug-in tells the host that step.
 #include "HostSupport.h"
 #include "Vst2Loader.h"
+#include "Vst3Controller.h"
 
 #include <chrono>
+#include <map>
+#include <set>
 #include <cmath>
 #include <thread>
 
@@ -168,4 +171,152 @@ TEST(Vst2ParameterSteps, AValueBetweenStepsIsTakenAsTheNearestStepAndTheHostIsTo
             << index << " '" << plugin.parameter_name(index) << "': the host was not told the step";
     }
     plugin.stop();
+}
+
+// A VST2 host learns each parameter's steps from effGetParameterProperties: a switch for a
+// two-valued parameter, otherwise a step of the 0..1 range from which the host counts the steps
+// (1 + ceil(1 / step), as Ardour counts them), the same count the VST3 has. No integer range:
+// hosts take it for the range of the values they set.
+TEST(Vst2ParameterSteps, DiscreteParametersTellTheirSteps)
+{
+    tq_host::ScopedPluginDataRoot data;
+    auto vst3 = tq_host::load_vst3();
+    ASSERT_NE(vst3, nullptr);
+    tq_test::Vst2Loader plugin(tq_host::vst2_library());
+    ASSERT_NE(plugin.effect(), nullptr) << plugin.error();
+    ASSERT_GT(plugin.num_parameters(), 250);
+    ASSERT_LE(plugin.num_parameters(), vst3->getParameters().size());
+
+    const auto host_steps = [](const tq_test::Vst2Loader::ParameterProperties& p)
+    {
+        if ((p.flags & tq_test::Vst2Loader::parameter_is_switch) != 0)
+            return 2;
+        if ((p.flags & tq_test::Vst2Loader::parameter_uses_float_step) == 0 || !(p.step > 0.0f) ||
+            p.step >= 1.0f)
+            return 0;
+        return 1 + (int)std::ceil(1.0f / p.step);
+    };
+
+    int switches = 0, stepped = 0;
+    for (int i = 0; i < plugin.num_parameters(); ++i)
+    {
+        const auto name = plugin.parameter_name(i);
+        const auto p = plugin.parameter_properties(i);
+        ASSERT_FALSE(p.overran) << i << " '" << name << "'";
+        ASSERT_TRUE(p.answered) << i << " '" << name << "' tells the host nothing of its steps";
+        EXPECT_EQ(p.flags & tq_test::Vst2Loader::parameter_uses_integer_min_max, 0)
+            << i << " '" << name << "'";
+        EXPECT_EQ(host_steps(p), vst3->getParameters()[i]->getNumSteps()) << i << " '" << name << "'";
+        EXPECT_FALSE(p.label.empty()) << i;
+        EXPECT_LE(p.small_step, p.step) << i;
+        EXPECT_GE(p.large_step, p.step) << i;
+        if ((p.flags & tq_test::Vst2Loader::parameter_is_switch) != 0)
+            ++switches;
+        else
+            ++stepped;
+    }
+    std::cout << "[ vst2     ] " << plugin.num_parameters() << " parameters: " << stepped << " stepped, "
+              << switches << " switches" << std::endl;
+    RecordProperty("stepped", stepped);
+    RecordProperty("switches", switches);
+
+    for (const auto& c : table_cases)
+    {
+        const auto p = plugin.parameter_properties(c.host_index);
+        EXPECT_EQ(host_steps(p), c.steps) << c.path;
+        EXPECT_EQ((p.flags & tq_test::Vst2Loader::parameter_is_switch) != 0, c.steps == 2) << c.path;
+    }
+    // Past the last parameter the plug-in answers nothing.
+    EXPECT_FALSE(plugin.parameter_properties(plugin.num_parameters()).answered);
+}
+
+namespace
+{
+
+/** Choices of the Vire patch with their value names in the order of their values: all of them,
+    or the first and the last of `count`. */
+struct ChoiceCase
+{
+    const char* name;
+    std::vector<const char*> labels;
+    int count;
+};
+
+const ChoiceCase choice_cases[] = {
+    {"Arp Type", {"Up", "Down", "Up-Down1", "Up-Down2", "Played", "Random", "Chord 1", "Chord 2"}, 8},
+    {"Osc1 Wave", {"Sin", "User 10"}, 74},
+    {"Mod1 Source2", {"Direct", "Noise"}, 24},
+    {"Fxmod1 Source1", {"Direct", "Noise"}, 17},
+};
+
+/** The choices of the Vire patch a host sees: the combo, grid and menu rows of the parameter
+    tables with host slots: oscillators 1 to 3 (range, wave, fixed note: 9), filter shape and
+    slope (2), voice mode, unison and spread mode (3), LFOs 1 and 2 (range, sync rate, wave, fade
+    type: 8), LFOs 3 and 4 (wave, sync rate: 4), arpeggiator type and sync rate (2), the two sources
+    of the 16 modulation slots (32) and of the 4 FX-modulation slots (8), and the effects' routing,
+    chorus type and mode, delay ratio, sync time, time mode and type, and reverb type (8). */
+constexpr int choices_of_the_patch = 76;
+
+/** Parameters that are no choice: a switch and two integers. */
+const char* const not_choices[] = {"Arp On", "Arp Rhythm", "Osc1 Coarse"};
+
+} // namespace
+
+// A VST3 host reads each choice as a list (ParameterInfo::kIsList) and its value names through
+// getParamStringByValue, one per step; switches and integers are no lists.
+TEST(Vst3ParameterSteps, ChoicesAreListsOfTheirNames)
+{
+    tq_host::ScopedPluginDataRoot data;
+    const tq_test::Vst3Controller controller(tq_host::vst3_bundle().getFullPathName().toStdString());
+    ASSERT_TRUE(controller.error().empty()) << controller.error();
+    ASSERT_GT(controller.parameters().size(), 250u);
+
+    std::map<std::string, tq_test::Vst3Controller::Parameter> by_title;
+    int lists = 0;
+    for (const auto& p : controller.parameters())
+    {
+        by_title[p.title] = p;
+        if ((p.flags & tq_test::Vst3Controller::is_list) == 0)
+            continue;
+        ++lists;
+        // Every step of a list has a name of its own.
+        EXPECT_GE(p.step_count, 1) << p.title;
+        std::set<std::string> names;
+        for (int k = 0; k <= p.step_count; ++k)
+            names.insert(controller.text_of(p.id, (double)k / (double)juce::jmax(1, p.step_count)));
+        EXPECT_EQ((int)names.size(), p.step_count + 1) << p.title;
+        EXPECT_EQ(names.count(""), 0u) << p.title;
+    }
+    std::cout << "[ vst3     ] " << controller.parameters().size() << " parameters, " << lists
+              << " of them lists of their value names" << std::endl;
+    RecordProperty("lists", lists);
+    EXPECT_EQ(lists, choices_of_the_patch);
+
+    for (const auto& c : choice_cases)
+    {
+        const auto at = by_title.find(c.name);
+        ASSERT_NE(at, by_title.end()) << c.name;
+        const auto& p = at->second;
+        EXPECT_NE(p.flags & tq_test::Vst3Controller::is_list, 0) << c.name;
+        ASSERT_EQ(p.step_count + 1, c.count) << c.name;
+        std::vector<std::string> names;
+        for (int k = 0; k < c.count; ++k)
+            names.push_back(controller.text_of(p.id, (double)k / (double)(c.count - 1)));
+        if ((int)c.labels.size() == c.count)
+        {
+            for (int k = 0; k < c.count; ++k)
+                EXPECT_EQ(names[(size_t)k], c.labels[(size_t)k]) << c.name << ", item " << k;
+        }
+        else
+        {
+            EXPECT_EQ(names.front(), c.labels.front()) << c.name;
+            EXPECT_EQ(names.back(), c.labels.back()) << c.name;
+        }
+    }
+    for (const auto* name : not_choices)
+    {
+        const auto at = by_title.find(name);
+        ASSERT_NE(at, by_title.end()) << name;
+        EXPECT_EQ(at->second.flags & tq_test::Vst3Controller::is_list, 0) << name;
+    }
 }

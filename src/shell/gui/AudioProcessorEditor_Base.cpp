@@ -1,6 +1,5 @@
 #include "shell/gui/AudioProcessorEditor_Base.h"
 
-#include "controls/DisplayQueue.h"
 #include "controls/RetainedFrame.h"
 #include "controls/skins/Skin_Images.h"
 #include "controls/skins/Skin_Renderer.h"
@@ -19,8 +18,6 @@ AudioProcessorEditor_Base::AudioProcessorEditor_Base(AudioProcessor_Base& p)
 {
     setName("TQMain");
     setResizable(true, true);
-    // What the display sends the editor's windows reaches them even when nothing else stirs.
-    qvr_gui::watch_display_queue();
 }
 
 void AudioProcessorEditor_Base::set_main_gui(qvr_app::MainGUI_Interface* gui)
