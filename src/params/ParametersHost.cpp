@@ -511,8 +511,8 @@ Parameters::take_host_values(const std::vector<std::pair<Parameter*, int>>& valu
             continue;
         if (p->part_ten && mode != 2 && !remote_only_too)
             continue;
-        if (p->performance_move.load() && (mode == 0 || mode == 2))
-            continue;
+        // A restore is no move of a performance control: whatever such a control is doing on the
+        // message thread meanwhile, the host takes the restored value, or its own change stays.
         auto* hp = p->host_parameter;
         const double n = normalised_of(*p, value);
         if (!std::isfinite(n))
