@@ -604,17 +604,28 @@ void Parameters::tell_host_taken_steps()
     auto& map = *host_map;
     if (!map.take_any_between_steps())
         return;
+    // While the host plays, its values come from its automation, and a host writing automation in
+    // touch or latch mode would record what it is told: the steps are taken silently then (a host
+    // reading the value back gets the step).
+    const bool host_plays = engine != nullptr && engine->is_host_playing();
     const int slots = juce::jmin((int)map.list.size(), (int)HostMap::max_slots);
     for (int i = 0; i < slots; ++i)
     {
-        if (!map.take_between_steps(i) || map.placeholder[(size_t)i])
+        if (!map.take_between_steps(i) || map.placeholder[(size_t)i] || host_plays)
             continue;
         auto* p = map.list[(size_t)i];
         auto* hp = p != nullptr ? p->host_parameter : nullptr;
-        // The host hears the step the parameter holds; the table already has it, so only the host's
-        // side of a write is made.
-        if (hp != nullptr)
-            hp->sendValueChangedMessageToListeners(hp->getValue());
+        if (hp == nullptr)
+            continue;
+        // The host hears the step the parameter holds, as an edit of its own gesture (inside the
+        // editor's when one is open); the table already has it, so only the host's side of a write
+        // is made.
+        const bool own_gesture = !map.gestures.is_open(hp);
+        if (own_gesture)
+            hp->beginChangeGesture();
+        hp->sendValueChangedMessageToListeners(hp->getValue());
+        if (own_gesture)
+            hp->endChangeGesture();
     }
 }
 

@@ -71,6 +71,14 @@ void AudioProcessor_Base::processBlock(juce::AudioBuffer<float>& buffer, juce::M
         return;
     }
 
+    // Whether the host plays (its automation plays or records): the host's position is a copy
+    // it made for this block.
+    bool playing = false;
+    if (auto* head = getPlayHead())
+        if (const auto position = head->getPosition())
+            playing = position->getIsPlaying();
+    mp->host_playing.store(playing, std::memory_order_relaxed);
+
     if (mp->use_host_midi.load(std::memory_order_relaxed))
         mp->service_host_controllers();
 
