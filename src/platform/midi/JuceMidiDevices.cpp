@@ -4,7 +4,11 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #if JUCE_LINUX || JUCE_BSD
+// Its header declares the thread's own error handler outside its C linkage block.
+extern "C"
+{
 #include <alsa/asoundlib.h>
+}
 #endif
 
 #include <atomic>
@@ -45,14 +49,13 @@ std::function<void(const juce::String&)>& system_message_sink()
 }
 
 #if JUCE_LINUX || JUCE_BSD
-/** libasound's error handler while one of our calls runs: the message goes to the sink. */
-void alsa_message(const char* file, int line, const char* function, int error, const char* format, ...)
+/** libasound's error handler of a thread while one of our calls runs there: the message goes to
+    the sink. */
+void alsa_message(const char* file, int line, const char* function, int error, const char* format,
+                  va_list arguments)
 {
     char text[512] = {};
-    va_list arguments;
-    va_start(arguments, format);
     std::vsnprintf(text, sizeof(text), format, arguments);
-    va_end(arguments);
     juce::String message = "ALSA lib " + juce::String(file != nullptr ? file : "") + ":" +
                            juce::String(line) + ":(" + juce::String(function != nullptr ? function : "") +
                            ") " + juce::String::fromUTF8(text);
@@ -65,9 +68,10 @@ void alsa_message(const char* file, int line, const char* function, int error, c
 #endif
 
 /** Holds the client lock for one call into JUCE's MIDI devices; while it is held, libasound's
-    messages (it prints one line per failed attempt to open the sequencer, on a machine without
-    one) go to the sink when there is one instead of the host's standard error, and the handler
-    in force before is put back afterwards. */
+    messages on this thread (it prints one line per failed attempt to open the sequencer, on a
+    machine without one) go to the sink when there is one instead of the host's standard error.
+    The handler is the thread's own (libasound's local handler), so the host's handler and other
+    threads are left alone, and the one in force before is put back afterwards. */
 class Client_Guard
 {
 public:
@@ -81,8 +85,7 @@ public:
         }
         if (has_sink)
         {
-            previous = snd_lib_error;
-            snd_lib_error_set_handler(&alsa_message);
+            previous = snd_lib_error_set_local(&alsa_message);
             routed = true;
         }
 #endif
@@ -92,7 +95,7 @@ public:
     {
 #if JUCE_LINUX || JUCE_BSD
         if (routed)
-            snd_lib_error_set_handler(previous);
+            snd_lib_error_set_local(previous);
 #endif
     }
 
@@ -102,7 +105,7 @@ public:
 private:
     std::lock_guard<std::mutex> guard;
 #if JUCE_LINUX || JUCE_BSD
-    snd_lib_error_handler_t previous = nullptr;
+    snd_local_error_handler_t previous = nullptr;
     bool routed = false;
 #endif
 };
