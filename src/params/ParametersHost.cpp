@@ -617,15 +617,10 @@ void Parameters::tell_host_taken_steps()
         auto* hp = p != nullptr ? p->host_parameter : nullptr;
         if (hp == nullptr)
             continue;
-        // The host hears the step the parameter holds, as an edit of its own gesture (inside the
-        // editor's when one is open); the table already has it, so only the host's side of a write
-        // is made.
-        const bool own_gesture = !map.gestures.is_open(hp);
-        if (own_gesture)
-            hp->beginChangeGesture();
+        // The host hears the step the parameter holds; the table already has it, so only the host's
+        // side of a write is made. No gesture: each call back into the host holds the parameter's
+        // listener lock, which a restore on the host's thread may be waiting for.
         hp->sendValueChangedMessageToListeners(hp->getValue());
-        if (own_gesture)
-            hp->endChangeGesture();
     }
 }
 

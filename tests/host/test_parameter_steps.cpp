@@ -174,7 +174,8 @@ TEST(Vst2ParameterSteps, AValueBetweenStepsIsTakenAsTheNearestStepAndTheHostIsTo
 namespace
 {
 
-/** What the plug-in tells the host about one parameter, in order: "begin", "end", or the value. */
+/** What the plug-in tells the host about one parameter, in order: "begin" and "end" of gestures,
+    and values. */
 class ToldToHost : public juce::AudioProcessorParameter::Listener
 {
 public:
@@ -219,10 +220,11 @@ public:
 
 } // namespace
 
-// A host records in touch or latch mode what the plug-in tells it: the step the plug-in takes for
-// a value between steps is told only while the host's transport stands, as an edit inside a
-// gesture; while it plays (its automation plays the value) the plug-in takes the step silently.
-TEST(Vst3ParameterSteps, TheStepIsToldInsideAGestureAndNotWhileTheHostPlays)
+// A host records in touch or latch mode what the plug-in tells it while its transport plays: the
+// step the plug-in takes for a value between steps is told only while the transport stands (a host
+// records nothing then); while it plays (its automation plays the value) the plug-in takes the step
+// silently, and opens no gesture either way.
+TEST(Vst3ParameterSteps, TheStepIsToldOnlyWhileTheHostStands)
 {
     tq_host::ScopedPluginDataRoot data;
     auto instance = tq_host::load_vst3(48000.0, 256);
@@ -251,12 +253,13 @@ TEST(Vst3ParameterSteps, TheStepIsToldInsideAGestureAndNotWhileTheHostPlays)
                     [&]
                     {
                         process();
-                        return told.events().contains("end");
+                        return !told.events().isEmpty();
                     },
                     5000))
                     << context << ": " << told.events().joinIntoString(" ");
-                EXPECT_EQ(told.events().joinIntoString(" "), "begin " + juce::String(step, 5) + " end")
-                    << context;
+                // A bounded wait: anything else told comes within it.
+                tq_test::pump_messages(50);
+                EXPECT_EQ(told.events().joinIntoString(" "), juce::String(step, 5)) << context;
                 continue;
             }
             // A bounded wait: nothing may be told while the host plays.
