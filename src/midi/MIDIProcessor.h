@@ -358,6 +358,7 @@ public:
     /** Takes the rebuilt table's format registry and parameter map. */
     void table_built() override { copy_sysex_formats(); }
     int get_remote_mode() const override { return remote_mode.load(); }
+    bool is_host_playing() const override { return host_playing.load(std::memory_order_relaxed); }
     /** Sends the parameter's value (send_param); `force` also sends a value the synthesizer has. */
     bool send_parameter(Parameter& parameter, bool force) override;
     /** The last value sent to or received from the synthesizer on the parameter's controller. */
@@ -477,6 +478,8 @@ public:
     std::atomic<bool> midi_thru{true};
     std::atomic<bool> midi_in{true};
     std::atomic<bool> use_host_midi{false};
+    /** Whether the host's transport played at the last audio block (set by the plug-in's block). */
+    std::atomic<bool> host_playing{false};
     std::atomic<int> midi_ch{-1};
     std::atomic<bool> midi_sets_dirty{false}, send_state_on_pc{false}, send_pc_on_load{false},
         local_off{false}, pattern_play{false}, vst_note_out{false}, vst_cc_out{false}, show_vals{false},

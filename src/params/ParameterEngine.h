@@ -70,6 +70,10 @@ public:
     /** The remote mode ("remote_mode"): with 2, remote-only parameters are written to the host too. */
     virtual int get_remote_mode() const { return 1; }
 
+    /** Whether the host's transport was playing at its last audio block: its automation then
+        plays or records, so the plug-in tells it nothing it did not ask for. */
+    virtual bool is_host_playing() const { return false; }
+
     /** Adds a text line to the MIDI monitor. */
     virtual void log_text(const juce::String& text) {}
 

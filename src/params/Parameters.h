@@ -208,8 +208,9 @@ public:
         parameter took as the nearest step: the host is told that step on the message thread
         within 20 ms. Any thread (lock-free). */
     void host_value_between_steps(int index) noexcept;
-    /** Tells the host the step each host parameter marked by host_value_between_steps took (the
-        bridge's timer calls it). Message thread. */
+    /** Tells the host the step each host parameter marked by host_value_between_steps took; while
+        the host plays (its automation plays or records) the marks are dropped and nothing is told
+        (the bridge's timer calls it). Message thread. */
     void tell_host_taken_steps();
     /** The value a host change that another thread queued will give `parameter` once the
         message thread applies it: false when none is queued for it. Any thread. */

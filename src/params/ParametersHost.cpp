@@ -511,8 +511,8 @@ Parameters::take_host_values(const std::vector<std::pair<Parameter*, int>>& valu
             continue;
         if (p->part_ten && mode != 2 && !remote_only_too)
             continue;
-        if (p->performance_move.load() && (mode == 0 || mode == 2))
-            continue;
+        // A restore is no move of a performance control: whatever such a control is doing on the
+        // message thread meanwhile, the host takes the restored value, or its own change stays.
         auto* hp = p->host_parameter;
         const double n = normalised_of(*p, value);
         if (!std::isfinite(n))
@@ -604,17 +604,23 @@ void Parameters::tell_host_taken_steps()
     auto& map = *host_map;
     if (!map.take_any_between_steps())
         return;
+    // While the host plays, its values come from its automation, and a host writing automation in
+    // touch or latch mode would record what it is told: the steps are taken silently then (a host
+    // reading the value back gets the step).
+    const bool host_plays = engine != nullptr && engine->is_host_playing();
     const int slots = juce::jmin((int)map.list.size(), (int)HostMap::max_slots);
     for (int i = 0; i < slots; ++i)
     {
-        if (!map.take_between_steps(i) || map.placeholder[(size_t)i])
+        if (!map.take_between_steps(i) || map.placeholder[(size_t)i] || host_plays)
             continue;
         auto* p = map.list[(size_t)i];
         auto* hp = p != nullptr ? p->host_parameter : nullptr;
+        if (hp == nullptr)
+            continue;
         // The host hears the step the parameter holds; the table already has it, so only the host's
-        // side of a write is made.
-        if (hp != nullptr)
-            hp->sendValueChangedMessageToListeners(hp->getValue());
+        // side of a write is made. No gesture: each call back into the host holds the parameter's
+        // listener lock, which a restore on the host's thread may be waiting for.
+        hp->sendValueChangedMessageToListeners(hp->getValue());
     }
 }
 

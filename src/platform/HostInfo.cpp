@@ -11,16 +11,21 @@ namespace
 std::mutex host_override_mutex;
 juce::String override_name;
 
-/** The name JUCE recognises from the host's executable, which stays the same for the process:
-    worked out by the first instance only (it looks at the file system). */
+/** The host's name, which stays the same for the process: worked out by the first instance only
+    (it looks at the file system). Our own standalone program is "Standalone"; a host JUCE knows
+    gets JUCE's name for it; any other host the name of its program file, or "Unknown host". */
 const juce::String& detected_name()
 {
     static const juce::String name = []
     {
-        juce::String found = juce::PluginHostType().getHostDescription();
-        if (found.isEmpty() || found == "Unknown")
+        if (juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_Standalone)
             return juce::String("Standalone");
-        return found;
+        const juce::PluginHostType host;
+        const juce::String described(host.getHostDescription());
+        if (described.isNotEmpty() && described != "Unknown")
+            return described;
+        const auto program = juce::File(host.getHostPath()).getFileNameWithoutExtension().trim();
+        return program.isNotEmpty() ? program : juce::String("Unknown host");
     }();
     return name;
 }

@@ -8,7 +8,8 @@ namespace qvr_platform
 /** Facts about the process the plug-in runs in. */
 struct HostInfo
 {
-    /** The host's name as JUCE recognises it, or "Standalone" when it is unknown. */
+    /** "Standalone" in our standalone program; in a host, the name JUCE recognises it by, else the
+        name of the host's program file, else "Unknown host". */
     static juce::String host_name();
 
     /** Replaces the host name for tests; an empty text restores detection. */

@@ -4,6 +4,8 @@
 #include "midi/sysex/Sysex_Processor.h"
 #include "params/Parameters.h"
 #include "platform/Folders.h"
+#include "platform/midi/MidiDevices.h"
+#include "core/LogFile.h"
 #include "presets/BrowserDB.h"
 #include "presets/FileIO.h"
 #include "presets/PresetLoaderTask.h"
@@ -584,6 +586,9 @@ void startup(AudioApp_Base* app, bool full)
     {
         app->open_startup_store();
         app->restart_log();
+        // What the system's MIDI layer prints itself belongs in the log, not in a host's output.
+        qvr_platform::MidiDeviceService::set_system_message_sink([](const juce::String& line)
+                                                                 { qvr_app::LogFile::write(line); });
         if (!is_mobile_layout())
             Layout::apply_desktop_switches();
     }

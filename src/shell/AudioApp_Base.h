@@ -129,6 +129,11 @@ public:
         left to the restore. Nothing happens while the restore would apply no patch (no edit buffer
         or patch format yet). Any thread; answers the number of host parameters changed. */
     int show_restored_patch(const juce::XmlElement& current, const juce::XmlElement* host_values = nullptr);
+    /** Gives the host now the values of a state's "host_values" element for the records beside
+        the patch, as show_restored_patch does, for a restore that applies no patch (the
+        synthesizer keeps its own); the records are left to the restore. Any thread; answers the
+        number of host parameters changed. */
+    int show_restored_host_values(const juce::XmlElement& host_values);
     /** Restores the plug-in state from `element`. With `load`, the "current_state" child becomes
         the kept state and is applied at once (load_plugin_state); every restore that carries one
         is applied, not only the first. Without `load` the synthesizer is sent nothing, and the

@@ -22,6 +22,24 @@ bool is_valid_channel(int channel)
 {
     return channel == -1 || (channel >= 1 && channel <= 16);
 }
+
+/** The records beside the patch that a "host_values" element names, each with its value: values
+    outside a record's range and records not beside the patch are left out. */
+std::vector<std::pair<qvr_midi::Parameter*, int>>
+host_values_of(qvr_midi::Parameters& table, const juce::XmlElement& host_values,
+               const std::vector<qvr_midi::Parameter*>& records)
+{
+    std::vector<std::pair<qvr_midi::Parameter*, int>> values;
+    for (auto* child : host_values.getChildWithTagNameIterator("value"))
+    {
+        auto* p = table.find(child->getStringAttribute("path"));
+        const int value = child->getIntAttribute("value");
+        if (p != nullptr && std::find(records.begin(), records.end(), p) != records.end() &&
+            child->hasAttribute("value") && value >= p->min && value <= p->max)
+            values.emplace_back(p, value);
+    }
+    return values;
+}
 } // namespace
 
 bool AudioApp_Base::store_plugin_state(juce::XmlElement& root)
@@ -368,18 +386,24 @@ int AudioApp_Base::show_restored_patch(const juce::XmlElement& current, const ju
                 values.emplace_back(target, value);
         }
         if (host_values != nullptr)
-        {
-            const auto records = records_beside_patch();
-            for (auto* child : host_values->getChildWithTagNameIterator("value"))
-            {
-                auto* p = parameters->find(child->getStringAttribute("path"));
-                const int value = child->getIntAttribute("value");
-                if (p != nullptr && std::find(records.begin(), records.end(), p) != records.end() &&
-                    child->hasAttribute("value") && value >= p->min && value <= p->max)
-                    values.emplace_back(p, value);
-            }
-        }
+            for (const auto& value : host_values_of(*parameters, *host_values, records_beside_patch()))
+                values.push_back(value);
         told = parameters->take_host_values(values, true);
+    }
+    // No lock is held while the host hears of them: its handling may wait for other threads.
+    qvr_midi::Parameters::tell_host(told);
+    return (int)told.size();
+}
+
+int AudioApp_Base::show_restored_host_values(const juce::XmlElement& host_values)
+{
+    if (parameters == nullptr)
+        return 0;
+    const auto records = records_beside_patch();
+    std::vector<qvr_midi::Parameters::HostValue> told;
+    {
+        std::lock_guard<std::recursive_mutex> table_lock(ProcessWide::parameter_mutex());
+        told = parameters->take_host_values(host_values_of(*parameters, host_values, records), true);
     }
     // No lock is held while the host hears of them: its handling may wait for other threads.
     qvr_midi::Parameters::tell_host(told);
@@ -413,6 +437,8 @@ bool AudioApp_Base::restore_plugin_state(const juce::XmlElement& root, bool load
             load_plugin_state();
         }
     else
+    {
+        bool host_values_applied = false;
         for (auto* current : root.getChildWithTagNameIterator("current_state"))
         {
             if (!restore_applies_patch(*current, false))
@@ -421,12 +447,18 @@ bool AudioApp_Base::restore_plugin_state(const juce::XmlElement& root, bool load
             const bool applied = !apply_state_patch(*current, host_values).empty();
             if (host_values != nullptr)
                 apply_host_values(*host_values);
+            host_values_applied = true;
             if (parameters != nullptr)
                 parameters->send_all_to_host(false, -1);
             if (mp != nullptr)
                 mp->log_text(applied ? "restore_plugin_state: patch kept, not sent (load at startup off)"
                                      : "restore_plugin_state: patch not applied");
         }
+        // The synthesizer keeps its patch (it is connected), but the values beside the patch (the
+        // performance controls, the pads, the morph) belong to the project: they are restored.
+        if (!host_values_applied && host_values != nullptr)
+            apply_host_values(*host_values);
+    }
 
     for (auto* instance : root.getChildWithTagNameIterator("per_instance"))
     {

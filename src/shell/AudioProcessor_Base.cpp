@@ -71,6 +71,14 @@ void AudioProcessor_Base::processBlock(juce::AudioBuffer<float>& buffer, juce::M
         return;
     }
 
+    // Whether the host plays (its automation plays or records): the host's position is a copy
+    // it made for this block.
+    bool playing = false;
+    if (auto* head = getPlayHead())
+        if (const auto position = head->getPosition())
+            playing = position->getIsPlaying();
+    mp->host_playing.store(playing, std::memory_order_relaxed);
+
     if (mp->use_host_midi.load(std::memory_order_relaxed))
         mp->service_host_controllers();
 
@@ -321,6 +329,9 @@ void AudioProcessor_Base::setStateInformation(const void* data, int size)
         if (app->restore_applies_patch(*child, load_now))
             patch = child;
     const bool keeps_patch = load_now || patch != nullptr;
+    // The host is given values now: the patch's, or without one the values beside the patch.
+    auto* host_values = element->getChildByName("host_values");
+    const bool shows_host = patch != nullptr || host_values != nullptr;
     // The state a save answers until then is the current one with the restored parts: they are
     // merged into its text only when a host asks for it before the restore has run.
     juce::String current;
@@ -344,10 +355,12 @@ void AudioProcessor_Base::setStateInformation(const void* data, int size)
         state_copy = current;
         unmerged_restores = std::move(unmerged);
         ++state_copy_changes;
-        posted_restores.push_back({element, patch != nullptr ? ++host_restores : host_restores.load()});
+        posted_restores.push_back({element, shows_host ? ++host_restores : host_restores.load()});
     }
     if (patch != nullptr)
-        app->show_restored_patch(*patch, element->getChildByName("host_values"));
+        app->show_restored_patch(*patch, host_values);
+    else if (host_values != nullptr)
+        app->show_restored_host_values(*host_values);
     post_restore();
 }
 

@@ -371,6 +371,10 @@ TEST_P(ArdourSessions, EveryAutomatableParameterComesBackAfterASaveAndAReload)
     const auto reloaded = session_step("reload", reloaded_values);
     ASSERT_EQ(reloaded.exit_code, 0) << tail_of(reloaded.output);
 
+    // Quiet in the host: the MIDI system's messages go to the plug-in's log, not to Ardour's output.
+    for (const auto* step : {&saved, &reloaded})
+        EXPECT_FALSE(step->output.contains("ALSA lib")) << tail_of(step->output);
+
     const auto lost = shown_otherwise(display, wanted, read_values(reloaded_values));
     std::cout << "[ ardour   ] " << format.label << ", Load at startup " << (c.load_at_startup ? "on" : "off")
               << ", " << (c.empty_folder ? "empty" : "same")

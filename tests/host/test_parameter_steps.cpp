@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <cmath>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -319,4 +320,106 @@ TEST(Vst3ParameterSteps, ChoicesAreListsOfTheirNames)
         ASSERT_NE(at, by_title.end()) << name;
         EXPECT_EQ(at->second.flags & tq_test::Vst3Controller::is_list, 0) << name;
     }
+
+namespace
+{
+
+/** What the plug-in tells the host about one parameter, in order: "begin" and "end" of gestures,
+    and values. */
+class ToldToHost : public juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit ToldToHost(juce::AudioProcessorParameter& p) : parameter(p) { parameter.addListener(this); }
+    ~ToldToHost() override { parameter.removeListener(this); }
+
+    void parameterValueChanged(int, float value) override { add(juce::String(value, 5)); }
+    void parameterGestureChanged(int, bool starting) override { add(starting ? "begin" : "end"); }
+
+    juce::StringArray events() const
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return told;
+    }
+
+private:
+    void add(const juce::String& event)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        told.add(event);
+    }
+
+    juce::AudioProcessorParameter& parameter;
+    mutable std::mutex mutex;
+    juce::StringArray told;
+};
+
+/** A host's transport, playing or stopped. */
+class Transport : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying(playing.load());
+        info.setBpm(120.0);
+        return info;
+    }
+
+    std::atomic<bool> playing{false};
+};
+
+} // namespace
+
+// A host records in touch or latch mode what the plug-in tells it while its transport plays: the
+// step the plug-in takes for a value between steps is told only while the transport stands (a host
+// records nothing then); while it plays (its automation plays the value) the plug-in takes the step
+// silently, and opens no gesture either way.
+TEST(Vst3ParameterSteps, TheStepIsToldOnlyWhileTheHostStands)
+{
+    tq_host::ScopedPluginDataRoot data;
+    auto instance = tq_host::load_vst3(48000.0, 256);
+    ASSERT_NE(instance, nullptr);
+    Transport transport;
+    instance->setPlayHead(&transport);
+    instance->prepareToPlay(48000.0, 256);
+    juce::Random random(63);
+    auto process = [&] { EXPECT_TRUE(tq_host::process_noise_block<float>(*instance, 256, random)); };
+
+    // host index, the value the host sets, the step the plug-in takes (as above)
+    const std::tuple<int, float, float> cases[] = {{113, 0.6f, 2.0f / 3.0f}, {114, 0.51f, 17.0f / 34.0f}};
+    for (const bool playing : {false, true})
+        for (const auto& [index, set, step] : cases)
+        {
+            transport.playing = playing;
+            process();
+            auto* p = instance->getParameters()[index];
+            const auto context = std::to_string(index) + (playing ? ", playing" : ", stopped");
+            ToldToHost told(*p);
+            // As a host's automation gives it: with the next block.
+            p->setValue(set);
+            if (!playing)
+            {
+                EXPECT_TRUE(tq_test::pump_messages_until(
+                    [&]
+                    {
+                        process();
+                        return !told.events().isEmpty();
+                    },
+                    5000))
+                    << context << ": " << told.events().joinIntoString(" ");
+                // A bounded wait: anything else told comes within it.
+                tq_test::pump_messages(50);
+                EXPECT_EQ(told.events().joinIntoString(" "), juce::String(step, 5)) << context;
+                continue;
+            }
+            // A bounded wait: nothing may be told while the host plays.
+            for (int turn = 0; turn < 15; ++turn)
+            {
+                process();
+                tq_test::pump_messages(10);
+            }
+            EXPECT_TRUE(told.events().isEmpty()) << context << ": " << told.events().joinIntoString(" ");
+        }
+    instance->releaseResources();
+    instance->setPlayHead(nullptr);
 }

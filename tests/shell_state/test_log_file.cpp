@@ -136,12 +136,15 @@ TEST_F(StateTest, SeveralLinesAtOnceRestartAndAppendAsSingleWrites)
 TEST(Platform, HostNameOverrideWinsOverTheDetectedName)
 {
     using qvr_platform::HostInfo;
-    EXPECT_EQ(HostInfo::host_name(), "Standalone");
+    // A program JUCE does not know, and not our standalone: the name of its program file.
+    const auto program =
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFileNameWithoutExtension();
+    EXPECT_EQ(HostInfo::host_name(), program);
     HostInfo::set_host_name_override("Bitwig Studio");
     EXPECT_EQ(HostInfo::host_name(), "Bitwig Studio");
     HostInfo::set_host_name_override({});
-    EXPECT_EQ(HostInfo::host_name(), "Standalone");
-    EXPECT_EQ(HostInfo::host_name(), "Standalone");
+    EXPECT_EQ(HostInfo::host_name(), program);
+    EXPECT_NE(HostInfo::host_name(), "Standalone");
 }
 
 TEST_F(StateTest, LinesFromManyThreadsStayWhole)

@@ -3,7 +3,18 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#if JUCE_LINUX || JUCE_BSD
+// Its header declares the thread's own error handler outside its C linkage block.
+extern "C"
+{
+#include <alsa/asoundlib.h>
+}
+#endif
+
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <functional>
 #include <mutex>
 
 namespace qvr_platform
@@ -24,7 +35,80 @@ std::mutex& client_lock()
     return lock;
 }
 
-using Client_Guard = std::lock_guard<std::mutex>;
+/** Where the MIDI system's own messages go (see MidiDeviceService::set_system_message_sink). */
+std::mutex& sink_lock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::function<void(const juce::String&)>& system_message_sink()
+{
+    static std::function<void(const juce::String&)> sink;
+    return sink;
+}
+
+#if JUCE_LINUX || JUCE_BSD
+/** libasound's error handler of a thread while one of our calls runs there: the message goes to
+    the sink. */
+void alsa_message(const char* file, int line, const char* function, int error, const char* format,
+                  va_list arguments)
+{
+    char text[512] = {};
+    std::vsnprintf(text, sizeof(text), format, arguments);
+    juce::String message = "ALSA lib " + juce::String(file != nullptr ? file : "") + ":" +
+                           juce::String(line) + ":(" + juce::String(function != nullptr ? function : "") +
+                           ") " + juce::String::fromUTF8(text);
+    if (error != 0)
+        message << ": " << juce::String::fromUTF8(snd_strerror(error));
+    const std::lock_guard<std::mutex> lock(sink_lock());
+    if (auto& sink = system_message_sink())
+        sink(message);
+}
+#endif
+
+/** Holds the client lock for one call into JUCE's MIDI devices; while it is held, libasound's
+    messages on this thread (it prints one line per failed attempt to open the sequencer, on a
+    machine without one) go to the sink when there is one instead of the host's standard error.
+    The handler is the thread's own (libasound's local handler), so the host's handler and other
+    threads are left alone, and the one in force before is put back afterwards. */
+class Client_Guard
+{
+public:
+    explicit Client_Guard(std::mutex& client) : guard(client)
+    {
+#if JUCE_LINUX || JUCE_BSD
+        bool has_sink = false;
+        {
+            const std::lock_guard<std::mutex> lock(sink_lock());
+            has_sink = static_cast<bool>(system_message_sink());
+        }
+        if (has_sink)
+        {
+            previous = snd_lib_error_set_local(&alsa_message);
+            routed = true;
+        }
+#endif
+    }
+
+    ~Client_Guard()
+    {
+#if JUCE_LINUX || JUCE_BSD
+        if (routed)
+            snd_lib_error_set_local(previous);
+#endif
+    }
+
+    Client_Guard(const Client_Guard&) = delete;
+    Client_Guard& operator=(const Client_Guard&) = delete;
+
+private:
+    std::lock_guard<std::mutex> guard;
+#if JUCE_LINUX || JUCE_BSD
+    snd_local_error_handler_t previous = nullptr;
+    bool routed = false;
+#endif
+};
 
 class JuceInput : public MidiInputDevice, private juce::MidiInputCallback
 {
@@ -81,7 +165,10 @@ private:
 class JuceOutput : public MidiOutputDevice
 {
 public:
-    JuceOutput(MidiDeviceInfo i, std::unique_ptr<juce::MidiOutput> o) : info(std::move(i)), output(std::move(o)) {}
+    JuceOutput(MidiDeviceInfo i, std::unique_ptr<juce::MidiOutput> o)
+        : info(std::move(i)), output(std::move(o))
+    {
+    }
     ~JuceOutput() override
     {
         const Client_Guard guard(client_lock());
@@ -137,7 +224,8 @@ public:
         return convert(juce::MidiOutput::getAvailableDevices());
     }
 
-    std::unique_ptr<MidiInputDevice> open_input(const juce::String& identifier, MidiInputReceiver& receiver) override
+    std::unique_ptr<MidiInputDevice> open_input(const juce::String& identifier,
+                                                MidiInputReceiver& receiver) override
     {
         for (const auto& d : get_inputs())
             if (d.identifier == identifier)
@@ -193,6 +281,12 @@ MidiDeviceService& MidiDeviceService::get()
 void MidiDeviceService::install(MidiDeviceService* service)
 {
     installed.store(service, std::memory_order_release);
+}
+
+void MidiDeviceService::set_system_message_sink(std::function<void(const juce::String&)> sink)
+{
+    const std::lock_guard<std::mutex> lock(sink_lock());
+    system_message_sink() = std::move(sink);
 }
 
 } // namespace qvr_platform

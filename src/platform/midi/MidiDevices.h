@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -146,6 +147,12 @@ public:
     /** Installs a service for the whole process (tests); nullptr restores JUCE's. The service
         must outlive every device opened through it. */
     static void install(MidiDeviceService* service);
+
+    /** Where the messages the system's MIDI layer prints itself (libasound's errors, such as a
+        sequencer it cannot open) go while JUCE's devices are listed, opened or closed: a plug-in
+        sends them to its log, not to the host's output. An empty sink leaves them to the system
+        (its standard error). Any thread. */
+    static void set_system_message_sink(std::function<void(const juce::String&)> sink);
 };
 
 /** Installs a service for the lifetime of this object. */
