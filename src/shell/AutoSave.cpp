@@ -90,8 +90,8 @@ InstanceIds& instance_ids()
     return ids;
 }
 
-/** The living auto-saves by instance id, so that one whose id another takes learns its new one.
-    Message thread (ids move only in restores, which run there). */
+/** The living auto-saves, so that one whose id another takes learns its new one. Guarded by
+    AutoSave::living_lock, under which ids are also taken back and moved. */
 std::vector<AutoSave*>& living_auto_saves()
 {
     static std::vector<AutoSave*> living;
@@ -99,20 +99,20 @@ std::vector<AutoSave*>& living_auto_saves()
 }
 } // namespace
 
-AutoSave::AutoSave(AudioApp_Base& owner) : app(owner), instance_id(instance_ids().take())
+AutoSave::AutoSave(AudioApp_Base& owner) : app(owner)
 {
     const std::lock_guard<std::mutex> guard(living_lock());
+    instance_id = instance_ids().take();
     living_auto_saves().push_back(this);
 }
 
 AutoSave::~AutoSave()
 {
     stopTimer();
-    {
-        const std::lock_guard<std::mutex> guard(living_lock());
-        auto& living = living_auto_saves();
-        living.erase(std::remove(living.begin(), living.end(), this), living.end());
-    }
+    // Under the lock a restore moves ids under: this one's id is not moved while it goes.
+    const std::lock_guard<std::mutex> guard(living_lock());
+    auto& living = living_auto_saves();
+    living.erase(std::remove(living.begin(), living.end(), this), living.end());
     instance_ids().give_back(instance_id.load());
 }
 

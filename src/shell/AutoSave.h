@@ -201,7 +201,7 @@ private:
     static std::mutex& living_lock();
     /** The instance id this application holds (see edit_buffer_file); another application's
         restore may move it (take_instance_id). */
-    std::atomic<int> instance_id;
+    std::atomic<int> instance_id{0};
     /** The instance id whose file the edit buffer was last read for; 0 before the first read. */
     int edit_buffer_read_as = 0;
 };
