@@ -171,8 +171,10 @@ public:
     }
     /** The discard check before the edit buffer is replaced. */
     void can_change_preset(Continuation continuation);
-    /** Writes the edit buffer into slot `index` (-1: the current one) under `name`. */
-    void store_edit_buffer(const juce::String& name, int index, bool to_user_store);
+    /** Writes the edit buffer into slot `index` (-1: the current one) under `name`. False when
+        nothing was stored: no such slot, or the slot's file could not be written (the user was
+        told; the slot keeps what its file holds and the edit stays an edit). */
+    bool store_edit_buffer(const juce::String& name, int index, bool to_user_store);
 
     // Fetch ---------------------------------------------------------------------------------------
     juce::PopupMenu build_fetch_menu();
@@ -375,7 +377,8 @@ private:
     void run_init(bool all, int bank, const std::vector<int>& entries, std::function<void()> done, bool browse);
     void init_done(bool success, std::function<void()> done, bool browse);
     void notify_listener_changed();
-    void save_slot(int index);
+    /** Writes slot `index` to disk (the auto-save of the store); answers whether it did. */
+    bool save_slot(int index);
     /** The bank load once the discard check let it go ahead. */
     void load_bank_now(bool sysex, bool sysex_folder, int bank, bool browse, bool folder, bool from_button);
     /** After a store or a rename named the patch being edited `current_name`: when that differs

@@ -9,15 +9,62 @@
 #include "core/ProcessWide.h"
 #include "midi/MIDIProcessor.h"
 #include "pages/UIComponent_Section.h"
+#include "params/Parameter.h"
+#include "params/Parameters.h"
 #include "platform/Dialogs.h"
+#include "presets/Preset.h"
 #include "presets/Presets.h"
 #include "window/MainGUI_Base.h"
 
 #include <atomic>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace qvr_gui
 {
+
+namespace
+{
+/** A slot's entry and the parameters' stored values (the reference of the edited marks) as they
+    were before a store, to be given back when the store cannot be written. */
+class Slot_Before_Store
+{
+public:
+    Slot_Before_Store(qvr_midi::Preset& entry, qvr_midi::Parameters* table)
+        : name(entry.get_name()), values("Patch")
+    {
+        entry.save_xml(values);
+        if (table != nullptr)
+            for (auto* p : table->get_parameter_list())
+                stored.push_back(p != nullptr ? std::pair{p->get_stored_value(), p->get_stored_text()}
+                                              : std::pair{0, juce::String()});
+    }
+
+    void give_back(qvr_midi::Preset& entry, qvr_midi::Parameters* table) const
+    {
+        entry.reset_values(name);
+        entry.load_xml(values);
+        entry.set_name(name, true);
+        if (table == nullptr)
+            return;
+        const auto& list = table->get_parameter_list();
+        for (size_t i = 0; i < list.size() && i < stored.size(); ++i)
+            if (auto* p = list[i])
+            {
+                p->stored_value = stored[i].first;
+                p->stored_text.set(stored[i].second);
+            }
+        table->update_dirty_state(true, nullptr);
+    }
+
+private:
+    juce::String name;
+    juce::XmlElement values;
+    std::vector<std::pair<int, juce::String>> stored;
+};
+} // namespace
 namespace
 {
 /** Set while a discard prompt of any bar is open. */
@@ -439,14 +486,14 @@ void Presets_UI::can_change_preset(Continuation continuation)
         });
 }
 
-void Presets_UI::store_edit_buffer(const juce::String& given, int index, bool to_user_store)
+bool Presets_UI::store_edit_buffer(const juce::String& given, int index, bool to_user_store)
 {
     to_user_store = to_user_store && !options.tables;
     if (index == -1)
         index = current_slot();
     auto* target_store = to_user_store ? get_user_store() : presets;
     if (target_store == nullptr || index < 0 || index >= target_store->size())
-        return;
+        return false;
     const auto name = legal_name(given, max_name_length());
     if (options.tables)
     {
@@ -461,11 +508,15 @@ void Presets_UI::store_edit_buffer(const juce::String& given, int index, bool to
         update_preset_name(current_name, index);
         if (alert_shown)
             postCommandMessage(4);
-        return;
+        return true;
     }
     auto* p = target_store->get_preset(index, false, true, false);
     if (p == nullptr)
-        return;
+        return false;
+    // What the slot holds now, given back when its file cannot be written.
+    std::optional<Slot_Before_Store> before;
+    if (!to_user_store)
+        before.emplace(*p, table());
     if (is_multi(p))
     {
         // A part of a multi takes the values of its multi part; it carries no editor data.
@@ -493,21 +544,32 @@ void Presets_UI::store_edit_buffer(const juce::String& given, int index, bool to
         write_user_bank();
         if (setting("has_patch_browse") && browser_refresh)
             browser_refresh();
-        return;
+        return true;
+    }
+    if (!save_slot(index))
+    {
+        // The slot's file still holds the old patch: so does the slot, and the edit stays an
+        // edit. The write told the user why.
+        if (before.has_value())
+            before->give_back(*p, table());
+        refresh_edited_marks();
+        // Store's alert comes back after the alert-off the capture posted.
+        if (auto* t = table(); t != nullptr && t->is_edited())
+            postCommandMessage(3);
+        return false;
     }
     current_name = name;
     update_preset_name(current_name, index);
-    save_slot(index);
     if (setting("has_patch_browse") && browser_refresh)
         browser_refresh();
     if (setting("auto_upload") && midi != nullptr && presets_per_bank > 0)
         midi->upload(p, part, has_banks ? index / presets_per_bank : 0, has_banks ? index % presets_per_bank : index);
+    return true;
 }
 
-void Presets_UI::save_slot(int index)
+bool Presets_UI::save_slot(int index)
 {
-    if (app != nullptr)
-        app->auto_save_presets(index, options.auto_save_whole_store, false, false);
+    return app == nullptr || app->auto_save_presets(index, options.auto_save_whole_store, false, false);
 }
 
 } // namespace qvr_gui

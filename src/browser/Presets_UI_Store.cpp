@@ -120,8 +120,8 @@ void Presets_UI::store_menu_result(int id, const juce::String& offered)
     else if (id == 1)
     {
         const auto old_name = offered_name();
-        store_edit_buffer(offered, -1, false);
-        send_new_name(old_name);
+        if (store_edit_buffer(offered, -1, false))
+            send_new_name(old_name);
     }
     else if (id == 3)
     {
@@ -198,9 +198,8 @@ void Presets_UI::store_preset(int index, bool to_user_store)
                 return; // nothing printable was typed: the slot keeps its name
             auto& bar = *safe;
             const auto old_name = bar.offered_name();
-            bar.store_edit_buffer(name, index, to_user_store);
-            if (to_user_store)
-                return; // the bar's current preset and its name stay
+            if (!bar.store_edit_buffer(name, index, to_user_store) || to_user_store)
+                return; // the bar's current preset and its name stay (a user entry, or not stored)
             if (index != -1)
             {
                 bar.set_current_slot(index);
@@ -223,7 +222,11 @@ void Presets_UI::store_current_to(int index, bool to_user_store)
         leave_store_to_mode(); // nothing to store: the combos show the current preset again
         return;
     }
-    store_edit_buffer(current->get_name(), index, to_user_store);
+    if (!store_edit_buffer(current->get_name(), index, to_user_store))
+    {
+        leave_store_to_mode(); // not stored: the combos show the current preset again
+        return;
+    }
     set_current_slot(index);
     update_preset_names(numbered_names);
     store_to_button->setToggleState(false, juce::dontSendNotification);

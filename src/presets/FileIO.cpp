@@ -230,6 +230,7 @@ bool FileIO::write_xml(const juce::File& target, const juce::XmlElement& root)
     if (qvr_platform::replace_file_with_text(target, document_text(root), &error))
         return true;
     qvr_app::LogFile::write("Cannot write " + target.getFullPathName() + ": " + error);
+    show_alert("Cannot open for writing", target.getFullPathName());
     return false;
 }
 

@@ -251,8 +251,12 @@ public:
 
     /** The document text every XML writer produces. */
     static juce::String document_text(const juce::XmlElement& root);
-    /** Writes an XML document safely; answers false (and logs why) when it failed. */
+    /** Writes an XML document safely; when it fails, logs why, tells the user "Cannot open for
+        writing" with the path and answers false. */
     static bool write_xml(const juce::File& target, const juce::XmlElement& root);
+    /** An information box, unless one this opened is still showing (how a failed write is told).
+        Any thread: the box opens on the message thread. */
+    static void show_alert(const juce::String& title, const juce::String& message);
     /** Reads and parses a document strictly; null with `error` set when it cannot. */
     static std::unique_ptr<juce::XmlElement> parse_document(juce::InputStream& stream, juce::String& error);
 
@@ -291,8 +295,6 @@ private:
     /** Reads a whole stream (at most `limit` bytes); nothing when it is longer or fails. */
     static Bytes read_all(juce::InputStream& stream, juce::int64 limit);
 
-    /** An information box, unless one this opened is still showing. */
-    static void show_alert(const juce::String& title, const juce::String& message);
     /** An information box. */
     static void show_box(const juce::String& title, const juce::String& message);
     /** A warning box. */

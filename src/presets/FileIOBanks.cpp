@@ -146,10 +146,7 @@ bool FileIO::write_bank_file(const juce::File& file, Presets* store, int first, 
     store->save_range_xml(root, from, juce::jmax(0, to - from));
     store->bank_file_name = base_name(file.getFullPathName());
     if (!write_xml(file, root))
-    {
-        show_box("Cannot open for writing", file.getFullPathName());
         return false;
-    }
     if (report)
         show_box("Save " + store->bank_word, "Saved " + file.getFileName() + " successfully");
     return true;

@@ -74,11 +74,7 @@ void FileIO::save_single_xml(const juce::String& path_or_extension, const juce::
                             if (document == nullptr)
                                 return false;
                             if (!write_xml(target, *document))
-                            {
-                                if (use_chooser)
-                                    show_alert("Cannot open for writing", target.getFullPathName());
                                 return false;
-                            }
                             if (use_chooser)
                                 show_box("Save " + title_word,
                                          "Saved " + target.getFileName() + " successfully");

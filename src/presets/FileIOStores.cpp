@@ -57,14 +57,10 @@ struct Current_Kind
     int kind, part;
 };
 
-/** Writes a document for the savers of this file: a failure shows the direct box. */
+/** Writes a document for the savers of this file (a failure is told by write_xml). */
 bool write_document(const juce::File& target, const juce::XmlElement& root)
 {
-    if (FileIO::write_xml(target, root))
-        return true;
-    qvr_platform::dialogs().show_message(juce::MessageBoxIconType::InfoIcon, "Cannot open for writing",
-                                         target.getFullPathName(), "OK", nullptr);
-    return false;
+    return FileIO::write_xml(target, root);
 }
 } // namespace
 

@@ -70,7 +70,8 @@ public:
     /** Writes the plug-in state into `element` (the host's saved state, root "Tonquill-Vire",
         attribute "revision"): "current_state" (the edit-buffer patch, refreshed from the running
         parameters first, with "name", "current_preset" and "version"), "per_instance"
-        ("plugin_instance", "midi_port_0", "midi_ch_0"), "favourites" (favourites bank 2) and
+        ("plugin_instance": the instance id that names its edit-buffer auto-save, "midi_port_0",
+        "midi_ch_0"), "favourites" (favourites bank 2) and
         "host_values" (running_host_values). False, writing nothing, without a patch store or a
         MIDI processor. Message thread. */
     virtual bool store_plugin_state(juce::XmlElement& element);

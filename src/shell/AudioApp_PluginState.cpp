@@ -1,6 +1,7 @@
 // The plug-in state the host saves with its project: the edit-buffer patch, port 0's device and
 // channel, and favourites bank 2; restoring keeps the patch and sends it to the synthesizer.
 #include "shell/AudioApp_Base.h"
+#include "shell/AutoSave.h"
 
 #include "midi/MIDIProcessor.h"
 #include "midi/sysex/Sysex_Processor.h"
@@ -75,7 +76,8 @@ bool AudioApp_Base::store_plugin_state(juce::XmlElement& root)
 
     auto* port0 = mp->get_port(0);
     auto* instance = root.createNewChildElement("per_instance");
-    instance->setAttribute("plugin_instance", instance_number);
+    // The instance's id, which names its edit-buffer auto-save: a restore gives it back.
+    instance->setAttribute("plugin_instance", auto_save->get_instance_id());
     instance->setAttribute("midi_port_0", port0 != nullptr ? port0->selected_device_name : juce::String());
     instance->setAttribute("midi_ch_0", port0 != nullptr ? port0->channel.load() : -1);
 
@@ -340,6 +342,8 @@ juce::String AudioApp_Base::with_restored_parts(const juce::String& document,
         for (auto* instance : restored->getChildWithTagNameIterator("per_instance"))
             if (auto* own = root->getChildByName("per_instance"))
             {
+                if (instance->hasAttribute("plugin_instance"))
+                    own->setAttribute("plugin_instance", instance->getIntAttribute("plugin_instance"));
                 if (instance->hasAttribute("midi_port_0"))
                     own->setAttribute("midi_port_0", instance->getStringAttribute("midi_port_0"));
                 if (instance->hasAttribute("midi_ch_0") &&
@@ -424,6 +428,12 @@ bool AudioApp_Base::restore_plugin_state(const juce::XmlElement& root, bool load
                              juce::String(state_revision) + "): only what this version knows is loaded",
                          true, true);
     }
+
+    // The instance takes the id its state names first: the edit buffer it keeps is the one this
+    // instance saved, whichever order the host made the project's instances in.
+    for (auto* instance : root.getChildWithTagNameIterator("per_instance"))
+        if (instance->hasAttribute("plugin_instance"))
+            auto_save->take_instance_id(instance->getIntAttribute("plugin_instance"));
 
     auto* host_values = root.getChildByName("host_values");
     if (load)

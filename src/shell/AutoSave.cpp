@@ -9,6 +9,7 @@
 #include "core/LogFile.h"
 #include "core/ProcessWide.h"
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -17,46 +18,128 @@ namespace qvr_audio_app
 
 namespace
 {
-/** The auto-save numbers held by the living applications of the process. */
-struct EditBufferNumbers
+/** The instance ids held by the living applications of the process. An id an application took
+    when it was made is its own only until a restored state names one: the state's id then goes to
+    the application the state belongs to, whoever took it first. */
+class InstanceIds
 {
-    std::mutex lock;
-    std::vector<bool> held; // index n - 1
-
+public:
     int take()
     {
         const std::lock_guard<std::mutex> guard(lock);
         for (size_t i = 0; i < held.size(); ++i)
-            if (!held[i])
+            if (!held[i].held)
             {
-                held[i] = true;
+                held[i] = {true, false};
                 return (int)i + 1;
             }
-        held.push_back(true);
+        held.push_back({true, false});
         return (int)held.size();
     }
 
-    void give_back(int number)
+    void give_back(int id)
     {
         const std::lock_guard<std::mutex> guard(lock);
-        if (number >= 1 && (size_t)number <= held.size())
-            held[(size_t)number - 1] = false;
+        if (id >= 1 && (size_t)id <= held.size())
+            held[(size_t)id - 1] = {};
     }
+
+    /** Moves `own` to `wanted` when no other application holds it or the one that holds it took
+        it when it was made, which then holds `own` instead (`moved` tells it so). An id a restored
+        state gave another living application (the host copied an instance) stays with it. */
+    template <typename Moved>
+    void claim(int& own, int wanted, Moved moved)
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (wanted < 1 || wanted > AutoSave::max_instance_id || own < 1 || (size_t)own > held.size())
+            return;
+        if (wanted == own)
+        {
+            held[(size_t)own - 1].from_state = true;
+            return;
+        }
+        if ((size_t)wanted > held.size())
+            held.resize((size_t)wanted);
+        auto& target = held[(size_t)wanted - 1];
+        if (target.held && target.from_state)
+            return;
+        if (target.held)
+        {
+            moved(wanted, own);
+            held[(size_t)own - 1] = {true, false};
+        }
+        else
+            held[(size_t)own - 1] = {};
+        target = {true, true};
+        own = wanted;
+    }
+
+private:
+    struct Entry
+    {
+        bool held = false;
+        bool from_state = false; ///< a restored state gave it
+    };
+    std::mutex lock;
+    std::vector<Entry> held; // index id - 1
 };
 
-EditBufferNumbers& edit_buffer_numbers()
+InstanceIds& instance_ids()
 {
-    static EditBufferNumbers numbers;
-    return numbers;
+    static InstanceIds ids;
+    return ids;
+}
+
+/** The living auto-saves, so that one whose id another takes learns its new one. Guarded by
+    AutoSave::living_lock, under which ids are also taken back and moved. */
+std::vector<AutoSave*>& living_auto_saves()
+{
+    static std::vector<AutoSave*> living;
+    return living;
 }
 } // namespace
 
-AutoSave::AutoSave(AudioApp_Base& owner) : app(owner), edit_buffer_number(edit_buffer_numbers().take()) {}
+AutoSave::AutoSave(AudioApp_Base& owner) : app(owner)
+{
+    const std::lock_guard<std::mutex> guard(living_lock());
+    instance_id = instance_ids().take();
+    living_auto_saves().push_back(this);
+}
 
 AutoSave::~AutoSave()
 {
     stopTimer();
-    edit_buffer_numbers().give_back(edit_buffer_number);
+    // Under the lock a restore moves ids under: this one's id is not moved while it goes.
+    const std::lock_guard<std::mutex> guard(living_lock());
+    auto& living = living_auto_saves();
+    living.erase(std::remove(living.begin(), living.end(), this), living.end());
+    instance_ids().give_back(instance_id.load());
+}
+
+std::mutex& AutoSave::living_lock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+void AutoSave::take_instance_id(int wanted)
+{
+    {
+        const std::lock_guard<std::mutex> guard(living_lock());
+        int own = instance_id.load();
+        instance_ids().claim(own, wanted,
+                             [this](int taken, int given)
+                             {
+                                 for (auto* other : living_auto_saves())
+                                     if (other != this && other->instance_id.load() == taken)
+                                         other->instance_id = given;
+                             });
+        instance_id = own;
+    }
+    // The edit buffer read at the start is another instance's: this one's own comes back, when
+    // it has one.
+    if (edit_buffer_read_as != 0 && edit_buffer_read_as != instance_id.load())
+        restore_edit_buffer(true);
 }
 
 juce::File AutoSave::edit_buffer_file() const
@@ -64,10 +147,17 @@ juce::File AutoSave::edit_buffer_file() const
     const auto folder = app.get_user_folder();
     if (folder == juce::File())
         return {};
-    if (edit_buffer_number <= 1)
+    const int id = instance_id.load();
+    if (id <= 1)
         return folder.getChildFile(edit_buffer_file_name);
     return folder.getChildFile(juce::File(edit_buffer_file_name).getFileNameWithoutExtension() + "_" +
-                               juce::String(edit_buffer_number) + ".xml");
+                               juce::String(id) + ".xml");
+}
+
+void AutoSave::tell_write_failure(const juce::File& target, const juce::String& what)
+{
+    app.log("Auto-save: cannot write " + what + " to " + target.getFullPathName());
+    qvr_midi::FileIO::show_alert("Cannot open for writing", target.getFullPathName());
 }
 
 bool AutoSave::is_started() const
@@ -123,15 +213,20 @@ bool AutoSave::save_auto_save(bool settings_only)
             gui->save_state(file);
         if (!file->saveIfNeeded())
         {
-            app.log("Auto-save: cannot write the settings to " + file->getFile().getFullPathName());
+            tell_write_failure(file->getFile(), "the settings");
             return false;
         }
         return true;
     }
 
     const auto folder = app.get_user_folder();
-    if (folder == juce::File() || !folder.createDirectory())
+    if (folder == juce::File())
         return false;
+    if (!folder.createDirectory())
+    {
+        tell_write_failure(folder, "the folder");
+        return false;
+    }
     return write_state_file(app, folder.getChildFile(state_file_name), false);
 }
 
@@ -166,8 +261,13 @@ bool AutoSave::save_seq_auto_save(bool gated)
     if (gated && !app.construction_complete)
         return false;
     const auto folder = app.get_user_folder();
-    if (folder == juce::File() || !folder.createDirectory())
+    if (folder == juce::File())
         return false;
+    if (!folder.createDirectory())
+    {
+        tell_write_failure(folder, "the folder");
+        return false;
+    }
     return write_seq_file(folder.getChildFile(seq_file_name), app.get_clock_client(),
                           app.get_pattern_sequencer());
 }
@@ -175,8 +275,13 @@ bool AutoSave::save_seq_auto_save(bool gated)
 bool AutoSave::write_store_files(qvr_midi::Presets& store)
 {
     const auto folder = app.get_user_folder().getChildFile(store.auto_save_folder);
-    if (app.get_user_folder() == juce::File() || !folder.createDirectory())
+    if (app.get_user_folder() == juce::File())
         return false;
+    if (!folder.createDirectory())
+    {
+        tell_write_failure(folder, "the folder");
+        return false;
+    }
     // A new folder's files hold the store's presets as data initialisation made them: a file a
     // power cut spoils is moved aside and written again when its preset is read. Flushing each of
     // them to disk would make a first start wait for hundreds of disk flushes.

@@ -2,7 +2,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace qvr_midi
 {
@@ -26,10 +28,13 @@ class AudioApp_Base;
       - "seq_auto_save.xml": the sequencers' state, when the application has sequencers;
       - "preset_auto_save.xml": the edit buffer (the live parameter values as one preset); each
         application living beside it in the process (a second plug-in instance in a project) keeps
-        its own, "preset_auto_save_2.xml" and so on (see edit_buffer_file);
+        its own, "preset_auto_save_2.xml" and so on, named by its instance id (see
+        edit_buffer_file);
       - "<store folder>/<item name>_<index>.xml": one file per preset of a store.
     Every file is replaced atomically (a temporary file renamed over the old one), so a crash or a
-    failed write leaves the previous file whole; every write answers whether it succeeded.
+    failed write leaves the previous file whole; every write answers whether it succeeded, and a
+    failed one is logged and told to the user ("Cannot open for writing" with the path; the edit
+    buffer's timer tells it once until a write works again).
 
     A timer saves the edit buffer whenever it changed. Message thread only; one per application
     object, which it must not outlive. */
@@ -99,15 +104,28 @@ public:
     /** Reads the edit buffer's file into the patch store's edit buffer (working preset 0) and the
         parameter table, without sending anything; the slot it was an edit of is the store's
         current one again and, when it was edited, that slot's stored entry the reference of the
-        edited marks. Answers whether it did. */
-    bool restore_edit_buffer();
+        edited marks. Without a file of its own the first instance's is read, unless
+        `own_file_only`. Answers whether it did. */
+    bool restore_edit_buffer(bool own_file_only = false);
 
-    /** The edit buffer's file in the user folder. Every application of the process holds an
-        auto-save number while it lives, the lowest one no other living application holds: number 1
-        (the only application of a standalone program, the first instance of a project) keeps
-        "preset_auto_save.xml", number n "preset_auto_save_<n>.xml". Two instances in one project
-        so never write each other's edit buffer, and each reads back its own at the next start; a
-        number without a file of its own yet reads "preset_auto_save.xml". */
+    /** The largest instance id a restored state may give. */
+    static constexpr int max_instance_id = 4096;
+    /** This application's instance id (see edit_buffer_file). */
+    int get_instance_id() const noexcept { return instance_id.load(); }
+    /** A restored state names `wanted` as the instance's id: the application takes it unless a
+        state gave it to another living application already (the host copied an instance), and the
+        application that took it when it was made gets this one's. When the edit buffer read at the
+        start was another id's, this id's own file is read. Message thread. */
+    void take_instance_id(int wanted);
+
+
+    /** The edit buffer's file in the user folder, named by the instance id: id 1 (the only
+        application of a standalone program, the first instance of a project) keeps
+        "preset_auto_save.xml", id n "preset_auto_save_<n>.xml". An application takes the lowest
+        id no other living application holds when it is made; a plug-in's state carries its id
+        ("plugin_instance") and a restored state gives it back (take_instance_id), so that each
+        instance of a project reads its own edit buffer in whatever order the host makes them. An
+        id without a file of its own yet reads "preset_auto_save.xml" at the start. */
     juce::File edit_buffer_file() const;
 
     /** Starts or stops the timer that saves the edit buffer. */
@@ -175,8 +193,17 @@ private:
     bool closing = false;
     /** What the edit buffer's file holds as far as this instance knows. */
     juce::String last_edit_buffer_text;
-    /** The auto-save number this application holds (see edit_buffer_file). */
-    const int edit_buffer_number;
+    /** Logs a failed write of `what` to `target` and tells the user. */
+    void tell_write_failure(const juce::File& target, const juce::String& what);
+    /** The user was told that the edit buffer cannot be written; cleared by a write that works. */
+    bool edit_buffer_failure_told = false;
+    /** Guards the list of living auto-saves. */
+    static std::mutex& living_lock();
+    /** The instance id this application holds (see edit_buffer_file); another application's
+        restore may move it (take_instance_id). */
+    std::atomic<int> instance_id{0};
+    /** The instance id whose file the edit buffer was last read for; 0 before the first read. */
+    int edit_buffer_read_as = 0;
 };
 
 } // namespace qvr_audio_app

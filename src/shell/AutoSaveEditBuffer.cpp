@@ -64,17 +64,22 @@ bool AutoSave::save_edit_buffer(bool force)
     if (text.isEmpty() || (!force && text == last_edit_buffer_text))
         return false;
     const auto folder = app.get_user_folder();
-    if (!folder.createDirectory())
-        return false;
     const auto file = edit_buffer_file();
     juce::String error;
-    if (!qvr_platform::replace_file_with_text(file, text, &error))
+    if (!folder.createDirectory())
+        error = "the folder cannot be made";
+    else if (qvr_platform::replace_file_with_text(file, text, &error))
     {
-        app.log("Auto-save: cannot write " + file.getFullPathName() + ": " + error);
-        return false;
+        last_edit_buffer_text = text;
+        edit_buffer_failure_told = false;
+        return true;
     }
-    last_edit_buffer_text = text;
-    return true;
+    // The timer tries again at each tick: the user hears of it once, until a write succeeds.
+    app.log("Auto-save: cannot write " + file.getFullPathName() + ": " + error);
+    if (!edit_buffer_failure_told && !closing)
+        qvr_midi::FileIO::show_alert("Cannot open for writing", file.getFullPathName());
+    edit_buffer_failure_told = true;
+    return false;
 }
 
 AutoSave::Saved_Edit AutoSave::saved_state(const juce::MemoryBlock& bytes)
@@ -87,13 +92,14 @@ AutoSave::Saved_Edit AutoSave::saved_state(const juce::MemoryBlock& bytes)
     return {patch->getIntAttribute("index", -1), patch->getIntAttribute(edited_attribute, 0) != 0};
 }
 
-bool AutoSave::restore_edit_buffer()
+bool AutoSave::restore_edit_buffer(bool own_file_only)
 {
     auto* store = app.get_presets();
-    // An instance whose number has no edit buffer of its own yet (a second instance added to a
+    edit_buffer_read_as = instance_id.load();
+    // An instance whose id has no edit buffer of its own yet (a second instance added to a
     // project) starts from the first one's, as every instance did before they kept their own.
     auto file = edit_buffer_file();
-    if (file != juce::File() && !file.existsAsFile())
+    if (file != juce::File() && !file.existsAsFile() && !own_file_only)
         file = file.getSiblingFile(edit_buffer_file_name);
     if (store == nullptr || app.get_user_folder() == juce::File() || !file.existsAsFile())
         return false;

@@ -302,3 +302,51 @@ TEST_F(AutoSaveFixture, SequencersRoundTripAndNeedOneToWrite)
     EXPECT_TRUE(qvr_audio_app::AutoSave::read_seq_file(file, nullptr, &only));
     EXPECT_EQ(only.steps, 12);
 }
+
+TEST_F(AutoSaveFixture, EveryFailedWriteIsToldAndTheEditBufferTimerTellsItOnceUntilAWriteWorks)
+{
+    // Folders where the files go: the writes fail for every user, root included.
+    start();
+    auto notices = [this]
+    {
+        juce::StringArray found;
+        for (const auto& line : shown())
+            if (line.startsWith("Cannot open for writing|"))
+                found.add(line.fromFirstOccurrenceOf("|", false, false));
+        return found;
+    };
+    auto close_boxes = [] { tq_test::drain_messages(); }; // the user clicks OK
+
+    // The edit buffer: ten ticks with something new to write each, one notice.
+    const auto edit_buffer = edit_buffer_file();
+    edit_buffer.deleteFile();
+    ASSERT_TRUE(edit_buffer.createDirectory());
+    for (int tick = 0; tick < 10; ++tick)
+    {
+        param("/voice/mode").set_val(tick % 4, false, false);
+        EXPECT_FALSE(auto_save().save_edit_buffer(false));
+        close_boxes();
+    }
+    EXPECT_EQ(notices(), juce::StringArray(edit_buffer.getFullPathName()));
+    // A write that works again, then one that fails: told again.
+    ASSERT_TRUE(edit_buffer.deleteRecursively());
+    EXPECT_TRUE(auto_save().save_edit_buffer(true));
+    ASSERT_TRUE(edit_buffer.deleteFile() && edit_buffer.createDirectory());
+    EXPECT_FALSE(auto_save().save_edit_buffer(true));
+    close_boxes();
+    EXPECT_EQ(notices().size(), 2);
+
+    // A preset's file, the whole state and the sequencers: each failure is told.
+    const auto preset = patches().getChildFile("Patch_5.xml");
+    preset.deleteFile();
+    ASSERT_TRUE(preset.createDirectory());
+    EXPECT_FALSE(app->auto_save_presets(5, false, true, false));
+    close_boxes();
+    EXPECT_EQ(notices()[notices().size() - 1], preset.getFullPathName());
+    state_file().deleteFile();
+    ASSERT_TRUE(state_file().createDirectory());
+    EXPECT_FALSE(app->save_auto_save(false));
+    close_boxes();
+    EXPECT_EQ(notices()[notices().size() - 1], state_file().getFullPathName());
+    EXPECT_EQ(notices().size(), 4);
+}

@@ -5,6 +5,7 @@
 
 #include "presets/Preset.h"
 #include "presets/Presets.h"
+#include "shell/AutoSave.h"
 #include "core/Xml.h"
 
 #include <chrono>
@@ -47,7 +48,7 @@ TEST(PluginState, TheDocumentHoldsThePatchThePortAndTheFavouritesInThatOrder)
 
     const auto* instance = document->getChildElement(1);
     EXPECT_EQ(instance->getTagName(), "per_instance");
-    EXPECT_EQ(instance->getIntAttribute("plugin_instance", -99), rig.app->get_instance_number());
+    EXPECT_EQ(instance->getIntAttribute("plugin_instance", -99), rig.app->get_auto_save().get_instance_id());
     EXPECT_EQ(instance->getIntAttribute("midi_ch_0"), rig.midi().get_port(0)->channel.load());
     EXPECT_TRUE(instance->hasAttribute("midi_port_0"));
 
@@ -162,4 +163,94 @@ TEST(PluginState, AHostThreadHoldingALockTheMessageThreadNeedsSavesAndRestoresWi
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return b.param("/osc0/drift").get_value() == 9; }));
     EXPECT_EQ(b.midi().get_port(0)->channel.load(), 7);
     EXPECT_NEAR(b.host_of("/osc0/drift").getValue(), 9.0f / 127.0f, 1.0e-6f) << "the host is told";
+}
+
+TEST(PluginState, EachInstanceOfAReloadedProjectGetsItsOwnEditBufferWhateverOrderTheHostMakesThemIn)
+{
+    // Load at startup stays off: an instance with the synthesizer keeps the patch its edit buffer
+    // holds (what the synthesizer holds), one without takes the project's.
+    BridgeRig rig;
+    rig.connect();
+    auto start = [](qvr_tq::Vire::AudioProcessor& p)
+    {
+        p.get_app()->get_midi_processor()->set_fetch_on_first_update(false);
+        p.get_app()->get_midi_processor()->start();
+    };
+    auto drift = [](qvr_tq::Vire::AudioProcessor& p) -> qvr_midi::Parameter&
+    { return *p.get_app()->get_parameters()->find_parameter("/osc0/drift"); };
+    auto state_of = [](qvr_tq::Vire::AudioProcessor& p)
+    {
+        juce::MemoryBlock state;
+        p.getStateInformation(state);
+        return state;
+    };
+    auto auto_save = [](qvr_tq::Vire::AudioProcessor& p) -> qvr_audio_app::AutoSave&
+    { return p.get_app()->get_auto_save(); };
+    auto holds_synth = [](qvr_tq::Vire::AudioProcessor& p)
+    { return p.get_app()->get_midi_processor()->get_port(0)->holds_output(); };
+
+    // The project is saved with two instances; each is edited further, and its edit buffer
+    // auto-saved, after the project's last save.
+    juce::MemoryBlock first_state, second_state;
+    juce::File first_file, second_file;
+    {
+        auto second = rig.make_instance();
+        start(*second);
+        drift(*rig.processor).set_val(10);
+        drift(*second).set_val(20);
+        first_state = state_of(*rig.processor);
+        second_state = state_of(*second);
+        drift(*rig.processor).set_val(11);
+        drift(*second).set_val(21);
+        auto_save(*rig.processor).timerCallback();
+        auto_save(*second).timerCallback();
+        first_file = auto_save(*rig.processor).edit_buffer_file();
+        second_file = auto_save(*second).edit_buffer_file();
+        second->removeListener(&rig.host);
+    }
+    rig.processor->removeListener(&rig.host);
+    rig.processor.reset();
+    ASSERT_NE(first_file, second_file);
+
+    // The host makes the instances again in the other order (the second track's first, which
+    // takes the synthesizer) and restores the first one first.
+    auto was_second = rig.make_instance();
+    auto was_first = rig.make_instance();
+    for (auto* p : {was_second.get(), was_first.get()})
+    {
+        start(*p);
+        ASSERT_FALSE(p->get_app()->get_app_state()->get_property("plugin_load_at_startup"));
+    }
+    ASSERT_TRUE(holds_synth(*was_second));
+    ASSERT_FALSE(holds_synth(*was_first));
+    was_first->setStateInformation(first_state.getData(), (int)first_state.getSize());
+    was_second->setStateInformation(second_state.getData(), (int)second_state.getSize());
+    EXPECT_EQ(drift(*was_second).get_value(), 21) << "the second instance's own edit buffer";
+    EXPECT_EQ(drift(*was_first).get_value(), 10) << "the project's patch";
+    // Each keeps its own file, and its next state names it again.
+    EXPECT_EQ(auto_save(*was_first).edit_buffer_file(), first_file);
+    EXPECT_EQ(auto_save(*was_second).edit_buffer_file(), second_file);
+    drift(*was_second).set_val(22);
+    auto_save(*was_first).timerCallback();
+    auto_save(*was_second).timerCallback();
+    EXPECT_TRUE(first_file.loadFileAsString().contains("=\"10\"")) << first_file.getFullPathName();
+    EXPECT_TRUE(second_file.loadFileAsString().contains("=\"22\"")) << second_file.getFullPathName();
+    for (auto [instance, state] : {std::pair{was_first.get(), &first_state}, std::pair{was_second.get(), &second_state}})
+    {
+        auto saved = qvr_app::parse_xml_strict(state_of(*instance).toString());
+        auto original = qvr_app::parse_xml_strict(state->toString());
+        ASSERT_TRUE(saved != nullptr && original != nullptr);
+        EXPECT_EQ(saved->getChildByName("per_instance")->getIntAttribute("plugin_instance"),
+                  original->getChildByName("per_instance")->getIntAttribute("plugin_instance"));
+    }
+
+    // A copy of an instance (the host duplicates a track) keeps an id of its own: the two never
+    // write one file.
+    auto copy = rig.make_instance();
+    start(*copy);
+    copy->setStateInformation(second_state.getData(), (int)second_state.getSize());
+    EXPECT_NE(auto_save(*copy).edit_buffer_file(), first_file);
+    EXPECT_NE(auto_save(*copy).edit_buffer_file(), second_file);
+    for (auto* p : {was_second.get(), was_first.get(), copy.get()})
+        p->removeListener(&rig.host);
 }

@@ -344,3 +344,93 @@ TEST(PresetsBarStore, NameFieldsTakeTheFormatsSixteenCharacters)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->get_left_list().get_user_store()->get_preset(2)->get_name(), "Twenty character");
 }
+
+TEST(PresetsBarStore, AStoreThatCannotBeWrittenIsToldAndLeavesTheSlotAndTheEditAsTheyWere)
+{
+    // Where the slot's file goes there is a folder, or the store's folder is a file: the write
+    // fails for every user, root included.
+    struct Case
+    {
+        const char* name;
+        std::function<void(const juce::File& patches)> break_disk, mend_disk;
+    };
+    const Case cases[] = {
+        {"a folder where the slot's file goes",
+         [](const juce::File& patches)
+         {
+             patches.getChildFile("Patch_5.xml").deleteFile();
+             patches.getChildFile("Patch_5.xml").createDirectory();
+         },
+         [](const juce::File& patches) { patches.getChildFile("Patch_5.xml").deleteRecursively(); }},
+        {"a file where the store's folder goes",
+         [](const juce::File& patches)
+         {
+             patches.moveFileTo(patches.getSiblingFile("patches.kept"));
+             patches.replaceWithText("not a folder");
+         },
+         [](const juce::File& patches)
+         {
+             patches.deleteFile();
+             patches.getSiblingFile("patches.kept").moveFileTo(patches);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Bar_Rig r;
+        const auto patches = r.rig.app->get_user_folder().getChildFile("patches");
+        ASSERT_TRUE(patches.isDirectory());
+        r.select(20);
+        r.edit();
+        r.settle();
+        auto* table = r.rig.app->get_parameters();
+        const int edited_res = table->find("/filter/res")->get_value();
+        const auto old_name = r.store().get_preset(5)->get_name();
+        const int old_res = r.store().get_preset(5)->get_value("/filter/res");
+        ASSERT_NE(old_res, edited_res);
+        const auto shown_name = r.bar().get_current_name();
+        const auto shown = r.records().size();
+        ASSERT_TRUE(r.bar().is_alert_shown());
+
+        c.break_disk(patches);
+        r.dialogs.queue_text("Night Bells");
+        r.bar().store_menu_result(105, r.bar().get_current_name());
+        r.settle();
+
+        // The user is told which file could not be written.
+        auto notices_since = [&r](size_t first)
+        {
+            juce::StringArray found;
+            const auto records = r.records();
+            for (size_t i = first; i < records.size(); ++i)
+                if (records[i].kind == qvr_platform::ScriptedDialogs::Kind::message &&
+                    records[i].title == "Cannot open for writing")
+                    found.add(records[i].message);
+            return found;
+        };
+        const auto notices = notices_since(shown);
+        ASSERT_EQ(notices.size(), 1) << notices.joinIntoString(", ");
+        EXPECT_TRUE(notices[0].contains("patches")) << notices[0];
+        // The slot keeps what its file keeps, the edit stays an edit, the bar shows what it did.
+        EXPECT_EQ(r.store().get_preset(5)->get_name(), old_name);
+        EXPECT_EQ(r.store().get_preset(5)->get_value("/filter/res"), old_res);
+        EXPECT_TRUE(table->is_edited());
+        EXPECT_TRUE(table->find("/filter/res")->is_dirty());
+        EXPECT_EQ(table->find("/filter/res")->get_value(), edited_res);
+        EXPECT_TRUE(r.bar().is_alert_shown());
+        EXPECT_EQ(r.bar().get_current_name(), shown_name);
+
+        // Once the disk takes it, the same store works.
+        c.mend_disk(patches);
+        r.dialogs.queue_text("Night Bells");
+        r.bar().store_menu_result(105, r.bar().get_current_name());
+        r.settle();
+        EXPECT_EQ(notices_since(shown).size(), 1) << "no further notice";
+        EXPECT_EQ(r.store().get_preset(5)->get_name(), "Night Bells");
+        EXPECT_FALSE(table->is_edited());
+        const auto file = juce::parseXML(patches.getChildFile("Patch_5.xml"));
+        ASSERT_NE(file, nullptr);
+        ASSERT_NE(file->getChildByName("Patch"), nullptr);
+        EXPECT_EQ(file->getChildByName("Patch")->getStringAttribute("name"), "Night Bells");
+    }
+}
