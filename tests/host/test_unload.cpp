@@ -4,7 +4,9 @@
 #include "Vst2Loader.h"
 
 #include <elf.h>
+#include <signal.h>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -71,6 +73,38 @@ std::vector<std::string> unload_blockers(const juce::File& file)
     }
     return found;
 }
+
+std::atomic<int> ended_programs{0};
+
+void count_ended_program(int)
+{
+    ended_programs.fetch_add(1);
+}
+
+/** Counts the programs this process starts that end while it lives (each ending sends SIGCHLD);
+    the previous handler comes back after. */
+class EndedProgramCounter
+{
+public:
+    EndedProgramCounter()
+    {
+        ended_programs = 0;
+        struct sigaction action = {};
+        action.sa_handler = count_ended_program;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGCHLD, &action, &previous);
+    }
+    ~EndedProgramCounter() { sigaction(SIGCHLD, &previous, nullptr); }
+
+    EndedProgramCounter(const EndedProgramCounter&) = delete;
+    EndedProgramCounter& operator=(const EndedProgramCounter&) = delete;
+
+    int ended() const noexcept { return ended_programs.load(); }
+
+private:
+    struct sigaction previous = {};
+};
 
 } // namespace
 
@@ -147,4 +181,33 @@ TEST(Unload, Vst3LoadsAndUnloadsTenTimes)
     EXPECT_TRUE(settles_to(threads_before))
         << threads_before << " thread(s) before, now: " << tq_host::thread_names();
     EXPECT_LE(tq_host::open_file_count(), files_before);
+}
+
+// A host that scans plug-ins, or whose user cancels an insert, deletes an instance straight after
+// creating it. Once an instance of the process has shown its editor and gone, JUCE's desktop is
+// gone with it: the next deletion must not build it again only to give JUCE its default look back,
+// which starts a system-theme query program and waits up to 200 ms for it.
+TEST(Unload, Vst3InstanceDeletedStraightAfterCreationStartsNoProgram)
+{
+    tq_host::ScopedPluginDataRoot data;
+    {
+        auto earlier = tq_host::load_vst3();
+        ASSERT_NE(earlier, nullptr);
+        earlier->prepareToPlay(44100.0, 256);
+        std::unique_ptr<juce::AudioProcessorEditor> editor(earlier->createEditorIfNeeded());
+        ASSERT_NE(editor, nullptr);
+        editor.reset();
+        earlier->releaseResources();
+    }
+
+    const EndedProgramCounter programs;
+    for (int cycle = 0; cycle < 3; ++cycle)
+    {
+        auto instance = tq_host::load_vst3();
+        ASSERT_NE(instance, nullptr);
+        instance->prepareToPlay(44100.0, 256);
+        instance->releaseResources();
+        instance.reset();
+    }
+    EXPECT_EQ(programs.ended(), 0) << "deleting fresh instances started other programs";
 }
