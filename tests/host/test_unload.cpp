@@ -4,9 +4,7 @@
 #include "Vst2Loader.h"
 
 #include <elf.h>
-#include <signal.h>
 
-#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -73,38 +71,6 @@ std::vector<std::string> unload_blockers(const juce::File& file)
     }
     return found;
 }
-
-std::atomic<int> ended_programs{0};
-
-void count_ended_program(int)
-{
-    ended_programs.fetch_add(1);
-}
-
-/** Counts the programs this process starts that end while it lives (each ending sends SIGCHLD);
-    the previous handler comes back after. */
-class EndedProgramCounter
-{
-public:
-    EndedProgramCounter()
-    {
-        ended_programs = 0;
-        struct sigaction action = {};
-        action.sa_handler = count_ended_program;
-        action.sa_flags = SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGCHLD, &action, &previous);
-    }
-    ~EndedProgramCounter() { sigaction(SIGCHLD, &previous, nullptr); }
-
-    EndedProgramCounter(const EndedProgramCounter&) = delete;
-    EndedProgramCounter& operator=(const EndedProgramCounter&) = delete;
-
-    int ended() const noexcept { return ended_programs.load(); }
-
-private:
-    struct sigaction previous = {};
-};
 
 } // namespace
 
@@ -200,7 +166,7 @@ TEST(Unload, Vst3InstanceDeletedStraightAfterCreationStartsNoProgram)
         earlier->releaseResources();
     }
 
-    const EndedProgramCounter programs;
+    const tq_host::EndedProgramCounter programs;
     for (int cycle = 0; cycle < 3; ++cycle)
     {
         auto instance = tq_host::load_vst3();
