@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <map>
 
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace juce
@@ -118,6 +120,21 @@ int dispatch_pending_messages(int limit)
     while (handled < limit && juce::dispatchNextMessageOnSystemQueue(true))
         ++handled;
     return handled;
+}
+
+double thread_cpu_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double)now.tv_sec * 1000.0 + (double)now.tv_nsec / 1.0e6;
+}
+
+double process_cpu_ms()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return (double)t.tv_sec * 1000.0 + (double)t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 } // namespace tq_bench

@@ -59,4 +59,12 @@ double median(std::vector<double> values);
 /** Handles the messages waiting on this thread's queue (at most `limit`); answers how many. */
 int dispatch_pending_messages(int limit = 1000);
 
+/** CPU time the calling thread has used, in milliseconds: unlike the wall clock, it does not grow
+    while other programs of a busy machine hold the core. */
+double thread_cpu_ms();
+
+/** CPU time every thread of this process has used (user and system), in milliseconds: what the
+    plug-in's own threads spend beside the host's thread too. */
+double process_cpu_ms();
+
 } // namespace tq_bench

@@ -56,15 +56,16 @@ void create(benchmark::State& state, const char* bundle)
 /** The three instruments compared side by side: empty, empty with our number of parameters, ours. */
 const char* const side_by_side_bundles[] = {TQ_EMPTY_VST3_PATH, TQ_EMPTY_PARAMS_VST3_PATH, TQ_VST3_PATH};
 
-/** Reports the side-by-side figures (in that order) as "<name>_<unit>" counters and our ratios to
-    both empty instruments. */
-void report_side_by_side(benchmark::State& state, const double (&figure)[3], const std::string& unit)
+/** Reports the side-by-side figures (in that order) as "<prefix><name>_<unit>" counters and our
+    ratios to both empty instruments ("<prefix>ratio_*"). */
+void report_side_by_side(benchmark::State& state, const double (&figure)[3], const std::string& unit,
+                         const std::string& prefix = {})
 {
-    state.counters["empty_" + unit] = figure[0];
-    state.counters["empty_params_" + unit] = figure[1];
-    state.counters["ours_" + unit] = figure[2];
-    state.counters["ratio_empty"] = figure[0] > 0.0 ? figure[2] / figure[0] : 0.0;
-    state.counters["ratio_empty_params"] = figure[1] > 0.0 ? figure[2] / figure[1] : 0.0;
+    state.counters[prefix + "empty_" + unit] = figure[0];
+    state.counters[prefix + "empty_params_" + unit] = figure[1];
+    state.counters[prefix + "ours_" + unit] = figure[2];
+    state.counters[prefix + "ratio_empty"] = figure[0] > 0.0 ? figure[2] / figure[0] : 0.0;
+    state.counters[prefix + "ratio_empty_params"] = figure[1] > 0.0 ? figure[2] / figure[1] : 0.0;
 }
 
 /** Blocks without MIDI for two seconds, 1 ms apart: without a host run loop the plug-in's messages
@@ -89,15 +90,16 @@ void settle(const std::vector<juce::AudioPluginInstance*>& instances, int block)
 /** Creations of the three side by side: each iteration creates one instance of each, in an order
     that turns from one iteration to the next, so all three see the same load of the machine (the
     creation times of separate runs move with it by more than the differences measured). Reports
-    the median of each ("*_ms") and our median over each empty instrument's ("ratio_*"); the
-    iteration time is ours. */
+    the median of each ("*_ms") and our median over each empty instrument's ("ratio_*"), and the
+    same for the CPU time of the host's thread ("cpu_*") and of the whole process ("process_cpu_*"),
+    which a busy machine does not inflate; the iteration time is ours. */
 void create_side_by_side(benchmark::State& state)
 {
     const auto& bundles = side_by_side_bundles;
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> keepers;
     for (const auto* bundle : bundles)
         keepers.push_back(tq_bench::load_vst3(bundle));
-    std::vector<double> times[3];
+    std::vector<double> times[3], thread_cpu[3], process_cpu[3];
     int round = 0;
     for (auto _ : state)
     {
@@ -106,6 +108,8 @@ void create_side_by_side(benchmark::State& state)
         {
             const int which = (round + k) % 3;
             const auto start = std::chrono::steady_clock::now();
+            const double thread_start = tq_bench::thread_cpu_ms();
+            const double process_start = tq_bench::process_cpu_ms();
             auto instance = tq_bench::load_vst3(bundles[which]);
             if (instance == nullptr)
             {
@@ -114,6 +118,8 @@ void create_side_by_side(benchmark::State& state)
             }
             instance->prepareToPlay(48000.0, 512);
             const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            thread_cpu[which].push_back(tq_bench::thread_cpu_ms() - thread_start);
+            process_cpu[which].push_back(tq_bench::process_cpu_ms() - process_start);
             times[which].push_back(ms);
             if (which == 2)
                 ours = ms;
@@ -124,6 +130,12 @@ void create_side_by_side(benchmark::State& state)
     }
     const double figure[3] = {tq_bench::median(times[0]), tq_bench::median(times[1]), tq_bench::median(times[2])};
     report_side_by_side(state, figure, "ms");
+    const double cpu[3] = {tq_bench::median(thread_cpu[0]), tq_bench::median(thread_cpu[1]),
+                           tq_bench::median(thread_cpu[2])};
+    report_side_by_side(state, cpu, "ms", "cpu_");
+    const double process[3] = {tq_bench::median(process_cpu[0]), tq_bench::median(process_cpu[1]),
+                               tq_bench::median(process_cpu[2])};
+    report_side_by_side(state, process, "ms", "process_cpu_");
 }
 
 void memory(benchmark::State& state, const char* bundle)

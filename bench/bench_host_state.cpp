@@ -1,20 +1,24 @@
 // What a project costs the host beyond creating instances: saving and restoring an instance's state,
-// deleting the last instance of the plug-in, and the first instance a new process creates on a data
-// folder that is still empty (a new user's first project). The built VST3 is loaded through JUCE's
-// hosting classes side by side with the empty instruments built the same way
-// (tests/support/empty_plugin), in turns, so that all three see the same load of the machine:
+// deleting the last instance of the plug-in (after use, and straight after creating it), and the
+// first instance a new process creates on a data folder that is still empty (a new user's first
+// project). The built VST3 is loaded through JUCE's hosting classes side by side with the empty
+// instruments built the same way (tests/support/empty_plugin), in turns, so that all three see the
+// same load of the machine:
 //
-//   ./build/bench/tq_bench --benchmark_filter='Host_(State|DeleteLast|FirstInstance)'
+//   ./build/bench/tq_bench --benchmark_filter='Host_(State|DeleteLast|DeleteFresh|FirstInstance)'
 //
 // "State": the host's getStateInformation and setStateInformation of the state it got, on a
 // prepared instance (the host's calls, timed each). "DeleteLast": the only live instance of its
 // plug-in, prepared, its editor created and closed by the host, and played for a moment, is
-// released and deleted. "FirstInstance": a new
+// released and deleted. "DeleteFresh": the same straight after the host created the instance and
+// ran the first prepareToPlay, as a host scanning plug-ins or cancelling an insert does (with the
+// CPU time of the host's thread and of the process beside the wall time). "FirstInstance": a new
 // process of this program loads the plug-in's library and creates its first instance (with the
 // first prepareToPlay) on an empty data folder, as a host opening a project does. Each reports
 // the medians of the three ("empty_*", "empty_params_*", "ours_*") and our ratios to both empty
 // instruments ("ratio_*"). Goals: state get and set at most 2x the empty instrument of our size,
-// deleting the last instance at most 2x, the first instance at most 200 ms.
+// deleting the last instance at most 1x after use and 2x straight after creation, the first
+// instance at most 200 ms.
 #if defined(TQ_VST3_PATH) && defined(TQ_EMPTY_VST3_PATH) && defined(TQ_EMPTY_PARAMS_VST3_PATH)
 
 #include "BenchSupport.h"
@@ -119,9 +123,26 @@ void BM_Host_StateSideBySide(benchmark::State& state)
 }
 BENCHMARK(BM_Host_StateSideBySide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
-void BM_Host_DeleteLastSideBySide(benchmark::State& state)
+/** Deletes the last instance of each of the three in turns, after the host created it and ran
+    the first prepareToPlay; with `used`, the host also created and closed its editor and played
+    it for a moment first. Reports the medians of the wall time ("*_ms"), of the CPU time of the
+    host's thread ("cpu_*") and of the whole process ("process_cpu_*", the plug-ins' own threads
+    included) with our ratios: the CPU times hold still on a busy machine, where the wall time
+    also counts the waits for a core. */
+void delete_last(benchmark::State& state, bool used)
 {
-    std::vector<double> times[3];
+    // The user has worked with each plug-in in this process before: an instance was created, its
+    // editor opened and closed, and deleted (what a host that scans, or whose user cancels an
+    // insert, has usually done earlier).
+    for (const auto* bundle : bundles)
+        if (auto earlier = tq_bench::load_vst3(bundle))
+        {
+            earlier->prepareToPlay(48000.0, 512);
+            delete earlier->createEditorIfNeeded();
+            earlier->releaseResources();
+        }
+    tq_bench::dispatch_pending_messages();
+    std::vector<double> times[3], thread_cpu[3], process_cpu[3];
     int round = 0;
     for (auto _ : state)
     {
@@ -133,13 +154,20 @@ void BM_Host_DeleteLastSideBySide(benchmark::State& state)
             if (instance == nullptr)
                 return state.SkipWithError("a plug-in did not load");
             instance->prepareToPlay(48000.0, 512);
-            // The user has looked at the editor: the host created and closed it.
-            delete instance->createEditorIfNeeded();
-            play_for(*instance, 300.0);
+            if (used)
+            {
+                // The user has looked at the editor: the host created and closed it.
+                delete instance->createEditorIfNeeded();
+                play_for(*instance, 300.0);
+            }
             const auto start = Clock::now();
+            const double thread_start = tq_bench::thread_cpu_ms();
+            const double process_start = tq_bench::process_cpu_ms();
             instance->releaseResources();
             instance.reset();
             const double ms = ms_since(start);
+            thread_cpu[which].push_back(tq_bench::thread_cpu_ms() - thread_start);
+            process_cpu[which].push_back(tq_bench::process_cpu_ms() - process_start);
             times[which].push_back(ms);
             if (which == 2)
                 ours = ms;
@@ -149,8 +177,23 @@ void BM_Host_DeleteLastSideBySide(benchmark::State& state)
         state.SetIterationTime(ours / 1000.0);
     }
     report(state, times, "", "ms");
+    report(state, thread_cpu, "cpu_", "ms");
+    report(state, process_cpu, "process_cpu_", "ms");
+}
+
+void BM_Host_DeleteLastSideBySide(benchmark::State& state)
+{
+    delete_last(state, true);
 }
 BENCHMARK(BM_Host_DeleteLastSideBySide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A host that scans plug-ins, or whose user cancels an insert, deletes the instance straight after
+// creating it and running the first prepareToPlay: no editor, no block, no message loop between.
+void BM_Host_DeleteFreshSideBySide(benchmark::State& state)
+{
+    delete_last(state, false);
+}
+BENCHMARK(BM_Host_DeleteFreshSideBySide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 /** One run of this program in the first-instance mode: the milliseconds it reports, or -1. */
 double first_instance_in_new_process(const juce::File& description, const juce::File& data_root)

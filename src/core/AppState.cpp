@@ -1,6 +1,5 @@
 #include "core/AppState.h"
 
-#include "platform/Screen.h"
 #include "core/Layout.h"
 #include "core/ProcessWide.h"
 #include "core/PropertyStore.h"
@@ -205,7 +204,7 @@ void AppState::apply_layout_simulation() const
         return;
     }
     if (!qvr_audio_app::is_mobile_layout())
-        Layout::set_screen_area(qvr_platform::Screen::main_user_area());
+        Layout::use_main_display_area();
 }
 
 void AppState::set_flag(const juce::String& name, bool value)

@@ -145,7 +145,8 @@ public:
     const juce::String& get_synth_name() const noexcept { return synth_name; }
 
     /** Sets the screen area from this state's simulated-device flags ("ipad_sim", ...); without
-        one, on the desktop, the area becomes the main display's user area. */
+        one, on the desktop, the area becomes the main display's user area (read when a page first
+        asks for it). */
     void apply_layout_simulation() const;
 
     // Plain presentation values, read by other subsystems ------------------------------------

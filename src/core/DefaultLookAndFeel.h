@@ -30,9 +30,10 @@ void install_default_look_and_feel(const Default_Look_And_Feel* implementation);
     (ProcessWide::default_look_and_feel_installed); nothing without an implementation. */
 void make_default_look_and_feel(juce::LookAndFeel& look);
 
-/** Resets JUCE's default look-and-feel through the installed implementation when an application
-    of this process installed one of its own (ProcessWide::default_look_and_feel_installed);
-    nothing without an implementation. */
+/** Resets JUCE's default look-and-feel through the installed implementation when the one an
+    application of this process installed is still the default
+    (ProcessWide::default_look_and_feel_installed, cleared here); nothing without an
+    implementation. */
 void reset_default_look_and_feel();
 
 } // namespace qvr_app

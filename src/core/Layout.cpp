@@ -1,6 +1,7 @@
 #include "core/Layout.h"
 
 #include "core/AppState.h"
+#include "platform/Screen.h"
 
 #include <mutex>
 
@@ -10,6 +11,7 @@ namespace
 {
 std::mutex area_mutex;
 juce::Rectangle<int> screen_area;
+bool area_from_display = false; // screen_area is still to be read from the main display
 std::atomic<bool> switches[Layout::num_switches + 1]{};
 } // namespace
 
@@ -29,7 +31,19 @@ const SimulatedDevice simulated_devices[4] = {
 
 juce::Rectangle<int> Layout::get_screen_area()
 {
+    {
+        std::lock_guard<std::mutex> lock(area_mutex);
+        if (!area_from_display)
+            return screen_area;
+    }
+    // Read outside the lock: the display is asked through JUCE.
+    const auto area = qvr_platform::Screen::main_user_area();
     std::lock_guard<std::mutex> lock(area_mutex);
+    if (area_from_display)
+    {
+        screen_area = area;
+        area_from_display = false;
+    }
     return screen_area;
 }
 
@@ -37,6 +51,13 @@ void Layout::set_screen_area(const juce::Rectangle<int>& area)
 {
     std::lock_guard<std::mutex> lock(area_mutex);
     screen_area = area;
+    area_from_display = false;
+}
+
+void Layout::use_main_display_area()
+{
+    std::lock_guard<std::mutex> lock(area_mutex);
+    area_from_display = true;
 }
 
 bool Layout::get_switch(int n) noexcept

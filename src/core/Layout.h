@@ -26,6 +26,11 @@ struct Layout
     static juce::Rectangle<int> get_screen_area();
     static void set_screen_area(const juce::Rectangle<int>& area);
 
+    /** Makes the screen area the main display's user area, read when a page first asks for it:
+        asking the display builds JUCE's desktop (which starts a system-theme query), and an
+        instance a host creates without ever opening its editor never needs it. */
+    static void use_main_display_area();
+
     /** Interaction switch n (1 to 17); false for any other n. */
     static bool get_switch(int n) noexcept;
     /** Sets interaction switch n (1 to 17); other numbers are ignored. */

@@ -108,7 +108,11 @@ void make_default_look_and_feel(juce::LookAndFeel& look)
 void reset_default_look_and_feel()
 {
     const auto* implementation = default_look_and_feel.load();
-    if (implementation != nullptr && qvr_audio_app::ProcessWide::default_look_and_feel_installed)
+    // Once reset, JUCE's own look is the default until an application installs its own again:
+    // resetting it again would only build JUCE's desktop anew when JUCE has taken it down (after
+    // the last instance of a plug-in went), which starts a system-theme query program.
+    if (implementation != nullptr &&
+        qvr_audio_app::ProcessWide::default_look_and_feel_installed.exchange(false))
         implementation->reset();
 }
 } // namespace qvr_app

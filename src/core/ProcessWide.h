@@ -54,9 +54,9 @@ struct ProcessWide
     /** Set once a parameter table has been built in this process. */
     static std::atomic<bool> table_built;
 
-    /** Set once an application of this process has installed its look-and-feel as JUCE's
-        default. Until then there is no default to reset, and resetting it would only create
-        JUCE's desktop (which starts a system-theme query). */
+    /** Set while the look-and-feel an application of this process installed is JUCE's default:
+        from its installation until the next reset. Otherwise there is no default to reset, and
+        resetting it would only create JUCE's desktop (which starts a system-theme query). */
     static std::atomic<bool> default_look_and_feel_installed;
 
     /** The auto-save file names in the user folder. */

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -275,6 +276,36 @@ std::string thread_names()
 int open_file_count()
 {
     return count_entries("/proc/self/fd") - 1; // the listing's own descriptor
+}
+
+namespace
+{
+std::atomic<int> ended_programs{0};
+
+void count_ended_program(int)
+{
+    ended_programs.fetch_add(1);
+}
+} // namespace
+
+EndedProgramCounter::EndedProgramCounter()
+{
+    ended_programs = 0;
+    struct sigaction action = {};
+    action.sa_handler = count_ended_program;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGCHLD, &action, &previous);
+}
+
+EndedProgramCounter::~EndedProgramCounter()
+{
+    sigaction(SIGCHLD, &previous, nullptr);
+}
+
+int EndedProgramCounter::ended() const noexcept
+{
+    return ended_programs.load();
 }
 
 } // namespace tq_host

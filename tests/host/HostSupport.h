@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,5 +143,22 @@ std::vector<std::pair<std::string, juce::MemoryBlock>> hostile_states(const juce
 int thread_count();
 std::string thread_names();
 int open_file_count();
+
+/** Counts the programs this process starts that end while it lives (each ending sends SIGCHLD);
+    the previous handler comes back after. One at a time. */
+class EndedProgramCounter
+{
+public:
+    EndedProgramCounter();
+    ~EndedProgramCounter();
+
+    EndedProgramCounter(const EndedProgramCounter&) = delete;
+    EndedProgramCounter& operator=(const EndedProgramCounter&) = delete;
+
+    int ended() const noexcept;
+
+private:
+    struct sigaction previous = {};
+};
 
 } // namespace tq_host

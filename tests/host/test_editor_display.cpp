@@ -87,6 +87,36 @@ TEST(Vst3EditorDisplay, OpensInADesktopWindowRepeatedly)
     RecordProperty("x_error_kinds", tq_host::x_error_summary());
 }
 
+// Under a display, a host that scans plug-ins or whose user cancels an insert creates an instance
+// and deletes it again without opening its editor: neither asks the display for its size, which
+// builds JUCE's desktop and starts a system-theme query program.
+TEST(Vst3EditorDisplay, AnInstanceCreatedAndDeletedWithoutItsEditorStartsNoProgram)
+{
+    tq_host::ScopedPluginDataRoot data;
+    {
+        // An earlier instance showed its editor: the host's own desktop is set up, and the
+        // plug-in's goes with its last instance.
+        auto earlier = tq_host::load_vst3();
+        ASSERT_NE(earlier, nullptr);
+        earlier->prepareToPlay(44100.0, 256);
+        std::unique_ptr<juce::AudioProcessorEditor> editor(earlier->createEditorIfNeeded());
+        ASSERT_NE(editor, nullptr);
+        editor.reset();
+        earlier->releaseResources();
+    }
+
+    const tq_host::EndedProgramCounter programs;
+    for (int cycle = 0; cycle < 3; ++cycle)
+    {
+        auto instance = tq_host::load_vst3();
+        ASSERT_NE(instance, nullptr);
+        instance->prepareToPlay(44100.0, 256);
+        instance->releaseResources();
+        instance.reset();
+    }
+    EXPECT_EQ(programs.ended(), 0) << "creating and deleting instances started other programs";
+}
+
 TEST(Vst2EditorDisplay, OpensInANativeX11WindowRepeatedly)
 {
     if (std::getenv("DISPLAY") == nullptr)

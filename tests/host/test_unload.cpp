@@ -148,3 +148,32 @@ TEST(Unload, Vst3LoadsAndUnloadsTenTimes)
         << threads_before << " thread(s) before, now: " << tq_host::thread_names();
     EXPECT_LE(tq_host::open_file_count(), files_before);
 }
+
+// A host that scans plug-ins, or whose user cancels an insert, deletes an instance straight after
+// creating it. Once an instance of the process has shown its editor and gone, JUCE's desktop is
+// gone with it: the next deletion must not build it again only to give JUCE its default look back,
+// which starts a system-theme query program and waits up to 200 ms for it.
+TEST(Unload, Vst3InstanceDeletedStraightAfterCreationStartsNoProgram)
+{
+    tq_host::ScopedPluginDataRoot data;
+    {
+        auto earlier = tq_host::load_vst3();
+        ASSERT_NE(earlier, nullptr);
+        earlier->prepareToPlay(44100.0, 256);
+        std::unique_ptr<juce::AudioProcessorEditor> editor(earlier->createEditorIfNeeded());
+        ASSERT_NE(editor, nullptr);
+        editor.reset();
+        earlier->releaseResources();
+    }
+
+    const tq_host::EndedProgramCounter programs;
+    for (int cycle = 0; cycle < 3; ++cycle)
+    {
+        auto instance = tq_host::load_vst3();
+        ASSERT_NE(instance, nullptr);
+        instance->prepareToPlay(44100.0, 256);
+        instance->releaseResources();
+        instance.reset();
+    }
+    EXPECT_EQ(programs.ended(), 0) << "deleting fresh instances started other programs";
+}
