@@ -320,6 +320,7 @@ TEST(Vst3ParameterSteps, ChoicesAreListsOfTheirNames)
         ASSERT_NE(at, by_title.end()) << name;
         EXPECT_EQ(at->second.flags & tq_test::Vst3Controller::is_list, 0) << name;
     }
+}
 
 namespace
 {
