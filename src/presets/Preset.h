@@ -246,7 +246,7 @@ public:
     XYSlot get_xy(int slot) const;
     void set_xy(int slot, const XYSlot& value);
 
-    /** Copies the XY slots and the motion and step-sequence data of `src`. */
+    /** Copies the XY slots, the D-Ozara names and the motion and step-sequence data of `src`. */
     void copy_editor_data(const Preset& src);
     /** Copies the keys of `src` that begin with `prefix` into `dst`, renamed to `new_prefix`. */
     static void copy_part(Values& dst, const juce::String& prefix, const Values& src, bool clear_first,
