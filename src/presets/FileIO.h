@@ -238,7 +238,8 @@ public:
     static void load_single_motion(const juce::String& extension, Preset& preset, Completion completion);
     static void load_single_synth_seq(const juce::String& extension, Preset& preset, Completion completion);
     /** The file name offered for a preset's motion or sequence file: index + 1, "-", the name
-        and `suffix` ("_motion", "_seq"), made a legal file name. */
+        and `suffix` ("_motion", "_seq"), made a legal file name. A working copy (the edit
+        buffer) counts as its store's current slot. */
     static juce::String editor_data_file_name(const Preset& preset, const juce::String& suffix);
 
     //==============================================================================================
