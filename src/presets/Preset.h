@@ -130,6 +130,9 @@ public:
 
     juce::String get_name(bool with_number = false, bool flag = true) const override;
     void set_name(const juce::String& text, bool to_sysex = false) override;
+    /** A name read from a file as a preset keeps it: control characters dropped, cut to the 16
+        characters the synthesizer holds, trailing spaces dropped. */
+    static juce::String kept_name(const juce::String& text);
     int read_sysex(bool take_name, bool b, int kind) override;
     int write_sysex(bool a, bool b) override;
     int store_from_parameters(int part, bool only_dirty, bool update_dirty) override;
