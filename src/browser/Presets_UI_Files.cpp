@@ -250,7 +250,8 @@ void Presets_UI::process_load_preset(bool xml)
                     return;
                 }
             }
-            FileIO::load_single("xml", *edit, done(true));
+            // The chooser takes patch files of both kinds; a dump applies as a SysEx load does.
+            FileIO::load_single("xml", *edit, done(true), done(false));
         });
 }
 

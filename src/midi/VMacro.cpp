@@ -21,6 +21,12 @@ bool VMacro_Data::set_pos(int new_position, bool send)
 {
     // A position outside the knob's range is taken as its nearest end, not as a jump to 0.
     const int pos = juce::jlimit(0, 127, new_position);
+    // The position first: a destination that moves this D-Ozara's own position (directly, or
+    // through another D-Ozara) calls back with the value it took, which then stands.
+    position = pos;
+    if (moving)
+        return false;
+    const juce::ScopedValueSetter<bool> busy(moving, true);
     bool result = false;
     for (auto& slot : slots)
     {
@@ -35,7 +41,6 @@ bool VMacro_Data::set_pos(int new_position, bool send)
             p->set_awaiting_update(true, false);
         }
     }
-    position = pos;
     return result;
 }
 

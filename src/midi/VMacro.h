@@ -38,7 +38,9 @@ public:
 
     /** Moves every destination to `new_position` (clamped to 0..127); with `send` each changed
         value goes to the synthesizer. Stores the position; answers whether the last destination's
-        value changed. */
+        value changed. A destination that is a D-Ozara's own position (its own, or one whose
+        D-Ozara moves this one's) calls back while the destinations move: that call only stores
+        the position the destination took, so that a D-Ozara aimed at itself settles there. */
     bool set_pos(int new_position, bool send);
 
     /** A non-empty text becomes the user's name; an empty one returns to the automatic name.
@@ -67,6 +69,8 @@ public:
 
 private:
     MIDIProcessor* owner;
+    /** Set while set_pos moves the destinations. */
+    bool moving = false;
 };
 
 } // namespace qvr_midi

@@ -476,6 +476,10 @@ void VMacro::update_tab_colours()
 
 void VMacro::set_tabbed(bool t)
 {
+    // The selector names the D-Ozara shown, also when this one was tabbed before and another
+    // was chosen meanwhile.
+    if (t)
+        header_combo->setSelectedItemIndex(panel.selected, juce::dontSendNotification);
     if (t == tabbed)
         return;
     const bool tablet = qvr_audio_app::Layout::tablet;
@@ -629,6 +633,26 @@ void VMacros::set_tabbed(bool t)
             m.setVisible(true);
         }
     }
+    // All eight again: each takes its place in the grid (the one shown alone held the panel).
+    if (!t)
+        lay_out_grid();
+}
+
+void VMacros::lay_out_grid()
+{
+    juce::FlexBox column;
+    column.flexDirection = juce::FlexBox::Direction::column;
+    juce::FlexBox rows[2];
+    for (int r = 0; r < 2; ++r)
+    {
+        for (int i = 0; i < 4; ++i)
+            rows[r].items.add(
+                juce::FlexItem(*macros[(size_t)(r * 4 + i)])
+                    .withFlex(1.0f)
+                    .withMargin(juce::FlexItem::Margin(0, i > 0 ? 5.0f : 0.0f, r == 0 ? 5.0f : 0.0f, 0)));
+        column.items.add(juce::FlexItem(rows[r]).withFlex(1.0f));
+    }
+    column.performLayout(getLocalBounds());
 }
 
 void VMacros::update_names()
@@ -671,18 +695,7 @@ void VMacros::paint(juce::Graphics& g)
 
 void VMacros::resized()
 {
-    juce::FlexBox column;
-    column.flexDirection = juce::FlexBox::Direction::column;
-    juce::FlexBox rows[2];
-    for (int r = 0; r < 2; ++r)
-    {
-        for (int i = 0; i < 4; ++i)
-            rows[r].items.add(juce::FlexItem(*macros[(size_t)(r * 4 + i)])
-                                  .withFlex(1.0f)
-                                  .withMargin(juce::FlexItem::Margin(0, i > 0 ? 5.0f : 0.0f, r == 0 ? 5.0f : 0.0f, 0)));
-        column.items.add(juce::FlexItem(rows[r]).withFlex(1.0f));
-    }
-    column.performLayout(getLocalBounds());
+    // The grid, or the D-Ozara shown alone over the whole panel.
     set_tabbed(tabbed);
 }
 

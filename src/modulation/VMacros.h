@@ -193,6 +193,8 @@ public:
 
 private:
     void name_changed(int index, const juce::String& text) override;
+    /** Places the eight D-Ozaras in two rows of four over the panel. */
+    void lay_out_grid();
 
     std::vector<std::unique_ptr<VMacro>> macros;
 };

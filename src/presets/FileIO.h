@@ -90,8 +90,12 @@ public:
         one child "Patch" with "index", "name", "version" and "type" (when set). */
     static void save_single(const juce::String& path_or_extension, Preset& preset, bool use_chooser,
                             Completion completion);
-    /** Lets the user pick a single preset XML file and loads its first "Patch" into the preset. */
-    static void load_single(const juce::String& extension, Preset& preset, Completion completion);
+    /** Lets the user pick a single preset XML file and loads its first "Patch" into the preset
+        (a bank file's first; the success message says so). With `dump_completion` the chooser
+        offers SysEx patch files too: a dump chosen is loaded as load_single_sysex loads one and
+        reported to `dump_completion`. */
+    static void load_single(const juce::String& extension, Preset& preset, Completion completion,
+                            Completion dump_completion = {});
     /** Reads a single preset file (the accepted root with exactly one child, "Patch") into the
         preset; with `verbose` a file that cannot be opened is reported. Nothing else is shown. */
     static bool read_single_xml(const juce::File& file, Preset& preset, bool verbose);
@@ -238,7 +242,8 @@ public:
     static void load_single_motion(const juce::String& extension, Preset& preset, Completion completion);
     static void load_single_synth_seq(const juce::String& extension, Preset& preset, Completion completion);
     /** The file name offered for a preset's motion or sequence file: index + 1, "-", the name
-        and `suffix` ("_motion", "_seq"), made a legal file name. */
+        and `suffix` ("_motion", "_seq"), made a legal file name. A working copy (the edit
+        buffer) counts as its store's current slot. */
     static juce::String editor_data_file_name(const Preset& preset, const juce::String& suffix);
 
     //==============================================================================================
@@ -271,6 +276,10 @@ public:
                                 const juce::String& child_name, Element_Reader reader);
 
 private:
+    /** The reader of load_single_sysex: one dump of the preset's kind from `stream` (file `name`)
+        becomes the preset's image and values; the result is shown and handed to `completion`. */
+    static void take_single_dump(juce::InputStream& stream, const juce::String& name, Preset& preset,
+                                 const Completion& completion);
     static void save_bank_folder(const juce::String& folder, Presets* store, int first, int count,
                                  Completion done);
     static bool write_bank_file(const juce::File& file, Presets* store, int first, int count, bool report);

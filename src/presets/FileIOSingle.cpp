@@ -82,16 +82,28 @@ void FileIO::save_single_xml(const juce::String& path_or_extension, const juce::
                         });
 }
 
-void FileIO::load_single(const juce::String& extension, Preset& preset, Completion completion)
+void FileIO::load_single(const juce::String& extension, Preset& preset, Completion completion,
+                         Completion dump_completion)
 {
     Preset* target = &preset;
+    // Patch files of both kinds, when the caller takes a dump too.
+    const auto pattern = dump_completion ? pattern_of(extension) + ";*.syx" : extension;
     choose_file_to_load(
-        "Load", extension, true,
-        [target, completion = std::move(completion)](juce::InputStream* stream, const juce::String& name)
+        "Load", pattern, true,
+        [target, completion = std::move(completion),
+         dump_completion = std::move(dump_completion)](juce::InputStream* stream, const juce::String& name)
         {
             auto* store = target->get_owner();
             if (store == nullptr)
                 return;
+            // A SysEx file begins with its status byte; an XML document never does.
+            if (dump_completion && stream->readByte() == (char)0xf0)
+            {
+                stream->setPosition(0);
+                take_single_dump(*stream, name, *target, dump_completion);
+                return;
+            }
+            stream->setPosition(0);
             juce::String error;
             auto root = parse_document(*stream, error);
             if (root == nullptr)
@@ -110,9 +122,17 @@ void FileIO::load_single(const juce::String& extension, Preset& preset, Completi
                 show_box("Invalid XML for Patch", name);
                 return;
             }
-            target->set_name(patch->getStringAttribute("name"), false);
+            target->set_name(Preset::kept_name(patch->getStringAttribute("name")), false);
             target->load_xml(*patch);
-            show_box("Load " + store->get_item_name(), "Loaded " + name + " successfully");
+            // A bank file holds many: the first is the one loaded, and the user is told so.
+            int held = 0;
+            for (auto* child : root->getChildWithTagNameIterator("Patch"))
+                held += child != nullptr ? 1 : 0;
+            auto message = "Loaded " + name + " successfully";
+            if (held > 1)
+                message << "\n(the first of its " << held << " " << store->get_list_name().toLowerCase()
+                        << ")";
+            show_box("Load " + store->get_item_name(), message);
             if (completion)
                 completion(true);
         });
@@ -173,7 +193,7 @@ bool FileIO::read_single_xml(juce::InputStream& stream, Preset& preset)
     auto* patch = root->getChildByName("Patch");
     if (patch == nullptr)
         return false;
-    preset.set_name(patch->getStringAttribute("name"), false);
+    preset.set_name(Preset::kept_name(patch->getStringAttribute("name")), false);
     Preset::Disposable_Element disposable(*patch); // the document goes when this returns
     preset.load_xml(*patch);
     return true;
@@ -197,7 +217,7 @@ bool FileIO::read_store_entry(const juce::File& file, Preset& preset, int entry_
         return false;
     }
     preset.load_xml(*entry);
-    preset.set_name(entry->getStringAttribute("name"), false);
+    preset.set_name(Preset::kept_name(entry->getStringAttribute("name")), false);
     return true;
 }
 

@@ -223,7 +223,11 @@ juce::String FileIO::editor_data_file_name(const Preset& preset, const juce::Str
 {
     // The preset's name is outside input: it is made one legal file name (the chooser starts in
     // the last save folder, and the name must lead nowhere else).
-    const auto wanted = juce::String(preset.get_index() + 1) + "-" + preset.get_name() + suffix;
+    // A working copy is the edit of its store's current patch: the file is named after that slot.
+    const auto* store = preset.get_owner();
+    const int index =
+        preset.is_working_copy() && store != nullptr ? store->get_current_index() : preset.get_index();
+    const auto wanted = juce::String(index + 1) + "-" + preset.get_name() + suffix;
     const auto legal = qvr_platform::make_legal_file_name(wanted);
     if (legal != wanted)
         qvr_app::LogFile::write("File name \"" + wanted + "\" changed to \"" + legal + "\"");

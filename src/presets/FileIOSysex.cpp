@@ -104,42 +104,45 @@ bool FileIO::read_single_sysex(const juce::File& file, Preset& preset)
     return true;
 }
 
+void FileIO::take_single_dump(juce::InputStream& stream, const juce::String& name, Preset& preset,
+                              const Completion& completion)
+{
+    auto& image = preset.get_sysex();
+    const int expected = image.message_length();
+    const auto actual = stream.getTotalLength();
+    // One dump and nothing else: a shorter, longer or foreign file changes nothing.
+    Bytes dump;
+    if (image.length > 0 && actual == expected)
+        dump = read_sysex(stream, expected, image.match_header, -1, image.decoder);
+    if (!dump || !holds_image(*dump, image))
+    {
+        const bool size_wrong = actual != expected;
+        show_box("Not a valid sysex patch file", image.match_header.empty() || size_wrong
+                                                     ? name + "\n(required size: " + juce::String(expected) +
+                                                           ", actual size: " + juce::String(actual) + ")"
+                                                     : name);
+        if (completion)
+            completion(false);
+        return;
+    }
+    {
+        auto lock = preset.lock_values();
+        image.set_from_dump(dump->data(), true);
+    }
+    auto* store = preset.get_owner();
+    preset.read_sysex(true, false, store != nullptr ? store->get_kind() : preset.get_kind());
+    show_box("Load Single Sysex", "Loaded " + name + " successfully");
+    if (completion)
+        completion(true);
+}
+
 void FileIO::load_single_sysex(const juce::String& extension, Preset& preset, Completion completion)
 {
     Preset* target = &preset;
     choose_file_to_load(
         "Load Sysex", extension, true,
         [target, completion = std::move(completion)](juce::InputStream* stream, const juce::String& name)
-        {
-            auto& image = target->get_sysex();
-            const int expected = image.message_length();
-            const auto actual = stream->getTotalLength();
-            // One dump and nothing else: a shorter, longer or foreign file changes nothing.
-            Bytes dump;
-            if (image.length > 0 && actual == expected)
-                dump = read_sysex(*stream, expected, image.match_header, -1, image.decoder);
-            if (!dump || !holds_image(*dump, image))
-            {
-                const bool size_wrong = actual != expected;
-                show_box("Not a valid sysex patch file",
-                         image.match_header.empty() || size_wrong
-                             ? name + "\n(required size: " + juce::String(expected) +
-                                   ", actual size: " + juce::String(actual) + ")"
-                             : name);
-                if (completion)
-                    completion(false);
-                return;
-            }
-            {
-                auto lock = target->lock_values();
-                image.set_from_dump(dump->data(), true);
-            }
-            auto* store = target->get_owner();
-            target->read_sysex(true, false, store != nullptr ? store->get_kind() : target->get_kind());
-            show_box("Load Single Sysex", "Loaded " + name + " successfully");
-            if (completion)
-                completion(true);
-        });
+        { take_single_dump(*stream, name, *target, completion); });
 }
 
 void FileIO::save_single_sysex(const juce::String& extension, MIDIProcessor* processor, Preset& preset,

@@ -160,6 +160,19 @@ void Preset::set_name(const juce::String& text, bool to_sysex)
     tell_names_changed();
 }
 
+juce::String Preset::kept_name(const juce::String& text)
+{
+    // The synthesizer holds 16 characters of a patch's, a multi's or a tuning table's name; a
+    // longer name from a file would be cut in its image anyway, and would stretch every list
+    // that shows it.
+    constexpr int length = 16;
+    juce::String kept;
+    for (auto c : text)
+        if (c >= 0x20 && c != 0x7f)
+            kept += juce::String::charToString(c);
+    return kept.substring(0, length).trimEnd();
+}
+
 juce::String Preset::get_number_text(int i, bool) const
 {
     return juce::String(i + 1);

@@ -130,6 +130,9 @@ public:
 
     juce::String get_name(bool with_number = false, bool flag = true) const override;
     void set_name(const juce::String& text, bool to_sysex = false) override;
+    /** A name read from a file as a preset keeps it: control characters dropped, cut to the 16
+        characters the synthesizer holds, trailing spaces dropped. */
+    static juce::String kept_name(const juce::String& text);
     int read_sysex(bool take_name, bool b, int kind) override;
     int write_sysex(bool a, bool b) override;
     int store_from_parameters(int part, bool only_dirty, bool update_dirty) override;
@@ -246,7 +249,7 @@ public:
     XYSlot get_xy(int slot) const;
     void set_xy(int slot, const XYSlot& value);
 
-    /** Copies the XY slots and the motion and step-sequence data of `src`. */
+    /** Copies the XY slots, the D-Ozara names and the motion and step-sequence data of `src`. */
     void copy_editor_data(const Preset& src);
     /** Copies the keys of `src` that begin with `prefix` into `dst`, renamed to `new_prefix`. */
     static void copy_part(Values& dst, const juce::String& prefix, const Values& src, bool clear_first,

@@ -59,13 +59,14 @@ void Preset::copy_editor_data(const Preset& src)
     if (&src == this)
         return;
     {
-        const auto xy = [&src]
+        const auto [xy, names] = [&src]
         {
             auto lock = src.lock_values();
-            return src.values.xy;
+            return std::pair{src.values.xy, src.vmacro_names};
         }();
         auto lock = lock_values();
         values.xy = xy;
+        vmacro_names = names;
     }
     // Shared until either changes it.
     motion.share_from(src.motion);

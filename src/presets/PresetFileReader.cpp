@@ -299,7 +299,7 @@ bool Preset_File_Reader::build(Preset& preset)
     for (auto& a : parameter_attributes)
         given.push_back({identifier(a.name).toString(), terminate(a)});
 
-    preset.set_name(patch.getStringAttribute("name"), false);
+    preset.set_name(Preset::kept_name(patch.getStringAttribute("name")), false);
     Preset::Disposable_Element disposable(patch, given);
     preset.load_xml(patch);
     return true;

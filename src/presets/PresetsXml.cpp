@@ -31,9 +31,8 @@ void Presets::load_xml(const juce::XmlElement& node)
         // A negative index names no slot.
         if (index < 0 || target < 0 || target >= size())
             continue;
-        const auto name = child->getStringAttribute("name");
-
         auto& preset = get(target, false, false, false);
+        const auto name = Preset::kept_name(child->getStringAttribute("name"));
         if (auto* processor = preset.get_midi_processor())
         {
             processor->current_kind = kind;

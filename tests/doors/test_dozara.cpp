@@ -44,8 +44,18 @@ int slot_value(int start, int end, int depth, int position)
     moment). */
 void choose_menu_item(Product_Window& product, const juce::String& text)
 {
+    const auto offered = []
+    {
+        juce::StringArray items;
+        for (auto* menu : tq_product::menu_windows())
+            for (auto* item : menu->getChildren())
+                if (auto* handler = item->getAccessibilityHandler();
+                    handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem)
+                    items.add(handler->getTitle());
+        return items.joinIntoString(" | ");
+    };
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return menu_item(text) != nullptr; }, 3000))
-        << "the menu offers \"" << text << "\"";
+        << "the menu offers \"" << text << "\", not only " << offered();
     product.click(*menu_item(text));
 }
 
@@ -328,4 +338,193 @@ TEST(ProductDOzara, TheDOzarasShowTheNamesOfThePatchPicked)
     product.click(*bar_button(product, "-"));
     ASSERT_TRUE(eventually([&] { return combo_shows(product, "A000: Init P1"); }));
     EXPECT_EQ(name.getText(), "Wobble");
+}
+
+namespace
+{
+/** Drags `knob` `pixels` upwards (downwards when negative) with the pointer, as a user turns a
+    rotary knob. */
+void drag_knob(juce::Slider& knob, int pixels)
+{
+    ASSERT_EQ(tq_product::why_not_reachable(knob), "");
+    auto* peer = knob.getPeer();
+    ASSERT_NE(peer, nullptr);
+    const auto centre = knob.getLocalBounds().getCentre();
+    const auto type = juce::MouseInputSource::InputSourceType::mouse;
+    auto time = juce::Time::currentTimeMillis();
+    auto at = [&](int dy)
+    { return peer->globalToLocal(knob.localPointToGlobal(centre.translated(0, -dy)).toFloat()); };
+    juce::Desktop::setMousePosition(knob.localPointToGlobal(centre));
+    auto& held = juce::ModifierKeys::currentModifiers;
+    held = juce::ModifierKeys();
+    peer->handleMouseEvent(type, at(0), held, 0.0f, 0.0f, time);
+    held = held.withFlags(juce::ModifierKeys::leftButtonModifier);
+    peer->handleMouseEvent(type, at(0), held, 1.0f, 0.0f, time + 1);
+    for (int step = 1; step <= 10; ++step)
+        peer->handleMouseEvent(type, at(pixels * step / 10), held, 1.0f, 0.0f, time + 1 + 20 * step);
+    held = held.withoutMouseButtons();
+    peer->handleMouseEvent(type, at(pixels), held, 0.0f, 0.0f, time + 260);
+    held = juce::ModifierKeys();
+    tq_product::drain();
+}
+
+/** The start (1), end (2) or depth (3) knob of slot `slot` of D-Ozara `macro`. */
+juce::Slider& slot_knob(qvr_gui::VMacros& panel, int macro, int slot, int control)
+{
+    return dynamic_cast<qvr_gui::LabelSlider&>(
+               *panel.macro(macro).tab(slot).controls[(size_t)control]->as_component())
+        .slider;
+}
+
+/** Chooses D-Ozara `number`'s entry in the selector of the D-Ozara shown alone. */
+void select_dozara(Product_Window& product, qvr_gui::VMacros& panel, int number)
+{
+    auto* shown = [&]() -> qvr_gui::VMacro*
+    {
+        for (int i = 0; i < 8; ++i)
+            if (panel.macro(i).isShowing())
+                return &panel.macro(i);
+        return nullptr;
+    }();
+    ASSERT_NE(shown, nullptr);
+    auto* selector = shown->header_combo.get();
+    ASSERT_NE(selector, nullptr);
+    ASSERT_EQ(tq_product::why_not_reachable(*selector), "");
+    product.click(*selector);
+    auto& grid = selector->popup;
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return grid.isShowing(); }, 3000))
+        << "the selector's grid opens";
+    ASSERT_TRUE(wait_for([&] { return grid.get_cell_count() >= 8; }, "the grid to show its cells"));
+    auto* cell = grid.get_cell(number - 1);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->getText(), juce::String(number));
+    product.click(*cell);
+    ASSERT_TRUE(eventually([&] { return panel.macro(number - 1).isShowing(); })) << number;
+}
+} // namespace
+
+// A D-Ozara may drive a D-Ozara's position, also its own (the chooser offers "Vm2 Pos" to
+// D-Ozara 2). Aimed at itself, a slot whose end falls below its start maps the position onto
+// another one and back: the D-Ozara takes the value its slot gives once and stands there.
+TEST(ProductDOzara, ADOzaraAimedAtItsOwnPositionStandsWhereItsSlotPutsIt)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    Product_Window product;
+    Table_View t(product);
+    auto* panel = open_dozara_view(product);
+    ASSERT_NE(panel, nullptr);
+
+    auto& dest = chooser(*panel, 1, 0);
+    product.click(dest);
+    choose_menu_item(product, "D-Ozara 2");
+    choose_menu_item(product, "VMacro 2 Pos");
+    ASSERT_TRUE(eventually([&] { return dest.getText() == "Vm2 Pos"; })) << dest.getText();
+    click_slider(product, position_slider(*panel, 1), 0.5f);
+    const int p = t.value("/vm2/pos");
+    EXPECT_GT(p, 45);
+    EXPECT_LT(p, 80);
+
+    // Start up to the top, then end down to the bottom: the slot now runs from high to low.
+    drag_knob(slot_knob(*panel, 1, 0, 1), 300);
+    drag_knob(slot_knob(*panel, 1, 0, 2), -300);
+    const int start = t.value("/vm2/desta/start"), end = t.value("/vm2/desta/end");
+    EXPECT_GT(start, 100);
+    EXPECT_LT(end, 20);
+
+    // Still here: the position is one the slot gives, and the record, the parameter and the
+    // slider agree on it.
+    auto* record = product.window().get_app()->get_midi_processor()->get_vmacro(1);
+    const auto given_by_slot = [&](int q)
+    {
+        for (int c = 0; c <= 127; ++c)
+            if (slot_value(start, end, 127, c) == q)
+                return true;
+        return false;
+    };
+    const int q = t.value("/vm2/pos");
+    EXPECT_TRUE(given_by_slot(q)) << q;
+    EXPECT_EQ(record->position, q);
+    EXPECT_EQ((int)position_slider(*panel, 1).getValue(), q);
+
+    // The position slider still moves it, to what the slot gives there.
+    click_slider(product, position_slider(*panel, 1), 0.1f);
+    const int r = t.value("/vm2/pos");
+    EXPECT_TRUE(given_by_slot(r)) << r;
+    EXPECT_GT(r, 80) << "near the bottom of its slider, the slot's high start";
+    EXPECT_EQ(record->position, r);
+    EXPECT_EQ(t.value("/vm2/desta/start"), start);
+    EXPECT_EQ(t.value("/vm2/desta/end"), end);
+}
+
+// One D-Ozara at a time, a pick of D-Ozara 5 in its selector, back and forth: the selector
+// always names the D-Ozara shown; back to all eight, each takes its own place again.
+TEST(ProductDOzara, TheSelectorNamesTheDOzaraShownAndLeavingTabsShowsAllEightInTheirPlaces)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    Product_Window product;
+    auto* panel = open_dozara_view(product);
+    ASSERT_NE(panel, nullptr);
+    auto* door = product.find_button("D-Ozara");
+    ASSERT_NE(door, nullptr);
+    product.click(*door);
+    ASSERT_TRUE(eventually([&] { return door->getButtonText() == "D-Ozara Tabs"; }));
+
+    for (const int number : {5, 1, 5, 3})
+    {
+        select_dozara(product, *panel, number);
+        auto& shown = panel->macro(number - 1);
+        EXPECT_EQ(shown.getBounds(), panel->getLocalBounds()) << number;
+        EXPECT_EQ(shown.header_combo->getText(), juce::String(number))
+            << "the selector names the D-Ozara shown";
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(panel->macro(i).isShowing(), i == number - 1) << i;
+    }
+
+    // All eight again: every D-Ozara's position slider and name can be reached.
+    product.click(*door);
+    ASSERT_TRUE(eventually([&] { return door->getButtonText() == "D-Ozara"; }));
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ(tq_product::why_not_reachable(position_slider(*panel, i)), "") << "D-Ozara " << i + 1;
+        EXPECT_EQ(tq_product::why_not_reachable(panel->macro(i).name_label), "") << "D-Ozara " << i + 1;
+        EXPECT_LT(panel->macro(i).getWidth(), panel->getWidth() / 3) << "D-Ozara " << i + 1;
+    }
+}
+
+// A D-Ozara named by the user in a patch left edited (not stored) keeps its name when the program
+// starts again with that edit.
+TEST(ProductDOzara, ARenamedDOzaraOfAnEditedPatchKeepsItsNameAfterARestart)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    {
+        Product_Window product;
+        auto* panel = open_dozara_view(product);
+        ASSERT_NE(panel, nullptr);
+        product.click(chooser(*panel, 0, 0));
+        choose_menu_item(product, "Oscillator");
+        choose_menu_item(product, "Oscillator 1");
+        choose_menu_item(product, "Coarse");
+        auto& name = panel->macro(0).name_label;
+        ASSERT_TRUE(eventually([&] { return name.getText() == "Osc1 Coarse"; })) << name.getText();
+        product.click(name);
+        auto* editor = name.getCurrentTextEditor();
+        ASSERT_NE(editor, nullptr) << "a click edits the name";
+        auto* peer = editor->getPeer();
+        ASSERT_NE(peer, nullptr);
+        for (const auto c : juce::String("Wobble"))
+            peer->handleKeyPress(juce::KeyPress((int)c, {}, c));
+        peer->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+        ASSERT_TRUE(eventually([&] { return name.getText() == "Wobble"; })) << name.getText();
+        EXPECT_TRUE(label_shows(product, "Init P1 *")) << "the patch is edited, not stored";
+    }
+
+    Product_Window product;
+    auto* panel = open_dozara_view(product);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(label_shows(product, "Init P1 *")) << "the edit came back";
+    EXPECT_EQ(chooser(*panel, 0, 0).getText(), "Osc1 Coarse");
+    EXPECT_EQ(panel->macro(0).name_label.getText(), "Wobble");
 }

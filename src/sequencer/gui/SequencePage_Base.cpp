@@ -126,6 +126,9 @@ void SequencePage_Base::buttonClicked(juce::Button* button)
         auto* preset = current_preset();
         if (preset == nullptr || !has_data(*preset))
             return;
+        // The edit buffer takes the patch as the user has it (its name names the file).
+        if (auto* processor = get_midi_processor())
+            preset->capture_live_values(processor->get_current_part());
         for (auto* l : std::vector<Listener*>(page_listeners))
             l->store_to_preset(*preset);
         save_file(*preset);

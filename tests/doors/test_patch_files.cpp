@@ -1,0 +1,320 @@
+// Patch files through the standalone window as a user works with them: the names the files offer
+// and the names a file brings in. The file choosers hand back the files the test names (and note
+// the name and the pattern each offered); every other prompt is the product's own window, answered
+// with a click.
+#include "ProductWindow.h"
+
+#include "platform/Dialogs.h"
+#include "presets/Presets.h"
+#include "window/MainGUI_Base.h"
+#include "window/StatusBar.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using tq_product::Product_Window;
+
+namespace
+{
+#define NEEDS_DISPLAY()                                                                                      \
+    if (std::getenv("DISPLAY") == nullptr)                                                                   \
+    GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb with a window manager)"
+
+/** The product's prompts as JUCE shows them; the file choosers answer with the queued files (none
+    queued: the user cancels). What each chooser offered and each message said is kept. */
+class Noted_Files : public qvr_platform::JuceDialogs
+{
+public:
+    struct Chooser
+    {
+        juce::String title;
+        juce::File start;
+        juce::String pattern;
+    };
+    void queue(const juce::File& file) { files.push_back(file); }
+
+    std::vector<Chooser> saves, loads;
+    juce::StringArray messages; ///< "title: message" of each message box
+
+    void choose_file_to_save(const juce::String& title, const juce::File& start, const juce::String& pattern,
+                             FileChosen on_chosen) override
+    {
+        saves.push_back({title, start, pattern});
+        answer(std::move(on_chosen));
+    }
+    void choose_file_to_load(const juce::String& title, const juce::File& start, const juce::String& pattern,
+                             FileChosen on_chosen) override
+    {
+        loads.push_back({title, start, pattern});
+        answer(std::move(on_chosen));
+    }
+    void show_message(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                      const juce::String& button_text, std::function<void()> on_close) override
+    {
+        messages.add(title + ": " + message);
+        JuceDialogs::show_message(icon, title, message, button_text, std::move(on_close));
+    }
+
+private:
+    void answer(FileChosen on_chosen)
+    {
+        juce::File file;
+        if (!files.empty())
+        {
+            file = files.front();
+            files.pop_front();
+        }
+        juce::MessageManager::callAsync([file, on_chosen = std::move(on_chosen)] { on_chosen(file); });
+    }
+    std::deque<juce::File> files;
+};
+
+/** A user of the standalone program (with the switches given in its settings). */
+struct File_User
+{
+    explicit File_User(const juce::StringPairArray& switches = {}) : product(switches)
+    {
+        if (auto* help = tq_product::bar_button(product, "Help"); help != nullptr && help->getToggleState())
+            product.click(*help);
+    }
+
+    qvr_midi::Presets& store() const
+    {
+        return *dynamic_cast<qvr_midi::Presets*>(product.window().get_app()->get_presets());
+    }
+
+    void click_bar(const juce::String& caption)
+    {
+        auto* b = tq_product::bar_button(product, caption);
+        ASSERT_NE(b, nullptr) << caption;
+        ASSERT_EQ(tq_product::why_not_reachable(*b), "") << caption;
+        product.click(*b);
+    }
+
+    /** Clicks the items `path` of the menu open now, one after the other. */
+    void choose(const juce::StringArray& path)
+    {
+        for (const auto& text : path)
+        {
+            ASSERT_TRUE(
+                tq_test::pump_messages_until([&] { return tq_product::menu_item(text) != nullptr; }, 3000))
+                << "no menu item " << text;
+            product.click(*tq_product::menu_item(text));
+        }
+        tq_product::wait_for([] { return tq_product::menu_windows().isEmpty(); }, "the menus to close", 3000);
+        tq_product::drain();
+    }
+
+    /** The prompt titled `title` shows; the user clicks its button `caption`. */
+    void answer(const juce::String& title, const juce::String& caption)
+    {
+        tq_test::pump_messages_until([] { return tq_test::modal_alert() != nullptr; }, 3000);
+        auto* alert = tq_test::modal_alert();
+        ASSERT_NE(alert, nullptr) << "no \"" << title << "\" shows";
+        EXPECT_EQ(alert->getName(), title);
+        auto* button = tq_product::alert_button(caption);
+        ASSERT_NE(button, nullptr) << caption;
+        product.click(*button);
+        tq_product::wait_for([&] { return tq_test::modal_alert() != alert; }, "the prompt to close", 3000);
+        tq_product::drain();
+    }
+
+    /** What the status bar's name field shows. */
+    juce::String status_name() const
+    {
+        auto* bar = product.window().get_status_bar();
+        if (bar == nullptr)
+            return "<no status bar>";
+        const auto found = tq_product::find_all(
+            *bar, [](juce::Component& c)
+            { return c.isShowing() && c.getName() == "Name" && dynamic_cast<juce::Label*>(&c) != nullptr; });
+        return found.isEmpty() ? juce::String("<no name field>")
+                               : dynamic_cast<juce::Label*>(found.getFirst())->getText();
+    }
+
+    /** Clicks the view selector's button of the motion page (once) or the step page (twice). */
+    void show_motion_view(bool steps)
+    {
+        auto* selector = product.window().get_main_selector();
+        ASSERT_NE(selector, nullptr);
+        for (int attempt = 0; attempt < 4; ++attempt)
+        {
+            juce::Button* button = nullptr;
+            for (auto* c : tq_product::find_all(*selector, [](juce::Component& c) { return c.isShowing(); }))
+                if (auto* b = dynamic_cast<juce::TextButton*>(c); b != nullptr && c->getName() == "Motion")
+                    button = b;
+            ASSERT_NE(button, nullptr) << "the selector offers the motion pages";
+            const juce::String caption = steps ? "Seq" : "Motion";
+            if (button->getToggleState() && button->getButtonText() == caption)
+                return;
+            product.click(*button);
+            if (button->getToggleState() && button->getButtonText() == caption)
+                return;
+        }
+        FAIL() << "the selector does not show " << (steps ? "Seq" : "Motion");
+    }
+
+    /** The showing "Save" button of the page `page` (not the presets bar's). */
+    juce::Button* page_save(const juce::String& page) const
+    {
+        auto* component = product.window().get_place_page(page);
+        auto* as_component = dynamic_cast<juce::Component*>(component);
+        if (as_component == nullptr)
+            return nullptr;
+        const auto found =
+            tq_product::find_all(*as_component,
+                                 [](juce::Component& c)
+                                 {
+                                     auto* b = dynamic_cast<juce::TextButton*>(&c);
+                                     return b != nullptr && c.isShowing() && b->getButtonText() == "Save";
+                                 });
+        return found.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(found.getFirst());
+    }
+
+    Product_Window product;
+};
+
+/** Sets the "name" of the `entry`-th "Patch" of the XML file `file` to `name`. */
+void rename_in_file(const juce::File& file, int entry, const juce::String& name)
+{
+    auto root = juce::parseXML(file);
+    ASSERT_NE(root, nullptr);
+    auto* patch = root->getChildElement(entry);
+    ASSERT_NE(patch, nullptr);
+    patch->setAttribute("name", name);
+    ASSERT_TRUE(root->writeTo(file));
+}
+
+/** The names the "Patch" elements of the XML file `file` hold. */
+juce::StringArray names_in_file(const juce::File& file)
+{
+    juce::StringArray names;
+    if (auto root = juce::parseXML(file))
+        for (auto* patch : root->getChildWithTagNameIterator("Patch"))
+            names.add(patch->getStringAttribute("name"));
+    return names;
+}
+} // namespace
+
+// The motion and step pages' "Save" on A001 offers a file named after A001 and its patch, not
+// after a patch applied earlier: "2-Init P2_motion", "2-Init P2_seq".
+TEST(ProductPatchFiles, TheMotionAndStepPagesSaveOffersTheCurrentPatchsFileName)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    Noted_Files files;
+    qvr_platform::ScopedDialogs scoped{files};
+    juce::StringPairArray switches;
+    switches.set("has_motion", "1");
+    switches.set("has_synth_seq", "1");
+    File_User user(switches);
+    user.click_bar("+");
+    ASSERT_TRUE(
+        tq_product::eventually([&] { return tq_product::combo_shows(user.product, "A001: Init P2"); }));
+
+    const struct
+    {
+        bool steps;
+        const char* page;
+        const char* offered;
+    } pages[] = {{false, "Motion", "2-Init P2_motion"}, {true, "SynthSeq", "2-Init P2_seq"}};
+    for (const auto& page : pages)
+    {
+        user.show_motion_view(page.steps);
+        auto* save = user.page_save(page.page);
+        ASSERT_NE(save, nullptr) << page.page;
+        ASSERT_EQ(tq_product::why_not_reachable(*save), "") << page.page;
+        const auto before = files.saves.size();
+        user.product.click(*save);
+        ASSERT_TRUE(tq_product::eventually([&] { return files.saves.size() > before; })) << page.page;
+        EXPECT_EQ(files.saves.back().start.getFileName(), page.offered) << page.page;
+        tq_product::drain();
+    }
+}
+
+// Names from files are names the synthesizer holds: a bank file's name of 200 characters comes
+// into bank B as its first 16, and so does a patch file's; the bank saved again holds the short
+// name. A bank file loaded as one patch tells that its first patch was taken. "Load Patch" takes
+// patch files of both kinds.
+TEST(ProductPatchFiles, NamesFromFilesAreCutToTheSixteenCharactersTheSynthesizerHolds)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    Noted_Files files;
+    qvr_platform::ScopedDialogs scoped{files};
+    const auto bank_file = data.root().getChildFile("bank b.xml");
+    const auto patch_file = data.root().getChildFile("one.xml");
+    juce::String long_name;
+    while (long_name.length() < 200)
+        long_name << "Shimmering Pad ";
+    long_name = long_name.substring(0, 200);
+    const juce::String kept = "Shimmering Pad S"; // its first 16 characters
+
+    File_User user;
+    files.queue(bank_file);
+    user.click_bar("Save");
+    user.choose({"Save Bank...", "Bank B"});
+    user.answer("Save Bank", "OK");
+    ASSERT_TRUE(bank_file.existsAsFile());
+    rename_in_file(bank_file, 3, long_name);
+
+    files.queue(bank_file);
+    user.click_bar("Load");
+    user.choose({"Load Bank", "Bank B"});
+    user.answer("Load Bank", "Ok");
+    user.answer("Load Bank", "OK");
+    auto& store = user.store();
+    EXPECT_EQ(store.get_preset(128 + 3)->get_name(), kept);
+    EXPECT_EQ(store.get_preset(128 + 4)->get_name(), "Init P133");
+
+    // Saved again, bank B holds the name as the synthesizer does.
+    files.queue(bank_file);
+    user.click_bar("Save");
+    user.choose({"Save Bank...", "Bank B"});
+    user.answer("Save Bank", "OK");
+    const auto saved = names_in_file(bank_file);
+    ASSERT_EQ(saved.size(), 128);
+    EXPECT_EQ(saved[3], kept);
+
+    // A patch file with a long name: the patch loaded carries the first 16 characters.
+    files.queue(patch_file);
+    user.click_bar("Save");
+    user.choose({"Save Patch..."});
+    user.answer("Save Patch", "OK");
+    rename_in_file(patch_file, 0, "Glassy Bells Over The Water At Night");
+    files.queue(patch_file);
+    user.click_bar("Load");
+    user.choose({"Load Patch"});
+    user.answer("Load Patch", "OK");
+    EXPECT_EQ(user.status_name(), "Glassy Bells Ove");
+
+    // The bank file chosen as one patch: its first patch, and the message says so.
+    files.queue(bank_file);
+    user.click_bar("Load");
+    user.choose({"Load Patch"});
+    user.answer("Load Patch", "OK");
+    ASSERT_FALSE(files.messages.isEmpty());
+    EXPECT_EQ(files.messages[files.messages.size() - 1],
+              "Load Patch: Loaded bank b.xml successfully\n(the first of its 128 patches)");
+    EXPECT_EQ(user.status_name(), "Init P129");
+    ASSERT_FALSE(files.loads.empty());
+    EXPECT_EQ(files.loads.back().pattern, "*.xml;*.syx") << "the chooser offers patch files of both kinds";
+
+    // A SysEx patch file chosen there loads as "Load Sysex Patch" loads it.
+    const auto dump_file = data.root().getChildFile("one.syx");
+    files.queue(dump_file);
+    user.click_bar("Save");
+    user.choose({"Save Sysex Patch..."});
+    user.answer("Save Single Sysex", "OK");
+    ASSERT_TRUE(dump_file.existsAsFile());
+    user.click_bar("+");
+    ASSERT_TRUE(
+        tq_product::eventually([&] { return tq_product::combo_shows(user.product, "A001: Init P2"); }));
+    files.queue(dump_file);
+    user.click_bar("Load");
+    user.choose({"Load Patch"});
+    user.answer("Load Single Sysex", "OK");
+    EXPECT_EQ(files.messages[files.messages.size() - 1], "Load Single Sysex: Loaded one.syx successfully");
+    EXPECT_EQ(user.status_name(), "Init P129");
+}
