@@ -2,6 +2,7 @@
 // "preset_auto_save.xml" (see AutoSave::edit_buffer_file), written by a timer whenever they changed.
 #include "shell/AutoSave.h"
 
+#include "midi/MIDIProcessor.h"
 #include "params/Parameters.h"
 #include "platform/SafeFile.h"
 #include "presets/FileIO.h"
@@ -60,6 +61,10 @@ bool AutoSave::save_edit_buffer(bool force)
 {
     if (!is_started() || performance_locked() || app.get_user_folder() == juce::File())
         return false;
+    // The live tuning table's unstored edits are kept as the patch's are, for the next start.
+    if (auto* mp = app.get_midi_processor())
+        if (auto* tables = mp->get_tuning_tables())
+            mp->keep_live_tuning(tables->get_current_index());
     const auto text = edit_buffer_text(!closing);
     if (text.isEmpty() || (!force && text == last_edit_buffer_text))
         return false;
