@@ -70,6 +70,15 @@ juce::File AutoSave::edit_buffer_file() const
                                juce::String(edit_buffer_number) + ".xml");
 }
 
+juce::File AutoSave::multi_edit_file() const
+{
+    const auto file = edit_buffer_file();
+    if (file == juce::File())
+        return {};
+    return file.getSiblingFile(juce::String(multi_edit_file_name).upToFirstOccurrenceOf("_", false, false) + "_" +
+                               file.getFileName().fromFirstOccurrenceOf("_", false, false));
+}
+
 bool AutoSave::is_started() const
 {
     const auto* mp = app.get_midi_processor();
@@ -246,7 +255,8 @@ bool AutoSave::restore_auto_save()
     }
 
     const bool edit_buffer = restore_edit_buffer();
-    return restored || edit_buffer;
+    const bool multi_edit = restore_multi_edit();
+    return restored || edit_buffer || multi_edit;
 }
 
 void AutoSave::read_preset_files(qvr_midi::Presets& store, const juce::File& folder)

@@ -4,8 +4,12 @@
 #include "ProductWindow.h"
 
 #include "browser/PresetBrowser.h"
+#include "pages/UIComponent_Section.h"
+#include "params/Parameter.h"
+#include "params/Parameters.h"
 #include "core/AppState.h"
 #include "core/Interfaces.h"
+#include "presets/Presets.h"
 #include "platform/ScriptedDialogs.h"
 #include "window/MainGUI_Base.h"
 
@@ -143,4 +147,81 @@ TEST(ProductZurezuMulti, TheBrowserListsTheMultisAgainAfterASingleInBetween)
     EXPECT_EQ(browser->get_combo("Mode").getText(), "Internal Multi");
     EXPECT_EQ(listed(*browser), multis) << "the list shows the multis of the location shown";
     tq_product::save_screen(product.frame(), "zurezu multi browser after single");
+}
+
+namespace zurezu_multi
+{
+/** Turns the knob of parameter `path` by dragging it `pixels` upwards, as a user does. */
+void turn(Product_Window& product, const juce::String& path, int pixels)
+{
+    auto* table = product.window().get_app()->get_parameters();
+    ASSERT_NE(table, nullptr);
+    auto* p = table->find(path);
+    ASSERT_NE(p, nullptr) << path;
+    auto* k = qvr_gui::get_labelled_slider(p->get_control());
+    ASSERT_NE(k, nullptr) << path;
+    ASSERT_EQ(tq_product::why_not_reachable(*k), "") << path;
+    auto* peer = k->getPeer();
+    ASSERT_NE(peer, nullptr);
+    const auto centre = k->getLocalBounds().getCentre();
+    const auto type = juce::MouseInputSource::InputSourceType::mouse;
+    auto time = juce::Time::currentTimeMillis();
+    auto at = [&](int dy) { return peer->globalToLocal(k->localPointToGlobal(centre.translated(0, -dy)).toFloat()); };
+    juce::Desktop::setMousePosition(k->localPointToGlobal(centre));
+    auto& held = juce::ModifierKeys::currentModifiers;
+    held = juce::ModifierKeys();
+    peer->handleMouseEvent(type, at(0), held, 0.0f, 0.0f, time);
+    held = held.withFlags(juce::ModifierKeys::leftButtonModifier);
+    peer->handleMouseEvent(type, at(0), held, 1.0f, 0.0f, time + 1);
+    for (int step = 1; step <= 10; ++step)
+        peer->handleMouseEvent(type, at(pixels * step / 10), held, 1.0f, 0.0f, time + 1 + 20 * step);
+    held = held.withoutMouseButtons();
+    peer->handleMouseEvent(type, at(pixels), held, 0.0f, 0.0f, time + 260);
+    held = juce::ModifierKeys();
+    tq_product::drain();
+}
+
+/** The value of parameter `path` in the window's table. */
+int value_of(Product_Window& product, const juce::String& path)
+{
+    auto* p = product.window().get_app()->get_parameters()->find(path);
+    return p != nullptr ? p->get_current_value() : -1;
+}
+} // namespace zurezu_multi
+
+// The user edits part A of the multi and quits without storing: the next start brings the edit
+// back in the multi, marked as an edit, as the single patch's edit buffer comes back.
+TEST(ProductZurezuMulti, AnEditedMultiComesBackAfterARestart)
+{
+    NEEDS_DISPLAY();
+    using namespace zurezu_multi;
+    tq_test::TempDataRoot data;
+    qvr_platform::ScriptedDialogs dialogs;
+    qvr_platform::ScopedDialogs scoped{dialogs};
+    choose_zurezu();
+    if (HasFatalFailure())
+        return;
+    const juce::String path = "/t1/filter/res";
+    int edited = -1, stored = -1;
+    {
+        Product_Window product;
+        if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
+            product.click(*help);
+        switch_mode(product, "Multi", "Single");
+        stored = value_of(product, path);
+        turn(product, path, 40);
+        edited = value_of(product, path);
+        ASSERT_NE(edited, stored) << "the drag edited part A";
+        tq_product::save_screen(product.frame(), "zurezu multi edited");
+    }
+    Product_Window product;
+    if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
+        product.click(*help);
+    if (text_button(product, "Multi") != nullptr)
+        switch_mode(product, "Multi", "Single");
+    tq_product::save_screen(product.frame(), "zurezu multi after restart");
+    EXPECT_EQ(value_of(product, path), edited) << "the multi's edit came back (stored value " << stored << ")";
+    auto* p = product.window().get_app()->get_parameters()->find(path);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->is_dirty()) << "the knob is still marked as an edit of the multi";
 }
