@@ -160,6 +160,10 @@ void PresetBrowser::refresh(bool rebuild_locations)
     if (!shown)
         return;
     update_filters(rebuild_locations);
+    // Another database (the multis' after the patches') lists its own location: the lists take
+    // that location's source and menus, as a location the user picks does.
+    if (rebuild_locations)
+        location_changed(location_combo.getText());
     resized();
     update_visibility();
     right_list->refresh_list();

@@ -29,7 +29,9 @@ juce::PopupMenu Presets_UI::build_upload_menu()
                 slots.addSubMenu("Bank " + presets->get_bank_name(b), bank_menu);
         }
     }
-    menu.addSubMenu(label, slots);
+    // The edit uploaded into another slot: the sub-menu is named for that, not after the current
+    // slot (whose label is the entry above it).
+    menu.addSubMenu("To Slot", slots);
     menu.addSeparator();
     menu.addItem(2, "All");
     if (has_banks && presets != nullptr)

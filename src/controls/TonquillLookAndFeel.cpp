@@ -733,6 +733,13 @@ void TonquillLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
         {
             juce::Graphics::ScopedSaveState state(g);
             g.addTransform(juce::AffineTransform::rotation(1.5708f));
+            // A caption lying on a bar slider is over the bar's fill as often as not (a light fill
+            // behind white text): an outline in the colour that contrasts with the text keeps it
+            // readable over the fill and over the empty bar alike.
+            g.setColour(qvr_app::contrasting_text_colour(text_colour).withMultipliedAlpha(alpha));
+            for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}})
+                g.drawSingleLineText(label.getText(), dx, -5 + dy, juce::Justification::left);
+            g.setColour(text_colour);
             g.drawSingleLineText(label.getText(), 0, -5, juce::Justification::left);
         }
         else

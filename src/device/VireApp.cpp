@@ -1,5 +1,7 @@
 #include "device/VireApp.h"
 
+#include "shell/AutoSave.h"
+
 #include "device/VireAppState.h"
 #include "device/VireMIDIProcessor.h"
 #include "device/VireParameters.h"
@@ -82,6 +84,8 @@ App::App(qvr_audio_app::AudioProcessor_Base* processor, const juce::String& ver)
 
 App::~App()
 {
+    // The multi store goes with this part of the application: its unstored edit is kept first.
+    get_auto_save().save_multi_edit();
     if (auto* midi = get_midi_processor())
         midi->all_notes_off();
     // The loaders and the store's placeholders call into this application while they run: they

@@ -411,6 +411,17 @@ public:
     void set_live_tuning(const TuningData::TuningTable& table);
     /** One note of the live table changed (the tuning page retunes it). */
     void tuning_changed(int note, int target, int offset) override;
+    /** Keeps the live table in the property store while it holds unstored edits, as the patch's
+        edit buffer is kept: under kept_tuning_key its text form with the name, under
+        kept_tuning_slot_key `slot`, the stored table it is an edit of (the tuning store's current
+        one); both keys go once the live table is clean. Answers whether the store changed. */
+    bool keep_live_tuning(int slot);
+    /** The live table an earlier session kept (keep_live_tuning) as an edit of stored table
+        `slot`; false when none was kept or its slot is not one of this store's tables. */
+    bool kept_live_tuning(TuningData::TuningTable& table, int& slot) const;
+    /** The property keys of keep_live_tuning. */
+    static constexpr const char* kept_tuning_key = "tuning_edit";
+    static constexpr const char* kept_tuning_slot_key = "tuning_edit_slot";
     /** The tuning senders, their seams pointed at this engine's store, live table, SysEx output and
         SysEx processor. */
     TuningDumps& get_tuning_dumps() noexcept { return tuning_dumps; }
@@ -603,6 +614,8 @@ private:
     mutable std::mutex tuning_mutex;
     std::vector<TuningData::TuningTable> tuning_store;
     TuningData::TuningTable live_tuning;
+    /** A table was applied to the live table in this session (set_live_tuning). */
+    bool live_tuning_applied = false;
     TuningDumps tuning_dumps;
 
     MonitorQueue monitor;

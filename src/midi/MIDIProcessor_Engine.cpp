@@ -2,6 +2,7 @@
 // engine (Sysex_Link), and the tuning tables it keeps.
 #include "midi/MIDIProcessor.h"
 
+#include "core/AppState.h"
 #include "midi/PresetSeam.h"
 #include "midi/TableParameterSeam.h"
 #include "midi/osc/OSCLink.h"
@@ -298,6 +299,7 @@ void MIDIProcessor::set_live_tuning(const TuningData::TuningTable& table)
 {
     std::lock_guard<std::mutex> lock(tuning_mutex);
     live_tuning = table;
+    live_tuning_applied = true;
 }
 
 TuningData::TuningTable MIDIProcessor::get_live_tuning() const
@@ -311,6 +313,57 @@ void MIDIProcessor::tuning_changed(int note, int target, int offset)
     std::lock_guard<std::mutex> lock(tuning_mutex);
     live_tuning.set_entry(note, target, offset);
     live_tuning.set_modified(true);
+}
+
+bool MIDIProcessor::keep_live_tuning(int slot)
+{
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    // Until a table was applied the live table is the engine's blank one, no table of the session:
+    // what an earlier session kept stays.
+    if (state == nullptr || tuning_tables == nullptr)
+        return false;
+    TuningData::TuningTable live;
+    {
+        std::lock_guard<std::mutex> lock(tuning_mutex);
+        if (!live_tuning_applied)
+            return false;
+        live = live_tuning;
+    }
+    if (!live.is_modified())
+    {
+        if (!state->has_property(kept_tuning_key) && !state->has_property(kept_tuning_slot_key))
+            return false;
+        state->remove_property(kept_tuning_key);
+        state->remove_property(kept_tuning_slot_key);
+        state->save(true);
+        return true;
+    }
+    const auto text = live.write_text(true);
+    if (state->has_property(kept_tuning_key) && state->get_property(kept_tuning_key).toString() == text &&
+        (int)state->get_property(kept_tuning_slot_key) == slot)
+        return false;
+    state->set_property(kept_tuning_key, text);
+    state->set_property(kept_tuning_slot_key, slot);
+    state->save(true);
+    return true;
+}
+
+bool MIDIProcessor::kept_live_tuning(TuningData::TuningTable& table, int& slot) const
+{
+    auto* state = app != nullptr ? app->get_app_state() : nullptr;
+    if (state == nullptr || !state->has_property(kept_tuning_key) || !state->has_property(kept_tuning_slot_key))
+        return false;
+    const auto text = state->get_property(kept_tuning_key).toString();
+    // A settings file may hold anything: a kept table is one table's text, at most a few kB.
+    if (text.length() > 8192)
+        return false;
+    slot = TuningData::leading_int(state->get_property(kept_tuning_slot_key).toString());
+    if (slot < 0 || slot >= get_num_tuning_tables())
+        return false;
+    table = {};
+    table.read_text(text, true);
+    table.set_modified(true);
+    return true;
 }
 
 } // namespace qvr_midi

@@ -29,6 +29,13 @@ void PerformControls::set_slider_style(bool is_compact, bool is_perf_style)
         if (auto* labelled = dynamic_cast<LabelSlider*>(c))
         {
             labelled->slider.setSliderStyle(compact ? juce::Slider::LinearVertical : juce::Slider::LinearBarVertical);
+            // The bar carries the caption (the control's own label is hidden there): a control tied
+            // to a parameter shows that parameter's name on its bar, as the D-Ozara sliders do.
+            if (!compact && labelled->slider.label == nullptr)
+            {
+                labelled->slider.attach_label(true, qvr_audio_app::Layout::phone.load() ? 14 : 20);
+                labelled->slider.label->setText(labelled->label.getText(), juce::dontSendNotification);
+            }
             if (labelled->slider.label != nullptr)
                 labelled->slider.label->setVisible(!compact);
             labelled->set_label_visible(compact);

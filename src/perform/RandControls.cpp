@@ -61,7 +61,8 @@ RandControls::RandControls() : Preset_Pair_Panel("RandControls", Exclusion::rand
     setup_slider(affinity_slider, -50, 50, 1, 0, "Affinity", true);
     direction_box.setTooltip("Randomisation direction");
     setup_slider(movement_slider, 5, 50, 1, 5, "Max movement %age", false);
-    setup_slider(max_preset_slider, 1, 2, 0, 2, "Max number of presets to use", false);
+    // A number of presets: whole numbers only (a free step would show "128.000..." in its box).
+    setup_slider(max_preset_slider, 1, 2, 1, 2, "Max number of presets to use", false);
 
     for (juce::Component* c : std::initializer_list<juce::Component*>{
              &rand_button, &undo_button, &type_box, &amount_slider, &noise_slider, &clip_toggle,
@@ -122,7 +123,7 @@ void RandControls::set_preset_names(const juce::StringArray& names)
     fill_choosers(names);
     if (const int n = names.size(); n >= 1)
     {
-        max_preset_slider.setRange(1.0, (double)juce::jmax(2, n), 0.0);
+        max_preset_slider.setRange(1.0, (double)juce::jmax(2, n), 1.0);
         max_preset_slider.setValue((double)n, juce::dontSendNotification);
     }
 }

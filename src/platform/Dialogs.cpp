@@ -111,6 +111,10 @@ private:
 
     std::unique_ptr<ProgressTask> task;
 };
+/** The font height and top indent of a prompt's text field, whose 22 pixels they fill. */
+constexpr float prompt_field_font_height = 16.0f;
+constexpr int prompt_field_top_indent = 2;
+
 /** An alert window with one text field, an OK (result 1, Return) and a Cancel button (result 0);
     `setup` prepares the field. The window deletes itself when it closes. */
 void open_prompt(const juce::String& title, const juce::String& message, const juce::String& field,
@@ -122,6 +126,13 @@ void open_prompt(const juce::String& title, const juce::String& message, const j
     window->addTextEditor(field, initial);
     if (auto* editor = window->getTextEditor(field))
     {
+        // JUCE's alert lays a text field out 22 pixels high, less than the look-and-feel's message
+        // font, which would cut off the descenders of what is typed ("j", "g", "_"): the field
+        // writes in a font that fits it.
+        const juce::Font font(prompt_field_font_height);
+        editor->setFont(font);
+        editor->applyFontToAllText(font);
+        editor->setIndents(editor->getLeftIndent(), prompt_field_top_indent);
         // The field, not the first button, takes the keyboard when the prompt opens
         // (focus_field below puts the caret after the offered name).
         if (setup)

@@ -160,6 +160,15 @@ void AutoSave::tell_write_failure(const juce::File& target, const juce::String& 
     qvr_midi::FileIO::show_alert("Cannot open for writing", target.getFullPathName());
 }
 
+juce::File AutoSave::multi_edit_file() const
+{
+    const auto file = edit_buffer_file();
+    if (file == juce::File())
+        return {};
+    return file.getSiblingFile(juce::String(multi_edit_file_name).upToFirstOccurrenceOf("_", false, false) + "_" +
+                               file.getFileName().fromFirstOccurrenceOf("_", false, false));
+}
+
 bool AutoSave::is_started() const
 {
     const auto* mp = app.get_midi_processor();
@@ -351,7 +360,8 @@ bool AutoSave::restore_auto_save()
     }
 
     const bool edit_buffer = restore_edit_buffer();
-    return restored || edit_buffer;
+    const bool multi_edit = restore_multi_edit();
+    return restored || edit_buffer || multi_edit;
 }
 
 void AutoSave::read_preset_files(qvr_midi::Presets& store, const juce::File& folder)

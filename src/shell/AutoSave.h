@@ -45,6 +45,9 @@ public:
     static constexpr const char* state_file_name = "auto_save.xml";
     static constexpr const char* seq_file_name = "seq_auto_save.xml";
     static constexpr const char* edit_buffer_file_name = "preset_auto_save.xml";
+    /** The multi's edit while it holds unstored edits (an edition with a multi store whose
+        parameters the user edited); numbered as the edit buffer's file. */
+    static constexpr const char* multi_edit_file_name = "multi_auto_save.xml";
     /** How often the timer looks for changes of the edit buffer. */
     static constexpr int edit_buffer_interval_ms = 2000;
 
@@ -128,6 +131,19 @@ public:
         id without a file of its own yet reads "preset_auto_save.xml" at the start. */
     juce::File edit_buffer_file() const;
 
+    /** The multi edit's file in the user folder, numbered as edit_buffer_file. */
+    juce::File multi_edit_file() const;
+
+    /** Keeps the multi's unstored edits (its parameters that differ from the multi they are an
+        edit of) in multi_edit_file, or removes the file once there are none. False when nothing
+        was written or removed. */
+    bool save_multi_edit();
+
+    /** Reads multi_edit_file back into the parameter table, without sending anything: the multi
+        the edit was made of is the multi store's current one again and the reference of the
+        edited marks. Answers whether it did. */
+    bool restore_multi_edit();
+
     /** Starts or stops the timer that saves the edit buffer. */
     void start_timer(int interval_ms = edit_buffer_interval_ms) { startTimer(interval_ms); }
     void stop_timer() { stopTimer(); }
@@ -189,6 +205,10 @@ private:
     AudioApp_Base& app;
     /** The preset the live values are gathered in. */
     std::unique_ptr<qvr_midi::Preset> scratch;
+    /** The multi the live multi values are gathered in, made on first use. */
+    std::unique_ptr<qvr_midi::Preset> multi_scratch;
+    /** What the multi edit's file holds as far as this instance knows. */
+    juce::String last_multi_text;
     /** Set once the application is being destroyed: nothing of the edition may be called. */
     bool closing = false;
     /** What the edit buffer's file holds as far as this instance knows. */

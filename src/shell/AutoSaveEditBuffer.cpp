@@ -2,6 +2,8 @@
 // "preset_auto_save.xml" (see AutoSave::edit_buffer_file), written by a timer whenever they changed.
 #include "shell/AutoSave.h"
 
+#include "midi/MIDIProcessor.h"
+#include "params/Parameter.h"
 #include "params/Parameters.h"
 #include "platform/SafeFile.h"
 #include "presets/FileIO.h"
@@ -47,6 +49,16 @@ bool AutoSave::make_scratch()
         return false;
     scratch->set_owner(store);
     scratch->set_working_copy(true);
+    // The multi's edit is gathered the same way, in a multi of its own.
+    if (auto* multis = app.get_multis())
+    {
+        multi_scratch.reset(app.create_multi_preset(0, "Edit Multi", false));
+        if (multi_scratch != nullptr)
+        {
+            multi_scratch->set_owner(multis);
+            multi_scratch->set_working_copy(true);
+        }
+    }
     return true;
 }
 
@@ -60,6 +72,12 @@ bool AutoSave::save_edit_buffer(bool force)
 {
     if (!is_started() || performance_locked() || app.get_user_folder() == juce::File())
         return false;
+    // The live tuning table's unstored edits are kept as the patch's are, for the next start.
+    if (auto* mp = app.get_midi_processor())
+        if (auto* tables = mp->get_tuning_tables())
+            mp->keep_live_tuning(tables->get_current_index());
+    // The multi's unstored edits are kept beside the edit buffer.
+    save_multi_edit();
     const auto text = edit_buffer_text(!closing);
     if (text.isEmpty() || (!force && text == last_edit_buffer_text))
         return false;
@@ -165,6 +183,89 @@ bool AutoSave::restore_edit_buffer(bool own_file_only)
     // scratch preset is made now, so that a close before the first timed save still saves.
     last_edit_buffer_text = juce::String::createStringFromData(bytes.getData(), (int)bytes.getSize());
     make_scratch();
+    return true;
+}
+
+bool AutoSave::save_multi_edit()
+{
+    auto* multis = app.get_multis();
+    auto* mp = app.get_midi_processor();
+    auto* table = app.get_parameters();
+    const auto file = multi_edit_file();
+    if (multis == nullptr || mp == nullptr || table == nullptr || file == juce::File())
+        return false;
+    // The multi's unstored edits: parameters of the multi that differ from the multi they are an
+    // edit of (its stored values). None: a file an earlier edit left goes.
+    const int kind = multis->get_kind();
+    bool edited = false;
+    for (auto* p : table->get_parameter_list())
+        if (p != nullptr && p->sysex_kind == kind && p->is_dirty())
+        {
+            edited = true;
+            break;
+        }
+    if (!edited)
+    {
+        last_multi_text.clear();
+        return file.existsAsFile() && file.deleteFile();
+    }
+    if (multi_scratch == nullptr || multi_scratch->get_midi_processor() != mp || multi_scratch->capture_live_values(0) <= 0)
+        return false;
+    multi_scratch->set_index(multis->get_current_index());
+    const auto document = qvr_midi::FileIO::single_document(*multi_scratch);
+    if (document == nullptr)
+        return false;
+    const auto text = qvr_midi::FileIO::document_text(*document);
+    if (text == last_multi_text)
+        return false;
+    juce::String error;
+    if (!qvr_platform::replace_file_with_text(file, text, &error))
+    {
+        app.log("Auto-save: cannot write " + file.getFullPathName() + ": " + error);
+        return false;
+    }
+    last_multi_text = text;
+    return true;
+}
+
+bool AutoSave::restore_multi_edit()
+{
+    auto* multis = app.get_multis();
+    auto* table = app.get_parameters();
+    const auto file = multi_edit_file();
+    if (multis == nullptr || table == nullptr || file == juce::File() || !file.existsAsFile())
+        return false;
+    std::unique_ptr<qvr_midi::Preset> loaded(app.create_multi_preset(0, "Edit Multi", false));
+    if (loaded == nullptr)
+        return false;
+    loaded->set_owner(multis);
+    loaded->set_working_copy(true);
+    juce::MemoryBlock bytes;
+    const bool read = file.getSize() <= qvr_midi::FileIO::max_xml_bytes && file.loadFileAsData(bytes);
+    juce::MemoryInputStream stream(bytes, false);
+    if (!read || !qvr_midi::FileIO::read_single_xml(stream, *loaded))
+    {
+        app.log("Auto-save: cannot read " + file.getFullPathName());
+        return false;
+    }
+    // The multi the edit was made of is the reference of the edited marks; the edit lies over it.
+    const auto saved = saved_state(bytes);
+    if (saved.slot >= 0 && saved.slot < multis->size())
+        multis->set_current_index(saved.slot);
+    if (auto* entry = multis->get_preset(multis->get_current_index(), false, true, false))
+    {
+        qvr_midi::Preset::LoadOptions reference;
+        reference.part = 0;
+        reference.update_now = true;
+        reference.reset_preset_val = true;
+        entry->load_gui(reference);
+    }
+    qvr_midi::Preset::LoadOptions options;
+    options.part = 0;
+    options.update_now = true;
+    options.include_unpatched = true;
+    loaded->load_gui(options);
+    last_multi_text = juce::String::createStringFromData(bytes.getData(), (int)bytes.getSize());
     return true;
 }
 

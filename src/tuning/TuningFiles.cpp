@@ -253,6 +253,12 @@ Scale parse_scala_scale(const juce::String& text, const juce::String& file_name,
             break;
     }
 
+    if (!have_count)
+    {
+        // Nothing but comments and a description: an empty scale file, not one of -1 pitches.
+        error = file_name + ": " + no_scale_text;
+        return {};
+    }
     if (count <= 0 || count != (int) scale.size())
     {
         error = file_name + ": expected " + juce::String(count) + " pitches, found " + juce::String((int) scale.size());

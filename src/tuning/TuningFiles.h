@@ -29,6 +29,9 @@ constexpr juce::int64 max_file_bytes = 1024 * 1024;
 constexpr int max_line_length = 4096;
 /** The largest keyboard-mapping size accepted. */
 constexpr int max_map_size = 1024;
+/** What a ".scl" file without a pitch count (empty, or comments and a description only) is told
+    as, after its name. */
+constexpr const char* no_scale_text = "no pitch count: the file holds no scale";
 
 /** The fine-offset range of the table entries (the settings record's lowest and highest fine
     tuning: 0 and 255 on the desktop, so one step is 1/256 semitone). */

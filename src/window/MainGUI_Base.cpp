@@ -305,11 +305,37 @@ void MainGUI_Base::set_scale(float new_scale, bool, bool no_apply, bool skip_if_
         return;
     if (!std::isfinite(new_scale) || new_scale <= 0.0f)
         return;
-    zoom = new_scale;
     // A request of the editor (skip_if_busy) comes from a frame that already has its size.
     const juce::ScopedValueSetter<bool> from_frame(frame_resizing, skip_if_busy);
+    // A frame at the size the user's zoom takes on this display (lowered where the display is
+    // smaller) shows that zoom: the window takes the frame's scale and the zoom stays the user's,
+    // for a larger display later. Any other size of the frame is the user's drag: a new zoom.
+    if (skip_if_busy && frame_shows_zoom(new_scale))
+    {
+        if (!no_apply)
+            apply_scale(new_scale * scale);
+        return;
+    }
+    zoom = new_scale;
     if (!no_apply)
         apply_scale(zoom * scale);
+}
+
+qvr_audio_app::AudioProcessorEditor_Base* MainGUI_Base::editor_frame() const
+{
+    return dynamic_cast<qvr_audio_app::AudioProcessorEditor_Base*>(getParentComponent());
+}
+
+bool MainGUI_Base::frame_shows_zoom(float frame_scale) const
+{
+    auto* frame = editor_frame();
+    const int natural = frame != nullptr ? frame->get_natural_width() : 0;
+    if (natural <= 0)
+        return false;
+    const double fitted = frame->fitting_scale(
+        juce::jlimit(qvr_audio_app::AudioProcessorEditor_Base::minimum_scale, 2.0, (double)(zoom * scale)));
+    // Both sizes are whole pixels: one pixel apart is the same size.
+    return std::abs((int)(natural * fitted) - (int)(natural * (double)frame_scale)) <= 1;
 }
 
 void MainGUI_Base::set_zoom(float factor, bool store_only, bool keep_in_full_screen)
@@ -338,16 +364,11 @@ void MainGUI_Base::apply_scale(float factor)
     }
     // The editor's frame follows, within its limits and the display's user area (its own drag
     // already has this size); the window shows the scale the frame could take.
+    // The zoom the user chose stays as it is when the display is too small for it: it comes back
+    // on a display where it fits.
     if (!full_screen && !frame_resizing)
-        if (auto* frame = dynamic_cast<qvr_audio_app::AudioProcessorEditor_Base*>(getParentComponent()))
-        {
-            const auto taken = (float)frame->follow_scale(factor);
-            if (taken != factor && scale > 0.0f)
-            {
-                factor = taken;
-                zoom = taken / scale;
-            }
-        }
+        if (auto* frame = editor_frame())
+            factor = (float)frame->follow_scale(factor);
     setTransform(juce::AffineTransform::scale(factor));
     zoom_deadline = qvr_platform::millis() + zoom_settle_ms;
     zoom_pending_store = true;

@@ -24,6 +24,11 @@
 #include <memory>
 #include <vector>
 
+namespace qvr_audio_app
+{
+class AudioProcessorEditor_Base;
+} // namespace qvr_audio_app
+
 namespace qvr_midi
 {
 class Keyboard_Listener;
@@ -209,7 +214,7 @@ public:
         selector or that button. */
     virtual bool select_view_button();
 
-    // Interface operations the Parts above use ----------------------------------------------------
+    // Window operations the edition and the pages call ---------------------------------------------
     /** Places the synth content in the rectangle resized hands it (the edition). */
     virtual void set_content_bounds(juce::Rectangle<int> area) = 0;
     /** Shows one view (View::back: the view shown before). */
@@ -508,6 +513,11 @@ public:
     /** Applies a zoom factor: the window's transform on the desktop (the zoom counts as settled
         300 ms later), the display scale in the touch layouts. */
     void apply_scale(float factor);
+    /** The plug-in's editor frame holding the window, or null (the window elsewhere). */
+    qvr_audio_app::AudioProcessorEditor_Base* editor_frame() const;
+    /** Whether the frame's size at `frame_scale` is the size the zoom takes on this display (the
+        frame's fit of it): the frame shows the user's zoom rather than asking for a new one. */
+    bool frame_shows_zoom(float frame_scale) const;
     /** The document of a stored XML text whose root is `root` (a leading byte-order mark is
         skipped), or null for a missing, cut-off or foreign text. */
     static std::unique_ptr<juce::XmlElement> parse_stored_xml(juce::String text, const juce::String& root);
@@ -788,7 +798,7 @@ private:
     SafePointer<juce::Component> self; // created here, so other threads may post to the window
     float zoom = 1.0f;
     bool changing_scale = false;
-    bool frame_resizing = false; ///< the editor's own resize set the zoom
+    bool frame_resizing = false; ///< the editor's frame asked for its own size
     bool zoom_pending_store = false;
     std::atomic<bool> zoom_pending{false};
     /** A layout of the marked sections (-108) is on its way. */

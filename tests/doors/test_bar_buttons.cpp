@@ -63,9 +63,9 @@ TEST(ProductBarButtons, EveryMenuButtonOfThePresetsBarOpensItsMenuAndEscapeClose
         // Init and Fetch: the current slot, All, one entry per bank.
         {"Init", with_banks({slot, "All"})},
         {"Fetch", with_banks({slot, "All"})},
-        // Upload: the current slot, a sub-menu of every slot titled like it, All, a sub-menu of
-        // target banks per bank.
-        {"Upload", with_banks({slot, slot, "All"})},
+        // Upload: the current slot, a sub-menu "To Slot" of every slot, All, a sub-menu of target
+        // banks per bank.
+        {"Upload", with_banks({slot, "To Slot", "All"})},
         {"Load",
          {"Load Patch", "Load Sysex Patch", "Load Bank", "Load Sysex Bank", "Load Folder",
           "Load Sysex Folder"}},

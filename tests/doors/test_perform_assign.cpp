@@ -121,3 +121,74 @@ TEST(ProductPerformAssign, TheAssignMenuOfACustomControlGroupsTheParametersBySec
     top->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
     EXPECT_TRUE(wait_for([] { return open_menus().empty(); }, "Escape to close the menus"));
 }
+
+// A custom control tied to a parameter through "Assign" shows the parameter's name as its caption,
+// drawn where the user sees it.
+TEST(ProductPerformAssign, ACustomControlTiedToAParameterShowsItsName)
+{
+    NEEDS_DISPLAY();
+    using namespace perform_assign;
+    tq_test::TempDataRoot data;
+    Product_Window product;
+    if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
+        product.click(*help);
+    auto* settings = product.find_button("Settings");
+    ASSERT_NE(settings, nullptr);
+    product.click(*settings);
+    auto* perform_setting = product.find_button("Perform");
+    ASSERT_NE(perform_setting, nullptr);
+    product.click(*perform_setting);
+    wait_for([&] { return text_button(product, "Perform") != nullptr; }, "the Perform setting to offer the view");
+    product.click(*text_button(product, "Perform"));
+    auto find_panels = [&]
+    {
+        return tq_product::find_all(
+            product.frame(), [](juce::Component& c)
+            { return c.isShowing() && dynamic_cast<qvr_gui::PerformControls*>(&c) != nullptr; });
+    };
+    wait_for([&] { return !find_panels().isEmpty(); }, "the Perform view to show");
+    auto* panel = dynamic_cast<qvr_gui::PerformControls*>(find_panels().getFirst());
+    ASSERT_NE(panel, nullptr);
+    auto* slider = panel->slider_of(0);
+    ASSERT_NE(slider, nullptr);
+
+    juce::Component* assign = nullptr;
+    for (int attempt = 0; attempt < 3 && assign == nullptr; ++attempt)
+    {
+        product.right_click(*slider);
+        tq_test::pump_messages_until([] { return !open_menus().empty(); }, 1000);
+        const auto menus = open_menus();
+        assign = menus.empty() ? nullptr : item_of(*menus.front().first, "Assign");
+    }
+    ASSERT_NE(assign, nullptr) << "the control's menu offers \"Assign\"";
+    product.click(*assign);
+    ASSERT_TRUE(tq_test::pump_messages_until([] { return open_menus().size() >= 2; }, 3000));
+    auto* filter = item_of(*open_menus().back().first, "Filter");
+    ASSERT_NE(filter, nullptr) << "\"Assign\" offers the Filter";
+    product.click(*filter);
+    ASSERT_TRUE(tq_test::pump_messages_until([] { return open_menus().size() >= 3; }, 3000));
+    const auto [menu, items] = open_menus().back();
+    ASSERT_FALSE(items.isEmpty());
+    const auto chosen = items[0];
+    product.click(*item_of(*menu, chosen));
+    wait_for([] { return open_menus().empty(); }, "the menus to close");
+    ASSERT_NE(panel->target_parameter(0), nullptr) << "\"" << chosen << "\" tied the control";
+
+    // The control's caption: a label of the control that shows text on the screen.
+    auto* control = slider->getParentComponent();
+    ASSERT_NE(control, nullptr);
+    const auto captions = tq_product::find_all(*control,
+                                               [](juce::Component& c)
+                                               {
+                                                   auto* label = dynamic_cast<juce::Label*>(&c);
+                                                   return label != nullptr && c.isShowing() &&
+                                                          label->getText().isNotEmpty() && c.getWidth() > 0 &&
+                                                          c.getHeight() > 0;
+                                               });
+    tq_product::save_screen(product.frame(), "perform view tied control");
+    ASSERT_EQ(captions.size(), 1) << "the tied control shows a caption";
+    auto* caption = dynamic_cast<juce::Label*>(captions.getFirst());
+    EXPECT_TRUE(caption->getText().containsIgnoreCase(chosen) || chosen.containsIgnoreCase(caption->getText()))
+        << caption->getText() << " for " << chosen;
+    EXPECT_GT(tq_product::colours_in(tq_product::screen_pixels(*caption)), 1) << "the caption draws its text";
+}

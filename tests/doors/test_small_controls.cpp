@@ -121,7 +121,7 @@ TEST(ProductSmallControls, TheStepSequencersNoteButtonsAreTallEnoughToHit)
 
 // With "Perform" ticked the performance view shows the D-Ozara sliders captioned "[D-Ozara 1]" to
 // "[D-Ozara 8]": every caption's text stands out from what the display shows around it (a
-// contrast of at least 3 to 1).
+// contrast of at least 3 to 1), also over the bar's fill of a slider pushed to its top.
 TEST(ProductSmallControls, ThePerformViewsCaptionsContrastWithWhatIsBehindThem)
 {
     using namespace small_controls;
@@ -161,6 +161,38 @@ TEST(ProductSmallControls, ThePerformViewsCaptionsContrastWithWhatIsBehindThem)
         const auto text = dynamic_cast<juce::Label*>(caption)->getText();
         const double ratio = text_contrast(tq_product::screen_pixels(*caption));
         EXPECT_GE(ratio, 3.0) << "\"" << text << "\" stands out from its background by " << ratio
+                              << " to 1 only";
+    }
+
+    // The user pushes each slider up to its top: the bar's fill lies behind the caption.
+    for (auto* caption : captions)
+    {
+        auto* slider = dynamic_cast<juce::Slider*>(caption->getParentComponent());
+        ASSERT_NE(slider, nullptr) << "a caption lies on its slider";
+        auto* peer = slider->getPeer();
+        ASSERT_NE(peer, nullptr);
+        const auto from = slider->localPointToGlobal(slider->getLocalBounds().getCentre()).toFloat();
+        const auto type = juce::MouseInputSource::InputSourceType::mouse;
+        const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+        auto time = juce::Time::currentTimeMillis();
+        peer->handleMouseEvent(type, peer->globalToLocal(from), {}, 0.0f, 0.0f, time);
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withFlags(left.getRawFlags());
+        peer->handleMouseEvent(type, peer->globalToLocal(from), left, 1.0f, 0.0f, time + 1);
+        for (int i = 1; i <= 6; ++i)
+            peer->handleMouseEvent(type, peer->globalToLocal(from.translated(0.0f, -(float)slider->getHeight() * (float)i / 3.0f)),
+                                   left, 1.0f, 0.0f, time + 10 * i);
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
+        peer->handleMouseEvent(type, peer->globalToLocal(from.translated(0.0f, -2.0f * (float)slider->getHeight())),
+                               {}, 0.0f, 0.0f, time + 80);
+        tq_product::drain();
+        ASSERT_DOUBLE_EQ(slider->getValue(), slider->getMaximum()) << "the drag took the slider to its top";
+    }
+    tq_product::save_screen(product.frame(), "performance view at the top");
+    for (auto* caption : captions)
+    {
+        const auto text = dynamic_cast<juce::Label*>(caption)->getText();
+        const double ratio = text_contrast(tq_product::screen_pixels(*caption));
+        EXPECT_GE(ratio, 3.0) << "\"" << text << "\" over the bar's fill stands out from it by " << ratio
                               << " to 1 only";
     }
 }

@@ -88,8 +88,8 @@ TEST(ScalaVectors, ScaleFilesFailWithTheirMessagesAndReadNothing)
          "F.scl: expected 12 pitches, found 11"},
         {scl("d", {"0"}), "F.scl: expected 0 pitches, found 0"},
         {scl("d", {"-3", "100.0"}), "F.scl: expected -3 pitches, found 1"},
-        {"! only comments\n!\n", "F.scl: expected -1 pitches, found 0"},
-        {"description only\n", "F.scl: expected -1 pitches, found 0"},
+        {"! only comments\n!\n", "F.scl: no pitch count: the file holds no scale"},
+        {"description only\n", "F.scl: no pitch count: the file holds no scale"},
         {scl("d", {"99999999999999999999", "2/1"}), "F.scl: expected 2147483647 pitches, found 1"},
         {scl("d", {"1", std::string(5000, '7') + ".0"}), "F.scl: line 4 is too long"},
     };

@@ -71,7 +71,7 @@ TEST(FullScreenDisplay, TheFrameFillsTheScreenAndComesBackToItsBounds)
     frame->setVisible(true);
     tq_host::prepare_xlib();
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return editor->isShowing(); }, 3000));
-    // A zoom the display cannot hold is lowered until the frame fits its user area.
+    // A zoom the display cannot hold: the frame is lowered until it fits the display's user area.
     w.set_zoom(1.5f, false);
     tq_test::wait_until(
         [&] { return editor->getWidth() < 2550 && metrics->user_area.contains(frame->getBounds()); },
@@ -80,7 +80,9 @@ TEST(FullScreenDisplay, TheFrameFillsTheScreenAndComesBackToItsBounds)
     EXPECT_LT(editor->getWidth(), 2550);
     EXPECT_TRUE(metrics->user_area.contains(frame->getBounds()))
         << frame->getBounds().toString() << " in " << metrics->user_area.toString();
-    EXPECT_FLOAT_EQ(w.get_scale(), (float)editor->getWidth() / 1700.0f) << "the zoom is the one shown";
+    EXPECT_FLOAT_EQ(w.get_scale(), 1.5f) << "the zoom stays the user's, for a display that holds it";
+    EXPECT_NEAR(w.getTransform().mat00, (float)editor->getWidth() / 1700.0f, 1e-3f)
+        << "the window shows the scale the frame could take";
 
     w.set_zoom(1.1f, false);
     tq_test::wait_until([&] { return editor->getWidth() == 1870; }, "the frame following the zoom");

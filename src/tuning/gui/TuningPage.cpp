@@ -92,6 +92,18 @@ void Tuning::ui_post_create()
     file_commands = std::make_unique<qvr_midi::TuningFileCommands>(engine, offsets(), std::move(hooks));
 
     presets_bar->select_preset(0, true);
+    // The edit of a table that an earlier session left unstored comes back on that table, still
+    // an edit (Store shows it), as the patch's edit buffer does; nothing is sent.
+    qvr_midi::TuningData::TuningTable kept;
+    int kept_slot = 0;
+    if (engine.kept_live_tuning(kept, kept_slot))
+    {
+        if (kept_slot != 0)
+            presets_bar->select_preset(kept_slot, false);
+        engine.set_live_tuning(kept);
+        show_table(-1);
+        presets_bar->post_alert(true);
+    }
     resized();
 }
 
