@@ -6,6 +6,7 @@
 #include "ProductWindow.h"
 
 #include "browser/Audition.h"
+#include "browser/PresetBrowserSelectionComponent.h"
 #include "controls/MultiCombo.h"
 #include "core/PropertyStore.h"
 #include "pages/UIComponent_Section.h"
@@ -1065,4 +1066,108 @@ TEST(ProductCurrentPatch, TheChoosersListEverySlotByItsNameNow)
         }
     EXPECT_EQ(Side_Panels::chooser(panels.morph_panel, "Preset 1")->getText(), "Night Bells");
     EXPECT_EQ(second->getText(), "Init P3") << "the choice made stays";
+}
+
+namespace
+{
+/** The side panel's browser, opened by its door ("Browse") as a user opens it. */
+struct Side_Browser
+{
+    User& user;
+
+    explicit Side_Browser(User& u) : user(u) { open(); }
+
+    void open()
+    {
+        auto* door = user.product.find_button("Browse");
+        ASSERT_NE(door, nullptr) << "the side panel shows no \"Browse\" door";
+        tq_product::wait_for([&] { return door->isEnabled(); }, "\"Browse\" to be enabled", 10000);
+        user.product.click(*door);
+        tq_product::wait_for([&] { return !cells().isEmpty(); }, "the browser to list the patches");
+    }
+
+    void close()
+    {
+        auto* hide = user.product.find_button("Hide");
+        ASSERT_NE(hide, nullptr);
+        user.product.click(*hide);
+        tq_product::wait_for([&] { return cells().isEmpty(); }, "the browser to close");
+    }
+
+    /** The texts of the showing cells of the store's list ("A002: Pad Two"). */
+    juce::StringArray cells() const
+    {
+        juce::StringArray texts;
+        for (auto* c : tq_product::find_all(user.product.window(),
+                                            [](juce::Component& c)
+                                            {
+                                                return c.isShowing() &&
+                                                       dynamic_cast<juce::Label*>(&c) != nullptr &&
+                                                       c.getParentComponent() != nullptr &&
+                                                       c.getParentComponent()->getName() == "Presets";
+                                            }))
+            if (const auto text = dynamic_cast<juce::Label*>(c)->getText(); text.containsChar(':'))
+                texts.add(text);
+        return texts;
+    }
+
+    /** The store slots of the cells the showing store list marks chosen. */
+    juce::Array<int> marked_slots() const
+    {
+        juce::Array<int> slots;
+        for (auto* c : tq_product::find_all(
+                 user.product.window(),
+                 [](juce::Component& c) {
+                     return c.isShowing() &&
+                            dynamic_cast<qvr_gui::PresetBrowserSelectionComponent*>(&c) != nullptr;
+                 }))
+        {
+            auto* list = dynamic_cast<qvr_gui::PresetBrowserSelectionComponent*>(c);
+            if (list->get_source() != qvr_gui::PresetBrowserSelectionComponent::source_internal)
+                continue;
+            for (const int row : list->get_grid().get_selected())
+                slots.add(list->store_index_of(row));
+        }
+        return slots;
+    }
+};
+} // namespace
+
+// The side panel's browser lists the store as it is now: a store under a new name shows in it at
+// once and after it is opened again, and the cell it marks follows the presets bar's "+" and "-".
+TEST(ProductCurrentPatch, TheBrowserListsTheStoreAsItIsNow)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    qvr_platform::JuceDialogs real_dialogs;
+    qvr_platform::ScopedDialogs scoped{real_dialogs};
+    User user;
+    Side_Browser browser(user);
+    ASSERT_TRUE(browser.cells().contains("A002: Init P3")) << browser.cells().joinIntoString(" | ");
+
+    user.turn("/filter/key_track", -30);
+    user.click_bar("Store");
+    user.choose({"Bank A", "A002: Init P3"});
+    auto* prompt = User::prompt();
+    ASSERT_NE(prompt, nullptr);
+    user.type(*prompt, "Pad Two");
+    user.answer(*prompt, "Ok");
+    ASSERT_EQ(user.combo(), "A002: Pad Two");
+    EXPECT_TRUE(tq_product::eventually([&] { return browser.cells().contains("A002: Pad Two"); }))
+        << browser.cells().joinIntoString(" | ");
+    EXPECT_EQ(browser.marked_slots(), juce::Array<int>({2}));
+
+    browser.close();
+    browser.open();
+    EXPECT_TRUE(browser.cells().contains("A002: Pad Two")) << browser.cells().joinIntoString(" | ");
+
+    user.click_bar("+");
+    ASSERT_EQ(user.combo(), "A003: Init P4");
+    EXPECT_TRUE(tq_product::eventually([&] { return browser.marked_slots() == juce::Array<int>({3}); }))
+        << "the browser marks the bar's slot";
+    user.click_bar("-");
+    user.click_bar("-");
+    ASSERT_EQ(user.combo(), "A001: Init P2");
+    EXPECT_TRUE(tq_product::eventually([&] { return browser.marked_slots() == juce::Array<int>({1}); }))
+        << "the browser marks the bar's slot";
 }
