@@ -338,8 +338,7 @@ void Presets_UI::handleCommandMessage(int command_id)
         break;
     case 3:
     case 4:
-        // The patch bar's alert is the current patch's edited state, whoever asks.
-        set_store_alert(followed_patch != nullptr ? followed_patch->is_edited() : command_id == 3);
+        set_store_alert(command_id == 3);
         break;
     case 5:
         preset_buttons_open = true;
