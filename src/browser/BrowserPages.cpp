@@ -265,6 +265,12 @@ Window_Browser::Window_Browser(MainGUI_Base& window, const juce::String& name, b
                 self->refresh(false);
         };
     }
+    show_store_now();
+}
+
+Window_Browser::~Window_Browser()
+{
+    watch(nullptr);
 }
 
 void Window_Browser::visibilityChanged()
@@ -273,6 +279,39 @@ void Window_Browser::visibilityChanged()
         set_shown(true);
     else if (!isShowing())
         set_shown(false);
+    if (isShowing())
+        show_store_now();
+}
+
+void Window_Browser::show_store_now()
+{
+    // Followed while hidden as well: the side panel shows and hides the browser's place.
+    auto& list = get_left_list();
+    auto* store = list.get_source() == List::source_external ? nullptr : list.get_store();
+    watch(store);
+    if (store == nullptr)
+        return;
+    list.refresh_list();
+    if (list.get_source() != List::source_internal)
+        return;
+    const int current = store->get_current_index();
+    for (int row = 0; row < list.get_rows().size(); ++row)
+        if (list.store_index_of(row) == current)
+        {
+            list.get_grid().set_selected(row, false);
+            break;
+        }
+}
+
+void Window_Browser::watch(qvr_midi::Presets* store)
+{
+    if (store == watched)
+        return;
+    if (watched != nullptr)
+        watched->get_name_changes().removeChangeListener(&store_watch);
+    watched = store;
+    if (store != nullptr)
+        store->get_name_changes().addChangeListener(&store_watch);
 }
 
 void register_browser_pages()

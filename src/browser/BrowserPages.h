@@ -56,10 +56,27 @@ class Window_Browser : public PresetBrowser
 {
 public:
     Window_Browser(MainGUI_Base& window, const juce::String& name, bool organiser);
+    ~Window_Browser() override;
     void visibilityChanged() override;
 
 private:
+    /** Its store list (the left one, over a store) lists the names the store holds now and
+        marks the store's current slot, as a "+" or "-" of the presets bar moves it. */
+    void show_store_now();
+    /** Follows the changes of `store` (names, current slot; null: none). */
+    void watch(qvr_midi::Presets* store);
+
+    /** Tells the browser of its store's changes. */
+    struct Store_Watch : juce::ChangeListener
+    {
+        explicit Store_Watch(Window_Browser& b) : browser(b) {}
+        void changeListenerCallback(juce::ChangeBroadcaster*) override { browser.show_store_now(); }
+        Window_Browser& browser;
+    };
+
     Browser_Window_Listener window_listener;
+    Store_Watch store_watch{*this};
+    qvr_midi::Presets* watched = nullptr;
 };
 
 /** Registers the side panel's browser ("Browser") and, with "has_patch_browse", the main

@@ -35,6 +35,8 @@ Presets_UI::Presets_UI(int count, int banks) : UIComponent_Base("Presets")
 
 Presets_UI::~Presets_UI()
 {
+    if (followed_patch != nullptr)
+        followed_patch->remove_listener(this);
     if (auto* t = table())
         t->remove_listener(this);
     if (midi != nullptr)
@@ -94,7 +96,7 @@ void Presets_UI::setup(int count, int banks, int writable)
     addAndMakeVisible(names_combo);
     names_combo.addListener(this);
     // The current preset is renamed by typing into the combo; the editor starts with its name.
-    names_combo.set_editable(true, max_name_length(), [this] { return current_name; });
+    names_combo.set_editable(true, max_name_length(), [this] { return get_current_name(); });
     for (auto* b : buttons)
     {
         addAndMakeVisible(b);
@@ -209,6 +211,18 @@ void Presets_UI::set_presets(qvr_app::Preset_Interface::Listener* listener, qvr_
     {
         t->remove_listener(this);
         t->add_listener(this);
+        // The patch bar names the current patch and shows its edited state: both are the
+        // table's record, which the status bar and the auto-save read as well.
+        if (followed_patch != &t->get_current_patch())
+        {
+            if (followed_patch != nullptr)
+                followed_patch->remove_listener(this);
+            followed_patch = &t->get_current_patch();
+            followed_patch->add_listener(this);
+            if (own_name.isNotEmpty() && followed_patch->get_name().isEmpty())
+                followed_patch->set_name(own_name);
+            set_store_alert(followed_patch->is_edited());
+        }
     }
 
     preset_listener = listener;
@@ -230,7 +244,7 @@ void Presets_UI::set_presets(qvr_app::Preset_Interface::Listener* listener, qvr_
     if (auto* p = preset_at(current_slot()))
     {
         patch_num_label.setText(juce::String(current_slot() + 1), juce::dontSendNotification);
-        current_name = p->get_name();
+        set_current_name(p->get_name());
     }
     if (dirty_filter.isNotEmpty())
         refresh_alert(dirty_filter);
@@ -356,7 +370,7 @@ void Presets_UI::sysex_received(const juce::String& name)
         [safe, name]
         {
             if (safe != nullptr && name.isNotEmpty())
-                safe->current_name = name;
+                safe->set_current_name(name);
         });
 }
 
@@ -371,7 +385,26 @@ void Presets_UI::tuning_received(int)
 
 void Presets_UI::dirty_state_changed(bool dirty, qvr_app::Parameter_Interface*)
 {
-    post_dirty_state(dirty);
+    // The patch bar follows the current patch's record instead (current_patch_changed).
+    if (followed_patch == nullptr)
+        post_dirty_state(dirty);
+}
+
+void Presets_UI::current_patch_changed(const qvr_midi::Current_Patch& patch)
+{
+    if (patch.is_edited() == alert_shown)
+        return;
+    set_store_alert(patch.is_edited());
+    store_button->repaint();
+    store_to_button->repaint();
+}
+
+void Presets_UI::set_current_name(const juce::String& name)
+{
+    if (followed_patch != nullptr)
+        followed_patch->set_name(name);
+    else
+        own_name = name;
 }
 
 void Presets_UI::post_dirty_state(bool dirty)

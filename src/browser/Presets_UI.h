@@ -43,6 +43,7 @@ class Presets_UI : public UIComponent_Base,
                    public juce::ComboBox::Listener,
                    public juce::Button::Listener,
                    public qvr_midi::Parameters::Listener,
+                   public qvr_midi::Current_Patch::Listener,
                    public qvr_midi::Sysex_Processor::Listener,
                    public juce::DragAndDropContainer
 {
@@ -298,6 +299,8 @@ public:
     void buttonStateChanged(juce::Button*) override {}
     void comboBoxChanged(juce::ComboBox* box) override;
     void dirty_state_changed(bool dirty, qvr_app::Parameter_Interface* changed) override;
+    /** The patch bar's Store and Store To show whether the current patch is edited. */
+    void current_patch_changed(const qvr_midi::Current_Patch& patch) override;
     void sysex_received(const juce::String& name) override;
     void tuning_received(int index) override;
 
@@ -314,8 +317,14 @@ public:
     /** The current slot: the store's current index (-1: none, or no store). */
     int get_current_index() const { return current_slot(); }
     int get_current_bank() const noexcept { return current_bank; }
-    const juce::String& get_current_name() const noexcept { return current_name; }
-    void set_current_name(const juce::String& name) { current_name = name; }
+    /** The name of the bar's current preset: over the patch store the current patch's (the
+        record the table keeps, which the status bar shows and the auto-save writes), over the
+        tuning tables the bar's own. */
+    const juce::String& get_current_name() const noexcept
+    {
+        return followed_patch != nullptr ? followed_patch->get_name() : own_name;
+    }
+    void set_current_name(const juce::String& name);
     bool get_has_banks() const noexcept { return has_banks; }
     int get_presets_per_bank() const noexcept { return presets_per_bank; }
     int get_writable_banks() const noexcept { return writable_banks; }
@@ -433,7 +442,10 @@ private:
     bool has_banks = true;
     bool banks_enabled = true;
     int presets_per_bank = -1;
-    juce::String current_name;
+    /** The tuning bar's current name (the patch bar's is the current patch's). */
+    juce::String own_name;
+    /** The current patch the patch bar names and marks (null for the tuning bar). */
+    qvr_midi::Current_Patch* followed_patch = nullptr;
     bool expanded = false, wide = false, selecting = false;
     bool alert_shown = false, send_alert = false;
     int view_mode = 0;

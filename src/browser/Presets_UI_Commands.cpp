@@ -23,7 +23,7 @@ void Presets_UI::buttonClicked(juce::Button* b)
     {
         if (ctrl)
         {
-            store_edit_buffer(current_name, -1, false);
+            store_edit_buffer(get_current_name(), -1, false);
             refresh_edited_marks();
         }
         else
@@ -172,7 +172,7 @@ void Presets_UI::rename_from_combo()
         return;
     }
     p->set_name(name, !options.tables); // a tuning table has no patch image
-    current_name = name;
+    set_current_name(name);
     presets->names_changed(false);
     // Rebuilt for the shown bank: the renamed entry is the current index's place in it.
     update_preset_names(numbered_names);

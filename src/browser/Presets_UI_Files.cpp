@@ -229,7 +229,7 @@ void Presets_UI::process_load_preset(bool xml)
                 {
                     if (safe == nullptr || !loaded)
                         return;
-                    safe->current_name = edit->get_name();
+                    safe->set_current_name(edit->get_name());
                     safe->apply_and_send(*edit, safe->store_part, all);
                 };
             };
@@ -239,7 +239,7 @@ void Presets_UI::process_load_preset(bool xml)
                 {
                     if (safe->options.load_sysex_patch_hook(edit))
                     {
-                        safe->current_name = edit->get_name();
+                        safe->set_current_name(edit->get_name());
                         safe->apply_and_send(*edit, safe->store_part, false);
                         return;
                     }
@@ -281,7 +281,7 @@ void Presets_UI::apply_after_bank_load(qvr_midi::Preset* p)
         p->load_gui(multi_apply_part(), nullptr, load);
     else
         p->load_gui(store_part, preset_listener, load);
-    current_name = p->get_name();
+    set_current_name(p->get_name());
     if (auto* t = table(); t != nullptr && !options.tables)
         t->update_dirty_state(true, nullptr);
 }
@@ -330,7 +330,7 @@ void Presets_UI::load_bank_now(bool sysex, bool sysex_folder, int bank, bool bro
             {
                 if (safe == nullptr || !loaded)
                     return;
-                safe->current_name = edit->get_name();
+                safe->set_current_name(edit->get_name());
                 safe->apply_and_send(*edit, safe->store_part, all);
             };
         };
@@ -366,7 +366,7 @@ qvr_midi::Preset* Presets_UI::prepared_edit_buffer(bool with_index)
     if (app != nullptr)
         if (auto* gui = app->get_main_gui())
             gui->store_gui_data(edit);
-    edit->set_name(current_name, false);
+    edit->set_name(get_current_name(), false);
     if (with_index)
         edit->set_index(current_slot());
     return edit;
@@ -374,7 +374,7 @@ qvr_midi::Preset* Presets_UI::prepared_edit_buffer(bool with_index)
 
 void Presets_UI::send_new_name(const juce::String& old_name)
 {
-    if (options.tables || midi == nullptr || current_name == old_name)
+    if (options.tables || midi == nullptr || get_current_name() == old_name)
         return;
     if (auto* edit = prepared_edit_buffer(false))
         midi->send_preset(edit, -1, -1);

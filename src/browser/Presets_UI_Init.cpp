@@ -74,7 +74,7 @@ void Presets_UI::confirm_init(bool all, int bank, std::vector<int> entries, std:
 void Presets_UI::notify_listener_changed()
 {
     if (preset_listener != nullptr)
-        preset_listener->preset_changed(part, current_slot(), current_name, false, false);
+        preset_listener->preset_changed(part, current_slot(), get_current_name(), false, false);
     patch_num_label.setText(juce::String(current_slot() + 1), juce::dontSendNotification);
 }
 
@@ -153,16 +153,16 @@ void Presets_UI::init_one(int choice, int index)
     // values go back to their defaults; the multi keeps its name and its other part.
     if (choice >= 0 && init_hook && presets->get_kind() == 2)
     {
-        current_name = p->get_name();
+        set_current_name(p->get_name());
         p->capture_live_values(store_part);
         p->init({}, false, false, false, choice, -1);
     }
     else
     {
         // The choice names the part to reset; -1 (no question asked, or "All") every part.
-        current_name = "Init " + presets->get_item_name();
-        p->init(current_name, false, false, false, juce::jmax(-1, choice), -1);
-        p->set_name(current_name, true);
+        set_current_name("Init " + presets->get_item_name());
+        p->init(get_current_name(), false, false, false, juce::jmax(-1, choice), -1);
+        p->set_name(get_current_name(), true);
     }
     qvr_midi::Preset::LoadOptions load;
     load.reset_preset_val = true;

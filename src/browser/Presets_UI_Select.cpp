@@ -107,7 +107,7 @@ void Presets_UI::select_preset(int index, bool send, bool value, bool show)
         if (window_link != nullptr)
             window_link->show_vmacro_assignments();
     }
-    current_name = p->get_name();
+    set_current_name(p->get_name());
     // Sent once, and only when asked: an apply without sending leaves the synthesizer alone.
     if (send && midi != nullptr)
     {
@@ -136,7 +136,7 @@ void Presets_UI::apply_multi(qvr_midi::Preset& p, bool send, bool value)
     load.force = value;
     load.reset_preset_val = true;
     p.load_gui(multi_apply_part(), nullptr, load);
-    current_name = p.get_name();
+    set_current_name(p.get_name());
     auto* t = table();
     if (send && t != nullptr)
     {
@@ -255,7 +255,7 @@ void Presets_UI::update_preset_names(bool numbered)
         auto* p = presets->get_preset(first + i);
         const auto name = p != nullptr ? p->get_name() : juce::String();
         if (first + i == current)
-            current_name = name;
+            set_current_name(name);
         entries.add(numbered ? presets->get_slot_label(first + i, {}) : name);
     }
     presets->names_changed(false);
@@ -303,9 +303,9 @@ void Presets_UI::show_store_names()
 {
     // The entries' names change, the edit buffer's does not: a patch applied from a file or a
     // favourite keeps its own name, which the Store menu offers.
-    const auto edit_name = current_name;
+    const auto edit_name = get_current_name();
     update_preset_names(numbered_names);
-    current_name = edit_name;
+    set_current_name(edit_name);
     show_preset_index(-1);
     const int current = current_slot();
     patch_num_label.setText(juce::String(current + 1), juce::dontSendNotification);
@@ -322,11 +322,11 @@ void Presets_UI::slot_renamed(int index)
     if (index != current_slot() || renamed == nullptr)
         return;
     // As the Store menu's "Rename": the status bar names the patch, which stays as edited as it was.
-    current_name = renamed->get_name();
+    set_current_name(renamed->get_name());
     if (preset_listener == nullptr)
         return;
     auto* t = table();
-    preset_listener->preset_changed(part, index, current_name, false, t != nullptr && t->is_edited());
+    preset_listener->preset_changed(part, index, get_current_name(), false, t != nullptr && t->is_edited());
 }
 
 void Presets_UI::slots_swapped(int a, int b)
@@ -504,8 +504,8 @@ bool Presets_UI::store_edit_buffer(const juce::String& given, int index, bool to
         }
         if (auto* p = target_store->get_preset(index))
             p->set_name(name, false);
-        current_name = name;
-        update_preset_name(current_name, index);
+        set_current_name(name);
+        update_preset_name(get_current_name(), index);
         if (alert_shown)
             postCommandMessage(4);
         return true;
@@ -558,8 +558,8 @@ bool Presets_UI::store_edit_buffer(const juce::String& given, int index, bool to
             postCommandMessage(3);
         return false;
     }
-    current_name = name;
-    update_preset_name(current_name, index);
+    set_current_name(name);
+    update_preset_name(get_current_name(), index);
     if (setting("has_patch_browse") && browser_refresh)
         browser_refresh();
     if (setting("auto_upload") && midi != nullptr && presets_per_bank > 0)

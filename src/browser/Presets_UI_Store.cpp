@@ -67,10 +67,10 @@ juce::String Presets_UI::offered_name() const
         if (auto* page = dynamic_cast<SynthMain_Base*>(window_link->get_synth_page(-1)))
         {
             const auto edited = page->patch_name_editor.getText();
-            if (edited.isNotEmpty() && edited != current_name)
+            if (edited.isNotEmpty() && edited != get_current_name())
                 return edited;
         }
-    return current_name;
+    return get_current_name();
 }
 
 juce::PopupMenu Presets_UI::build_store_menu(const juce::String& offered)
@@ -138,7 +138,7 @@ void Presets_UI::store_menu_result(int id, const juce::String& offered)
                                 return;
                             const auto old_name = safe->offered_name();
                             p->set_name(name, true);
-                            safe->current_name = name;
+                            safe->set_current_name(name);
                             safe->update_preset_name(name, safe->current_slot());
                             safe->save_slot(safe->current_slot());
                             // The window's name field shows the new name; the edit buffer's
@@ -157,7 +157,7 @@ void Presets_UI::store_menu_result(int id, const juce::String& offered)
 
 void Presets_UI::store_popup_menu()
 {
-    const auto offered = window_link != nullptr ? offered_name() : current_name;
+    const auto offered = window_link != nullptr ? offered_name() : get_current_name();
     juce::Component::SafePointer<Presets_UI> safe(this);
     qvr_platform::dialogs().show_menu(build_store_menu(offered),
                                       [safe, offered](int id)
@@ -203,12 +203,12 @@ void Presets_UI::store_preset(int index, bool to_user_store)
             if (index != -1)
             {
                 bar.set_current_slot(index);
-                bar.current_name = name;
+                bar.set_current_name(name);
                 bar.show_preset_index(index);
             }
             if (bar.preset_listener != nullptr)
-                bar.preset_listener->preset_changed(bar.part, bar.current_slot(), bar.current_name, false,
-                                                    false);
+                bar.preset_listener->preset_changed(bar.part, bar.current_slot(), bar.get_current_name(),
+                                                    false, false);
             bar.send_new_name(old_name);
             bar.refresh_edited_marks();
         });
@@ -256,7 +256,7 @@ void Presets_UI::get_preset_name(const juce::String& title, int max_length,
     if (!on_name)
         return;
     const auto message = qvr_audio_app::Layout::phone.load() ? juce::String() : juce::String("Please enter new name");
-    qvr_platform::dialogs().ask_name(title, message, "Name", current_name, max_length, "Ok", "Cancel",
+    qvr_platform::dialogs().ask_name(title, message, "Name", get_current_name(), max_length, "Ok", "Cancel",
                                      [on_name, max_length](int result, juce::String text)
                                      {
                                          if (result == 1)

@@ -241,7 +241,7 @@ void Presets_UI::upload_edit_buffer(int slot, int target_bank, bool burn)
         if (auto* gui = app->get_main_gui())
             gui->store_gui_data(edit);
     // The name goes into the image's name field: printable ASCII, padded by the format.
-    edit->set_name(legal_name(current_name, max_name_length()), true);
+    edit->set_name(legal_name(get_current_name(), max_name_length()), true);
     if (target_bank == -1)
         target_bank = has_banks ? upload_bank_combo.getSelectedItemIndex() : 0;
     const int index = has_banks ? slot + juce::jmax(0, target_bank) * presets_per_bank : slot;
@@ -256,7 +256,7 @@ void Presets_UI::upload_edit_buffer(int slot, int target_bank, bool burn)
         {
             stored->copy_from(*edit, false);
             qvr_midi::copy_preset_list(*stored, *edit);
-            stored->set_name(legal_name(current_name, max_name_length()), true);
+            stored->set_name(legal_name(get_current_name(), max_name_length()), true);
             save_slot(index);
             if (index == current_slot())
                 refresh_edited_marks();

@@ -80,8 +80,7 @@ bool MainGUI::accept_part(int page)
 {
     if (page == 0 || vire_status_bar == nullptr)
         return true;
-    vire_status_bar->set_patch_name(multi_name);
-    vire_status_bar->set_patch_dirty(false);
+    // The status bar goes on naming the current multi (the current patch's record).
     show_part_info(page - 1);
     return true;
 }
@@ -106,13 +105,12 @@ void MainGUI::show_edit_mode(bool multi, int page)
     auto* table = app != nullptr ? app->get_parameters() : nullptr;
     if (bar != nullptr)
     {
-        // Each mode shows the name it showed when it was left.
+        // Each mode shows the name it showed when it was left (taken up again below).
+        const auto shown = table != nullptr ? table->get_current_patch().get_name() : bar->get_patch_name();
         if (multi)
-            patch_name = bar->get_patch_name();
+            patch_name = shown;
         else
-            multi_name = bar->get_patch_name();
-        bar->set_patch_name(multi ? multi_name : patch_name);
-        bar->set_patch_dirty(false);
+            multi_name = shown;
         const auto path = multi ? table->get_part_path("/patch/category", page - 1) : juce::String("/patch/category");
         if (auto* category = table != nullptr ? table->find(path) : nullptr)
             bar->set_category_index(value_or_stored(*category));
@@ -128,6 +126,11 @@ void MainGUI::show_edit_mode(bool multi, int page)
         presets_bar->attach_store(store);
         presets_bar->set_part_question(multi ? make_part_question("Part A", "Part B") : nullptr);
     }
+    // The current patch is the mode's own again: its name as left, its edited state as the
+    // table finds it.
+    if (const auto& kept = multi ? multi_name : patch_name; table != nullptr && kept.isNotEmpty())
+        table->get_current_patch().set_name(kept);
+    check_dirty(false);
     if (multi)
         show_part_info(page - 1);
     if (bar != nullptr)

@@ -44,7 +44,7 @@ void Parameters::clear_parameters()
     parameter_view.clear();
     parameter_list.clear();
     next_index = 0;
-    dirty_flag = false;
+    current_patch.set_edited(false);
     // Nothing may point into the records that are going.
     dirty_notify_changed = nullptr;
     morph_list.clear();

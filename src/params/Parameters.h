@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/CurrentPatch.h"
 #include "params/Parameter.h"
 #include "params/ParameterDefaults.h"
 #include "params/ParameterEngine.h"
@@ -240,7 +241,11 @@ public:
         weak reference, so an owner that goes needs no call). */
     void add_edit_probe(const std::shared_ptr<Edit_Probe>& probe);
     void show_dirty() override;
-    bool is_edited() const override { return dirty_flag.load(); }
+    bool is_edited() const override { return current_patch.is_edited(); }
+    /** The patch being edited: its name and edited state, which the views follow. The table
+        writes the edited state whenever it recomputes it. */
+    Current_Patch& get_current_patch() noexcept { return current_patch; }
+    const Current_Patch& get_current_patch() const noexcept { return current_patch; }
     void set_edit_target(int target) override { edit_target = target; }
     /** The device layer's hook before a slider or combo is updated; answers the notify flag. */
     virtual bool update_ui_hook(Parameter* parameter, int value) { return false; }
@@ -791,7 +796,8 @@ private:
     // The naming settings while a build runs (read once for all its records); -1 otherwise.
     int build_naming_flags = -1;
     int value_checksum = 0;
-    std::atomic<bool> dirty_flag{false};
+    /** The patch being edited (its edited state is the table's dirty state). */
+    Current_Patch current_patch;
     std::atomic<bool> suppress_dirty{false};
     /** Presets being applied (is_applying_preset). */
     std::atomic<int> applying_preset{0};

@@ -161,7 +161,7 @@ void Parameters::store_to_preset(PresetValues* preset)
             p->dirty = false;
         }
     }
-    dirty_flag = false;
+    current_patch.set_edited(false);
 }
 
 } // namespace qvr_midi

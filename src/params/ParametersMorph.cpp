@@ -131,14 +131,17 @@ void Parameters::morph(PresetValues* p1, PresetValues* p2, float position, int n
 
         if (send)
         {
-            // The engine stores the value and sends its transmitted number.
+            // The engine stores the value and sends its transmitted number. The value taken is
+            // the patch's whether or not a synthesizer is there to take it: its control shows it
+            // either way (Store saves what the controls show).
             if (engine != nullptr)
             {
-                if (engine->set_param_and_send(p->index, t, p->aux_number, get_send_channel(*p)))
-                {
+                const bool sent =
+                    engine->set_param_and_send(p->index, t, p->aux_number, get_send_channel(*p));
+                if (sent || p->get_current_value() == t)
                     p->set_awaiting_update(true, false);
+                if (sent)
                     wait_inter_message_delay(*engine);
-                }
             }
         }
         else

@@ -116,7 +116,7 @@ int Parameters::for_each_parameter(const juce::String&, const Visitor& visitor, 
 bool Parameters::update_dirty_state(bool notify, qvr_app::Parameter_Interface* changed)
 {
     if (suppress_dirty.load())
-        return dirty_flag.load();
+        return current_patch.is_edited();
 
     if (!qvr_app::on_message_thread())
     {
@@ -130,7 +130,7 @@ bool Parameters::update_dirty_state(bool notify, qvr_app::Parameter_Interface* c
         }
         dirty_recompute_pending = true;
         triggerAsyncUpdate();
-        return dirty_flag.load();
+        return current_patch.is_edited();
     }
 
     const bool show = get_bool_setting("param_show_dirty");
@@ -149,7 +149,7 @@ bool Parameters::update_dirty_state(bool notify, qvr_app::Parameter_Interface* c
                        0, false, false, 0, -3, {});
     if (!dirty)
         dirty = probes_report_edits();
-    dirty_flag = dirty;
+    current_patch.set_edited(dirty);
 
     if (notify)
         call_listeners([&](Listener& l) { l.dirty_state_changed(dirty, changed); });

@@ -46,12 +46,17 @@ qvr_midi::Presets* Preset_Pair_Panel::store()
 void Preset_Pair_Panel::fill_choosers(const juce::StringArray& names)
 {
     const int n = names.size();
+    // The same slots under new names (a rename, a store) keep the choices made; a new list
+    // starts at its first two entries.
+    const bool same_slots = preset_1_box.getNumItems() == n && n > 0;
+    const int first = same_slots ? preset_1_box.getSelectedItemIndex() : (n > 0 ? 0 : -1);
+    const int second = same_slots ? preset_2_box.getSelectedItemIndex() : (n > 1 ? 1 : -1);
     // At least one row, so that fewer than eight names still have cells.
     const int rows = juce::jlimit(1, 12, (n + 7) / 8);
     for (auto* box : {&preset_1_box, &preset_2_box})
         box->set_items(8, rows, names, SelectionComponent::Options());
-    preset_1_box.setSelectedItemIndex(n > 0 ? 0 : -1, juce::dontSendNotification);
-    preset_2_box.setSelectedItemIndex(n > 1 ? 1 : -1, juce::dontSendNotification);
+    preset_1_box.setSelectedItemIndex(first, juce::dontSendNotification);
+    preset_2_box.setSelectedItemIndex(second, juce::dontSendNotification);
 }
 
 void Preset_Pair_Panel::send_chosen(const juce::ComboBox& chooser)

@@ -120,8 +120,10 @@ void RandControls::set_window_hooks(Window_Hooks hooks)
 
 void RandControls::set_preset_names(const juce::StringArray& names)
 {
+    // The same slots under new names keep the largest preset chosen.
+    const bool same_slots = preset_1_box.getNumItems() == names.size();
     fill_choosers(names);
-    if (const int n = names.size(); n >= 1)
+    if (const int n = names.size(); n >= 1 && !same_slots)
     {
         max_preset_slider.setRange(1.0, (double)juce::jmax(2, n), 1.0);
         max_preset_slider.setValue((double)n, juce::dontSendNotification);

@@ -227,6 +227,7 @@ void Presets::names_changed(bool refresh_now)
     names_stale = true;
     if (refresh_now)
         refresh_name_cache();
+    name_changes.sendChangeMessage();
 }
 
 void Presets::refresh_name_cache()

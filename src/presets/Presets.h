@@ -99,7 +99,13 @@ public:
     int get_num_user_banks() const override { return user_banks == -1 ? banks : user_banks; }
     int get_kind() const override { return kind; }
     void set_kind(int k) override { kind = k; }
+    /** A name of the store changed (a rename, a store, a swap, a load): the cache is made again
+        when next read, and the store's name watchers hear of it on the message thread. Any
+        thread. */
     void names_changed(bool refresh_now) override;
+    /** Tells its change listeners, on the message thread, after names of the store or its
+        current slot changed (several changes in a row tell once). */
+    juce::ChangeBroadcaster& get_name_changes() noexcept { return name_changes; }
     juce::String get_bank_slot_text(int bank, int slot, bool edition_label) override;
     juce::String get_bank_name(int bank) const override;
     const juce::String& get_item_name() const override { return item_name; }
@@ -107,7 +113,12 @@ public:
     juce::StringArray get_names(int bank, bool labelled) override;
     int get_current_index() const override { return current_index.load(); }
     /** Makes `index` the current slot (-1: none) without touching its preset. */
-    void set_current_index(int index) { current_index = index; }
+    /** Makes slot `index` the current one; the store's change listeners hear of a change. */
+    void set_current_index(int index)
+    {
+        if (current_index.exchange(index) != index)
+            name_changes.sendChangeMessage();
+    }
 
     /** Whether the store handles a preset element itself during load_xml (none does). */
     virtual bool handles_element(const juce::XmlElement&) { return false; }
@@ -295,6 +306,7 @@ private:
     std::array<std::unique_ptr<Preset>, 3> work_presets;
     std::atomic<bool> names_stale{true};
     juce::StringArray name_cache;
+    juce::ChangeBroadcaster name_changes;
     std::unique_ptr<AttributesDB> attributes;
     AttributesDB* shared_attributes = nullptr; // another store's, while shared (not owned)
     /** The preset of slot `index` (inside the store), made now when it was not yet; null when

@@ -29,6 +29,10 @@ juce::String AutoSave::edit_buffer_text(bool may_create)
     // The pages' data of the patch (motion, step sequence, XY assignments) are part of the edit.
     if (auto* gui = app.get_main_gui())
         gui->store_gui_data(scratch.get());
+    // The patch's name is the current patch's (a store under a new name or a rename gives it,
+    // while the live name value may still hold the one the synthesizer last had).
+    if (const auto& name = app.get_parameters()->get_current_patch().get_name(); name.isNotEmpty())
+        scratch->set_name(name, false);
     scratch->set_index(store->get_current_index());
     const auto document = qvr_midi::FileIO::single_document(*scratch);
     if (document == nullptr)

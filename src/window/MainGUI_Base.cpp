@@ -618,24 +618,24 @@ void MainGUI_Base::start_up()
             const int program = app->get_current_program();
             if (bar != nullptr)
                 bar->show_preset_index(program);
-            if (auto* status = get_status_bar())
-            {
-                auto* store = app->get_presets();
-                auto* preset = store != nullptr && program >= 0 && program < store->size()
-                                   ? store->get_preset(program, false, false, false)
-                                   : nullptr;
-                status->set_patch_name(pending ? app->get_pending_text()
-                                               : (preset != nullptr ? preset->get_name() : juce::String()));
-                status->set_patch_dirty(false);
-            }
+            auto* store = app->get_presets();
+            auto* preset = store != nullptr && program >= 0 && program < store->size()
+                               ? store->get_preset(program, false, false, false)
+                               : nullptr;
+            if (auto* table = app->get_parameters(); table != nullptr && preset != nullptr)
+                table->get_current_patch().set_name(preset->get_name());
+            // While the host's state waits to be applied, the name field says so.
+            if (auto* status = get_status_bar(); status != nullptr && pending)
+                status->set_patch_name(app->get_pending_text());
         }
         else if (app != nullptr && app->has_restored_patch())
         {
-            // The standalone program restored the patch of its last session: its name shows.
+            // The standalone program restored the patch of its last session: it is the current
+            // patch, under the name it had.
             auto* store = app->get_presets();
             auto* edit_buffer = store != nullptr ? store->get_work_preset(0) : nullptr;
-            if (auto* status = get_status_bar(); status != nullptr && edit_buffer != nullptr)
-                status->set_patch_name(edit_buffer->get_name());
+            if (auto* table = app->get_parameters(); table != nullptr && edit_buffer != nullptr)
+                table->get_current_patch().set_name(edit_buffer->get_name());
         }
 
         // The synthesizer's patch, once it has answered the handshake.

@@ -398,11 +398,12 @@ public:
     void set_patch_rating(int rating) override;
     /** Shows or hides the help; the synth page and the main selector are disabled under it. */
     void help_toggled(bool on) override;
-    /** A preset of the current store was renamed: the status bar shows the name as clean;
-        false when the part is not the current store's or there is no status bar. */
+    /** A preset of the current store was renamed: the current patch takes the name; false when
+        the part is not the current store's or there is no status bar. */
     bool preset_name_changed(int part, int index, const juce::String& name);
-    /** Step 1 of preset_changed: the status bar shows name and dirty state when `part` is -1 or
-        the current store's kind; answers whether it did. */
+    /** Step 1 of preset_changed: when `part` is -1 or the current store's kind, the current
+        patch takes `name` and the table's edited state (the status bar follows it; `dirty` is
+        the caller's view and not taken); answers whether it did and a status bar shows it. */
     bool show_preset_in_status_bar(int part, const juce::String& name, bool dirty);
     /** A preset chosen by program change is applied (and with `send` sent to the synthesizer). */
     void preset_received(qvr_midi::Preset& preset, int value, bool send);
@@ -668,7 +669,7 @@ public:
     juce::Array<UIComponent_Section*> get_sections() override { return sections; }
     /** Whether a registered section is dirty; with notify the indicator state follows. */
     bool check_dirty(bool notify) override;
-    bool dirty_indicator_shown() override { return dirty_shown; }
+    bool dirty_indicator_shown() override;
     void post_dirty_indicator(int command) override;
     /** The number of parts the framework makes part buttons for (two or more); 1 here. */
     int get_num_parts() override { return 1; }
@@ -690,7 +691,6 @@ public:
     /** The registered sections. */
     juce::Array<UIComponent_Section*> sections;
     /** The dirty indicator shows the dirty state. */
-    bool dirty_shown = false;
     /** Whether the current preset is still the one restored at the start (see
         show_current_preset); cleared when the pages show another. */
     bool showing_restored = true;
@@ -791,6 +791,22 @@ private:
 
     struct Listener_Links;
     std::shared_ptr<Listener_Links> listener_links; // the engine's listener
+    /** Sends the preset names to the pages again whenever the names of the store they came
+        from change (a rename, a store, a swap): the choosers never keep old names. */
+    class Names_Watch : public juce::ChangeListener
+    {
+    public:
+        explicit Names_Watch(MainGUI_Base& w) : window(w) {}
+        ~Names_Watch() override { watch(nullptr); }
+        /** Follows the names of `store` (null: none). */
+        void watch(qvr_midi::Presets* store);
+        void changeListenerCallback(juce::ChangeBroadcaster*) override { window.send_preset_names(); }
+
+    private:
+        MainGUI_Base& window;
+        qvr_midi::Presets* watched = nullptr;
+    };
+    Names_Watch names_watch{*this};
     // Outlives the keyboard and drum-pad pages: the destructor deletes them first.
     std::unique_ptr<qvr_midi::KeyboardOutput> keyboard_output;
 

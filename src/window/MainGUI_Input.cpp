@@ -119,11 +119,7 @@ void MainGUI_Base::comboBoxChanged(juce::ComboBox* combo)
     if (index_of_control(combo) < 0)
         return;
     combo_changed(combo);
-    if (!dirty_shown)
-    {
-        post_dirty_indicator(3);
-        get_presets_bar().postCommandMessage(3);
-    }
+    check_dirty(false);
 }
 
 //==================================================================================================

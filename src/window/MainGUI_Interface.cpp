@@ -224,18 +224,10 @@ bool MainGUI_Base::get_dirty_state()
     return table != nullptr && table->update_dirty_state(false, nullptr);
 }
 
-bool MainGUI_Base::refresh_dirty_state(bool update)
+bool MainGUI_Base::refresh_dirty_state(bool)
 {
-    // A clean table leaves the state to the pages that mark edits of their own.
-    bool dirty = get_dirty_state();
-    for_each_page([&dirty](Window_Page& page) { dirty = dirty || page.shows_edits(); });
-    if (update && dirty != dirty_shown)
-    {
-        const int command = dirty ? 3 : 4;
-        get_presets_bar().postCommandMessage(command);
-        post_dirty_indicator(command);
-    }
-    return dirty;
+    // The table's answer is the current patch's edited state, which the marks follow.
+    return get_dirty_state();
 }
 
 void MainGUI_Base::set_mode_and_notify(bool mode)

@@ -253,6 +253,10 @@ void MainGUI_Base::set_status_bar(juce::Component* bar, int height)
     status_bar_height = height;
     if (bar != nullptr)
         addAndMakeVisible(bar);
+    // The bar shows the current patch's name and edited mark as the table's record holds them.
+    auto* table = app != nullptr ? app->get_parameters() : nullptr;
+    if (auto* status = get_status_bar(); status != nullptr && table != nullptr)
+        status->follow_patch(&table->get_current_patch());
 }
 
 //==================================================================================================

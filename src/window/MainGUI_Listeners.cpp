@@ -79,7 +79,10 @@ void MainGUI_Base::detach_status_bar()
 {
     listener_links.reset();
     if (auto* bar = get_status_bar())
+    {
         bar->remove_listener(this);
+        bar->follow_patch(nullptr);
+    }
     status_bar = nullptr;
 }
 
@@ -155,30 +158,24 @@ void MainGUI_Base::help_toggled(bool on)
 //==================================================================================================
 // Preset notifications
 
-bool MainGUI_Base::show_preset_in_status_bar(int part, const juce::String& name, bool dirty)
+bool MainGUI_Base::show_preset_in_status_bar(int part, const juce::String& name, bool)
 {
-    auto* bar = get_status_bar();
+    // A preset of the current store became the current patch: the patch record takes its name,
+    // and the table says whether it is edited; the status bar and Store follow the record.
     auto* store = app != nullptr ? app->get_current_presets() : nullptr;
     if (store == nullptr && app != nullptr)
         store = app->get_presets();
-    if (bar == nullptr || (part != -1 && (store == nullptr || part != store->get_kind())))
+    auto* table = app != nullptr ? app->get_parameters() : nullptr;
+    if (table == nullptr || (part != -1 && (store == nullptr || part != store->get_kind())))
         return false;
-    bar->set_patch_name(name);
-    bar->set_patch_dirty(dirty);
-    return true;
+    table->get_current_patch().set_name(name);
+    check_dirty(false);
+    return get_status_bar() != nullptr;
 }
 
 bool MainGUI_Base::preset_name_changed(int part, int, const juce::String& name)
 {
-    auto* bar = get_status_bar();
-    auto* store = app != nullptr ? app->get_current_presets() : nullptr;
-    if (store == nullptr && app != nullptr)
-        store = app->get_presets();
-    if (bar == nullptr || store == nullptr || part != store->get_kind())
-        return false;
-    bar->set_patch_name(name);
-    bar->set_patch_dirty(false);
-    return true;
+    return part != -1 && show_preset_in_status_bar(part, name, false);
 }
 
 void MainGUI_Base::preset_received(qvr_midi::Preset& preset, int value, bool send)
@@ -244,9 +241,22 @@ void MainGUI_Base::send_preset_names()
     auto* store = bar != nullptr ? bar->get_attached_store() : nullptr;
     if (store == nullptr)
         return;
-    // The side panel's randomise and morph panels choose among them.
-    const auto names = store->get_names(0, false);
+    // The side panel's randomise and morph panels choose among them: every slot of the store,
+    // by the names it holds now (and again whenever they change).
+    names_watch.watch(store);
+    const auto names = store->get_names(-1, false);
     for_each_page([&names](Window_Page& page) { page.preset_names_changed(names); });
+}
+
+void MainGUI_Base::Names_Watch::watch(qvr_midi::Presets* store)
+{
+    if (store == watched)
+        return;
+    if (watched != nullptr)
+        watched->get_name_changes().removeChangeListener(this);
+    watched = store;
+    if (store != nullptr)
+        store->get_name_changes().addChangeListener(this);
 }
 
 bool MainGUI_Base::app_flag(const char* flag) const

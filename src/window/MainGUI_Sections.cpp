@@ -14,43 +14,23 @@ namespace qvr_gui
 
 bool MainGUI_Base::check_dirty(bool notify)
 {
-    bool dirty = false;
-    for (auto* section : sections)
-        if (section->is_dirty(true))
-        {
-            dirty = true;
-            break;
-        }
-    if (!dirty)
-        for (auto* page : pages)
-            if (page->any_dirty(true))
-            {
-                dirty = true;
-                break;
-            }
-    // The data a patch keeps beside its values (motion, step sequence) are part of its edits.
-    if (!dirty)
-        for_each_page([&dirty](Window_Page& page) { dirty = dirty || page.has_unstored_edits(); });
-    if (notify && dirty != dirty_shown)
-        post_dirty_indicator(dirty ? 3 : 4);
-    // The status bar's mark and the presets bar's Store button show what the sections show (in
-    // a plug-in an edit reaches the table through the host, which marks no patch edited).
-    if (auto* bar = get_status_bar(); bar != nullptr && bar->is_patch_dirty() != dirty)
-    {
-        bar->set_patch_dirty(dirty);
-        get_presets_bar().postCommandMessage(dirty ? 3 : 4);
-    }
-    return dirty;
+    // The table decides, from the patch's values and the pages' data (their edit probes), and
+    // keeps the answer in the current patch's record: the status bar's mark and Store's alert
+    // follow that record.
+    auto* table = app != nullptr ? app->get_parameters() : nullptr;
+    return table != nullptr && table->update_dirty_state(notify, nullptr);
 }
 
-void MainGUI_Base::post_dirty_indicator(int command)
+void MainGUI_Base::post_dirty_indicator(int)
 {
-    // The indicator is part of the status bar once it exists; until then the window keeps its
-    // state. The Store button follows it.
-    dirty_shown = command == 3;
-    if (auto* bar = get_status_bar())
-        bar->set_patch_dirty(dirty_shown);
-    get_presets_bar().postCommandMessage(dirty_shown ? 3 : 4);
+    // Whoever saw a change asks the table again; what it answers is what the marks show.
+    check_dirty(false);
+}
+
+bool MainGUI_Base::dirty_indicator_shown()
+{
+    auto* table = app != nullptr ? app->get_parameters() : nullptr;
+    return table != nullptr && table->get_current_patch().is_edited();
 }
 
 float MainGUI_Base::get_ui_dim()

@@ -49,6 +49,7 @@ StatusBar::StatusBar(qvr_app::MainGUI_Interface* window, juce::Component* docked
 
 StatusBar::~StatusBar()
 {
+    follow_patch(nullptr);
     stopTimer();
     help_button.removeListener(this);
     for (auto* combo : {&category_combo, &genre_combo, &rating_combo})
@@ -116,9 +117,23 @@ void StatusBar::set_patch_name(const juce::String& name)
     show_name();
 }
 
-void StatusBar::set_patch_dirty(bool dirty)
+void StatusBar::follow_patch(qvr_midi::Current_Patch* patch)
 {
-    patch_dirty = dirty;
+    if (patch == followed_patch)
+        return;
+    if (followed_patch != nullptr)
+        followed_patch->remove_listener(this);
+    followed_patch = patch;
+    if (patch == nullptr)
+        return;
+    patch->add_listener(this);
+    current_patch_changed(*patch);
+}
+
+void StatusBar::current_patch_changed(const qvr_midi::Current_Patch& patch)
+{
+    patch_name = patch.get_name();
+    patch_dirty = patch.is_edited();
     show_name();
 }
 

@@ -6,6 +6,7 @@
 #include "controls/MyTextButton.h"
 #include "controls/PatchColourButton.h"
 #include "pages/UIComponent_Base.h"
+#include "params/CurrentPatch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,12 +21,14 @@ namespace qvr_gui
 /** The strip under the main window's pages: the name of the patch in the edit buffer with its
     dirty mark, the patch's category, genre and rating, and the Help toggle; on the desktop it
     can host the presets bar at its left, on the phone and tablet it shows nothing else. It never
-    changes the model itself: every choice goes to its listener (the main window), which pushes
-    the current patch's name, dirty state and tags back. Message thread only. */
+    changes the model itself: every choice goes to its listener (the main window). The name and
+    the mark follow the current patch's record (follow_patch); the window pushes the tags.
+    Message thread only. */
 class StatusBar : public UIComponent_Base,
                   public juce::Button::Listener,
                   public juce::ComboBox::Listener,
-                  public juce::Timer
+                  public juce::Timer,
+                  public qvr_midi::Current_Patch::Listener
 {
 public:
     /** What the bar reports (in practice to the main window). */
@@ -74,12 +77,16 @@ public:
     void set_genre_index(int index);
     /** Selects the entry of `rating` (4 - rating) without notification. */
     void set_rating_index(int rating);
-    /** The patch name shown (without notification). */
+    /** Shows the name and the edited state of `patch` from now on (a trailing " *" marks an
+        edited patch) and follows their changes; null: follows none. The record must outlive
+        the bar or be replaced first. */
+    void follow_patch(qvr_midi::Current_Patch* patch);
+    void current_patch_changed(const qvr_midi::Current_Patch& patch) override;
+    /** Shows `name` in the name field for a while (a note such as the plug-in's pending state),
+        until the followed patch changes. */
     void set_patch_name(const juce::String& name);
     /** The name shown, without the dirty mark. */
     const juce::String& get_patch_name() const noexcept { return patch_name; }
-    /** Sets the edit buffer's dirty state; the name field shows it as a trailing " *". */
-    void set_patch_dirty(bool dirty);
     bool is_patch_dirty() const noexcept { return patch_dirty; }
     /** Offers an update (the notice blinks every 30 s; empty: none). */
     void set_update_version(const juce::String& version);
@@ -123,7 +130,7 @@ public:
     bool has_genres = false;
     bool dock_presets_bar = false;
     bool show_part_label = false;
-    /** The edit buffer's dirty state (the presets bar reads it before storing). */
+    /** The edited state shown (the followed patch's). */
     bool patch_dirty = false;
     /** Width of the field group; the edition sets it from its page's sections. */
     int fields_width = 0;
@@ -139,6 +146,7 @@ private:
 
     juce::ListenerList<Listener> listeners;
     juce::String patch_name;
+    qvr_midi::Current_Patch* followed_patch = nullptr;
 };
 
 } // namespace qvr_gui

@@ -6,18 +6,22 @@
 #include "ProductWindow.h"
 
 #include "browser/Audition.h"
+#include "browser/PresetBrowserSelectionComponent.h"
+#include "controls/MultiCombo.h"
 #include "core/PropertyStore.h"
 #include "pages/UIComponent_Section.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
 #include "platform/Dialogs.h"
 #include "platform/Folders.h"
+#include "presets/Presets.h"
 #include "window/MainGUI_Base.h"
 #include "window/StatusBar.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 using tq_product::Product_Window;
 
@@ -254,6 +258,14 @@ struct User
         caret waits after the offered name, so the user selects it all (Ctrl+A) first. */
     void type(juce::AlertWindow& window, const juce::String& text)
     {
+        // The keys go where the keyboard focus is: the prompt's field, once it has taken it.
+        tq_product::wait_for(
+            [&]
+            {
+                auto* focused = juce::Component::getCurrentlyFocusedComponent();
+                return dynamic_cast<juce::TextEditor*>(focused) != nullptr && window.isParentOf(focused);
+            },
+            "the prompt's field to take the keyboard", 3000);
         key(window, juce::KeyPress('a', juce::ModifierKeys::commandModifier, 0));
         for (auto c : text)
             key(window, juce::KeyPress((int)c, {}, c));
@@ -772,4 +784,390 @@ TEST(ProductPatchJourneys, ARestartBringsBackTheSlotTheEditAndItsMark)
     EXPECT_EQ(tq_test::modal_alert(), nullptr) << "nothing to ask about";
     EXPECT_EQ(user.combo(), "A002: Init P3");
     EXPECT_EQ(user.status_name(), "Init P3");
+}
+
+//==================================================================================================
+// One current patch: its name and its edited mark are what every view shows (the presets bar's
+// combo, the status bar, the Store menu, Store's alert, the side panel's choosers, the controls),
+// across renames, stores, morphs, randomising and restarts with no synthesizer answering.
+
+namespace
+{
+/** The showing component named `name` inside `root` for which `match` holds, or null. */
+juce::Component* showing_named(juce::Component& root, const juce::String& name,
+                               const std::function<bool(juce::Component&)>& match = {})
+{
+    const auto found =
+        tq_product::find_all(root, [&](juce::Component& c)
+                             { return c.isShowing() && c.getName() == name && (!match || match(c)); });
+    return found.isEmpty() ? nullptr : found.getFirst();
+}
+
+/** The side panel's randomise and morph panels, opened by their door as a user opens them. */
+struct Side_Panels
+{
+    User& user;
+    juce::Component* morph_panel = nullptr;
+    juce::Component* rand_panel = nullptr;
+
+    explicit Side_Panels(User& u) : user(u)
+    {
+        auto* door = user.product.find_button("Randomise / Morph");
+        if (door == nullptr)
+        {
+            ADD_FAILURE() << "the side panel shows no \"Randomise / Morph\" door";
+            return;
+        }
+        user.product.click(*door);
+        tq_product::wait_for([&] { return slider("morph") != nullptr; }, "the morph panel to show");
+        morph_panel = user.product.find_named("MorphControls");
+        rand_panel = user.product.find_named("RandControls");
+    }
+
+    juce::Slider* slider(const juce::String& name) const
+    {
+        return dynamic_cast<juce::Slider*>(
+            showing_named(user.product.frame(), name,
+                          [](juce::Component& c) { return dynamic_cast<juce::Slider*>(&c) != nullptr; }));
+    }
+
+    /** The chooser `name` ("Preset 1", "Preset 2") of `panel`. */
+    static qvr_gui::MultiCombo* chooser(juce::Component* panel, const juce::String& name)
+    {
+        // The randomise panel shows its choosers for the types that use them only.
+        const auto found =
+            panel == nullptr
+                ? juce::Array<juce::Component*>()
+                : tq_product::find_all(
+                      *panel, [&](juce::Component& c)
+                      { return c.getName() == name && dynamic_cast<qvr_gui::MultiCombo*>(&c) != nullptr; });
+        return found.isEmpty() ? nullptr : dynamic_cast<qvr_gui::MultiCombo*>(found.getFirst());
+    }
+
+    /** The entries of a chooser. */
+    static juce::StringArray entries(qvr_gui::MultiCombo* box)
+    {
+        juce::StringArray texts;
+        if (box != nullptr)
+            for (int i = 0; i < box->getNumItems(); ++i)
+                texts.add(box->getItemText(i));
+        return texts;
+    }
+
+    /** Drags the morph slider from its start to its end, as a user does. */
+    void morph_all_the_way()
+    {
+        auto* s = slider("morph");
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(tq_product::why_not_reachable(*s), "");
+        auto* peer = s->getPeer();
+        ASSERT_NE(peer, nullptr);
+        const auto area = s->getLocalBounds();
+        const bool vertical = s->isVertical();
+        const auto from = vertical ? juce::Point<int>(area.getCentreX(), area.getBottom() - 2)
+                                   : juce::Point<int>(area.getX() + 2, area.getCentreY());
+        const auto to = vertical ? juce::Point<int>(area.getCentreX(), area.getY() - 20)
+                                 : juce::Point<int>(area.getRight() + 20, area.getCentreY());
+        const auto type = juce::MouseInputSource::InputSourceType::mouse;
+        auto time = juce::Time::currentTimeMillis();
+        auto at = [&](juce::Point<int> p) { return peer->globalToLocal(s->localPointToGlobal(p).toFloat()); };
+        juce::Desktop::setMousePosition(s->localPointToGlobal(from));
+        auto& held = juce::ModifierKeys::currentModifiers;
+        held = juce::ModifierKeys().withFlags(juce::ModifierKeys::leftButtonModifier);
+        peer->handleMouseEvent(type, at(from), held, 1.0f, 0.0f, time);
+        for (int step = 1; step <= 20; ++step)
+            peer->handleMouseEvent(type, at(from + (to - from) * step / 20), held, 1.0f, 0.0f,
+                                   time + 1 + 20 * step);
+        held = juce::ModifierKeys();
+        peer->handleMouseEvent(type, at(to), held, 0.0f, 0.0f, time + 500);
+        tq_product::drain();
+    }
+};
+
+/** The parameters whose knob shows another value than the patch holds ("path: shown / held"),
+    once the window's tick has had the time to bring the values there. */
+juce::StringArray knobs_not_showing_the_patch(User& user);
+
+juce::StringArray knobs_differing(User& user)
+{
+    juce::StringArray wrong;
+    for (auto* p : user.table().get_parameter_list())
+    {
+        if (p == nullptr)
+            continue;
+        auto* knob = qvr_gui::get_labelled_slider(p->get_control());
+        if (knob == nullptr || !knob->isShowing())
+            continue;
+        if (knob->getValue() != (double)p->get_current_value())
+            wrong.add(p->path + ": " + juce::String(knob->getValue()) + " / " +
+                      juce::String(p->get_current_value()));
+    }
+    return wrong;
+}
+
+juce::StringArray knobs_not_showing_the_patch(User& user)
+{
+    tq_product::eventually([&] { return knobs_differing(user).isEmpty(); }, 1500);
+    return knobs_differing(user);
+}
+
+/** Whether the status bar's mark and Store's alert tell the same: both on or both off. */
+juce::String mark_and_alert(User& user)
+{
+    auto* store = user.bar_button("Store");
+    const bool marked = user.status_name().endsWith(" *");
+    const bool red = store != nullptr && alert_red_pixels(*store) > 20;
+    return juce::String(marked ? "marked" : "unmarked") + ", Store " + (red ? "red" : "grey");
+}
+} // namespace
+
+// A rename, or a store under a new name into another slot, names the current patch: the combo,
+// the status bar and the Store menu say the new name, also after a restart with no synthesizer.
+TEST(ProductCurrentPatch, ARenameOrAStoreUnderANewNameIsTheNameShownAfterARestart)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    qvr_platform::JuceDialogs real_dialogs;
+    qvr_platform::ScopedDialogs scoped{real_dialogs};
+    {
+        User user;
+        user.click_bar("Store");
+        user.choose({"Rename"});
+        auto* prompt = User::prompt();
+        ASSERT_NE(prompt, nullptr) << "Rename asks for the name";
+        user.type(*prompt, "Night Bells");
+        user.answer(*prompt, "Ok");
+        EXPECT_EQ(user.combo(), "A000: Night Bells");
+        EXPECT_EQ(user.status_name(), "Night Bells");
+        EXPECT_EQ(user.store_offer(), "Store: A000: Night Bells");
+    }
+    {
+        User user;
+        EXPECT_EQ(user.combo(), "A000: Night Bells");
+        EXPECT_EQ(user.status_name(), "Night Bells") << "the restart names the patch as the bar does";
+        EXPECT_EQ(user.store_offer(), "Store: A000: Night Bells");
+
+        // Edited and stored into A005 under a name of its own: that slot and name are current.
+        user.turn("/filter/key_track", -30);
+        ASSERT_EQ(user.status_name(), "Night Bells *");
+        user.click_bar("Store");
+        user.choose({"Bank A", "A005: Init P6"});
+        auto* prompt = User::prompt();
+        ASSERT_NE(prompt, nullptr) << "the store asks for a name";
+        user.type(*prompt, "Renamed Patch Na");
+        user.answer(*prompt, "Ok");
+        EXPECT_EQ(user.combo(), "A005: Renamed Patch Na");
+        EXPECT_EQ(user.status_name(), "Renamed Patch Na");
+    }
+    User user;
+    EXPECT_EQ(user.combo(), "A005: Renamed Patch Na");
+    EXPECT_EQ(user.status_name(), "Renamed Patch Na") << "the restart names the patch as the bar does";
+    EXPECT_EQ(user.store_offer(), "Store: A005: Renamed Patch Na");
+}
+
+// The status bar's mark and Store's red tell one edited state: after a morph, after "Rand", after
+// a store. Without a synthesizer a morph moves the controls with the values (Store saves what
+// they show).
+TEST(ProductCurrentPatch, AMorphAndARandomiseMarkThePatchAndMoveItsControls)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    qvr_platform::JuceDialogs real_dialogs;
+    qvr_platform::ScopedDialogs scoped{real_dialogs};
+    User user;
+    EXPECT_EQ(knobs_not_showing_the_patch(user).joinIntoString(", "), "") << "at the start";
+    Side_Panels panels(user);
+    ASSERT_NE(panels.morph_panel, nullptr);
+    auto* rand = user.product.find_button("Rand");
+    ASSERT_NE(rand, nullptr);
+
+    // A001 randomised and stored: it differs from A000 (its oscillator waves among the rest).
+    user.click_bar("+");
+    ASSERT_EQ(user.combo(), "A001: Init P2");
+    const int wave_before = user.table().find("/osc1/wave")->get_current_value();
+    for (int tries = 0; tries < 5 && user.table().find("/osc1/wave")->get_current_value() == wave_before;
+         ++tries)
+        user.product.click(*rand);
+    const int wave_stored = user.table().find("/osc1/wave")->get_current_value();
+    ASSERT_NE(wave_stored, wave_before) << "\"Rand\" gave oscillator 1 another wave";
+    EXPECT_EQ(user.status_name(), "Init P2 *");
+    EXPECT_EQ(mark_and_alert(user), "marked, Store red");
+    EXPECT_EQ(knobs_not_showing_the_patch(user).joinIntoString(", "), "");
+    user.click_bar("Store");
+    user.choose({"Store: A001: Init P2"});
+    EXPECT_EQ(mark_and_alert(user), "unmarked, Store grey");
+    user.click_bar("-");
+    ASSERT_EQ(user.combo(), "A000: Init P1");
+    EXPECT_EQ(mark_and_alert(user), "unmarked, Store grey");
+
+    // Morphed from A000 all the way to A001: the pages show A001's values, edited against A000.
+    EXPECT_EQ(Side_Panels::chooser(panels.morph_panel, "Preset 1")->getText(), "Init P1");
+    EXPECT_EQ(Side_Panels::chooser(panels.morph_panel, "Preset 2")->getText(), "Init P2");
+    panels.morph_all_the_way();
+    EXPECT_EQ(panels.slider("morph")->getValue(), 127.0) << "the slider stays where it was let go";
+    EXPECT_NE(user.table().find("/osc1/wave")->get_current_value(), wave_before)
+        << "the morph changed the wave";
+    EXPECT_EQ(knobs_not_showing_the_patch(user).joinIntoString(", "), "") << "every control shows the patch";
+    EXPECT_EQ(user.status_name(), "Init P1 *");
+    EXPECT_EQ(mark_and_alert(user), "marked, Store red");
+
+    // Stored, the patch is A000's entry again.
+    user.click_bar("Store");
+    user.choose({"Store: A000: Init P1"});
+    EXPECT_EQ(mark_and_alert(user), "unmarked, Store grey");
+}
+
+// The morph and randomise panels choose among every slot of the store by the names it holds now:
+// a rename and a store under a new name show in their choosers at once, which keep their choice.
+TEST(ProductCurrentPatch, TheChoosersListEverySlotByItsNameNow)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    qvr_platform::JuceDialogs real_dialogs;
+    qvr_platform::ScopedDialogs scoped{real_dialogs};
+    User user;
+    Side_Panels panels(user);
+    ASSERT_NE(panels.morph_panel, nullptr);
+    ASSERT_NE(panels.rand_panel, nullptr);
+    ASSERT_FALSE(panels.rand_panel->isParentOf(panels.morph_panel));
+    auto* store = user.product.window().get_app()->get_presets();
+    ASSERT_NE(store, nullptr);
+    juce::StringArray slot_names;
+    for (int i = 0; i < store->size(); ++i)
+        slot_names.add(store->get_preset(i)->get_name());
+    ASSERT_GT(slot_names.size(), store->get_per_bank()) << "the store has more than one bank";
+    for (auto* panel : {panels.morph_panel, panels.rand_panel})
+        for (auto* name : {"Preset 1", "Preset 2"})
+            EXPECT_EQ(Side_Panels::entries(Side_Panels::chooser(panel, name)), slot_names) << name;
+
+    // The second preset chosen, then A000 renamed and the edit stored into A003 under a new name.
+    auto* second = Side_Panels::chooser(panels.morph_panel, "Preset 2");
+    second->setSelectedItemIndex(2, juce::sendNotificationSync);
+    user.click_bar("Store");
+    user.choose({"Rename"});
+    auto* prompt = User::prompt();
+    ASSERT_NE(prompt, nullptr);
+    user.type(*prompt, "Night Bells");
+    user.answer(*prompt, "Ok");
+    user.turn("/filter/key_track", -30);
+    user.click_bar("Store");
+    user.choose({"Bank A", "A003: Init P4"});
+    prompt = User::prompt();
+    ASSERT_NE(prompt, nullptr);
+    user.type(*prompt, "Pad Two");
+    user.answer(*prompt, "Ok");
+    tq_product::drain();
+    for (auto* panel : {panels.morph_panel, panels.rand_panel})
+        for (auto* name : {"Preset 1", "Preset 2"})
+        {
+            const auto entries = Side_Panels::entries(Side_Panels::chooser(panel, name));
+            EXPECT_EQ(entries[0], "Night Bells") << name;
+            EXPECT_EQ(entries[3], "Pad Two") << name;
+        }
+    EXPECT_EQ(Side_Panels::chooser(panels.morph_panel, "Preset 1")->getText(), "Night Bells");
+    EXPECT_EQ(second->getText(), "Init P3") << "the choice made stays";
+}
+
+namespace
+{
+/** The side panel's browser, opened by its door ("Browse") as a user opens it. */
+struct Side_Browser
+{
+    User& user;
+
+    explicit Side_Browser(User& u) : user(u) { open(); }
+
+    void open()
+    {
+        auto* door = user.product.find_button("Browse");
+        ASSERT_NE(door, nullptr) << "the side panel shows no \"Browse\" door";
+        tq_product::wait_for([&] { return door->isEnabled(); }, "\"Browse\" to be enabled", 10000);
+        user.product.click(*door);
+        tq_product::wait_for([&] { return !cells().isEmpty(); }, "the browser to list the patches");
+    }
+
+    void close()
+    {
+        auto* hide = user.product.find_button("Hide");
+        ASSERT_NE(hide, nullptr);
+        user.product.click(*hide);
+        tq_product::wait_for([&] { return cells().isEmpty(); }, "the browser to close");
+    }
+
+    /** The texts of the showing cells of the store's list ("A002: Pad Two"). */
+    juce::StringArray cells() const
+    {
+        juce::StringArray texts;
+        for (auto* c : tq_product::find_all(user.product.window(),
+                                            [](juce::Component& c)
+                                            {
+                                                return c.isShowing() &&
+                                                       dynamic_cast<juce::Label*>(&c) != nullptr &&
+                                                       c.getParentComponent() != nullptr &&
+                                                       c.getParentComponent()->getName() == "Presets";
+                                            }))
+            if (const auto text = dynamic_cast<juce::Label*>(c)->getText(); text.containsChar(':'))
+                texts.add(text);
+        return texts;
+    }
+
+    /** The store slots of the cells the showing store list marks chosen. */
+    juce::Array<int> marked_slots() const
+    {
+        juce::Array<int> slots;
+        for (auto* c : tq_product::find_all(
+                 user.product.window(),
+                 [](juce::Component& c) {
+                     return c.isShowing() &&
+                            dynamic_cast<qvr_gui::PresetBrowserSelectionComponent*>(&c) != nullptr;
+                 }))
+        {
+            auto* list = dynamic_cast<qvr_gui::PresetBrowserSelectionComponent*>(c);
+            if (list->get_source() != qvr_gui::PresetBrowserSelectionComponent::source_internal)
+                continue;
+            for (const int row : list->get_grid().get_selected())
+                slots.add(list->store_index_of(row));
+        }
+        return slots;
+    }
+};
+} // namespace
+
+// The side panel's browser lists the store as it is now: a store under a new name shows in it at
+// once and after it is opened again, and the cell it marks follows the presets bar's "+" and "-".
+TEST(ProductCurrentPatch, TheBrowserListsTheStoreAsItIsNow)
+{
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    qvr_platform::JuceDialogs real_dialogs;
+    qvr_platform::ScopedDialogs scoped{real_dialogs};
+    User user;
+    Side_Browser browser(user);
+    ASSERT_TRUE(browser.cells().contains("A002: Init P3")) << browser.cells().joinIntoString(" | ");
+
+    user.turn("/filter/key_track", -30);
+    user.click_bar("Store");
+    user.choose({"Bank A", "A002: Init P3"});
+    auto* prompt = User::prompt();
+    ASSERT_NE(prompt, nullptr);
+    user.type(*prompt, "Pad Two");
+    user.answer(*prompt, "Ok");
+    ASSERT_EQ(user.combo(), "A002: Pad Two");
+    EXPECT_TRUE(tq_product::eventually([&] { return browser.cells().contains("A002: Pad Two"); }))
+        << browser.cells().joinIntoString(" | ");
+    EXPECT_EQ(browser.marked_slots(), juce::Array<int>({2}));
+
+    browser.close();
+    browser.open();
+    EXPECT_TRUE(browser.cells().contains("A002: Pad Two")) << browser.cells().joinIntoString(" | ");
+
+    user.click_bar("+");
+    ASSERT_EQ(user.combo(), "A003: Init P4");
+    EXPECT_TRUE(tq_product::eventually([&] { return browser.marked_slots() == juce::Array<int>({3}); }))
+        << "the browser marks the bar's slot";
+    user.click_bar("-");
+    user.click_bar("-");
+    ASSERT_EQ(user.combo(), "A001: Init P2");
+    EXPECT_TRUE(tq_product::eventually([&] { return browser.marked_slots() == juce::Array<int>({1}); }))
+        << "the browser marks the bar's slot";
 }

@@ -280,6 +280,12 @@ void Journey::check(const Shown& after, int)
                  differences(before.controls, after.controls));
     }
 
+    // (b) The status bar's mark and Store's alert tell one edited state.
+    if (after.marked() != after.store_red)
+        fail(after.marked() ? "(b) the status bar marks the patch edited but Store shows no alert"
+                            : "(b) Store shows the alert but the status bar marks no edit",
+             seen);
+
     // (a) The bar's slot, the store's current, the status bar's name and the edit buffer's name
     // are one patch.
     if (after.slot() != after.store_slot())

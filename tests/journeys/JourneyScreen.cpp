@@ -68,6 +68,9 @@ Shown Screen::read(bool with_store_menu)
     s.combo = names_combo().getText();
     if (auto* bar = rig.main().get_status_bar())
         s.status = bar->name_label.getText();
+    // The alert colour the presets bar paints Store in while the patch is edited.
+    s.store_red =
+        bar_button("Store").findColour(juce::TextButton::buttonColourId) == juce::Colour(0xff8b0000u);
     if (with_store_menu)
     {
         const auto items = rig.read_menu(bar_button("Store"));

@@ -24,6 +24,7 @@ struct Shown
     juce::String combo;      ///< the presets bar's combo ("A005: Night Bells Over")
     juce::String status;     ///< the status bar's name, as drawn ("Init P2 *")
     juce::String store_item; ///< the Store menu's first item ("Store: A005: Init P2")
+    bool store_red = false;  ///< the Store button painted in its alert colour (an edited patch)
     Controls controls;       ///< every patch control of the pages
 
     /** The slot label of the combo ("A005"), and the name after it. */

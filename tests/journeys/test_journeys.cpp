@@ -351,3 +351,12 @@ TEST(JourneysFixed, AProgramChosenOnTheSynthesizerMovesTheBarToItsSlot)
         FAIL() << rig.current_step() << ": " << failure.what();
     }
 }
+
+TEST(JourneysFixed, AStepEditBroughtBackByARestartShowsTheMarkAndTheAlert)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::step_of;
+    // The step sequence edited, then the program restarted: the status bar's mark and Store's
+    // alert both say the patch is edited.
+    check_fixed({step_of("edit-seq", 3, 5), step_of("restart")});
+}

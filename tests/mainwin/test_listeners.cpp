@@ -151,9 +151,10 @@ TEST(WindowListeners, RandomiseAndMorphPanelsMarkExcludedSectionsAndOfferThePres
     auto* rand = &panel->rand_controls;
     auto* morph = &panel->morph_controls;
 
-    // Both panels offer the presets of the store the presets bar shows.
-    auto names = rig.app->get_presets()->get_names(0, false);
-    ASSERT_GT(names.size(), 2);
+    // Both panels offer the presets of the store the presets bar shows: every slot of it.
+    auto names = rig.app->get_presets()->get_names(-1, false);
+    ASSERT_EQ(names.size(), rig.app->get_presets()->size());
+    ASSERT_GT(names.size(), rig.app->get_presets()->get_per_bank());
     EXPECT_EQ(morph->preset_1_box.getNumItems(), names.size());
     EXPECT_EQ(morph->preset_2_box.getItemText(1), names[1]);
     EXPECT_EQ(rand->preset_1_box.getItemText(0), names[0]);

@@ -93,13 +93,21 @@ TEST(StatusBar, SelectionsFromTheWindowAndTheNameWithItsDirtyMark)
     EXPECT_EQ(empty.category_combo.getNumItems(), 0);
     EXPECT_EQ(empty.rating_combo.getNumItems(), 6);
 
-    f.bar.set_patch_name("Deep Bass");
+    // The name field shows the current patch it follows: its name, and " *" while it is edited.
+    qvr_midi::Current_Patch patch;
+    patch.set_name("Deep Bass");
+    f.bar.follow_patch(&patch);
     EXPECT_EQ(f.bar.name_label.getText(), "Deep Bass");
-    f.bar.set_patch_dirty(true);
+    patch.set_edited(true);
     EXPECT_EQ(f.bar.name_label.getText(), "Deep Bass *");
     EXPECT_EQ(f.bar.get_patch_name(), "Deep Bass");
-    f.bar.set_patch_dirty(false);
-    EXPECT_EQ(f.bar.name_label.getText(), "Deep Bass");
+    patch.set_name("Warm Pad");
+    EXPECT_EQ(f.bar.name_label.getText(), "Warm Pad *");
+    patch.set_edited(false);
+    EXPECT_EQ(f.bar.name_label.getText(), "Warm Pad");
+    f.bar.follow_patch(nullptr);
+    patch.set_name("Other");
+    EXPECT_EQ(f.bar.name_label.getText(), "Warm Pad") << "a bar that follows no patch keeps its text";
 }
 
 TEST(StatusBar, DesktopAndTouchLayouts)

@@ -149,9 +149,11 @@ TEST(MainWindowInterface, LeavingTheRandomisePanelsClearsTheirMarks)
     p->set_control(old);
 }
 
-TEST(MainWindowInterface, DirtyCommandsGoOutOnlyWhenTheStateChanges)
+// The status bar's mark and the Store button show the current patch's edited state, which the
+// table alone decides: they agree after every change, whoever asks the table again.
+TEST(MainWindowInterface, TheStatusBarsMarkAndStoreFollowTheTablesEditedState)
 {
-    // The plug-in's presets bar, whose Store button shows the dirty state the window posts.
+    // The plug-in's presets bar, whose Store button shows the edited state.
     qvr_gui::register_presets_bar();
     struct Unregistered
     {
@@ -164,57 +166,37 @@ TEST(MainWindowInterface, DirtyCommandsGoOutOnlyWhenTheStateChanges)
     ASSERT_NE(bar, nullptr);
     auto* status = w.get_status_bar();
     ASSERT_NE(status, nullptr);
-    // What the Store button and the status bar's mark show: set to `dirty` as the window sets
-    // them, then, after refresh_dirty_state, as they end up once the posted commands arrived.
-    auto show = [&](bool dirty)
-    {
-        bar->postCommandMessage(dirty ? 3 : 4);
-        status->set_patch_dirty(dirty);
-        tq_test::settle();
-        ASSERT_EQ(bar->is_alert_shown(), dirty);
-    };
+    // What the Store button shows, after checking that the status bar's mark says the same.
     auto shown = [&]
     {
         tq_test::settle();
         EXPECT_EQ(status->is_patch_dirty(), bar->is_alert_shown()) << "the status bar and the Store button agree";
+        EXPECT_EQ(w.dirty_indicator_shown(), bar->is_alert_shown()) << "the window reads the same state";
         return bar->is_alert_shown();
     };
-
-    // An edit makes the patch dirty.
+    // The table at its defaults, each value its stored one: the window's look finds it clean.
+    rig.app->get_parameters()->start_at_defaults();
     auto* p = rig.app->get_parameters()->find("/osc1/coarse");
     ASSERT_NE(p, nullptr);
     const int v = p->get_current_value();
-    p->set_val(v == p->max ? v - 1 : v + 1, true, true);
-    ASSERT_TRUE(w.get_dirty_state());
-
-    // Indicator clean: the bar turns dirty. Indicator already dirty: nothing goes out, and a bar
-    // that (wrongly) shows clean stays so.
-    struct Case
-    {
-        bool indicator; // the state the window's indicator holds before
-        bool bar_after;
-    };
-    for (const auto& c : {Case{false, true}, Case{true, false}})
-    {
-        show(false);
-        w.dirty_shown = c.indicator;
-        EXPECT_TRUE(w.refresh_dirty_state(true));
-        EXPECT_EQ(shown(), c.bar_after) << c.indicator;
-        EXPECT_TRUE(w.dirty_shown);
-    }
-    // Without update nothing is posted.
-    show(false);
-    w.dirty_shown = false;
-    EXPECT_TRUE(w.refresh_dirty_state(false));
+    ASSERT_FALSE(w.refresh_dirty_state(true));
     EXPECT_FALSE(shown());
-    EXPECT_FALSE(w.dirty_shown);
-    // The bar follows whatever state the table holds when it shows the other one.
-    const bool dirty = w.get_dirty_state();
-    show(!dirty);
-    w.dirty_shown = !dirty;
-    EXPECT_EQ(w.refresh_dirty_state(true), dirty);
-    EXPECT_EQ(shown(), dirty);
-    EXPECT_EQ(w.dirty_shown, dirty);
+
+    // An edit makes the patch edited: both show it at once, and asking again changes nothing.
+    p->set_val(v == p->max ? v - 1 : v + 1, true, true);
+    EXPECT_TRUE(shown());
+    EXPECT_TRUE(w.refresh_dirty_state(true));
+    EXPECT_TRUE(shown());
+
+    // The value set back without the table being told: the window's next look finds the patch
+    // as stored, with or without the update flag, and both marks follow.
+    p->set_val(v, false, true);
+    EXPECT_TRUE(shown()) << "nobody asked yet";
+    EXPECT_FALSE(w.refresh_dirty_state(false));
+    EXPECT_FALSE(shown());
+    p->set_val(v == p->max ? v - 1 : v + 1, false, true);
+    EXPECT_TRUE(w.refresh_dirty_state(true));
+    EXPECT_TRUE(shown());
 }
 
 TEST(MainWindowInterface, TheLogoTurnsRedWithoutASynthesizerAndFullScreenKeepsTheZoom)
