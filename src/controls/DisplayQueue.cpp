@@ -2,6 +2,7 @@
 // toolkit's header gives only when asked for before its first inclusion.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "platform/Border.h"
 
 #include "controls/DisplayQueue.h"
 
@@ -33,10 +34,13 @@ public:
 private:
     void timerCallback() override
     {
-        if (juce::Desktop::getInstance().getNumComponents() == 0)
-            stopTimer();
-        else
-            wake_if_events_wait();
+        qvr_platform::at_border("display queue timer", [&]
+        {
+            if (juce::Desktop::getInstance().getNumComponents() == 0)
+                stopTimer();
+            else
+                wake_if_events_wait();
+        });
     }
 
     /** Sends the program's first window a message of no meaning when the queue holds an event:
