@@ -69,6 +69,7 @@ juce::StringPairArray PropertyStore::readable_values(const juce::String& text)
         return values;
 
     static const std::string open_tag = "<VALUE", close_tag = "</VALUE>";
+    bool closes_left = true; // whether a "</VALUE>" may still follow
     for (size_t from = 0;;)
     {
         const auto start = s.find(open_tag, from);
@@ -78,16 +79,18 @@ juce::StringPairArray PropertyStore::readable_values(const juce::String& text)
         if (from < s.size() && s[from] != '/' && s[from] != '>' && !juce::CharacterFunctions::isWhitespace(s[from]))
             continue; // another tag that starts alike
 
-        // The start tag's end, over quoted values; a '<' first means the tag was cut off.
+        // The start tag's end, over quoted values. A '<' first, even in quotes (where the file's
+        // writer escapes it), means the tag was cut off: each scan ends at the next tag, so the
+        // whole search stays linear in the text.
         auto end = from;
-        for (char quote = 0; end < s.size(); ++end)
+        for (char quote = 0; end < s.size() && s[end] != '<'; ++end)
         {
             const char c = s[end];
             if (quote != 0)
                 quote = c == quote ? 0 : quote;
             else if (c == '"' || c == '\'')
                 quote = c;
-            else if (c == '>' || c == '<')
+            else if (c == '>')
                 break;
         }
         if (end >= s.size() || s[end] != '>')
@@ -96,9 +99,12 @@ juce::StringPairArray PropertyStore::readable_values(const juce::String& text)
         if (s[end - 2] != '/')
         {
             // A value stored as an element inside it.
-            const auto close = s.find(close_tag, end);
+            const auto close = closes_left ? s.find(close_tag, end) : std::string::npos;
             if (close == std::string::npos)
+            {
+                closes_left = false;
                 continue;
+            }
             end = close + close_tag.size();
         }
         from = end;

@@ -7,6 +7,7 @@
 #include "platform/SafeFile.h"
 #include "presets/Presets.h"
 #include "core/LogFile.h"
+#include "core/Xml.h"
 
 namespace qvr_audio_app
 {
@@ -153,9 +154,12 @@ void AudioApp_Base::load_xml(const juce::XmlElement& element)
             for (const auto* property : properties->getChildWithTagNameIterator("Property"))
             {
                 const auto name = property->getStringAttribute("name");
-                if (!importable(name) || app_state == nullptr)
+                const auto value = property->getStringAttribute("val");
+                // The property file parses a value that holds XML when it saves: one past the XML
+                // limits is not taken.
+                if (!importable(name) || app_state == nullptr || qvr_app::xml_limits_fault(value).isNotEmpty())
                     continue;
-                app_state->set_property(name, property->getStringAttribute("val"), false);
+                app_state->set_property(name, value, false);
                 ++stored;
             }
         }

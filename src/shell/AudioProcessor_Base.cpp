@@ -175,9 +175,15 @@ void AudioProcessor_Base::handle_host_controller(const juce::MidiMessage& messag
 
 juce::AudioProcessorEditor* AudioProcessor_Base::createEditor()
 {
-    if (editor_factory != nullptr)
-        return editor_factory(*this);
-    return new juce::GenericAudioProcessorEditor(*this);
+    // An editor that cannot be built is no editor: the host shows none.
+    return qvr_platform::at_border_or<juce::AudioProcessorEditor*>(
+        "createEditor", nullptr,
+        [this]() -> juce::AudioProcessorEditor*
+        {
+            if (editor_factory != nullptr)
+                return editor_factory(*this);
+            return new juce::GenericAudioProcessorEditor(*this);
+        });
 }
 
 const juce::String AudioProcessor_Base::getProgramName(int index)

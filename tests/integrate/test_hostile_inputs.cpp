@@ -306,7 +306,7 @@ TEST_F(HostileInputs, FilesStatesAndSettingsAreRefusedOrReadNeverCrash)
              [&]
              {
                  const int before = completions;
-                 FileIO::load_all(file.getFullPathName(), app, false, false, completion);
+                 FileIO::load_all(file.getFullPathName(), app, true, false, completion);
                  tq_test::pump_messages_until([&] { return completions > before; }, 200);
                  return completions > before && last_ok;
              });
