@@ -472,7 +472,9 @@ TEST_F(HostileInputs, AHostStatePastItsSizeLimitIsRefusedBeforeItIsRead)
         return out;
     };
     const auto limit = (size_t)qvr_audio_app::AudioProcessor_Base::max_state_bytes;
-    for (const auto& [size, applied] : {std::pair<size_t, bool>{limit / 4, true}, {limit, true}, {limit + 1, false}})
+    // The refused size first: a restore also tells the listeners once more when the ports it
+    // reopens a while later have settled.
+    for (const auto& [size, applied] : {std::pair<size_t, bool>{limit + 1, false}, {limit / 4, true}, {limit, true}})
     {
         const auto state = padded(size);
         ASSERT_EQ(state.size(), size);
