@@ -6,7 +6,8 @@
 #            (build-asan). By default the suites of the core library (tq_core: the test areas
 #            of the folders below the GUI; of the GUI they build only tq_control_updates, which
 #            every test program installs); TQ_SANITIZE_SCOPE=all runs every unit suite, the GUI
-#            ones included.
+#            ones included. The fuzz of the loaders (HostileInputs) runs on its own after them, so
+#            that its counts (inputs, refused, crashed) stand in the log.
 #   thread   the threaded suites (CTest label "threaded": MIDI engine and ports, SysEx, bulk,
 #            auto-save, host bridge, state threads) under ThreadSanitizer (build-tsan).
 #   host address|thread|undefined
@@ -43,11 +44,14 @@ configure_sanitized() {
         -DTQ_WARNINGS_AS_ERRORS=OFF "$@"
 }
 
-# Tests of executables that were not built (outside the scope) are left out.
+# Tests of executables that were not built (outside the scope) are left out, and those the
+# regular expression CTEST_EXCLUDE names.
 run_ctest() {
     local dir="$1"
     shift
-    ( cd "$dir" && env -u DISPLAY ctest -E "_NOT_BUILT$" -j "$JOBS" --output-on-failure --timeout 900 "$@" )
+    local exclude='_NOT_BUILT$'
+    [ -n "${CTEST_EXCLUDE:-}" ] && exclude="$exclude|$CTEST_EXCLUDE"
+    ( cd "$dir" && env -u DISPLAY ctest -E "$exclude" -j "$JOBS" --output-on-failure --timeout 900 "$@" )
 }
 
 run_address() {
@@ -58,7 +62,10 @@ run_address() {
     else
         cmake --build "$dir" -j "$JOBS" --target "${core_tests[@]}"
     fi
-    run_ctest "$dir" -L "^(unit|threaded)$" "$@" || status=1
+    CTEST_EXCLUDE='^HostileInputs[.]' run_ctest "$dir" -L "^(unit|threaded)$" "$@" || status=1
+    # The fuzz of every XML and SysEx loader, the host state and the MIDI input, with its counts.
+    echo "== Fuzz of the loaders under AddressSanitizer"
+    ( cd "$dir" && env -u DISPLAY ./tests/tq_tests_core --gtest_filter='HostileInputs.*' ) || status=1
 }
 
 run_thread() {

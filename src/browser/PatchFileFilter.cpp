@@ -1,5 +1,6 @@
 #include "browser/PatchFileFilter.h"
 
+#include "core/Xml.h"
 #include "presets/FileIO.h"
 
 namespace qvr_gui
@@ -36,7 +37,10 @@ bool Patch_File_Filter::has_root(const juce::File& file, const juce::StringArray
         return false;
     juce::MemoryBlock head;
     stream.readIntoMemoryBlock(head, xml_head_bytes);
-    juce::XmlDocument document(head.toString());
+    const auto text = head.toString();
+    if (qvr_app::xml_limits_fault(text).isNotEmpty())
+        return false;
+    juce::XmlDocument document(text);
     const auto outer = document.getDocumentElement(true); // the outer element only
     return outer != nullptr && wanted.contains(outer->getTagName());
 }

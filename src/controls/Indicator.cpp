@@ -1,5 +1,6 @@
 // The activity lamp.
 #include "controls/Indicator.h"
+#include "platform/Border.h"
 
 namespace qvr_gui
 {
@@ -45,17 +46,20 @@ void Indicator::handleCommandMessage(int)
 
 void Indicator::timerCallback()
 {
-    // JUCE's timer thread can fire a restarted timer early (it counts the time it slept before
-    // the restart); the lamp goes out only once the period since the last trigger has passed.
-    const int elapsed = (int)(juce::Time::getMillisecondCounter() - lit_since_ms);
-    if (elapsed < period_ms)
+    qvr_platform::at_border("indicator timer", [&]
     {
-        startTimer(period_ms - elapsed);
-        return;
-    }
-    lit.store(false);
-    repaint();
-    stopTimer();
+        // JUCE's timer thread can fire a restarted timer early (it counts the time it slept before
+        // the restart); the lamp goes out only once the period since the last trigger has passed.
+        const int elapsed = (int)(juce::Time::getMillisecondCounter() - lit_since_ms);
+        if (elapsed < period_ms)
+        {
+            startTimer(period_ms - elapsed);
+            return;
+        }
+        lit.store(false);
+        repaint();
+        stopTimer();
+    });
 }
 
 void Indicator::paint(juce::Graphics& g)

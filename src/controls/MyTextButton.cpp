@@ -2,6 +2,7 @@
 // flashing in step with the other flashing buttons, the pressed callback, drag sources and the
 // mapping behaviour.
 #include "controls/MyTextButton.h"
+#include "platform/Border.h"
 
 #include "core/AppState.h"
 #include "core/Helpers.h"
@@ -257,38 +258,41 @@ void MyTextButton::set_flashing(bool on, juce::Colour colour, float scale, float
 
 void MyTextButton::timerCallback(int id)
 {
-    if (id != flash_timer)
+    qvr_platform::at_border("button flash timer", [&]
     {
-        Touch_Base::timerCallback(id);
-        return;
-    }
-    auto& state = flash_state();
-    if (state.rising)
-    {
-        state.level += 0.1f;
-        if (state.level >= 1.0f)
+        if (id != flash_timer)
         {
-            state.level = 1.0f;
-            state.rising = false;
+            Touch_Base::timerCallback(id);
+            return;
         }
-    }
-    else
-    {
-        state.level -= 0.35f;
-        if (state.level <= 0.0f)
+        auto& state = flash_state();
+        if (state.rising)
         {
-            state.level = 0.0f;
-            state.rising = true;
+            state.level += 0.1f;
+            if (state.level >= 1.0f)
+            {
+                state.level = 1.0f;
+                state.rising = false;
+            }
         }
-    }
-    for (auto* b : state.buttons)
-    {
-        const float v = state.level * b->flash_scale;
-        int a = 0;
-        if (v >= 0.0f && v <= b->flash_scale)
-            a = juce::jlimit(0, 255, juce::roundToInt(255.0f * state.level * b->flash_alpha));
-        b->setColour(juce::TextButton::buttonColourId, b->flash_colour.withAlpha((juce::uint8)a));
-    }
+        else
+        {
+            state.level -= 0.35f;
+            if (state.level <= 0.0f)
+            {
+                state.level = 0.0f;
+                state.rising = true;
+            }
+        }
+        for (auto* b : state.buttons)
+        {
+            const float v = state.level * b->flash_scale;
+            int a = 0;
+            if (v >= 0.0f && v <= b->flash_scale)
+                a = juce::jlimit(0, 255, juce::roundToInt(255.0f * state.level * b->flash_alpha));
+            b->setColour(juce::TextButton::buttonColourId, b->flash_colour.withAlpha((juce::uint8)a));
+        }
+    });
 }
 
 //==================================================================================================

@@ -1,5 +1,6 @@
 // The long press of the touch layouts.
 #include "controls/Touch_Base.h"
+#include "platform/Border.h"
 
 #include "core/Layout.h"
 
@@ -47,13 +48,16 @@ bool Touch_Base::long_press_check()
 
 void Touch_Base::timerCallback(int id)
 {
-    if (id != long_press_timer)
-        return;
-    stopTimer(long_press_timer);
-    if (listener == nullptr)
-        return;
-    listener->long_press_clicked(dynamic_cast<juce::Component*>(this));
-    long_press_fired = true;
+    qvr_platform::at_border("long press timer", [&]
+    {
+        if (id != long_press_timer)
+            return;
+        stopTimer(long_press_timer);
+        if (listener == nullptr)
+            return;
+        listener->long_press_clicked(dynamic_cast<juce::Component*>(this));
+        long_press_fired = true;
+    });
 }
 
 } // namespace qvr_gui

@@ -1,5 +1,6 @@
 #include "core/LogFile.h"
 
+#include "platform/Border.h"
 #include "platform/Folders.h"
 #include "core/AppState.h"
 
@@ -13,6 +14,14 @@ namespace qvr_app
 namespace
 {
 std::mutex log_mutex;
+
+/** An exception stopped at a border of the process (a MIDI, host, timer or thread callback) is
+    written to the log of whatever program links the log. */
+[[maybe_unused]] const bool border_reports_logged = []
+{
+    qvr_platform::set_border_report([](const juce::String& line) { LogFile::write(line); });
+    return true;
+}();
 
 /** Paths of the log files this process has already restarted (guarded by log_mutex). */
 std::set<juce::String>& restarted_files()

@@ -1,7 +1,10 @@
 #include "core/PropertyStore.h"
 
 #include "platform/Folders.h"
+#include "platform/SafeFile.h"
 #include "core/Xml.h"
+
+#include <string>
 
 namespace qvr_app
 {
@@ -58,21 +61,125 @@ PropertyStore::LoadStatus PropertyStore::check_file(const juce::File& file)
     return LoadStatus::loaded;
 }
 
+juce::StringPairArray PropertyStore::readable_values(const juce::String& text)
+{
+    juce::StringPairArray values;
+    const auto s = text.toStdString();
+    if (s.find("<PROPERTIES") == std::string::npos)
+        return values;
+
+    static const std::string open_tag = "<VALUE", close_tag = "</VALUE>";
+    bool closes_left = true; // whether a "</VALUE>" may still follow
+    for (size_t from = 0;;)
+    {
+        const auto start = s.find(open_tag, from);
+        if (start == std::string::npos)
+            break;
+        from = start + open_tag.size();
+        if (from < s.size() && s[from] != '/' && s[from] != '>' && !juce::CharacterFunctions::isWhitespace(s[from]))
+            continue; // another tag that starts alike
+
+        // The start tag's end, over quoted values. A '<' first, even in quotes (where the file's
+        // writer escapes it), means the tag was cut off: each scan ends at the next tag, so the
+        // whole search stays linear in the text.
+        auto end = from;
+        for (char quote = 0; end < s.size() && s[end] != '<'; ++end)
+        {
+            const char c = s[end];
+            if (quote != 0)
+                quote = c == quote ? 0 : quote;
+            else if (c == '"' || c == '\'')
+                quote = c;
+            else if (c == '>')
+                break;
+        }
+        if (end >= s.size() || s[end] != '>')
+            continue;
+        ++end;
+        if (s[end - 2] != '/')
+        {
+            // A value stored as an element inside it.
+            const auto close = closes_left ? s.find(close_tag, end) : std::string::npos;
+            if (close == std::string::npos)
+            {
+                closes_left = false;
+                continue;
+            }
+            end = close + close_tag.size();
+        }
+        from = end;
+
+        const auto element = parse_xml_strict(juce::String::fromUTF8(s.data() + start, (int)(end - start)));
+        if (element == nullptr)
+            continue;
+        const auto name = element->getStringAttribute("name");
+        if (name.isEmpty())
+            continue;
+        // As JUCE's reader takes a value: a child element as one line of XML, else "val".
+        auto value = element->getFirstChildElement() != nullptr
+                         ? element->getFirstChildElement()->toString(
+                               juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                         : element->getStringAttribute("val");
+        // JUCE parses every value again when it saves the store: one it could not take is dropped.
+        if (xml_limits_fault(value).isEmpty())
+            values.set(name, value);
+    }
+    return values;
+}
+
 std::unique_ptr<juce::PropertiesFile> PropertyStore::open_file(const juce::File& file,
                                                                const juce::PropertiesFile::Options& o,
-                                                               LoadStatus& status_out)
+                                                               bool writable, Opened& opened)
 {
-    status_out = check_file(file);
-    auto result = std::make_unique<juce::PropertiesFile>(file, o);
+    opened = {};
+    opened.file = file;
+    if (writable)
+        opened.removed_temp = qvr_platform::remove_interrupted_writes(file.getParentDirectory(), file);
+    opened.status = check_file(file);
+
+    // JUCE's reader parses the file itself, without limits: a damaged file is never handed to
+    // it. The user's is moved aside with what can still be read from it; one that stays (the
+    // all-users file, or a user file that cannot be moved) is opened under a name that does not
+    // exist and is never written.
+    auto open_as = file;
+    auto file_options = o;
+    juce::StringPairArray kept;
+    if (opened.status == LoadStatus::malformed && file.existsAsFile())
+    {
+        if (writable)
+        {
+            if (file.getSize() <= max_xml_bytes)
+                kept = readable_values(file.loadFileAsString());
+            opened.aside = qvr_platform::move_aside(file);
+        }
+        if (opened.aside == juce::File())
+        {
+            open_as = file.getSiblingFile(file.getFileName() + ".unread");
+            file_options.doNotSave = true;
+            kept.clear();
+        }
+    }
+    auto result = std::make_unique<juce::PropertiesFile>(open_as, file_options);
 
     // JUCE's reader accepts some broken documents and keeps what it parsed. Anything but a
     // well-formed file counts as empty. Clearing the values directly leaves the file unmarked,
     // so it is not rewritten until a value really changes.
-    if (status_out != LoadStatus::loaded)
+    if (opened.status != LoadStatus::loaded)
     {
         const juce::ScopedLock lock(result->getLock());
         result->getAllProperties().clear();
         result->setNeedsToBeSaved(false);
+    }
+    // What could be read from a file moved aside is written at once to a new file in its place.
+    if (opened.aside != juce::File())
+    {
+        opened.kept_values = kept.size();
+        if (kept.size() > 0)
+        {
+            for (int i = 0; i < kept.size(); ++i)
+                result->setValue(kept.getAllKeys()[i], kept.getAllValues()[i]);
+            result->saveIfNeeded();
+        }
     }
     return result;
 }
@@ -87,12 +194,13 @@ juce::PropertiesFile* PropertyStore::get_user_settings()
 
         auto user_options = options;
         user_options.commonToAllUsers = false;
-        user_file = open_file(user_path, user_options, status);
+        user_file = open_file(user_path, user_options, true, user_opened);
+        status = user_opened.status;
 
         auto common_options = options;
         common_options.commonToAllUsers = true;
-        LoadStatus common_status = LoadStatus::not_open;
-        common_file = open_file(common_file_for(options), common_options, common_status);
+        Opened common_opened;
+        common_file = open_file(common_file_for(options), common_options, false, common_opened);
 
         user_file->setFallbackPropertySet(common_file.get());
     }
@@ -107,20 +215,40 @@ juce::PropertiesFile* PropertyStore::get_common_settings()
 
 juce::String PropertyStore::describe_load_status() const
 {
-    const auto path = user_file != nullptr ? user_file->getFile().getFullPathName() : juce::String();
+    const auto path = user_opened.file.getFullPathName();
+    juce::String text;
     switch (status)
     {
     case LoadStatus::missing:
-        return "Settings file not found, using defaults: " + path;
+        text = "Settings file not found, using defaults: " + path;
+        break;
     case LoadStatus::empty:
-        return "Settings file empty, using defaults: " + path;
+        text = "Settings file empty, using defaults: " + path;
+        break;
     case LoadStatus::malformed:
-        return "Settings file unreadable or malformed, using defaults: " + path;
+        if (user_opened.aside == juce::File())
+            text = "Settings file unreadable or malformed, using defaults; it could not be moved aside and is "
+                   "not written: " +
+                   user_opened.file.getFullPathName();
+        else
+            text = "Settings file unreadable or malformed, " +
+                   (user_opened.kept_values > 0 ? juce::String(user_opened.kept_values) + " readable settings kept"
+                                                : juce::String("using defaults")) +
+                   "; the damaged file is kept as " + user_opened.aside.getFileName() + ": " + path;
+        break;
     case LoadStatus::not_open:
     case LoadStatus::loaded:
         break;
     }
-    return {};
+    return text;
+}
+
+juce::String PropertyStore::describe_removed_leftovers() const
+{
+    if (user_opened.removed_temp == 0)
+        return {};
+    return juce::String(user_opened.removed_temp) + " unfinished temporary file(s) of interrupted writes removed from " +
+           user_opened.file.getParentDirectory().getFullPathName();
 }
 
 void PropertyStore::close_files()
@@ -136,6 +264,7 @@ void PropertyStore::close_files()
         common_file->setNeedsToBeSaved(false);
     common_file.reset();
     status = LoadStatus::not_open;
+    user_opened = {};
 }
 
 } // namespace qvr_app

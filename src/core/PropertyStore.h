@@ -12,9 +12,14 @@ namespace qvr_app
     our folder layer (Folders::app_data and Folders::common_app_data, a sub-folder named after
     the application, the file named application name + suffix) and loaded defensively.
 
-    A missing, empty, unreadable or malformed file leaves the store empty; the file is then not
-    rewritten until a value really changes. Writes go to the user file only, 3000 ms after a
-    change by default. Message thread only; each file guards its values with its own lock. */
+    A missing or empty file leaves the store empty; the file is then not rewritten until a value
+    really changes. An unreadable or malformed user file (one beyond the XML limits included) is
+    moved aside to "<name>.bad" (SafeFile's move_aside), the values that can still be read from it
+    are kept and written at once to a new file, and describe_load_status tells what happened; when
+    it cannot be moved it is left as it is and never written. Opening a user file also removes the
+    temporary files that interrupted writes left in its folder. Writes go to the user file only,
+    3000 ms after a change by default. Message thread only; each file guards its values with its
+    own lock. */
 class PropertyStore
 {
 public:
@@ -53,8 +58,13 @@ public:
     /** What opening the user file found. */
     LoadStatus get_load_status() const noexcept { return status; }
 
-    /** A line for the log describing a user file that gave defaults; empty when it loaded. */
+    /** A line for the log describing a user file that gave defaults or was moved aside; empty
+        when it loaded. */
     juce::String describe_load_status() const;
+
+    /** A line for the log telling how many leftovers of interrupted writes opening the user file
+        removed from its folder; empty when there were none. */
+    juce::String describe_removed_leftovers() const;
 
     /** Writes pending changes and closes both files. */
     void close_files();
@@ -68,12 +78,30 @@ public:
     /** Checks a property file strictly; `loaded` when it is a well-formed property document. */
     static LoadStatus check_file(const juce::File& file);
 
+    /** The values that can still be read from the text of a damaged property file: each "VALUE"
+        element that parses on its own (within the XML limits), in file order. Nothing when the
+        text has no "PROPERTIES" element at all. */
+    static juce::StringPairArray readable_values(const juce::String& text);
+
 private:
+    /** What opening one file found and did. */
+    struct Opened
+    {
+        LoadStatus status = LoadStatus::not_open;
+        juce::File file;      ///< the file opened
+        juce::File aside;     ///< where a damaged file was moved, or none
+        int kept_values = 0;  ///< values read from a damaged file
+        int removed_temp = 0; ///< leftovers of interrupted writes removed
+    };
+
+    /** Opens a file; a damaged one is moved aside and its readable values kept when `writable`
+        (the user file), else only read around (the all-users file). */
     static std::unique_ptr<juce::PropertiesFile>
-    open_file(const juce::File& file, const juce::PropertiesFile::Options& options, LoadStatus& status_out);
+    open_file(const juce::File& file, const juce::PropertiesFile::Options& options, bool writable, Opened& opened);
 
     juce::PropertiesFile::Options options;
     std::unique_ptr<juce::PropertiesFile> user_file, common_file;
+    Opened user_opened;
     LoadStatus status = LoadStatus::not_open;
 };
 

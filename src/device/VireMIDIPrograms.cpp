@@ -2,6 +2,7 @@
 // edit buffer), program changes from the synthesizer and from the host, and the landing of
 // received patch and multi dumps in the stores.
 #include "device/VireMIDIProcessor.h"
+#include "platform/Border.h"
 
 #include "device/VireAppState.h"
 #include "presets/BrowserDB.h"
@@ -163,15 +164,18 @@ void MIDIProcessor::select_in_presets_bar(int index)
 
 void MIDIProcessor::timerCallback(int id)
 {
-    if (id != pc_refresh_timer)
+    qvr_platform::at_border("program change timer", [&]
     {
-        qvr_midi::MIDIProcessor::timerCallback(id);
-        return;
-    }
-    stopTimer(pc_refresh_timer);
-    fetch_edit_buffer();
-    if (!(pc_on_part_channel && multi_view()))
-        select_in_presets_bar(pc_bank.load() * 128 + pc_program.load()); // the synthesizer's bank
+        if (id != pc_refresh_timer)
+        {
+            qvr_midi::MIDIProcessor::timerCallback(id);
+            return;
+        }
+        stopTimer(pc_refresh_timer);
+        fetch_edit_buffer();
+        if (!(pc_on_part_channel && multi_view()))
+            select_in_presets_bar(pc_bank.load() * 128 + pc_program.load()); // the synthesizer's bank
+    });
 }
 
 bool MIDIProcessor::on_pc(int channel, int program, bool skip_echo, bool echo)

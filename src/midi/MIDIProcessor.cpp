@@ -1,5 +1,6 @@
 // The MIDI processor: construction, ports, listeners, timers and the controller-key binding.
 #include "midi/MIDIProcessor.h"
+#include "platform/Border.h"
 
 #include "midi/arp/ArpRepeat.h"
 #include "midi/osc/OSCLink.h"
@@ -452,45 +453,48 @@ void MIDIProcessor::send_preset(Preset* preset, int kind, int part)
 
 void MIDIProcessor::timerCallback(int id)
 {
-    if (id == resend_timer)
+    qvr_platform::at_border("MIDI engine timer", [&]
     {
-        juce::MidiMessage message;
+        if (id == resend_timer)
         {
-            std::lock_guard<std::mutex> lock(resend_mutex);
-            if (resend_count.load() <= 0)
+            juce::MidiMessage message;
             {
-                stopTimer(resend_timer);
+                std::lock_guard<std::mutex> lock(resend_mutex);
+                if (resend_count.load() <= 0)
+                {
+                    stopTimer(resend_timer);
+                    return;
+                }
+                --resend_count;
+                message = kept_sysex;
+            }
+            if (auto* p = get_port(0))
+                if (auto out = p->get_output())
+                    out->send(message);
+            return;
+        }
+        if (id == delayed_fetch_timer)
+        {
+            stopTimer(delayed_fetch_timer);
+            fetch_current(false);
+            return;
+        }
+        if (id == handshake_timer)
+        {
+            if (!enquiry_pending || enquiry_answered)
+            {
+                stopTimer(handshake_timer);
                 return;
             }
-            --resend_count;
-            message = kept_sysex;
-        }
-        if (auto* p = get_port(0))
-            if (auto out = p->get_output())
-                out->send(message);
-        return;
-    }
-    if (id == delayed_fetch_timer)
-    {
-        stopTimer(delayed_fetch_timer);
-        fetch_current(false);
-        return;
-    }
-    if (id == handshake_timer)
-    {
-        if (!enquiry_pending || enquiry_answered)
-        {
+            const auto elapsed = qvr_platform::elapsed_ms(qvr_platform::millis(), enquiry_time.load());
+            if (elapsed < handshake_timeout_ms)
+                return;
             stopTimer(handshake_timer);
-            return;
+            // The enquiry stays pending: a late reply can still complete the handshake.
+            log_text("Enquiry: no reply (" + juce::String(elapsed) + ")", true);
+            handshake_failed(enquiry_port.load());
         }
-        const auto elapsed = qvr_platform::elapsed_ms(qvr_platform::millis(), enquiry_time.load());
-        if (elapsed < handshake_timeout_ms)
-            return;
-        stopTimer(handshake_timer);
-        // The enquiry stays pending: a late reply can still complete the handshake.
-        log_text("Enquiry: no reply (" + juce::String(elapsed) + ")", true);
-        handshake_failed(enquiry_port.load());
-    }
+    });
 }
 
 Presets* MIDIProcessor::get_presets() const

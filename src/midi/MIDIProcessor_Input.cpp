@@ -2,6 +2,7 @@
 // changes) and the message-thread follow-up.
 #include "midi/MIDIProcessor.h"
 
+#include "platform/Border.h"
 #include "platform/Clock.h"
 
 #include "midi/sysex/Sysex_Processor.h"
@@ -18,7 +19,7 @@ std::atomic<uint32_t> clock_counter{0};
 
 void MIDIProcessor::midi_received(qvr_platform::MidiInputDevice& source, const juce::MidiMessage& message)
 {
-    handleIncomingMidiMessage(&source, message);
+    qvr_platform::at_border("MIDI input", [&] { handleIncomingMidiMessage(&source, message); });
 }
 
 void MIDIProcessor::handleIncomingMidiMessage(qvr_platform::MidiInputDevice* source,
@@ -169,6 +170,9 @@ void MIDIProcessor::handle_locked(int n, qvr_platform::MidiInputDevice* source,
 
 void MIDIProcessor::handle_sysex(int n, MIDIPort* port, const juce::MidiMessage& message)
 {
+    // A lone F0 (a message cut off after its first byte) carries nothing to read: dropped.
+    if (message.getRawDataSize() < 2)
+        return;
     resend_count = 0;
     if (isTimerRunning(resend_timer))
         stopTimer(resend_timer);

@@ -2,6 +2,7 @@
 #include "modulation/ModulationPages.h"
 
 #include "core/AppState.h"
+#include "core/Xml.h"
 #include "device/VireApp.h"
 #include "midi/MIDIProcessor.h"
 #include "modulation/VMacros.h"
@@ -72,7 +73,7 @@ public:
     {
         if (!has_xy() || !properties.containsKey("xy_global"))
             return;
-        if (auto xml = juce::parseXML(properties.getValue("xy_global")))
+        if (auto xml = qvr_app::parse_xml_bounded(properties.getValue("xy_global")))
         {
             load_xml(*xml);
             load_assignments(is_global_shown(), false);

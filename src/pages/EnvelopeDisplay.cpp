@@ -1,4 +1,5 @@
 #include "pages/EnvelopeDisplay.h"
+#include "platform/Border.h"
 
 #include "controls/UIControl.h"
 #include "core/AppState.h"
@@ -469,9 +470,12 @@ void EnvelopeDisplay::PopupDisplayComponent::paintContent(juce::Graphics& g, int
 
 void EnvelopeDisplay::PopupDisplayComponent::timerCallback()
 {
-    stopTimer();
-    // Resetting the owner's pointer deletes this bubble: nothing may follow.
-    display.popup.reset();
+    qvr_platform::at_border("envelope bubble timer", [&]
+    {
+        stopTimer();
+        // Resetting the owner's pointer deletes this bubble: nothing may follow.
+        display.popup.reset();
+    });
 }
 
 void EnvelopeDisplay::PopupDisplayComponent::set_text(const juce::String& new_text)

@@ -1,6 +1,7 @@
 // The labelled controls' base: caption options and layout, colours, the dirty display, the
 // highlight flash and the deferred mapping-mark refresh.
 #include "pages/LabeledControl.h"
+#include "platform/Border.h"
 
 #include "pages/CaptionFit.h"
 
@@ -190,14 +191,17 @@ void LabeledControl::start_highlight()
 
 void LabeledControl::timerCallback()
 {
-    const double level = (double)highlight_level - 0.1;
-    highlight_level = (float)level;
-    if (level < 0.0)
+    qvr_platform::at_border("highlight timer", [&]
     {
-        highlight_level = 0.0f;
-        stopTimer();
-    }
-    repaint();
+        const double level = (double)highlight_level - 0.1;
+        highlight_level = (float)level;
+        if (level < 0.0)
+        {
+            highlight_level = 0.0f;
+            stopTimer();
+        }
+        repaint();
+    });
 }
 
 void LabeledControl::do_mapping_status_update(bool notify)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Border.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace qvr_gui
@@ -58,7 +60,10 @@ public:
     int frame_rate = 50;              ///< frames a second
 
 private:
-    void timerCallback() override { repaint(); }
+    void timerCallback() override
+    {
+        qvr_platform::at_border("repaint timer", [this] { repaint(); });
+    }
 };
 
 /** An image effect that draws a component faded (opacity 0.2) while `enabled`, and nothing while

@@ -1,6 +1,7 @@
 // The host automation state of a parameter table and the hand-over of host changes from other
 // threads.
 #include "params/HostMap.h"
+#include "platform/Border.h"
 
 #include "params/Parameter.h"
 #include "params/Parameters.h"
@@ -143,8 +144,11 @@ juce::Thread::ThreadID HostMap::get_writer(int index) const noexcept
 
 void HostMap::timerCallback()
 {
-    table.apply_queued_host_changes();
-    table.tell_host_taken_steps();
+    qvr_platform::at_border("host change timer", [&]
+    {
+        table.apply_queued_host_changes();
+        table.tell_host_taken_steps();
+    });
 }
 
 } // namespace qvr_midi

@@ -1,6 +1,7 @@
 // The host-automatable parameters the plug-in hands to the host: integer, choice and on/off, each
 // bound to one synthesizer parameter and reporting every value the host sets to the table.
 #include "params/HostParameters.h"
+#include "platform/Border.h"
 
 #include "params/ParamSupport.h"
 #include "params/Parameters.h"
@@ -43,12 +44,15 @@ void HostBinding::watch_steps(juce::AudioProcessorParameter& self)
 
 void HostBinding::StepWatch::parameterValueChanged(int index, float value)
 {
-    // The value the parameter took is the nearest step; any other value given lay between steps.
-    auto* owner = binding.table.load(std::memory_order_acquire);
-    auto* self = binding.watched;
-    if (owner == nullptr || self == nullptr || std::abs(value - self->getValue()) <= 1.0e-6f)
-        return;
-    owner->host_value_between_steps(index);
+    qvr_platform::at_border("host parameter listener", [&]
+    {
+        // The value the parameter took is the nearest step; any other value given lay between steps.
+        auto* owner = binding.table.load(std::memory_order_acquire);
+        auto* self = binding.watched;
+        if (owner == nullptr || self == nullptr || std::abs(value - self->getValue()) <= 1.0e-6f)
+            return;
+        owner->host_value_between_steps(index);
+    });
 }
 
 void HostBinding::bind(Parameter* parameter)
@@ -140,20 +144,23 @@ void TonquillHostInt::set_range(int lo, int hi)
 
 void TonquillHostInt::valueChanged(int v)
 {
-    const int lo = host_low(), hi = host_high();
-    if (lo != -1)
+    qvr_platform::at_border("host parameter change", [&]
     {
-        // A host value range is mapped onto the parameter's range.
-        if (v < lo || v > hi)
-            v = 0;
-        else
-            v = hi == lo ? bound_min()
-                         : (int)((double)(v - lo) / (double)(hi - lo) * (double)(bound_max() - bound_min()) +
-                                 (double)bound_min());
-        if (v < bound_min() || v > bound_max())
-            return;
-    }
-    report(*this, v);
+        const int lo = host_low(), hi = host_high();
+        if (lo != -1)
+        {
+            // A host value range is mapped onto the parameter's range.
+            if (v < lo || v > hi)
+                v = 0;
+            else
+                v = hi == lo ? bound_min()
+                             : (int)((double)(v - lo) / (double)(hi - lo) * (double)(bound_max() - bound_min()) +
+                                     (double)bound_min());
+            if (v < bound_min() || v > bound_max())
+                return;
+        }
+        report(*this, v);
+    });
 }
 
 //==================================================================================================
@@ -195,7 +202,10 @@ void TonquillHostChoice::set_range()
 
 void TonquillHostChoice::valueChanged(int new_index)
 {
-    report(*this, new_index);
+    qvr_platform::at_border("host parameter change", [&]
+    {
+        report(*this, new_index);
+    });
 }
 
 //==================================================================================================
@@ -214,7 +224,10 @@ TonquillHostBool::~TonquillHostBool() = default;
 
 void TonquillHostBool::valueChanged(bool new_value)
 {
-    report(*this, new_value ? 1 : 0);
+    qvr_platform::at_border("host parameter change", [&]
+    {
+        report(*this, new_value ? 1 : 0);
+    });
 }
 
 } // namespace qvr_midi

@@ -1,5 +1,6 @@
 // Change gestures around the editor's writes to host parameters.
 #include "params/Host_Gestures.h"
+#include "platform/Border.h"
 
 #include "platform/Clock.h"
 
@@ -42,20 +43,23 @@ void Host_Gestures::set_value_with_gesture(juce::AudioProcessorParameter* parame
 
 void Host_Gestures::timerCallback()
 {
-    const juce::ScopedLock guard(lock);
-    const auto now = qvr_platform::millis();
-    for (auto it = last_writes.begin(); it != last_writes.end();)
+    qvr_platform::at_border("host gesture timer", [&]
     {
-        if (qvr_platform::elapsed_ms(now, it->second) >= close_after_ms)
+        const juce::ScopedLock guard(lock);
+        const auto now = qvr_platform::millis();
+        for (auto it = last_writes.begin(); it != last_writes.end();)
         {
-            it->first->endChangeGesture();
-            it = last_writes.erase(it);
+            if (qvr_platform::elapsed_ms(now, it->second) >= close_after_ms)
+            {
+                it->first->endChangeGesture();
+                it = last_writes.erase(it);
+            }
+            else
+                ++it;
         }
-        else
-            ++it;
-    }
-    if (last_writes.empty())
-        stopTimer();
+        if (last_writes.empty())
+            stopTimer();
+    });
 }
 
 bool Host_Gestures::is_open(const juce::AudioProcessorParameter* parameter) const

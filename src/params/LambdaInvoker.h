@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_events/juce_events.h>
+#include "platform/Border.h"
 
 #include <functional>
 #include <memory>
@@ -25,9 +26,12 @@ public:
         replace itself and start the timer again. */
     void timerCallback() override
     {
-        stopTimer();
-        if (auto fn = callback)
-            fn();
+        qvr_platform::at_border("deferred call timer", [&]
+        {
+            stopTimer();
+            if (auto fn = callback)
+                fn();
+        });
     }
 
     /** The invoker in `slot`, made there first when the slot is empty. */

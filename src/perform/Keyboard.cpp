@@ -1,5 +1,6 @@
 // The keyboard page: its pads and piano keys, and the end of every note it started.
 #include "perform/Keyboard.h"
+#include "platform/Border.h"
 
 #include "perform/KeyboardTables.h"
 #include "tuning/CustomScales.h"
@@ -389,8 +390,11 @@ void Keyboard::restore_keyboard_state(const KeyboardModel::Keyboard_Options& opt
 
 void Keyboard::timerCallback()
 {
-    stopTimer();
-    keys.latch_expired();
+    qvr_platform::at_border("keyboard latch timer", [&]
+    {
+        stopTimer();
+        keys.latch_expired();
+    });
 }
 
 void Keyboard::show_pads()

@@ -1,4 +1,5 @@
 #include "platform/Dialogs.h"
+#include "platform/Border.h"
 
 #include "platform/FileChoosers.h"
 
@@ -95,7 +96,10 @@ public:
 
     ~ProgressWindowRunner() override { removeListener(this); }
 
-    void run() override { task->run(*this); }
+    void run() override
+    {
+        at_border("progress task thread", [this] { task->run(*this); });
+    }
 
     void threadComplete(bool cancelled) override
     {

@@ -167,6 +167,27 @@ juce::File move_aside(const juce::File& file)
     return aside;
 }
 
+int remove_interrupted_writes(const juce::File& folder, const juce::File& juce_target)
+{
+    if (!folder.isDirectory())
+        return 0;
+    const auto oldest = juce::Time::getCurrentTime() - juce::RelativeTime::seconds(abandoned_write_seconds);
+    juce::Array<juce::File> leftovers;
+    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, ".*.tmp", juce::File::findFiles, juce::File::FollowSymlinks::no))
+        leftovers.add(entry.getFile());
+    if (juce_target != juce::File())
+    {
+        const auto pattern = juce_target.getFileNameWithoutExtension() + "_temp*" + juce_target.getFileExtension();
+        for (const auto& entry : juce::RangedDirectoryIterator(folder, false, pattern, juce::File::findFiles, juce::File::FollowSymlinks::no))
+            leftovers.add(entry.getFile());
+    }
+    int removed = 0;
+    for (const auto& file : leftovers)
+        if (file.getLastModificationTime() < oldest && file.deleteFile())
+            ++removed;
+    return removed;
+}
+
 juce::String make_legal_file_name(const juce::String& name, bool* changed)
 {
     static constexpr int max_length = 120;

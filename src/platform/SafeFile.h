@@ -46,6 +46,16 @@ bool replace_file_with_text(const juce::File& target, const juce::String& text,
     could not be moved. */
 juce::File move_aside(const juce::File& file);
 
+/** How old a temporary file of a write must be before remove_interrupted_writes takes it for
+    abandoned: a write in progress (by this process or another instance) lasts far less. */
+constexpr int abandoned_write_seconds = 60;
+
+/** Removes from `folder` the temporary files that writes left behind when their process ended
+    in the middle (replace_file's ".<name>.tmp", and with a non-empty `juce_target` the
+    "<name>_temp<hex><extension>" files JUCE's own writes of that file use), when they are older
+    than abandoned_write_seconds. Answers how many it removed. */
+int remove_interrupted_writes(const juce::File& folder, const juce::File& juce_target = {});
+
 /** A name that can be used as one file name inside a folder: path separators, control
     characters and characters that some file systems refuse become "_", leading and trailing dots
     and spaces go (so ".." cannot climb out of the folder), reserved device names (CON, NUL, COM1,

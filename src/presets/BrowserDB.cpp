@@ -1,6 +1,7 @@
 // The browser database's entries, kept attributes, user filters, locations and hooks.
 #include "presets/BrowserDB.h"
 
+#include "core/Xml.h"
 #include "midi/MIDIProcessor.h"
 #include "presets/Preset.h"
 #include "presets/PresetFileReader.h"
@@ -105,11 +106,9 @@ void BrowserDB::set_keeps_attributes(bool categories, bool genres)
     if (changed && loaded && !scanning)
     {
         clear_entries();
-        juce::FileInputStream stream(get_file());
-        if (stream.openedOk())
-            if (auto root = juce::parseXML(stream.readEntireStreamAsString()))
-                if (root->hasTagName("BrowserDB"))
-                    load_entries(*root);
+        if (auto root = qvr_app::parse_xml_file_bounded(get_file()))
+            if (root->hasTagName("BrowserDB"))
+                load_entries(*root);
     }
 }
 

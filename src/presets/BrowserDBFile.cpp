@@ -5,6 +5,7 @@
 #include "presets/FileIO.h"
 #include "core/AppState.h"
 #include "core/Interfaces.h"
+#include "core/Xml.h"
 
 namespace qvr_audio_app
 {
@@ -28,7 +29,7 @@ bool BrowserDB::load()
     const auto file = get_file();
     if (!file.existsAsFile())
         return false;
-    auto root = juce::parseXML(file);
+    auto root = qvr_app::parse_xml_file_bounded(file);
     if (root == nullptr || !root->hasTagName("BrowserDB"))
         return false;
     load_entries(*root);
@@ -144,7 +145,7 @@ void BrowserDB::load_folder_list()
     auto* state = application != nullptr ? application->get_app_state() : nullptr;
     if (state == nullptr)
         return;
-    auto root = juce::parseXML(state->get_property(paths_key).toString());
+    auto root = qvr_app::parse_xml_bounded(state->get_property(paths_key).toString());
     if (root == nullptr)
         return;
     auto* paths = root->getChildByName("Paths");

@@ -1,5 +1,6 @@
 // Starting bulk jobs: the registered progress window, or a plain thread without one.
 #include "presets/BulkPresetLaunch.h"
+#include "platform/Border.h"
 
 namespace qvr_gui
 {
@@ -26,7 +27,7 @@ public:
     void run() override
     {
         Thread_Runner runner(*this, {});
-        job->run(runner);
+        qvr_platform::at_border("bulk job thread", [&] { job->run(runner); });
         juce::MessageManager::callAsync(
             [this]
             {

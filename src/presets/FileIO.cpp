@@ -255,6 +255,12 @@ std::unique_ptr<juce::XmlElement> FileIO::parse_document(juce::InputStream& stre
     auto root = qvr_app::parse_xml_strict(text);
     if (root == nullptr)
     {
+        error = qvr_app::xml_limits_fault(text);
+        if (error.isNotEmpty())
+        {
+            error = "the document is " + error;
+            return nullptr;
+        }
         juce::XmlDocument document(text);
         juce::ignoreUnused(document.getDocumentElement());
         error = document.getLastParseError();

@@ -2,6 +2,7 @@
 // which builds the preset element without JUCE's parser and string pool.
 #include "presets/PresetFileReader.h"
 
+#include "core/Xml.h"
 #include "presets/FileIO.h"
 #include "presets/Preset.h"
 #include "presets/Presets.h"
@@ -290,7 +291,7 @@ bool Preset_File_Reader::build(Preset& preset)
             patch.createNewChildElement(identifier(parameters_name).toString());
             continue;
         }
-        auto child = juce::parseXML(juce::String(juce::CharPointer_UTF8(span.begin), juce::CharPointer_UTF8(span.end)));
+        auto child = qvr_app::parse_xml_bounded(juce::String(juce::CharPointer_UTF8(span.begin), juce::CharPointer_UTF8(span.end)));
         if (child == nullptr)
             return false;
         patch.addChildElement(child.release());

@@ -1,4 +1,5 @@
 #include "presets/PresetLoaderTask.h"
+#include "platform/Border.h"
 
 #include "presets/Presets.h"
 
@@ -32,10 +33,14 @@ void PresetLoaderTask::stop()
 
 void PresetLoaderTask::run()
 {
-    if (store != nullptr)
-        for (int i = 0; i < store->size() && !threadShouldExit(); ++i)
-            if (store->get_preset(i, false, true, true) == nullptr)
-                break;
+    qvr_platform::at_border("patch loader thread",
+                            [&]
+                            {
+                                if (store != nullptr)
+                                    for (int i = 0; i < store->size() && !threadShouldExit(); ++i)
+                                        if (store->get_preset(i, false, true, true) == nullptr)
+                                            break;
+                            });
 
     if (threadShouldExit() || !completion)
         return;

@@ -1,4 +1,5 @@
 #include "shell/AudioApp_Base.h"
+#include "platform/Border.h"
 
 #include "midi/MIDIProcessor.h"
 #include "midi/sysex/Sysex_Processor.h"
@@ -571,7 +572,10 @@ std::function<void()> AudioApp_Base::loader_completion(bool notify)
 
 void AudioApp_Base::hiResTimerCallback()
 {
-    tempo_clock.on_timer();
+    qvr_platform::at_border("tempo clock", [&]
+    {
+        tempo_clock.on_timer();
+    });
 }
 
 void startup(AudioApp_Base* app, bool full)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Border.h"
 #include "presets/BulkPresetLaunch.h"
 #include "shell/App_Base.h"
 #include "core/AppState.h"
@@ -466,7 +467,10 @@ private:
     {
     public:
         explicit PortRetry(AudioApp_Base& app) : owner(app) {}
-        void timerCallback() override { owner.retry_port_output(); }
+        void timerCallback() override
+        {
+            qvr_platform::at_border("port retry timer", [this] { owner.retry_port_output(); });
+        }
 
     private:
         AudioApp_Base& owner;
@@ -480,7 +484,7 @@ private:
         void timerCallback() override
         {
             stopTimer();
-            owner.load_presets_in_bg(true);
+            qvr_platform::at_border("patch loader start", [this] { owner.load_presets_in_bg(true); });
         }
 
     private:

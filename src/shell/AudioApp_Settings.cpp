@@ -2,9 +2,12 @@
 #include "shell/AudioApp_Base.h"
 
 #include "midi/MIDIProcessor.h"
+#include "platform/Folders.h"
 #include "platform/HostInfo.h"
+#include "platform/SafeFile.h"
 #include "presets/Presets.h"
 #include "core/LogFile.h"
+#include "core/Xml.h"
 
 namespace qvr_audio_app
 {
@@ -49,9 +52,20 @@ void AudioApp_Base::open_properties_store()
     if (app_state != nullptr)
         app_state->attach_properties(file);
 
-    const auto status = properties_store.describe_load_status();
-    if (status.isNotEmpty())
-        log(status);
+    for (const auto& line : {properties_store.describe_load_status(), properties_store.describe_removed_leftovers()})
+        if (line.isNotEmpty())
+            log(line);
+
+    // Temporary files of writes that a crash or a kill interrupted are never finished: the data
+    // folders are cleared of them (the settings folder was when its store opened).
+    const auto maker = qvr_platform::Folders::maker_folder();
+    const auto data = maker.getChildFile(get_app_name(false));
+    int removed = 0;
+    for (const auto& folder : {maker, data, data.getChildFile("patches"), data.getChildFile("multis")})
+        removed += qvr_platform::remove_interrupted_writes(folder);
+    if (removed > 0)
+        log(juce::String(removed) + " unfinished temporary file(s) of interrupted writes removed from " +
+            data.getFullPathName());
 }
 
 void AudioApp_Base::restart_log()
@@ -70,6 +84,8 @@ void AudioApp_Base::restart_log()
         if (status.isNotEmpty())
             lines.add(status);
     }
+    if (const auto removed = startup_store.describe_removed_leftovers(); removed.isNotEmpty())
+        lines.add(removed);
     qvr_app::LogFile::write_lines(lines, true);
 }
 
@@ -138,9 +154,12 @@ void AudioApp_Base::load_xml(const juce::XmlElement& element)
             for (const auto* property : properties->getChildWithTagNameIterator("Property"))
             {
                 const auto name = property->getStringAttribute("name");
-                if (!importable(name) || app_state == nullptr)
+                const auto value = property->getStringAttribute("val");
+                // The property file parses a value that holds XML when it saves: one past the XML
+                // limits is not taken.
+                if (!importable(name) || app_state == nullptr || qvr_app::xml_limits_fault(value).isNotEmpty())
                     continue;
-                app_state->set_property(name, property->getStringAttribute("val"), false);
+                app_state->set_property(name, value, false);
                 ++stored;
             }
         }

@@ -1,6 +1,7 @@
 #include "shell/AudioProcessor_Base.h"
 
 #include "midi/MIDIProcessor.h"
+#include "platform/Border.h"
 #include "platform/Clock.h"
 #include "presets/Presets.h"
 #include "shell/AudioApp_Base.h"
@@ -58,6 +59,11 @@ void AudioProcessor_Base::post_create()
 }
 
 void AudioProcessor_Base::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    qvr_platform::at_border("processBlock", [&] { process_block(buffer, midi); });
+}
+
+void AudioProcessor_Base::process_block(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     for (int channel = getTotalNumInputChannels(); channel < buffer.getNumChannels(); ++channel)
         buffer.clear(channel, 0, buffer.getNumSamples());
@@ -177,9 +183,15 @@ void AudioProcessor_Base::handle_host_controller(const juce::MidiMessage& messag
 
 juce::AudioProcessorEditor* AudioProcessor_Base::createEditor()
 {
-    if (editor_factory != nullptr)
-        return editor_factory(*this);
-    return new juce::GenericAudioProcessorEditor(*this);
+    // An editor that cannot be built is no editor: the host shows none.
+    return qvr_platform::at_border_or<juce::AudioProcessorEditor*>(
+        "createEditor", nullptr,
+        [this]() -> juce::AudioProcessorEditor*
+        {
+            if (editor_factory != nullptr)
+                return editor_factory(*this);
+            return new juce::GenericAudioProcessorEditor(*this);
+        });
 }
 
 const juce::String AudioProcessor_Base::getProgramName(int index)
@@ -200,6 +212,11 @@ void AudioProcessor_Base::changeProgramName(int index, const juce::String& name)
 }
 
 void AudioProcessor_Base::getStateInformation(juce::MemoryBlock& dest)
+{
+    qvr_platform::at_border("getStateInformation", [&] { get_state(dest); });
+}
+
+void AudioProcessor_Base::get_state(juce::MemoryBlock& dest)
 {
     if (ProcessWide::is_standalone || app == nullptr)
         return;
@@ -301,8 +318,19 @@ juce::String AudioProcessor_Base::build_state(int restores_allowed)
 
 void AudioProcessor_Base::setStateInformation(const void* data, int size)
 {
+    qvr_platform::at_border("setStateInformation", [&] { set_state(data, size); });
+}
+
+void AudioProcessor_Base::set_state(const void* data, int size)
+{
     if (ProcessWide::is_standalone || app == nullptr || data == nullptr || size <= 0)
         return;
+    if (size > max_state_bytes)
+    {
+        app->log("Host state of " + juce::String(size) + " bytes refused: larger than " +
+                 juce::String(max_state_bytes / (1024 * 1024)) + " MB");
+        return;
+    }
     if (static_cast<const char*>(data)[0] != '<')
         return;
 
@@ -433,7 +461,7 @@ void AudioProcessor_Base::restore_state(const juce::XmlElement& element, int res
 void AudioProcessor_Base::PortReopenTimer::timerCallback()
 {
     stopTimer();
-    owner.reopen_midi_ports();
+    qvr_platform::at_border("port reopen timer", [this] { owner.reopen_midi_ports(); });
 }
 
 void AudioProcessor_Base::reopen_midi_ports()

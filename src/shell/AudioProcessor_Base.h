@@ -57,7 +57,12 @@ public:
     const juce::String getProgramName(int index) override;
     void changeProgramName(int index, const juce::String& name) override;
     void getStateInformation(juce::MemoryBlock& dest) override;
+    /** Restores a state document of at most max_state_bytes; anything else changes nothing. */
     void setStateInformation(const void* data, int size) override;
+
+    /** The largest state document a host can hand over. A state holds one patch, the instance's
+        data and the favourites: tens of kilobytes. */
+    static constexpr int max_state_bytes = 4 * 1024 * 1024;
 
     /** A host's state call in progress on another thread, for the guard's lifetime. A restore
         that call hands to the message thread waits until no such call is in progress: JUCE's
@@ -114,6 +119,12 @@ protected:
     static BusesProperties make_buses();
 
 private:
+    /** The bodies of the host's calls of the same names; each of those runs its body with any
+        exception stopped there (platform/Border.h). */
+    void process_block(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    void get_state(juce::MemoryBlock& dest);
+    void set_state(const void* data, int size);
+
     /** Builds the state document on the message thread and keeps a copy of it for other threads
         unless more than `restores_allowed` restores from other threads are still to run. */
     juce::String build_state(int restores_allowed = 0);

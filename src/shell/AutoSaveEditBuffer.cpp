@@ -2,6 +2,7 @@
 // "preset_auto_save.xml" (see AutoSave::edit_buffer_file), written by a timer whenever they changed.
 #include "shell/AutoSave.h"
 
+#include "core/Xml.h"
 #include "midi/MIDIProcessor.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
@@ -107,7 +108,7 @@ bool AutoSave::save_edit_buffer(bool force)
 AutoSave::Saved_Edit AutoSave::saved_state(const juce::MemoryBlock& bytes)
 {
     const auto root =
-        juce::parseXML(juce::String::createStringFromData(bytes.getData(), (int)bytes.getSize()));
+        qvr_app::parse_xml_bounded(juce::String::createStringFromData(bytes.getData(), (int)bytes.getSize()));
     auto* patch = root != nullptr ? root->getChildByName("Patch") : nullptr;
     if (patch == nullptr)
         return {};

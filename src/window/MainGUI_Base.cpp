@@ -1,6 +1,7 @@
 // The main window: construction and teardown, size and zoom, the 50 ms timer, the command
 // messages with the start-up sequence, the stored state and the refresh after a restored state.
 #include "window/MainGUI_Base.h"
+#include "platform/Border.h"
 
 #include "controls/TextPictures.h"
 #include "window/Setup.h"
@@ -13,6 +14,7 @@
 #include "core/ProcessFlag.h"
 #include "core/ProcessWide.h"
 #include "core/Skins.h"
+#include "core/Xml.h"
 #include "midi/KeyboardOutput.h"
 #include "midi/MIDIProcessor.h"
 #include "pages/layouts/CustomLayout.h"
@@ -420,7 +422,7 @@ std::unique_ptr<juce::XmlElement> MainGUI_Base::parse_stored_xml(juce::String te
     if (text.startsWithChar((juce::juce_wchar)0xfeff))
         text = text.substring(1);
     // JUCE's parser forgives a missing final '>': a cut-off text is refused here.
-    if (!text.trimEnd().endsWithChar('>'))
+    if (!text.trimEnd().endsWithChar('>') || qvr_app::xml_limits_fault(text).isNotEmpty())
         return nullptr;
     juce::XmlDocument document(text);
     auto xml = document.getDocumentElement();
@@ -464,46 +466,49 @@ void MainGUI_Base::plugin_state_changed(bool)
 
 void MainGUI_Base::timerCallback()
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-        return;
-    auto* mp = app != nullptr ? app->get_midi_processor() : nullptr;
-
-    // A zoom change that has settled is stored with the other settings.
-    if (zoom_pending_store && (int32_t)(qvr_platform::millis() - zoom_deadline) >= 0)
+    qvr_platform::at_border("main window timer", [&]
     {
-        zoom_pending_store = false;
-        if (app != nullptr)
-            app->save_auto_save(true);
-    }
+        if (!juce::MessageManager::existsAndIsCurrentThread())
+            return;
+        auto* mp = app != nullptr ? app->get_midi_processor() : nullptr;
 
-    // New MIDI-monitor lines reach a visible monitor through the message queue.
-    if (mp != nullptr)
-    {
-        const int added = mp->get_monitor().take_pending_count();
-        if (added > 0)
+        // A zoom change that has settled is stored with the other settings.
+        if (zoom_pending_store && (int32_t)(qvr_platform::millis() - zoom_deadline) >= 0)
         {
-            monitor_count += added;
-            if (current_view == View::midi_monitor || sub_panel_id == Side_Mode::midi_monitor)
-                midi_monitor_dirty = true;
+            zoom_pending_store = false;
+            if (app != nullptr)
+                app->save_auto_save(true);
         }
-    }
-    if (midi_monitor_dirty)
-    {
-        midi_monitor_dirty = false;
-        postCommandMessage(command_monitor);
-    }
 
-    // Values the synthesizer or the host changed reach the controls.
-    if (mp != nullptr && mp->refresh_enabled.load() && mp->get_controller_applied())
-    {
-        mp->set_controller_applied(false);
-        if (auto* table = app->get_parameters())
-            table->refresh_controls(true);
-    }
+        // New MIDI-monitor lines reach a visible monitor through the message queue.
+        if (mp != nullptr)
+        {
+            const int added = mp->get_monitor().take_pending_count();
+            if (added > 0)
+            {
+                monitor_count += added;
+                if (current_view == View::midi_monitor || sub_panel_id == Side_Mode::midi_monitor)
+                    midi_monitor_dirty = true;
+            }
+        }
+        if (midi_monitor_dirty)
+        {
+            midi_monitor_dirty = false;
+            postCommandMessage(command_monitor);
+        }
 
-    // The deferred control wiring, one second after the start-up.
-    if (start_countdown > 0 && --start_countdown == 0)
-        attach_control_values();
+        // Values the synthesizer or the host changed reach the controls.
+        if (mp != nullptr && mp->refresh_enabled.load() && mp->get_controller_applied())
+        {
+            mp->set_controller_applied(false);
+            if (auto* table = app->get_parameters())
+                table->refresh_controls(true);
+        }
+
+        // The deferred control wiring, one second after the start-up.
+        if (start_countdown > 0 && --start_countdown == 0)
+            attach_control_values();
+    });
 }
 
 void MainGUI_Base::handleCommandMessage(int command_id)

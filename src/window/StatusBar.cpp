@@ -1,6 +1,7 @@
 // The status bar of the main window: name and dirty mark, category, genre, rating, Help, the
 // docked presets bar and the blinking update notice.
 #include "window/StatusBar.h"
+#include "platform/Border.h"
 
 #include "core/AppState.h"
 #include "core/Interfaces.h"
@@ -273,11 +274,14 @@ void StatusBar::refresh_notice()
 
 void StatusBar::timerCallback()
 {
-    if (showing_update)
-        showing_update = false;
-    else if (update_version.isNotEmpty())
-        showing_update = true;
-    refresh_notice();
+    qvr_platform::at_border("status bar timer", [&]
+    {
+        if (showing_update)
+            showing_update = false;
+        else if (update_version.isNotEmpty())
+            showing_update = true;
+        refresh_notice();
+    });
 }
 
 //==================================================================================================

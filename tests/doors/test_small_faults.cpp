@@ -6,7 +6,7 @@
 #include "TableBarParts.h"
 
 #include "perform/RandControls.h"
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 #include "tuning/gui/TuningEditors.h"
 #include "tuning/gui/TuningTableBar.h"
 #include "window/MainGUI_Base.h"

@@ -10,7 +10,7 @@
 #include "core/AppState.h"
 #include "core/Interfaces.h"
 #include "presets/Presets.h"
-#include "platform/ScriptedDialogs.h"
+#include "doubles/ScriptedDialogs.h"
 #include "window/MainGUI_Base.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "platform/HostInfo.h"
 #include "platform/SystemInfo.h"
 #include "core/LogFile.h"
+#include "params/LambdaInvoker.h"
 
 #include <regex>
 #include <thread>
@@ -131,6 +132,30 @@ TEST_F(StateTest, SeveralLinesAtOnceRestartAndAppendAsSingleWrites)
     EXPECT_EQ(text_of(lines[3]), "later");
     EXPECT_TRUE(std::regex_match(lines[4].toStdString(), stamp_only)) << lines[4];
     EXPECT_EQ(text_of(lines[5]), "second header");
+}
+
+TEST_F(StateTest, AnExceptionInATimerStopsThereIsLoggedAndTheLoopGoesOn)
+{
+    // A timer's work that throws (here a deferred call's) would unwind into JUCE's message loop
+    // and end the process: it stops at the timer, the log tells, the next call runs as usual.
+    auto file = make_maker_folder().getChildFile("tonquill.txt");
+    qvr_midi::MyLambdaInvoker invoker;
+    int calls = 0;
+    invoker.set_callback(
+        [&]
+        {
+            if (++calls == 1)
+                throw std::out_of_range("invalid map<K, T> key");
+        });
+    invoker.startTimer(1);
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return calls == 1; }));
+    EXPECT_FALSE(invoker.isTimerRunning());
+    const auto lines = tq_state_test::read_lines(file);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(text_of(lines[0]), "Exception in deferred call timer: invalid map<K, T> key; dropped");
+
+    invoker.startTimer(1);
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return calls == 2; }));
 }
 
 TEST(Platform, HostNameOverrideWinsOverTheDetectedName)

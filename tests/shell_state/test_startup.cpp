@@ -7,6 +7,7 @@
 #include "core/LogFile.h"
 #include "core/Skins.h"
 #include "core/StartupMode.h"
+#include "presets/Presets.h"
 
 #include <regex>
 
@@ -189,36 +190,74 @@ TEST_F(StartupTest, ZurezuModeUsesItsOwnPropertiesStore)
     EXPECT_TRUE(app_data("Tonquill-Zurezu", ".properties").loadFileAsString().contains("Zurezu"));
 }
 
-TEST_F(StartupTest, BrokenStoresGiveDefaultsALogLineAndStayUntouched)
+TEST_F(StartupTest, ADamagedStoreKeepsWhatCanBeReadAndTheDamagedFileAside)
 {
+    // A property document nested far deeper than any settings file: JUCE's parser recursed
+    // through it until the stack ran out.
+    juce::String deep;
+    for (int i = 0; i < 30000; ++i)
+        deep << "<a>";
     struct Case
     {
         juce::String content;
         const char* log_text;
+        std::map<juce::String, juce::String> kept; ///< what the new store holds; empty: defaults
     };
     const Case cases[] = {
-        {"", "Settings file empty, using defaults: "},
-        {"<PROPERTIES><VALUE name=\"show_env\" val=\"0\"/></PROPERTIES", "unreadable or malformed"},
-        {property_file({{"show_env", "0"}}) + "trailing text", "unreadable or malformed"},
-        {"\x01\x02garbage", "unreadable or malformed"},
-        {"<OTHER><VALUE name=\"show_env\" val=\"0\"/></OTHER>", "unreadable or malformed"},
+        {"<PROPERTIES><VALUE name=\"show_env\" val=\"0\"/></PROPERTIES",
+         "unreadable or malformed, 1 readable settings kept; the damaged file is kept as Tonquill-Vire.properties.bad: ",
+         {{"show_env", "0"}}},
+        {property_file({{"show_env", "0"}, {"midi_ch", "3"}}) + "trailing text",
+         "unreadable or malformed, 2 readable settings kept; the damaged file is kept as Tonquill-Vire.properties.bad: ",
+         {{"show_env", "0"}, {"midi_ch", "3"}}},
+        {"<PROPERTIES><VALUE name=\"midi_ch\" val=\"5\"/><VALUE name=\"broken val=\"1\"/>"
+         "<VALUE name=\"osc_host\" val=\"a&amp;b\"/><VALUE name=\"cut",
+         "unreadable or malformed, 2 readable settings kept", {{"midi_ch", "5"}, {"osc_host", "a&b"}}},
+        {"<PROPERTIES><VALUE name=\"midi_ch\" val=\"7\"/>" + deep, "unreadable or malformed, 1 readable settings kept",
+         {{"midi_ch", "7"}}},
+        {"\x01\x02garbage", "unreadable or malformed, using defaults; the damaged file is kept as ", {}},
+        {"<OTHER><VALUE name=\"show_env\" val=\"0\"/></OTHER>", "unreadable or malformed, using defaults", {}},
     };
     make_maker_folder();
     const auto file = app_data("Tonquill-Vire", ".properties");
+    const auto aside = file.getSiblingFile(file.getFileName() + ".bad");
     for (const auto& c : cases)
     {
+        file.getParentDirectory().deleteRecursively();
         file.getParentDirectory().createDirectory();
         tq_state_test::write_file(file, c.content);
         {
             auto processor = start_processor();
             auto* state = processor->get_app()->get_app_state();
-            EXPECT_FALSE(state->has_property("show_env")) << c.content;
-            EXPECT_TRUE(log_file().loadFileAsString().contains(c.log_text)) << c.content;
+            EXPECT_TRUE(log_file().loadFileAsString().contains(c.log_text)) << c.content.substring(0, 200);
+            // What could be read is there at once, and already in a well-formed file.
+            for (const auto& [name, value] : c.kept)
+                EXPECT_EQ(state->get_property(name).toString(), value) << name;
+            if (c.kept.empty())
+                EXPECT_EQ(state->get_property("show_env").toString(), "1"); // a first start's default
+            else
+                EXPECT_EQ(qvr_app::PropertyStore::check_file(file), qvr_app::PropertyStore::LoadStatus::loaded);
             tq_test::settle();
         }
-        // Closing the store does not rewrite it.
-        EXPECT_EQ(file.loadFileAsString(), c.content);
+        // The damaged file's bytes are kept beside it; the store is never written over them.
+        ASSERT_TRUE(aside.existsAsFile()) << c.content.substring(0, 200);
+        EXPECT_EQ(aside.loadFileAsString(), c.content);
+        for (const auto& [name, value] : c.kept)
+            EXPECT_TRUE(file.loadFileAsString().contains("name=\"" + name + "\"")) << name;
     }
+
+    // An empty store holds nothing to keep: defaults, a log line, and the file stays as it is.
+    file.getParentDirectory().deleteRecursively();
+    file.getParentDirectory().createDirectory();
+    tq_state_test::write_file(file, "");
+    {
+        auto processor = start_processor();
+        EXPECT_FALSE(processor->get_app()->get_app_state()->has_property("show_env"));
+        EXPECT_TRUE(log_file().loadFileAsString().contains("Settings file empty, using defaults: "));
+        tq_test::settle();
+    }
+    EXPECT_EQ(file.loadFileAsString(), "");
+    EXPECT_FALSE(aside.exists());
 
     // The first real change writes a well-formed store holding only that change.
     auto processor = start_processor();
@@ -232,6 +271,78 @@ TEST_F(StartupTest, BrokenStoresGiveDefaultsALogLineAndStayUntouched)
     processor = start_processor();
     EXPECT_TRUE(log_file().loadFileAsString().contains("Settings file empty, using defaults: " +
                                                        startup.getFullPathName()));
+}
+
+TEST_F(StartupTest, DeeplyNestedFilesAreRefusedAndTheProgramStarts)
+{
+    // 30,000 nested elements (about 200 KB) in the settings, the edit buffer's auto-save and a
+    // patch file of the store: each crashed the start-up in JUCE's recursive parser.
+    juce::String nested;
+    for (int i = 0; i < 30000; ++i)
+        nested << "<Patch>";
+    for (int i = 0; i < 30000; ++i)
+        nested << "</Patch>";
+    make_maker_folder();
+    const auto settings = app_data("Tonquill-Vire", ".properties");
+    const auto user = data_root.root().getChildFile("Documents/Quorlane/Tonquill-Vire");
+    const auto patch = user.getChildFile("patches/Patch_5.xml");
+    const auto edit_buffer = user.getChildFile("preset_auto_save.xml");
+    for (const auto& f : {settings, patch, edit_buffer})
+    {
+        f.getParentDirectory().createDirectory();
+        tq_state_test::write_file(f, "<PROPERTIES>" + nested + "</PROPERTIES>");
+    }
+
+    auto processor = start_processor();
+    auto* app = processor->get_app();
+    ASSERT_NE(app->get_presets(), nullptr);
+    EXPECT_NE(app->get_presets()->get_preset(5, false, true, true), nullptr);
+    tq_test::settle();
+    const auto log = log_file().loadFileAsString();
+    EXPECT_TRUE(log.contains("Settings file unreadable or malformed, using defaults; the damaged file is kept as "
+                             "Tonquill-Vire.properties.bad"));
+    EXPECT_TRUE(settings.getSiblingFile("Tonquill-Vire.properties.bad").existsAsFile());
+    EXPECT_TRUE(patch.getSiblingFile("Patch_5.xml.bad").existsAsFile());
+    EXPECT_TRUE(log.contains("Preset file " + patch.getFullPathName() + " could not be read; kept as Patch_5.xml.bad"));
+}
+
+TEST_F(StartupTest, LeftoversOfInterruptedWritesAreRemovedAtTheStart)
+{
+    make_maker_folder();
+    const auto settings = app_data("Tonquill-Vire", ".properties");
+    const auto user = data_root.root().getChildFile("Documents/Quorlane/Tonquill-Vire");
+    const auto old = juce::Time::getCurrentTime() - juce::RelativeTime::minutes(5);
+    // The temporary names our atomic writes use and JUCE's own save of a property file uses.
+    const juce::File abandoned[] = {settings.getSiblingFile(".Tonquill-Vire.properties.tmp"),
+                                    settings.getSiblingFile("Tonquill-Vire_temp3f2a91c4.properties"),
+                                    user.getChildFile(".preset_auto_save.xml.tmp"),
+                                    user.getChildFile("patches/.Patch_3.xml2.tmp")};
+    // A write in progress right now (another instance's) and the user's own files stay.
+    const juce::File kept[] = {user.getChildFile("patches/.Patch_4.xml.tmp"), user.getChildFile("notes.tmp"),
+                               user.getChildFile("patches/Patch_3.xml")};
+    for (const auto& f : abandoned)
+    {
+        f.getParentDirectory().createDirectory();
+        tq_state_test::write_file(f, "<Patch half");
+        ASSERT_TRUE(f.setLastModificationTime(old));
+    }
+    for (const auto& f : kept)
+    {
+        f.getParentDirectory().createDirectory();
+        tq_state_test::write_file(f, "<Patch half");
+    }
+    ASSERT_TRUE(user.getChildFile("notes.tmp").setLastModificationTime(old));
+
+    auto processor = start_processor();
+    for (const auto& f : abandoned)
+        EXPECT_FALSE(f.exists()) << f.getFullPathName();
+    for (const auto& f : kept)
+        EXPECT_TRUE(f.exists()) << f.getFullPathName();
+    const auto log = log_file().loadFileAsString();
+    EXPECT_TRUE(log.contains("1 unfinished temporary file(s) of interrupted writes removed from " +
+                             settings.getParentDirectory().getFullPathName()));
+    EXPECT_TRUE(log.contains("2 unfinished temporary file(s) of interrupted writes removed from " +
+                             user.getFullPathName()));
 }
 
 TEST_F(StartupTest, ReadsFallBackToTheAllUsersStore)

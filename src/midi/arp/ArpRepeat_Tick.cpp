@@ -1,5 +1,6 @@
 // The arpeggiator and pad repeat clock: one millisecond of every row and pad.
 #include "midi/arp/ArpRepeat.h"
+#include "platform/Border.h"
 
 namespace qvr_midi
 {
@@ -16,20 +17,23 @@ struct TickMark
 
 void ArpRepeat::hiResTimerCallback()
 {
-    if (clock != own_clock.get())
-        return tick();
-    // The timer's next callback is due a period after the last one returned, so its ticks drift
-    // late; the milliseconds that have really passed are run instead. After a stall of more
-    // than a quarter second the clock goes on from now rather than bursting.
-    constexpr juce::int64 max_catch_up = 250;
-    const auto due = (juce::int64)(juce::Time::getMillisecondCounterHiRes() - clock_origin_ms);
-    if (due - ticks_done > max_catch_up)
-        ticks_done = due - 1;
-    while (ticks_done < due)
+    qvr_platform::at_border("arpeggiator clock", [&]
     {
-        tick();
-        ++ticks_done;
-    }
+        if (clock != own_clock.get())
+            return tick();
+        // The timer's next callback is due a period after the last one returned, so its ticks drift
+        // late; the milliseconds that have really passed are run instead. After a stall of more
+        // than a quarter second the clock goes on from now rather than bursting.
+        constexpr juce::int64 max_catch_up = 250;
+        const auto due = (juce::int64)(juce::Time::getMillisecondCounterHiRes() - clock_origin_ms);
+        if (due - ticks_done > max_catch_up)
+            ticks_done = due - 1;
+        while (ticks_done < due)
+        {
+            tick();
+            ++ticks_done;
+        }
+    });
 }
 
 void ArpRepeat::tick()

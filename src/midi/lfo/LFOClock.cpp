@@ -1,5 +1,6 @@
 // The clock of the software LFOs.
 #include "midi/lfo/LFOClock.h"
+#include "platform/Border.h"
 
 #include "platform/Clock.h"
 
@@ -101,7 +102,10 @@ void LFOClock::set_hand_driven(bool on)
 
 void LFOClock::hiResTimerCallback()
 {
-    tick(qvr_platform::millis());
+    qvr_platform::at_border("LFO clock", [&]
+    {
+        tick(qvr_platform::millis());
+    });
 }
 
 } // namespace qvr_midi

@@ -1,5 +1,6 @@
 // The OSC link: connection, settings and sending.
 #include "midi/osc/OSCLink.h"
+#include "platform/Border.h"
 
 #include "midi/MIDIProcessor.h"
 #include "params/Parameters.h"
@@ -179,16 +180,19 @@ void OSCLink::log(const juce::String& text) const
 
 void OSCLink::timerCallback()
 {
-    if (!open || !enabled || !ping)
-        return;
-    try
+    qvr_platform::at_border("OSC ping timer", [&]
     {
-        send_message(juce::OSCMessage(juce::OSCAddressPattern(get_ping_address())));
-    }
-    catch (const juce::OSCFormatError&)
-    {
-        // A prefix that makes no OSC address: nothing to ping.
-    }
+        if (!open || !enabled || !ping)
+            return;
+        try
+        {
+            send_message(juce::OSCMessage(juce::OSCAddressPattern(get_ping_address())));
+        }
+        catch (const juce::OSCFormatError&)
+        {
+            // A prefix that makes no OSC address: nothing to ping.
+        }
+    });
 }
 
 //==================================================================================================

@@ -1,4 +1,5 @@
 #include "midi/sysex/Sysex_Processor.h"
+#include "platform/Border.h"
 
 #include "core/MessageThread.h"
 #include "midi/MIDIProcessor.h"
@@ -14,9 +15,12 @@ public:
 
     void timerCallback() override
     {
-        processor.check_timeouts();
-        if (processor.outstanding_requests() == 0)
-            stopTimer();
+        qvr_platform::at_border("SysEx time-out timer", [&]
+        {
+            processor.check_timeouts();
+            if (processor.outstanding_requests() == 0)
+                stopTimer();
+        });
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "platform/net/FilteredUdpReceiver.h"
+#include "platform/Border.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -72,6 +73,11 @@ int FilteredUdpReceiver::get_bound_port() const noexcept
 }
 
 void FilteredUdpReceiver::run()
+{
+    at_border("OSC input filter thread", [this] { filter(); });
+}
+
+void FilteredUdpReceiver::filter()
 {
     juce::HeapBlock<char> buffer(max_datagram);
     const int target = output->getBoundPort();

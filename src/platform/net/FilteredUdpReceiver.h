@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include "platform/Border.h"
 
 #include <atomic>
 #include <memory>
@@ -50,6 +51,8 @@ public:
 
 private:
     void run() override;
+    /** The thread's work: passes datagrams from allowed senders on until it is told to stop. */
+    void filter();
 
     std::unique_ptr<juce::DatagramSocket> input, output;
     juce::StringArray allowed_addresses;

@@ -1,5 +1,6 @@
 // The progress window of a bulk job.
 #include "presets/gui/BulkPresetTask.h"
+#include "platform/Border.h"
 
 namespace qvr_gui
 {
@@ -32,7 +33,7 @@ void BulkPresetTask::run()
                              std::lock_guard<std::mutex> lock(status_mutex);
                              status = progress.status;
                          });
-    job->run(runner);
+    qvr_platform::at_border("bulk job thread", [&] { job->run(runner); });
 }
 
 void BulkPresetTask::threadComplete(bool user_pressed_cancel)

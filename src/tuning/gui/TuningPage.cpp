@@ -1,4 +1,5 @@
 #include "tuning/gui/TuningPage.h"
+#include "platform/Border.h"
 
 #include "core/AppState.h"
 #include "core/Layout.h"
@@ -182,8 +183,11 @@ void Tuning::entry_edited()
 
 void Tuning::timerCallback()
 {
-    stopTimer();
-    send_table();
+    qvr_platform::at_border("tuning send timer", [&]
+    {
+        stopTimer();
+        send_table();
+    });
 }
 
 bool Tuning::send_table()

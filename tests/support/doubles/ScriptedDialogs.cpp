@@ -1,4 +1,5 @@
 #include "doubles/ScriptedDialogs.h"
+#include "platform/Border.h"
 
 namespace qvr_platform
 {
@@ -16,7 +17,7 @@ public:
 
     void run() override
     {
-        task->run(*this);
+        at_border("progress task thread", [this] { task->run(*this); });
         std::weak_ptr<int> token = dialogs.alive;
         juce::MessageManager::callAsync(
             [token, this]
