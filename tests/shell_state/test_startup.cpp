@@ -87,7 +87,10 @@ TEST_F(StartupTest, AFullStartWritesTheLogHeaderAndOpensBothStores)
     const auto header = lines[1].fromFirstOccurrenceOf(" ", false, false);
     EXPECT_TRUE(header.startsWith("Version: 2.1.0; ")) << header;
     EXPECT_TRUE(header.contains(" - LINUX64 ")) << header;
-    EXPECT_TRUE(header.endsWith(" - Standalone")) << header;
+    // The test program is no plug-in host JUCE knows: the log names it by its program file.
+    const auto program =
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFileNameWithoutExtension();
+    EXPECT_TRUE(header.endsWith(" - " + program)) << header;
     EXPECT_FALSE(log_file().loadFileAsString().contains("earlier run"));
     // Both stores are new: the settings are noted once; a start-up store that does not exist yet
     // is the usual state until an operation mode is chosen, and is not.
