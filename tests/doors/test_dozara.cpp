@@ -442,17 +442,24 @@ TEST(ProductDOzara, ADOzaraAimedAtItsOwnPositionStandsWhereItsSlotPutsIt)
                 return true;
         return false;
     };
+    // The slider shows the parameter's value once its update has been drawn.
+    const auto agree = [&]
+    {
+        const int now = t.value("/vm2/pos");
+        return record->position == now && (int)position_slider(*panel, 1).getValue() == now;
+    };
+    EXPECT_TRUE(eventually(agree)) << t.value("/vm2/pos") << " " << record->position << " "
+                                   << position_slider(*panel, 1).getValue();
     const int q = t.value("/vm2/pos");
     EXPECT_TRUE(given_by_slot(q)) << q;
-    EXPECT_EQ(record->position, q);
-    EXPECT_EQ((int)position_slider(*panel, 1).getValue(), q);
 
     // The position slider still moves it, to what the slot gives there.
     click_slider(product, position_slider(*panel, 1), 0.1f);
     const int r = t.value("/vm2/pos");
     EXPECT_TRUE(given_by_slot(r)) << r;
     EXPECT_GT(r, 80) << "near the bottom of its slider, the slot's high start";
-    EXPECT_EQ(record->position, r);
+    EXPECT_TRUE(eventually(agree)) << t.value("/vm2/pos") << " " << record->position << " "
+                                   << position_slider(*panel, 1).getValue();
     EXPECT_EQ(t.value("/vm2/desta/start"), start);
     EXPECT_EQ(t.value("/vm2/desta/end"), end);
 }
