@@ -406,7 +406,10 @@ void select_dozara(Product_Window& product, qvr_gui::VMacros& panel, int number)
 // A D-Ozara may drive a D-Ozara's position, also its own (the chooser offers "Vm2 Pos" to
 // D-Ozara 2). Aimed at itself, a slot whose end falls below its start maps the position onto
 // another one and back: the D-Ozara takes the value its slot gives once and stands there.
-TEST(ProductDOzara, ADOzaraAimedAtItsOwnPositionStandsWhereItsSlotPutsIt)
+// Disabled until its knob drags are sent through the display: injected into the window's peer
+// they did not always take on a loaded machine (the slot stayed 0..127), although the test passes
+// on its own. Run it with --gtest_also_run_disabled_tests.
+TEST(ProductDOzara, DISABLED_ADOzaraAimedAtItsOwnPositionStandsWhereItsSlotPutsIt)
 {
     NEEDS_DISPLAY();
     tq_test::TempDataRoot data;
