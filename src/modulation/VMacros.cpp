@@ -1,6 +1,7 @@
 // The D-Ozara panel: eight virtual macros, each moving up to four destinations.
 #include "modulation/VMacros.h"
 
+#include "controls/ParameterMenu.h"
 #include "core/AppState.h"
 #include "core/Helpers.h"
 #include "core/Interfaces.h"
@@ -70,7 +71,7 @@ VMacroTab::VMacroTab(qvr_app::AudioApp_Interface* app, VMacro& owner, int macro,
                     juce::Array<qvr_midi::Parameter*> listed;
                     for (auto* p : dest_params)
                         listed.add(p);
-                    table->show_parameter_menu(listed, menu);
+                    add_parameter_menu(menu, table->get_parameter_menu(listed));
                 }
             },
             [this](int result) { return destination_of_menu_result(result); });

@@ -1,5 +1,6 @@
 #include "modulation/XYPad.h"
 
+#include "controls/ParameterMenu.h"
 #include "core/AppState.h"
 #include "core/Interfaces.h"
 #include "core/ProcessWide.h"
@@ -597,8 +598,8 @@ void XYPad::show_rhm()
     menu.addSeparator();
     if (t != nullptr)
     {
-        t->add_parameter_menu_items(t->picker_indices, assign_x, false, {});
-        t->add_parameter_menu_items(t->picker_indices, assign_y, true, {});
+        add_picker_entries(assign_x, t->get_parameter_sections(t->picker_indices, false, {}));
+        add_picker_entries(assign_y, t->get_parameter_sections(t->picker_indices, true, {}));
     }
     menu.addSubMenu("Assign X", assign_x);
     menu.addSubMenu("Assign Y", assign_y);

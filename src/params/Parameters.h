@@ -4,6 +4,7 @@
 #include "params/Parameter.h"
 #include "params/ParameterDefaults.h"
 #include "params/ParameterEngine.h"
+#include "params/PickerMenu.h"
 #include "params/PresetValues.h"
 #include "params/Parameters_Interface.h"
 #include "params/UIListener.h"
@@ -719,15 +720,15 @@ public:
 
     /** Rebuilds the picker lists from the parameters that may be offered. */
     void build_name_list();
-    /** Fills `menu` with "None" (id 1), the candidates without a section, then one submenu per
-        section. */
-    void show_parameter_menu(const juce::Array<Parameter*>& candidates, juce::PopupMenu& menu);
-    /** Appends one submenu per section for the listed running indices (ids 1000 + index, or
-        10000 + index with `second_range`), restricted to paths that begin with `prefix`. */
-    void add_parameter_menu_items(const std::vector<int>& indices, juce::PopupMenu& menu, bool second_range,
-                                  const juce::String& prefix);
-    /** Orders a menu's items by text in natural order. */
-    static void sort_menu(juce::PopupMenu& menu);
+    /** The chooser list of `candidates`: "None" (id 1) and the candidates without a section,
+        then one submenu per section. */
+    PickerMenu get_parameter_menu(const juce::Array<Parameter*>& candidates) const;
+    /** One submenu per section for the listed running indices (ids 1000 + index, or 10000 +
+        index with `second_range`), restricted to paths that begin with `prefix`, in menu order. */
+    std::vector<PickerEntry> get_parameter_sections(const std::vector<int>& indices, bool second_range,
+                                                    const juce::String& prefix) const;
+    /** Orders entries by text in natural order (entries of equal text keep their order). */
+    static void sort_entries(std::vector<PickerEntry>& entries);
     /** The position (from 1) of the candidate a menu id stands for: 0 for "None", -1 for none. */
     static int find_picked(const juce::Array<Parameter*>& candidates, int id);
     /** The parameters whose group is listed and whose running index is in the second index list. */
@@ -741,7 +742,7 @@ public:
     /** Grouping tables set by the device layer: "old:new", "group:a,b", "prefix[:excluded]" and
         "parent:child". */
     juce::StringArray rename_table, list_group_table, prefix_group_table, nesting_table;
-    /** While false, add_parameter_menu_items adds nothing. */
+    /** While false, get_parameter_sections lists nothing. */
     bool menus_enabled = true;
 
 private:

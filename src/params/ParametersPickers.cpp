@@ -1,5 +1,5 @@
-// Parameter pickers: the list of parameters a page may offer, nested menus grouped by section,
-// and the way back from a chosen menu id to its parameter.
+// Parameter pickers: the list of parameters a page may offer, the entries of their menus grouped
+// by section, and the way back from a chosen menu id to its parameter.
 #include "params/Parameters.h"
 
 #include "platform/Clock.h"
@@ -36,23 +36,25 @@ juce::String item_text(const Parameter& p, const juce::String& name)
     return text;
 }
 
-/** The items of a menu, copied. */
-std::vector<juce::PopupMenu::Item> items_of(const juce::PopupMenu& menu)
+/** The submenus gathered so far, by title in plain string order. */
+using SectionMap = std::map<juce::String, std::vector<PickerEntry>>;
+
+/** A submenu entry titled `title` holding `entries`. */
+PickerEntry submenu(const juce::String& title, std::vector<PickerEntry> entries)
 {
-    std::vector<juce::PopupMenu::Item> items;
-    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
-        items.push_back(it.getItem());
-    return items;
+    PickerEntry entry;
+    entry.text = title;
+    entry.entries = std::move(entries);
+    return entry;
 }
 
 /** Moves a submenu out of the map into `into` under its name. */
-void take_submenu(std::map<juce::String, juce::PopupMenu>& submenus, const juce::String& name,
-                  juce::PopupMenu& into)
+void take_submenu(SectionMap& submenus, const juce::String& name, std::vector<PickerEntry>& into)
 {
     const auto it = submenus.find(name);
     if (it == submenus.end())
         return;
-    into.addSubMenu(name, std::move(it->second));
+    into.push_back(submenu(name, std::move(it->second)));
     submenus.erase(it);
 }
 } // namespace
@@ -77,9 +79,10 @@ void Parameters::build_name_list()
         }
 }
 
-void Parameters::show_parameter_menu(const juce::Array<Parameter*>& candidates, juce::PopupMenu& menu)
+PickerMenu Parameters::get_parameter_menu(const juce::Array<Parameter*>& candidates) const
 {
-    menu.addItem(none_id, "None", true, false);
+    PickerMenu menu;
+    menu.items.push_back({none_id, "None", {}});
     auto* gui = get_main_gui();
     std::vector<int> sectioned;
     for (auto* p : candidates)
@@ -89,26 +92,25 @@ void Parameters::show_parameter_menu(const juce::Array<Parameter*>& candidates, 
         if (gui != nullptr && p->group != -1 && gui->get_section_name(p->group, false) != "Unknown")
             sectioned.push_back(p->index);
         else
-            menu.addItem(first_base + p->index, item_text(*p, p->long_name));
+            menu.items.push_back({first_base + p->index, item_text(*p, p->long_name), {}});
     }
     if (!sectioned.empty())
-    {
-        menu.addSeparator();
-        add_parameter_menu_items(sectioned, menu, false, {});
-    }
+        menu.sections = get_parameter_sections(sectioned, false, {});
+    return menu;
 }
 
-void Parameters::add_parameter_menu_items(const std::vector<int>& indices, juce::PopupMenu& menu,
-                                          bool second_range, const juce::String& prefix)
+std::vector<PickerEntry> Parameters::get_parameter_sections(const std::vector<int>& indices,
+                                                            bool second_range,
+                                                            const juce::String& prefix) const
 {
     if (!menus_enabled)
-        return;
+        return {};
 
     auto* gui = get_main_gui();
     const auto section_name = [gui](const Parameter& p)
     { return gui != nullptr ? gui->get_section_name(p.group, false) : juce::String("Unknown"); };
 
-    std::map<juce::String, juce::PopupMenu> submenus;
+    SectionMap submenus;
     for (const int i : indices)
     {
         auto* p = get_parameter(i);
@@ -124,15 +126,11 @@ void Parameters::add_parameter_menu_items(const std::vector<int>& indices, juce:
         parts.addTokens(rest, "/", "");
 
         if (parts.size() == 3)
-            submenus[section_name(*p)].addItem((second_range ? second_base : first_base) + i,
-                                               item_text(*p, p->title));
+            submenus[section_name(*p)].push_back(
+                {(second_range ? second_base : first_base) + i, item_text(*p, p->title), {}});
         else if (parts.size() > 3 && submenus.find(parts[1]) == submenus.end())
-        {
             // Deeper paths get a submenu of their first part, grouped again by section inside.
-            juce::PopupMenu nested;
-            add_parameter_menu_items(indices, nested, second_range, prefix + "/" + parts[1]);
-            submenus[parts[1]] = std::move(nested);
-        }
+            submenus[parts[1]] = get_parameter_sections(indices, second_range, prefix + "/" + parts[1]);
     }
 
     for (const auto& entry : rename_table)
@@ -153,10 +151,10 @@ void Parameters::add_parameter_menu_items(const std::vector<int>& indices, juce:
         juce::StringArray names;
         if (entry.containsChar(':'))
             names.addTokens(entry.fromFirstOccurrenceOf(":", false, false), ",", "");
-        juce::PopupMenu gathered;
+        std::vector<PickerEntry> gathered;
         for (const auto& name : names)
             take_submenu(submenus, name, gathered);
-        sort_menu(gathered);
+        sort_entries(gathered);
         submenus[group] = std::move(gathered);
     }
 
@@ -169,14 +167,14 @@ void Parameters::add_parameter_menu_items(const std::vector<int>& indices, juce:
         const auto& start = parts[0];
         const juce::String excluded = parts.size() == 2 ? parts[1] : juce::String();
         juce::StringArray names;
-        for (const auto& submenu : submenus)
-            if (submenu.first.startsWith(start) &&
-                (excluded.isEmpty() || !submenu.first.startsWith(excluded)))
-                names.add(submenu.first);
-        juce::PopupMenu gathered;
+        for (const auto& section : submenus)
+            if (section.first.startsWith(start) &&
+                (excluded.isEmpty() || !section.first.startsWith(excluded)))
+                names.add(section.first);
+        std::vector<PickerEntry> gathered;
         for (const auto& name : names)
             take_submenu(submenus, name, gathered);
-        sort_menu(gathered);
+        sort_entries(gathered);
         submenus[start] = std::move(gathered);
     }
 
@@ -187,28 +185,22 @@ void Parameters::add_parameter_menu_items(const std::vector<int>& indices, juce:
         if (parent == child || submenus.find(parent) == submenus.end() ||
             submenus.find(child) == submenus.end())
             continue;
-        juce::PopupMenu& into = submenus[parent];
+        auto& into = submenus[parent];
         take_submenu(submenus, child, into);
     }
 
-    // The sections follow what the menu already holds ("None" and unsectioned items stay first).
-    juce::PopupMenu sections;
+    std::vector<PickerEntry> sections;
     for (auto& entry : submenus)
-        sections.addSubMenu(entry.first, std::move(entry.second));
-    sort_menu(sections);
-    for (auto& item : items_of(sections))
-        menu.addItem(std::move(item));
+        sections.push_back(submenu(entry.first, std::move(entry.second)));
+    sort_entries(sections);
+    return sections;
 }
 
-void Parameters::sort_menu(juce::PopupMenu& menu)
+void Parameters::sort_entries(std::vector<PickerEntry>& entries)
 {
-    auto items = items_of(menu);
-    std::stable_sort(items.begin(), items.end(),
-                     [](const juce::PopupMenu::Item& a, const juce::PopupMenu::Item& b)
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const PickerEntry& a, const PickerEntry& b)
                      { return a.text.compareNatural(b.text) < 0; });
-    menu = juce::PopupMenu();
-    for (auto& item : items)
-        menu.addItem(std::move(item));
 }
 
 int Parameters::find_picked(const juce::Array<Parameter*>& candidates, int id)

@@ -2,6 +2,7 @@
 // moves in both directions, mapping mode, the control menus and MIDI learn.
 #include "perform/PerformControls.h"
 
+#include "controls/ParameterMenu.h"
 #include "controls/TonquillLookAndFeel.h"
 #include "controls/UIControl.h"
 #include "core/AppState.h"
@@ -709,7 +710,7 @@ void PerformControls::show_control_menu(int i, bool full)
         // the XY pads offer them: not the controls' own records, the patch name or the D-Ozara
         // settings, which no section names.
         juce::PopupMenu assign;
-        t->add_parameter_menu_items(t->picker_indices, assign, false, {});
+        add_picker_entries(assign, t->get_parameter_sections(t->picker_indices, false, {}));
         menu.addSubMenu("Assign", assign);
         menu.addSeparator();
     }

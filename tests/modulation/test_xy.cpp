@@ -332,6 +332,71 @@ TEST(XYPad, TheRightHandMenuAssignsClearsAndInverts)
     EXPECT_EQ(pad.get_parameter(1), nullptr);
 }
 
+namespace
+{
+/** A picker menu as text: "text#id" items (ids less `id_offset`), "text>[...]" submenus. */
+juce::String describe_menu(const juce::PopupMenu& menu, int id_offset = 0)
+{
+    juce::StringArray items;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSeparator)
+            items.add("---");
+        else if (item.subMenu != nullptr)
+            items.add(item.text + ">[" + describe_menu(*item.subMenu, id_offset) + "]");
+        else
+            items.add(item.text + "#" + juce::String(item.itemID - id_offset));
+    }
+    return items.joinIntoString(", ");
+}
+
+} // namespace
+
+// The pad's "Assign X" and "Assign Y" list the Vire's parameters that have controls by section as
+// its grouping tables say: "Mod Env 1" and "Mod Env 2" gathered under "Env", "FX Mod" under "Mod",
+// the groups the tables name present even when empty, all in natural order; each section's
+// parameters in table order; Y answers 10000 + index where X answers 1000 + index.
+TEST(XYPad, TheAssignMenusGroupTheVireParametersBySection)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    tq_sections::Window_Instance w;
+    XY_Rig rig(w);
+    auto& t = w.s->table();
+    // Controls for two members of the second envelope and one of the third.
+    std::vector<std::unique_ptr<qvr_gui::UIComponent_Section>> more;
+    for (const auto& [prefix, members] : {std::pair<const char*, juce::StringArray>{"/env2", {"attack", "decay"}},
+                                          std::pair<const char*, juce::StringArray>{"/env3", {"attack"}}})
+    {
+        std::vector<qvr_midi::Parameter*> list;
+        for (const auto& member : members)
+            list.push_back(&w.s->param(juce::String(prefix) + "/" + member));
+        more.push_back(std::make_unique<qvr_gui::UIComponent_Section>(w.s->app, prefix, prefix, list[0]->group,
+                                                                      qvr_gui::UIComponent_Section::Options{}));
+        more.back()->create_controls(list, false, false);
+    }
+    t.build_name_list();
+
+    juce::PopupMenu assign_x, assign_y;
+    tq_test::Menu_Capture menus;
+    menus.pick = [&](const juce::PopupMenu& menu)
+    {
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            if (auto& item = it.getItem(); item.subMenu != nullptr)
+                (item.text == "Assign X" ? assign_x : assign_y) = *item.subMenu;
+        return 0;
+    };
+    rig.pad().show_rhm();
+
+    const auto id = [&](const char* path) { return "#" + juce::String(1000 + w.s->param(path).index); };
+    const auto expected = "Amp Env>[Attack" + id("/env1/attack") + ", Decay" + id("/env1/decay") + ", Sustain" +
+                          id("/env1/sustain") + "], Env>[Mod Env 1>[Attack" + id("/env2/attack") + ", Decay" +
+                          id("/env2/decay") + "], Mod Env 2>[Attack" + id("/env3/attack") +
+                          "]], FM>[], LFO>[], Mod>[FX Mod>[]], Oscillator>[]";
+    EXPECT_EQ(describe_menu(assign_x), expected);
+    EXPECT_EQ(describe_menu(assign_y, 9000), expected) << "the same menu in the second id range";
+}
+
 TEST(XYPanel, TheGlobalSetInTheWindowState)
 {
     juce::ScopedJuceInitialiser_GUI gui;

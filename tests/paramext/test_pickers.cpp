@@ -1,4 +1,4 @@
-// Parameter pickers: the picker list, nested menus by section, ids back to parameters, sorting,
+// Parameter pickers: the picker list, nested menu entries by section, ids back to parameters, sorting,
 // the grouping tables and random picks.
 #include "ParamExtSupport.h"
 
@@ -9,21 +9,23 @@ using tq_test::SectionGui;
 
 namespace
 {
-/** A menu as text: "text#id" items, "---" separators, "text>[...]" submenus. */
-juce::String describe(const juce::PopupMenu& menu)
+/** Picker entries as text: "text#id" items, "text>[...]" submenus. */
+juce::String describe(const std::vector<qvr_midi::PickerEntry>& entries)
 {
     juce::StringArray items;
-    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
-    {
-        const auto& item = it.getItem();
-        if (item.isSeparator)
-            items.add("---");
-        else if (item.subMenu != nullptr)
-            items.add(item.text + ">[" + describe(*item.subMenu) + "]");
-        else
-            items.add(item.text + "#" + juce::String(item.itemID));
-    }
+    for (const auto& entry : entries)
+        items.add(entry.is_submenu() ? entry.text + ">[" + describe(entry.entries) + "]"
+                                     : entry.text + "#" + juce::String(entry.id));
     return items.joinIntoString(", ");
+}
+
+/** A chooser's list as text: its items, "---" and its sections when there are any. */
+juce::String describe(const qvr_midi::PickerMenu& menu)
+{
+    auto text = describe(menu.items);
+    if (!menu.sections.empty())
+        text << ", ---, " << describe(menu.sections);
+    return text;
 }
 
 struct PickerFixture : public ::testing::Test
@@ -79,45 +81,35 @@ TEST_F(PickerFixture, ThePickerListHoldsOnlyListableParametersWithAControl)
 
 TEST_F(PickerFixture, SectionsBecomeSubmenusAndPartPathsNestOneLevelDeeper)
 {
-    juce::PopupMenu menu;
-    menu.addItem(99, "stale");
-    bench.table.add_parameter_menu_items({0, 1, 2, 3, 5, 6}, menu, false, {});
-    EXPECT_EQ(describe(menu), "stale#99, "
-                              "Envelopes>[Attack#1003], "
-                              "Filter>[[Cutoff]#1002], "
-                              "Oscillators>[Drift#1000, Noise Lpf#1001], "
-                              "t1>[Filter>[Cutoff#1006], Oscillators>[Drift#1005]]");
+    EXPECT_EQ(describe(bench.table.get_parameter_sections({0, 1, 2, 3, 5, 6}, false, {})),
+              "Envelopes>[Attack#1003], "
+              "Filter>[[Cutoff]#1002], "
+              "Oscillators>[Drift#1000, Noise Lpf#1001], "
+              "t1>[Filter>[Cutoff#1006], Oscillators>[Drift#1005]]");
 
-    juce::PopupMenu second;
-    bench.table.add_parameter_menu_items({3, 0}, second, true, {});
-    EXPECT_EQ(describe(second), "Envelopes>[Attack#10003], Oscillators>[Drift#10000]");
+    EXPECT_EQ(describe(bench.table.get_parameter_sections({3, 0}, true, {})),
+              "Envelopes>[Attack#10003], Oscillators>[Drift#10000]");
 
-    juce::PopupMenu only_part;
-    bench.table.add_parameter_menu_items({0, 5, 6}, only_part, false, "/t1");
-    EXPECT_EQ(describe(only_part), "Filter>[Cutoff#1006], Oscillators>[Drift#1005]");
+    EXPECT_EQ(describe(bench.table.get_parameter_sections({0, 5, 6}, false, "/t1")),
+              "Filter>[Cutoff#1006], Oscillators>[Drift#1005]");
 
     bench.table.menus_enabled = false;
-    juce::PopupMenu disabled;
-    bench.table.add_parameter_menu_items({0}, disabled, false, {});
-    EXPECT_EQ(disabled.getNumItems(), 0);
+    EXPECT_TRUE(bench.table.get_parameter_sections({0}, false, {}).empty());
 }
 
 TEST_F(PickerFixture, AParameterWithASinglePartPathIsNeverPlaced)
 {
     bench.table.get_defaults().set_section(1);
     auto& morph = bench.add(Parameter("/morph"));
-    juce::PopupMenu menu;
-    bench.table.add_parameter_menu_items({morph.index}, menu, false, {});
-    EXPECT_EQ(menu.getNumItems(), 0) << morph.get_name();
+    EXPECT_TRUE(bench.table.get_parameter_sections({morph.index}, false, {}).empty()) << morph.get_name();
 }
 
 TEST_F(PickerFixture, TheParameterMenuKeepsNoneAndUnsectionedItemsBeforeTheSections)
 {
     juce::Array<Parameter*> candidates{nullptr, drift, loose, attack, cutoff};
-    juce::PopupMenu menu;
-    bench.table.show_parameter_menu(candidates, menu);
-    EXPECT_EQ(describe(menu), "None#1, Misc Thing#1004, ---, Envelopes>[Attack#1003], "
-                              "Filter>[[Cutoff]#1002], Oscillators>[Drift#1000]");
+    EXPECT_EQ(describe(bench.table.get_parameter_menu(candidates)),
+              "None#1, Misc Thing#1004, ---, Envelopes>[Attack#1003], "
+              "Filter>[[Cutoff]#1002], Oscillators>[Drift#1000]");
 
     // Every chosen id finds its candidate again.
     EXPECT_EQ(Parameters::find_picked(candidates, 1), 0);
@@ -130,21 +122,15 @@ TEST_F(PickerFixture, TheParameterMenuKeepsNoneAndUnsectionedItemsBeforeTheSecti
     EXPECT_EQ(Parameters::find_picked(candidates, 0), -1);
     EXPECT_EQ(Parameters::find_picked({}, 1000), -1);
 
-    juce::PopupMenu without_sections;
-    bench.table.show_parameter_menu({loose}, without_sections);
-    EXPECT_EQ(describe(without_sections), "None#1, Misc Thing#1004");
+    EXPECT_EQ(describe(bench.table.get_parameter_menu({loose})), "None#1, Misc Thing#1004");
 }
 
-TEST_F(PickerFixture, SortingIsNaturalAndKeepsItemsWhole)
+TEST_F(PickerFixture, SortingIsNaturalAndKeepsEntriesWhole)
 {
-    juce::PopupMenu menu;
-    menu.addItem(3, "Osc 10");
-    juce::PopupMenu sub;
-    sub.addItem(7, "inner");
-    menu.addSubMenu("Osc 2", sub);
-    menu.addItem(1, "Amp");
-    Parameters::sort_menu(menu);
-    EXPECT_EQ(describe(menu), "Amp#1, Osc 2>[inner#7], Osc 10#3");
+    std::vector<qvr_midi::PickerEntry> entries{
+        {3, "Osc 10", {}}, {0, "Osc 2", {{7, "inner", {}}}}, {1, "Amp", {}}, {2, "Osc 2", {}}};
+    Parameters::sort_entries(entries);
+    EXPECT_EQ(describe(entries), "Amp#1, Osc 2>[inner#7], Osc 2#2, Osc 10#3");
 }
 
 TEST_F(PickerFixture, GroupingTablesRenameGatherAndNestSubmenus)
@@ -165,10 +151,9 @@ TEST_F(PickerFixture, GroupingTablesRenameGatherAndNestSubmenus)
     t.prefix_group_table = {"LFO:LFO 2", "a:b:c"};
     t.nesting_table = {"Sound:Envs"};
 
-    juce::PopupMenu menu;
-    t.add_parameter_menu_items({0, 2, 3, 7, 8, 9}, menu, false, {});
-    EXPECT_EQ(describe(menu), "LFO>[LFO 1>[Rate#1007]], LFO 2>[Rate#1008], Mod 1>[Depth#1009], "
-                              "Sound>[Filter>[[Cutoff]#1002], Oscillators>[Drift#1000], Envs>[Attack#1003]]");
+    EXPECT_EQ(describe(t.get_parameter_sections({0, 2, 3, 7, 8, 9}, false, {})),
+              "LFO>[LFO 1>[Rate#1007]], LFO 2>[Rate#1008], Mod 1>[Depth#1009], "
+              "Sound>[Filter>[[Cutoff]#1002], Oscillators>[Drift#1000], Envs>[Attack#1003]]");
 }
 
 TEST_F(PickerFixture, GroupParametersAndRandomPicks)

@@ -2,6 +2,7 @@
 // its cell controls' moves, and the snapshot and naming flows with their prompt.
 #include "pages/layouts/CustomLayout.h"
 
+#include "controls/ParameterMenu.h"
 #include "core/Layout.h"
 #include "midi/MIDIProcessor.h"
 #include "pages/LabeledControl.h"
@@ -174,7 +175,7 @@ void CustomLayout::build_picker_menu(juce::PopupMenu& menu)
     juce::Array<qvr_midi::Parameter*> candidates;
     for (auto* p : param_lists[source])
         candidates.add(p);
-    table->show_parameter_menu(candidates, menu);
+    add_parameter_menu(menu, table->get_parameter_menu(candidates));
 }
 
 int CustomLayout::menu_result_to_index(int id) const
