@@ -8,7 +8,8 @@
 //   ./build/bench/tq_bench --benchmark_filter='Host_(State|DeleteLast|DeleteFresh|FirstInstance)'
 //
 // "State": the host's getStateInformation and setStateInformation of the state it got, on a
-// prepared instance (the host's calls, timed each). "DeleteLast": the only live instance of its
+// prepared instance (the host's calls, timed each, on the wall clock and in the host thread's CPU
+// time: "get_cpu_*", "set_cpu_*"). "DeleteLast": the only live instance of its
 // plug-in, prepared, its editor created and closed by the host, and played for a moment, is
 // released and deleted. "DeleteFresh": the same straight after the host created the instance and
 // ran the first prepareToPlay, as a host scanning plug-ins or cancelling an insert does (with the
@@ -87,7 +88,7 @@ void BM_Host_StateSideBySide(benchmark::State& state)
     for (auto& instance : instances)
         play_for(*instance, 500.0);
 
-    std::vector<double> get_times[3], set_times[3];
+    std::vector<double> get_times[3], set_times[3], get_cpu[3], set_cpu[3];
     size_t state_bytes[3] = {};
     int round = 0;
     for (auto _ : state)
@@ -99,13 +100,19 @@ void BM_Host_StateSideBySide(benchmark::State& state)
             auto& instance = *instances[(size_t)which];
             juce::MemoryBlock saved;
             auto start = Clock::now();
+            double cpu_start = tq_bench::thread_cpu_ms();
             instance.getStateInformation(saved);
             const double get_ms = ms_since(start);
+            const double get_cpu_ms = tq_bench::thread_cpu_ms() - cpu_start;
             start = Clock::now();
+            cpu_start = tq_bench::thread_cpu_ms();
             instance.setStateInformation(saved.getData(), (int)saved.getSize());
             const double set_ms = ms_since(start);
+            const double set_cpu_ms = tq_bench::thread_cpu_ms() - cpu_start;
             get_times[which].push_back(get_ms * 1000.0);
             set_times[which].push_back(set_ms * 1000.0);
+            get_cpu[which].push_back(get_cpu_ms * 1000.0);
+            set_cpu[which].push_back(set_cpu_ms * 1000.0);
             state_bytes[which] = saved.getSize();
             if (which == 2)
                 ours = get_ms + set_ms;
@@ -117,6 +124,10 @@ void BM_Host_StateSideBySide(benchmark::State& state)
     }
     report(state, get_times, "get_", "us");
     report(state, set_times, "set_", "us");
+    // The host thread's CPU time of the same calls: it does not count the time another program of
+    // a busy machine holds the core (the time spent waiting for a lock is not counted either).
+    report(state, get_cpu, "get_cpu_", "us");
+    report(state, set_cpu, "set_cpu_", "us");
     state.counters["ours_state_bytes"] = (double)state_bytes[2];
     for (auto& instance : instances)
         instance->releaseResources();

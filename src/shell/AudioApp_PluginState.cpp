@@ -308,7 +308,8 @@ juce::String AudioApp_Base::with_running_values(const juce::String& document)
         else
             root->addChildElement(host_values.release());
     }
-    return root->toString();
+    // On one line, as the document is built.
+    return root->toString(juce::XmlElement::TextFormat().singleLine());
 }
 
 juce::String AudioApp_Base::with_restored_parts(const juce::String& document,
@@ -354,7 +355,8 @@ juce::String AudioApp_Base::with_restored_parts(const juce::String& document,
             favourites != nullptr && favourites2 != nullptr)
             replace(*favourites);
     }
-    return root->toString();
+    // On one line, as the document is built.
+    return root->toString(juce::XmlElement::TextFormat().singleLine());
 }
 
 int AudioApp_Base::show_restored_patch(const juce::XmlElement& current, const juce::XmlElement* host_values)

@@ -297,8 +297,10 @@ juce::String AudioProcessor_Base::build_state(int restores_allowed)
     if (ProcessWide::is_plugin())
         app->store_plugin_state(element);
 
-    // XML declaration, lines wrapped at 60 characters, "\r\n" line ends.
-    const auto text = element.toString();
+    // XML declaration, then the elements on one line: the host copies, encodes and stores every
+    // byte of the document with each save, and the indentation and line breaks carried no content
+    // (every reader of the document skips the white space between attributes and elements).
+    const auto text = element.toString(juce::XmlElement::TextFormat().singleLine());
     bool copied = false;
     {
         std::lock_guard<std::mutex> lock(state_mutex);
