@@ -6,6 +6,7 @@
 #include "core/Layout.h"
 #include "shell/MessageBox.h"
 #include "shell/gui/TonquillDynamicAlertWindow.h"
+#include "doubles/FixedScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ TEST(AlertWindow, AddButtonColoursEveryChildOfThatName)
 
 TEST(AlertWindow, ShowCentredPlacesOnTheMainDisplayAndOrdersFocus)
 {
-    qvr_platform::Screen::set_user_area_override(juce::Rectangle<int>(0, 0, 1600, 1000));
+    const qvr_platform::FixedScreen screen(juce::Rectangle<int>(0, 0, 1600, 1000));
     TonquillDynamicAlertWindow window("Keys", "Chord name:");
     window.add_text_field("first", "a");
     window.add_text_field("second", "b", -1, -1.0f, true);
@@ -113,12 +114,11 @@ TEST(AlertWindow, ShowCentredPlacesOnTheMainDisplayAndOrdersFocus)
     window.show_centred();
     EXPECT_EQ(window.getY(), 50);
     qvr_audio_app::Layout::tablet = false;
-    qvr_platform::Screen::set_user_area_override(std::nullopt);
 }
 
 TEST(AlertWindow, DisabledChildrenGetNoFocusOrder)
 {
-    qvr_platform::Screen::set_user_area_override(juce::Rectangle<int>(0, 0, 800, 600));
+    const qvr_platform::FixedScreen screen(juce::Rectangle<int>(0, 0, 800, 600));
     TonquillDynamicAlertWindow window("T", "M");
     window.add_text_field("off", "x");
     window.add_button("Ok", 1);
@@ -132,7 +132,6 @@ TEST(AlertWindow, DisabledChildrenGetNoFocusOrder)
             EXPECT_EQ(child->getExplicitFocusOrder(), 1);
         }
     }
-    qvr_platform::Screen::set_user_area_override(std::nullopt);
 }
 
 TEST(AlertDisplay, FilledWindowIsShownCentredOnTheRealDisplayAndDismissed)
@@ -143,7 +142,7 @@ TEST(AlertDisplay, FilledWindowIsShownCentredOnTheRealDisplayAndDismissed)
     window.add_button("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
     window.show_centred();
 
-    const auto area = qvr_platform::Screen::main_user_area();
+    const auto area = qvr_platform::screen().main_user_area();
     ASSERT_FALSE(area.isEmpty());
     EXPECT_EQ(window.getPosition(),
               TonquillDynamicAlertWindow::placement(area, window.getWidth(), window.getHeight(), false));
