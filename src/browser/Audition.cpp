@@ -332,7 +332,7 @@ bool Audition::control_selected(juce::Component* control, int mode, int, int)
     if (p < 0)
         return false;
     const int index = p + first_index;
-    if (qvr_platform::Modifiers::shift_down())
+    if (qvr_platform::modifiers().shift_down())
     {
         rename(index);
         return true;

@@ -219,12 +219,13 @@ void PresetBrowser::itemDropped(const SourceDetails& details)
                         (int)from.size() == clipboard.size();
     if (within)
         drop.from = from;
-    if (qvr_platform::Modifiers::ctrl_down())
+    if (qvr_platform::modifiers().ctrl_down())
         drop.operation = organiser::Operation::insert;
     else if (!same_source && !same_list)
         drop.operation = organiser::Operation::copy;
     else
-        drop.operation = qvr_platform::Modifiers::shift_down() ? organiser::Operation::copy : organiser::Operation::swap;
+        drop.operation =
+            qvr_platform::modifiers().shift_down() ? organiser::Operation::copy : organiser::Operation::swap;
     const int target_bank = target_source == List::source_internal ? target->filter.bank : -1;
     drop.insert_end = target_bank >= 0 ? per_bank * (target_bank + 1) : store->get_capacity();
 

@@ -12,8 +12,8 @@ namespace qvr_gui
 {
 void Presets_UI::buttonClicked(juce::Button* b)
 {
-    const bool ctrl = qvr_platform::Modifiers::ctrl_down();
-    const bool shift = qvr_platform::Modifiers::shift_down();
+    const bool ctrl = qvr_platform::modifiers().ctrl_down();
+    const bool shift = qvr_platform::modifiers().shift_down();
     auto* file_app = dynamic_cast<qvr_audio_app::AudioApp_Base*>(app);
     const bool has_bank_range = has_banks && banks_combo.getSelectedItemIndex() >= 0;
     const int first = has_bank_range ? presets_per_bank * banks_combo.getSelectedItemIndex() : -1;

@@ -146,7 +146,7 @@ void MultiCombo::get_holder_limits(int& limit_width, int& limit_height) const
     limit_width = holder != nullptr ? holder->getWidth() : -1;
     limit_height = holder != nullptr ? holder->getHeight() : -1;
     // A holder larger than the screen (or partly off it) keeps the grid on the screen.
-    const auto screen = qvr_platform::Screen::main_user_area();
+    const auto screen = qvr_platform::screen().main_user_area();
     if (holder != nullptr && !screen.isEmpty())
     {
         // The screen in the holder's frame (a zoomed window draws its pixels larger).

@@ -37,7 +37,7 @@ juce::Rectangle<int> Layout::get_screen_area()
             return screen_area;
     }
     // Read outside the lock: the display is asked through JUCE.
-    const auto area = qvr_platform::Screen::main_user_area();
+    const auto area = qvr_platform::screen().main_user_area();
     std::lock_guard<std::mutex> lock(area_mutex);
     if (area_from_display)
     {

@@ -96,14 +96,14 @@ bool MainGUI::selector_selected(juce::Button* button)
 {
     // CTRL-click on "Synth", "Part A" or "Part B" copies that patch or part, CTRL+SHIFT-click
     // pastes into it; the page shown stays as it was.
-    if (const int page = part_page_of(button); page >= 0 && zurezu && qvr_platform::Modifiers::ctrl_down())
+    if (const int page = part_page_of(button); page >= 0 && zurezu && qvr_platform::modifiers().ctrl_down())
     {
         // Switching the clicked button on first switches the other part button off, which reports
         // that as a click too: only the clicked button copies or pastes. The selection then goes
         // back to the part shown, which switches the clicked button off again.
         if (!button->getToggleState() && button->getRadioGroupId() != 0)
             return true;
-        copy_or_paste_part(page, qvr_platform::Modifiers::shift_down());
+        copy_or_paste_part(page, qvr_platform::modifiers().shift_down());
         if (auto* selector = get_main_selector())
             selector->select(current_part == 0   ? qvr_gui::caption_of(qvr_gui::Door_Id::synth)
                              : current_part == 1 ? "Part A"

@@ -255,7 +255,7 @@ bool PerformanceView::handle_selector_click(juce::Button* button)
     }
     if (button == &auto_button)
     {
-        if (qvr_platform::Modifiers::shift_down())
+        if (qvr_platform::modifiers().shift_down())
         {
             // Shift: the current positions become home; the button keeps its state.
             auto_button.setToggleState(!b, juce::dontSendNotification);

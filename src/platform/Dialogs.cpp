@@ -2,6 +2,7 @@
 #include "platform/Border.h"
 
 #include "platform/FileChoosers.h"
+#include "platform/Screen.h"
 
 #include <atomic>
 
@@ -311,6 +312,11 @@ void Dialogs::ask_text_with_extra(const juce::String& title, const juce::String&
     ask_text(title, message, field, initial, ok_text, cancel_text, std::move(on_answer));
 }
 
+void Dialogs::ask_prompt(const Text_Prompt&, std::function<void(int, juce::String)> on_answer)
+{
+    ask_text({}, {}, {}, {}, {}, {}, std::move(on_answer));
+}
+
 void restrict_to_name(juce::TextEditor& editor, int max_length)
 {
     juce::String printable;
@@ -341,6 +347,41 @@ void JuceDialogs::ask_text_with_extra(const juce::String& title, const juce::Str
                                       std::function<void(int, juce::String)> on_answer)
 {
     open_prompt(title, message, field, initial, ok_text, cancel_text, extra_text, std::move(on_answer), {});
+}
+
+void JuceDialogs::ask_prompt(const Text_Prompt& prompt, std::function<void(int, juce::String)> on_answer)
+{
+    auto* window = new Prompt_Window(prompt.title, prompt.message, juce::MessageBoxIconType::NoIcon);
+    window->addTextEditor(prompt.field, prompt.initial, {});
+    if (auto* editor = window->getTextEditor(prompt.field); editor != nullptr && prompt.white_on_black)
+    {
+        editor->setColour(juce::TextEditor::backgroundColourId, juce::Colour(0xff000000u));
+        editor->setColour(juce::TextEditor::textColourId, juce::Colour(0xffffffffu));
+        editor->setColour(juce::TextEditor::highlightColourId, juce::Colour(0xffffffffu));
+        editor->setColour(juce::TextEditor::highlightedTextColourId, juce::Colour(0xff000000u));
+        editor->setColour(juce::TextEditor::outlineColourId, juce::Colour(0xffffffffu));
+        editor->applyColourToAllText(juce::Colour(0xffffffffu));
+    }
+    for (int b = 0; b < prompt.buttons.size(); ++b)
+        window->addButton(prompt.buttons[b], prompt.results[b],
+                          b == 0 ? juce::KeyPress(juce::KeyPress::returnKey) : juce::KeyPress());
+    if (prompt.white_on_black)
+        for (auto* child : window->getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*>(child))
+                button->setColour(juce::TextButton::buttonColourId, juce::Colour(0xff505050u));
+    if (const auto area = screen().main_user_area(); !area.isEmpty())
+    {
+        const int y = prompt.near_top ? 50 : area.getCentreY() - window->getHeight() / 2 - 30;
+        window->setTopLeftPosition(area.getCentreX() - window->getWidth() / 2, y);
+    }
+    window->focus_field(prompt.field);
+    window->show_modal(juce::ModalCallbackFunction::create(
+        [window, field = prompt.field, on_answer = std::move(on_answer)](int result)
+        {
+            const auto text = window->getTextEditorContents(field);
+            if (on_answer)
+                on_answer(result, text);
+        }));
 }
 
 void Dialogs::choose_files_to_load(const juce::String&, const juce::File&, const juce::String&,

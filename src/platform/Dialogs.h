@@ -106,6 +106,26 @@ public:
                                      const juce::String& ok_text, const juce::String& cancel_text,
                                      const juce::String& extra_text,
                                      std::function<void(int result, juce::String text)> on_answer);
+    /** A text prompt with buttons of the caller's choosing. */
+    struct Text_Prompt
+    {
+        juce::String title;        ///< the window's title
+        juce::String message;      ///< the text above the field
+        juce::String field;        ///< the text field's name
+        juce::String initial;      ///< what the field holds when the prompt opens
+        juce::StringArray buttons; ///< the buttons from the left; Return chooses the first
+        juce::Array<int> results;  ///< each button's result, in the order of `buttons`
+        /** White text on a black field, and dark grey buttons, instead of the look-and-feel's. */
+        bool white_on_black = false;
+        /** Opens 50 pixels below the top of the main display (where a tablet's on-screen keyboard
+            leaves it in sight) instead of centred, 30 pixels above the middle. */
+        bool near_top = false;
+    };
+    /** Shows `prompt`; `on_answer` gets the result of the button chosen and the field's text.
+        Without an override the prompt counts as cancelled (result 0). */
+    virtual void ask_prompt(const Text_Prompt& prompt,
+                            std::function<void(int result, juce::String text)> on_answer);
+
     /** What a question's answer is when the user left it without choosing a button: Escape, or
         closing its window. A caller acts on the buttons it offers, so this changes nothing. */
     static constexpr int closed = -1;
@@ -206,6 +226,8 @@ public:
                              const juce::String& ok_text, const juce::String& cancel_text,
                              const juce::String& extra_text,
                              std::function<void(int result, juce::String text)> on_answer) override;
+    void ask_prompt(const Text_Prompt& prompt,
+                    std::function<void(int result, juce::String text)> on_answer) override;
 };
 
 /** Makes `editor` a name field: it takes at most `max_length` characters (0 or less: any number), all of

@@ -2,24 +2,29 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <mutex>
+#include <atomic>
 
 namespace qvr_platform
 {
 namespace
 {
-std::mutex modifiers_override_mutex;
-std::function<bool()> shift_override;
-std::function<bool()> ctrl_override;
+std::atomic<Modifiers*> installed_modifiers{nullptr};
 } // namespace
 
-bool Modifiers::shift_down()
+Modifiers& modifiers()
 {
-    {
-        std::lock_guard<std::mutex> lock(modifiers_override_mutex);
-        if (shift_override)
-            return shift_override();
-    }
+    static JuceModifiers keyboard;
+    auto* m = installed_modifiers.load();
+    return m != nullptr ? *m : keyboard;
+}
+
+Modifiers* set_modifiers(Modifiers* replacement) noexcept
+{
+    return installed_modifiers.exchange(replacement);
+}
+
+bool JuceModifiers::shift_down() const
+{
 #if JUCE_LINUX
     // Without an X display there is no keyboard to ask (and asking would crash).
     if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
@@ -28,26 +33,9 @@ bool Modifiers::shift_down()
     return juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown();
 }
 
-void Modifiers::set_shift_override(std::function<bool()> source)
+bool JuceModifiers::ctrl_down() const
 {
-    std::lock_guard<std::mutex> lock(modifiers_override_mutex);
-    shift_override = std::move(source);
-}
-
-bool Modifiers::ctrl_down()
-{
-    {
-        std::lock_guard<std::mutex> lock(modifiers_override_mutex);
-        if (ctrl_override)
-            return ctrl_override();
-    }
     return juce::ModifierKeys::getCurrentModifiersRealtime().isCtrlDown();
-}
-
-void Modifiers::set_ctrl_override(std::function<bool()> source)
-{
-    std::lock_guard<std::mutex> lock(modifiers_override_mutex);
-    ctrl_override = std::move(source);
 }
 
 } // namespace qvr_platform

@@ -2,15 +2,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <mutex>
+#include <atomic>
 
 namespace qvr_platform
 {
 namespace
 {
-std::mutex screen_override_mutex;
-std::optional<juce::Rectangle<int>> override_area;
-std::optional<Screen::Metrics> override_metrics;
+std::atomic<Screen*> installed_screen{nullptr};
 
 /** The real primary display, or null (no X server, no message manager, no display). */
 const juce::Displays::Display* primary_display()
@@ -24,42 +22,30 @@ const juce::Displays::Display* primary_display()
 }
 } // namespace
 
-juce::Rectangle<int> Screen::main_user_area()
+Screen& screen()
 {
-    {
-        std::lock_guard<std::mutex> lock(screen_override_mutex);
-        if (override_area.has_value())
-            return *override_area;
-        if (override_metrics.has_value())
-            return override_metrics->user_area;
-    }
+    static JuceScreen main_screen;
+    auto* s = installed_screen.load();
+    return s != nullptr ? *s : main_screen;
+}
+
+Screen* set_screen(Screen* replacement) noexcept
+{
+    return installed_screen.exchange(replacement);
+}
+
+juce::Rectangle<int> JuceScreen::main_user_area() const
+{
     if (const auto* display = primary_display())
         return display->userArea;
     return {};
 }
 
-std::optional<Screen::Metrics> Screen::main_display()
+std::optional<Screen::Metrics> JuceScreen::main_display() const
 {
-    {
-        std::lock_guard<std::mutex> lock(screen_override_mutex);
-        if (override_metrics.has_value())
-            return override_metrics;
-    }
     if (const auto* display = primary_display())
         return Metrics{display->totalArea, display->userArea, display->dpi, display->scale};
     return std::nullopt;
-}
-
-void Screen::set_user_area_override(std::optional<juce::Rectangle<int>> area)
-{
-    std::lock_guard<std::mutex> lock(screen_override_mutex);
-    override_area = area;
-}
-
-void Screen::set_metrics_override(std::optional<Metrics> metrics)
-{
-    std::lock_guard<std::mutex> lock(screen_override_mutex);
-    override_metrics = metrics;
 }
 
 } // namespace qvr_platform

@@ -110,7 +110,7 @@ bool AudioApp_Base::ensure_gui(juce::AudioProcessorEditor* editor, bool attach)
             return false; // this build has no main window
 
         // The zoom of this plug-in format, unless Shift is held (a way back from a bad zoom).
-        if (!external && !qvr_platform::Modifiers::shift_down())
+        if (!external && !qvr_platform::modifiers().shift_down())
         {
             const auto key = "zoom_" + get_plugin_format_name();
             if (auto* file = properties_store.get_user_settings(); file != nullptr && file->containsKey(key))

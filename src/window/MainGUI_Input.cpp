@@ -57,7 +57,7 @@ void MainGUI_Base::buttonClicked(juce::Button* button)
     {
         if (qvr_audio_app::is_mobile_layout())
         {
-            if (!qvr_platform::Modifiers::shift_down())
+            if (!qvr_platform::modifiers().shift_down())
             {
                 // A tap hands the screen back to the host application.
                 if (app != nullptr)

@@ -185,7 +185,7 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
             component->ui_post_create();
 
     // Information labels: screen metrics (nothing without a display).
-    if (const auto display = qvr_platform::Screen::main_display())
+    if (const auto display = qvr_platform::screen().main_display())
     {
         const auto screen = Layout::get_screen_area();
         info_labels[0].setText("w:" + juce::String(display->total_area.getWidth()) + "," +

@@ -487,7 +487,7 @@ bool MainGUI_Base::selector_selected(juce::Button* button)
         if (button == part_pages[i])
         {
             const int p = options.first_part + i;
-            if (qvr_platform::Modifiers::shift_down())
+            if (qvr_platform::modifiers().shift_down())
                 show_patch_colour_picker(p, is_phone ? 400 : 600, is_phone ? 250 : 400);
             else
             {
@@ -503,7 +503,7 @@ bool MainGUI_Base::selector_selected(juce::Button* button)
 
 bool MainGUI_Base::open_door(const Door& row, juce::Button& button, bool on)
 {
-    const bool shift = qvr_platform::Modifiers::shift_down();
+    const bool shift = qvr_platform::modifiers().shift_down();
     const bool touch = Layout::phone || Layout::tablet;
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
     switch (row.action)

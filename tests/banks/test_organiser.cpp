@@ -8,6 +8,7 @@
 #include "browser/PresetBrowser.h"
 #include "platform/Modifiers.h"
 #include "presets/Presets.h"
+#include "doubles/HeldModifiers.h"
 
 using namespace tq_browser;
 using qvr_gui::PresetBrowser;
@@ -17,16 +18,8 @@ namespace
 /** Holds Ctrl and Shift as given while it lives. */
 struct Keys
 {
-    Keys(bool ctrl, bool shift)
-    {
-        qvr_platform::Modifiers::set_ctrl_override([ctrl] { return ctrl; });
-        qvr_platform::Modifiers::set_shift_override([shift] { return shift; });
-    }
-    ~Keys()
-    {
-        qvr_platform::Modifiers::set_ctrl_override({});
-        qvr_platform::Modifiers::set_shift_override({});
-    }
+    Keys(bool ctrl, bool shift) : keys(shift, ctrl) {}
+    qvr_platform::HeldModifiers keys;
 };
 
 struct Organiser_Rig : Browser_Rig

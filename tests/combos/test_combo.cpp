@@ -9,6 +9,7 @@
 #include "core/ProcessWide.h"
 #include "pages/LabeledControl.h"
 #include "platform/Screen.h"
+#include "doubles/FixedScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -71,8 +72,8 @@ struct Combo_Fixture
 
 struct Screen_Scope
 {
-    explicit Screen_Scope(juce::Rectangle<int> area) { qvr_platform::Screen::set_user_area_override(area); }
-    ~Screen_Scope() { qvr_platform::Screen::set_user_area_override(std::nullopt); }
+    explicit Screen_Scope(juce::Rectangle<int> area) : screen(area) {}
+    qvr_platform::FixedScreen screen;
 };
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Screen.h"
 #include "window/MainGUI_Base.h"
+#include "doubles/FixedScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -80,11 +81,8 @@ juce::Rectangle<int> outer_bounds(juce::Component& frame)
 /** A display of `area` for everything started while it lives. */
 struct Small_Display
 {
-    explicit Small_Display(juce::Rectangle<int> area)
-    {
-        qvr_platform::Screen::set_metrics_override(qvr_platform::Screen::Metrics{area, area, 96.0, 1.0});
-    }
-    ~Small_Display() { qvr_platform::Screen::set_metrics_override(std::nullopt); }
+    explicit Small_Display(juce::Rectangle<int> area) : screen(area) {}
+    qvr_platform::FixedScreen screen;
 };
 } // namespace zoom_restart
 
@@ -95,7 +93,7 @@ TEST(ProductZoom, TheChosenZoomOutlivesRestartsOnDisplaysThatCannotShowIt)
     NEEDS_DISPLAY();
     using namespace zoom_restart;
     tq_test::TempDataRoot data;
-    const auto display = qvr_platform::Screen::main_user_area();
+    const auto display = qvr_platform::screen().main_user_area();
     ASSERT_FALSE(display.isEmpty());
     int fitted_width = 0;
     {

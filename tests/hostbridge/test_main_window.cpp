@@ -13,6 +13,7 @@
 #include "presets/Presets.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
 #include "window/StatusBar.h"
+#include "doubles/HeldModifiers.h"
 
 using tq_bridge::BridgeRig;
 using tq_bridge::SettingsRig;
@@ -23,18 +24,17 @@ namespace
 /** Registers the edition's window and a Shift key for the test's lifetime. */
 struct GuiScope
 {
-    explicit GuiScope(bool shift = false)
+    explicit GuiScope(bool shift = false) : keys(shift)
     {
         qvr_tq::Vire::register_main_gui();
-        qvr_platform::Modifiers::set_shift_override([shift] { return shift; });
         BridgeRig::editor_factory = &qvr_audio_app::create_editor_for;
     }
     ~GuiScope()
     {
         BridgeRig::editor_factory = nullptr;
         qvr_tq::Vire::App::set_gui_factory(nullptr);
-        qvr_platform::Modifiers::set_shift_override(nullptr);
     }
+    qvr_platform::HeldModifiers keys;
 };
 
 qvr_gui::MainGUI_Base* window_of(BridgeRig& rig)
@@ -367,7 +367,7 @@ public:
 TEST(MainWindow, ShutdownWithAnEditorOpenRemovesTheWindowBeforeTheEngineAndTable)
 {
     qvr_tq::Vire::App::set_gui_factory([](qvr_tq::Vire::App& app) { return new ProbeWindow(app); });
-    qvr_platform::Modifiers::set_shift_override([] { return false; });
+    const qvr_platform::HeldModifiers no_keys;
     BridgeRig::editor_factory = &qvr_audio_app::create_editor_for;
     {
         BridgeRig rig;
@@ -387,7 +387,6 @@ TEST(MainWindow, ShutdownWithAnEditorOpenRemovesTheWindowBeforeTheEngineAndTable
     EXPECT_TRUE(ShutdownProbe::engine_alive) << "the window goes before the MIDI processor";
     EXPECT_TRUE(ShutdownProbe::table_alive) << "and before the parameter table";
     qvr_tq::Vire::App::set_gui_factory(nullptr);
-    qvr_platform::Modifiers::set_shift_override(nullptr);
     BridgeRig::editor_factory = nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "presets/Presets.h"
 #include "doubles/ScriptedDialogs.h"
 #include "window/PresetsBarSeam.h"
+#include "doubles/HeldModifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -115,16 +116,8 @@ struct Multi_Fixture
 /** Holds CTRL (and SHIFT) for the clicks of a scope. */
 struct Keys_Held
 {
-    Keys_Held(bool ctrl, bool shift)
-    {
-        qvr_platform::Modifiers::set_ctrl_override([ctrl] { return ctrl; });
-        qvr_platform::Modifiers::set_shift_override([shift] { return shift; });
-    }
-    ~Keys_Held()
-    {
-        qvr_platform::Modifiers::set_ctrl_override({});
-        qvr_platform::Modifiers::set_shift_override({});
-    }
+    Keys_Held(bool ctrl, bool shift) : keys(shift, ctrl) {}
+    qvr_platform::HeldModifiers keys;
 };
 
 void click_selector(qvr_gui::MainGUI_Base& w, const juce::String& text)

@@ -8,6 +8,7 @@
 #include "modulation/XYPanel.h"
 #include "perform/PerformanceView.h"
 #include "platform/Modifiers.h"
+#include "doubles/HeldModifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -187,9 +188,9 @@ TEST(PerformanceView, MixerModeSnapshotAutoReturnAndHome)
 
     // Shift + "Auto": the current values become home; the button keeps its state.
     slider->setValue(33);
-    qvr_platform::Modifiers::set_shift_override([] { return true; });
+    qvr_platform::HeldModifiers keys{true};
     press(view, view.auto_button, true);
-    qvr_platform::Modifiers::set_shift_override({});
+    keys.set_shift(false);
     EXPECT_FALSE(view.auto_button.getToggleState());
     EXPECT_EQ(custom.home_values[0], 33.0);
 

@@ -16,6 +16,7 @@
 #include "platform/Modifiers.h"
 #include "presets/Preset.h"
 #include "presets/Presets.h"
+#include "doubles/HeldModifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -99,14 +100,14 @@ TEST(XYSets, ShiftXYSwitchesTheSetThePadsShow)
     // back.
     auto* xy = r.window.door_button(qvr_gui::Door_Id::tab_xy);
     ASSERT_NE(xy, nullptr);
-    qvr_platform::Modifiers::set_shift_override([] { return true; });
+    qvr_platform::HeldModifiers keys{true};
     xy->setToggleState(true, juce::dontSendNotification);
     r.window.selector_selected(xy);
     EXPECT_TRUE(panel.is_global_shown());
     EXPECT_TRUE(r.window.xy_global_shown());
     EXPECT_EQ(pad.get_parameter(0), &attack);
     r.window.selector_selected(xy);
-    qvr_platform::Modifiers::set_shift_override({});
+    keys.set_shift(false);
     EXPECT_FALSE(panel.is_global_shown());
     EXPECT_EQ(pad.get_parameter(0), &sustain);
 

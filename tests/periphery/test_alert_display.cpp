@@ -6,6 +6,7 @@
 #include "core/Layout.h"
 #include "shell/MessageBox.h"
 #include "shell/gui/TonquillDynamicAlertWindow.h"
+#include "doubles/FixedScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ TEST(AlertWindow, AddButtonColoursEveryChildOfThatName)
 
 TEST(AlertWindow, ShowCentredPlacesOnTheMainDisplayAndOrdersFocus)
 {
-    qvr_platform::Screen::set_user_area_override(juce::Rectangle<int>(0, 0, 1600, 1000));
+    const qvr_platform::FixedScreen screen(juce::Rectangle<int>(0, 0, 1600, 1000));
     TonquillDynamicAlertWindow window("Keys", "Chord name:");
     window.add_text_field("first", "a");
     window.add_text_field("second", "b", -1, -1.0f, true);
@@ -113,12 +114,11 @@ TEST(AlertWindow, ShowCentredPlacesOnTheMainDisplayAndOrdersFocus)
     window.show_centred();
     EXPECT_EQ(window.getY(), 50);
     qvr_audio_app::Layout::tablet = false;
-    qvr_platform::Screen::set_user_area_override(std::nullopt);
 }
 
 TEST(AlertWindow, DisabledChildrenGetNoFocusOrder)
 {
-    qvr_platform::Screen::set_user_area_override(juce::Rectangle<int>(0, 0, 800, 600));
+    const qvr_platform::FixedScreen screen(juce::Rectangle<int>(0, 0, 800, 600));
     TonquillDynamicAlertWindow window("T", "M");
     window.add_text_field("off", "x");
     window.add_button("Ok", 1);
@@ -132,7 +132,6 @@ TEST(AlertWindow, DisabledChildrenGetNoFocusOrder)
             EXPECT_EQ(child->getExplicitFocusOrder(), 1);
         }
     }
-    qvr_platform::Screen::set_user_area_override(std::nullopt);
 }
 
 TEST(AlertDisplay, FilledWindowIsShownCentredOnTheRealDisplayAndDismissed)
@@ -143,7 +142,7 @@ TEST(AlertDisplay, FilledWindowIsShownCentredOnTheRealDisplayAndDismissed)
     window.add_button("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
     window.show_centred();
 
-    const auto area = qvr_platform::Screen::main_user_area();
+    const auto area = qvr_platform::screen().main_user_area();
     ASSERT_FALSE(area.isEmpty());
     EXPECT_EQ(window.getPosition(),
               TonquillDynamicAlertWindow::placement(area, window.getWidth(), window.getHeight(), false));
@@ -382,4 +381,51 @@ TEST(AlertDisplay, ANamePromptTakesTheKeysTheUserTypesAfterTheOfferedName)
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return result != -1; }));
     EXPECT_EQ(result, 1);
     EXPECT_EQ(answer, "Night Bells");
+}
+
+TEST(AlertDisplay, ALayoutNamePromptShowsItsButtonsAndWhiteOnBlackFieldAndAnswersTheButtonChosen)
+{
+    // As the custom layout page asks for a snapshot name on a tablet.
+    const qvr_platform::FixedScreen screen(juce::Rectangle<int>(0, 0, 1600, 1000));
+    qvr_platform::Dialogs::Text_Prompt prompt;
+    prompt.title = "Snapshot";
+    prompt.message = "Please enter snapshot name";
+    prompt.field = "name";
+    prompt.initial = "Verse";
+    prompt.buttons = {"Store", "Cancel", "Clear"};
+    prompt.results = {1, 0, 2};
+    prompt.white_on_black = true;
+    prompt.near_top = true;
+    int result = -1;
+    juce::String answer;
+    qvr_platform::dialogs().ask_prompt(prompt,
+                                       [&](int r, juce::String text)
+                                       {
+                                           result = r;
+                                           answer = text;
+                                       });
+    ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() != nullptr; }));
+    auto* box = tq_test::modal_alert();
+    EXPECT_EQ(box->getName(), "Snapshot");
+    EXPECT_EQ(box->getY(), 50);
+    EXPECT_EQ(box->getX(), 800 - box->getWidth() / 2);
+    auto* field = box->getTextEditor("name");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->getText(), "Verse");
+    EXPECT_EQ(field->findColour(juce::TextEditor::backgroundColourId), juce::Colours::black);
+    EXPECT_EQ(field->findColour(juce::TextEditor::textColourId), juce::Colours::white);
+    juce::StringArray buttons;
+    for (auto* child : box->getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*>(child))
+        {
+            buttons.add(button->getButtonText());
+            EXPECT_EQ(button->findColour(juce::TextButton::buttonColourId), juce::Colour(0xff505050u));
+        }
+    EXPECT_EQ(buttons, juce::StringArray({"Store", "Cancel", "Clear"}));
+    field->setText("Chorus");
+    button_named(*box, "Clear")->triggerClick();
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return result != -1; }));
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(answer, "Chorus");
+    ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() == nullptr; }));
 }

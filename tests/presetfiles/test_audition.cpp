@@ -9,6 +9,7 @@
 #include "presets/Preset.h"
 #include "window/MainGUI_Base.h"
 #include "window/PanelSlot.h"
+#include "doubles/HeldModifiers.h"
 
 using tq_bar::Bar_Rig;
 using tq_sim::Synth_Simulator;
@@ -44,8 +45,7 @@ std::vector<std::pair<juce::String, std::vector<juce::uint8>>> snapshot(qvr_midi
 
 struct Shift_Held
 {
-    Shift_Held() { qvr_platform::Modifiers::set_shift_override([] { return true; }); }
-    ~Shift_Held() { qvr_platform::Modifiers::set_shift_override({}); }
+    qvr_platform::HeldModifiers keys{true};
 };
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "platform/Modifiers.h"
 #include "window/MainGUI_Base.h"
 #include "window/PageRegistry.h"
+#include "doubles/HeldModifiers.h"
 
 using tq_bar::Bar_Rig;
 
@@ -19,16 +20,8 @@ namespace
 /** Holds Ctrl (and Shift) down for the modifiers' readers while it lives. */
 struct Keys
 {
-    Keys(bool ctrl, bool shift)
-    {
-        qvr_platform::Modifiers::set_ctrl_override([ctrl] { return ctrl; });
-        qvr_platform::Modifiers::set_shift_override([shift] { return shift; });
-    }
-    ~Keys()
-    {
-        qvr_platform::Modifiers::set_ctrl_override({});
-        qvr_platform::Modifiers::set_shift_override({});
-    }
+    Keys(bool ctrl, bool shift) : keys(shift, ctrl) {}
+    qvr_platform::HeldModifiers keys;
 };
 
 /** The window's side panel with its preset browser, registered before the window is built,

@@ -7,6 +7,7 @@
 #include "params/Parameters.h"
 #include "platform/Modifiers.h"
 #include "presets/Preset.h"
+#include "doubles/HeldModifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,7 @@ namespace
 /** Holds CTRL for the clicks of a scope. */
 struct Ctrl_Held
 {
-    Ctrl_Held() { qvr_platform::Modifiers::set_ctrl_override([] { return true; }); }
-    ~Ctrl_Held() { qvr_platform::Modifiers::set_ctrl_override({}); }
+    qvr_platform::HeldModifiers keys{false, true};
 };
 
 /** Paths inside both parts that the tests move. */

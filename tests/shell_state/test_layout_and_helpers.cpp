@@ -5,6 +5,7 @@
 #include "shell/DisplayMode.h"
 #include "core/Helpers.h"
 #include "core/Skins.h"
+#include "doubles/FixedScreen.h"
 
 using qvr_audio_app::Layout;
 using tq_state_test::FlaggedState;
@@ -16,8 +17,8 @@ namespace
 /** Replaces the main display's user area for the lifetime of the object. */
 struct ScopedUserArea
 {
-    explicit ScopedUserArea(juce::Rectangle<int> area) { qvr_platform::Screen::set_user_area_override(area); }
-    ~ScopedUserArea() { qvr_platform::Screen::set_user_area_override(std::nullopt); }
+    explicit ScopedUserArea(juce::Rectangle<int> area) : screen(area) {}
+    qvr_platform::FixedScreen screen;
 };
 
 struct SimulationCase

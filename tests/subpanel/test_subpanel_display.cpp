@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "controls/MultiCombo.h"
 #include "platform/Modifiers.h"
+#include "doubles/HeldModifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -70,11 +71,11 @@ TEST(SubPanelDisplay, ShiftClickOnSynthOpensThePatchColourPicker)
     w.setVisible(true);
     auto* synth = w.door_button(qvr_gui::Door_Id::synth);
     ASSERT_NE(synth, nullptr);
-    qvr_platform::Modifiers::set_shift_override([] { return true; });
+    qvr_platform::HeldModifiers keys{true};
     synth->setToggleState(true, juce::dontSendNotification);
     w.current_view = qvr_gui::View::mod;
     w.selector_selected(synth);
-    qvr_platform::Modifiers::set_shift_override({});
+    keys.set_shift(false);
     ASSERT_NE(w.colour_selector, nullptr);
     EXPECT_EQ(w.selector_index, 0);
     EXPECT_EQ(w.current_view, qvr_gui::View::mod) << "the picker does not switch the view";

@@ -9,6 +9,7 @@
 #include "platform/Screen.h"
 #include "doubles/ScriptedDialogs.h"
 #include "window/PageRegistry.h"
+#include "doubles/FixedScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -251,15 +252,7 @@ TEST(ViewTabs, SelectorsSitUnderTheStatusBarAndSynthTakesPatchColourZero)
 TEST(ViewTabs, TheSidePanelsPagesFollowTheViewTheSidePanelsButtonsAndFullScreen)
 {
     // A display of 1920 x 1200 for full screen.
-    struct Screen_Scope
-    {
-        Screen_Scope()
-        {
-            const juce::Rectangle<int> area(0, 0, 1920, 1200);
-            qvr_platform::Screen::set_metrics_override(qvr_platform::Screen::Metrics{area, area, 96.0, 1.0});
-        }
-        ~Screen_Scope() { qvr_platform::Screen::set_metrics_override(std::nullopt); }
-    } screen;
+    qvr_platform::FixedScreen screen{juce::Rectangle<int>(0, 0, 1920, 1200)};
     Registered_Pages pages;
     Window_Rig rig;
     auto& w = rig.base_window();

@@ -116,25 +116,18 @@ void Instance::settle()
     tq_test::settle_exchange([this] { sim->drain(); });
 }
 
-Scripted_Prompts::Scripted_Prompts()
-{
-    qvr_gui::CustomLayout::set_prompt_presenter(
-        [this](const qvr_gui::CustomLayout::Prompt& prompt, std::function<void(int, juce::String)> done)
-        {
-            prompts.add(prompt);
-            done(next_result, next_text);
-        });
-}
-
-Scripted_Prompts::~Scripted_Prompts()
-{
-    qvr_gui::CustomLayout::set_prompt_presenter({});
-}
-
 void Scripted_Prompts::answer(int result, const juce::String& text)
 {
-    next_result = result;
-    next_text = text;
+    dialogs.queue_text(result, text);
+}
+
+std::vector<qvr_platform::ScriptedDialogs::Record> Scripted_Prompts::shown() const
+{
+    std::vector<qvr_platform::ScriptedDialogs::Record> prompts;
+    for (const auto& record : dialogs.get_records())
+        if (record.kind == qvr_platform::ScriptedDialogs::Kind::text_prompt)
+            prompts.push_back(record);
+    return prompts;
 }
 
 void pick(qvr_gui::CustomLayout& page, int i, qvr_midi::Parameter* p)

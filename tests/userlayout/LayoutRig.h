@@ -40,19 +40,17 @@ struct Instance
     qvr_audio_app::AudioApp_Base* app = nullptr;
 };
 
-/** Scripted dialogs and a scripted name prompt for the test's lifetime. */
+/** Scripted dialogs, the page's name prompts among them, for the test's lifetime. */
 struct Scripted_Prompts
 {
-    Scripted_Prompts();
-    ~Scripted_Prompts();
-    /** The answer the next prompt gives: result and text. */
+    /** The answer the next name prompt gives (once the messages have run): the result of its
+        button and the text. */
     void answer(int result, const juce::String& text);
+    /** Every name prompt shown so far, oldest first. */
+    std::vector<qvr_platform::ScriptedDialogs::Record> shown() const;
 
     qvr_platform::ScriptedDialogs dialogs;
     qvr_platform::ScopedDialogs scope{dialogs};
-    juce::Array<qvr_gui::CustomLayout::Prompt> prompts; ///< every prompt shown
-    int next_result = 0;
-    juce::String next_text;
 };
 
 /** Picks parameter `p` (null: "None") in cell `i`'s picker as a click on its grid does. */

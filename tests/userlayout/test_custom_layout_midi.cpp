@@ -93,7 +93,8 @@ TEST(CustomLayoutMidi, RecallingASnapshotSendsExactlyItsValues)
     rig.nrpn->set_val(99, false, false);
     prompts.answer(1, "A");
     page.rename(true, 2);
-    EXPECT_TRUE(heard(rig.instance).isEmpty()); // storing sends nothing
+    tq_test::settle(); // the prompt answers: storing sends nothing
+    EXPECT_TRUE(heard(rig.instance).isEmpty());
 
     // Other values on the model and the instrument, and a parameter outside the page.
     rig.cc->set_val(60, false, false);

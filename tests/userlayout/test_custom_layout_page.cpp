@@ -232,22 +232,26 @@ TEST(CustomLayoutPage, NamesAndSnapshotPrompts)
     // Page rename: Cancel keeps the name; Ok takes it without commas; an empty name is refused.
     prompts.answer(0, "Nope");
     page.rename(false);
+    tq_test::settle(); // the prompt answers
     EXPECT_EQ(layout.pages[0]->name, "Page 1");
     prompts.answer(1, "Bass, Sub");
     page.rename(false);
+    tq_test::settle(); // the prompt answers
     EXPECT_EQ(layout.pages[0]->name, "Bass Sub");
     EXPECT_EQ(instance.state().get_property("layout_names").toString(), "Bass Sub,Page 2,Page 3,Page 4,Page 5,Page 6");
     prompts.answer(1, " , ");
     page.rename(false);
+    tq_test::settle(); // the prompt answers
     EXPECT_EQ(layout.pages[0]->name, "Bass Sub");
-    ASSERT_EQ(prompts.prompts.size(), 3);
-    EXPECT_EQ(prompts.prompts[0].title, "User Layout");
-    EXPECT_EQ(prompts.prompts[0].message, "Please enter page name");
-    EXPECT_EQ(prompts.prompts[0].buttons, juce::StringArray({"Ok", "Cancel"}));
+    ASSERT_EQ(prompts.shown().size(), 3u);
+    EXPECT_EQ(prompts.shown()[0].title, "User Layout");
+    EXPECT_EQ(prompts.shown()[0].message, "Please enter page name");
+    EXPECT_EQ(prompts.shown()[0].buttons, juce::StringArray({"Ok", "Cancel"}));
 
     // The store prompt needs a snapshot: none is selected at first, so nothing opens.
     page.rename(true);
-    EXPECT_EQ(prompts.prompts.size(), 3);
+    tq_test::settle(); // the prompt answers
+    EXPECT_EQ(prompts.shown().size(), 3u);
     // "Store" replaces every kept value by the page's current ones, also values of parameters the
     // page does not show.
     auto* p = tq_layout::first_offered(page, [](const qvr_midi::Parameter& q) { return q.control_kind == 1; });
@@ -257,6 +261,7 @@ TEST(CustomLayoutPage, NamesAndSnapshotPrompts)
     p->set_val(p->min + 1, false, false);
     prompts.answer(1, "Kept");
     page.rename(true, 1);
+    tq_test::settle(); // the prompt answers
     EXPECT_EQ(layout.pages[0]->snapshots[1]->values,
               (std::map<juce::String, int>{{":" + juce::String(p->index), p->min + 1}}));
     EXPECT_EQ(layout.pages[0]->snapshots[1]->name, "Kept");
@@ -268,10 +273,11 @@ TEST(CustomLayoutPage, NamesAndSnapshotPrompts)
     ASSERT_NE(cell, nullptr);
     prompts.answer(2, "ignored");
     EXPECT_TRUE(page.long_press_clicked(cell));
-    ASSERT_EQ(prompts.prompts.size(), 5);
-    EXPECT_EQ(prompts.prompts[4].title, "Snapshot");
-    EXPECT_EQ(prompts.prompts[4].message, "Please enter snapshot name");
-    EXPECT_EQ(prompts.prompts[4].buttons, juce::StringArray({"Store", "Cancel", "Clear"}));
+    tq_test::settle(); // the prompt answers
+    ASSERT_EQ(prompts.shown().size(), 5u);
+    EXPECT_EQ(prompts.shown()[4].title, "Snapshot");
+    EXPECT_EQ(prompts.shown()[4].message, "Please enter snapshot name");
+    EXPECT_EQ(prompts.shown()[4].buttons, juce::StringArray({"Store", "Cancel", "Clear"}));
     EXPECT_TRUE(layout.pages[0]->snapshots[1]->values.empty());
     EXPECT_EQ(layout.pages[0]->snapshots[1]->name, "Snapshot 2");
     EXPECT_FALSE(instance.state().has_property("layout_snapshot_0_1"));

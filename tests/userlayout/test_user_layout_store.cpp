@@ -177,12 +177,14 @@ TEST(UserLayoutStore, TwoPagesWithBothKindsOfParametersComeBackAfterARestart)
         page.toggle_edit();
         prompts.answer(1, "Lead, main"); // the comma cannot go into the name list
         page.rename(false);
+        tq_test::settle(); // the prompt answers
 
         // A snapshot of page 1's values.
         cc->set_val(33, false, false);
         nrpn->set_val(77, false, false);
         prompts.answer(1, "Verse");
         page.rename(true, 0);
+        tq_test::settle(); // the prompt answers
 
         // Page 2: 2 x 2 with the NRPN parameter only.
         page.show_page(1);
@@ -193,6 +195,7 @@ TEST(UserLayoutStore, TwoPagesWithBothKindsOfParametersComeBackAfterARestart)
         page.toggle_edit();
         prompts.answer(1, "Pads");
         page.rename(false);
+        tq_test::settle(); // the prompt answers
 
         auto& layout = instance.layout();
         cells0 = layout.pages[0]->cells;

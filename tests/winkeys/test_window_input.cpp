@@ -11,6 +11,7 @@
 #include "presets/Presets.h"
 #include "window/MainGUI_Base.h"
 #include "window/StatusBar.h"
+#include "doubles/HeldModifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,7 @@ juce::KeyPress plain(char c)
 
 struct Shift_Held
 {
-    Shift_Held() { qvr_platform::Modifiers::set_shift_override([] { return true; }); }
-    ~Shift_Held() { qvr_platform::Modifiers::set_shift_override({}); }
+    qvr_platform::HeldModifiers keys{true};
 };
 
 /** A long press on `button` of the touch layouts: pressed, held until its long-press time is

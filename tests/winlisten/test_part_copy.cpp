@@ -9,6 +9,7 @@
 #include "params/Parameters.h"
 #include "platform/Modifiers.h"
 #include "window/PresetsBarSeam.h"
+#include "doubles/HeldModifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +25,8 @@ const char* const tails[] = {"/osc1/coarse", "/osc1/fine", "/osc2/coarse"};
 
 struct Keys_Held
 {
-    Keys_Held(bool ctrl, bool shift)
-    {
-        qvr_platform::Modifiers::set_ctrl_override([ctrl] { return ctrl; });
-        qvr_platform::Modifiers::set_shift_override([shift] { return shift; });
-    }
-    ~Keys_Held()
-    {
-        qvr_platform::Modifiers::set_ctrl_override({});
-        qvr_platform::Modifiers::set_shift_override({});
-    }
+    Keys_Held(bool ctrl, bool shift) : keys(shift, ctrl) {}
+    qvr_platform::HeldModifiers keys;
 };
 
 juce::StringPairArray settings()

@@ -62,7 +62,7 @@ TEST(FullScreenDisplay, TheFrameFillsTheScreenAndComesBackToItsBounds)
     tq_test::settle();
 
     // The display area the window uses is the one the platform layer read from the X server.
-    const auto metrics = qvr_platform::Screen::main_display();
+    const auto metrics = qvr_platform::screen().main_display();
     ASSERT_TRUE(metrics.has_value());
     EXPECT_EQ(metrics->total_area, screen);
     EXPECT_EQ(qvr_audio_app::Layout::get_screen_area(), metrics->user_area);

@@ -11,6 +11,7 @@
 #include "platform/Screen.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
 #include "window/Setup.h"
+#include "doubles/FixedScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,11 @@ namespace
 struct Screen_Scope
 {
     explicit Screen_Scope(juce::Rectangle<int> user_area)
+        : screen(qvr_platform::Screen::Metrics{user_area.withY(0).withHeight(user_area.getBottom()),
+                                               user_area, 96.0, 1.0})
     {
-        qvr_platform::Screen::set_metrics_override(
-            qvr_platform::Screen::Metrics{user_area.withY(0).withHeight(user_area.getBottom()), user_area, 96.0, 1.0});
     }
-    ~Screen_Scope() { qvr_platform::Screen::set_metrics_override(std::nullopt); }
+    qvr_platform::FixedScreen screen;
 };
 
 /** The plug-in's editor frame holding the started window. */

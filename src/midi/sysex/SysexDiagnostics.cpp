@@ -53,7 +53,7 @@ void Sysex_Processor::load_fetch_file(const juce::String& path)
     auto bytes = read_file(path);
     if (bytes.empty())
         return;
-    if (qvr_platform::Modifiers::ctrl_down())
+    if (qvr_platform::modifiers().ctrl_down())
     {
         raw_dump_hook(bytes.data(), (int)bytes.size());
         return;

@@ -50,19 +50,6 @@ public:
         virtual void config_clicked() = 0;
     };
 
-    /** What a name prompt shows: title, message, the current name, and its buttons with their
-        results (Return gives the first). */
-    struct Prompt
-    {
-        juce::String title, message, name;
-        juce::StringArray buttons;
-        juce::Array<int> results;
-    };
-    /** Shows a prompt and calls back with the result and the text. */
-    using Prompt_Presenter = std::function<void(const Prompt&, std::function<void(int, juce::String)>)>;
-    /** Replaces the process-wide prompt presenter (empty: the alert window); tests script it. */
-    static void set_prompt_presenter(Prompt_Presenter presenter);
-
     /** The page of `app` over `layout`; `show_all` offers "All" (with "has_control_all").
         Loads the layout and shows page 0. */
     CustomLayout(qvr_app::AudioApp_Interface* app, qvr_midi::UserLayout& layout, bool show_all);

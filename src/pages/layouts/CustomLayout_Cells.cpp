@@ -13,60 +13,6 @@
 namespace qvr_gui
 {
 
-namespace
-{
-CustomLayout::Prompt_Presenter& prompt_presenter()
-{
-    static CustomLayout::Prompt_Presenter presenter;
-    return presenter;
-}
-
-/** The prompt as an alert window with one white-on-black text field "name". */
-void show_prompt_window(const CustomLayout::Prompt& prompt, std::function<void(int, juce::String)> done)
-{
-    auto* window =
-        new qvr_platform::Prompt_Window(prompt.title, prompt.message, juce::MessageBoxIconType::NoIcon);
-    window->addTextEditor("name", prompt.name, {});
-    if (auto* editor = window->getTextEditor("name"))
-    {
-        editor->setColour(juce::TextEditor::backgroundColourId, juce::Colour(0xff000000u));
-        editor->setColour(juce::TextEditor::textColourId, juce::Colour(0xffffffffu));
-        editor->setColour(juce::TextEditor::highlightColourId, juce::Colour(0xffffffffu));
-        editor->setColour(juce::TextEditor::highlightedTextColourId, juce::Colour(0xff000000u));
-        editor->setColour(juce::TextEditor::outlineColourId, juce::Colour(0xffffffffu));
-        editor->applyColourToAllText(juce::Colour(0xffffffffu));
-        if (prompt.name.isNotEmpty())
-            editor->setCaretPosition(prompt.name.length());
-    }
-    for (int b = 0; b < prompt.buttons.size(); ++b)
-        window->addButton(prompt.buttons[b], prompt.results[b],
-                          b == 0 ? juce::KeyPress(juce::KeyPress::returnKey) : juce::KeyPress());
-    for (auto* child : window->getChildren())
-        if (auto* button = dynamic_cast<juce::TextButton*>(child))
-            button->setColour(juce::TextButton::buttonColourId, juce::Colour(0xff505050u));
-    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-    {
-        const auto area = display->userArea;
-        const int y = qvr_audio_app::Layout::tablet.load() ? 50
-                                                            : area.getCentreY() - window->getHeight() / 2 - 30;
-        window->setTopLeftPosition(area.getCentreX() - window->getWidth() / 2, y);
-    }
-    window->focus_field("name");
-    window->show_modal(juce::ModalCallbackFunction::create(
-        [window, done = std::move(done)](int result)
-        {
-            const auto text = window->getTextEditorContents("name");
-            if (done)
-                done(result, text);
-        }));
-}
-} // namespace
-
-void CustomLayout::set_prompt_presenter(Prompt_Presenter presenter)
-{
-    prompt_presenter() = std::move(presenter);
-}
-
 //==================================================================================================
 // Cell editors
 
@@ -303,7 +249,10 @@ void CustomLayout::rename(bool snapshot, int index)
     auto* page = user_layout.get_current_page();
     if (page == nullptr)
         return;
-    Prompt prompt;
+    qvr_platform::Dialogs::Text_Prompt prompt;
+    prompt.field = "name";
+    prompt.white_on_black = true;
+    prompt.near_top = qvr_audio_app::Layout::tablet.load();
     if (snapshot)
     {
         // The snapshot the user pointed at; with none selected there is nothing to store.
@@ -312,7 +261,7 @@ void CustomLayout::rename(bool snapshot, int index)
         if (index < 0 || index >= (int)page->snapshots.size())
             return;
         current_snapshot = index;
-        prompt.name = page->snapshots[(size_t)index]->name;
+        prompt.initial = page->snapshots[(size_t)index]->name;
         prompt.title = "Snapshot";
         prompt.message = "Please enter snapshot name";
         prompt.buttons = {"Store", "Cancel", "Clear"};
@@ -320,7 +269,7 @@ void CustomLayout::rename(bool snapshot, int index)
     }
     else
     {
-        prompt.name = page->name;
+        prompt.initial = page->name;
         prompt.title = "User Layout";
         prompt.message = "Please enter page name";
         prompt.buttons = {"Ok", "Cancel"};
@@ -333,10 +282,7 @@ void CustomLayout::rename(bool snapshot, int index)
         if (safe != nullptr)
             safe->apply_rename(snapshot, target, result, text);
     };
-    if (prompt_presenter())
-        prompt_presenter()(prompt, std::move(done));
-    else
-        show_prompt_window(prompt, std::move(done));
+    qvr_platform::dialogs().ask_prompt(prompt, std::move(done));
 }
 
 void CustomLayout::apply_rename(bool snapshot, int snapshot_index, int result, const juce::String& text)

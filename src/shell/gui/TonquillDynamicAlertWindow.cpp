@@ -76,7 +76,7 @@ void TonquillDynamicAlertWindow::add_button(const juce::String& name, int result
 
 void TonquillDynamicAlertWindow::show_centred()
 {
-    const auto top_left = placement(qvr_platform::Screen::main_user_area(), getWidth(), getHeight(),
+    const auto top_left = placement(qvr_platform::screen().main_user_area(), getWidth(), getHeight(),
                                     qvr_audio_app::Layout::tablet.load());
     setTopLeftPosition(top_left);
     placed = true;

@@ -57,7 +57,7 @@ UpdateChecker::UpdateChecker(UpdateContext ctx, UpdateServices s)
     if (!services.dialogs)
         services.dialogs = []() -> qvr_platform::Dialogs& { return qvr_platform::dialogs(); };
     if (!services.shift_down)
-        services.shift_down = [] { return qvr_platform::Modifiers::shift_down(); };
+        services.shift_down = [] { return qvr_platform::modifiers().shift_down(); };
     if (!services.quit_application)
         services.quit_application = []
         {

@@ -146,6 +146,34 @@ void ScriptedDialogs::queue_choice(int button)
     choices.push_back(button);
 }
 
+void ScriptedDialogs::queue_text(int result, const juce::String& text)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    texts.emplace_back(result, text);
+}
+
+void ScriptedDialogs::ask_prompt(const Text_Prompt& prompt, std::function<void(int, juce::String)> on_answer)
+{
+    add_record(
+        {Kind::text_prompt, juce::MessageBoxIconType::NoIcon, prompt.title, prompt.message, prompt.buttons});
+    std::pair<int, juce::String> answer{0, {}};
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!texts.empty())
+        {
+            answer = texts.front();
+            texts.pop_front();
+        }
+    }
+    std::weak_ptr<int> token = alive;
+    juce::MessageManager::callAsync(
+        [token, answer, on_answer = std::move(on_answer)]
+        {
+            if (token.lock() != nullptr && on_answer)
+                on_answer(answer.first, answer.second);
+        });
+}
+
 void ScriptedDialogs::ask_choice(juce::MessageBoxIconType icon, const juce::String& title,
                                  const juce::String& message, const juce::StringArray& buttons,
                                  std::function<void(int button)> on_answer)

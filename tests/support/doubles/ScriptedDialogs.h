@@ -25,7 +25,8 @@ public:
         save_chooser,
         load_chooser,
         folder_chooser,
-        files_chooser
+        files_chooser,
+        text_prompt
     };
 
     /** One dialog that was shown. A chooser's message is the full path of its start file and its
@@ -59,6 +60,11 @@ public:
         the user pressed Escape or closed it); once the queue is empty, the first button is
         chosen. */
     void queue_choice(int button);
+
+    /** Queues what the next text prompt (ask_prompt) not yet answered hands back: the result of
+        the button chosen and the field's text. Once the queue is empty, prompts are cancelled
+        (result 0, no text). */
+    void queue_text(int result, const juce::String& text);
 
     /** The answer once the queue is empty. */
     void set_default_answer(bool ok) noexcept { default_answer = ok; }
@@ -97,6 +103,8 @@ public:
                              FileChosen on_chosen) override;
     void choose_folder(const juce::String& title, const juce::File& start, const juce::String& pattern,
                        FileChosen on_chosen) override;
+    void ask_prompt(const Text_Prompt& prompt,
+                    std::function<void(int result, juce::String text)> on_answer) override;
 
 private:
     void answer_chooser(Kind kind, const juce::String& title, const juce::File& start,
@@ -113,6 +121,7 @@ private:
     std::deque<juce::File> files;
     std::deque<juce::Array<juce::File>> file_lists;
     std::deque<int> choices;
+    std::deque<std::pair<int, juce::String>> texts;
     bool default_answer = true;
     std::vector<std::unique_ptr<Runner>> runners;
     std::atomic<int> completed{0};
