@@ -3,7 +3,7 @@
 // and back, and after a restart; picking a patch leaves it as it was stored; the performance
 // view's D-Ozara sliders move the D-Ozaras; the D-Ozara door's second form shows one D-Ozara at a
 // time with "Mixer" and the D-Ozara selector.
-#include "ProductWindow.h"
+#include "StartedProduct.h"
 
 #include "midi/MIDIProcessor.h"
 #include "midi/VMacro.h"
@@ -28,9 +28,10 @@ using tq_product::wait_for;
 
 namespace
 {
-#define NEEDS_DISPLAY()                                                                                      \
-    if (std::getenv("DISPLAY") == nullptr)                                                                   \
-    GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb with a window manager)"
+/** The product started in a data folder of the test's own. */
+class ProductDOzara : public tq_product::Started_Product
+{
+};
 
 /** The value a D-Ozara slot gives its destination at `position`: start + (end - start) x (depth /
     127) x (position / 127), computed in double precision and truncated toward zero. */
@@ -114,16 +115,14 @@ struct Table_View
 };
 } // namespace
 
-TEST(ProductDOzara, ADOzaraMovesTheParameterItsChooserShowsAfterAPickAndAfterARestart)
+TEST_F(ProductDOzara, ADOzaraMovesTheParameterItsChooserShowsAfterAPickAndAfterARestart)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
     // "Osc1 Coarse" spans -128 .. 127: a new destination starts at its minimum and ends at its
     // maximum, with full depth.
     const int start = -128, end = 127, depth = 127;
     int custom_8 = 0;
     {
-        Product_Window product;
+        auto& product = launch();
         Table_View t(product);
         custom_8 = t.value("/custom/8");
         auto* panel = open_dozara_view(product);
@@ -169,7 +168,7 @@ TEST(ProductDOzara, ADOzaraMovesTheParameterItsChooserShowsAfterAPickAndAfterARe
     }
 
     // A restart: the patch of the last session, its chooser and its D-Ozara agree.
-    Product_Window product;
+    auto& product = launch();
     Table_View t(product);
     auto* panel = open_dozara_view(product);
     ASSERT_NE(panel, nullptr);
@@ -182,11 +181,9 @@ TEST(ProductDOzara, ADOzaraMovesTheParameterItsChooserShowsAfterAPickAndAfterARe
     EXPECT_EQ(t.value("/custom/8"), custom_8);
 }
 
-TEST(ProductDOzara, ThePerformViewsDOzaraSliderMovesItsDOzara)
+TEST_F(ProductDOzara, ThePerformViewsDOzaraSliderMovesItsDOzara)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    Product_Window product;
+    auto& product = launch();
     Table_View t(product);
     auto* panel = open_dozara_view(product);
     ASSERT_NE(panel, nullptr);
@@ -229,11 +226,9 @@ TEST(ProductDOzara, ThePerformViewsDOzaraSliderMovesItsDOzara)
     EXPECT_EQ(t.value("/vm1/pos"), 0) << "only D-Ozara 2 moved";
 }
 
-TEST(ProductDOzara, TheDoorsSecondFormShowsOneDOzaraAtATimeWithMixerAndTheDOzaraSelector)
+TEST_F(ProductDOzara, TheDoorsSecondFormShowsOneDOzaraAtATimeWithMixerAndTheDOzaraSelector)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    Product_Window product;
+    auto& product = launch();
     auto* panel = open_dozara_view(product);
     ASSERT_NE(panel, nullptr);
     auto* door = product.find_button("D-Ozara");
@@ -301,11 +296,9 @@ TEST(ProductDOzara, TheDoorsSecondFormShowsOneDOzaraAtATimeWithMixerAndTheDOzara
         EXPECT_TRUE(panel->macro(i).isShowing()) << i;
 }
 
-TEST(ProductDOzara, TheDOzarasShowTheNamesOfThePatchPicked)
+TEST_F(ProductDOzara, TheDOzarasShowTheNamesOfThePatchPicked)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    Product_Window product;
+    auto& product = launch();
     auto* panel = open_dozara_view(product);
     ASSERT_NE(panel, nullptr);
     auto& name = panel->macro(0).name_label;
@@ -342,32 +335,6 @@ TEST(ProductDOzara, TheDOzarasShowTheNamesOfThePatchPicked)
 
 namespace
 {
-/** Drags `knob` `pixels` upwards (downwards when negative) with the pointer, as a user turns a
-    rotary knob. */
-void drag_knob(juce::Slider& knob, int pixels)
-{
-    ASSERT_EQ(tq_product::why_not_reachable(knob), "");
-    auto* peer = knob.getPeer();
-    ASSERT_NE(peer, nullptr);
-    const auto centre = knob.getLocalBounds().getCentre();
-    const auto type = juce::MouseInputSource::InputSourceType::mouse;
-    auto time = juce::Time::currentTimeMillis();
-    auto at = [&](int dy)
-    { return peer->globalToLocal(knob.localPointToGlobal(centre.translated(0, -dy)).toFloat()); };
-    juce::Desktop::setMousePosition(knob.localPointToGlobal(centre));
-    auto& held = juce::ModifierKeys::currentModifiers;
-    held = juce::ModifierKeys();
-    peer->handleMouseEvent(type, at(0), held, 0.0f, 0.0f, time);
-    held = held.withFlags(juce::ModifierKeys::leftButtonModifier);
-    peer->handleMouseEvent(type, at(0), held, 1.0f, 0.0f, time + 1);
-    for (int step = 1; step <= 10; ++step)
-        peer->handleMouseEvent(type, at(pixels * step / 10), held, 1.0f, 0.0f, time + 1 + 20 * step);
-    held = held.withoutMouseButtons();
-    peer->handleMouseEvent(type, at(pixels), held, 0.0f, 0.0f, time + 260);
-    held = juce::ModifierKeys();
-    tq_product::drain();
-}
-
 /** The start (1), end (2) or depth (3) knob of slot `slot` of D-Ozara `macro`. */
 juce::Slider& slot_knob(qvr_gui::VMacros& panel, int macro, int slot, int control)
 {
@@ -406,14 +373,11 @@ void select_dozara(Product_Window& product, qvr_gui::VMacros& panel, int number)
 // A D-Ozara may drive a D-Ozara's position, also its own (the chooser offers "Vm2 Pos" to
 // D-Ozara 2). Aimed at itself, a slot whose end falls below its start maps the position onto
 // another one and back: the D-Ozara takes the value its slot gives once and stands there.
-// Disabled until its knob drags are sent through the display: injected into the window's peer
-// they did not always take on a loaded machine (the slot stayed 0..127), although the test passes
-// on its own. Run it with --gtest_also_run_disabled_tests.
-TEST(ProductDOzara, DISABLED_ADOzaraAimedAtItsOwnPositionStandsWhereItsSlotPutsIt)
+// The knobs are turned with the display's pointer: JUCE ends a drag whose button it does not find
+// held at the X server.
+TEST_F(ProductDOzara, ADOzaraAimedAtItsOwnPositionStandsWhereItsSlotPutsIt)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    Product_Window product;
+    auto& product = launch();
     Table_View t(product);
     auto* panel = open_dozara_view(product);
     ASSERT_NE(panel, nullptr);
@@ -429,8 +393,8 @@ TEST(ProductDOzara, DISABLED_ADOzaraAimedAtItsOwnPositionStandsWhereItsSlotPutsI
     EXPECT_LT(p, 80);
 
     // Start up to the top, then end down to the bottom: the slot now runs from high to low.
-    drag_knob(slot_knob(*panel, 1, 0, 1), 300);
-    drag_knob(slot_knob(*panel, 1, 0, 2), -300);
+    turn(slot_knob(*panel, 1, 0, 1), 300);
+    turn(slot_knob(*panel, 1, 0, 2), -300);
     const int start = t.value("/vm2/desta/start"), end = t.value("/vm2/desta/end");
     EXPECT_GT(start, 100);
     EXPECT_LT(end, 20);
@@ -469,11 +433,9 @@ TEST(ProductDOzara, DISABLED_ADOzaraAimedAtItsOwnPositionStandsWhereItsSlotPutsI
 
 // One D-Ozara at a time, a pick of D-Ozara 5 in its selector, back and forth: the selector
 // always names the D-Ozara shown; back to all eight, each takes its own place again.
-TEST(ProductDOzara, TheSelectorNamesTheDOzaraShownAndLeavingTabsShowsAllEightInTheirPlaces)
+TEST_F(ProductDOzara, TheSelectorNamesTheDOzaraShownAndLeavingTabsShowsAllEightInTheirPlaces)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    Product_Window product;
+    auto& product = launch();
     auto* panel = open_dozara_view(product);
     ASSERT_NE(panel, nullptr);
     auto* door = product.find_button("D-Ozara");
@@ -505,12 +467,10 @@ TEST(ProductDOzara, TheSelectorNamesTheDOzaraShownAndLeavingTabsShowsAllEightInT
 
 // A D-Ozara named by the user in a patch left edited (not stored) keeps its name when the program
 // starts again with that edit.
-TEST(ProductDOzara, ARenamedDOzaraOfAnEditedPatchKeepsItsNameAfterARestart)
+TEST_F(ProductDOzara, ARenamedDOzaraOfAnEditedPatchKeepsItsNameAfterARestart)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
     {
-        Product_Window product;
+        auto& product = launch();
         auto* panel = open_dozara_view(product);
         ASSERT_NE(panel, nullptr);
         product.click(chooser(*panel, 0, 0));
@@ -531,7 +491,7 @@ TEST(ProductDOzara, ARenamedDOzaraOfAnEditedPatchKeepsItsNameAfterARestart)
         EXPECT_TRUE(label_shows(product, "Init P1 *")) << "the patch is edited, not stored";
     }
 
-    Product_Window product;
+    auto& product = launch();
     auto* panel = open_dozara_view(product);
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(label_shows(product, "Init P1 *")) << "the edit came back";

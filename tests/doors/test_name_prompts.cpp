@@ -4,6 +4,7 @@
 #include "ProductWindow.h"
 
 #include "core/Interfaces.h"
+#include "pages/layouts/CustomLayout.h"
 #include "params/Parameters.h"
 #include "presets/Presets.h"
 #include "window/MainGUI_Base.h"

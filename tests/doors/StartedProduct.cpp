@@ -1,0 +1,159 @@
+#include "StartedProduct.h"
+
+#include <cstdlib>
+
+namespace tq_product
+{
+
+Started_Product::~Started_Product()
+{
+    // The product goes before the dialogs it may still use and the folder it writes into.
+    quit();
+}
+
+void Started_Product::SetUp()
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb with a window manager)";
+}
+
+Product_Window& Started_Product::launch(const juce::StringPairArray& switches, const juce::MemoryBlock& state,
+                                       bool quick)
+{
+    quit();
+    running = std::make_unique<Product_Window>(switches, state, quick);
+    return *running;
+}
+
+Product_Window& Started_Product::launch_without_help(const juce::StringPairArray& switches)
+{
+    auto& started = launch(switches);
+    close_help();
+    return started;
+}
+
+void Started_Product::quit()
+{
+    running.reset();
+}
+
+Product_Window& Started_Product::product()
+{
+    if (running == nullptr)
+        throw std::logic_error("the product is not running");
+    return *running;
+}
+
+void Started_Product::close_help()
+{
+    if (auto* help = bar_button(product(), "Help"); help != nullptr && help->getToggleState())
+        product().click(*help);
+}
+
+juce::Button* Started_Product::text_button(const juce::String& caption, juce::Component* root)
+{
+    const auto found = find_all(root != nullptr ? *root : static_cast<juce::Component&>(product().frame()),
+                                [&](juce::Component& c)
+                                {
+                                    auto* b = dynamic_cast<juce::TextButton*>(&c);
+                                    return b != nullptr && c.isShowing() && b->getButtonText() == caption;
+                                });
+    return found.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(found.getFirst());
+}
+
+void Started_Product::click_on_display(juce::Component& c, std::optional<juce::Point<int>> local)
+{
+    const auto at = local.value_or(c.getLocalBounds().getCentre());
+    ASSERT_EQ(why_not_reachable_at(c, at), "") << "a click at " << at.toString();
+    ASSERT_TRUE(user_click(c, {}, at)) << "the display takes no pointer input (XTest)";
+}
+
+void Started_Product::drag(juce::Component& c, juce::Point<int> from, juce::Point<int> to, int steps)
+{
+    // A control greyed out takes no drag: the user waits until it is usable.
+    ASSERT_TRUE(wait_for([&] { return c.isEnabled(); }, "the control to be enabled"));
+    ASSERT_EQ(why_not_reachable_at(c, from), "") << "a drag from " << from.toString();
+    ASSERT_TRUE(drag_on_display(c, from, to, steps)) << "the display takes no pointer input (XTest)";
+}
+
+void Started_Product::drag_by(juce::Component& c, int dy)
+{
+    const auto centre = c.getLocalBounds().getCentre();
+    drag(c, centre, centre.translated(0, dy), 6);
+}
+
+void Started_Product::turn(juce::Slider& knob, int pixels)
+{
+    const auto centre = knob.getLocalBounds().getCentre();
+    drag(knob, centre, centre.translated(0, -pixels), 10);
+}
+
+juce::Component* Started_Product::menu_item_where(const std::function<bool(const juce::String&)>& match)
+{
+    const auto menus = menu_windows();
+    for (int i = menus.size(); --i >= 0;)
+        for (auto* item : menus[i]->getChildren())
+            if (auto* handler = item->getAccessibilityHandler();
+                handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem &&
+                match(handler->getTitle()))
+                return item;
+    return nullptr;
+}
+
+juce::StringArray Started_Product::menu_items()
+{
+    juce::StringArray items;
+    const auto menus = menu_windows();
+    for (int i = menus.size(); --i >= 0;)
+        for (auto* item : menus[i]->getChildren())
+            if (auto* handler = item->getAccessibilityHandler();
+                handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem)
+                items.add(handler->getTitle());
+    return items;
+}
+
+juce::Component* Started_Product::open_menu(juce::Component& c, juce::Point<int> local,
+                                            const std::function<bool(const juce::String&)>& match)
+{
+    for (int attempt = 0; attempt < 3 && menu_item_where(match) == nullptr; ++attempt)
+    {
+        product().click(c, local);
+        tq_test::pump_messages_until([&] { return menu_item_where(match) != nullptr; }, 1000);
+    }
+    return menu_item_where(match);
+}
+
+void Started_Product::pick_in_box(juce::ComboBox& box, const juce::String& entry)
+{
+    // The box's text takes a click to rename what it names: its menu opens from the arrow side.
+    const juce::Point<int> arrow(box.getWidth() - 4, box.getHeight() / 2);
+    ASSERT_EQ(why_not_reachable_at(box, arrow), "");
+    const auto is_entry = [&entry](const juce::String& title) { return title == entry; };
+    auto* item = open_menu(box, arrow, is_entry);
+    ASSERT_NE(item, nullptr) << "the box's menu offers \"" << entry << "\"";
+    product().click(*item);
+    wait_for([&] { return menu_item_where(is_entry) == nullptr; }, "the box's menu to close");
+}
+
+void Started_Product::answer_alert(const juce::String& title, const juce::String& caption)
+{
+    ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() != nullptr; }, 3000))
+        << "no question was asked";
+    auto* alert = tq_test::modal_alert();
+    EXPECT_EQ(alert->getName(), title);
+    const auto buttons = find_all(*alert,
+                                  [&](juce::Component& c)
+                                  {
+                                      auto* b = dynamic_cast<juce::TextButton*>(&c);
+                                      return b != nullptr && b->getButtonText() == caption;
+                                  });
+    ASSERT_EQ(buttons.size(), 1) << "the question offers \"" << caption << "\"";
+    wait_for([&] { return why_not_reachable(*buttons.getFirst()).isEmpty(); },
+             "the question's button to be on the screen");
+    product().click(*buttons.getFirst());
+    EXPECT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() == nullptr; }, 3000))
+        << "the question stayed open";
+    drain();
+}
+
+} // namespace tq_product
