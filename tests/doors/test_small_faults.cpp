@@ -2,7 +2,7 @@
 // Upload menu, the randomiser's "Max Preset" box, the letters of a name typed into a prompt and
 // the message of an empty scale file.
 #include "DoorWalk.h"
-#include "ProductWindow.h"
+#include "StartedProduct.h"
 #include "TableBarParts.h"
 
 #include "perform/RandControls.h"
@@ -16,50 +16,13 @@
 using tq_product::Product_Window;
 using tq_product::wait_for;
 
-#ifndef NEEDS_DISPLAY
-#define NEEDS_DISPLAY()                                                                                      \
-    if (std::getenv("DISPLAY") == nullptr)                                                                   \
-    GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb with a window manager)"
-#endif
-
 // Named apart: the test files of this program are compiled together.
 namespace small_faults
 {
-/** The first showing component of type T in the frame. */
-template <typename T> T* first_showing(Product_Window& product)
+/** The product started in a data folder of the test's own. */
+class ProductSmallFaults : public tq_product::Started_Product
 {
-    const auto found = tq_product::find_all(product.frame(), [](juce::Component& c)
-                                            { return dynamic_cast<T*>(&c) != nullptr && c.isShowing(); });
-    return found.isEmpty() ? nullptr : dynamic_cast<T*>(found.getFirst());
-}
-
-/** The showing text button `caption` in `root`, or null. */
-juce::Button* text_button_in(juce::Component& root, const juce::String& caption)
-{
-    const auto found = tq_product::find_all(root,
-                                            [&](juce::Component& c)
-                                            {
-                                                auto* b = dynamic_cast<juce::TextButton*>(&c);
-                                                return b != nullptr && c.isShowing() && b->getButtonText() == caption;
-                                            });
-    return found.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(found.getFirst());
-}
-
-void close_help(Product_Window& product)
-{
-    if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
-        product.click(*help);
-}
-
-/** The tuning view opened with its door; answers its table bar, or null. */
-qvr_gui::TuningTableBar* open_tuning(Product_Window& product)
-{
-    close_help(product);
-    if (auto* door = text_button_in(product.frame(), "Tuning"))
-        product.click(*door);
-    wait_for([&] { return first_showing<qvr_gui::TuningTableBar>(product) != nullptr; }, "the tuning view to show");
-    return first_showing<qvr_gui::TuningTableBar>(product);
-}
+};
 
 /** The items of the first level of the pop-up menu open now (accessible titles, top to bottom),
     and its window; empty when no menu is open. */
@@ -102,20 +65,6 @@ void close_menu(juce::Component* menu)
     wait_for([&] { return open_menu_items(left).isEmpty(); }, "the menu to close");
 }
 
-/** The showing item `text` of an open pop-up menu (its accessible title), or null. */
-juce::Component* menu_entry(const juce::String& text)
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* menu = desktop.getComponent(i); menu != nullptr && menu->isShowing())
-            for (auto* item : menu->getChildren())
-                if (auto* handler = item->getAccessibilityHandler();
-                    handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem &&
-                    handler->getTitle() == text)
-                    return item;
-    return nullptr;
-}
-
 /** The rows of `image` holding ink: pixels far (in any channel) from the colour at `background`. */
 juce::Range<int> ink_rows(const juce::Image& image, juce::Rectangle<int> area, juce::Colour background)
 {
@@ -139,18 +88,18 @@ juce::Range<int> ink_rows(const juce::Image& image, juce::Rectangle<int> area, j
 }
 } // namespace small_faults
 
+using small_faults::ProductSmallFaults;
+
 // The tuning bar's Upload menu names the current table once: the entry that uploads into it; the
 // sub-menu beside it that uploads into another table is not titled like it.
-TEST(ProductSmallFaults, TheTuningUploadMenuNamesTheCurrentTableOnce)
+TEST_F(ProductSmallFaults, TheTuningUploadMenuNamesTheCurrentTableOnce)
 {
-    NEEDS_DISPLAY();
     using namespace small_faults;
-    tq_test::TempDataRoot data;
-    Product_Window product;
-    auto* bar = open_tuning(product);
+    auto& product = launch();
+    auto* bar = open_view<qvr_gui::TuningTableBar>("Tuning");
     ASSERT_NE(bar, nullptr);
     const auto current = tq_test::table_box_of(*bar).getText();
-    auto* upload = text_button_in(*bar, "Upload");
+    auto* upload = text_button("Upload", bar);
     ASSERT_NE(upload, nullptr) << "the tuning bar shows \"Upload\"";
     juce::Component* menu = nullptr;
     const auto items = open_menu_of(product, *upload, menu);
@@ -166,19 +115,16 @@ TEST(ProductSmallFaults, TheTuningUploadMenuNamesTheCurrentTableOnce)
 }
 
 // "Max Preset" of the randomiser's Combi mode counts presets: its box shows a whole number.
-TEST(ProductSmallFaults, TheMaxPresetBoxShowsAWholeNumberOfPresets)
+TEST_F(ProductSmallFaults, TheMaxPresetBoxShowsAWholeNumberOfPresets)
 {
-    NEEDS_DISPLAY();
     using namespace small_faults;
-    tq_test::TempDataRoot data;
-    Product_Window product;
-    close_help(product);
+    auto& product = launch_without_help();
     auto* door = tq_product::door_button(product, qvr_gui::door(qvr_gui::Door_Id::side_randomise_and_morph));
     ASSERT_NE(door, nullptr);
     product.click(*door);
-    wait_for([&] { return first_showing<qvr_gui::RandControls>(product) != nullptr; },
+    wait_for([&] { return first_showing<qvr_gui::RandControls>() != nullptr; },
              "the randomiser to show");
-    auto* rand = first_showing<qvr_gui::RandControls>(product);
+    auto* rand = first_showing<qvr_gui::RandControls>();
     ASSERT_NE(rand, nullptr);
     // The user picks "Combi" in the mode list's grid.
     product.click(rand->type_box);
@@ -211,20 +157,16 @@ TEST(ProductSmallFaults, TheMaxPresetBoxShowsAWholeNumberOfPresets)
 
 // A name with descenders typed into the Rename prompt shows whole: the field's ink ends above its
 // bottom edge (a field too short for its font cuts "j", "g", "y", "p" and "_" off).
-TEST(ProductSmallFaults, ANameTypedIntoThePromptShowsItsDescenders)
+TEST_F(ProductSmallFaults, ANameTypedIntoThePromptShowsItsDescenders)
 {
-    NEEDS_DISPLAY();
     using namespace small_faults;
-    tq_test::TempDataRoot data;
-    qvr_platform::JuceDialogs real_dialogs;
-    qvr_platform::ScopedDialogs scoped{real_dialogs};
-    Product_Window product;
-    close_help(product);
-    auto* store = text_button_in(product.frame(), "Store");
+    install_dialogs<qvr_platform::JuceDialogs>();
+    launch_without_help();
+    auto* store = text_button("Store");
     ASSERT_NE(store, nullptr);
     tq_product::user_click(*store);
-    tq_test::pump_messages_until([] { return menu_entry("Rename") != nullptr; }, 3000);
-    auto* rename = menu_entry("Rename");
+    tq_test::pump_messages_until([] { return tq_product::menu_item("Rename") != nullptr; }, 3000);
+    auto* rename = tq_product::menu_item("Rename");
     ASSERT_NE(rename, nullptr) << "Store offers \"Rename\"";
     tq_product::user_click(*rename);
     ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() != nullptr; }, 3000));
@@ -259,26 +201,23 @@ TEST(ProductSmallFaults, ANameTypedIntoThePromptShowsItsDescenders)
 
 // A ".scl" file with nothing in it, loaded as a table, is told as holding no scale, not as a
 // count of -1 pitches.
-TEST(ProductSmallFaults, AnEmptyScaleFileIsToldAsHoldingNoScale)
+TEST_F(ProductSmallFaults, AnEmptyScaleFileIsToldAsHoldingNoScale)
 {
-    NEEDS_DISPLAY();
     using namespace small_faults;
-    tq_test::TempDataRoot data;
-    const auto file = data.root().getChildFile("empty.scl");
+    const auto file = data_root().getChildFile("empty.scl");
     ASSERT_TRUE(file.replaceWithText(""));
-    qvr_platform::ScriptedDialogs dialogs;
-    qvr_platform::ScopedDialogs scoped{dialogs};
-    Product_Window product;
-    auto* bar = open_tuning(product);
+    auto& dialogs = install_dialogs<qvr_platform::ScriptedDialogs>();
+    auto& product = launch();
+    auto* bar = open_view<qvr_gui::TuningTableBar>("Tuning");
     ASSERT_NE(bar, nullptr);
-    auto* load = text_button_in(*bar, "Load");
+    auto* load = text_button("Load", bar);
     ASSERT_NE(load, nullptr) << "the tuning bar shows \"Load\"";
     juce::Component* menu = nullptr;
     const auto items = open_menu_of(product, *load, menu);
     ASSERT_TRUE(items.contains("Load Table...")) << items.joinIntoString(" | ");
     dialogs.queue_files({file});
     const auto before = dialogs.count();
-    product.click(*menu_entry("Load Table..."));
+    product.click(*tq_product::menu_item("Load Table..."));
     wait_for([&] { return dialogs.count() >= before + 2; }, "the chooser and a message");
     const auto records = dialogs.get_records();
     ASSERT_FALSE(records.empty());

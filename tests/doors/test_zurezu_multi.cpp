@@ -1,7 +1,7 @@
 // The Zurezu's multi in the standalone window as the product composes it: the side panel's browser
 // lists the multis again when the user comes back to the multi from the single patch.
 #include "DoorWalk.h"
-#include "ProductWindow.h"
+#include "StartedProduct.h"
 
 #include "browser/PresetBrowser.h"
 #include "pages/UIComponent_Section.h"
@@ -18,27 +18,9 @@
 using tq_product::Product_Window;
 using tq_product::wait_for;
 
-#ifndef NEEDS_DISPLAY
-#define NEEDS_DISPLAY()                                                                                      \
-    if (std::getenv("DISPLAY") == nullptr)                                                                   \
-    GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb with a window manager)"
-#endif
-
 // Named apart: the test files of this program are compiled together.
 namespace zurezu_multi
 {
-/** The showing text button `caption` in the frame, or null. */
-juce::Button* text_button(Product_Window& product, const juce::String& caption)
-{
-    const auto found = tq_product::find_all(product.frame(),
-                                            [&](juce::Component& c)
-                                            {
-                                                auto* b = dynamic_cast<juce::TextButton*>(&c);
-                                                return b != nullptr && c.isShowing() && b->getButtonText() == caption;
-                                            });
-    return found.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(found.getFirst());
-}
-
 /** The showing labels reading `text` in the frame (the cells of an open grid). */
 juce::Array<juce::Component*> cells_reading(Product_Window& product, const juce::String& text)
 {
@@ -50,50 +32,6 @@ juce::Array<juce::Component*> cells_reading(Product_Window& product, const juce:
                                 });
 }
 
-/** The user chooses the Zurezu in the settings panel's mode list (the restart notice is answered
-    by the scripted dialogs): the next start is the Zurezu's. */
-void choose_zurezu()
-{
-    Product_Window product;
-    auto* settings = text_button(product, "Settings");
-    ASSERT_NE(settings, nullptr);
-    product.click(*settings);
-    auto* panel = product.window().get_setup_component();
-    ASSERT_NE(panel, nullptr);
-    wait_for([&] { return panel->isShowing(); }, "the settings panel to show");
-    const auto lists = tq_product::find_all(*panel,
-                                            [](juce::Component& c)
-                                            {
-                                                auto* combo = dynamic_cast<juce::ComboBox*>(&c);
-                                                return combo != nullptr && c.isShowing() && combo->getText() == "Vire";
-                                            });
-    ASSERT_EQ(lists.size(), 1) << "the settings panel shows the mode list";
-    product.click(*lists.getFirst());
-    wait_for([&] { return !cells_reading(product, "Zurezu").isEmpty(); }, "the mode list's grid to open");
-    ASSERT_EQ(cells_reading(product, "Zurezu").size(), 1);
-    product.click(*cells_reading(product, "Zurezu").getFirst());
-}
-
-/** Clicks the edit-mode button reading `caption` ("Multi" enters the multi, "Single" leaves it). */
-void switch_mode(Product_Window& product, const juce::String& caption, const juce::String& then)
-{
-    auto* button = text_button(product, caption);
-    ASSERT_NE(button, nullptr) << "the window shows \"" << caption << "\"";
-    product.click(*button);
-    wait_for([&] { return text_button(product, then) != nullptr; }, "\"" + caption + "\" to switch the mode");
-}
-
-/** The location the user picks in the browser's location list. */
-void pick_location(Product_Window& product, qvr_gui::PresetBrowser& browser, const juce::String& location)
-{
-    product.click(browser.get_combo("Mode"));
-    wait_for([&] { return !cells_reading(product, location).isEmpty(); }, "the location list to offer " + location);
-    const auto cells = cells_reading(product, location);
-    ASSERT_FALSE(cells.isEmpty());
-    product.click(*cells.getLast());
-    wait_for([&] { return browser.get_combo("Mode").getText() == location; }, "the location " + location);
-}
-
 /** The names the browser's left list shows (its non-empty rows). */
 juce::StringArray listed(qvr_gui::PresetBrowser& browser)
 {
@@ -103,26 +41,95 @@ juce::StringArray listed(qvr_gui::PresetBrowser& browser)
             names.add(row);
     return names;
 }
+
+/** The product started in a data folder of the test's own, the scripted dialogs answering. */
+class ProductZurezuMulti : public tq_product::Started_Product
+{
+public:
+    ProductZurezuMulti() { install_dialogs<qvr_platform::ScriptedDialogs>(); }
+
+    /** The user chooses the Zurezu in the settings panel's mode list (the restart notice is
+        answered by the scripted dialogs): the next start is the Zurezu's. */
+    void choose_zurezu()
+    {
+        auto& product = launch();
+        auto* settings = text_button("Settings");
+        ASSERT_NE(settings, nullptr);
+        product.click(*settings);
+        auto* panel = product.window().get_setup_component();
+        ASSERT_NE(panel, nullptr);
+        wait_for([&] { return panel->isShowing(); }, "the settings panel to show");
+        const auto lists = tq_product::find_all(*panel,
+                                                [](juce::Component& c)
+                                                {
+                                                    auto* combo = dynamic_cast<juce::ComboBox*>(&c);
+                                                    return combo != nullptr && c.isShowing() &&
+                                                           combo->getText() == "Vire";
+                                                });
+        ASSERT_EQ(lists.size(), 1) << "the settings panel shows the mode list";
+        product.click(*lists.getFirst());
+        wait_for([&] { return !cells_reading(product, "Zurezu").isEmpty(); }, "the mode list's grid to open");
+        ASSERT_EQ(cells_reading(product, "Zurezu").size(), 1);
+        product.click(*cells_reading(product, "Zurezu").getFirst());
+        quit();
+    }
+
+    /** Clicks the edit-mode button reading `caption` ("Multi" enters the multi, "Single" leaves
+        it). */
+    void switch_mode(const juce::String& caption, const juce::String& then)
+    {
+        auto* button = text_button(caption);
+        ASSERT_NE(button, nullptr) << "the window shows \"" << caption << "\"";
+        product().click(*button);
+        wait_for([&] { return text_button(then) != nullptr; }, "\"" + caption + "\" to switch the mode");
+    }
+
+    /** The location the user picks in the browser's location list. */
+    void pick_location(qvr_gui::PresetBrowser& browser, const juce::String& location)
+    {
+        product().click(browser.get_combo("Mode"));
+        wait_for([&] { return !cells_reading(product(), location).isEmpty(); },
+                 "the location list to offer " + location);
+        const auto cells = cells_reading(product(), location);
+        ASSERT_FALSE(cells.isEmpty());
+        product().click(*cells.getLast());
+        wait_for([&] { return browser.get_combo("Mode").getText() == location; }, "the location " + location);
+    }
+
+    /** Turns the knob of parameter `path` by dragging it `pixels` upwards, as a user does. */
+    void turn_knob_of(const juce::String& path, int pixels)
+    {
+        auto* p = product().window().get_app()->get_parameters()->find(path);
+        ASSERT_NE(p, nullptr) << path;
+        auto* k = qvr_gui::get_labelled_slider(p->get_control());
+        ASSERT_NE(k, nullptr) << path;
+        ASSERT_EQ(tq_product::why_not_reachable(*k), "") << path;
+        turn(*k, pixels);
+    }
+
+    /** The value of parameter `path` in the window's table. */
+    int value_of(const juce::String& path)
+    {
+        auto* p = product().window().get_app()->get_parameters()->find(path);
+        return p != nullptr ? p->get_current_value() : -1;
+    }
+};
 } // namespace zurezu_multi
+
+using zurezu_multi::ProductZurezuMulti;
 
 // Multi -> Browse -> "Internal Single" -> Single -> Multi: the browser's list shows the multis of
 // "Internal Multi" again, as it did before, without another location being chosen.
-TEST(ProductZurezuMulti, TheBrowserListsTheMultisAgainAfterASingleInBetween)
+TEST_F(ProductZurezuMulti, TheBrowserListsTheMultisAgainAfterASingleInBetween)
 {
-    NEEDS_DISPLAY();
     using namespace zurezu_multi;
-    tq_test::TempDataRoot data;
-    qvr_platform::ScriptedDialogs dialogs;
-    qvr_platform::ScopedDialogs scoped{dialogs};
     choose_zurezu();
     if (HasFatalFailure())
         return;
 
-    Product_Window product;
+    auto& product = launch_without_help();
     ASSERT_EQ(product.window().get_app()->get_app_state()->get_synth_name(), "Zurezu");
-    if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
-        product.click(*help);
-    switch_mode(product, "Multi", "Single");
+    switch_mode("Multi", "Single");
     auto* browse = tq_product::door_button(product, qvr_gui::door(qvr_gui::Door_Id::side_browse));
     ASSERT_NE(browse, nullptr);
     product.click(*browse);
@@ -139,88 +146,40 @@ TEST(ProductZurezuMulti, TheBrowserListsTheMultisAgainAfterASingleInBetween)
     const auto multis = listed(*browser);
     ASSERT_FALSE(multis.isEmpty()) << "the browser lists the multis";
 
-    pick_location(product, *browser, "Internal Single");
+    pick_location(*browser, "Internal Single");
     ASSERT_FALSE(listed(*browser).isEmpty());
-    switch_mode(product, "Single", "Multi");
-    switch_mode(product, "Multi", "Single");
+    switch_mode("Single", "Multi");
+    switch_mode("Multi", "Single");
     wait_for([&] { return browser->isShowing(); }, "the browser to show");
     EXPECT_EQ(browser->get_combo("Mode").getText(), "Internal Multi");
     EXPECT_EQ(listed(*browser), multis) << "the list shows the multis of the location shown";
     tq_product::save_screen(product.frame(), "zurezu multi browser after single");
 }
 
-namespace zurezu_multi
-{
-/** Turns the knob of parameter `path` by dragging it `pixels` upwards, as a user does. */
-void turn(Product_Window& product, const juce::String& path, int pixels)
-{
-    auto* table = product.window().get_app()->get_parameters();
-    ASSERT_NE(table, nullptr);
-    auto* p = table->find(path);
-    ASSERT_NE(p, nullptr) << path;
-    auto* k = qvr_gui::get_labelled_slider(p->get_control());
-    ASSERT_NE(k, nullptr) << path;
-    ASSERT_EQ(tq_product::why_not_reachable(*k), "") << path;
-    auto* peer = k->getPeer();
-    ASSERT_NE(peer, nullptr);
-    const auto centre = k->getLocalBounds().getCentre();
-    const auto type = juce::MouseInputSource::InputSourceType::mouse;
-    auto time = juce::Time::currentTimeMillis();
-    auto at = [&](int dy) { return peer->globalToLocal(k->localPointToGlobal(centre.translated(0, -dy)).toFloat()); };
-    juce::Desktop::setMousePosition(k->localPointToGlobal(centre));
-    auto& held = juce::ModifierKeys::currentModifiers;
-    held = juce::ModifierKeys();
-    peer->handleMouseEvent(type, at(0), held, 0.0f, 0.0f, time);
-    held = held.withFlags(juce::ModifierKeys::leftButtonModifier);
-    peer->handleMouseEvent(type, at(0), held, 1.0f, 0.0f, time + 1);
-    for (int step = 1; step <= 10; ++step)
-        peer->handleMouseEvent(type, at(pixels * step / 10), held, 1.0f, 0.0f, time + 1 + 20 * step);
-    held = held.withoutMouseButtons();
-    peer->handleMouseEvent(type, at(pixels), held, 0.0f, 0.0f, time + 260);
-    held = juce::ModifierKeys();
-    tq_product::drain();
-}
-
-/** The value of parameter `path` in the window's table. */
-int value_of(Product_Window& product, const juce::String& path)
-{
-    auto* p = product.window().get_app()->get_parameters()->find(path);
-    return p != nullptr ? p->get_current_value() : -1;
-}
-} // namespace zurezu_multi
-
 // The user edits part A of the multi and quits without storing: the next start brings the edit
 // back in the multi, marked as an edit, as the single patch's edit buffer comes back.
-TEST(ProductZurezuMulti, AnEditedMultiComesBackAfterARestart)
+TEST_F(ProductZurezuMulti, AnEditedMultiComesBackAfterARestart)
 {
-    NEEDS_DISPLAY();
     using namespace zurezu_multi;
-    tq_test::TempDataRoot data;
-    qvr_platform::ScriptedDialogs dialogs;
-    qvr_platform::ScopedDialogs scoped{dialogs};
     choose_zurezu();
     if (HasFatalFailure())
         return;
     const juce::String path = "/t1/filter/res";
     int edited = -1, stored = -1;
     {
-        Product_Window product;
-        if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
-            product.click(*help);
-        switch_mode(product, "Multi", "Single");
-        stored = value_of(product, path);
-        turn(product, path, 40);
-        edited = value_of(product, path);
+        auto& product = launch_without_help();
+        switch_mode("Multi", "Single");
+        stored = value_of(path);
+        turn_knob_of(path, 40);
+        edited = value_of(path);
         ASSERT_NE(edited, stored) << "the drag edited part A";
         tq_product::save_screen(product.frame(), "zurezu multi edited");
     }
-    Product_Window product;
-    if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
-        product.click(*help);
-    if (text_button(product, "Multi") != nullptr)
-        switch_mode(product, "Multi", "Single");
+    auto& product = launch_without_help();
+    if (text_button("Multi") != nullptr)
+        switch_mode("Multi", "Single");
     tq_product::save_screen(product.frame(), "zurezu multi after restart");
-    EXPECT_EQ(value_of(product, path), edited) << "the multi's edit came back (stored value " << stored << ")";
+    EXPECT_EQ(value_of(path), edited) << "the multi's edit came back (stored value " << stored << ")";
     auto* p = product.window().get_app()->get_parameters()->find(path);
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->is_dirty()) << "the knob is still marked as an edit of the multi";
