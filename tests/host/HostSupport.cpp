@@ -308,4 +308,40 @@ int EndedProgramCounter::ended() const noexcept
     return ended_programs.load();
 }
 
+int programs_ended_by_fresh_vst3_instances(int cycles)
+{
+    {
+        auto earlier = load_vst3();
+        if (earlier == nullptr)
+        {
+            ADD_FAILURE() << "the VST3 does not load";
+            return -1;
+        }
+        earlier->prepareToPlay(44100.0, 256);
+        std::unique_ptr<juce::AudioProcessorEditor> editor(earlier->createEditorIfNeeded());
+        if (editor == nullptr)
+        {
+            ADD_FAILURE() << "the VST3 shows no editor";
+            return -1;
+        }
+        editor.reset();
+        earlier->releaseResources();
+    }
+
+    const EndedProgramCounter programs;
+    for (int cycle = 0; cycle < cycles; ++cycle)
+    {
+        auto instance = load_vst3();
+        if (instance == nullptr)
+        {
+            ADD_FAILURE() << "the VST3 does not load";
+            return -1;
+        }
+        instance->prepareToPlay(44100.0, 256);
+        instance->releaseResources();
+        instance.reset();
+    }
+    return programs.ended();
+}
+
 } // namespace tq_host

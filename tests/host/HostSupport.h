@@ -161,4 +161,10 @@ private:
     struct sigaction previous = {};
 };
 
+/** After one instance of the VST3 has shown its editor and gone (as a host's user opens and closes
+    the plug-in), creates and deletes `cycles` fresh instances without their editors, as a host
+    that scans plug-ins or whose user cancels an insert does; answers the number of programs that
+    ended meanwhile (-1, and a failure of the running test, when an instance does not load). */
+int programs_ended_by_fresh_vst3_instances(int cycles);
+
 } // namespace tq_host

@@ -93,28 +93,8 @@ TEST(Vst3EditorDisplay, OpensInADesktopWindowRepeatedly)
 TEST(Vst3EditorDisplay, AnInstanceCreatedAndDeletedWithoutItsEditorStartsNoProgram)
 {
     tq_host::ScopedPluginDataRoot data;
-    {
-        // An earlier instance showed its editor: the host's own desktop is set up, and the
-        // plug-in's goes with its last instance.
-        auto earlier = tq_host::load_vst3();
-        ASSERT_NE(earlier, nullptr);
-        earlier->prepareToPlay(44100.0, 256);
-        std::unique_ptr<juce::AudioProcessorEditor> editor(earlier->createEditorIfNeeded());
-        ASSERT_NE(editor, nullptr);
-        editor.reset();
-        earlier->releaseResources();
-    }
-
-    const tq_host::EndedProgramCounter programs;
-    for (int cycle = 0; cycle < 3; ++cycle)
-    {
-        auto instance = tq_host::load_vst3();
-        ASSERT_NE(instance, nullptr);
-        instance->prepareToPlay(44100.0, 256);
-        instance->releaseResources();
-        instance.reset();
-    }
-    EXPECT_EQ(programs.ended(), 0) << "creating and deleting instances started other programs";
+    EXPECT_EQ(tq_host::programs_ended_by_fresh_vst3_instances(3), 0)
+        << "creating and deleting instances started other programs";
 }
 
 TEST(Vst2EditorDisplay, OpensInANativeX11WindowRepeatedly)

@@ -156,24 +156,6 @@ TEST(Unload, Vst3LoadsAndUnloadsTenTimes)
 TEST(Unload, Vst3InstanceDeletedStraightAfterCreationStartsNoProgram)
 {
     tq_host::ScopedPluginDataRoot data;
-    {
-        auto earlier = tq_host::load_vst3();
-        ASSERT_NE(earlier, nullptr);
-        earlier->prepareToPlay(44100.0, 256);
-        std::unique_ptr<juce::AudioProcessorEditor> editor(earlier->createEditorIfNeeded());
-        ASSERT_NE(editor, nullptr);
-        editor.reset();
-        earlier->releaseResources();
-    }
-
-    const tq_host::EndedProgramCounter programs;
-    for (int cycle = 0; cycle < 3; ++cycle)
-    {
-        auto instance = tq_host::load_vst3();
-        ASSERT_NE(instance, nullptr);
-        instance->prepareToPlay(44100.0, 256);
-        instance->releaseResources();
-        instance.reset();
-    }
-    EXPECT_EQ(programs.ended(), 0) << "deleting fresh instances started other programs";
+    EXPECT_EQ(tq_host::programs_ended_by_fresh_vst3_instances(3), 0)
+        << "deleting fresh instances started other programs";
 }
