@@ -7,6 +7,8 @@
 #include "midi/mts/MtsDump.h"
 #include "tuning/TuningFiles.h"
 
+#include "../support/ByteMutations.h"
+
 #include <cstdio>
 #include <random>
 #include <string>
@@ -24,12 +26,9 @@ const char* const tokens[] = {"/", ".", "!", "\r", "\n", "\r\n", " ", "\t", "x",
                               "1e308", "1e-400", "nan", "inf", "\xC3\xA9", "\xFF", "\xF0\x7E\x00\x08\x01",
                               "\xF7", "\x7F\x7F\x7F", "128", "2147483647", "-1", "1024", "1025"};
 
-struct Mutator
+struct Mutator : tq_test::Byte_Mutations
 {
-    std::mt19937_64 rng;
-    explicit Mutator(std::uint64_t seed) : rng(seed) {}
-
-    size_t pick(size_t n) { return n == 0 ? 0 : (size_t) (rng() % n); }
+    using Byte_Mutations::Byte_Mutations;
 
     Bytes mutate(Bytes input, const std::vector<Bytes>& corpus)
     {
@@ -39,44 +38,23 @@ struct Mutator
             switch (pick(9))
             {
             case 0: // flip a bit
-                if (!input.empty())
-                    input[pick(input.size())] ^= (char) (1u << pick(8));
+                flip_bit(input);
                 break;
             case 1: // random byte
-                if (!input.empty())
-                    input[pick(input.size())] = (char) pick(256);
+                random_byte(input);
                 break;
             case 2: // insert a token
-            {
-                const auto* t = tokens[pick(std::size(tokens))];
-                input.insert(pick(input.size() + 1), t);
+                insert_token(input, tokens);
                 break;
-            }
             case 3: // delete a range
-                if (!input.empty())
-                {
-                    const auto at = pick(input.size());
-                    input.erase(at, 1 + pick(std::min<size_t>(64, input.size() - at)));
-                }
+                delete_range(input, 64);
                 break;
             case 4: // duplicate a range
-                if (!input.empty() && input.size() < 200000)
-                {
-                    const auto at = pick(input.size());
-                    const auto len = 1 + pick(std::min<size_t>(256, input.size() - at));
-                    input.insert(pick(input.size() + 1), input.substr(at, len));
-                }
+                duplicate_range(input, 256, 200000);
                 break;
             case 5: // splice with another input
-            {
-                const auto& other = corpus[pick(corpus.size())];
-                if (!other.empty())
-                {
-                    const auto at = pick(other.size());
-                    input.insert(pick(input.size() + 1), other.substr(at, 1 + pick(other.size() - at)));
-                }
+                splice(input, corpus);
                 break;
-            }
             case 6: // change a digit
                 for (size_t tries = 0; tries < 8 && !input.empty(); ++tries)
                 {

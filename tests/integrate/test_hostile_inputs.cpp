@@ -5,6 +5,7 @@
 // nesting, sizes past the limits, out-of-range and NaN numbers, control characters, invalid
 // UTF-8, cut and spliced documents). No input may crash (this suite runs under AddressSanitizer
 // in CI), throw out of a loader, or stop at a callback's border; the counts are printed.
+#include "ByteMutations.h"
 #include "IntegrationSupport.h"
 
 #include "core/LogFile.h"
@@ -66,12 +67,9 @@ const char* const hostile_tokens[] = {
 const int nesting_depths[] = {8, qvr_app::max_xml_depth - 8, qvr_app::max_xml_depth + 1, 5000, 30000};
 
 /** Structure-aware edits of a document or a dump. */
-struct Mutator
+struct Mutator : tq_test::Byte_Mutations
 {
-    std::mt19937_64 rng;
-    explicit Mutator(std::uint64_t seed) : rng(seed) {}
-
-    size_t pick(size_t n) { return n == 0 ? 0 : (size_t)(rng() % n); }
+    using Byte_Mutations::Byte_Mutations;
 
     /** Nests the text from a random tag start to the end in `depth` more elements. */
     static Bytes nest(const Bytes& text, size_t at, int depth)
@@ -93,43 +91,25 @@ struct Mutator
             switch (pick(text ? 9 : 6))
             {
             case 0: // flip a bit
-                if (!input.empty())
-                    input[pick(input.size())] ^= (char)(1u << pick(8));
+                flip_bit(input);
                 break;
             case 1: // a random byte
-                if (!input.empty())
-                    input[pick(input.size())] = (char)pick(256);
+                random_byte(input);
                 break;
             case 2: // cut the end off
                 input.resize(pick(input.size() + 1));
                 break;
             case 3: // delete a range
-                if (!input.empty())
-                {
-                    const auto at = pick(input.size());
-                    input.erase(at, 1 + pick(std::min<size_t>(64, input.size() - at)));
-                }
+                delete_range(input, 64);
                 break;
             case 4: // duplicate a range
-                if (!input.empty() && input.size() < 400000)
-                {
-                    const auto at = pick(input.size());
-                    const auto length = 1 + pick(std::min<size_t>(512, input.size() - at));
-                    input.insert(pick(input.size() + 1), input.substr(at, length));
-                }
+                duplicate_range(input, 512, 400000);
                 break;
             case 5: // splice with another input
-            {
-                const auto& other = corpus[pick(corpus.size())];
-                if (!other.empty())
-                {
-                    const auto at = pick(other.size());
-                    input.insert(pick(input.size() + 1), other.substr(at, 1 + pick(other.size() - at)));
-                }
+                splice(input, corpus);
                 break;
-            }
             case 6: // a hostile token somewhere
-                input.insert(pick(input.size() + 1), hostile_tokens[pick(std::size(hostile_tokens))]);
+                insert_token(input, hostile_tokens);
                 break;
             case 7: // an attribute value replaced by a hostile token
             {
