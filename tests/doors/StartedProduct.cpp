@@ -18,7 +18,7 @@ void Started_Product::SetUp()
 }
 
 Product_Window& Started_Product::launch(const juce::StringPairArray& switches, const juce::MemoryBlock& state,
-                                       bool quick)
+                                        bool quick)
 {
     quit();
     running = std::make_unique<Product_Window>(switches, state, quick);

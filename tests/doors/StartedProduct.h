@@ -42,7 +42,7 @@ public:
     /** Quits the product if it runs, then starts it in the test's data folder (see Product_Window
         for `switches`, `state` and `quick`); answers its window. */
     Product_Window& launch(const juce::StringPairArray& switches = {}, const juce::MemoryBlock& state = {},
-                          bool quick = false);
+                           bool quick = false);
 
     /** As launch(), with the help (shown at a first start) put away with its button. */
     Product_Window& launch_without_help(const juce::StringPairArray& switches = {});
@@ -77,8 +77,8 @@ public:
     /** The first showing component of type T in the frame, or null. */
     template <typename T> T* first_showing()
     {
-        const auto found =
-            find_all(product().frame(), [](juce::Component& c) { return c.isShowing() && dynamic_cast<T*>(&c); });
+        const auto found = find_all(product().frame(),
+                                    [](juce::Component& c) { return c.isShowing() && dynamic_cast<T*>(&c); });
         return found.isEmpty() ? nullptr : dynamic_cast<T*>(found.getFirst());
     }
 

@@ -3,7 +3,7 @@
 // stored, saved and loaded through the presets bar and the audition window. After each step the
 // test reads what the user sees: the preset combo, the status bar's name and its edited mark, the
 // Store menu's text, the files written.
-#include "ProductWindow.h"
+#include "StartedProduct.h"
 
 #include "browser/Audition.h"
 #include "browser/PresetBrowserSelectionComponent.h"
@@ -25,18 +25,17 @@
 
 using tq_product::Product_Window;
 
-namespace tq_product
-{
-/** Presses the display's pointer on `from`, moves it onto `to` in `steps` and lets go (XTest);
-    false without a pointer to drive. */
-bool drag_on_display(juce::Component& from, juce::Component& to, int steps);
-} // namespace tq_product
-
 namespace
 {
-#define NEEDS_DISPLAY()                                                                                      \
-    if (std::getenv("DISPLAY") == nullptr)                                                                   \
-    GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb with a window manager)"
+/** The product started in a data folder of the test's own. */
+class ProductPatchJourneys : public tq_product::Started_Product
+{
+};
+
+/** The product started in a data folder of the test's own. */
+class ProductCurrentPatch : public tq_product::Started_Product
+{
+};
 
 /** The product's own prompts and alerts (JUCE's windows, answered with real clicks and keys);
     only the file choosers hand back the files the test names, as a user picks them. */
@@ -75,12 +74,14 @@ private:
     std::deque<juce::File> files;
 };
 
-/** A user of the standalone program: the window and what the user reads and does in it. */
+/** A user of the standalone program: the window (started anew, in the test's data folder) and
+    what the user reads and does in it. */
 struct User
 {
-    Product_Window product;
+    tq_product::Started_Product& started;
+    Product_Window& product;
 
-    User() { dismiss_help(); }
+    explicit User(tq_product::Started_Product& test) : started(test), product(test.launch()) { dismiss_help(); }
 
     void dismiss_help()
     {
@@ -91,18 +92,7 @@ struct User
     qvr_midi::Parameters& table() const { return *product.window().get_app()->get_parameters(); }
 
     /** The showing text button `caption` of the presets bar (the status bar's row), or null. */
-    juce::Button* bar_button(const juce::String& caption) const
-    {
-        auto* bar = product.window().get_status_bar();
-        const auto found =
-            tq_product::find_all(bar != nullptr ? *bar : static_cast<juce::Component&>(product.frame()),
-                                 [&](juce::Component& c)
-                                 {
-                                     auto* b = dynamic_cast<juce::TextButton*>(&c);
-                                     return b != nullptr && c.isShowing() && b->getButtonText() == caption;
-                                 });
-        return found.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(found.getFirst());
-    }
+    juce::Button* bar_button(const juce::String& caption) const { return tq_product::bar_button(product, caption); }
 
     void click_bar(const juce::String& caption)
     {
@@ -145,25 +135,7 @@ struct User
         auto* k = knob(path);
         ASSERT_NE(k, nullptr) << path;
         ASSERT_EQ(tq_product::why_not_reachable(*k), "") << path;
-        auto* peer = k->getPeer();
-        ASSERT_NE(peer, nullptr);
-        const auto centre = k->getLocalBounds().getCentre();
-        const auto type = juce::MouseInputSource::InputSourceType::mouse;
-        auto time = juce::Time::currentTimeMillis();
-        auto at = [&](int dy)
-        { return peer->globalToLocal(k->localPointToGlobal(centre.translated(0, -dy)).toFloat()); };
-        juce::Desktop::setMousePosition(k->localPointToGlobal(centre));
-        auto& held = juce::ModifierKeys::currentModifiers;
-        held = juce::ModifierKeys();
-        peer->handleMouseEvent(type, at(0), held, 0.0f, 0.0f, time);
-        held = held.withFlags(juce::ModifierKeys::leftButtonModifier);
-        peer->handleMouseEvent(type, at(0), held, 1.0f, 0.0f, time + 1);
-        for (int step = 1; step <= 10; ++step)
-            peer->handleMouseEvent(type, at(pixels * step / 10), held, 1.0f, 0.0f, time + 1 + 20 * step);
-        held = held.withoutMouseButtons();
-        peer->handleMouseEvent(type, at(pixels), held, 0.0f, 0.0f, time + 260);
-        held = juce::ModifierKeys();
-        tq_product::drain();
+        started.turn(*k, pixels);
     }
 
     /** Drags `from` onto `to` with the display's pointer, as a user does. */
@@ -174,32 +146,10 @@ struct User
     }
 
     /** The showing item `text` of an open pop-up menu, or null. */
-    static juce::Component* menu_item(const juce::String& text)
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = desktop.getNumComponents(); --i >= 0;)
-            if (auto* menu = desktop.getComponent(i); menu != nullptr && menu->isShowing())
-                for (auto* item : menu->getChildren())
-                    if (auto* handler = item->getAccessibilityHandler();
-                        handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem &&
-                        handler->getTitle() == text)
-                        return item;
-        return nullptr;
-    }
+    static juce::Component* menu_item(const juce::String& text) { return tq_product::menu_item(text); }
 
     /** The items of every open pop-up menu. */
-    static juce::StringArray menu_items()
-    {
-        juce::StringArray items;
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = desktop.getNumComponents(); --i >= 0;)
-            if (auto* menu = desktop.getComponent(i); menu != nullptr && menu->isShowing())
-                for (auto* item : menu->getChildren())
-                    if (auto* handler = item->getAccessibilityHandler();
-                        handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem)
-                        items.add(handler->getTitle());
-        return items;
-    }
+    static juce::StringArray menu_items() { return tq_product::Started_Product::menu_items(); }
 
     /** Clicks the items `path` of the menu open now, one after the other (a sub-menu's item
         opens it). */
@@ -316,12 +266,10 @@ juce::String saved_setting(const juce::String& key)
 
 // Escape, or closing the window, in "Discard Changes" means Cancel: the edit stays, the patch
 // stays, and the question is asked again next time. Only the third button turns it off.
-TEST(ProductPatchJourneys, EscapeOrClosingTheDiscardPromptKeepsTheEditAndTheQuestion)
+TEST_F(ProductPatchJourneys, EscapeOrClosingTheDiscardPromptKeepsTheEditAndTheQuestion)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
     {
-        User user;
+        User user{*this};
         ASSERT_EQ(user.combo(), "A000: Init P1");
         ASSERT_EQ(user.status_name(), "Init P1");
         auto* knob = user.knob("/filter/key_track");
@@ -406,14 +354,11 @@ void store_into(User& user, const juce::String& slot_entry, const juce::String& 
 // The presets bar and the store keep one current slot: after a store into another slot, an XML
 // bank load applies that slot, everything the user reads names it, and the next Store writes
 // what the screen shows into it.
-TEST(ProductPatchJourneys, AfterAStoreIntoAnotherSlotALoadedBankAppliesThatSlot)
+TEST_F(ProductPatchJourneys, AfterAStoreIntoAnotherSlotALoadedBankAppliesThatSlot)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    Chosen_Files files;
-    qvr_platform::ScopedDialogs scoped{files};
-    const auto bank_file = data.root().getChildFile("bank a.xml");
-    User user;
+    auto& files = install_dialogs<Chosen_Files>();
+    const auto bank_file = data_root().getChildFile("bank a.xml");
+    User user{*this};
     user.click_bar("+");
     ASSERT_EQ(user.combo(), "A001: Init P2");
     user.turn("/filter/key_track", -40);
@@ -541,13 +486,10 @@ void click_file(User& user, qvr_gui::Audition& window, const juce::String& file_
 // and a rename the combo, the status bar, the Store menu and the files on the disk name the same
 // patch; the list shows the folder's patch files whenever it opens, and a name longer than a
 // patch keeps cannot be typed.
-TEST(ProductPatchJourneys, TheAuditionWindowKeepsTheBarTheStoreAndTheFilesInStep)
+TEST_F(ProductPatchJourneys, TheAuditionWindowKeepsTheBarTheStoreAndTheFilesInStep)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    Chosen_Files files;
-    qvr_platform::ScopedDialogs scoped{files};
-    User user;
+    auto& files = install_dialogs<Chosen_Files>();
+    User user{*this};
     const auto documents = qvr_platform::Folders::documents();
 
     // An edited patch kept in A007 as "Glass Harp" goes into a SysEx file.
@@ -677,13 +619,10 @@ juce::StringArray marked_titles(User& user)
 
 // The edited mark says whether the patch differs from its slot's stored entry: a Store clears
 // every mark, and a store into the user bank leaves them, since the slot's entry stays as it was.
-TEST(ProductPatchJourneys, AStoreClearsEveryEditedMarkAndAStoreIntoTheUserBankLeavesThem)
+TEST_F(ProductPatchJourneys, AStoreClearsEveryEditedMarkAndAStoreIntoTheUserBankLeavesThem)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    qvr_platform::JuceDialogs real_dialogs;
-    qvr_platform::ScopedDialogs scoped{real_dialogs};
-    User user;
+    install_dialogs<qvr_platform::JuceDialogs>();
+    User user{*this};
     auto* store = user.bar_button("Store");
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(alert_red_pixels(*store), 0) << "a fresh patch is not edited";
@@ -723,15 +662,12 @@ TEST(ProductPatchJourneys, AStoreClearsEveryEditedMarkAndAStoreIntoTheUserBankLe
 
 // A restart brings back the slot the patch belongs to, the edit and its mark, so that the next
 // pick asks before it drops the edit; a patch left as stored comes back unmarked.
-TEST(ProductPatchJourneys, ARestartBringsBackTheSlotTheEditAndItsMark)
+TEST_F(ProductPatchJourneys, ARestartBringsBackTheSlotTheEditAndItsMark)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    qvr_platform::JuceDialogs real_dialogs;
-    qvr_platform::ScopedDialogs scoped{real_dialogs};
+    install_dialogs<qvr_platform::JuceDialogs>();
     int edited = 0;
     {
-        User user;
+        User user{*this};
         user.click_bar("+");
         ASSERT_EQ(user.combo(), "A001: Init P2");
         user.turn("/filter/key_track", -30);
@@ -741,7 +677,7 @@ TEST(ProductPatchJourneys, ARestartBringsBackTheSlotTheEditAndItsMark)
         // The session lasts until its edit buffer has been saved once.
         ASSERT_TRUE(tq_test::pump_messages_until(
             [&] {
-                return !data.root()
+                return !data_root()
                             .findChildFiles(juce::File::findFiles, true, "preset_auto_save.xml")
                             .isEmpty();
             },
@@ -749,7 +685,7 @@ TEST(ProductPatchJourneys, ARestartBringsBackTheSlotTheEditAndItsMark)
     }
 
     {
-        User user;
+        User user{*this};
         EXPECT_EQ(user.combo(), "A001: Init P2");
         EXPECT_EQ(user.status_name(), "Init P2 *");
         EXPECT_EQ(user.knob("/filter/key_track")->getValue(), (double)edited);
@@ -775,7 +711,7 @@ TEST(ProductPatchJourneys, ARestartBringsBackTheSlotTheEditAndItsMark)
         EXPECT_EQ(user.status_name(), "Init P2");
     }
 
-    User user;
+    User user{*this};
     EXPECT_EQ(user.combo(), "A001: Init P2");
     EXPECT_EQ(user.status_name(), "Init P2");
     EXPECT_EQ(user.knob("/filter/key_track")->getValue(), (double)edited);
@@ -860,27 +796,13 @@ struct Side_Panels
         auto* s = slider("morph");
         ASSERT_NE(s, nullptr);
         ASSERT_EQ(tq_product::why_not_reachable(*s), "");
-        auto* peer = s->getPeer();
-        ASSERT_NE(peer, nullptr);
         const auto area = s->getLocalBounds();
         const bool vertical = s->isVertical();
         const auto from = vertical ? juce::Point<int>(area.getCentreX(), area.getBottom() - 2)
                                    : juce::Point<int>(area.getX() + 2, area.getCentreY());
         const auto to = vertical ? juce::Point<int>(area.getCentreX(), area.getY() - 20)
                                  : juce::Point<int>(area.getRight() + 20, area.getCentreY());
-        const auto type = juce::MouseInputSource::InputSourceType::mouse;
-        auto time = juce::Time::currentTimeMillis();
-        auto at = [&](juce::Point<int> p) { return peer->globalToLocal(s->localPointToGlobal(p).toFloat()); };
-        juce::Desktop::setMousePosition(s->localPointToGlobal(from));
-        auto& held = juce::ModifierKeys::currentModifiers;
-        held = juce::ModifierKeys().withFlags(juce::ModifierKeys::leftButtonModifier);
-        peer->handleMouseEvent(type, at(from), held, 1.0f, 0.0f, time);
-        for (int step = 1; step <= 20; ++step)
-            peer->handleMouseEvent(type, at(from + (to - from) * step / 20), held, 1.0f, 0.0f,
-                                   time + 1 + 20 * step);
-        held = juce::ModifierKeys();
-        peer->handleMouseEvent(type, at(to), held, 0.0f, 0.0f, time + 500);
-        tq_product::drain();
+        user.started.drag(*s, from, to, 20);
     }
 };
 
@@ -923,14 +845,11 @@ juce::String mark_and_alert(User& user)
 
 // A rename, or a store under a new name into another slot, names the current patch: the combo,
 // the status bar and the Store menu say the new name, also after a restart with no synthesizer.
-TEST(ProductCurrentPatch, ARenameOrAStoreUnderANewNameIsTheNameShownAfterARestart)
+TEST_F(ProductCurrentPatch, ARenameOrAStoreUnderANewNameIsTheNameShownAfterARestart)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    qvr_platform::JuceDialogs real_dialogs;
-    qvr_platform::ScopedDialogs scoped{real_dialogs};
+    install_dialogs<qvr_platform::JuceDialogs>();
     {
-        User user;
+        User user{*this};
         user.click_bar("Store");
         user.choose({"Rename"});
         auto* prompt = User::prompt();
@@ -942,7 +861,7 @@ TEST(ProductCurrentPatch, ARenameOrAStoreUnderANewNameIsTheNameShownAfterARestar
         EXPECT_EQ(user.store_offer(), "Store: A000: Night Bells");
     }
     {
-        User user;
+        User user{*this};
         EXPECT_EQ(user.combo(), "A000: Night Bells");
         EXPECT_EQ(user.status_name(), "Night Bells") << "the restart names the patch as the bar does";
         EXPECT_EQ(user.store_offer(), "Store: A000: Night Bells");
@@ -959,7 +878,7 @@ TEST(ProductCurrentPatch, ARenameOrAStoreUnderANewNameIsTheNameShownAfterARestar
         EXPECT_EQ(user.combo(), "A005: Renamed Patch Na");
         EXPECT_EQ(user.status_name(), "Renamed Patch Na");
     }
-    User user;
+    User user{*this};
     EXPECT_EQ(user.combo(), "A005: Renamed Patch Na");
     EXPECT_EQ(user.status_name(), "Renamed Patch Na") << "the restart names the patch as the bar does";
     EXPECT_EQ(user.store_offer(), "Store: A005: Renamed Patch Na");
@@ -968,13 +887,10 @@ TEST(ProductCurrentPatch, ARenameOrAStoreUnderANewNameIsTheNameShownAfterARestar
 // The status bar's mark and Store's red tell one edited state: after a morph, after "Rand", after
 // a store. Without a synthesizer a morph moves the controls with the values (Store saves what
 // they show).
-TEST(ProductCurrentPatch, AMorphAndARandomiseMarkThePatchAndMoveItsControls)
+TEST_F(ProductCurrentPatch, AMorphAndARandomiseMarkThePatchAndMoveItsControls)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    qvr_platform::JuceDialogs real_dialogs;
-    qvr_platform::ScopedDialogs scoped{real_dialogs};
-    User user;
+    install_dialogs<qvr_platform::JuceDialogs>();
+    User user{*this};
     EXPECT_EQ(knobs_not_showing_the_patch(user).joinIntoString(", "), "") << "at the start";
     Side_Panels panels(user);
     ASSERT_NE(panels.morph_panel, nullptr);
@@ -1019,13 +935,10 @@ TEST(ProductCurrentPatch, AMorphAndARandomiseMarkThePatchAndMoveItsControls)
 
 // The morph and randomise panels choose among every slot of the store by the names it holds now:
 // a rename and a store under a new name show in their choosers at once, which keep their choice.
-TEST(ProductCurrentPatch, TheChoosersListEverySlotByItsNameNow)
+TEST_F(ProductCurrentPatch, TheChoosersListEverySlotByItsNameNow)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    qvr_platform::JuceDialogs real_dialogs;
-    qvr_platform::ScopedDialogs scoped{real_dialogs};
-    User user;
+    install_dialogs<qvr_platform::JuceDialogs>();
+    User user{*this};
     Side_Panels panels(user);
     ASSERT_NE(panels.morph_panel, nullptr);
     ASSERT_NE(panels.rand_panel, nullptr);
@@ -1135,13 +1048,10 @@ struct Side_Browser
 
 // The side panel's browser lists the store as it is now: a store under a new name shows in it at
 // once and after it is opened again, and the cell it marks follows the presets bar's "+" and "-".
-TEST(ProductCurrentPatch, TheBrowserListsTheStoreAsItIsNow)
+TEST_F(ProductCurrentPatch, TheBrowserListsTheStoreAsItIsNow)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    qvr_platform::JuceDialogs real_dialogs;
-    qvr_platform::ScopedDialogs scoped{real_dialogs};
-    User user;
+    install_dialogs<qvr_platform::JuceDialogs>();
+    User user{*this};
     Side_Browser browser(user);
     ASSERT_TRUE(browser.cells().contains("A002: Init P3")) << browser.cells().joinIntoString(" | ");
 

@@ -122,8 +122,7 @@ TEST_F(ProductSmallFaults, TheMaxPresetBoxShowsAWholeNumberOfPresets)
     auto* door = tq_product::door_button(product, qvr_gui::door(qvr_gui::Door_Id::side_randomise_and_morph));
     ASSERT_NE(door, nullptr);
     product.click(*door);
-    wait_for([&] { return first_showing<qvr_gui::RandControls>() != nullptr; },
-             "the randomiser to show");
+    wait_for([&] { return first_showing<qvr_gui::RandControls>() != nullptr; }, "the randomiser to show");
     auto* rand = first_showing<qvr_gui::RandControls>();
     ASSERT_NE(rand, nullptr);
     // The user picks "Combi" in the mode list's grid.

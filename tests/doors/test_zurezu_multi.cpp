@@ -59,13 +59,13 @@ public:
         auto* panel = product.window().get_setup_component();
         ASSERT_NE(panel, nullptr);
         wait_for([&] { return panel->isShowing(); }, "the settings panel to show");
-        const auto lists = tq_product::find_all(*panel,
-                                                [](juce::Component& c)
-                                                {
-                                                    auto* combo = dynamic_cast<juce::ComboBox*>(&c);
-                                                    return combo != nullptr && c.isShowing() &&
-                                                           combo->getText() == "Vire";
-                                                });
+        const auto lists =
+            tq_product::find_all(*panel,
+                                 [](juce::Component& c)
+                                 {
+                                     auto* combo = dynamic_cast<juce::ComboBox*>(&c);
+                                     return combo != nullptr && c.isShowing() && combo->getText() == "Vire";
+                                 });
         ASSERT_EQ(lists.size(), 1) << "the settings panel shows the mode list";
         product.click(*lists.getFirst());
         wait_for([&] { return !cells_reading(product, "Zurezu").isEmpty(); }, "the mode list's grid to open");
