@@ -1,5 +1,7 @@
 #include "StartedProduct.h"
 
+#include "window/MainGUI_Base.h"
+
 #include <cstdlib>
 
 namespace tq_product
@@ -44,9 +46,41 @@ Product_Window& Started_Product::product()
     return *running;
 }
 
+void Started_Product::choose_synth(const juce::String& synth)
+{
+    auto& started = launch();
+    auto* settings = text_button("Settings");
+    ASSERT_NE(settings, nullptr) << "the window offers \"Settings\"";
+    started.click(*settings);
+    auto* panel = started.window().get_setup_component();
+    ASSERT_NE(panel, nullptr);
+    wait_for([&] { return panel->isShowing(); }, "the settings panel to show");
+    // The mode list shows the synthesizer of a first start; its grid offers the others.
+    const auto lists = find_all(*panel,
+                                [](juce::Component& c)
+                                {
+                                    auto* combo = dynamic_cast<juce::ComboBox*>(&c);
+                                    return combo != nullptr && c.isShowing() && combo->getText() == "Vire";
+                                });
+    ASSERT_EQ(lists.size(), 1) << "the settings panel shows the mode list";
+    started.click(*lists.getFirst());
+    const auto cells = [&]
+    {
+        return find_all(started.frame(),
+                        [&](juce::Component& c)
+                        {
+                            auto* label = dynamic_cast<juce::Label*>(&c);
+                            return label != nullptr && c.isShowing() && label->getText() == synth;
+                        });
+    };
+    wait_for([&] { return !cells().isEmpty(); }, "the mode list's grid to open");
+    ASSERT_EQ(cells().size(), 1) << "the mode list's grid offers " << synth;
+    started.click(*cells().getFirst());
+}
+
 void Started_Product::close_help()
 {
-    if (auto* help = bar_button(product(), "Help"); help != nullptr && help->getToggleState())
+    if (auto* help = product().find_button("Help"); help != nullptr && help->getToggleState())
         product().click(*help);
 }
 
@@ -135,7 +169,7 @@ void Started_Product::pick_in_box(juce::ComboBox& box, const juce::String& entry
     wait_for([&] { return menu_item_where(is_entry) == nullptr; }, "the box's menu to close");
 }
 
-void Started_Product::answer_alert(const juce::String& title, const juce::String& caption)
+void Started_Product::answer_question(const juce::String& title, const juce::String& caption)
 {
     ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() != nullptr; }, 3000))
         << "no question was asked";

@@ -68,6 +68,11 @@ public:
         return installed;
     }
 
+    /** Starts the product and chooses `synth` ("Zurezu") in the settings panel's mode list, as
+        the user does (the installed dialogs answer the restart notice): the next launch() is the
+        chosen synthesizer's. */
+    void choose_synth(const juce::String& synth);
+
     /** Puts the help away with its button when it shows. */
     void close_help();
 
@@ -130,7 +135,7 @@ public:
 
     /** Answers the alert window shown now (titled `title`) with its button `caption`; fails when
         none comes or it stays. */
-    void answer_alert(const juce::String& title, const juce::String& caption);
+    void answer_question(const juce::String& title, const juce::String& caption);
 
 protected:
     /** Skips the test when there is no display. */

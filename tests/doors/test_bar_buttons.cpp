@@ -1,7 +1,7 @@
 // The presets bar's buttons in the standalone window as the product composes it: each opens what
 // it offers (its menu, the help, the next or previous preset) and what it opened goes again as a
 // user closes it.
-#include "ProductWindow.h"
+#include "StartedProduct.h"
 
 #include "window/MainGUI_Base.h"
 
@@ -12,10 +12,6 @@ using tq_product::Product_Window;
 
 namespace
 {
-#define NEEDS_DISPLAY()                                                                                     \
-    if (std::getenv("DISPLAY") == nullptr)                                                                  \
-    GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb with a window manager)"
-
 /** The texts of the items of every pop-up menu on the screen. */
 juce::StringArray open_menu_items(juce::Component*& menu_window)
 {
@@ -35,11 +31,14 @@ juce::StringArray open_menu_items(juce::Component*& menu_window)
 }
 } // namespace
 
-TEST(ProductBarButtons, EveryMenuButtonOfThePresetsBarOpensItsMenuAndEscapeClosesIt)
+/** The product started in a data folder of the test's own. */
+class ProductBarButtons : public tq_product::Started_Product
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    Product_Window product;
+};
+
+TEST_F(ProductBarButtons, EveryMenuButtonOfThePresetsBarOpensItsMenuAndEscapeClosesIt)
+{
+    auto& product = launch();
     // A first start: the current slot is the patch store's first, "A000: Init P1"; the store has
     // four banks, A to D. The items of each menu's first level, top to bottom (separators are not
     // items; a sub-menu is the item that opens it).
@@ -96,11 +95,9 @@ TEST(ProductBarButtons, EveryMenuButtonOfThePresetsBarOpensItsMenuAndEscapeClose
     }
 }
 
-TEST(ProductBarButtons, HelpShowsAndHidesTheHelpAndTheStepButtonsChooseTheNextAndPreviousPatch)
+TEST_F(ProductBarButtons, HelpShowsAndHidesTheHelpAndTheStepButtonsChooseTheNextAndPreviousPatch)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    Product_Window product;
+    auto& product = launch();
     auto* help = bar_button(product, "Help");
     ASSERT_NE(help, nullptr);
     // A first start shows the help; the button puts it away and brings it back.

@@ -2,7 +2,7 @@
 // page is edited through the editors its "Edit" shows: the window as the product composes it,
 // clicked through its peer as a user clicks, checked on the screen.
 #include "DoorWalk.h"
-#include "ProductWindow.h"
+#include "StartedProduct.h"
 
 #include "controls/UIControl.h"
 #include "core/Interfaces.h"
@@ -28,10 +28,6 @@ public:
     void SetUp() override { tq_test::ignore_x_errors(); }
 };
 const auto* const xlib_environment = ::testing::AddGlobalTestEnvironment(new XlibEnvironment);
-
-#define NEEDS_DISPLAY()                                                                                     \
-    if (std::getenv("DISPLAY") == nullptr)                                                                  \
-    GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb with a window manager)"
 
 /** Fails the test for `page` when it cannot be seen and used, or when the screen shows one
     colour where it is. */
@@ -158,11 +154,14 @@ int labels_reading(Product_Window& product, const juce::String& text)
 }
 } // namespace
 
-TEST(ProductDoors, EverySidePanelDoorShowsItsPageAndEveryOtherDoorStaysUsable)
+/** The product started in a data folder of the test's own. */
+class ProductDoors : public tq_product::Started_Product
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    Product_Window product;
+};
+
+TEST_F(ProductDoors, EverySidePanelDoorShowsItsPageAndEveryOtherDoorStaysUsable)
+{
+    auto& product = launch();
     dismiss_help(product);
     auto& w = product.window();
     EXPECT_EQ(w.doors_without_page().joinIntoString(", "), "") << "every door offered leads to a page";
@@ -193,11 +192,9 @@ TEST(ProductDoors, EverySidePanelDoorShowsItsPageAndEveryOtherDoorStaysUsable)
     }
 }
 
-TEST(ProductDoors, EveryViewDoorOfTheDefaultEditionShowsItsPage)
+TEST_F(ProductDoors, EveryViewDoorOfTheDefaultEditionShowsItsPage)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    Product_Window product;
+    auto& product = launch();
     dismiss_help(product);
     auto& w = product.window();
     EXPECT_EQ(w.doors_without_page().joinIntoString(", "), "") << "every door offered leads to a page";
@@ -224,11 +221,9 @@ TEST(ProductDoors, EveryViewDoorOfTheDefaultEditionShowsItsPage)
     expect_page_works(dynamic_cast<juce::Component*>(w.get_synth_page(-1)), "Mod");
 }
 
-TEST(ProductDoors, ThePerformSettingOpensThePerformUserAndKeysViewsAndEachShowsItsPage)
+TEST_F(ProductDoors, ThePerformSettingOpensThePerformUserAndKeysViewsAndEachShowsItsPage)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    Product_Window product;
+    auto& product = launch();
     dismiss_help(product);
     auto& w = product.window();
     // The doors behind the settings panel's "Perform": offered only once it is ticked.
@@ -271,15 +266,13 @@ TEST(ProductDoors, ThePerformSettingOpensThePerformUserAndKeysViewsAndEachShowsI
     EXPECT_EQ(clicked.size(), doors.size());
 }
 
-TEST(ProductDoors, TheMotionAndSequencerSwitchesGiveTheirPagesADoorOnTheDesktop)
+TEST_F(ProductDoors, TheMotionAndSequencerSwitchesGiveTheirPagesADoorOnTheDesktop)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
     // The two settings the README tells a user to add to the settings file.
     juce::StringPairArray switches;
     switches.set("has_motion", "1");
     switches.set("has_synth_seq", "1");
-    Product_Window product(switches);
+    auto& product = launch(switches);
     dismiss_help(product);
     auto& w = product.window();
     EXPECT_EQ(w.doors_without_page().joinIntoString(", "), "") << "every door offered leads to a page";
@@ -310,11 +303,9 @@ TEST(ProductDoors, TheMotionAndSequencerSwitchesGiveTheirPagesADoorOnTheDesktop)
     }
 }
 
-TEST(ProductDoors, TheUserViewsEditFaceShowsEveryEditorAndACellEditedThroughThemShowsItsControl)
+TEST_F(ProductDoors, TheUserViewsEditFaceShowsEveryEditorAndACellEditedThroughThemShowsItsControl)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    Product_Window product;
+    auto& product = launch();
     dismiss_help(product);
     auto* page = open_user_edit(product);
     ASSERT_NE(page, nullptr);
@@ -382,11 +373,9 @@ TEST(ProductDoors, TheUserViewsEditFaceShowsEveryEditorAndACellEditedThroughThem
     EXPECT_EQ(knob->getValue(), (double)kept);
 }
 
-TEST(ProductDoors, TheUserViewsPagesAndSnapshotsRowsSwitchPagesAndStoreASnapshot)
+TEST_F(ProductDoors, TheUserViewsPagesAndSnapshotsRowsSwitchPagesAndStoreASnapshot)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    Product_Window product;
+    auto& product = launch();
     dismiss_help(product);
     auto* page = open_user_edit(product);
     ASSERT_NE(page, nullptr);

@@ -1,7 +1,7 @@
 // What the window tells a user who follows its help or asks for something it cannot do: the
 // first help tip names a button the desktop window shows, and a fetch without a synthesizer
 // says so in the status bar.
-#include "ProductWindow.h"
+#include "StartedProduct.h"
 
 #include "window/MainGUI_Base.h"
 #include "window/StatusBar.h"
@@ -9,12 +9,6 @@
 #include <gtest/gtest.h>
 
 using tq_product::Product_Window;
-
-#ifndef NEEDS_DISPLAY
-#define NEEDS_DISPLAY()                                                                                      \
-    if (std::getenv("DISPLAY") == nullptr)                                                                   \
-    GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb with a window manager)"
-#endif
 
 // Named: the test files of this program are compiled together.
 namespace help_and_fetch
@@ -33,15 +27,18 @@ juce::StringArray shown_button_captions(Product_Window& product)
 
 } // namespace help_and_fetch
 
+/** The product started in a data folder of the test's own. */
+class ProductHelpAndFetch : public tq_product::Started_Product
+{
+};
+
 // A first start shows the help over the page. Its first tip tells where the settings are: every
 // button it names (its words in capitals) is one the desktop window shows, and following it opens
 // the settings panel.
-TEST(ProductHelpAndFetch, TheFirstHelpTipNamesTheButtonsTheDesktopWindowShows)
+TEST_F(ProductHelpAndFetch, TheFirstHelpTipNamesTheButtonsTheDesktopWindowShows)
 {
     using namespace help_and_fetch;
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    Product_Window product;
+    auto& product = launch();
     auto& w = product.window();
     auto* help = product.find_button("Help");
     ASSERT_NE(help, nullptr);
@@ -78,13 +75,9 @@ TEST(ProductHelpAndFetch, TheFirstHelpTipNamesTheButtonsTheDesktopWindowShows)
 // Without a synthesizer connected (the machine has no MIDI devices) the user CTRL-clicks "Fetch"
 // for the current patch: the status bar says that no synthesizer is connected, drawn where the
 // user looks, and the message goes again after a while.
-TEST(ProductHelpAndFetch, AFetchWithoutASynthesizerSaysSoInTheStatusBar)
+TEST_F(ProductHelpAndFetch, AFetchWithoutASynthesizerSaysSoInTheStatusBar)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    Product_Window product;
-    if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
-        product.click(*help);
+    auto& product = launch_without_help();
     auto* bar = product.window().get_status_bar();
     ASSERT_NE(bar, nullptr);
     const auto before = tq_product::screen_pixels(*bar);

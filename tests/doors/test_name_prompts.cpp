@@ -1,7 +1,7 @@
 // The prompts that ask the user for a name, opened as the user opens them and answered on the
 // display's keyboard: what is typed lands in the prompt's field, and the name typed is the one
 // the product then keeps.
-#include "ProductWindow.h"
+#include "StartedProduct.h"
 
 #include "core/Interfaces.h"
 #include "pages/layouts/CustomLayout.h"
@@ -13,12 +13,6 @@
 
 using tq_product::Product_Window;
 using tq_product::wait_for;
-
-#ifndef NEEDS_DISPLAY
-#define NEEDS_DISPLAY()                                                                                      \
-    if (std::getenv("DISPLAY") == nullptr)                                                                   \
-    GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb with a window manager)"
-#endif
 
 // Named: the test files of this program are compiled together.
 namespace name_prompts
@@ -106,18 +100,19 @@ juce::AlertWindow* open_store_prompt(Product_Window& product, const juce::String
 
 } // namespace name_prompts
 
+/** The product started in a data folder of the test's own. */
+class ProductNamePrompts : public tq_product::Started_Product
+{
+};
+
 // The presets bar's "Store" menu asks for a name when it stores into a chosen slot ("Bank A" >
 // "A001: Init P2") and when it renames the current patch ("Rename"): the user types at once,
 // without clicking into the field, and presses Return; the slot then carries the name the field
 // offered with what the user typed after it.
-TEST(ProductNamePrompts, TheStoreAndRenamePromptsTakeWhatTheUserTypesAtOnce)
+TEST_F(ProductNamePrompts, TheStoreAndRenamePromptsTakeWhatTheUserTypesAtOnce)
 {
     using namespace name_prompts;
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    Product_Window product;
-    if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
-        product.click(*help);
+    auto& product = launch_without_help();
     auto* presets = dynamic_cast<qvr_midi::Presets*>(product.window().get_app()->get_presets());
     ASSERT_NE(presets, nullptr);
     const auto offered = presets->get_preset(0)->get_name();
@@ -168,23 +163,18 @@ juce::Label* cell_reading(juce::Component& root, const juce::String& text)
 // The User view names its snapshots and pages through a prompt (SHIFT-click on a snapshot or a
 // page): the user types at once and presses Return, and the cell shows the name the field
 // offered with what was typed after it.
-TEST(ProductNamePrompts, TheSnapshotAndPageNamePromptsTakeWhatTheUserTypesAtOnce)
+TEST_F(ProductNamePrompts, TheSnapshotAndPageNamePromptsTakeWhatTheUserTypesAtOnce)
 {
     using namespace name_prompts;
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    Product_Window product;
-    if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
-        product.click(*help);
-    auto* settings = text_button(product, "Settings");
+    auto& product = launch_without_help();
+    auto* settings = text_button("Settings");
     ASSERT_NE(settings, nullptr);
     product.click(*settings);
     auto* perform_setting = product.find_button("Perform");
     ASSERT_NE(perform_setting, nullptr) << "the settings panel offers \"Perform\"";
     product.click(*perform_setting);
-    wait_for([&] { return text_button(product, "User") != nullptr; },
-             "the Perform setting to offer the User view");
-    auto* user = text_button(product, "User");
+    wait_for([&] { return text_button("User") != nullptr; }, "the Perform setting to offer the User view");
+    auto* user = text_button("User");
     ASSERT_NE(user, nullptr) << "the Perform setting offers the User view";
     product.click(*user);
     wait_for(
@@ -211,7 +201,7 @@ TEST(ProductNamePrompts, TheSnapshotAndPageNamePromptsTakeWhatTheUserTypesAtOnce
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.title);
-        auto* row = text_button(product, c.row);
+        auto* row = text_button(c.row);
         ASSERT_NE(row, nullptr) << "the User view offers \"" << c.row << "\"";
         product.click(*row);
         wait_for([&] { return cell_reading(*page, c.cell) != nullptr; }, "the row's cells to show");

@@ -2,7 +2,7 @@
 // and the names a file brings in. The file choosers hand back the files the test names (and note
 // the name and the pattern each offered); every other prompt is the product's own window, answered
 // with a click.
-#include "ProductWindow.h"
+#include "StartedProduct.h"
 
 #include "platform/Dialogs.h"
 #include "presets/Presets.h"
@@ -17,10 +17,6 @@ using tq_product::Product_Window;
 
 namespace
 {
-#define NEEDS_DISPLAY()                                                                                      \
-    if (std::getenv("DISPLAY") == nullptr)                                                                   \
-    GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb with a window manager)"
-
 /** The product's prompts as JUCE shows them; the file choosers answer with the queued files (none
     queued: the user cancels). What each chooser offered and each message said is kept. */
 class Noted_Files : public qvr_platform::JuceDialogs
@@ -73,7 +69,8 @@ private:
 /** A user of the standalone program (with the switches given in its settings). */
 struct File_User
 {
-    explicit File_User(const juce::StringPairArray& switches = {}) : product(switches)
+    explicit File_User(tq_product::Started_Product& test, const juce::StringPairArray& switches = {})
+        : product(test.launch(switches))
     {
         if (auto* help = tq_product::bar_button(product, "Help"); help != nullptr && help->getToggleState())
             product.click(*help);
@@ -172,7 +169,7 @@ struct File_User
         return found.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(found.getFirst());
     }
 
-    Product_Window product;
+    Product_Window& product;
 };
 
 /** Sets the "name" of the `entry`-th "Patch" of the XML file `file` to `name`. */
@@ -197,18 +194,20 @@ juce::StringArray names_in_file(const juce::File& file)
 }
 } // namespace
 
+/** The product started in a data folder of the test's own. */
+class ProductPatchFiles : public tq_product::Started_Product
+{
+};
+
 // The motion and step pages' "Save" on A001 offers a file named after A001 and its patch, not
 // after a patch applied earlier: "2-Init P2_motion", "2-Init P2_seq".
-TEST(ProductPatchFiles, TheMotionAndStepPagesSaveOffersTheCurrentPatchsFileName)
+TEST_F(ProductPatchFiles, TheMotionAndStepPagesSaveOffersTheCurrentPatchsFileName)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    Noted_Files files;
-    qvr_platform::ScopedDialogs scoped{files};
+    auto& files = install_dialogs<Noted_Files>();
     juce::StringPairArray switches;
     switches.set("has_motion", "1");
     switches.set("has_synth_seq", "1");
-    File_User user(switches);
+    File_User user(*this, switches);
     user.click_bar("+");
     ASSERT_TRUE(
         tq_product::eventually([&] { return tq_product::combo_shows(user.product, "A001: Init P2"); }));
@@ -237,21 +236,18 @@ TEST(ProductPatchFiles, TheMotionAndStepPagesSaveOffersTheCurrentPatchsFileName)
 // into bank B as its first 16, and so does a patch file's; the bank saved again holds the short
 // name. A bank file loaded as one patch tells that its first patch was taken. "Load Patch" takes
 // patch files of both kinds.
-TEST(ProductPatchFiles, NamesFromFilesAreCutToTheSixteenCharactersTheSynthesizerHolds)
+TEST_F(ProductPatchFiles, NamesFromFilesAreCutToTheSixteenCharactersTheSynthesizerHolds)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    Noted_Files files;
-    qvr_platform::ScopedDialogs scoped{files};
-    const auto bank_file = data.root().getChildFile("bank b.xml");
-    const auto patch_file = data.root().getChildFile("one.xml");
+    auto& files = install_dialogs<Noted_Files>();
+    const auto bank_file = data_root().getChildFile("bank b.xml");
+    const auto patch_file = data_root().getChildFile("one.xml");
     juce::String long_name;
     while (long_name.length() < 200)
         long_name << "Shimmering Pad ";
     long_name = long_name.substring(0, 200);
     const juce::String kept = "Shimmering Pad S"; // its first 16 characters
 
-    File_User user;
+    File_User user(*this);
     files.queue(bank_file);
     user.click_bar("Save");
     user.choose({"Save Bank...", "Bank B"});
@@ -302,7 +298,7 @@ TEST(ProductPatchFiles, NamesFromFilesAreCutToTheSixteenCharactersTheSynthesizer
     EXPECT_EQ(files.loads.back().pattern, "*.xml;*.syx") << "the chooser offers patch files of both kinds";
 
     // A SysEx patch file chosen there loads as "Load Sysex Patch" loads it.
-    const auto dump_file = data.root().getChildFile("one.syx");
+    const auto dump_file = data_root().getChildFile("one.syx");
     files.queue(dump_file);
     user.click_bar("Save");
     user.choose({"Save Sysex Patch..."});

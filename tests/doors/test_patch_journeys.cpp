@@ -81,7 +81,10 @@ struct User
     tq_product::Started_Product& started;
     Product_Window& product;
 
-    explicit User(tq_product::Started_Product& test) : started(test), product(test.launch()) { dismiss_help(); }
+    explicit User(tq_product::Started_Product& test) : started(test), product(test.launch())
+    {
+        dismiss_help();
+    }
 
     void dismiss_help()
     {
@@ -92,7 +95,10 @@ struct User
     qvr_midi::Parameters& table() const { return *product.window().get_app()->get_parameters(); }
 
     /** The showing text button `caption` of the presets bar (the status bar's row), or null. */
-    juce::Button* bar_button(const juce::String& caption) const { return tq_product::bar_button(product, caption); }
+    juce::Button* bar_button(const juce::String& caption) const
+    {
+        return tq_product::bar_button(product, caption);
+    }
 
     void click_bar(const juce::String& caption)
     {

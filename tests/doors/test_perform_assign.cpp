@@ -1,7 +1,7 @@
 // The "Assign" menu of a custom control in the Perform view of the standalone window as the
 // product composes it: opened with the right button as a user opens it, it offers the synthesizer's
 // parameters grouped by the sections that hold them.
-#include "ProductWindow.h"
+#include "StartedProduct.h"
 
 #include "perform/PerformControls.h"
 #include "window/MainGUI_Base.h"
@@ -11,27 +11,9 @@
 using tq_product::Product_Window;
 using tq_product::wait_for;
 
-#ifndef NEEDS_DISPLAY
-#define NEEDS_DISPLAY()                                                                                     \
-    if (std::getenv("DISPLAY") == nullptr)                                                                  \
-    GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb with a window manager)"
-#endif
-
 // Named apart: the test files of this program are compiled together.
 namespace perform_assign
 {
-/** The showing text button `caption` in the frame, or null. */
-juce::Button* text_button(Product_Window& product, const juce::String& caption)
-{
-    const auto found = tq_product::find_all(product.frame(),
-                                            [&](juce::Component& c)
-                                            {
-                                                auto* b = dynamic_cast<juce::TextButton*>(&c);
-                                                return b != nullptr && c.isShowing() && b->getButtonText() == caption;
-                                            });
-    return found.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(found.getFirst());
-}
-
 /** The pop-up menu windows on the screen, each with the accessible titles of its items, the menu
     opened first at the front. */
 std::vector<std::pair<juce::Component*, juce::StringArray>> open_menus()
@@ -64,14 +46,15 @@ juce::Component* item_of(juce::Component& menu, const juce::String& title)
 }
 } // namespace perform_assign
 
-TEST(ProductPerformAssign, TheAssignMenuOfACustomControlGroupsTheParametersBySection)
+/** The product started in a data folder of the test's own. */
+class ProductPerformAssign : public tq_product::Started_Product
 {
-    NEEDS_DISPLAY();
+};
+
+TEST_F(ProductPerformAssign, TheAssignMenuOfACustomControlGroupsTheParametersBySection)
+{
     using namespace perform_assign;
-    tq_test::TempDataRoot data;
-    Product_Window product;
-    if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
-        product.click(*help);
+    auto& product = launch_without_help();
     // The user ticks "Perform" in the settings and opens the Perform view.
     auto* settings = product.find_button("Settings");
     ASSERT_NE(settings, nullptr);
@@ -79,9 +62,8 @@ TEST(ProductPerformAssign, TheAssignMenuOfACustomControlGroupsTheParametersBySec
     auto* perform_setting = product.find_button("Perform");
     ASSERT_NE(perform_setting, nullptr);
     product.click(*perform_setting);
-    wait_for([&] { return text_button(product, "Perform") != nullptr; },
-             "the Perform setting to offer the view");
-    auto* view = text_button(product, "Perform");
+    wait_for([&] { return text_button("Perform") != nullptr; }, "the Perform setting to offer the view");
+    auto* view = text_button("Perform");
     ASSERT_NE(view, nullptr) << "the Perform setting offers the Perform view";
     product.click(*view);
     auto find_panels = [&]
@@ -124,22 +106,18 @@ TEST(ProductPerformAssign, TheAssignMenuOfACustomControlGroupsTheParametersBySec
 
 // A custom control tied to a parameter through "Assign" shows the parameter's name as its caption,
 // drawn where the user sees it.
-TEST(ProductPerformAssign, ACustomControlTiedToAParameterShowsItsName)
+TEST_F(ProductPerformAssign, ACustomControlTiedToAParameterShowsItsName)
 {
-    NEEDS_DISPLAY();
     using namespace perform_assign;
-    tq_test::TempDataRoot data;
-    Product_Window product;
-    if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
-        product.click(*help);
+    auto& product = launch_without_help();
     auto* settings = product.find_button("Settings");
     ASSERT_NE(settings, nullptr);
     product.click(*settings);
     auto* perform_setting = product.find_button("Perform");
     ASSERT_NE(perform_setting, nullptr);
     product.click(*perform_setting);
-    wait_for([&] { return text_button(product, "Perform") != nullptr; }, "the Perform setting to offer the view");
-    product.click(*text_button(product, "Perform"));
+    wait_for([&] { return text_button("Perform") != nullptr; }, "the Perform setting to offer the view");
+    product.click(*text_button("Perform"));
     auto find_panels = [&]
     {
         return tq_product::find_all(

@@ -1,7 +1,7 @@
 // The motion and step-sequencer pages along a user's journey in the standalone window: what they
 // show follows the patch picked with "+" and "-", an edit on them marks the patch edited so that
 // the next pick asks first, and "Send" lights red on the screen while an edit is unsent.
-#include "ProductWindow.h"
+#include "StartedProduct.h"
 
 #include "presets/Preset.h"
 #include "presets/Presets.h"
@@ -22,10 +22,6 @@ using tq_product::Product_Window;
 
 namespace
 {
-#define NEEDS_DISPLAY()                                                                                      \
-    if (std::getenv("DISPLAY") == nullptr)                                                                   \
-    GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb with a window manager)"
-
 /** The number of pixels the display shows in red where `c` is (the lit "Send"). */
 int red_pixels(juce::Component& c)
 {
@@ -76,17 +72,18 @@ void answer_alert(Product_Window& product, const juce::String& text)
 }
 } // namespace
 
-TEST(ProductPresetPages, TheMotionPageFollowsEveryPickItsEditsMarkThePatchAndSendLightsRedWhileUnsent)
+/** The product started in a data folder of the test's own. */
+class ProductPresetPages : public tq_product::Started_Product
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
+};
+
+TEST_F(ProductPresetPages, TheMotionPageFollowsEveryPickItsEditsMarkThePatchAndSendLightsRedWhileUnsent)
+{
     // The two settings the README tells a user to add to the settings file.
     juce::StringPairArray switches;
     switches.set("has_motion", "1");
     switches.set("has_synth_seq", "1");
-    Product_Window product(switches);
-    if (auto* help = bar_button(product, "Help"); help != nullptr && help->getToggleState())
-        product.click(*help);
+    auto& product = launch_without_help(switches);
     auto& w = product.window();
     auto* door = product.find_button("Motion");
     ASSERT_NE(door, nullptr);
@@ -155,16 +152,12 @@ TEST(ProductPresetPages, TheMotionPageFollowsEveryPickItsEditsMarkThePatchAndSen
     tq_product::save_screen(product.frame(), "motion page after send");
 }
 
-TEST(ProductPresetPages, AnEditOnTheSequencePageMarksThePatchEditedAndTheNextPickAsksFirst)
+TEST_F(ProductPresetPages, AnEditOnTheSequencePageMarksThePatchEditedAndTheNextPickAsksFirst)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
     juce::StringPairArray switches;
     switches.set("has_motion", "1");
     switches.set("has_synth_seq", "1");
-    Product_Window product(switches);
-    if (auto* help = bar_button(product, "Help"); help != nullptr && help->getToggleState())
-        product.click(*help);
+    auto& product = launch_without_help(switches);
     auto& w = product.window();
     auto* door = product.find_button("Motion");
     ASSERT_NE(door, nullptr);

@@ -1,7 +1,7 @@
 // Controls that were too small or too faint to use, checked where the display shows them: the
 // step sequencer's note buttons, the performance view's captions, and the skin grid's numbers
 // against the number the settings file keeps.
-#include "ProductWindow.h"
+#include "StartedProduct.h"
 
 #include "controls/NoteSlider.h"
 #include "window/MainGUI_Base.h"
@@ -11,28 +11,9 @@
 using tq_product::Product_Window;
 using tq_product::wait_for;
 
-#ifndef NEEDS_DISPLAY
-#define NEEDS_DISPLAY()                                                                                      \
-    if (std::getenv("DISPLAY") == nullptr)                                                                   \
-    GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb with a window manager)"
-#endif
-
 // Named: the test files of this program are compiled together.
 namespace small_controls
 {
-
-/** The showing text button `caption`, or null. */
-juce::Button* text_button(Product_Window& product, const juce::String& caption)
-{
-    const auto found =
-        tq_product::find_all(product.frame(),
-                             [&](juce::Component& c)
-                             {
-                                 auto* b = dynamic_cast<juce::TextButton*>(&c);
-                                 return b != nullptr && c.isShowing() && b->getButtonText() == caption;
-                             });
-    return found.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(found.getFirst());
-}
 
 /** A colour's relative luminance (sRGB, as contrast ratios count it). */
 double luminance(juce::Colour c)
@@ -73,20 +54,21 @@ double text_contrast(const juce::Image& picture)
 
 } // namespace small_controls
 
+/** The product started in a data folder of the test's own. */
+class ProductSmallControls : public tq_product::Started_Product
+{
+};
+
 // The step sequencer (switched on in the settings file, as the README tells) shows a note lane:
 // each step's note with "-" and "+" under it. The buttons are tall enough to hit and draw their
 // signs.
-TEST(ProductSmallControls, TheStepSequencersNoteButtonsAreTallEnoughToHit)
+TEST_F(ProductSmallControls, TheStepSequencersNoteButtonsAreTallEnoughToHit)
 {
     using namespace small_controls;
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
     juce::StringPairArray switches;
     switches.set("has_synth_seq", "1");
-    Product_Window product(switches);
-    if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
-        product.click(*help);
-    auto* door = text_button(product, "Seq");
+    auto& product = launch_without_help(switches);
+    auto* door = text_button("Seq");
     ASSERT_NE(door, nullptr) << "the main selector offers the step sequencer";
     product.click(*door);
     auto find_sliders = [&]
@@ -122,23 +104,18 @@ TEST(ProductSmallControls, TheStepSequencersNoteButtonsAreTallEnoughToHit)
 // With "Perform" ticked the performance view shows the D-Ozara sliders captioned "[D-Ozara 1]" to
 // "[D-Ozara 8]": every caption's text stands out from what the display shows around it (a
 // contrast of at least 3 to 1), also over the bar's fill of a slider pushed to its top.
-TEST(ProductSmallControls, ThePerformViewsCaptionsContrastWithWhatIsBehindThem)
+TEST_F(ProductSmallControls, ThePerformViewsCaptionsContrastWithWhatIsBehindThem)
 {
     using namespace small_controls;
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    Product_Window product;
-    if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
-        product.click(*help);
-    auto* settings = text_button(product, "Settings");
+    auto& product = launch_without_help();
+    auto* settings = text_button("Settings");
     ASSERT_NE(settings, nullptr);
     product.click(*settings);
     auto* perform_setting = product.find_button("Perform");
     ASSERT_NE(perform_setting, nullptr) << "the settings panel offers \"Perform\"";
     product.click(*perform_setting);
-    wait_for([&] { return text_button(product, "Perform") != nullptr; },
-             "the Perform setting to offer the view");
-    auto* perform = text_button(product, "Perform");
+    wait_for([&] { return text_button("Perform") != nullptr; }, "the Perform setting to offer the view");
+    auto* perform = text_button("Perform");
     ASSERT_NE(perform, nullptr) << "the Perform setting offers the performance view";
     product.click(*perform);
     auto find_captions = [&]
@@ -169,22 +146,8 @@ TEST(ProductSmallControls, ThePerformViewsCaptionsContrastWithWhatIsBehindThem)
     {
         auto* slider = dynamic_cast<juce::Slider*>(caption->getParentComponent());
         ASSERT_NE(slider, nullptr) << "a caption lies on its slider";
-        auto* peer = slider->getPeer();
-        ASSERT_NE(peer, nullptr);
-        const auto from = slider->localPointToGlobal(slider->getLocalBounds().getCentre()).toFloat();
-        const auto type = juce::MouseInputSource::InputSourceType::mouse;
-        const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
-        auto time = juce::Time::currentTimeMillis();
-        peer->handleMouseEvent(type, peer->globalToLocal(from), {}, 0.0f, 0.0f, time);
-        juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withFlags(left.getRawFlags());
-        peer->handleMouseEvent(type, peer->globalToLocal(from), left, 1.0f, 0.0f, time + 1);
-        for (int i = 1; i <= 6; ++i)
-            peer->handleMouseEvent(type, peer->globalToLocal(from.translated(0.0f, -(float)slider->getHeight() * (float)i / 3.0f)),
-                                   left, 1.0f, 0.0f, time + 10 * i);
-        juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
-        peer->handleMouseEvent(type, peer->globalToLocal(from.translated(0.0f, -2.0f * (float)slider->getHeight())),
-                               {}, 0.0f, 0.0f, time + 80);
-        tq_product::drain();
+        const auto centre = slider->getLocalBounds().getCentre();
+        drag(*slider, centre, centre.translated(0, -2 * slider->getHeight()), 6);
         ASSERT_DOUBLE_EQ(slider->getValue(), slider->getMaximum()) << "the drag took the slider to its top";
     }
     tq_product::save_screen(product.frame(), "performance view at the top");
@@ -199,15 +162,11 @@ TEST(ProductSmallControls, ThePerformViewsCaptionsContrastWithWhatIsBehindThem)
 
 // The settings panel's skin list opens a grid of the skins' numbers: it numbers them as the
 // settings file does (and the README): the cell the user picks is the number the file keeps.
-TEST(ProductSmallControls, TheSkinGridNumbersTheSkinsAsTheSettingsFileDoes)
+TEST_F(ProductSmallControls, TheSkinGridNumbersTheSkinsAsTheSettingsFileDoes)
 {
     using namespace small_controls;
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    Product_Window product;
-    if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
-        product.click(*help);
-    auto* settings = text_button(product, "Settings");
+    auto& product = launch_without_help();
+    auto* settings = text_button("Settings");
     ASSERT_NE(settings, nullptr);
     product.click(*settings);
     wait_for(
@@ -219,7 +178,7 @@ TEST(ProductSmallControls, TheSkinGridNumbersTheSkinsAsTheSettingsFileDoes)
         "the settings panel to show");
     auto* panel = product.window().get_setup_component();
     ASSERT_NE(panel, nullptr);
-    const auto file = data.root().getChildFile("AppData/Tonquill-Vire/Tonquill-Vire.properties");
+    const auto file = data_root().getChildFile("AppData/Tonquill-Vire/Tonquill-Vire.properties");
     auto stored_skin = [&file]
     {
         auto xml = juce::parseXML(file);

@@ -52,7 +52,7 @@ TEST_F(ProductTuningBar, CancellingTheDiscardQuestionLeavesTheSelectorStoreAndRo
 
     // Another table is picked in the box; the question comes and the user cancels.
     pick_in_box(box, fourth);
-    answer_alert("Discard Changes - Tuning", "Cancel");
+    answer_question("Discard Changes - Tuning", "Cancel");
     EXPECT_EQ(box.getText(), first) << "the box shows the table still in force";
     EXPECT_EQ(box.getSelectedItemIndex(), 0);
     EXPECT_DOUBLE_EQ(row.get_cents(), edited) << "the edit is kept";
@@ -70,7 +70,7 @@ TEST_F(ProductTuningBar, CancellingTheDiscardQuestionLeavesTheSelectorStoreAndRo
 
     // The same pick answered "Ok" replaces the edited table with the one picked.
     pick_in_box(box, fourth);
-    answer_alert("Discard Changes - Tuning", "Ok");
+    answer_question("Discard Changes - Tuning", "Ok");
     EXPECT_EQ(box.getText(), fourth);
     EXPECT_EQ(box.getSelectedItemIndex(), 3);
     EXPECT_DOUBLE_EQ(row.get_cents(), 0.0);

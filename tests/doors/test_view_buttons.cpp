@@ -1,7 +1,7 @@
 // The main selector's view buttons as the user meets them on the way through the window: the
 // organiser opened from the side panel's browser and left again, and the part buttons of the
 // Zurezu's multi after a part is pasted. Checked on what the display shows.
-#include "ProductWindow.h"
+#include "StartedProduct.h"
 
 #include "browser/PresetBrowser.h"
 #include "browser/PresetBrowserSelectionComponent.h"
@@ -14,12 +14,6 @@
 
 using tq_product::Product_Window;
 using tq_product::wait_for;
-
-#ifndef NEEDS_DISPLAY
-#define NEEDS_DISPLAY()                                                                                      \
-    if (std::getenv("DISPLAY") == nullptr)                                                                   \
-    GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb with a window manager)"
-#endif
 
 // Named: the test files of this program are compiled together.
 namespace view_buttons
@@ -80,32 +74,32 @@ void expect_perform_and_user(Product_Window& product, const juce::String& when)
 
 } // namespace view_buttons
 
+/** The product started in a data folder of the test's own. */
+class ProductViewButtons : public tq_product::Started_Product
+{
+};
+
 // With "Perform" ticked, the user opens the side panel's browser and its "Organise": the
 // organiser's two lists show the patch store's entries at once; leaving it by "Organise" again
 // brings the editor page back with every view button, "Perform" and "User" among them.
-TEST(ProductViewButtons, TheOrganiserShowsItsListsAtOnceAndLeavingItKeepsThePerformAndUserButtons)
+TEST_F(ProductViewButtons, TheOrganiserShowsItsListsAtOnceAndLeavingItKeepsThePerformAndUserButtons)
 {
     using namespace view_buttons;
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    Product_Window product;
-    if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
-        product.click(*help);
+    auto& product = launch_without_help();
     auto& w = product.window();
 
     click_text_button(product, "Settings");
     auto* perform_setting = dynamic_cast<juce::ToggleButton*>(product.find_button("Perform"));
     ASSERT_NE(perform_setting, nullptr) << "the settings panel offers \"Perform\"";
     product.click(*perform_setting);
-    wait_for([&] { return text_button(product, "User") != nullptr; },
-             "the Perform setting to offer its views");
+    wait_for([&] { return text_button("User") != nullptr; }, "the Perform setting to offer its views");
     expect_perform_and_user(product, "after ticking \"Perform\"");
 
     // "Browse" opens once the presets are loaded in the background.
     tq_test::pump_messages_until(
         [&]
         {
-            auto* browse = text_button(product, "Browse");
+            auto* browse = text_button("Browse");
             return browse != nullptr && browse->isEnabled();
         },
         10000);
@@ -165,69 +159,27 @@ double differing_share(const juce::Image& a, const juce::Image& b)
     return (double)differing / (double)(a.getWidth() * a.getHeight());
 }
 
-/** The user chooses the Zurezu in the settings panel's mode list; the program asks for a restart
-    (answered by the scripted dialogs), and the next start is the Zurezu's. */
-void choose_zurezu()
-{
-    Product_Window product;
-    click_text_button(product, "Settings");
-    wait_for(
-        [&]
-        {
-            auto* shown = product.window().get_setup_component();
-            return shown != nullptr && shown->isShowing();
-        },
-        "the settings panel to show");
-    auto* panel = product.window().get_setup_component();
-    ASSERT_NE(panel, nullptr);
-    const auto lists =
-        tq_product::find_all(*panel,
-                             [](juce::Component& c)
-                             {
-                                 auto* combo = dynamic_cast<juce::ComboBox*>(&c);
-                                 return combo != nullptr && c.isShowing() && combo->getText() == "Vire";
-                             });
-    ASSERT_EQ(lists.size(), 1) << "the settings panel shows the mode list";
-    product.click(*lists.getFirst());
-    wait_for([&] { return tq_product::label_shows(product, "Zurezu"); }, "the mode list's grid to open");
-    const auto cells =
-        tq_product::find_all(product.frame(),
-                             [](juce::Component& c)
-                             {
-                                 auto* label = dynamic_cast<juce::Label*>(&c);
-                                 return label != nullptr && c.isShowing() && label->getText() == "Zurezu";
-                             });
-    ASSERT_EQ(cells.size(), 1) << "the mode list's grid offers Zurezu";
-    product.click(*cells.getFirst());
-}
-
 } // namespace view_buttons
 
 // In the Zurezu's multi, the user copies part A (CTRL-click "Part A") and pastes it into part B
 // (CTRL+SHIFT-click "Part B"): "Part A", the part shown, stays the one lit. A plain click on
 // "Part B" then lights "Part B" alone: "Part A" looks as it does when part B is chosen directly.
-TEST(ProductViewButtons, AfterAPartPasteAClickOnPartBLightsPartBAlone)
+TEST_F(ProductViewButtons, AfterAPartPasteAClickOnPartBLightsPartBAlone)
 {
     using namespace view_buttons;
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    qvr_platform::ScriptedDialogs dialogs;
-    qvr_platform::ScopedDialogs scoped{dialogs};
-    choose_zurezu();
+    install_dialogs<qvr_platform::ScriptedDialogs>();
+    choose_synth("Zurezu");
     if (HasFatalFailure())
         return;
 
-    Product_Window product;
+    auto& product = launch();
     ASSERT_EQ(product.window().get_app()->get_app_state()->get_synth_name(), "Zurezu");
-    if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
-        product.click(*help);
+    close_help();
     click_text_button(product, "Multi");
-    wait_for(
-        [&]
-        { return text_button(product, "Part A") != nullptr && text_button(product, "Part B") != nullptr; },
-        "the multi to show its part buttons");
-    auto* part_a = text_button(product, "Part A");
-    auto* part_b = text_button(product, "Part B");
+    wait_for([&] { return text_button("Part A") != nullptr && text_button("Part B") != nullptr; },
+             "the multi to show its part buttons");
+    auto* part_a = text_button("Part A");
+    auto* part_b = text_button("Part B");
     ASSERT_NE(part_a, nullptr) << "the multi shows its part buttons";
     ASSERT_NE(part_b, nullptr) << "the multi shows its part buttons";
 

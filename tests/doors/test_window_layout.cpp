@@ -1,7 +1,7 @@
 // The pages that take the whole window, the MIDI monitor page, the settings panel in full screen
 // and the presets bar's "Audition": the standalone window as the product composes it, driven
 // through its peer as a user drives it, each control checked where the display shows it.
-#include "ProductWindow.h"
+#include "StartedProduct.h"
 
 #include "browser/Presets_UI.h"
 #include "controls/SelectionComponent.h"
@@ -14,22 +14,9 @@
 using tq_product::Product_Window;
 using tq_product::wait_for;
 
-#ifndef NEEDS_DISPLAY
-#define NEEDS_DISPLAY()                                                                                     \
-    if (std::getenv("DISPLAY") == nullptr)                                                                  \
-    GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb with a window manager)"
-#endif
-
 // Named: the test files of this program are compiled together.
 namespace window_layout
 {
-
-/** The help overlay a start shows is switched off as a user does, with "Help". */
-void close_help(Product_Window& product)
-{
-    if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
-        product.click(*help);
-}
 
 /** The showing button of the main selector's row whose caption is `caption`, or null. */
 juce::Button* selector_button(Product_Window& product, const juce::String& caption)
@@ -195,25 +182,6 @@ void choose(Product_Window& product, juce::Component& page, const juce::String& 
     EXPECT_TRUE(tq_product::eventually([&] { return combo->getText() == item; })) << combo->getText();
 }
 
-/** A drag of the mouse over `c` from `from` to `to` (local points) through the window's peer. */
-void drag(juce::Component& c, juce::Point<int> from, juce::Point<int> to)
-{
-    auto* peer = c.getPeer();
-    ASSERT_NE(peer, nullptr);
-    const auto at = [&](juce::Point<int> p) { return peer->globalToLocal(c.localPointToGlobal(p).toFloat()); };
-    const auto type = juce::MouseInputSource::InputSourceType::mouse;
-    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
-    auto time = juce::Time::currentTimeMillis();
-    peer->handleMouseEvent(type, at(from), {}, 0.0f, 0.0f, time);
-    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withFlags(left.getRawFlags());
-    peer->handleMouseEvent(type, at(from), left, 1.0f, 0.0f, time + 1);
-    for (int i = 1; i <= 5; ++i)
-        peer->handleMouseEvent(type, at(from + (to - from) * i / 5), left, 1.0f, 0.0f, time + 10 * i);
-    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
-    peer->handleMouseEvent(type, at(to), {}, 0.0f, 0.0f, time + 80);
-    tq_product::drain();
-}
-
 /** The bounds of `c` in the coordinates of `window`. */
 juce::Rectangle<int> in_window(juce::Component& window, juce::Component& c)
 {
@@ -223,14 +191,16 @@ juce::Rectangle<int> in_window(juce::Component& window, juce::Component& c)
 
 using namespace window_layout;
 
-TEST(ProductWindowLayout, TheMidiMonitorPageOpensBelowTheButtonBarWithEveryButtonUsable)
+/** The product started in a data folder of the test's own. */
+class ProductWindowLayout : public tq_product::Started_Product
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
+};
+
+TEST_F(ProductWindowLayout, TheMidiMonitorPageOpensBelowTheButtonBarWithEveryButtonUsable)
+{
     {
         // First start: the user ticks "MIDI Monitor", which asks for a restart.
-        Product_Window product;
-        close_help(product);
+        auto& product = launch_without_help();
         tick_setting(product, "MIDI Monitor");
         auto* alert = tq_test::modal_alert();
         ASSERT_NE(alert, nullptr) << "the setting asks for a restart";
@@ -241,8 +211,7 @@ TEST(ProductWindowLayout, TheMidiMonitorPageOpensBelowTheButtonBarWithEveryButto
         ASSERT_EQ(tq_test::modal_alert(), nullptr);
     }
     // The restart: the view buttons offer the monitor.
-    Product_Window product;
-    close_help(product);
+    auto& product = launch_without_help();
     auto& w = product.window();
     auto* door = selector_button(product, "MIDI Mon");
     ASSERT_NE(door, nullptr) << "the main selector offers the MIDI monitor after the restart";
@@ -275,12 +244,9 @@ TEST(ProductWindowLayout, TheMidiMonitorPageOpensBelowTheButtonBarWithEveryButto
             ADD_FAILURE() << caption << " is gone";
 }
 
-TEST(ProductWindowLayout, TheWholeWindowPagesStartBelowTheViewButtonsAndTheKeyboardShowsEveryControl)
+TEST_F(ProductWindowLayout, TheWholeWindowPagesStartBelowTheViewButtonsAndTheKeyboardShowsEveryControl)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    Product_Window product;
-    close_help(product);
+    auto& product = launch_without_help();
     auto& w = product.window();
     tick_setting(product, "Perform");
 
@@ -335,12 +301,9 @@ TEST(ProductWindowLayout, TheWholeWindowPagesStartBelowTheViewButtonsAndTheKeybo
     }
 }
 
-TEST(ProductWindowLayout, TheSettingsPanelShowsEveryControlInFullScreenAndTheZoomComesBackAfterIt)
+TEST_F(ProductWindowLayout, TheSettingsPanelShowsEveryControlInFullScreenAndTheZoomComesBackAfterIt)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    Product_Window product;
-    close_help(product);
+    auto& product = launch_without_help();
     auto& w = product.window();
     auto* settings = product.find_button("Settings");
     ASSERT_NE(settings, nullptr);
@@ -387,12 +350,9 @@ TEST(ProductWindowLayout, TheSettingsPanelShowsEveryControlInFullScreenAndTheZoo
     expect_controls_usable(*panel, "settings after full screen");
 }
 
-TEST(ProductWindowLayout, ThePresetsBarOffersAuditionWhichOpensDrawsAndClosesTheAuditionWindow)
+TEST_F(ProductWindowLayout, ThePresetsBarOffersAuditionWhichOpensDrawsAndClosesTheAuditionWindow)
 {
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    Product_Window product;
-    close_help(product);
+    auto& product = launch_without_help();
     auto& w = product.window();
     // The bar works once the presets are loaded in the background.
     tq_test::pump_messages_until(

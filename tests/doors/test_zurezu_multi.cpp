@@ -48,32 +48,6 @@ class ProductZurezuMulti : public tq_product::Started_Product
 public:
     ProductZurezuMulti() { install_dialogs<qvr_platform::ScriptedDialogs>(); }
 
-    /** The user chooses the Zurezu in the settings panel's mode list (the restart notice is
-        answered by the scripted dialogs): the next start is the Zurezu's. */
-    void choose_zurezu()
-    {
-        auto& product = launch();
-        auto* settings = text_button("Settings");
-        ASSERT_NE(settings, nullptr);
-        product.click(*settings);
-        auto* panel = product.window().get_setup_component();
-        ASSERT_NE(panel, nullptr);
-        wait_for([&] { return panel->isShowing(); }, "the settings panel to show");
-        const auto lists =
-            tq_product::find_all(*panel,
-                                 [](juce::Component& c)
-                                 {
-                                     auto* combo = dynamic_cast<juce::ComboBox*>(&c);
-                                     return combo != nullptr && c.isShowing() && combo->getText() == "Vire";
-                                 });
-        ASSERT_EQ(lists.size(), 1) << "the settings panel shows the mode list";
-        product.click(*lists.getFirst());
-        wait_for([&] { return !cells_reading(product, "Zurezu").isEmpty(); }, "the mode list's grid to open");
-        ASSERT_EQ(cells_reading(product, "Zurezu").size(), 1);
-        product.click(*cells_reading(product, "Zurezu").getFirst());
-        quit();
-    }
-
     /** Clicks the edit-mode button reading `caption` ("Multi" enters the multi, "Single" leaves
         it). */
     void switch_mode(const juce::String& caption, const juce::String& then)
@@ -123,7 +97,7 @@ using zurezu_multi::ProductZurezuMulti;
 TEST_F(ProductZurezuMulti, TheBrowserListsTheMultisAgainAfterASingleInBetween)
 {
     using namespace zurezu_multi;
-    choose_zurezu();
+    choose_synth("Zurezu");
     if (HasFatalFailure())
         return;
 
@@ -161,7 +135,7 @@ TEST_F(ProductZurezuMulti, TheBrowserListsTheMultisAgainAfterASingleInBetween)
 TEST_F(ProductZurezuMulti, AnEditedMultiComesBackAfterARestart)
 {
     using namespace zurezu_multi;
-    choose_zurezu();
+    choose_synth("Zurezu");
     if (HasFatalFailure())
         return;
     const juce::String path = "/t1/filter/res";
