@@ -78,6 +78,25 @@ void Started_Product::choose_synth(const juce::String& synth)
     started.click(*cells().getFirst());
 }
 
+void Started_Product::tick_perform()
+{
+    auto* settings = product().find_button("Settings");
+    ASSERT_NE(settings, nullptr) << "the window offers \"Settings\"";
+    product().click(*settings);
+    auto* perform_setting = product().find_button("Perform");
+    ASSERT_NE(perform_setting, nullptr) << "the settings panel offers \"Perform\"";
+    product().click(*perform_setting);
+    wait_for([&] { return text_button("User") != nullptr; }, "the Perform setting to offer the User view");
+}
+
+void Started_Product::click_view(const juce::String& caption)
+{
+    wait_for([&] { return text_button(caption) != nullptr; }, "the view button \"" + caption + "\" to show");
+    auto* view = text_button(caption);
+    ASSERT_NE(view, nullptr) << "the window offers the view \"" << caption << "\"";
+    product().click(*view);
+}
+
 void Started_Product::close_help()
 {
     if (auto* help = product().find_button("Help"); help != nullptr && help->getToggleState())

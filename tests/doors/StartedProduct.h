@@ -73,6 +73,14 @@ public:
         chosen synthesizer's. */
     void choose_synth(const juce::String& synth);
 
+    /** Ticks "Perform" in the settings panel (opened with "Settings"), which offers the Perform,
+        User and Keys views. */
+    void tick_perform();
+
+    /** Clicks the view button `caption` once it shows (a text button: the settings panel's own
+        "Perform" is a toggle); fails when none shows. */
+    void click_view(const juce::String& caption);
+
     /** Puts the help away with its button when it shows. */
     void close_help();
 

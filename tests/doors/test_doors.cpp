@@ -49,33 +49,6 @@ void dismiss_help(Product_Window& product)
         product.click(*help);
 }
 
-/** The user ticks "Perform" in the settings panel, which offers the Perform, User and Keys views. */
-void tick_perform(Product_Window& product)
-{
-    auto* settings = product.find_button("Settings");
-    ASSERT_NE(settings, nullptr);
-    product.click(*settings);
-    auto* perform_setting = product.find_button("Perform");
-    ASSERT_NE(perform_setting, nullptr) << "the settings panel offers \"Perform\"";
-    product.click(*perform_setting);
-    wait_for([&] { return product.find_button("User") != nullptr; },
-             "the Perform setting to offer the User view");
-}
-
-/** The main selector's view button `caption` (the settings panel's own "Perform" is a toggle
-    button, not a text button), or null. */
-juce::Button* view_button(Product_Window& product, const juce::String& caption)
-{
-    const auto buttons =
-        tq_product::find_all(product.frame(),
-                             [&](juce::Component& c)
-                             {
-                                 auto* b = dynamic_cast<juce::TextButton*>(&c);
-                                 return b != nullptr && c.isShowing() && b->getButtonText() == caption;
-                             });
-    return buttons.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(buttons.getFirst());
-}
-
 /** The first showing label reading `text` inside `root`, or null. */
 juce::Label* label_reading(juce::Component& root, const juce::String& text)
 {
@@ -100,26 +73,6 @@ juce::Component* cell_control(qvr_gui::CustomLayout& page, const qvr_midi::Param
                                  return control != nullptr && c.isShowing() && control->parameter == p;
                              });
     return found.isEmpty() ? nullptr : found.getFirst();
-}
-
-/** Opens the User view of a first start with "Perform" ticked, then its edit face with "Edit";
-    answers the page. */
-qvr_gui::CustomLayout* open_user_edit(Product_Window& product)
-{
-    tick_perform(product);
-    auto* user = view_button(product, "User");
-    EXPECT_NE(user, nullptr) << "the Perform setting offers the User view";
-    if (user == nullptr)
-        return nullptr;
-    product.click(*user);
-    wait_for([&] { return product.find_button("Edit") != nullptr; }, "the User view to show \"Edit\"");
-    auto* edit = product.find_button("Edit");
-    EXPECT_NE(edit, nullptr) << "the User view offers \"Edit\"";
-    if (edit == nullptr || tq_product::why_not_reachable(*edit).isNotEmpty())
-        return nullptr;
-    product.click(*edit);
-    wait_for([&] { return product.window().get_custom_layout() != nullptr; }, "the user's page to show");
-    return product.window().get_custom_layout();
 }
 
 /** Chooses "section" > "item" in the parameter picker of cell `cell`, as the user does in its menu. */
@@ -157,6 +110,23 @@ int labels_reading(Product_Window& product, const juce::String& text)
 /** The product started in a data folder of the test's own. */
 class ProductDoors : public tq_product::Started_Product
 {
+public:
+    /** Opens the User view of a first start with "Perform" ticked, then its edit face with "Edit";
+        answers the page. */
+    qvr_gui::CustomLayout* open_user_edit()
+    {
+        tick_perform();
+        click_view("User");
+        auto& product = this->product();
+        wait_for([&] { return product.find_button("Edit") != nullptr; }, "the User view to show \"Edit\"");
+        auto* edit = product.find_button("Edit");
+        EXPECT_NE(edit, nullptr) << "the User view offers \"Edit\"";
+        if (edit == nullptr || tq_product::why_not_reachable(*edit).isNotEmpty())
+            return nullptr;
+        product.click(*edit);
+        wait_for([&] { return product.window().get_custom_layout() != nullptr; }, "the user's page to show");
+        return product.window().get_custom_layout();
+    }
 };
 
 TEST_F(ProductDoors, EverySidePanelDoorShowsItsPageAndEveryOtherDoorStaysUsable)
@@ -213,7 +183,7 @@ TEST_F(ProductDoors, EveryViewDoorOfTheDefaultEditionShowsItsPage)
             << qvr_gui::caption_of(id) << " among " << clicked.joinIntoString(", ");
 
     // The edition's own "Mod" button (no door of the window's table) shows the synth page.
-    auto* mod = view_button(product, "Mod");
+    auto* mod = text_button("Mod");
     ASSERT_NE(mod, nullptr) << "the edition offers its \"Mod\"";
     ASSERT_EQ(tq_product::why_not_reachable(*mod), "");
     product.click(*mod);
@@ -234,7 +204,7 @@ TEST_F(ProductDoors, ThePerformSettingOpensThePerformUserAndKeysViewsAndEachShow
     };
     EXPECT_TRUE(tq_product::offered_doors(product, behind_perform).isEmpty())
         << "a first start offers none of them";
-    tick_perform(product);
+    tick_perform();
     EXPECT_EQ(w.doors_without_page().joinIntoString(", "), "") << "every door offered leads to a page";
     const auto doors = tq_product::offered_doors(product, behind_perform);
     ASSERT_EQ(doors.size(), 3) << "the Perform, User and Keys views";
@@ -307,7 +277,7 @@ TEST_F(ProductDoors, TheUserViewsEditFaceShowsEveryEditorAndACellEditedThroughTh
 {
     auto& product = launch();
     dismiss_help(product);
-    auto* page = open_user_edit(product);
+    auto* page = open_user_edit();
     ASSERT_NE(page, nullptr);
     tq_product::save_screen(product.frame(), "user view edit face");
 
@@ -377,7 +347,7 @@ TEST_F(ProductDoors, TheUserViewsPagesAndSnapshotsRowsSwitchPagesAndStoreASnapsh
 {
     auto& product = launch();
     dismiss_help(product);
-    auto* page = open_user_edit(product);
+    auto* page = open_user_edit();
     ASSERT_NE(page, nullptr);
     auto& table = *product.window().get_app()->get_parameters();
     auto* key_track = table.find("/filter/key_track");

@@ -18,19 +18,7 @@ using tq_product::wait_for;
 namespace name_prompts
 {
 
-/** The showing item `text` of an open pop-up menu (its accessible title), or null. */
-juce::Component* menu_item(const juce::String& text)
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* menu = desktop.getComponent(i); menu != nullptr && menu->isShowing())
-            for (auto* item : menu->getChildren())
-                if (auto* handler = item->getAccessibilityHandler();
-                    handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem &&
-                    handler->getTitle() == text)
-                    return item;
-    return nullptr;
-}
+using tq_product::menu_item;
 
 /** The showing alert window titled `title` on the desktop, or null. */
 juce::AlertWindow* prompt_titled(const juce::String& title)
@@ -41,19 +29,6 @@ juce::AlertWindow* prompt_titled(const juce::String& title)
             alert != nullptr && alert->isShowing() && alert->getName() == title)
             return alert;
     return nullptr;
-}
-
-/** The showing text button `caption`, or null. */
-juce::Button* text_button(Product_Window& product, const juce::String& caption)
-{
-    const auto found =
-        tq_product::find_all(product.frame(),
-                             [&](juce::Component& c)
-                             {
-                                 auto* b = dynamic_cast<juce::TextButton*>(&c);
-                                 return b != nullptr && c.isShowing() && b->getButtonText() == caption;
-                             });
-    return found.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(found.getFirst());
 }
 
 /** Waits until the window manager has given `prompt`'s window the keyboard focus and its field
@@ -75,7 +50,7 @@ void wait_for_focus(juce::AlertWindow& prompt)
 juce::AlertWindow* open_store_prompt(Product_Window& product, const juce::StringArray& path,
                                      const juce::String& title)
 {
-    auto* store = text_button(product, "Store");
+    auto* store = tq_product::bar_button(product, "Store");
     EXPECT_NE(store, nullptr) << "the presets bar shows \"Store\"";
     if (store == nullptr)
         return nullptr;
@@ -167,16 +142,8 @@ TEST_F(ProductNamePrompts, TheSnapshotAndPageNamePromptsTakeWhatTheUserTypesAtOn
 {
     using namespace name_prompts;
     auto& product = launch_without_help();
-    auto* settings = text_button("Settings");
-    ASSERT_NE(settings, nullptr);
-    product.click(*settings);
-    auto* perform_setting = product.find_button("Perform");
-    ASSERT_NE(perform_setting, nullptr) << "the settings panel offers \"Perform\"";
-    product.click(*perform_setting);
-    wait_for([&] { return text_button("User") != nullptr; }, "the Perform setting to offer the User view");
-    auto* user = text_button("User");
-    ASSERT_NE(user, nullptr) << "the Perform setting offers the User view";
-    product.click(*user);
+    tick_perform();
+    click_view("User");
     wait_for(
         [&]
         {

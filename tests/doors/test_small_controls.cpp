@@ -108,16 +108,8 @@ TEST_F(ProductSmallControls, ThePerformViewsCaptionsContrastWithWhatIsBehindThem
 {
     using namespace small_controls;
     auto& product = launch_without_help();
-    auto* settings = text_button("Settings");
-    ASSERT_NE(settings, nullptr);
-    product.click(*settings);
-    auto* perform_setting = product.find_button("Perform");
-    ASSERT_NE(perform_setting, nullptr) << "the settings panel offers \"Perform\"";
-    product.click(*perform_setting);
-    wait_for([&] { return text_button("Perform") != nullptr; }, "the Perform setting to offer the view");
-    auto* perform = text_button("Perform");
-    ASSERT_NE(perform, nullptr) << "the Perform setting offers the performance view";
-    product.click(*perform);
+    tick_perform();
+    click_view("Perform");
     auto find_captions = [&]
     {
         return tq_product::find_all(product.frame(),
