@@ -342,10 +342,10 @@ TEST_F(ProductDOzara, TheDOzarasShowTheNamesOfThePatchPicked)
 // A D-Ozara may drive a D-Ozara's position, also its own (the chooser offers "Vm2 Pos" to
 // D-Ozara 2). Aimed at itself, a slot whose end falls below its start maps the position onto
 // another one and back: the D-Ozara takes the value its slot gives once and stands there.
-// Disabled: in about two runs of five the destination picked in the chooser's menu shows in the
-// chooser but never reaches the slot's destination parameter (the section is not told of the
-// combo's change), so the slot keeps no destination and its knobs stay disabled; the check after
-// the pick says so. The knobs are turned with the display's pointer. Run it with
+// Disabled: the window starts listening to its sections' controls only a second after it starts
+// (the deferred control wiring), and this test often picks the destination sooner: the
+// chooser then shows "Vm2 Pos" but the slot's destination stays None and its knobs disabled (the
+// check after the pick says so). The knobs are turned with the display's pointer. Run it with
 // --gtest_also_run_disabled_tests.
 TEST_F(ProductDOzara, DISABLED_ADOzaraAimedAtItsOwnPositionStandsWhereItsSlotPutsIt)
 {
