@@ -114,13 +114,6 @@ juce::Button* Started_Product::text_button(const juce::String& caption, juce::Co
     return found.isEmpty() ? nullptr : dynamic_cast<juce::Button*>(found.getFirst());
 }
 
-void Started_Product::click_on_display(juce::Component& c, std::optional<juce::Point<int>> local)
-{
-    const auto at = local.value_or(c.getLocalBounds().getCentre());
-    ASSERT_EQ(why_not_reachable_at(c, at), "") << "a click at " << at.toString();
-    ASSERT_TRUE(user_click(c, {}, at)) << "the display takes no pointer input (XTest)";
-}
-
 void Started_Product::drag(juce::Component& c, juce::Point<int> from, juce::Point<int> to, int steps)
 {
     // A control greyed out takes no drag: the user waits until it is usable.

@@ -109,10 +109,6 @@ public:
         return first_showing<T>();
     }
 
-    /** A click of the display's pointer on `c` at `local` (its centre when not given); fails the
-        test when `c` cannot be clicked there. */
-    void click_on_display(juce::Component& c, std::optional<juce::Point<int>> local = {});
-
     /** Drags from `from` to `to` (points of `c`) with the display's pointer, in `steps`. */
     void drag(juce::Component& c, juce::Point<int> from, juce::Point<int> to, int steps = 10);
 

@@ -93,13 +93,15 @@ juce::Slider& position_slider(qvr_gui::VMacros& panel, int macro)
     return dynamic_cast<qvr_gui::LabelSlider&>(*panel.macro(macro).controls[0]->as_component()).slider;
 }
 
-/** A click on a horizontal slider at `fraction` of its track: the position goes there. */
-void click_slider(Product_Window& product, juce::Slider& slider, float fraction)
+/** A click of the display's pointer on a horizontal slider at `fraction` of its track: the
+    position goes there. */
+void click_slider(juce::Slider& slider, float fraction)
 {
     const auto track = slider.getLocalBounds();
-    product.click(slider,
-                  juce::Point<int>(track.getX() + juce::roundToInt((float)track.getWidth() * fraction),
-                                   track.getCentreY()));
+    const juce::Point<int> at(track.getX() + juce::roundToInt((float)track.getWidth() * fraction),
+                              track.getCentreY());
+    ASSERT_EQ(tq_product::why_not_reachable_at(slider, at), "");
+    ASSERT_TRUE(tq_product::user_click(slider, {}, at)) << "the display takes no pointer input (XTest)";
 }
 
 struct Table_View
@@ -173,7 +175,7 @@ TEST_F(ProductDOzara, ADOzaraMovesTheParameterItsChooserShowsAfterAPickAndAfterA
         EXPECT_TRUE(eventually([&] { return dest.getText() == "Osc1 Coarse"; })) << dest.getText();
 
         // The D-Ozara moved to three quarters: Osc1 Coarse follows. Stored in A000.
-        click_slider(product, position_slider(*panel, 0), 0.75f);
+        click_slider(position_slider(*panel, 0), 0.75f);
         const int p = t.value("/vm1/pos");
         EXPECT_GT(p, 80);
         EXPECT_EQ(t.value("/osc1/coarse"), slot_value(start, end, depth, p));
@@ -195,7 +197,7 @@ TEST_F(ProductDOzara, ADOzaraMovesTheParameterItsChooserShowsAfterAPickAndAfterA
         EXPECT_TRUE(label_shows(product, "Init P1")) << "picking a patch does not edit it";
         EXPECT_EQ(dest.getText(), "Osc1 Coarse");
         EXPECT_EQ(t.value("/osc1/coarse"), slot_value(start, end, depth, p)) << "as stored";
-        click_slider(product, position_slider(*panel, 0), 0.25f);
+        click_slider(position_slider(*panel, 0), 0.25f);
         const int q = t.value("/vm1/pos");
         EXPECT_LT(q, 45);
         EXPECT_EQ(t.value("/osc1/coarse"), slot_value(start, end, depth, q));
@@ -208,7 +210,7 @@ TEST_F(ProductDOzara, ADOzaraMovesTheParameterItsChooserShowsAfterAPickAndAfterA
     auto* panel = open_dozara_view(product);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(chooser(*panel, 0, 0).getText(), "Osc1 Coarse");
-    click_slider(product, position_slider(*panel, 0), 0.5f);
+    click_slider(position_slider(*panel, 0), 0.5f);
     const int r = t.value("/vm1/pos");
     EXPECT_GT(r, 45);
     EXPECT_LT(r, 80);
@@ -362,7 +364,7 @@ TEST_F(ProductDOzara, DISABLED_ADOzaraAimedAtItsOwnPositionStandsWhereItsSlotPut
     // The slot took the destination its chooser shows: its knobs are enabled.
     ASSERT_TRUE(eventually([&] { return t.value("/vm2/desta/dest") != 0; }))
         << "the chooser shows \"Vm2 Pos\" but the slot's destination stayed None";
-    click_slider(product, position_slider(*panel, 1), 0.5f);
+    click_slider(position_slider(*panel, 1), 0.5f);
     const int p = t.value("/vm2/pos");
     EXPECT_GT(p, 45);
     EXPECT_LT(p, 80);
@@ -396,7 +398,7 @@ TEST_F(ProductDOzara, DISABLED_ADOzaraAimedAtItsOwnPositionStandsWhereItsSlotPut
     EXPECT_TRUE(given_by_slot(q)) << q;
 
     // The position slider still moves it, to what the slot gives there.
-    click_slider(product, position_slider(*panel, 1), 0.1f);
+    click_slider(position_slider(*panel, 1), 0.1f);
     const int r = t.value("/vm2/pos");
     EXPECT_TRUE(given_by_slot(r)) << r;
     EXPECT_GT(r, 80) << "near the bottom of its slider, the slot's high start";
