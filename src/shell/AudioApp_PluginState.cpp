@@ -376,13 +376,19 @@ int AudioApp_Base::show_restored_patch(const juce::XmlElement& current, const ju
     std::vector<qvr_midi::Parameters::HostValue> told;
     {
         std::lock_guard<std::recursive_mutex> table_lock(ProcessWide::parameter_mutex());
+        // The scratch patch is this thread's own: its values are read under one lock.
+        auto scratch_lock = scratch->lock_values();
         std::vector<std::pair<qvr_midi::Parameter*, int>> values;
         for (auto* p : parameters->get_parameter_list())
         {
             if (p == nullptr || p->type == 6 || p->type == 19 || !scratch->loads_parameter(*p, options))
                 continue;
-            auto* target = parameters->find(scratch->map_path(p->path, options.part));
-            const int value = scratch->value_to_load(*p);
+            // A path the patch does not map (the same text) names the record itself.
+            const auto mapped = scratch->map_path(p->path, options.part);
+            auto* target = mapped.getCharPointer().getAddress() == p->path.getCharPointer().getAddress()
+                               ? p
+                               : parameters->find(mapped);
+            const int value = scratch->value_to_load_held(*p);
             if (target != nullptr && value >= target->min && value <= target->max)
                 values.emplace_back(target, value);
         }
