@@ -219,7 +219,12 @@ juce::String AudioApp_Base::with_running_values(const juce::String& document)
             std::lock_guard<std::mutex> lock(kept_values_mutex);
             if (document.isNotEmpty() &&
                 document.getCharPointer().getAddress() == kept_document.getCharPointer().getAddress())
+            {
+                // Nothing changed since the values were read: no copy of them is needed.
+                if (kept_values.changes != 0 && kept_values.changes == parameters->get_value_changes())
+                    return document;
                 kept = kept_values;
+            }
         }
         const auto changes = parameters->get_value_changes();
         if (!kept.values.empty() && running_values_are(kept))
