@@ -57,6 +57,7 @@ void HostMap::forget_records()
     placeholder.clear();
     placeholders.clear();
     built = false;
+    table.note_value_change();
 }
 
 void HostMap::queue_change(int index, float normalised, uint32_t time) noexcept
@@ -67,6 +68,7 @@ void HostMap::queue_change(int index, float normalised, uint32_t time) noexcept
     slot.change.store(pack(normalised, time), std::memory_order_relaxed);
     slot.queued.fetch_add(1, std::memory_order_release);
     any_pending.store(true, std::memory_order_release);
+    table.note_value_change();
 }
 
 bool HostMap::begin_change(int index, float& normalised, uint32_t& time, uint32_t& mark) noexcept
@@ -87,6 +89,8 @@ void HostMap::finish_change(int index, uint32_t mark) noexcept
 {
     if (index >= 0 && index < max_slots)
         slots[(size_t)index].applied.store(mark, std::memory_order_release);
+    // A change that was not applied no longer counts as the slot's value.
+    table.note_value_change();
 }
 
 bool HostMap::peek_change(int index, float& normalised) const noexcept
@@ -112,6 +116,7 @@ bool HostMap::supersede_change(int index, float normalised, uint32_t time) noexc
     slot.change.store(pack(normalised, time), std::memory_order_relaxed);
     slot.queued.fetch_add(1, std::memory_order_release);
     any_pending.store(true, std::memory_order_release);
+    table.note_value_change();
     return true;
 }
 

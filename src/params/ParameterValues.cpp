@@ -41,6 +41,8 @@ bool Parameter::set_val(const juce::String& t, bool update_owner, bool mark_awai
 {
     const bool changed = t != text.get();
     text.set(t);
+    if (changed && owner != nullptr)
+        owner->note_value_change();
     if (changed)
     {
         if (update_owner && owner != nullptr)
@@ -72,6 +74,8 @@ void Parameter::store_val(int v)
     }
     previous_value = value.load();
     value = v;
+    if (owner != nullptr)
+        owner->note_value_change();
 }
 
 bool Parameter::is_dirty() const

@@ -217,6 +217,12 @@ public:
     /** The value a host change that another thread queued will give `parameter` once the
         message thread applies it: false when none is queued for it. Any thread. */
     bool get_queued_host_value(const Parameter& parameter, int& value) const;
+    /** A count that grows with every change of what the records hold now: a value or a text, a
+        host change queued or done with, a record added. The same count read twice means nothing
+        changed between. Any thread (lock-free). */
+    juce::uint64 get_value_changes() const noexcept { return value_changes.load(std::memory_order_acquire); }
+    /** Counts a change of what the records hold, after it is made. Any thread (lock-free). */
+    void note_value_change() noexcept { value_changes.fetch_add(1, std::memory_order_acq_rel); }
     /** The host list: the record of each host slot, placeholders included. Message thread. */
     const std::vector<Parameter*>& get_host_list() const;
     /** Whether create_host_map has built the map. */
@@ -780,6 +786,7 @@ private:
 
     std::vector<std::unique_ptr<Parameter>> parameter_list;
     std::vector<Parameter*> parameter_view;
+    std::atomic<juce::uint64> value_changes{0};
     std::vector<std::vector<Parameter*>> section_groups;
     std::vector<Parameter*> mod_candidates, macro_candidates;
     std::map<juce::String, std::vector<Parameter*>> section_map;

@@ -304,6 +304,7 @@ int Parameters::create_host_map(int reserved)
         record->host_parameter = hp;
         map.list[(size_t)s] = record;
         map.bindings[(size_t)s] = binding;
+        note_value_change();
         return true;
     };
 

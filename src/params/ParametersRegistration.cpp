@@ -245,6 +245,7 @@ bool Parameters::register_parameter(Parameter& record, bool)
 
     parameter_list.push_back(std::move(copy));
     parameter_view.push_back(p);
+    note_value_change();
 
     if (p->sysex_part == 10)
         p->part_ten = true;

@@ -114,6 +114,7 @@ void Parameters::copy_built_table(const Parameters& source)
         parameter_view.push_back(copy.get());
         parameter_list.push_back(std::move(copy));
     }
+    note_value_change();
     next_index = source.next_index;
 
     // A record's copy stands at the record's running index, as the record does in the template.

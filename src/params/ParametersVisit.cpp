@@ -208,6 +208,7 @@ void Parameters::start_at_defaults()
         p->stored_value = d;
         p->dirty = false;
     }
+    note_value_change();
 }
 
 int Parameters::clear_dirty_flags(bool clear)

@@ -296,6 +296,9 @@ public:
     /** The value load_gui gives an integer parameter: the preset's own, else the default; a value
         outside the range loads as 0, or as the default where 0 lies outside the range too. */
     int value_to_load(const Parameter& p) const;
+    /** value_to_load for a caller that holds lock_values: a restore reads a thousand values
+        without taking the lock for each. */
+    int value_to_load_held(const Parameter& p) const;
     /** Empties both value maps and sets the name. */
     virtual void reset_values(const juce::String& new_name);
 

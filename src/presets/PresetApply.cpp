@@ -259,7 +259,14 @@ bool Preset::loads_parameter(const Parameter& p, const LoadOptions& options) con
 
 int Preset::value_to_load(const Parameter& p) const
 {
-    int val = get_int_value(p.path, unset);
+    auto lock = lock_values();
+    return value_to_load_held(p);
+}
+
+int Preset::value_to_load_held(const Parameter& p) const
+{
+    const auto it = values.ints.find(p.path);
+    int val = it != values.ints.end() ? it->second : unset;
     if (val == unset)
         val = p.get_default_midi_val();
     // A value outside the range loads as 0; where 0 itself lies outside the range the default

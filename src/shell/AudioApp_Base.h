@@ -64,9 +64,13 @@ public:
     /** The revision of the plug-in state document this version writes, the root's attribute
         "revision". A document without it is revision 1: "current_state", "per_instance",
         "favourites" and, from later versions of that revision, "host_values". Revision 2 is the
-        same content with the attribute. A document of a later revision is read for what this
-        version knows, and the log says so. */
-    static constexpr int state_revision = 2;
+        same content with the attribute. Revision 3 leaves out what a reader can put back (the host
+        encodes and stores every byte with each save): "favourites" and "host_values" carry
+        compact="1" (read_favourites, host_values_of say what they leave out), and
+        "current_state" and the favourites have no "Motion", "Seq" or "XY" child that is the same
+        as an empty preset's (loading a patch without them gives it those). A document of a later revision is
+        read for what this version knows, and the log says so. */
+    static constexpr int state_revision = 3;
 
     /** Writes the plug-in state into `element` (the host's saved state, root "Tonquill-Vire",
         attribute "revision"): "current_state" (the edit-buffer patch, refreshed from the running
@@ -89,6 +93,9 @@ public:
     {
         std::vector<int> values;
         juce::StringArray texts;
+        /** The parameter table's change count (Parameters::get_value_changes) read before the
+            values; not compared. */
+        juce::uint64 changes = 0;
 
         bool operator==(const RunningValues& other) const
         {
@@ -98,7 +105,8 @@ public:
     /** Reads the running values. Any thread. */
     RunningValues read_running_values() const;
     /** Whether the running values are `values` (read_running_values() == values, without making
-        a copy of them). Any thread. */
+        a copy of them; without reading them either while the table has counted no change since
+        `values` were read). Any thread. */
     bool running_values_are(const RunningValues& values) const;
     /** Notes that the state document `document`, just built, holds the running values `values`:
         while the parameters still hold them, with_running_values answers that same document as it
@@ -119,10 +127,25 @@ public:
         parameter that the patch does not hold (the FM amounts, the performance controls and the
         XY pads, the morph position). Any thread. */
     std::vector<qvr_midi::Parameter*> records_beside_patch() const;
-    /** The "host_values" element of a state: one "value" child (attributes "path" and "value")
-        per record beside the patch, with the value the record holds now (a host change still
-        queued counts). Null without such records. Any thread. */
+    /** The "host_values" element of a state, compact="1": one "value" child (attributes "path"
+        and "value") per record beside the patch whose value (the one the record holds now, a host
+        change still queued counting) is not its default. Null without such records. Any thread. */
     std::unique_ptr<juce::XmlElement> running_host_values() const;
+    /** The records beside the patch that a "host_values" element gives a value, each with its
+        value: values outside a record's range and records not beside the patch are left out. In
+        the compact form (compact="1") every record beside the patch that the element does not
+        name takes its default. Call with the parameter table's lock held. Any thread. */
+    std::vector<std::pair<qvr_midi::Parameter*, int>> host_values_of(const juce::XmlElement& host_values) const;
+    /** Favourites bank 2 reads a state's "favourites" element; in the compact form (compact="1")
+        each slot the element does not hold reads as an empty slot of a full document (named
+        "<Empty>", no values of its own, the initial motion and sequence). Message thread. */
+    void read_favourites(const juce::XmlElement& favourites);
+    /** Leaves out of a state element what the compact form does not carry: the "Motion", "Seq"
+        and "XY" children of "current_state" and of the favourites that an empty preset writes the
+        same, and the slots of "favourites" that are then empty slots (named "<Empty>", with no
+        children left); marks "favourites" compact="1". Any thread (it creates one scratch
+        preset). */
+    void compact_state(juce::XmlElement& root);
     /** Gives the host now the patch values that restoring the "current_state" element `current`
         applies later on the message thread (load_plugin_state): every host parameter of a patch
         parameter takes the value the restore gives its record, and the host is told on the

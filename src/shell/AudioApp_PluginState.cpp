@@ -23,24 +23,6 @@ bool is_valid_channel(int channel)
 {
     return channel == -1 || (channel >= 1 && channel <= 16);
 }
-
-/** The records beside the patch that a "host_values" element names, each with its value: values
-    outside a record's range and records not beside the patch are left out. */
-std::vector<std::pair<qvr_midi::Parameter*, int>>
-host_values_of(qvr_midi::Parameters& table, const juce::XmlElement& host_values,
-               const std::vector<qvr_midi::Parameter*>& records)
-{
-    std::vector<std::pair<qvr_midi::Parameter*, int>> values;
-    for (auto* child : host_values.getChildWithTagNameIterator("value"))
-    {
-        auto* p = table.find(child->getStringAttribute("path"));
-        const int value = child->getIntAttribute("value");
-        if (p != nullptr && std::find(records.begin(), records.end(), p) != records.end() &&
-            child->hasAttribute("value") && value >= p->min && value <= p->max)
-            values.emplace_back(p, value);
-    }
-    return values;
-}
 } // namespace
 
 bool AudioApp_Base::store_plugin_state(juce::XmlElement& root)
@@ -85,6 +67,7 @@ bool AudioApp_Base::store_plugin_state(juce::XmlElement& root)
         favourites2->save_xml(*root.createNewChildElement("favourites"));
     if (auto values = running_host_values())
         root.addChildElement(values.release());
+    compact_state(root);
     return true;
 }
 
@@ -117,12 +100,17 @@ std::unique_ptr<juce::XmlElement> AudioApp_Base::running_host_values() const
     if (records.empty())
         return nullptr;
     auto element = std::make_unique<juce::XmlElement>("host_values");
+    // Only the values away from their defaults: a reader gives the others their defaults.
+    element->setAttribute("compact", 1);
     std::lock_guard<std::recursive_mutex> table_lock(ProcessWide::parameter_mutex());
     for (auto* p : records)
     {
         int value = 0;
         if (!parameters->get_queued_host_value(*p, value))
             value = p->get_current_value();
+        const int initial = p->get_default_midi_val();
+        if (value == initial && initial >= p->min && initial <= p->max)
+            continue;
         auto* child = element->createNewChildElement("value");
         child->setAttribute("path", p->path);
         child->setAttribute("value", value);
@@ -146,24 +134,15 @@ void AudioApp_Base::apply_host_values(const juce::XmlElement& host_values)
 {
     if (parameters == nullptr)
         return;
-    const auto records = records_beside_patch();
     std::vector<qvr_midi::Parameters::HostValue> told;
     {
         std::lock_guard<std::recursive_mutex> table_lock(ProcessWide::parameter_mutex());
-        std::vector<std::pair<qvr_midi::Parameter*, int>> values;
-        for (auto* child : host_values.getChildWithTagNameIterator("value"))
+        const auto values = host_values_of(host_values);
+        for (const auto& [p, value] : values)
         {
-            auto* p = parameters->find(child->getStringAttribute("path"));
-            if (p == nullptr || std::find(records.begin(), records.end(), p) == records.end() ||
-                !child->hasAttribute("value"))
-                continue;
-            const int value = child->getIntAttribute("value");
-            if (value < p->min || value > p->max)
-                continue;
             // Its listeners are not told: a restore moves no other parameter and sends nothing.
             p->set_val(value, false, false);
             p->set_awaiting_update(true, false);
-            values.emplace_back(p, value);
         }
         told = parameters->take_host_values(values, true);
     }
@@ -176,6 +155,8 @@ AudioApp_Base::RunningValues AudioApp_Base::read_running_values() const
     if (parameters == nullptr)
         return running;
     std::lock_guard<std::recursive_mutex> table_lock(ProcessWide::parameter_mutex());
+    // Counted before the values are read: a change made meanwhile counts after it.
+    running.changes = parameters->get_value_changes();
     const auto& list = parameters->get_parameter_list();
     running.values.reserve(list.size());
     for (auto* p : list)
@@ -194,6 +175,10 @@ bool AudioApp_Base::running_values_are(const RunningValues& values) const
 {
     if (parameters == nullptr)
         return values.values.empty() && values.texts.isEmpty();
+    // Nothing changed since the values were read (every change counts after it is made, and
+    // adding a record counts too).
+    if (values.changes != 0 && parameters->get_value_changes() == values.changes)
+        return true;
     std::lock_guard<std::recursive_mutex> table_lock(ProcessWide::parameter_mutex());
     const auto& list = parameters->get_parameter_list();
     if (list.size() != values.values.size())
@@ -234,10 +219,23 @@ juce::String AudioApp_Base::with_running_values(const juce::String& document)
             std::lock_guard<std::mutex> lock(kept_values_mutex);
             if (document.isNotEmpty() &&
                 document.getCharPointer().getAddress() == kept_document.getCharPointer().getAddress())
+            {
+                // Nothing changed since the values were read: no copy of them is needed.
+                if (kept_values.changes != 0 && kept_values.changes == parameters->get_value_changes())
+                    return document;
                 kept = kept_values;
+            }
         }
+        const auto changes = parameters->get_value_changes();
         if (!kept.values.empty() && running_values_are(kept))
+        {
+            // Still the document's values: the next call need not read them unless they change.
+            std::lock_guard<std::mutex> lock(kept_values_mutex);
+            if (kept_document.getCharPointer().getAddress() == document.getCharPointer().getAddress() &&
+                kept_values.changes == kept.changes)
+                kept_values.changes = changes;
             return document;
+        }
     }
     auto root = qvr_app::parse_xml_strict(document);
     auto* current = root != nullptr ? root->getChildByName("current_state") : nullptr;
@@ -300,6 +298,8 @@ juce::String AudioApp_Base::with_running_values(const juce::String& document)
                 fresh->setAttribute(current->getAttributeName(i), current->getAttributeValue(i));
         fresh->setAttribute("name", scratch->get_name());
         root->replaceChildElement(current, fresh.release());
+        // In the form store_plugin_state writes.
+        compact_state(*root);
     }
     if (values_changed)
     {
@@ -381,18 +381,24 @@ int AudioApp_Base::show_restored_patch(const juce::XmlElement& current, const ju
     std::vector<qvr_midi::Parameters::HostValue> told;
     {
         std::lock_guard<std::recursive_mutex> table_lock(ProcessWide::parameter_mutex());
+        // The scratch patch is this thread's own: its values are read under one lock.
+        auto scratch_lock = scratch->lock_values();
         std::vector<std::pair<qvr_midi::Parameter*, int>> values;
         for (auto* p : parameters->get_parameter_list())
         {
             if (p == nullptr || p->type == 6 || p->type == 19 || !scratch->loads_parameter(*p, options))
                 continue;
-            auto* target = parameters->find(scratch->map_path(p->path, options.part));
-            const int value = scratch->value_to_load(*p);
+            // A path the patch does not map (the same text) names the record itself.
+            const auto mapped = scratch->map_path(p->path, options.part);
+            auto* target = mapped.getCharPointer().getAddress() == p->path.getCharPointer().getAddress()
+                               ? p
+                               : parameters->find(mapped);
+            const int value = scratch->value_to_load_held(*p);
             if (target != nullptr && value >= target->min && value <= target->max)
                 values.emplace_back(target, value);
         }
         if (host_values != nullptr)
-            for (const auto& value : host_values_of(*parameters, *host_values, records_beside_patch()))
+            for (const auto& value : host_values_of(*host_values))
                 values.push_back(value);
         told = parameters->take_host_values(values, true);
     }
@@ -405,11 +411,10 @@ int AudioApp_Base::show_restored_host_values(const juce::XmlElement& host_values
 {
     if (parameters == nullptr)
         return 0;
-    const auto records = records_beside_patch();
     std::vector<qvr_midi::Parameters::HostValue> told;
     {
         std::lock_guard<std::recursive_mutex> table_lock(ProcessWide::parameter_mutex());
-        told = parameters->take_host_values(host_values_of(*parameters, host_values, records), true);
+        told = parameters->take_host_values(host_values_of(host_values), true);
     }
     // No lock is held while the host hears of them: its handling may wait for other threads.
     qvr_midi::Parameters::tell_host(told);
@@ -505,8 +510,8 @@ bool AudioApp_Base::restore_plugin_state(const juce::XmlElement& root, bool load
         }
     }
 
-    if (auto* favourites = root.getChildByName("favourites"); favourites != nullptr && favourites2 != nullptr)
-        favourites2->load_xml(*favourites);
+    if (auto* favourites = root.getChildByName("favourites"))
+        read_favourites(*favourites);
 
     return pending_flag;
 }
@@ -540,16 +545,14 @@ std::vector<juce::uint8> AudioApp_Base::apply_state_patch(const juce::XmlElement
     // values with the rest rather than their defaults (the edit buffer does not save them).
     if (host_values != nullptr && parameters != nullptr)
     {
-        const auto records = records_beside_patch();
-        for (auto* child : host_values->getChildWithTagNameIterator("value"))
+        std::vector<std::pair<qvr_midi::Parameter*, int>> values;
         {
-            auto* p = parameters->find(child->getStringAttribute("path"));
-            const int value = child->getIntAttribute("value");
-            if (p != nullptr && child->hasAttribute("value") && value >= p->min && value <= p->max &&
-                std::find(records.begin(), records.end(), p) != records.end() &&
-                preset->loads_parameter(*p, options))
-                preset->set_value(p->path, value, false);
+            std::lock_guard<std::recursive_mutex> table_lock(ProcessWide::parameter_mutex());
+            values = host_values_of(*host_values);
         }
+        for (const auto& [p, value] : values)
+            if (preset->loads_parameter(*p, options))
+                preset->set_value(p->path, value, false);
     }
     preset->load_gui(options);
     restored_patch = true;

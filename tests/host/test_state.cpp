@@ -178,3 +178,116 @@ TEST(Vst2State, ChunkCallsBetweenProcessCalls)
     EXPECT_EQ(plugin.get_chunk(), saved);
     EXPECT_EQ(plugin.misplaced_midi_out(), 0);
 }
+
+namespace
+{
+
+/** A state of revision 3 with page data of its own: a patch with its step sequence and an XY
+    assignment, a favourite in use, a value beside the patch. */
+const char* const page_data_state =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Tonquill-Vire revision=\"3\"><current_state name=\"Page Data\" current_preset=\"0\" version=\"2\">"
+    "<Parameters Filter_Res=\"79\"/>"
+    "<Seq on=\"1010101010101010\" active=\"1111111100000000\" len=\"16\" gate=\"40\" bpm=\"20.0\" swing=\"10\""
+    " res=\"1\"/>"
+    "<XY id_0=\"4\" min_0=\"10\" max_0=\"90\" inv_0=\"1\"/></current_state>"
+    "<per_instance plugin_instance=\"1\" midi_port_0=\"\" midi_ch_0=\"1\"/>"
+    "<favourites compact=\"1\"><Patch index=\"2\" name=\"Lead 3\" version=\"1\"><Parameters Filter_Res=\"12\"/>"
+    "</Patch></favourites>"
+    "<host_values compact=\"1\"><value path=\"/xy2/y\" value=\"40\"/></host_values></Tonquill-Vire>";
+
+/** What of the page data state `text` does not hold, part by part. */
+juce::StringArray page_data_not_held(const juce::String& text)
+{
+    const auto given = juce::parseXML(page_data_state);
+    const auto held = juce::parseXML(text);
+    if (given == nullptr || held == nullptr)
+        return {"no document"};
+    juce::StringArray missing;
+    if (held->getIntAttribute("revision") != 3)
+        missing.add("revision " + held->getStringAttribute("revision"));
+    auto same = [&](const juce::String& what, const juce::XmlElement* expected, const juce::XmlElement* actual)
+    {
+        if (expected == nullptr || actual == nullptr || !expected->isEquivalentTo(actual, true))
+            missing.add(what + ": " + (actual != nullptr ? actual->toString() : juce::String("(none)")));
+    };
+    const auto* current = given->getChildByName("current_state");
+    const auto* held_current = held->getChildByName("current_state");
+    if (held_current == nullptr)
+        return {"no current_state"};
+    for (auto* part : {"Parameters", "Seq", "XY"})
+        same(part, current->getChildByName(part), held_current->getChildByName(part));
+    same("favourites", given->getChildByName("favourites"), held->getChildByName("favourites"));
+    same("host_values", given->getChildByName("host_values"), held->getChildByName("host_values"));
+    return missing;
+}
+
+/** Lets a hosted instance take what the host gave it: a block, and the plug-in's own message
+    thread (which the host cannot watch) a pace. */
+void settle(juce::AudioPluginInstance& instance)
+{
+    juce::AudioBuffer<float> buffer(juce::jmax(2, instance.getTotalNumOutputChannels()), 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    instance.processBlock(buffer, midi);
+    tq_test::pump_messages(300);
+}
+
+} // namespace
+
+TEST(Vst3State, PageDataOfACompactStateComesBackInTheNextSaves)
+{
+    tq_host::ScopedPluginDataRoot data;
+    auto instance = tq_host::load_vst3(44100.0, 256);
+    ASSERT_NE(instance, nullptr);
+    instance->prepareToPlay(44100.0, 256);
+    const juce::String text(page_data_state);
+    const auto state = tq_host::host_state_with_component(juce::MemoryBlock(text.toRawUTF8(), text.getNumBytesAsUTF8()));
+    instance->setStateInformation(state.getData(), (int) state.getSize());
+    settle(*instance);
+    // The first save after the restore, and the next one (the plug-in's message thread has
+    // rebuilt the document from what the instance holds by then).
+    for (int save = 0; save < 2; ++save)
+    {
+        const auto missing = page_data_not_held(tq_host::component_state_text(get_state(*instance)));
+        EXPECT_TRUE(missing.isEmpty()) << "save " << save << ":\n" << missing.joinIntoString("\n");
+        settle(*instance);
+    }
+    // Into a new instance, from the state the first one saved.
+    const auto saved = get_state(*instance);
+    auto second = tq_host::load_vst3(44100.0, 256);
+    ASSERT_NE(second, nullptr);
+    second->prepareToPlay(44100.0, 256);
+    second->setStateInformation(saved.getData(), (int) saved.getSize());
+    settle(*second);
+    get_state(*second);
+    settle(*second);
+    const auto missing = page_data_not_held(tq_host::component_state_text(get_state(*second)));
+    EXPECT_TRUE(missing.isEmpty()) << missing.joinIntoString("\n");
+    instance->releaseResources();
+    second->releaseResources();
+}
+
+TEST(Vst2State, PageDataOfACompactStateComesBackInTheNextSaves)
+{
+    tq_host::ScopedPluginDataRoot data;
+    tq_test::Vst2Loader plugin(tq_host::vst2_library());
+    ASSERT_NE(plugin.effect(), nullptr) << plugin.error();
+    const std::string text(page_data_state);
+    plugin.set_chunk(std::vector<char>(text.begin(), text.end()));
+    tq_test::pump_messages(300);
+    for (int save = 0; save < 2; ++save)
+    {
+        const auto missing = page_data_not_held(chunk_text(plugin.get_chunk()));
+        EXPECT_TRUE(missing.isEmpty()) << "save " << save << ":\n" << missing.joinIntoString("\n");
+        tq_test::pump_messages(300);
+    }
+    tq_test::Vst2Loader second(tq_host::vst2_library());
+    ASSERT_NE(second.effect(), nullptr) << second.error();
+    second.set_chunk(plugin.get_chunk());
+    tq_test::pump_messages(300);
+    second.get_chunk();
+    tq_test::pump_messages(300);
+    const auto missing = page_data_not_held(chunk_text(second.get_chunk()));
+    EXPECT_TRUE(missing.isEmpty()) << missing.joinIntoString("\n");
+}

@@ -6,6 +6,10 @@
 
 #include "core/LogFile.h"
 #include "core/Xml.h"
+#include "presets/Preset.h"
+#include "presets/Presets.h"
+
+#include <map>
 
 using tq_bridge::BridgeRig;
 
@@ -15,6 +19,25 @@ namespace
 juce::String fixture_text(const char* name)
 {
     return juce::File(TQ_HOSTBRIDGE_STATES).getChildFile(name).loadFileAsString();
+}
+
+/** The slots of a "favourites" element as "index name", slot by slot: in the compact form of
+    revision 3 (compact="1") a slot the element leaves out is an empty one. */
+juce::StringArray favourite_names(const juce::XmlElement& favourites)
+{
+    std::map<int, juce::String> names;
+    for (auto* patch : favourites.getChildWithTagNameIterator("Patch"))
+        names[patch->getIntAttribute("index")] = patch->getStringAttribute("name");
+    juce::StringArray slots;
+    for (int i = 0; i < 16; ++i)
+    {
+        const auto found = names.find(i);
+        slots.add(juce::String(i) + " " +
+                  (found != names.end()                  ? found->second
+                   : favourites.getBoolAttribute("compact") ? juce::String("<Empty>")
+                                                            : juce::String("(none)")));
+    }
+    return slots;
 }
 
 /** An instance of the edition's own parameter table, with no synthesizer: a project opened
@@ -102,14 +125,10 @@ struct State_Rig
 
         if (const auto* favourites = fixture.getChildByName("favourites"))
         {
-            juce::StringArray names, saved_names;
-            for (auto* patch : favourites->getChildWithTagNameIterator("Patch"))
-                names.add(patch->getStringAttribute("index") + " " + patch->getStringAttribute("name"));
-            if (const auto* saved_favourites = now->getChildByName("favourites"))
-                for (auto* patch : saved_favourites->getChildWithTagNameIterator("Patch"))
-                    saved_names.add(patch->getStringAttribute("index") + " " +
-                                    patch->getStringAttribute("name"));
-            compare("favourites", names.joinIntoString("|"), saved_names.joinIntoString("|"));
+            const auto* saved_favourites = now->getChildByName("favourites");
+            compare("favourites", favourite_names(*favourites).joinIntoString("|"),
+                    saved_favourites != nullptr ? favourite_names(*saved_favourites).joinIntoString("|")
+                                                : juce::String("(none)"));
         }
         return missing;
     }
@@ -120,8 +139,9 @@ struct State_Rig
 TEST(StateRevisions, StatesOfEarlierVersionsAndOfThisOneLoadWithEveryValue)
 {
     // 6565fd3: the patch, port 0 and the favourites, no revision. 84201b6: the values beside the
-    // patch ("host_values") too. revision2: this version's.
-    for (const char* name : {"6565fd3.xml", "84201b6.xml", "revision2.xml"})
+    // patch ("host_values") too. revision2: the same with the revision. revision3: this version's,
+    // compact.
+    for (const char* name : {"6565fd3.xml", "84201b6.xml", "revision2.xml", "revision3.xml"})
     {
         SCOPED_TRACE(name);
         const auto text = fixture_text(name);
@@ -140,7 +160,7 @@ TEST(StateRevisions, StatesOfEarlierVersionsAndOfThisOneLoadWithEveryValue)
         EXPECT_TRUE(missing.isEmpty()) << missing.joinIntoString("\n");
         const auto saved = r.saved();
         ASSERT_NE(saved, nullptr);
-        EXPECT_EQ(saved->getIntAttribute("revision"), 2) << "this version saves its own revision";
+        EXPECT_EQ(saved->getIntAttribute("revision"), 3) << "this version saves its own revision";
     }
 }
 
@@ -151,7 +171,7 @@ TEST(StateRevisions, AStateOfALaterRevisionLoadsWhatThisVersionKnowsAndTheLogSay
     // What a later version might add: a new part of the state, a new record in the patch and a new
     // record beside it.
     juce::XmlElement later(*known);
-    later.setAttribute("revision", 3);
+    later.setAttribute("revision", 4);
     later.createNewChildElement("arrangement")->setAttribute("bars", 16);
     later.getChildByName("current_state")->getChildByName("Parameters")->setAttribute("Future_Knob", 7);
     auto* future_value = later.getChildByName("host_values")->createNewChildElement("value");
@@ -164,10 +184,85 @@ TEST(StateRevisions, AStateOfALaterRevisionLoadsWhatThisVersionKnowsAndTheLogSay
     EXPECT_TRUE(missing.isEmpty()) << missing.joinIntoString("\n");
     const auto saved = r.saved();
     ASSERT_NE(saved, nullptr);
-    EXPECT_EQ(saved->getIntAttribute("revision"), 2);
+    EXPECT_EQ(saved->getIntAttribute("revision"), 3);
     EXPECT_EQ(saved->getChildByName("arrangement"), nullptr) << "what this version does not know is not kept";
     const auto log = qvr_app::LogFile::file().loadFileAsString();
     EXPECT_TRUE(
-        log.contains("the state was saved by a newer version (revision 3; this version reads revision 2)"))
+        log.contains("the state was saved by a newer version (revision 4; this version reads revision 3)"))
         << log;
+}
+
+TEST(StateRevisions, ACompactStateLeavesOutWhatANewInstanceHoldsAndARestoreGivesItBack)
+{
+    // The records beside the patch, as the full form of revision 2 lists them.
+    const auto full = juce::parseXML(fixture_text("revision2.xml"));
+    ASSERT_NE(full, nullptr);
+    juce::StringArray beside;
+    for (auto* value : full->getChildByName("host_values")->getChildWithTagNameIterator("value"))
+        beside.add(value->getStringAttribute("path"));
+    ASSERT_GE(beside.size(), 30);
+
+    State_Rig fresh;
+    std::map<juce::String, int> initial;
+    for (const auto& path : beside)
+        initial[path] = fresh.rig.table().find(path)->get_value();
+
+    State_Rig r;
+    {
+        // A new instance's document holds no empty favourite and no value at its default.
+        const auto saved = r.saved();
+        ASSERT_NE(saved, nullptr);
+        const auto* favourites = saved->getChildByName("favourites");
+        ASSERT_NE(favourites, nullptr);
+        EXPECT_TRUE(favourites->getBoolAttribute("compact"));
+        EXPECT_EQ(favourites->getNumChildElements(), 0);
+        const auto* host_values = saved->getChildByName("host_values");
+        EXPECT_TRUE(host_values == nullptr || host_values->getNumChildElements() == 0);
+    }
+
+    // Every record beside the patch moved by the host, a favourite stored.
+    for (const auto& path : beside)
+    {
+        auto* p = r.rig.table().find(path);
+        ASSERT_NE(p->host_parameter, nullptr) << path;
+        p->host_parameter->setValueNotifyingHost(0.77f);
+    }
+    tq_test::pump_messages_until(
+        [&]
+        {
+            for (const auto& path : beside)
+                if (r.rig.table().find(path)->get_value() == initial[path])
+                    return false;
+            return true;
+        });
+    auto& favourite = r.rig.app->get_favourites2()->get(5, false, false, false);
+    favourite.set_name("Bass 5");
+    {
+        const auto saved = r.saved();
+        ASSERT_NE(saved, nullptr);
+        const auto* favourites = saved->getChildByName("favourites");
+        ASSERT_NE(favourites, nullptr);
+        EXPECT_EQ(favourite_names(*favourites)[5], "5 Bass 5");
+        EXPECT_EQ(favourites->getNumChildElements(), 1) << "only the slot in use";
+        const auto* host_values = saved->getChildByName("host_values");
+        ASSERT_NE(host_values, nullptr);
+        EXPECT_EQ(host_values->getNumChildElements(), beside.size());
+    }
+
+    // revision3.xml names three records and no favourite: the others are a new instance's again.
+    const auto compact = juce::parseXML(fixture_text("revision3.xml"));
+    ASSERT_NE(compact, nullptr);
+    std::map<juce::String, int> expected = initial;
+    for (auto* value : compact->getChildByName("host_values")->getChildWithTagNameIterator("value"))
+        expected[value->getStringAttribute("path")] = value->getIntAttribute("value");
+    ASSERT_EQ(expected.size(), initial.size());
+    r.restore(fixture_text("revision3.xml"));
+    juce::StringArray wrong;
+    for (const auto& [path, value] : expected)
+        if (const int held = r.rig.table().find(path)->get_value(); held != value)
+            wrong.add(path + ": " + juce::String(held) + " held, " + juce::String(value) + " expected");
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.joinIntoString("\n");
+    EXPECT_EQ(favourite.get_name(), "<Empty>");
+    const auto missing = r.values_not_loaded(*compact);
+    EXPECT_TRUE(missing.isEmpty()) << missing.joinIntoString("\n");
 }

@@ -235,6 +235,15 @@ TEST_F(HostileInputs, FilesStatesAndSettingsAreRefusedOrReadNeverCrash)
     const std::vector<Bytes> xml_corpus = {
         bytes_of(state.toString()), bytes_of(FileIO::document_text(*FileIO::single_document(scratch))),
         bytes_of(bank_file.loadFileAsString()), bytes_of(whole_file.loadFileAsString()),
+        // A compact state (revision 3) with what a new instance's leaves out: a favourite in use,
+        // values beside the patch, editor data of the patch.
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Tonquill-Vire revision=\"3\"><current_state "
+        "name=\"Seed\" current_preset=\"0\" version=\"2\"><Parameters Filter_Res=\"79\"/><XY id_0=\"4\" "
+        "min_0=\"10\" max_0=\"90\" inv_0=\"1\"/></current_state><per_instance plugin_instance=\"1\" "
+        "midi_port_0=\"\" midi_ch_0=\"1\"/><favourites compact=\"1\"><Patch index=\"2\" name=\"Lead 3\" "
+        "version=\"1\"><Parameters Filter_Res=\"12\"/></Patch><Patch index=\"15\" name=\"Pad\"/></favourites>"
+        "<host_values compact=\"1\"><value path=\"/xy2/y\" value=\"40\"/><value path=\"/custom/3\" "
+        "value=\"9\"/></host_values></Tonquill-Vire>",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"midi_ch\" val=\"3\"/>\n"
         "  <VALUE name=\"osc_host\" val=\"studio.local\"/>\n  <VALUE name=\"xy_global\"><XY a=\"1\"/></VALUE>\n"
         "</PROPERTIES>\n"};

@@ -241,6 +241,33 @@ TEST(StateFromHostThreads, ASaveFromAHostThreadFollowsEveryChangeOfTheRunningPat
     EXPECT_EQ(host_save().toString(), built.toString());
 }
 
+TEST(StateFromHostThreads, ASaveFromAHostThreadHoldsAChangeTheHostQueuedJustBefore)
+{
+    BridgeRig rig;
+    rig.connect();
+    const auto drift = rig.param("/osc0/drift").joined_name;
+    drain_messages();
+    // Saved on the message thread, then from a host thread with nothing changed between.
+    state_of(rig);
+    for (float normalised : {0.25f, 0.75f})
+    {
+        juce::MemoryBlock unchanged, saved;
+        ASSERT_TRUE(run_while_message_thread_blocked(
+            [&]
+            {
+                rig.processor->getStateInformation(unchanged);
+                // The host moves the parameter from its own thread and saves at once, before the
+                // message thread has applied the change.
+                rig.host_of("/osc0/drift").setValueNotifyingHost(normalised);
+                rig.processor->getStateInformation(saved);
+            }));
+        drain_messages();
+        const int applied = rig.param("/osc0/drift").get_value();
+        EXPECT_NE(saved_value(unchanged, drift), applied) << normalised;
+        EXPECT_EQ(saved_value(saved, drift), applied) << normalised;
+    }
+}
+
 TEST(StateFromHostThreads, ARestoreWaitsUntilTheHostsCallHasReturned)
 {
     BridgeRig rig;
