@@ -411,6 +411,10 @@ void Journey::check_synth_against_pages(const Shown& after)
         std::set<std::vector<int>> parameters;
         for (int b : bytes_changed)
             parameters.insert(parameter_bytes(b));
+        // One control turned changes what one control of the pages shows.
+        if (expect.destination.isEmpty() && places.size() > 1)
+            fail("(d) a knob changed other controls of the pages beside its own",
+                 "knob \"" + expect.edited_caption + "\": " + differences(before.controls, after.controls));
         if (places.size() == 1 && parameters.size() == 1)
         {
             const auto& bytes = *parameters.begin();
@@ -544,6 +548,9 @@ void Journey::check(const Shown& after, int)
                 others.add(c);
         if (!changed.isEmpty() && others.size() == changed.size())
             fail("(d) a knob drove another parameter than its label names",
+                 "knob \"" + expect.edited_caption + "\" changed: " + changed.joinIntoString(", "));
+        if (!others.isEmpty() && expect.destination.isEmpty())
+            fail("(d) a knob drove other parameters beside the one its label names",
                  "knob \"" + expect.edited_caption + "\" changed: " + changed.joinIntoString(", "));
         // What the synthesizer received changed one parameter (or parameters coupled to it).
         if (const auto more = more_than_one_parameter(bytes_changed); more.isNotEmpty())
