@@ -163,7 +163,8 @@ void Journey::check_patch_file(const juce::File& file, const Patch& shown)
             throw Journey_Failure(("(f) " + path + " is not one patch dump: " + read.error).toStdString());
         const auto& dump = read.dumps.front();
         if (dump.command != 0)
-            throw Journey_Failure(("(f) " + path + " holds a dump for a memory slot, not the patch").toStdString());
+            throw Journey_Failure(
+                ("(f) " + path + " holds a dump for a memory slot, not the patch").toStdString());
         if (tq_sim::name_in_image(dump.image) != image_name_of(shown.name))
             throw Journey_Failure(("(f) " + path + " names the patch \"" + tq_sim::name_in_image(dump.image) +
                                    "\", the pages \"" + shown.name + "\"")
@@ -197,8 +198,8 @@ void Journey::check_bank_file(const juce::File& file, const juce::String& bank)
     {
         const auto read = tq_sim::read_sysex_patch_file(file);
         if (read.error.isNotEmpty() || read.dumps.size() != (size_t)Reference_Model::per_bank)
-            throw Journey_Failure(("(f) " + path + " is not a bank of 128 dumps (" + juce::String(read.dumps.size()) +
-                                   " dumps) " + read.error)
+            throw Journey_Failure(("(f) " + path + " is not a bank of 128 dumps (" +
+                                   juce::String(read.dumps.size()) + " dumps) " + read.error)
                                       .toStdString());
         for (int i = 0; i < Reference_Model::per_bank; ++i)
         {
@@ -215,11 +216,13 @@ void Journey::check_bank_file(const juce::File& file, const juce::String& bank)
                                           .toStdString());
             // A slot of the first start that the journey never stored into may keep the init
             // patch's template, which differs from the defaults it goes out with.
-            const bool first_start_entry = entry.image == Reference_Model::init_image() &&
-                                           image_differences(Reference_Model::init_template(), dump.image).isEmpty();
-            if (const auto d = image_differences(entry.image, dump.image); d.isNotEmpty() && !first_start_entry)
-                throw Journey_Failure(("(f) " + path + " holds other values for " + slot + " (\"" + entry.name +
-                                       "\") than the store: " + d)
+            const bool first_start_entry =
+                entry.image == Reference_Model::init_image() &&
+                image_differences(Reference_Model::init_template(), dump.image).isEmpty();
+            if (const auto d = image_differences(entry.image, dump.image);
+                d.isNotEmpty() && !first_start_entry)
+                throw Journey_Failure(("(f) " + path + " holds other values for " + slot + " (\"" +
+                                       entry.name + "\") than the store: " + d)
                                           .toStdString());
         }
         return;
@@ -358,7 +361,8 @@ void Journey::take(const std::vector<Step>& steps)
         }
         if (verbose)
             std::cout << log.joinIntoString("\n", first_line).toStdString() << "  ["
-                      << (int)(juce::Time::getMillisecondCounterHiRes() - step_started) << " ms]" << std::endl;
+                      << (int)(juce::Time::getMillisecondCounterHiRes() - step_started) << " ms]"
+                      << std::endl;
         // The controls show what the step applied once the window's next tick has run.
         rig.await_controls();
         bytes_changed = model.store.apply(received.read());
@@ -406,7 +410,8 @@ void Journey::check_synth_against_pages(const Shown& after)
     {
         juce::StringArray places;
         for (const auto& [place, text] : after.controls)
-            if (const auto it = before.controls.find(place); it == before.controls.end() || it->second != text)
+            if (const auto it = before.controls.find(place);
+                it == before.controls.end() || it->second != text)
                 places.add(place);
         std::set<std::vector<int>> parameters;
         for (int b : bytes_changed)
@@ -422,7 +427,8 @@ void Journey::check_synth_against_pages(const Shown& after)
             if (!fresh && it->second.bytes != bytes)
                 fail("(d) a control drove another parameter of the synthesizer than before",
                      "\"" + places[0] + "\" changed bytes " + bytes_text(model.store.edit, bytes) + " at " +
-                         juce::String(bytes.front()) + ", before at " + juce::String(it->second.bytes.front()));
+                         juce::String(bytes.front()) + ", before at " +
+                         juce::String(it->second.bytes.front()));
         }
     }
     for (auto& [place, control] : bound)
@@ -502,7 +508,8 @@ void Journey::check(const Shown& after, int)
     // (b) The edited mark is on exactly when the edit buffer differs from its reference: the
     // slot's stored entry, or the file or favourite applied since.
     auto* entry = model.store.find(after.slot());
-    const auto stored = entry != nullptr && entry->shown ? std::optional<Patch>(patch_of(*entry)) : std::nullopt;
+    const auto stored =
+        entry != nullptr && entry->shown ? std::optional<Patch>(patch_of(*entry)) : std::nullopt;
     const Patch* reference = model.reference ? &*model.reference : stored ? &*stored : nullptr;
     if (reference != nullptr)
     {

@@ -61,9 +61,10 @@ Step step_of(const juce::String& name, int a = 0, int b = 0, Answer answer = Ans
     wrote and the bytes the synthesizer received. */
 struct Model
 {
-    Reference_Model store;                                     ///< the patch store and edit buffer
+    Reference_Model store;                                      ///< the patch store and edit buffer
     std::map<juce::String, Reference_Model::Entry> patch_files; ///< patch file path -> what it holds
-    std::map<juce::String, std::map<juce::String, Reference_Model::Entry>> bank_files; ///< bank file -> slot number -> entry
+    std::map<juce::String, std::map<juce::String, Reference_Model::Entry>>
+        bank_files;                     ///< bank file -> slot number -> entry
     std::map<juce::String, Image> sent; ///< patch key -> the synth's edit buffer once sent
     /** The patch the edit buffer counts its edits against when that is not the slot's stored
         entry: a patch file or a favourite applied is its own reference (nothing of it is lost
@@ -128,12 +129,12 @@ public:
             slot,
             own
         } reference = Reference::unchanged;
-        bool sent = false;            ///< the step sent the patch to the synthesizer
-        juce::String edited_caption;  ///< a knob the user turned (its caption)
-        juce::String destination;     ///< the parameter a D-Ozara macro turned drives
-        juce::String shows_name;      ///< the name the pages must show (their values unknown)
-        juce::String applied;         ///< the slot whose entry the step applied
-        juce::String applied_from;    ///< the slot that held that entry before the step
+        bool sent = false;           ///< the step sent the patch to the synthesizer
+        juce::String edited_caption; ///< a knob the user turned (its caption)
+        juce::String destination;    ///< the parameter a D-Ozara macro turned drives
+        juce::String shows_name;     ///< the name the pages must show (their values unknown)
+        juce::String applied;        ///< the slot whose entry the step applied
+        juce::String applied_from;   ///< the slot that held that entry before the step
     } expect;
 
     /** The step applies the entry of slot `from` from the store; the bar then stands on `to`

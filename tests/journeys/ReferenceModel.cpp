@@ -226,7 +226,8 @@ juce::String Reference_Model::label_of(int index)
 
 int Reference_Model::index_of(const juce::String& label)
 {
-    if (label.length() != 4 || label[0] < 'A' || label[0] > 'D' || !label.substring(1).containsOnly("0123456789"))
+    if (label.length() != 4 || label[0] < 'A' || label[0] > 'D' ||
+        !label.substring(1).containsOnly("0123456789"))
         return -1;
     const int slot = label.substring(1).getIntValue();
     return slot < per_bank ? (label[0] - 'A') * per_bank + slot : -1;
