@@ -141,7 +141,7 @@ void Journey::expect_entry(const juce::String& from, const juce::String& to, con
 
 void Journey::record_store(const juce::String& label, const juce::String& name, const Controls& shown)
 {
-    model.store.put(label, Reference_Model::Entry{name, model.store.edit, shown});
+    model.store.put(label, Reference_Model::Entry{name, model.store.edit, model.store.edit_known, shown});
 }
 
 namespace
@@ -169,7 +169,8 @@ void Journey::check_patch_file(const juce::File& file, const Patch& shown)
             throw Journey_Failure(("(f) " + path + " names the patch \"" + tq_sim::name_in_image(dump.image) +
                                    "\", the pages \"" + shown.name + "\"")
                                       .toStdString());
-        if (const auto d = image_differences(model.store.edit, dump.image); d.isNotEmpty())
+        if (const auto d = image_differences(model.store.edit, dump.image);
+            d.isNotEmpty() && model.store.edit_known)
             throw Journey_Failure(
                 ("(f) " + path + " holds other values than the synthesizer received: " + d).toStdString());
         return;
@@ -220,7 +221,7 @@ void Journey::check_bank_file(const juce::File& file, const juce::String& bank)
                 entry.image == Reference_Model::init_image() &&
                 image_differences(Reference_Model::init_template(), dump.image).isEmpty();
             if (const auto d = image_differences(entry.image, dump.image);
-                d.isNotEmpty() && !first_start_entry)
+                d.isNotEmpty() && !first_start_entry && entry.values_known)
                 throw Journey_Failure(("(f) " + path + " holds other values for " + slot + " (\"" +
                                        entry.name + "\") than the store: " + d)
                                           .toStdString());
@@ -297,7 +298,7 @@ void Journey::run(const std::vector<Step>& steps)
 {
     rig.set_step("start");
     start();
-    model.store.apply(received.read());
+    model.store.apply(received.read(), received.had_dump());
     shown_before = screen.read();
     log.add("   0. start: " + shown_before.combo + ", status \"" + shown_before.status + "\"");
     take(steps);
@@ -365,7 +366,8 @@ void Journey::take(const std::vector<Step>& steps)
                       << std::endl;
         // The controls show what the step applied once the window's next tick has run.
         rig.await_controls();
-        bytes_changed = model.store.apply(received.read());
+        const auto bytes = received.read();
+        bytes_changed = model.store.apply(bytes, received.had_dump());
         auto after = screen.read(action.may_change_store_item);
         if (!action.may_change_store_item)
             after.store_item = shown_before.store_item;
@@ -528,13 +530,15 @@ void Journey::check(const Shown& after, int)
         if (now.name != entry->name)
             fail("(a) the pages show another patch than the store holds in " + after.slot(),
                  "name \"" + now.name + "\", the store \"" + entry->name + "\"");
-        if (image_differences(entry->image, model.store.edit).isEmpty())
+        if (entry->values_known && model.store.edit_known &&
+            image_differences(entry->image, model.store.edit).isEmpty())
             entry->shown = now.controls;
     }
 
     // (c) A patch applied from the store reached the synthesizer with the values the store holds.
     if (expect.sent && expect.applied.isNotEmpty())
-        if (const auto* applied = model.store.find(expect.applied))
+        if (const auto* applied = model.store.find(expect.applied);
+            applied != nullptr && applied->values_known)
             if (const auto d = image_differences(applied->image, model.store.edit); d.isNotEmpty())
                 fail("(c) the synthesizer received other values than " + expect.applied_from + " holds",
                      "\"" + applied->name + "\": " + d);
@@ -572,6 +576,9 @@ void Journey::check(const Shown& after, int)
                          "chooser \"" + expect.destination + "\", changed: " + changed.joinIntoString(", "));
     }
 
+    if (expect.synth_holds && expect.synth_holds_known)
+        if (const auto d = image_differences(*expect.synth_holds, model.store.edit); d.isNotEmpty())
+            fail("(c) the synthesizer does not hold the patch " + expect.why, d);
     check_synth_against_pages(after);
 
     // (c) After a send the synthesizer holds what the screen shows: the same patch on the screen

@@ -129,12 +129,14 @@ public:
             slot,
             own
         } reference = Reference::unchanged;
-        bool sent = false;           ///< the step sent the patch to the synthesizer
-        juce::String edited_caption; ///< a knob the user turned (its caption)
-        juce::String destination;    ///< the parameter a D-Ozara macro turned drives
-        juce::String shows_name;     ///< the name the pages must show (their values unknown)
-        juce::String applied;        ///< the slot whose entry the step applied
-        juce::String applied_from;   ///< the slot that held that entry before the step
+        bool sent = false;                ///< the step sent the patch to the synthesizer
+        juce::String edited_caption;      ///< a knob the user turned (its caption)
+        juce::String destination;         ///< the parameter a D-Ozara macro turned drives
+        juce::String shows_name;          ///< the name the pages must show (their values unknown)
+        juce::String applied;             ///< the slot whose entry the step applied
+        juce::String applied_from;        ///< the slot that held that entry before the step
+        std::optional<Image> synth_holds; ///< the values the synthesizer must hold afterwards
+        bool synth_holds_known = true;    ///< whether those values are known
     } expect;
 
     /** The step applies the entry of slot `from` from the store; the bar then stands on `to`

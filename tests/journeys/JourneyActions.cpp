@@ -333,7 +333,7 @@ juce::String save_patch(Journey& j, const Step& s)
     }
     j.check_patch_file(file, Patch{name, j.before().controls});
     j.model.patch_files[file.getFullPathName()] =
-        Reference_Model::Entry{name, j.model.store.edit, j.before().controls};
+        Reference_Model::Entry{name, j.model.store.edit, j.model.store.edit_known, j.before().controls};
     j.expect.slot = j.before().slot();
     return what;
 }
@@ -358,6 +358,8 @@ juce::String load_patch(Journey& j, const Step& s)
     }
     j.expect.slot = j.before().slot();
     j.expect.shows = patch_of(j.model.patch_files[file.getFullPathName()]);
+    j.expect.synth_holds = j.model.patch_files[file.getFullPathName()].image;
+    j.expect.synth_holds_known = j.model.patch_files[file.getFullPathName()].values_known;
     j.expect.why = "in the file loaded";
     j.expect.reference = Journey::Expect::Reference::own;
     return what;

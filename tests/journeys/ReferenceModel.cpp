@@ -134,6 +134,7 @@ std::vector<Received_Byte> Received_Reader::read()
             out.push_back({p->offset + 1, (juce::uint8)v});
     }
     // Edit-buffer dumps (command 00 after the Vire's header): the whole image at once.
+    dump_read = false;
     const auto sysex = sim.received_sysex();
     if (sysex.size() < sysex_seen)
         sysex_seen = 0;
@@ -141,22 +142,20 @@ std::vector<Received_Byte> Received_Reader::read()
     {
         const auto& d = sysex[sysex_seen];
         if (d.size() == 527 && d[5] == 0x10 && d[8] == 0x00)
+        {
+            dump_read = true;
             for (int i = 0; i < 510; ++i)
                 out.push_back({i, d[(size_t)(16 + i)]});
+        }
     }
     return out;
-}
-
-void Received_Reader::skip()
-{
-    read();
 }
 
 Reference_Model::Reference_Model(const Image& edit_buffer) : edit(edit_buffer)
 {
     edit.resize(510);
     for (int i = 0; i < slots; ++i)
-        entries.push_back(Entry{"Init P" + juce::String(i + 1), init_image(), std::nullopt});
+        entries.push_back(Entry{"Init P" + juce::String(i + 1), init_image(), true, std::nullopt});
 }
 
 const Image& Reference_Model::init_image()
@@ -258,8 +257,9 @@ void Reference_Model::swap(const juce::String& a, const juce::String& b)
         std::swap(*x, *y);
 }
 
-std::vector<int> Reference_Model::apply(const std::vector<Received_Byte>& bytes)
+std::vector<int> Reference_Model::apply(const std::vector<Received_Byte>& bytes, bool whole)
 {
+    edit_known = edit_known || whole;
     std::set<int> changed;
     const auto& params = parameter_offsets();
     for (const auto& b : bytes)

@@ -52,13 +52,14 @@ public:
     explicit Received_Reader(tq_sim::Synth_Simulator& synth) : sim(synth) {}
     /** What arrived since the last call, in arrival order per kind (dumps after controllers). */
     std::vector<Received_Byte> read();
-    /** Forgets what arrived so far (the next read starts now). */
-    void skip();
+    /** Whether the last read held a whole edit-buffer dump. */
+    bool had_dump() const { return dump_read; }
 
 private:
     tq_sim::Synth_Simulator& sim;
     size_t midi_seen = 0, sysex_seen = 0;
     int nrpn_msb = -1, nrpn_lsb = -1;
+    bool dump_read = false;
 };
 
 /** The patch store and the edit buffer the journey expects. */
@@ -72,7 +73,8 @@ public:
     struct Entry
     {
         juce::String name;
-        Image image; ///< the values (the name bytes aside)
+        Image image;              ///< the values (the name bytes aside)
+        bool values_known = true; ///< whether `image` holds the entry's values (see edit_known)
         /** How the pages show the entry, once they have shown it applied (its values checked
             against the synthesizer's bytes) or the journey stored it from the pages. */
         std::optional<Controls> shown;
@@ -100,8 +102,13 @@ public:
 
     /** The synthesizer's edit buffer as the bytes it received left it. */
     Image edit;
-    /** Applies received bytes to `edit`; answers the parameter bytes they changed. */
-    std::vector<int> apply(const std::vector<Received_Byte>& bytes);
+    /** Whether `edit` holds the product's patch: not before the product has sent a whole patch,
+        while the synthesizer's own patch (which the product reads and may hold otherwise where
+        its values lie outside their ranges) is all there is. */
+    bool edit_known = false;
+    /** Applies received bytes to `edit` (`whole`: they held a whole patch); answers the
+        parameter bytes they changed. */
+    std::vector<int> apply(const std::vector<Received_Byte>& bytes, bool whole);
 
 private:
     std::vector<Entry> entries;
