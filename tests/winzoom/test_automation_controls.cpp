@@ -6,7 +6,6 @@
 #include "WindowRig.h"
 #include "X11HostWindow.h"
 
-#include "controls/RetainedFrame.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
 #include "shell/gui/AudioProcessorEditor_Base.h"
@@ -19,6 +18,12 @@
 #include <thread>
 
 using tq_window::Window_Rig;
+
+namespace tq_winzoom
+{
+/** The pixels the X server shows of `c` (WindowPixels.cpp); null when it shows none. */
+juce::Image window_pixels(juce::Component& c);
+} // namespace tq_winzoom
 
 // A named namespace: the tests are compiled in batches with the other display tests.
 namespace automation_controls
@@ -71,20 +76,6 @@ public:
     juce::Component& owner;
     int in_frame = 0;
     int most_in_a_frame = 0;
-};
-
-/** The window's kept frame as the window installs it, kept here too so that the test can draw what
-    the window shows. */
-class Shown_Frame : public juce::CachedComponentImage
-{
-public:
-    explicit Shown_Frame(juce::Component& owner) : frame(owner) {}
-    void paint(juce::Graphics& g) override { frame.paint(g); }
-    bool invalidateAll() override { return frame.invalidateAll(); }
-    bool invalidate(const juce::Rectangle<int>& area) override { return frame.invalidate(area); }
-    void releaseResources() override { frame.releaseResources(); }
-
-    qvr_gui::RetainedFrame frame;
 };
 
 /** A slider of the shown page and the host parameter that automates it. */
@@ -142,9 +133,6 @@ TEST(AutomationControls, EachControlRepaintsAtMostOnceAFrameAndShowsTheHostsLast
     tq_host::prepare_xlib();
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return editor->isShowing(); }, 3000));
     tq_test::settle();
-
-    auto* shown = new Shown_Frame(w);
-    w.setCachedComponentImage(shown); // the window owns it
 
     // The sliders of the shown page whose parameters the host automates.
     std::vector<Automated_Slider> automated;
@@ -225,19 +213,17 @@ TEST(AutomationControls, EachControlRepaintsAtMostOnceAFrameAndShowsTheHostsLast
         EXPECT_LE(a.counter->most_in_a_frame, 1)
             << a.slider->getName() << " was asked to repaint " << a.counter->most_in_a_frame << " times in one frame";
 
-    // What the window shows (its kept frame) against the window drawn afresh: every slider's area
+    // What the display shows of the window against the window drawn afresh: every slider's area
     // alike, so each shows the value it holds, the host's last.
-    juce::Image kept(juce::Image::RGB, w.getWidth(), w.getHeight(), true);
-    {
-        juce::Graphics g(kept);
-        shown->paint(g);
-    }
-    const auto fresh = w.createComponentSnapshot(w.getLocalBounds(), true, 1.0f);
+    const auto shown_pixels = tq_winzoom::window_pixels(w);
+    ASSERT_TRUE(shown_pixels.isValid()) << "the display shows the window";
+    ASSERT_EQ(shown_pixels.getBounds(), w.getLocalBounds()) << "the whole window on the display";
+    const auto fresh = w.createComponentSnapshot(w.getLocalBounds(), true, 1.0f).convertedToFormat(juce::Image::RGB);
     int differing = 0;
     for (auto& a : automated)
     {
         const auto area = w.getLocalArea(a.slider, a.slider->getLocalBounds()).getIntersection(w.getLocalBounds());
-        if (!same_pixels(pixels_of(kept, area), pixels_of(fresh.convertedToFormat(juce::Image::RGB), area)))
+        if (!same_pixels(pixels_of(shown_pixels, area), pixels_of(fresh, area)))
         {
             ++differing;
             ADD_FAILURE() << a.slider->getName() << " does not show its last value: " << a.slider->getValue();
@@ -245,7 +231,6 @@ TEST(AutomationControls, EachControlRepaintsAtMostOnceAFrameAndShowsTheHostsLast
     }
     EXPECT_EQ(differing, 0);
 
-    w.setCachedComponentImage(nullptr);
     for (auto& a : automated)
         a.slider->setCachedComponentImage(nullptr);
     frame.reset();
