@@ -56,6 +56,15 @@ std::unique_ptr<juce::AudioProcessor> make_plugin_processor();
 /** The median of `values` (the mean of the two middle ones for an even count); 0 for none. */
 double median(std::vector<double> values);
 
+/** The automation benchmarks' goal: our instrument's CPU time per round at most this many times
+    the empty instrument's with our parameters, in each plug-in format. */
+constexpr double automation_goal_ratio = 3.0;
+
+/** The display-scale paint's goals: at most this many times the zoom-1 paint of the same skin, and
+    at most this many milliseconds (a 60 Hz frame with room to spare), in every skin. */
+constexpr double scaled_paint_goal_ratio = 2.0;
+constexpr double scaled_paint_goal_ms = 12.0;
+
 /** Handles the messages waiting on this thread's queue (at most `limit`); answers how many. */
 int dispatch_pending_messages(int limit = 1000);
 

@@ -15,7 +15,8 @@
 // of scale 2 (twice the pixels each way), each beside the zoom-1 repaint in the same run. Skins by
 // number (4 is the image skin, the default). Goals: repaint at most 8 ms, view switch at most 16 ms,
 // a knob move at most 2 ms, re-open at most 10 ms; zoomed and scaled repaints at most 2x the
-// zoom-1 repaint of the same skin.
+// zoom-1 repaint of the same skin, and the scale-2 repaint at most 12 ms in every skin (printed
+// beside the figures: "goal_ratio_zoom1", "goal_ms", "meets_goal").
 #include "BenchSupport.h"
 
 #include "controls/skins/Image_Skin.h"
@@ -248,6 +249,15 @@ void repaint_zoomed(benchmark::State& state, float zoom, float scale)
     state.counters["zoom1_ms"] = plain_ms;
     state.counters["zoomed_ms"] = zoomed_ms;
     state.counters["ratio_zoom1"] = plain_ms > 0.0 ? zoomed_ms / plain_ms : 0.0;
+    // The goals beside the figures they are for.
+    state.counters["goal_ratio_zoom1"] = tq_bench::scaled_paint_goal_ratio;
+    const bool timed_goal = scale > 1.0f; // the display scale's paint has a time goal as well
+    if (timed_goal)
+        state.counters["goal_ms"] = tq_bench::scaled_paint_goal_ms;
+    state.counters["meets_goal"] = state.counters["ratio_zoom1"] <= tq_bench::scaled_paint_goal_ratio &&
+                                           (!timed_goal || zoomed_ms <= tq_bench::scaled_paint_goal_ms)
+                                       ? 1.0
+                                       : 0.0;
     state.counters["image_width"] = zoomed_image.getWidth();
     if (const char* folder = std::getenv("TQ_BENCH_FRAMES"))
     {

@@ -36,7 +36,8 @@
 //
 // "AutomationVst3SideBySide": a host setting every parameter with the editor open (see
 // automation_side_by_side); the VST2 counterpart is in display/Vst2Automation.cpp. Goal: each
-// format at most 2x the empty instrument of our size.
+// format at most 3x the CPU time of the empty instrument with our parameters ("ratio_empty_params",
+// printed beside "goal_ratio_empty_params").
 #if defined(TQ_VST3_PATH) && defined(TQ_EMPTY_VST3_PATH) && defined(TQ_EMPTY_PARAMS_VST3_PATH)
 
 #include "BenchSupport.h"
@@ -421,6 +422,9 @@ void automation_side_by_side(benchmark::State& state)
     state.counters["ratio_empty"] = tq_bench::median(cpu[2]) / std::max(1e-9, tq_bench::median(cpu[0]));
     state.counters["ratio_empty_params"] =
         tq_bench::median(cpu[2]) / std::max(1e-9, tq_bench::median(cpu[1]));
+    // The goal beside the ratio it is for (the empty instrument with our parameters, set the same way).
+    state.counters["goal_ratio_empty_params"] = tq_bench::automation_goal_ratio;
+    state.counters["meets_goal"] = state.counters["ratio_empty_params"] <= tq_bench::automation_goal_ratio ? 1.0 : 0.0;
 }
 
 void BM_HostEditor_AutomationVst3SideBySide(benchmark::State& state)

@@ -27,6 +27,12 @@ void RetainedFrame::paint(juce::Graphics& g)
     // rectangle of the clip (a clip cut into the pieces left between them would make every picture
     // drawn across a piece's edge pay for each piece).
     invalid.clipTo(bounds);
+    // What this paint draws afresh: copied back piece by piece below.
+    juce::RectangleList<int> fresh;
+    if (all_invalid)
+        fresh.add(bounds);
+    else
+        fresh = invalid;
     if (all_invalid || !invalid.isEmpty())
     {
         juce::Graphics frame(image);
@@ -51,6 +57,23 @@ void RetainedFrame::paint(juce::Graphics& g)
     juce::Graphics::ScopedSaveState state(g);
     g.setColour(juce::Colours::black.withAlpha(owner.getAlpha()));
     g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+    if (scale == 1.0f && fresh.getNumRectangles() > 1)
+    {
+        // The window asks for the pieces repainted (a host automating every parameter repaints
+        // every control): a copy of the frame through a clip of many pieces would have the renderer
+        // cut the whole frame's outline by every gap between them. Each piece is copied on its own,
+        // then whatever else the window asks for (an area uncovered meanwhile).
+        for (const auto& piece : fresh)
+        {
+            juce::Graphics::ScopedSaveState piece_state(g);
+            if (g.reduceClipRegion(piece)) // the renderer cuts an image's whole area by the clip
+                g.drawImageAt(image.getClippedImage(piece), piece.getX(), piece.getY());
+        }
+        for (const auto& piece : fresh)
+            g.excludeClipRegion(piece);
+        if (g.isClipEmpty())
+            return;
+    }
     g.drawImageTransformed(image, juce::AffineTransform::scale(1.0f / scale), false);
 }
 

@@ -60,8 +60,10 @@ void Env::resized()
     const std::vector<std::vector<float>> columns = {{1}, {1}, {1}, {1}, {1}, {1}, is_zurezu ? std::vector<float>{1, 1, 1, 1}
                                                                                              : std::vector<float>{1, 1, 1}};
     const std::vector<int> order = is_zurezu ? std::vector<int>{} : std::vector<int>{8, 0, 1, 2, 3, 4, 5, 6, 7};
-    layout_rows(2, columns, {}, order);
-    envelope.layout_envelope(controls, 6, control_margin, is_zurezu ? std::vector<int>{} : stage_order());
+    // The stage controls go straight to the places the envelope gives them.
+    Planned_Bounds planned;
+    layout_rows(2, columns, {}, order, {}, {}, &planned);
+    envelope.layout_envelope(controls, 6, control_margin, is_zurezu ? std::vector<int>{} : stage_order(), &planned);
 }
 
 void Env::notify_owner(int, bool)

@@ -251,19 +251,40 @@ bool Envelope::setting(const char* key)
 }
 
 void Envelope::layout_envelope(const std::vector<std::unique_ptr<UIControl>>& controls, int count, int gap,
-                               const std::vector<int>& positions)
+                               const std::vector<int>& positions, Planned_Bounds* planned)
 {
     juce::Array<juce::Component*> list;
     for (const auto& c : controls)
         list.add(c != nullptr ? c->as_component() : nullptr);
-    layout_envelope(list, count, gap, juce::Array<int>(positions.data(), (int)positions.size()));
+    layout_envelope(list, count, gap, juce::Array<int>(positions.data(), (int)positions.size()), planned);
 }
 
 void Envelope::layout_envelope(const juce::Array<juce::Component*>& controls, int count, int gap,
-                               const juce::Array<int>& positions)
+                               const juce::Array<int>& positions, Planned_Bounds* planned)
 {
     const bool show_env = setting("show_env");
     const bool show_controls = setting("show_env_controls");
+
+    // A control's place: its planned one, else where it is.
+    auto place_of = [planned](juce::Component& c) -> juce::Rectangle<int>*
+    {
+        if (planned != nullptr)
+            for (auto& entry : *planned)
+                if (entry.first == &c)
+                    return &entry.second;
+        return nullptr;
+    };
+    auto bounds_of = [&](juce::Component& c)
+    {
+        auto* place = place_of(c);
+        return place != nullptr ? *place : c.getBounds();
+    };
+    auto move_all_planned = [planned]
+    {
+        if (planned != nullptr)
+            for (const auto& [component, bounds] : *planned)
+                component->setBounds(bounds);
+    };
 
     // A listed position past the list, or a missing control, is skipped.
     auto control_at = [&](int i) -> juce::Component* {
@@ -271,18 +292,36 @@ void Envelope::layout_envelope(const juce::Array<juce::Component*>& controls, in
         return position >= 0 ? controls[position] : nullptr;
     };
     auto* first = control_at(0);
-    if (first == nullptr || first->getHeight() == 0)
+    if (first == nullptr || bounds_of(*first).getHeight() == 0)
+    {
+        move_all_planned();
         return;
-    const auto area = first->getBounds();
+    }
+    const auto area = bounds_of(*first);
+    for (int i = 0; i < count; ++i)
+    {
+        auto* control = control_at(i);
+        if (control == nullptr || !(show_env && show_controls))
+            continue;
+        const auto from = bounds_of(*control);
+        const juce::Rectangle<int> to(from.getX(), area.getBottom() - 40, from.getWidth(), 40);
+        if (auto* place = place_of(*control))
+            *place = to;
+        else if (planned != nullptr)
+            planned->emplace_back(control, to);
+        else
+            control->setBounds(to);
+    }
+    move_all_planned();
     for (int i = 0; i < count; ++i)
     {
         auto* control = control_at(i);
         if (control == nullptr)
             continue;
-        if (show_env && show_controls)
-            control->setBounds(control->getX(), area.getBottom() - 40, control->getWidth(), 40);
-        if (auto* slider = get_slider(control))
-            slider->setSliderStyle(show_env ? juce::Slider::LinearHorizontal : juce::Slider::LinearVertical);
+        // A new style repaints the slider and lays it out again: only a change sets it.
+        const auto style = show_env ? juce::Slider::LinearHorizontal : juce::Slider::LinearVertical;
+        if (auto* slider = get_slider(control); slider != nullptr && slider->getSliderStyle() != style)
+            slider->setSliderStyle(style);
         control->setVisible(show_controls || !show_env);
     }
     setVisible(show_env);

@@ -56,13 +56,18 @@ public:
     bool sync_values();
     /** Sets the control of the stage (its sync variant when synced) to `v`. */
     void set_stage_control(const juce::String& suffix, int v);
+    /** Where controls are to go: a control and its bounds, in the section's coordinates. */
+    using Planned_Bounds = std::vector<std::pair<juce::Component*, juce::Rectangle<int>>>;
+
     /** Places the section's stage controls (at `positions` of `controls`; empty: 0 .. count - 1)
-        and the envelope from the "show_env" settings. */
+        and the envelope from the "show_env" settings. With `planned` (the section's layout not
+        applied yet) the stage controls start from their planned places, and every planned control
+        then moves once, to its last place. */
     void layout_envelope(const juce::Array<juce::Component*>& controls, int count, int gap,
-                         const juce::Array<int>& positions);
+                         const juce::Array<int>& positions, Planned_Bounds* planned = nullptr);
     /** The same over a section's control list. */
     void layout_envelope(const std::vector<std::unique_ptr<UIControl>>& controls, int count, int gap,
-                         const std::vector<int>& positions = {});
+                         const std::vector<int>& positions = {}, Planned_Bounds* planned = nullptr);
 
     /** Whether the settings show the envelope (missing: false). */
     bool show_env() { return setting("show_env"); }

@@ -207,12 +207,19 @@ void LabeledControl::timerCallback()
 void LabeledControl::do_mapping_status_update(bool notify)
 {
     notify_main_gui = notify;
+    // One refresh waits at a time: it reads the marks and the flag when it runs, so the updates of
+    // a burst (a host setting every parameter maps and unmaps dozens of controls per round) share
+    // it instead of each making a timer of its own.
+    if (mapping_step_pending)
+        return;
+    mapping_step_pending = true;
     juce::Timer::callAfterDelay(150,
                                 [target = self]
                                 {
                                     auto* control = target.getComponent();
                                     if (control == nullptr)
                                         return;
+                                    control->mapping_step_pending = false;
                                     if (auto* side = control->control_side())
                                         side->update_macro_mod_map(true);
                                     if (!control->notify_main_gui)

@@ -76,6 +76,7 @@ public:
     bool show_label = false;      ///< the control has a caption
     bool label_visible = false;   ///< the caption is shown now
     bool notify_main_gui = false; ///< the next mark refresh tells the window
+    bool mapping_step_pending = false; ///< a mark refresh is scheduled and has not run yet
     juce::Justification label_justification{juce::Justification::centredTop}; ///< caption text placement
 
 protected:

@@ -156,12 +156,18 @@ public:
     // Layout --------------------------------------------------------------------------------------
     /** Places the header parts; answers the body rectangle. */
     juce::Rectangle<int> layout_header();
-    /** Lays the controls out in rows (orientation 0) or columns (2) below the header. */
+    /** Where controls are to go: a control and its bounds, in the section's coordinates. */
+    using Planned_Bounds = std::vector<std::pair<juce::Component*, juce::Rectangle<int>>>;
+    /** Lays the controls out in rows (orientation 0) or columns (2) below the header. With
+        `planned` the controls stay where they are and their places are added to it instead, for a
+        section that places some of them further: each control then moves once, to its last place
+        (a move repaints the control and lays its parts out again). */
     juce::Rectangle<int> layout_rows(int orientation, const std::vector<std::vector<float>>& row_widths,
                                      const std::vector<float>& row_heights = {},
                                      const std::vector<int>& indices = {},
                                      const std::vector<int>& bottom_margins = {},
-                                     juce::Rectangle<int> override_bounds = {});
+                                     juce::Rectangle<int> override_bounds = {},
+                                     Planned_Bounds* planned = nullptr);
     /** Replaces the pages (buttons in a horizontal header, menu entries in a vertical one). */
     void set_pages(const juce::StringArray& names, bool relayout = true, const juce::Array<float>& widths = {},
                    bool in_header = false, bool radio = false, int selected = -1);

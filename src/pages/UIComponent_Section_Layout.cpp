@@ -188,7 +188,8 @@ juce::Rectangle<int> UIComponent_Section::layout_rows(int orientation, const std
                                                       const std::vector<float>& row_heights,
                                                       const std::vector<int>& indices,
                                                       const std::vector<int>& bottom_margins,
-                                                      juce::Rectangle<int> override_bounds)
+                                                      juce::Rectangle<int> override_bounds,
+                                                      Planned_Bounds* planned)
 {
     auto body = layout_header();
     if (body.isEmpty())
@@ -294,7 +295,28 @@ juce::Rectangle<int> UIComponent_Section::layout_rows(int orientation, const std
         groups.push_back(std::move(group));
     }
     outer.flexDirection = orientation == 0 ? juce::FlexBox::Direction::column : juce::FlexBox::Direction::row;
+    if (planned == nullptr)
+    {
+        outer.performLayout(body);
+        return body;
+    }
+    // The boxes lay out items without components; the places are read from the items afterwards,
+    // rounded as the boxes round them when they move components themselves.
+    std::vector<std::pair<juce::FlexItem*, juce::Component*>> placed;
+    for (auto& group : groups)
+        for (auto& item : group->items)
+            if (item.associatedComponent != nullptr)
+            {
+                placed.emplace_back(&item, item.associatedComponent);
+                item.associatedComponent = nullptr;
+            }
     outer.performLayout(body);
+    for (const auto& [item, component] : placed)
+    {
+        const auto& b = item->currentBounds;
+        planned->emplace_back(component, juce::Rectangle<int>::leftTopRightBottom((int)b.getX(), (int)b.getY(),
+                                                                                   (int)b.getRight(), (int)b.getBottom()));
+    }
     return body;
 }
 

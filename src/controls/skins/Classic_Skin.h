@@ -146,8 +146,10 @@ public:
 
 private:
     /** The pixels of each section background's gradient, by the section's bounds and content area
-        (each section keeps its own size, so one entry each). */
-    std::map<std::array<int, 6>, Gradient_Fill_Cache> section_backgrounds;
+        and the context's pixel scale (each section keeps its own size, so one entry each, and one
+        more for each display scale its window is painted at: windows on displays of two scales
+        would otherwise make each other's pixels again at every paint). */
+    std::map<std::array<int, 7>, Gradient_Fill_Cache> section_backgrounds;
     /** Entries kept at most; more sizes than this (a long zoom) start the map afresh. */
     static constexpr size_t max_section_backgrounds = 128;
 };

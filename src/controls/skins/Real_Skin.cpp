@@ -143,8 +143,10 @@ bool Real2_Skin::paint_background(juce::Graphics& g, juce::Rectangle<int> bounds
     // Every repaint of a section fills the same gradient: its pixels are kept.
     if (section_backgrounds.size() >= max_section_backgrounds)
         section_backgrounds.clear();
-    const std::array<int, 6> key{bounds.getY(),  bounds.getBottom(), content.getX(),
-                                 content.getY(), content.getWidth(), content.getHeight()};
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const std::array<int, 7> key{bounds.getY(),      bounds.getBottom(), content.getX(),
+                                 content.getY(),     content.getWidth(), content.getHeight(),
+                                 juce::roundToInt(scale * 1000.0f)};
     section_backgrounds[key].fill(g,
                                   juce::ColourGradient(juce::Colour(0xff202020), (float)bounds.getCentreX(),
                                                        (float)bounds.getY(), juce::Colour(0xff101010),

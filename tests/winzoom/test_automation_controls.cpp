@@ -1,0 +1,239 @@
+// A host automating every parameter from a thread of its own while the editor is shown in a window
+// on a real (virtual) X display: each control is asked to repaint at most once a display frame,
+// however many values reach it in that frame, and once the automation stops, the window shows every
+// control at the last value the host set.
+#include "Composition.h"
+#include "WindowRig.h"
+#include "X11HostWindow.h"
+
+#include "params/Parameter.h"
+#include "params/Parameters.h"
+#include "shell/gui/AudioProcessorEditor_Base.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <thread>
+
+using tq_window::Window_Rig;
+
+namespace tq_winzoom
+{
+/** The pixels the X server shows of `c` (WindowPixels.cpp); null when it shows none. */
+juce::Image window_pixels(juce::Component& c);
+} // namespace tq_winzoom
+
+// A named namespace: the tests are compiled in batches with the other display tests.
+namespace automation_controls
+{
+const auto* const pages = ::testing::AddGlobalTestEnvironment(new tq_winzoom::Plugin_Composition);
+
+/** A desktop window holding the plug-in's editor, as a host's window does. */
+class Automation_Window : public juce::DocumentWindow
+{
+public:
+    explicit Automation_Window(juce::Component& editor)
+        : juce::DocumentWindow("Tonquill-Vire", juce::Colours::black, juce::DocumentWindow::allButtons)
+    {
+        setUsingNativeTitleBar(false);
+        setContentNonOwned(&editor, true);
+        setTopLeftPosition(60, 50);
+    }
+    void closeButtonPressed() override {}
+};
+
+/** Stands in a control's paint path and counts the repaints asked of the whole control; paints the
+    control as it paints itself. */
+class Repaint_Counter : public juce::CachedComponentImage
+{
+public:
+    explicit Repaint_Counter(juce::Component& c) : owner(c) {}
+    void paint(juce::Graphics& g) override { owner.paintEntireComponent(g, false); }
+    bool invalidateAll() override
+    {
+        ++in_frame;
+        return true;
+    }
+    bool invalidate(const juce::Rectangle<int>& area) override
+    {
+        // The control's own repaint covers it whole; its parts (a value box, an attached menu)
+        // repaint pieces of it as they follow the value.
+        if (area.contains(owner.getLocalBounds()))
+            ++in_frame;
+        return true;
+    }
+    void releaseResources() override {}
+
+    /** A display frame ended: keeps the most repaints seen in one frame. */
+    void end_frame()
+    {
+        most_in_a_frame = juce::jmax(most_in_a_frame, in_frame);
+        in_frame = 0;
+    }
+
+    juce::Component& owner;
+    int in_frame = 0;
+    int most_in_a_frame = 0;
+};
+
+/** A slider of the shown page and the host parameter that automates it. */
+struct Automated_Slider
+{
+    juce::Slider* slider = nullptr;
+    juce::RangedAudioParameter* host = nullptr;
+    Repaint_Counter* counter = nullptr;
+};
+
+/** The slider a parameter's control shows its value with (a labelled slider's inner one). */
+juce::Slider* slider_of(juce::Component* control)
+{
+    if (auto* s = dynamic_cast<juce::Slider*>(control))
+        return s;
+    if (control != nullptr)
+        for (auto* child : control->getChildren())
+            if (auto* s = dynamic_cast<juce::Slider*>(child))
+                return s;
+    return nullptr;
+}
+
+/** The pixels of `area` (window coordinates) in `image`. */
+juce::Image pixels_of(const juce::Image& image, juce::Rectangle<int> area)
+{
+    return image.getClippedImage(area).createCopy();
+}
+
+bool same_pixels(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                return false;
+    return true;
+}
+} // namespace automation_controls
+
+using namespace automation_controls;
+
+TEST(AutomationControls, EachControlRepaintsAtMostOnceAFrameAndShowsTheHostsLastValue)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb)";
+    tq_host::prepare_xlib();
+    Window_Rig rig;
+    auto& w = rig.base_window();
+    std::unique_ptr<qvr_audio_app::AudioProcessorEditor_Base> editor(
+        dynamic_cast<qvr_audio_app::AudioProcessorEditor_Base*>(qvr_audio_app::create_editor_for(*rig.processor)));
+    ASSERT_NE(editor, nullptr);
+    auto frame = std::make_unique<Automation_Window>(*editor);
+    frame->setVisible(true);
+    tq_host::prepare_xlib();
+    ASSERT_TRUE(tq_test::pump_messages_until([&] { return editor->isShowing(); }, 3000));
+    tq_test::settle();
+
+    // The sliders of the shown page whose parameters the host automates.
+    std::vector<Automated_Slider> automated;
+    for (auto* p : rig.app->get_parameters()->get_parameter_list())
+    {
+        auto* host = dynamic_cast<juce::RangedAudioParameter*>(p->host_parameter);
+        auto* slider = slider_of(p->get_control());
+        if (host == nullptr || slider == nullptr || p->part_ten || !slider->isShowing() ||
+            slider->getCachedComponentImage() != nullptr)
+            continue;
+        auto* counter = new Repaint_Counter(*slider);
+        slider->setCachedComponentImage(counter); // the slider owns it
+        automated.push_back({slider, host, counter});
+    }
+    ASSERT_GT(automated.size(), 40u) << "sliders on the shown page automated by the host";
+
+    int frames = 0;
+    juce::VBlankAttachment vblank(editor.get(),
+                                  [&]
+                                  {
+                                      ++frames;
+                                      for (auto& a : automated)
+                                          a.counter->end_frame();
+                                  });
+
+    // The host's automation thread sets every parameter it can automate, round after round, each
+    // round several times faster than a display frame; the message loop runs meanwhile.
+    std::vector<juce::AudioProcessorParameter*> host_parameters;
+    for (auto* p : rig.processor->getParameters())
+        if (p->isAutomatable())
+            host_parameters.push_back(p);
+    ASSERT_GT(host_parameters.size(), 250u);
+    constexpr int rounds = 60;
+    std::map<juce::AudioProcessorParameter*, float> last;
+    std::atomic<int> allowed{1}, done{0};
+    std::thread host_thread(
+        [&]
+        {
+            juce::Random random(67);
+            for (int round = 0; round < rounds; ++round)
+            {
+                while (done.load() >= allowed.load())
+                    std::this_thread::yield();
+                for (auto* p : host_parameters)
+                {
+                    const float x = random.nextFloat();
+                    p->setValueNotifyingHost(x);
+                    if (round == rounds - 1)
+                        last[p] = x;
+                }
+                done.store(round + 1);
+            }
+        });
+    while (done.load() < rounds)
+    {
+        tq_test::pump_messages(2); // the pace of the host's rounds, a fraction of a frame each
+        allowed.store(done.load() + 1);
+    }
+    host_thread.join();
+
+    // The last values reach the controls and are drawn.
+    tq_test::wait_until(
+        [&]
+        {
+            for (auto& a : automated)
+                if (juce::roundToInt(a.slider->getValue()) !=
+                    juce::roundToInt(a.host->convertFrom0to1(last[a.host])))
+                    return false;
+            return true;
+        },
+        "every slider at the host's last value");
+    const int frames_then = frames;
+    tq_test::wait_until([&] { return frames > frames_then + 2; }, "two more display frames");
+    RecordProperty("frames", frames);
+    RecordProperty("sliders", (int)automated.size());
+
+    for (auto& a : automated)
+        EXPECT_LE(a.counter->most_in_a_frame, 1)
+            << a.slider->getName() << " was asked to repaint " << a.counter->most_in_a_frame << " times in one frame";
+
+    // What the display shows of the window against the window drawn afresh: every slider's area
+    // alike, so each shows the value it holds, the host's last.
+    const auto shown_pixels = tq_winzoom::window_pixels(w);
+    ASSERT_TRUE(shown_pixels.isValid()) << "the display shows the window";
+    ASSERT_EQ(shown_pixels.getBounds(), w.getLocalBounds()) << "the whole window on the display";
+    const auto fresh = w.createComponentSnapshot(w.getLocalBounds(), true, 1.0f).convertedToFormat(juce::Image::RGB);
+    int differing = 0;
+    for (auto& a : automated)
+    {
+        const auto area = w.getLocalArea(a.slider, a.slider->getLocalBounds()).getIntersection(w.getLocalBounds());
+        if (!same_pixels(pixels_of(shown_pixels, area), pixels_of(fresh, area)))
+        {
+            ++differing;
+            ADD_FAILURE() << a.slider->getName() << " does not show its last value: " << a.slider->getValue();
+        }
+    }
+    EXPECT_EQ(differing, 0);
+
+    for (auto& a : automated)
+        a.slider->setCachedComponentImage(nullptr);
+    frame.reset();
+    editor.reset();
+    tq_test::settle();
+}
