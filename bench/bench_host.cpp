@@ -57,16 +57,22 @@ void create(benchmark::State& state, const char* bundle)
 const char* const side_by_side_bundles[] = {TQ_EMPTY_VST3_PATH, TQ_EMPTY_PARAMS_VST3_PATH, TQ_VST3_PATH};
 
 /** Reports the side-by-side figures (in that order) as "<prefix><name>_<unit>" counters and our
-    ratios to both empty instruments ("<prefix>ratio_*"). */
+    ratios to both empty instruments ("<prefix>ratio_*"), with the goal for the ratio to the empty
+    instrument of our size beside them ("<prefix>ratio_goal"; 0 where there is none). */
 void report_side_by_side(benchmark::State& state, const double (&figure)[3], const std::string& unit,
-                         const std::string& prefix = {})
+                         const std::string& prefix = {}, double goal = 0.0)
 {
     state.counters[prefix + "empty_" + unit] = figure[0];
     state.counters[prefix + "empty_params_" + unit] = figure[1];
     state.counters[prefix + "ours_" + unit] = figure[2];
     state.counters[prefix + "ratio_empty"] = figure[0] > 0.0 ? figure[2] / figure[0] : 0.0;
     state.counters[prefix + "ratio_empty_params"] = figure[1] > 0.0 ? figure[2] / figure[1] : 0.0;
+    if (goal > 0.0)
+        state.counters[prefix + "ratio_goal"] = goal;
 }
+
+/** The goal for creating an instance against the empty instrument of our size. */
+constexpr double create_goal = 1.3;
 
 /** Blocks without MIDI for two seconds, 1 ms apart: without a host run loop the plug-in's messages
     run on a thread of its own, and the start-up work posted there (the main window, the loaders)
@@ -129,13 +135,13 @@ void create_side_by_side(benchmark::State& state)
         state.SetIterationTime(ours / 1000.0);
     }
     const double figure[3] = {tq_bench::median(times[0]), tq_bench::median(times[1]), tq_bench::median(times[2])};
-    report_side_by_side(state, figure, "ms");
+    report_side_by_side(state, figure, "ms", {}, create_goal);
     const double cpu[3] = {tq_bench::median(thread_cpu[0]), tq_bench::median(thread_cpu[1]),
                            tq_bench::median(thread_cpu[2])};
-    report_side_by_side(state, cpu, "ms", "cpu_");
+    report_side_by_side(state, cpu, "ms", "cpu_", create_goal);
     const double process[3] = {tq_bench::median(process_cpu[0]), tq_bench::median(process_cpu[1]),
                                tq_bench::median(process_cpu[2])};
-    report_side_by_side(state, process, "ms", "process_cpu_");
+    report_side_by_side(state, process, "ms", "process_cpu_", create_goal);
 }
 
 void memory(benchmark::State& state, const char* bundle)

@@ -32,7 +32,8 @@
 // usually the first, which also pays what the process does once); the time column is the mean of
 // first_frame_ms. "x_errors" counts the X errors seen (on a bare Xvfb, without a window manager,
 // both copies of JUCE get BadAtom answers to some of their property requests). Goals for our
-// plug-in: first open at most 100 ms, re-open at most 10 ms (medians).
+// plug-in: first open at most 100 ms and at most 1.5x the empty instruments ("FirstOpenSideBySide",
+// which opens the three in turns), re-open at most 10 ms (medians).
 //
 // "AutomationVst3SideBySide": a host setting every parameter with the editor open (see
 // automation_side_by_side); the VST2 counterpart is in display/Vst2Automation.cpp. Goal: each
@@ -326,6 +327,55 @@ void reopen(benchmark::State& state, const char* bundle)
 void BM_HostEditor_FirstOpenEmptyJucePlugin(benchmark::State& state) { first_open(state, TQ_EMPTY_VST3_PATH); }
 void BM_HostEditor_FirstOpenEmptyParamsJucePlugin(benchmark::State& state) { first_open(state, TQ_EMPTY_PARAMS_VST3_PATH); }
 void BM_HostEditor_FirstOpenTonquillVire(benchmark::State& state) { first_open(state, TQ_VST3_PATH); }
+/** First opens of the three instruments in turns (the order turns from one iteration to the next),
+    so that all three see the same load of the machine: the medians of each one's first frame
+    ("*_first_frame_ms") and of the host's calls ("*_calls_ms"), the first (which also pays what the
+    process does once, "*_first_ms") and our ratios to both empty instruments beside the goal. */
+void first_open_side_by_side(benchmark::State& state)
+{
+    Session session(state);
+    if (!session.usable)
+        return;
+    const char* const bundles[] = {TQ_EMPTY_VST3_PATH, TQ_EMPTY_PARAMS_VST3_PATH, TQ_VST3_PATH};
+    std::vector<double> frames[3], calls[3];
+    int turn = 0;
+    for (auto _ : state)
+    {
+        double ours = 0.0;
+        for (int k = 0; k < 3; ++k)
+        {
+            const int which = (turn + k) % 3;
+            auto instance = load_and_settle(bundles[which]);
+            if (instance == nullptr)
+                return state.SkipWithError("a plug-in did not load");
+            std::unique_ptr<Host_Window> window;
+            const auto opened = open_editor(*instance, window, *session.probe);
+            if (opened.failure != nullptr)
+                return state.SkipWithError(opened.failure);
+            frames[which].push_back(opened.first_frame_ms);
+            calls[which].push_back(opened.calls_ms);
+            if (which == 2)
+                ours = opened.first_frame_ms;
+            close_editor(window);
+            unload(instance);
+        }
+        ++turn;
+        state.SetIterationTime(ours / 1000.0);
+    }
+    const char* names[] = {"empty", "empty_params", "ours"};
+    for (int b = 0; b < 3; ++b)
+    {
+        state.counters[std::string(names[b]) + "_first_frame_ms"] = tq_bench::median(frames[b]);
+        state.counters[std::string(names[b]) + "_calls_ms"] = tq_bench::median(calls[b]);
+        state.counters[std::string(names[b]) + "_first_ms"] = frames[b].empty() ? 0.0 : frames[b].front();
+    }
+    state.counters["ratio_empty"] = tq_bench::median(frames[2]) / std::max(1e-9, tq_bench::median(frames[0]));
+    state.counters["ratio_empty_params"] =
+        tq_bench::median(frames[2]) / std::max(1e-9, tq_bench::median(frames[1]));
+    state.counters["ratio_goal"] = 1.5;
+}
+
+void BM_HostEditor_FirstOpenSideBySide(benchmark::State& state) { first_open_side_by_side(state); }
 void BM_HostEditor_ReopenEmptyJucePlugin(benchmark::State& state) { reopen(state, TQ_EMPTY_VST3_PATH); }
 void BM_HostEditor_ReopenEmptyParamsJucePlugin(benchmark::State& state) { reopen(state, TQ_EMPTY_PARAMS_VST3_PATH); }
 void BM_HostEditor_ReopenTonquillVire(benchmark::State& state) { reopen(state, TQ_VST3_PATH); }
@@ -439,6 +489,7 @@ BENCHMARK(BM_HostEditor_AutomationVst3SideBySide)
 BENCHMARK(BM_HostEditor_FirstOpenEmptyJucePlugin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_HostEditor_FirstOpenEmptyParamsJucePlugin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_HostEditor_FirstOpenTonquillVire)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_HostEditor_FirstOpenSideBySide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_HostEditor_ReopenEmptyJucePlugin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_HostEditor_ReopenEmptyParamsJucePlugin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_HostEditor_ReopenTonquillVire)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

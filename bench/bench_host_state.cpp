@@ -17,9 +17,9 @@
 // process of this program loads the plug-in's library and creates its first instance (with the
 // first prepareToPlay) on an empty data folder, as a host opening a project does. Each reports
 // the medians of the three ("empty_*", "empty_params_*", "ours_*") and our ratios to both empty
-// instruments ("ratio_*"). Goals: state get and set at most 2x the empty instrument of our size,
-// deleting the last instance at most 1x after use and 2x straight after creation, the first
-// instance at most 200 ms.
+// instruments ("ratio_*") with the goal for them beside ("ratio_goal"). Goals: state get and set
+// at most 2x the empty instrument of our size, deleting the last instance at most 1x after use and
+// 2x straight after creation, the first instance at most 1.5x.
 #if defined(TQ_VST3_PATH) && defined(TQ_EMPTY_VST3_PATH) && defined(TQ_EMPTY_PARAMS_VST3_PATH)
 
 #include "BenchSupport.h"
@@ -45,10 +45,11 @@ double ms_since(Clock::time_point start)
 /** The three instruments compared: empty, empty with our number of parameters, ours. */
 const char* const bundles[] = {TQ_EMPTY_VST3_PATH, TQ_EMPTY_PARAMS_VST3_PATH, TQ_VST3_PATH};
 
-/** Reports three medians as "<name>_<unit>" counters with our ratios to both empty instruments;
-    `prefix` names the figure when a benchmark reports several. */
+/** Reports three medians as "<name>_<unit>" counters with our ratios to both empty instruments
+    and the goal for them beside ("ratio_goal", when there is one); `prefix` names the figure when
+    a benchmark reports several. */
 void report(benchmark::State& state, const std::vector<double> (&times)[3], const std::string& prefix,
-            const std::string& unit)
+            const std::string& unit, double goal = 0.0)
 {
     const double figure[3] = {tq_bench::median(times[0]), tq_bench::median(times[1]),
                               tq_bench::median(times[2])};
@@ -57,6 +58,8 @@ void report(benchmark::State& state, const std::vector<double> (&times)[3], cons
     state.counters[prefix + "ours_" + unit] = figure[2];
     state.counters[prefix + "ratio_empty"] = figure[0] > 0.0 ? figure[2] / figure[0] : 0.0;
     state.counters[prefix + "ratio_empty_params"] = figure[1] > 0.0 ? figure[2] / figure[1] : 0.0;
+    if (goal > 0.0)
+        state.counters[prefix + "ratio_goal"] = goal;
 }
 
 /** Plays `instance` for `ms` milliseconds (a block every millisecond) while handling this
@@ -122,12 +125,12 @@ void BM_Host_StateSideBySide(benchmark::State& state)
         ++round;
         state.SetIterationTime(ours / 1000.0);
     }
-    report(state, get_times, "get_", "us");
-    report(state, set_times, "set_", "us");
+    report(state, get_times, "get_", "us", 2.0);
+    report(state, set_times, "set_", "us", 2.0);
     // The host thread's CPU time of the same calls: it does not count the time another program of
     // a busy machine holds the core (the time spent waiting for a lock is not counted either).
-    report(state, get_cpu, "get_cpu_", "us");
-    report(state, set_cpu, "set_cpu_", "us");
+    report(state, get_cpu, "get_cpu_", "us", 2.0);
+    report(state, set_cpu, "set_cpu_", "us", 2.0);
     state.counters["ours_state_bytes"] = (double)state_bytes[2];
     for (auto& instance : instances)
         instance->releaseResources();
@@ -187,9 +190,11 @@ void delete_last(benchmark::State& state, bool used)
         ++round;
         state.SetIterationTime(ours / 1000.0);
     }
-    report(state, times, "", "ms");
-    report(state, thread_cpu, "cpu_", "ms");
-    report(state, process_cpu, "process_cpu_", "ms");
+    // At most 1x after use, 2x straight after creation.
+    const double goal = used ? 1.0 : 2.0;
+    report(state, times, "", "ms", goal);
+    report(state, thread_cpu, "cpu_", "ms", goal);
+    report(state, process_cpu, "process_cpu_", "ms", goal);
 }
 
 void BM_Host_DeleteLastSideBySide(benchmark::State& state)
@@ -265,7 +270,7 @@ void BM_Host_FirstInstanceSideBySide(benchmark::State& state)
         ++round;
         state.SetIterationTime(ours / 1000.0);
     }
-    report(state, times, "", "ms");
+    report(state, times, "", "ms", 1.5);
 }
 BENCHMARK(BM_Host_FirstInstanceSideBySide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -25,12 +25,13 @@ AppState::~AppState()
         set_current_skin({});
 }
 
-bool AppState::attach_properties(juce::PropertiesFile* store)
+bool AppState::attach_properties(juce::PropertiesFile* store, PropertyStore::LoadStatus status)
 {
     // Only a file that holds a readable store counts as existing: a missing, empty or broken
-    // file is left as it is until a setting really changes.
-    const auto status = store != nullptr && store->getFile() != juce::File() ? PropertyStore::check_file(store->getFile())
-                                                                          : PropertyStore::LoadStatus::not_open;
+    // file is left as it is until a setting really changes. The store's own opening has usually
+    // looked at the file already.
+    if (status == PropertyStore::LoadStatus::not_open && store != nullptr && store->getFile() != juce::File())
+        status = PropertyStore::check_file(store->getFile());
     if (store != nullptr)
         properties = store;
     if (properties == nullptr)

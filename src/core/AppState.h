@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PropertyStore.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <array>
@@ -38,8 +40,11 @@ public:
     /** Attaches the property store that settings are read from and written to from now on (not
         owned). When its file holds a readable store, writes the four display defaults that are
         missing and answers true; a missing, empty or unreadable file answers false and writes
-        nothing, so the file is not created or replaced until a setting really changes. */
-    virtual bool attach_properties(juce::PropertiesFile* store);
+        nothing, so the file is not created or replaced until a setting really changes. `status`
+        is what opening the store found in its file (PropertyStore::get_opened_status); not_open
+        has the file checked here. */
+    virtual bool attach_properties(juce::PropertiesFile* store,
+                                   PropertyStore::LoadStatus status = PropertyStore::LoadStatus::not_open);
 
     /** Writes the attached store now when `flag` is set and it has unsaved changes. */
     virtual void save(bool flag);
@@ -214,7 +219,8 @@ public:
 
     /** The base attachment; then creates and loads the process-wide custom scales over this
         state when none exist yet. */
-    bool attach_properties(juce::PropertiesFile* store) override;
+    bool attach_properties(juce::PropertiesFile* store,
+                           qvr_app::PropertyStore::LoadStatus status = qvr_app::PropertyStore::LoadStatus::not_open) override;
 
     /** A boolean query of the framework; false here and in the edition. */
     virtual bool extra_query() const { return false; }

@@ -58,6 +58,14 @@ public:
     /** What opening the user file found. */
     LoadStatus get_load_status() const noexcept { return status; }
 
+    /** What the user file held when it was opened, as it is now: get_load_status, but not_open
+        (not known) once a damaged file was moved aside, as something may have been written in
+        its place. */
+    LoadStatus get_opened_status() const noexcept
+    {
+        return user_opened.aside != juce::File() ? LoadStatus::not_open : status;
+    }
+
     /** A line for the log describing a user file that gave defaults or was moved aside; empty
         when it loaded. */
     juce::String describe_load_status() const;

@@ -19,7 +19,8 @@ public:
 
     /** Attaches the property store; the settings "has_motion" and "has_synth_seq" stored in it
         switch on the feature flags of the motion and step-sequencer pages. */
-    bool attach_properties(juce::PropertiesFile* store) override;
+    bool attach_properties(juce::PropertiesFile* store,
+                           qvr_app::PropertyStore::LoadStatus status = qvr_app::PropertyStore::LoadStatus::not_open) override;
 
     /** True while the application runs the Zurezu operation mode (read by the MIDI thread). */
     std::atomic<bool> zurezu_mode{false};

@@ -8,9 +8,9 @@
 namespace qvr_tq::Vire
 {
 
-bool AppState::attach_properties(juce::PropertiesFile* store)
+bool AppState::attach_properties(juce::PropertiesFile* store, qvr_app::PropertyStore::LoadStatus status)
 {
-    const bool result = qvr_audio_app::AppState::attach_properties(store);
+    const bool result = qvr_audio_app::AppState::attach_properties(store, status);
     for (auto* name : {"has_motion", "has_synth_seq", "has_vmod"})
         if (static_cast<bool>(get_property_or(name, false)))
             set_flag(name, true);

@@ -540,22 +540,12 @@ Parameter* MIDIPort::get_omni_parameter(int key) const
 
 void MIDIPort::clear_bindings()
 {
-    std::vector<int> keys;
-    parameters.for_each_set([&keys](int key, Parameter*) { keys.push_back(key); });
-    controls.for_each_set([&keys](int key, juce::Component*) { keys.push_back(key); });
-    for (int key : keys)
-    {
-        parameters.set(key, nullptr);
-        controls.set(key, nullptr);
-    }
-    keys.clear();
-    omni_parameters.for_each_set([&keys](int key, Parameter*) { keys.push_back(key); });
-    omni_controls.for_each_set([&keys](int key, juce::Component*) { keys.push_back(key); });
-    for (int key : keys)
-    {
-        omni_parameters.set(key, nullptr);
-        omni_controls.set(key, nullptr);
-    }
+    // Every entry of the pages in use goes back to the default, in place: entries never written
+    // have no page and hold it already.
+    parameters.fill_existing(parameters.get_default());
+    controls.fill_existing(controls.get_default());
+    omni_parameters.fill_existing(omni_parameters.get_default());
+    omni_controls.fill_existing(omni_controls.get_default());
     control_keys.clear();
     control_slots.clear();
     omni_control_slots.clear();

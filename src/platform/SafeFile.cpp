@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -84,15 +85,64 @@ ScopedUnflushedWrites::~ScopedUnflushedWrites()
     unflushed_writes = previous;
 }
 
+namespace
+{
+/** In a batch of unflushed writes: creates `target`, which must not exist yet, with the bytes.
+    There is no old file to keep, so no temporary file and no rename: a failed write removes what
+    it created. Answers nothing (std::nullopt) when the target exists or cannot be created this
+    way, for the usual replacement to take over. */
+std::optional<bool> create_new_file(const juce::File& target, const void* data, size_t size, WriteFault fault,
+                                    juce::String* error)
+{
+    if (fault == WriteFault::open)
+        return std::nullopt;
+    const auto path = target.getFullPathName();
+    const int fd = ::open(path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return std::nullopt;
+    const auto* bytes = static_cast<const char*>(data);
+    bool ok = true;
+    juce::String reason;
+    if (fault == WriteFault::midway)
+    {
+        write_all(fd, bytes, size / 2);
+        ok = false;
+        reason = "write: injected failure";
+    }
+    else if (!write_all(fd, bytes, size))
+    {
+        ok = false;
+        reason = errno_text("write");
+    }
+    if (::close(fd) != 0 && ok)
+    {
+        ok = false;
+        reason = errno_text("close");
+    }
+    if (!ok)
+    {
+        ::unlink(path.toRawUTF8());
+        return fail(error, reason);
+    }
+    note_written(target);
+    return true;
+}
+} // namespace
+
 bool replace_file(const juce::File& target, const void* data, size_t size, juce::String* error)
 {
     const auto folder = target.getParentDirectory();
     if (!folder.isDirectory())
         return fail(error, "folder missing: " + folder.getFullPathName());
-    if (target.isDirectory())
-        return fail(error, "a folder has that name");
 
     const auto fault = injected_fault.load();
+    // A batch of files made from defaults: a file that does not exist yet is written in place.
+    if (unflushed_writes)
+        if (const auto created = create_new_file(target, data, size, fault, error))
+            return *created;
+
+    if (target.isDirectory())
+        return fail(error, "a folder has that name");
     const auto temp = folder.getNonexistentChildFile("." + target.getFileName(), ".tmp", false);
     const auto temp_path = temp.getFullPathName();
 

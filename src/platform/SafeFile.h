@@ -23,8 +23,11 @@ bool flushes_to_disk();
 
 /** While one exists on a thread, replace_file on that thread does not flush each file and its
     folder to disk: for a batch of files whose loss to a power cut costs nothing (files made from
-    defaults, made again when they are missing or cannot be read). The swap of each file stays
-    atomic against a crashed process. */
+    defaults, made again when they are missing or cannot be read). The swap of an existing file
+    stays atomic against a crashed process; a file that does not exist yet is created and written
+    in place (no temporary file, no rename: there is nothing to keep), and removed again when its
+    write fails, so that only a crash in the middle can leave it short, which its reader takes for
+    a file that cannot be read. */
 class ScopedUnflushedWrites
 {
 public:

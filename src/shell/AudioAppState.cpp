@@ -41,9 +41,9 @@ AppState::~AppState()
     CustomScales::detach(this);
 }
 
-bool AppState::attach_properties(juce::PropertiesFile* store)
+bool AppState::attach_properties(juce::PropertiesFile* store, qvr_app::PropertyStore::LoadStatus status)
 {
-    const bool result = qvr_app::AppState::attach_properties(store);
+    const bool result = qvr_app::AppState::attach_properties(store, status);
     CustomScales::attach(this);
     return result;
 }

@@ -50,7 +50,7 @@ void AudioApp_Base::open_properties_store()
         properties_store.set_options(store_options(name, ".properties"));
     auto* file = properties_store.get_user_settings();
     if (app_state != nullptr)
-        app_state->attach_properties(file);
+        app_state->attach_properties(file, properties_store.get_opened_status());
 
     for (const auto& line : {properties_store.describe_load_status(), properties_store.describe_removed_leftovers()})
         if (line.isNotEmpty())

@@ -213,6 +213,18 @@ private:
     bool closing = false;
     /** What the edit buffer's file holds as far as this instance knows. */
     juce::String last_edit_buffer_text;
+    /** What the edit buffer's text is made of (the live values, the patch's name, slot and edited
+        state, the D-Ozara names) when the file last held it; null when not known. */
+    struct Edit_Inputs;
+    std::shared_ptr<Edit_Inputs> file_inputs;
+    /** The inputs of the edit buffer's text now (the live values only `with_values`), for
+        edit_buffer_file; null when the text cannot be built or holds the main window's page data
+        (which only the text shows). */
+    std::shared_ptr<Edit_Inputs> edit_inputs(bool with_values) const;
+    /** Notes that the edit buffer's file holds the text of the inputs now. */
+    void note_file_inputs();
+    /** Whether the inputs are still those the file holds the text of. */
+    bool file_holds_inputs() const;
     /** Logs a failed write of `what` to `target` and tells the user. */
     void tell_write_failure(const juce::File& target, const juce::String& what);
     /** The user was told that the edit buffer cannot be written; cleared by a write that works. */

@@ -4,6 +4,7 @@
 
 #include "core/Xml.h"
 #include "midi/MIDIProcessor.h"
+#include "midi/VMacro.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
 #include "platform/SafeFile.h"
@@ -13,6 +14,53 @@
 
 namespace qvr_audio_app
 {
+
+struct AutoSave::Edit_Inputs
+{
+    AudioApp_Base::RunningValues values;
+    juce::StringArray names; ///< the patch's name, then the D-Ozara names the user gave
+    int slot = -1;
+    bool edited = false;
+    juce::File file;
+};
+
+std::shared_ptr<AutoSave::Edit_Inputs> AutoSave::edit_inputs(bool with_values) const
+{
+    auto* store = app.get_presets();
+    auto* table = app.get_parameters();
+    auto* mp = app.get_midi_processor();
+    // The pages' data of the main window are read only by building the text.
+    if (store == nullptr || table == nullptr || mp == nullptr || app.get_main_gui() != nullptr)
+        return nullptr;
+    auto inputs = std::make_shared<Edit_Inputs>();
+    if (with_values)
+        inputs->values = app.read_running_values();
+    inputs->names.add(table->get_current_patch().get_name());
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto* vmacro = mp->get_vmacro(i);
+        inputs->names.add(vmacro != nullptr && vmacro->user_named ? vmacro->name : juce::String());
+    }
+    inputs->slot = store->get_current_index();
+    inputs->edited = table->update_dirty_state(false, nullptr);
+    inputs->file = edit_buffer_file();
+    return inputs;
+}
+
+void AutoSave::note_file_inputs()
+{
+    file_inputs = edit_inputs(true);
+}
+
+bool AutoSave::file_holds_inputs() const
+{
+    if (file_inputs == nullptr)
+        return false;
+    const auto now = edit_inputs(false);
+    return now != nullptr && now->slot == file_inputs->slot && now->edited == file_inputs->edited
+           && now->file == file_inputs->file && now->names == file_inputs->names
+           && app.running_values_are(file_inputs->values);
+}
 
 juce::String AutoSave::edit_buffer_text(bool may_create)
 {
@@ -83,9 +131,17 @@ bool AutoSave::save_edit_buffer(bool force)
             mp->keep_live_tuning(tables->get_current_index());
     // The multi's unstored edits are kept beside the edit buffer.
     save_multi_edit();
+    // Nothing the text is made of changed since the file last held it: the text would be the
+    // file's again, and is not built.
+    if (!force && file_holds_inputs())
+        return false;
     const auto text = edit_buffer_text(!closing);
     if (text.isEmpty() || (!force && text == last_edit_buffer_text))
+    {
+        if (!text.isEmpty())
+            note_file_inputs();
         return false;
+    }
     const auto folder = app.get_user_folder();
     const auto file = edit_buffer_file();
     juce::String error;
@@ -94,6 +150,7 @@ bool AutoSave::save_edit_buffer(bool force)
     else if (qvr_platform::replace_file_with_text(file, text, &error))
     {
         last_edit_buffer_text = text;
+        note_file_inputs();
         edit_buffer_failure_told = false;
         return true;
     }
@@ -187,6 +244,7 @@ bool AutoSave::restore_edit_buffer(bool own_file_only)
     // alone is not written again, and nothing is made of the live values until a save asks. The
     // scratch preset is made now, so that a close before the first timed save still saves.
     last_edit_buffer_text = juce::String::createStringFromData(bytes.getData(), (int)bytes.getSize());
+    note_file_inputs();
     make_scratch();
     return true;
 }

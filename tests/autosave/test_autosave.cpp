@@ -2,6 +2,8 @@
 
 #include "platform/SafeFile.h"
 
+#include <functional>
+
 using tq_test::AutoSaveFixture;
 
 namespace
@@ -217,6 +219,53 @@ TEST_F(AutoSaveFixture, EditBufferIsWrittenOnlyWhenItChanged)
     param("/voice/mode").set_val(4, false, false);
     app.reset();
     EXPECT_EQ(restarted()->get_parameters()->find("/voice/mode")->get_value(), 4);
+}
+
+TEST_F(AutoSaveFixture, AnEditBufferRestoredAndLeftAloneKeepsItsFileAtClose)
+{
+    // The file as an earlier version laid it out (indented, one attribute more): read back, it is
+    // the same patch, but text built from the live values would differ from it byte for byte.
+    start();
+    const auto file = edit_buffer_file();
+    param("/voice/mode").set_val(1, false, false);
+    ASSERT_TRUE(auto_save().save_edit_buffer(false));
+    app.reset();
+    auto document = juce::parseXML(file);
+    ASSERT_NE(document, nullptr);
+    document->setAttribute("layout", "earlier");
+    const auto earlier = document->toString();
+    ASSERT_TRUE(file.replaceWithText(earlier));
+
+    struct Case
+    {
+        const char* what;
+        std::function<void(tq_test::Preset_Test_App&)> change;
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](tq_test::Preset_Test_App&) {}, false},
+        {"a value changed",
+         [](tq_test::Preset_Test_App& a) { a.get_parameters()->find("/voice/mode")->set_val(2, false, false); }, true},
+        {"the patch renamed",
+         [](tq_test::Preset_Test_App& a) { a.get_parameters()->get_current_patch().set_name("Renamed"); }, true},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(file.replaceWithText(earlier));
+        {
+            auto next = restarted();
+            next->get_midi_processor()->start();
+            ASSERT_EQ(next->get_parameters()->find("/voice/mode")->get_value(), 1) << c.what;
+            c.change(*next);
+        }
+        const auto text = file.loadFileAsString();
+        EXPECT_EQ(text != earlier, c.rewritten) << c.what;
+        if (c.rewritten)
+        {
+            EXPECT_FALSE(text.contains("layout=\"earlier\"")) << c.what;
+        }
+    }
+    EXPECT_EQ(restarted()->get_parameters()->find("/voice/mode")->get_value(), 1);
 }
 
 TEST_F(AutoSaveFixture, TwoLivingInstancesKeepAnEditBufferEachAndReadTheirOwnBack)
