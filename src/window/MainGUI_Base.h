@@ -183,6 +183,9 @@ public:
     /** The synthesizer's patch is applied to the edit buffer meanwhile (see preset_changed). */
     void before_fetch_applied() override { applying_fetch = true; }
     void after_fetch_applied() override { applying_fetch = false; }
+    /** A fetched patch was applied: posts the window's after-fetch call (after_fetch) to the
+        message thread. Any thread. */
+    void do_post_fetch() override;
     /** A program change made on the synthesizer: the presets bar selects and applies the preset,
         then the pages show it. */
     void select_in_presets_bar(int index) override;
@@ -587,6 +590,10 @@ public:
     void preset_changed(int kind, int index, const juce::String& name, bool, bool) override;
     /** The pages that keep data of a preset show the data of `preset`. */
     void show_preset_in_pages(qvr_midi::Preset& preset);
+    /** The window's after-fetch call (posted by do_post_fetch): every page of its places takes
+        its after-fetch call (`Window_Page::after_fetch`) with the fetched edit buffer, an edit
+        restored from the last session still as an edit of its slot's entry. */
+    void after_fetch();
     /** A page just built shows the current preset (working slot 0 of the current store); an edit
         restored from the last session, until another preset is current, as an edit of its
         slot's stored entry. */
