@@ -68,13 +68,13 @@ void MainGUI_Base::show_current_preset(Window_Page& page)
 void MainGUI_Base::do_post_fetch()
 {
     // Posted also on the message thread: the after-fetch calls come once the engine has finished
-    // its own part (controls, host, the window's -101).
-    juce::Component::SafePointer<MainGUI_Base> safe(this);
+    // its own part (controls, host, the window's -101). The window's own pointer to itself was
+    // made on the message thread, so any thread may copy it.
     juce::MessageManager::callAsync(
-        [safe]
+        [safe = self]
         {
-            if (safe != nullptr)
-                safe->after_fetch();
+            if (auto* window = static_cast<MainGUI_Base*>(safe.getComponent()))
+                window->after_fetch();
         });
 }
 
