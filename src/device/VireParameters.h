@@ -85,6 +85,10 @@ public:
     /** An oscillator's wave of 64 + s (user wavetable slot s) is held only while the
         application's wavetable store holds a wavetable in slot s; every other value is held. */
     bool holds_value(const qvr_midi::Parameter& parameter, int value) const override;
+    /** An oscillator's wave from a preset's image: the synthesizer keeps it in two bytes, the wave
+        (0-3, or 4 when the wavemore selects the waveform) and the wavemore, merged as the image
+        codec merges them (Wave_Coupling::merge). Every other parameter as the base reads it. */
+    int read_image_value(const qvr_midi::PresetValues& preset, const qvr_midi::Parameter& parameter) const override;
     /** Same as update_ui_hook. */
     bool update_button_text(qvr_midi::Parameter* parameter, int value)
     {

@@ -205,6 +205,20 @@ bool Parameters::holds_value(const qvr_midi::Parameter& parameter, int value) co
     return table != nullptr && table->has_data.load();
 }
 
+int Parameters::read_image_value(const qvr_midi::PresetValues& preset, const qvr_midi::Parameter& parameter) const
+{
+    const int raw = qvr_midi::Parameters::read_image_value(preset, parameter);
+    if (raw == qvr_midi::unset_value || Wave_Coupling::role_of(parameter.get_name()) != Wave_Coupling::Role::wave)
+        return raw;
+    // The wave byte 4 leaves the waveform to the wavemore byte.
+    const auto* more = find(Wave_Coupling::partner_of(parameter.get_name()));
+    const int more_raw = more != nullptr ? qvr_midi::Parameters::read_image_value(preset, *more) : qvr_midi::unset_value;
+    if (more_raw == qvr_midi::unset_value)
+        return raw;
+    const int merged = Wave_Coupling::merge(raw, more_raw);
+    return merged >= parameter.min && merged <= parameter.max ? merged : raw;
+}
+
 // --- Colours and route names ---------------------------------------------------------------------
 
 juce::uint32 Parameters::get_colour(int n) const

@@ -279,6 +279,12 @@ public:
         example, that a wave slot holding no wave is not held). A randomised value must be one it
         holds: randomise leaves the parameter as it is otherwise. */
     virtual bool holds_value(const Parameter& parameter, int value) const { return true; }
+    /** The value of `parameter` that `preset`'s SysEx image holds, in value units, or unset_value
+        when the image does not reach its bytes: the raw number at the parameter's SysEx offset
+        (two bytes for the types that take two), converted with midi_to_val. The device layer
+        answers for parameters whose value the synthesizer keeps in more than one place. Morph
+        and randomise read a preset that holds no value for a parameter this way. */
+    virtual int read_image_value(const PresetValues& preset, const Parameter& parameter) const;
     /** Decodes a SysEx image into all parameters through the engine. */
     virtual int apply_sysex(const juce::uint8* buffer, int option);
     /** Encodes all parameters into a SysEx image through the engine. */
@@ -841,7 +847,6 @@ private:
     qvr_app::MainGUI_Interface* get_main_gui() const;
     std::vector<std::pair<juce::int64, Parameter*>> get_key_map_in_order() const;
     int draw(int n);
-    int read_image_value(const PresetValues& preset, const Parameter& parameter) const;
     void write_values_to_host();
     std::vector<std::map<juce::String, int>> snapshots;
     std::vector<MorphEntry> morph_list;

@@ -198,8 +198,7 @@ qvr_midi::Keyboard_Listener* MainGUI_Base::get_keyboard_listener() const noexcep
 
 CustomLayout* MainGUI_Base::get_custom_layout() const
 {
-    auto* place = dynamic_cast<Panel_Slot*>(custom_layout.get());
-    return place != nullptr ? dynamic_cast<CustomLayout*>(place->get_page()) : nullptr;
+    return custom_layout != nullptr ? dynamic_cast<CustomLayout*>(custom_layout->get_page()) : nullptr;
 }
 
 void MainGUI_Base::fill_place(Panel_Slot& place, bool deferred)
@@ -215,12 +214,12 @@ juce::Array<Panel_Slot*> MainGUI_Base::get_places() const
     auto& w = const_cast<MainGUI_Base&>(*this);
     juce::Array<Panel_Slot*> places;
     // The places the window holds, added or not (yet, or for this layout), then any other.
-    for (auto* c : std::initializer_list<juce::Component*>{
+    for (auto* place : std::initializer_list<Panel_Slot*>{
              &w.tuning, &w.motion, &w.synth_seq, &w.midi_monitor, &w.favourites, &w.spinner, &w.sub_panel,
              &w.presets_ui, &w.tab_selector, &w.perform_controls, &w.preset_browser, &w.seq_sliders, &w.xy_panel,
              w.keyboard.get(), w.drumpad.get(), w.custom_layout.get(), w.vmacros.get(), w.vmods.get(),
              w.perform_panel.get(), w.audition.get()})
-        if (auto* place = dynamic_cast<Panel_Slot*>(c))
+        if (place != nullptr)
             places.add(place);
     for (auto* child : getChildren())
         if (auto* place = dynamic_cast<Panel_Slot*>(child))
@@ -726,7 +725,7 @@ juce::StringArray MainGUI_Base::doors_without_page() const
     auto page_of = [this](const juce::String& name) -> bool
     {
         if (name == synth_page)
-            return dynamic_cast<juce::Component*>(const_cast<MainGUI_Base*>(this)->get_synth_page(-1)) != nullptr;
+            return current_synth_page() != nullptr;
         if (name == settings_page)
             return get_setup_component() != nullptr;
         // The side panel's own pages first: the window keeps a "Favourites" place of its own that

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/MyLabel.h"
+#include "controls/MyTextButton.h"
 #include "controls/MyToggleButton.h"
 #include "controls/UIControl.h"
 #include "controls/Window_Interface.h"
@@ -183,6 +184,9 @@ public:
     /** The synthesizer's patch is applied to the edit buffer meanwhile (see preset_changed). */
     void before_fetch_applied() override { applying_fetch = true; }
     void after_fetch_applied() override { applying_fetch = false; }
+    /** A fetched patch was applied: posts the window's after-fetch call (after_fetch) to the
+        message thread. Any thread. */
+    void do_post_fetch() override;
     /** A program change made on the synthesizer: the presets bar selects and applies the preset,
         then the pages show it. */
     void select_in_presets_bar(int index) override;
@@ -387,7 +391,7 @@ public:
     /** The reverse of attach_status_bar (the edition's destructor; the table still exists). */
     void detach_status_bar();
     /** The registered status bar, or null. */
-    StatusBar* get_status_bar() const noexcept { return dynamic_cast<StatusBar*>(status_bar); }
+    StatusBar* get_status_bar() const noexcept { return attached_status_bar; }
     /** Posts -102 once until it is handled (the value itself is not used). */
     void zoom_changed(double zoom) override { zoom_changed((float)zoom); }
     /** The category of the working preset (browser database) or "/patch/category". */
@@ -587,6 +591,10 @@ public:
     void preset_changed(int kind, int index, const juce::String& name, bool, bool) override;
     /** The pages that keep data of a preset show the data of `preset`. */
     void show_preset_in_pages(qvr_midi::Preset& preset);
+    /** The window's after-fetch call (posted by do_post_fetch): every page of its places takes
+        its after-fetch call (`Window_Page::after_fetch`) with the fetched edit buffer, an edit
+        restored from the last session still as an edit of its slot's entry. */
+    void after_fetch();
     /** A page just built shows the current preset (working slot 0 of the current store); an edit
         restored from the last session, until another preset is current, as an edit of its
         slot's stored entry. */
@@ -710,6 +718,8 @@ public:
     juce::Array<Help_Line> help_lines;
     /** The synth editor pages the edition registers. */
     juce::Array<SynthMain_Base*> synth_pages;
+    /** The synth page of the current part (what get_synth_page answers), or null. */
+    SynthMain_Base* current_synth_page() const;
 
     // Window state -------------------------------------------------------------------------------
     View current_view = View::synth, previous_view = View::synth, back_view = View::synth;
@@ -750,27 +760,32 @@ protected:
     Panel_Slot presets_ui{"Presets"};
     std::unique_ptr<juce::Component> presets_bar; ///< the registered presets bar (else the placeholder)
     juce::Component* status_bar = nullptr; ///< registered by the edition, not owned
+    StatusBar* attached_status_bar = nullptr; ///< status_bar when attach_status_bar registered it
     juce::String about_text;
     juce::Array<juce::TextButton*> part_pages; ///< the part buttons the selector shows (not owned)
     /** The pointer shape of an editor's resize corner, held by the window: JUCE shares one native
         cursor per standard shape while any MouseCursor holds it, so the corner of each editor that
         shows the window finds it made instead of loading it from the pointer theme again. */
     juce::MouseCursor corner_cursor{juce::MouseCursor::BottomRightCornerResizeCursor};
-    std::unique_ptr<juce::Component> setup, main_selector, custom_layout;
+    std::unique_ptr<juce::Component> setup, main_selector;
+    std::unique_ptr<Panel_Slot> custom_layout;
     Panel_Slot tab_selector{"Tabs"}, perform_controls{"Perform"}, favourites{"Favourites"},
         preset_browser{"Organiser"};
-    std::unique_ptr<juce::Component> keyboard, drumpad, mixer;
+    std::unique_ptr<Panel_Slot> keyboard, drumpad;
+    std::unique_ptr<juce::Component> mixer;
     juce::TextButton skip_help_button{"Don't show Help at startup"};
     juce::Rectangle<int> content_rect, page_rect;
     Panel_Slot seq_sliders{"SeqSliders"}, xy_panel{"XYPanel"};
     std::unique_ptr<juce::TextButton> expand_button, patches_button;
     juce::TextButton clear_button{"Clear"};
     juce::OwnedArray<juce::TextButton> part_buttons;
-    juce::OwnedArray<juce::TextButton> bar_buttons; ///< the view and tab doors' buttons, then the commands'
-    std::array<juce::TextButton*, door_count> door_buttons{};       ///< in bar_buttons; null for side doors
-    std::array<juce::TextButton*, command_count> command_buttons{}; ///< in bar_buttons
+    juce::OwnedArray<MyTextButton> bar_buttons; ///< the view and tab doors' buttons, then the commands'
+    std::array<MyTextButton*, door_count> door_buttons{};       ///< in bar_buttons; null for side doors
+    std::array<MyTextButton*, command_count> command_buttons{}; ///< in bar_buttons
     juce::ComboBox extra_combo{"Extra"};
-    std::unique_ptr<juce::Component> audition, tablet_setup, vmacros, vmods, perform_panel;
+    std::unique_ptr<Panel_Slot> audition;
+    std::unique_ptr<juce::Component> tablet_setup;
+    std::unique_ptr<Panel_Slot> vmacros, vmods, perform_panel;
     std::array<juce::Label, 5> info_labels;
     juce::String pending_text;
     juce::Rectangle<int> selector_area;

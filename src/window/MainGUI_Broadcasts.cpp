@@ -26,8 +26,7 @@ void MainGUI_Base::tablet_perform_all(bool on)
 void MainGUI_Base::browse_for_presets(qvr_midi::Presets* presets, Presets_UI* presets_ui, int index,
                                       int bank_offset, const juce::String& text)
 {
-    auto* place = dynamic_cast<Panel_Slot*>(audition.get());
-    if (auto* page = dynamic_cast<Audition_Target*>(place != nullptr ? place->get_page() : nullptr))
+    if (auto* page = dynamic_cast<Audition_Target*>(audition != nullptr ? audition->get_page() : nullptr))
         page->open_audition(presets, presets_ui, index, bank_offset, text);
 }
 

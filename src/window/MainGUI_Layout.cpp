@@ -44,7 +44,7 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
     // user layouts).
     custom_layout = std::make_unique<Panel_Slot>("CustomLayout");
     addChildComponent(*custom_layout);
-    fill_place(static_cast<Panel_Slot&>(*custom_layout), true);
+    fill_place(*custom_layout, true);
 
     // Flags kept for the window's lifetime.
     create_flag = create;
@@ -157,20 +157,20 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
     {
         vmacros = std::make_unique<Panel_Slot>("VMacros");
         addChildComponent(*vmacros);
-        fill_place(static_cast<Panel_Slot&>(*vmacros));
+        fill_place(*vmacros);
     }
     if (app_flag("has_vmod"))
     {
         vmods = std::make_unique<Panel_Slot>("VMods");
         addChildComponent(*vmods);
-        fill_place(static_cast<Panel_Slot&>(*vmods));
+        fill_place(*vmods);
     }
     if (app_flag("has_perf"))
     {
         addChildComponent(perform_controls);
         perform_panel = std::make_unique<Panel_Slot>("PerformanceView");
         addChildComponent(*perform_panel);
-        fill_place(static_cast<Panel_Slot&>(*perform_panel));
+        fill_place(*perform_panel);
     }
 
     // The XY panel.
@@ -201,7 +201,7 @@ void MainGUI_Base::create_ui(bool create, const juce::StringArray& names)
     // The audition window.
     audition = std::make_unique<Panel_Slot>("Audition");
     addChildComponent(*audition);
-    fill_place(static_cast<Panel_Slot&>(*audition));
+    fill_place(*audition);
     audition->setBounds(160, 50, 960, 380);
 
     // The base scale.
@@ -250,6 +250,8 @@ void MainGUI_Base::ui_post_create()
 void MainGUI_Base::set_status_bar(juce::Component* bar, int height)
 {
     status_bar = bar;
+    if (bar != attached_status_bar)
+        attached_status_bar = nullptr;
     status_bar_height = height;
     if (bar != nullptr)
         addAndMakeVisible(bar);
@@ -449,6 +451,11 @@ juce::Array<int> MainGUI_Base::show_synth_pages()
 
 SynthMain_Interface* MainGUI_Base::get_synth_page(int)
 {
+    return current_synth_page();
+}
+
+SynthMain_Base* MainGUI_Base::current_synth_page() const
+{
     return juce::isPositiveAndBelow(current_part, synth_pages.size()) ? synth_pages[current_part] : nullptr;
 }
 
@@ -507,7 +514,7 @@ void MainGUI_Base::select_part(int index, bool store, bool force)
 
 void MainGUI_Base::update_visibility()
 {
-    if (auto* page = dynamic_cast<SynthMain_Base*>(get_synth_page(-1)))
+    if (auto* page = current_synth_page())
         page->setVisible(is_synth_view(current_view));
     if (setup != nullptr && setup->getParentComponent() == this && !qvr_audio_app::is_mobile_layout())
         setup->setVisible((sub_panel_shown && settings_page_shown() && !settings_suppressed &&
@@ -533,7 +540,7 @@ void MainGUI_Base::update_visibility()
     tuning.setVisible(current_view == View::tuning);
     const bool monitor_was_visible = midi_monitor.isVisible();
     // The side panel takes the monitor back when its monitor view is chosen again.
-    if (auto* panel = dynamic_cast<juce::Component*>(get_side_panel());
+    if (auto* panel = get_side_panel() != nullptr ? sub_panel.get_page() : nullptr;
         panel != nullptr && current_view != View::midi_monitor && sub_panel_page() == Side_Mode::midi_monitor &&
         midi_monitor.getParentComponent() != panel)
         panel->resized();
@@ -542,7 +549,7 @@ void MainGUI_Base::update_visibility()
         if (auto* page = dynamic_cast<UIComponent_Base*>(midi_monitor.get_page()))
             page->update_layout(); // the monitor page catches up with the queue when shown
     preset_browser.setVisible(current_view == View::organiser);
-    if (auto* page = dynamic_cast<SynthMain_Base*>(get_synth_page(-1)); page != nullptr && is_synth_view(current_view))
+    if (auto* page = current_synth_page(); page != nullptr && is_synth_view(current_view))
     {
         page->set_extra_view(current_view == View::macro);
         page->set_mod_view(current_view == View::mod);

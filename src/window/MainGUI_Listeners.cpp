@@ -66,6 +66,7 @@ qvr_midi::Preset* working_preset(qvr_app::AudioApp_Interface* app)
 
 void MainGUI_Base::attach_status_bar(StatusBar* bar, int height)
 {
+    attached_status_bar = bar;
     set_status_bar(bar, height);
     if (bar == nullptr)
         return;
@@ -84,6 +85,7 @@ void MainGUI_Base::detach_status_bar()
         bar->follow_patch(nullptr);
     }
     status_bar = nullptr;
+    attached_status_bar = nullptr;
 }
 
 void MainGUI_Base::fill_status_bar_lists()

@@ -36,13 +36,10 @@ void MainGUI_Base::preset_changed(int part, int index, const juce::String& name,
     if (auto* patches = app != nullptr ? app->get_presets() : nullptr;
         patches != nullptr && index != -1 && index == patches->get_current_index())
         return;
-    // The synthesizer's patch fetched into the edit buffer: the pages show the current preset
-    // again, an edit restored from the last session still as an edit of its slot's entry.
+    // The synthesizer's patch fetched into the edit buffer: the pages show it once the fetch is
+    // done (do_post_fetch).
     if (applying_fetch && index == -1)
-    {
-        for_each_page([this](Window_Page& page) { show_current_preset(page); });
         return;
-    }
     if (auto* preset = store != nullptr ? store->get_work_preset(0) : nullptr)
         show_preset_in_pages(*preset);
 }
@@ -66,6 +63,34 @@ void MainGUI_Base::show_current_preset(Window_Page& page)
         page.show_edit(*edit, *entry);
     else
         page.show_preset(*edit);
+}
+
+void MainGUI_Base::do_post_fetch()
+{
+    // Posted also on the message thread: the after-fetch calls come once the engine has finished
+    // its own part (controls, host, the window's -101). The window's own pointer to itself was
+    // made on the message thread, so any thread may copy it.
+    juce::MessageManager::callAsync(
+        [safe = self]
+        {
+            if (auto* window = static_cast<MainGUI_Base*>(safe.getComponent()))
+                window->after_fetch();
+        });
+}
+
+void MainGUI_Base::after_fetch()
+{
+    auto* store = app != nullptr ? app->get_current_presets() : nullptr;
+    auto* edit = store != nullptr ? store->get_work_preset(0) : nullptr;
+    if (edit == nullptr)
+        return;
+    // An edit restored from the last session that the fetch brought back stays an edit of its
+    // slot's stored entry.
+    auto* entry = showing_restored && app->has_restored_edit()
+                      ? store->get_preset(store->get_current_index(), false, true, false)
+                      : nullptr;
+    auto& reference = entry != nullptr ? *entry : *edit;
+    for_each_page([edit, &reference](Window_Page& page) { page.after_fetch(*edit, reference); });
 }
 
 bool MainGUI_Base::preset_loaded(qvr_midi::Preset& preset)

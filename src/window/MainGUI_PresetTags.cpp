@@ -73,7 +73,7 @@ View MainGUI_Base::set_organise_mode(bool on)
 {
     if ((current_view == View::organiser) == on)
         return current_view;
-    if (auto* page = dynamic_cast<juce::Component*>(get_synth_page(-1)))
+    if (auto* page = current_synth_page())
         page->setEnabled(!on);
     get_presets_bar().setEnabled(!on);
     if (main_selector != nullptr)

@@ -274,7 +274,7 @@ void MainGUI_Base::start_selector(Selector_Base& selector, juce::Array<juce::Tex
                 add_command(Bar_Command::both, r2);
         }
         if (add_door(Door_Id::synth, r2) && touch && colour_synth_button)
-            if (auto* synth = dynamic_cast<MyTextButton*>(door_button(Door_Id::synth)))
+            if (auto* synth = door_buttons[static_cast<size_t>(Door_Id::synth)])
                 synth->enable_long_press(this);
         add_door(Door_Id::macro, r2);
         add_door(Door_Id::mod, r2);
@@ -318,15 +318,17 @@ void MainGUI_Base::start_selector(Selector_Base& selector, juce::Array<juce::Tex
     for (auto command : {Bar_Command::section, Bar_Command::all})
         command_button(command)->setClickingTogglesState(false);
     if (touch)
-        for (auto* b : {command_button(Bar_Command::section), command_button(Bar_Command::all),
-                        door_button(Door_Id::tab_xy), door_button(Door_Id::tab_xy_and_perform)})
-            if (auto* own = dynamic_cast<MyTextButton*>(b))
+        for (auto* own : {command_buttons[static_cast<size_t>(Bar_Command::section)],
+                          command_buttons[static_cast<size_t>(Bar_Command::all)],
+                          door_buttons[static_cast<size_t>(Door_Id::tab_xy)],
+                          door_buttons[static_cast<size_t>(Door_Id::tab_xy_and_perform)]})
+            if (own != nullptr)
                 own->enable_long_press(this);
 }
 
 void MainGUI_Base::set_motion_options(bool motion_ok, bool seq_ok)
 {
-    auto* motion_button = dynamic_cast<MyTextButton*>(door_button(Door_Id::motion));
+    auto* motion_button = door_buttons[static_cast<size_t>(Door_Id::motion)];
     if (motion_button == nullptr)
         return;
     juce::StringArray texts;
@@ -362,7 +364,7 @@ void MainGUI_Base::set_motion_options(bool motion_ok, bool seq_ok)
 
 void MainGUI_Base::set_vmacro_options()
 {
-    auto* button = dynamic_cast<MyTextButton*>(door_button(Door_Id::dozara));
+    auto* button = door_buttons[static_cast<size_t>(Door_Id::dozara)];
     if (button == nullptr || get_place_page("VMacros") == nullptr)
         return;
     const auto& row = door(Door_Id::dozara);
@@ -417,8 +419,8 @@ void MainGUI_Base::create_selector(Selector_Base* selector, juce::Array<juce::Te
     else if (current_view == View::perform)
     {
         // The performance page adds its own buttons and hears the clicks.
-        auto* slot = dynamic_cast<Panel_Slot*>(perform_panel.get());
-        if (auto* page = dynamic_cast<Selector_Base::Listener*>(slot != nullptr ? slot->get_page() : nullptr))
+        if (auto* page = dynamic_cast<Selector_Base::Listener*>(perform_panel != nullptr ? perform_panel->get_page()
+                                                                                          : nullptr))
         {
             juce::Array<juce::TextButton*> none_a, none_b, none_c;
             page->create_selector(selector, none_a, none_b, none_c, false);

@@ -20,18 +20,6 @@ UIComponent_Section::Options slot_options(int index, bool copy_paste)
     o.has_copy_paste = copy_paste;
     return o;
 }
-
-/** The slider showing a parameter's value: the bound slider, or the inner one of a labelled
-    control; null without one. */
-juce::Slider* bound_slider(const qvr_midi::Parameter* p)
-{
-    auto* control = p != nullptr ? p->get_control() : nullptr;
-    if (auto* slider = dynamic_cast<juce::Slider*>(control))
-        return slider;
-    if (auto* labelled = dynamic_cast<Labelled_Control_Interface*>(control))
-        return dynamic_cast<juce::Slider*>(labelled->get_value_control());
-    return nullptr;
-}
 } // namespace
 
 //==================================================================================================
@@ -168,8 +156,9 @@ Mod::~Mod() = default;
 
 bool Mod::is_in_use()
 {
-    auto* slider = bound_slider(get_param("/depth"));
-    return slider != nullptr && slider->getValue() != 0.0;
+    // The patch's depth, not what a control shows of it (controls follow the table a tick later).
+    auto* depth = get_param("/depth");
+    return depth != nullptr && depth->get_current_value() != 0;
 }
 
 void Mod::set_single(bool single)

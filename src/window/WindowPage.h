@@ -34,6 +34,17 @@ public:
     virtual void show_edit(qvr_midi::Preset& edit, qvr_midi::Preset& /*reference*/) { show_preset(edit); }
     /** Copies the page's data into the preset. */
     virtual void store_into(qvr_midi::Preset&) {}
+    /** The synthesizer's patch was fetched into the edit buffer `edit` and applied (called on the
+        message thread once the fetch is done): the page shows what it shows of it again, its
+        edited mark counting against `reference` (`edit` itself unless the fetch brought back an
+        edit of a stored patch). */
+    virtual void after_fetch(qvr_midi::Preset& edit, qvr_midi::Preset& reference)
+    {
+        if (&edit == &reference)
+            show_preset(edit);
+        else
+            show_edit(edit, reference);
+    }
     /** Whether the page's data differ from those of the patch it last showed or stored (they
         count in the patch's edited mark). */
     virtual bool has_unstored_edits() const { return false; }

@@ -927,8 +927,8 @@ TEST_F(ProductCurrentPatch, AMorphAndARandomiseMarkThePatchAndMoveItsControls)
     EXPECT_EQ(Side_Panels::chooser(panels.morph_panel, "Preset 2")->getText(), "Init P2");
     panels.morph_all_the_way();
     EXPECT_EQ(panels.slider("morph")->getValue(), 127.0) << "the slider stays where it was let go";
-    EXPECT_NE(user.table().find("/osc1/wave")->get_current_value(), wave_before)
-        << "the morph changed the wave";
+    EXPECT_EQ(user.table().find("/osc1/wave")->get_current_value(), wave_stored)
+        << "the morph reached A001's wave";
     EXPECT_EQ(knobs_not_showing_the_patch(user).joinIntoString(", "), "") << "every control shows the patch";
     EXPECT_EQ(user.status_name(), "Init P1 *");
     EXPECT_EQ(mark_and_alert(user), "marked, Store red");

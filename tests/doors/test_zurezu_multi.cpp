@@ -1,5 +1,6 @@
 // The Zurezu's multi in the standalone window as the product composes it: the side panel's browser
-// lists the multis again when the user comes back to the multi from the single patch.
+// lists the multis again when the user comes back to the multi from the single patch, and the
+// status bar's mark and Store's alert follow the edits of the multi and of the single patch.
 #include "DoorWalk.h"
 #include "StartedProduct.h"
 
@@ -157,4 +158,128 @@ TEST_F(ProductZurezuMulti, AnEditedMultiComesBackAfterARestart)
     auto* p = product.window().get_app()->get_parameters()->find(path);
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->is_dirty()) << "the knob is still marked as an edit of the multi";
+}
+
+namespace zurezu_multi
+{
+/** What the status bar's name field shows (the patch's name and its edited mark " *"). */
+juce::String status_name(Product_Window& product)
+{
+    auto* bar = product.window().get_status_bar();
+    if (bar == nullptr)
+        return "<no status bar>";
+    const auto found = tq_product::find_all(
+        *bar, [](juce::Component& c)
+        { return c.isShowing() && c.getName() == "Name" && dynamic_cast<juce::Label*>(&c) != nullptr; });
+    return found.isEmpty() ? juce::String("<no name field>")
+                           : dynamic_cast<juce::Label*>(found.getFirst())->getText();
+}
+
+/** Whether the status bar's mark and Store's alert (its dark red, read from the display) are
+    on: "marked, Store red", "unmarked, Store grey", or a mix when they disagree. */
+juce::String mark_and_alert(Product_Window& product)
+{
+    auto* store = tq_product::bar_button(product, "Store");
+    int red = 0;
+    if (store != nullptr)
+    {
+        const auto image = tq_product::screen_pixels(*store);
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto p = image.getPixelAt(x, y);
+                red += p.getRed() > 100 && p.getGreen() < 50 && p.getBlue() < 50 ? 1 : 0;
+            }
+    }
+    const bool marked = status_name(product).endsWith(" *");
+    return juce::String(marked ? "marked" : "unmarked") + ", Store " + (red > 20 ? "red" : "grey");
+}
+
+/** mark_and_alert once the window has shown the state (the status bar and Store's alert follow
+    the current patch a moment later). */
+juce::String shown_mark_and_alert(Product_Window& product, const juce::String& expected)
+{
+    tq_product::eventually([&] { return mark_and_alert(product) == expected; }, 1500);
+    return mark_and_alert(product);
+}
+} // namespace zurezu_multi
+
+// The status bar's "*" and Store's red tell one edited state of whatever the window edits: the
+// single patch edited, a fresh multi, the multi edited, the single patch in between (its own edit
+// still marked) and the edited multi again.
+TEST(ProductZurezuMulti, TheMarkAndStoresAlertFollowTheEditedMultiAcrossASingleInBetween)
+{
+    NEEDS_DISPLAY();
+    using namespace zurezu_multi;
+    tq_test::TempDataRoot data;
+    qvr_platform::ScriptedDialogs dialogs;
+    qvr_platform::ScopedDialogs scoped{dialogs};
+    choose_zurezu();
+    if (HasFatalFailure())
+        return;
+    const juce::String path = "/t1/filter/res";
+    Product_Window product;
+    if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
+        product.click(*help);
+    EXPECT_EQ(shown_mark_and_alert(product, "unmarked, Store grey"), "unmarked, Store grey") << "a fresh single";
+    const int single_stored = value_of(product, "/filter/res");
+    turn(product, "/filter/res", 40);
+    ASSERT_NE(value_of(product, "/filter/res"), single_stored) << "the drag edited the single patch";
+    EXPECT_EQ(shown_mark_and_alert(product, "marked, Store red"), "marked, Store red") << "the single edited";
+    switch_mode(product, "Multi", "Single");
+    EXPECT_EQ(shown_mark_and_alert(product, "unmarked, Store grey"), "unmarked, Store grey") << "a fresh multi";
+
+    const int stored = value_of(product, path);
+    turn(product, path, 40);
+    const int edited = value_of(product, path);
+    ASSERT_NE(edited, stored) << "the drag edited part A";
+    EXPECT_EQ(shown_mark_and_alert(product, "marked, Store red"), "marked, Store red") << "the multi edited";
+
+    switch_mode(product, "Single", "Multi");
+    EXPECT_EQ(shown_mark_and_alert(product, "marked, Store red"), "marked, Store red")
+        << "the single patch's edit is still marked";
+
+    switch_mode(product, "Multi", "Single");
+    tq_product::save_screen(product.frame(), "zurezu multi edited again");
+    EXPECT_EQ(value_of(product, path), edited) << "the multi's edit is still there";
+    EXPECT_EQ(shown_mark_and_alert(product, "marked, Store red"), "marked, Store red")
+        << "the edited multi is marked, in the status bar and on Store alike";
+}
+
+// The same after a restart: the edited multi comes back in the edit buffer while the window starts
+// with the single patch; going to the multi shows it marked, in the status bar and on Store.
+TEST(ProductZurezuMulti, TheMarkAndStoresAlertFollowAnEditedMultiKeptOverARestart)
+{
+    NEEDS_DISPLAY();
+    using namespace zurezu_multi;
+    tq_test::TempDataRoot data;
+    qvr_platform::ScriptedDialogs dialogs;
+    qvr_platform::ScopedDialogs scoped{dialogs};
+    choose_zurezu();
+    if (HasFatalFailure())
+        return;
+    const juce::String path = "/t1/filter/res";
+    int edited = -1;
+    {
+        Product_Window product;
+        if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
+            product.click(*help);
+        switch_mode(product, "Multi", "Single");
+        const int stored = value_of(product, path);
+        turn(product, path, 40);
+        edited = value_of(product, path);
+        ASSERT_NE(edited, stored) << "the drag edited part A";
+        switch_mode(product, "Single", "Multi");
+    }
+    Product_Window product;
+    if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
+        product.click(*help);
+    ASSERT_NE(text_button(product, "Multi"), nullptr) << "the restart shows the single patch";
+    EXPECT_EQ(shown_mark_and_alert(product, "unmarked, Store grey"), "unmarked, Store grey")
+        << "the single patch is not edited";
+    switch_mode(product, "Multi", "Single");
+    tq_product::save_screen(product.frame(), "zurezu multi edited after restart");
+    EXPECT_EQ(value_of(product, path), edited) << "the multi's edit came back";
+    EXPECT_EQ(shown_mark_and_alert(product, "marked, Store red"), "marked, Store red")
+        << "the edited multi is marked, in the status bar and on Store alike";
 }

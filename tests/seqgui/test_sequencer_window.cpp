@@ -234,6 +234,8 @@ TEST(SequencerWindow, PageFilesComeBackThroughTheWindowAndFailedLoadsChangeNothi
     EXPECT_NE(f.current().get_synth_seq()->bpm, 99.0f);
 }
 
+// A Fetch of the synthesizer's patch: once it is done, every page of the window that keeps data
+// of the patch shows what the fetched edit buffer holds, its unsent edits gone.
 TEST(SequencerWindow, AfterAFetchThePagesShowTheCurrentPresetAgain)
 {
     Sequencer_Window f;
@@ -242,14 +244,26 @@ TEST(SequencerWindow, AfterAFetchThePagesShowTheCurrentPresetAgain)
     auto& preset_seq = *f.current().get_synth_seq();
     preset_seq.tracks[0].steps[2].velocity = 99;
     preset_seq.bpm = 133.0f;
-    tq_seqgui::click_bar(f.seq_lane(1), 2, 0.0f); // an unsent edit on the page
+    auto& preset_motion = *f.current().get_motion();
+    preset_motion.slots[2].param = 3;
+    preset_motion.slots[2].values[5] = 77;
+    tq_seqgui::click_bar(f.seq_lane(1), 2, 0.0f); // an unsent edit on each page
     ASSERT_EQ(f.seq->working.tracks[0].steps[2].velocity, 127);
+    auto& bank = f.motion->bank;
+    tq_combos::click(*bank.slot_grid.get_cell(1));
+    tq_seqgui::click_bar(bank.lane, 0, 0.0f);
+    ASSERT_EQ(f.colour(f.motion->send_button), qvr_gui::Motion::unsent_colour);
 
     f.rig.sim->set_edit_patch(tq_sim::Synth_Simulator::make_patch("Fetched", 21));
     f.rig.app->get_midi_processor()->fetch_current(false);
     ASSERT_TRUE(f.rig.settle_until([&] { return f.seq->working.tracks[0].steps[2].velocity == 99; }));
+    EXPECT_EQ(f.current().get_name(), "Fetched");
     EXPECT_EQ(f.seq->working.bpm, 133.0f);
     EXPECT_EQ(f.seq->bank.bpm_slider.slider.getValue(), 133.0);
     EXPECT_EQ(f.seq_lane(1).values[2], 99);
     EXPECT_EQ(f.colour(f.seq->send_button), qvr_gui::SynthSeq::sent_colour);
+    EXPECT_EQ(bank.slots[2].param, 3);
+    EXPECT_EQ(bank.slots[2].values[5], 77);
+    EXPECT_EQ(bank.slots[1].values, preset_motion.slots[1].values) << "the motion page's edit is gone";
+    EXPECT_EQ(f.colour(f.motion->send_button), qvr_gui::Motion::sent_colour);
 }

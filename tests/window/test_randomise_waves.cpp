@@ -155,3 +155,43 @@ TEST(MorphWaves, AMorphTowardsAUserSlotCrossesNoSlotWithoutAWavetable)
     // From the first patch's wave to the second's, once, at the middle of the way.
     EXPECT_EQ(seen, juce::Array<int>({63, 73}));
 }
+
+// The morph slider dragged to its end from a patch whose values are only in its image (the
+// store's first patch as the start gives it) to one on another wave: oscillator 1 takes that
+// patch's wave, the page's wave selector names it and the synthesizer plays it. The waves from 4
+// up are the ones the synthesizer keeps in its wavemore byte.
+TEST(MorphWaves, AtTheSlidersEndTheWaveIsThePatchsOwn)
+{
+    Product_Pages pages;
+    Window_Rig rig;
+    rig.connect();
+    auto& store = *rig.app->get_presets();
+    ASSERT_FALSE(store.get(0, false, true, true).has_value("/osc1/wave")) << "the first patch is an image";
+    const int waves[] = {50, 4, 63, 5, 1};
+    for (int entry = 1; entry <= (int)std::size(waves); ++entry)
+        store.get(entry, false, true, true).set_value("/osc1/wave", waves[entry - 1], false);
+    auto* panel = dynamic_cast<qvr_gui::SubPanel*>(rig.base_window().get_place_page("SubPanel"));
+    ASSERT_NE(panel, nullptr);
+    tq_window::click(*panel->button(qvr_gui::Door_Id::side_randomise_and_morph));
+    auto& morph = panel->morph_controls;
+    morph.preset_1_box.setSelectedItemIndex(0, juce::sendNotificationSync);
+    for (int entry = 1; entry <= (int)std::size(waves); ++entry)
+    {
+        const int wave = waves[entry - 1];
+        SCOPED_TRACE("wave " + std::to_string(wave));
+        // Each pair morphs back to the start, then all the way to the patch of that wave.
+        morph.preset_2_box.setSelectedItemIndex(entry, juce::sendNotificationSync);
+        morph.morph_slider.setValue(0, juce::sendNotificationSync);
+        rig.settle();
+        morph.morph_slider.setValue(127, juce::sendNotificationSync);
+        rig.settle();
+        EXPECT_EQ(rig.app->get_parameters()->find("/osc1/wave")->get_value(), wave);
+        rig.settle_until([&] { return selector_text(rig, 1) == built_in_waves[wave]; }, 500);
+        EXPECT_EQ(selector_text(rig, 1), built_in_waves[wave]);
+        // The synthesizer plays that wave: its wave byte, or its wavemore byte past 3.
+        const auto image = rig.sim->edit_patch();
+        const auto [wave_at, more_at] = wave_bytes[0];
+        const int held = image[(size_t)wave_at] < 4 ? image[(size_t)wave_at] : image[(size_t)more_at];
+        EXPECT_EQ(held, wave) << "the synthesizer plays the patch's wave";
+    }
+}
