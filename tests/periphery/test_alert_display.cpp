@@ -303,10 +303,11 @@ TEST(AlertDisplay, AQuestionShowsEveryButtonAndEscapeOrClosingItChoosesNone)
     }
 }
 
-// A window manager that placed a prompt by an earlier size of it gives it that size: the prompt
-// asks for its own size back, so that its buttons stay inside it (a question, a name prompt, a
-// notice).
-TEST(AlertDisplay, APromptTheWindowSystemShrinksTakesItsSizeBack)
+// A prompt is not resizable, and its window tells the window manager so: the size hints it
+// carries (WM_NORMAL_HINTS, read back from the display by xprop) hold its size as both the
+// smallest and the largest it may have, so that no window manager gives it another size and no
+// button falls outside it (a question, a name prompt, a notice).
+TEST(AlertDisplay, APromptTellsTheWindowManagerItsSizeIsFixed)
 {
     const std::function<void()> shows[] = {
         [] { qvr_platform::dialogs().ask_choice(juce::MessageBoxIconType::WarningIcon, "Discard Changes - Patch",
@@ -322,26 +323,16 @@ TEST(AlertDisplay, APromptTheWindowSystemShrinksTakesItsSizeBack)
         auto* box = tq_test::modal_alert();
         SCOPED_TRACE(box->getName().toStdString());
         ASSERT_TRUE(tq_test::pump_messages_until([&] { return box->isShowing(); }));
-        const juce::Point<int> laid_out(box->getWidth(), box->getHeight());
-        const auto buttons_inside = [box]
-        {
-            int buttons = 0;
-            for (auto* child : box->getChildren())
-                if (dynamic_cast<juce::Button*>(child) != nullptr && ++buttons > 0 &&
-                    !box->getLocalBounds().contains(child->getBounds()))
-                    return false;
-            return buttons > 0;
-        };
-        ASSERT_TRUE(buttons_inside());
-        // What the window system does to it: the native window gets a smaller size, which the
-        // window takes.
         auto* peer = box->getPeer();
         ASSERT_NE(peer, nullptr);
-        peer->setBounds(box->getScreenBounds().withHeight(laid_out.getY() - 50), false);
-        peer->handleMovedOrResized();
-        ASSERT_TRUE(tq_test::pump_messages_until([&] { return juce::Point<int>(box->getWidth(), box->getHeight()) == laid_out; }))
-            << box->getBounds().toString().toStdString();
-        EXPECT_TRUE(buttons_inside());
+        const auto size = juce::String(box->getWidth()) + " by " + juce::String(box->getHeight());
+        juce::ChildProcess xprop;
+        ASSERT_TRUE(xprop.start(juce::StringArray{"xprop", "-id",
+                                                  juce::String((juce::pointer_sized_uint)peer->getNativeHandle()),
+                                                  "WM_NORMAL_HINTS"}));
+        const auto hints = xprop.readAllProcessOutput();
+        EXPECT_TRUE(hints.contains("program specified minimum size: " + size)) << hints;
+        EXPECT_TRUE(hints.contains("program specified maximum size: " + size)) << hints;
         box->exitModalState(0);
         ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() == nullptr; }));
     }
@@ -429,3 +420,4 @@ TEST(AlertDisplay, ALayoutNamePromptShowsItsButtonsAndWhiteOnBlackFieldAndAnswer
     EXPECT_EQ(answer, "Chorus");
     ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() == nullptr; }));
 }
+
