@@ -63,7 +63,10 @@ MIDIPort::~MIDIPort()
 
 void MIDIPort::handleAsyncUpdate()
 {
-    refresh_devices(true, false);
+    // A port that has not listed its devices yet lists them when it is first used, under the
+    // switches then in force.
+    if (lists_scanned)
+        refresh_devices(true, false);
 }
 
 juce::Array<qvr_platform::MidiDeviceInfo> MIDIPort::get_input_devices()

@@ -100,7 +100,7 @@ public:
     MIDIPort(const MIDIPort&) = delete;
     MIDIPort& operator=(const MIDIPort&) = delete;
 
-    /** Rescans the devices (forced, without logging). */
+    /** Rescans the devices (forced, without logging) when the port has listed them before. */
     void handleAsyncUpdate() override;
 
     /** The MIDI inputs / outputs the system offers (name and identifier of each). */
@@ -253,6 +253,9 @@ public:
     /** Whether a device entry has the saved device name. */
     bool has_saved_device();
     void set_filter_lists(const juce::StringArray& include, const juce::StringArray& exclude);
+    /** Sets the filtered switch (and the include / exclude names that are not empty); a changed
+        switch rescans a port that has listed its devices (at once on the message thread, else
+        posted there). */
     void set_filtered(bool filtered, const juce::StringArray& include, const juce::StringArray& exclude);
     /** A copy of the device list ("[None]" first). */
     std::vector<EntryPtr> get_device_list() const;

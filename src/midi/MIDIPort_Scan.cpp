@@ -73,6 +73,8 @@ int MIDIPort::refresh_devices(bool force, bool log_ports)
     }
     const auto inputs = get_input_devices();
     const auto outputs = get_output_devices();
+    if (processor != nullptr)
+        processor->first_scan_done(inputs.size(), outputs.size());
 
     if (!qvr_audio_app::is_mobile_layout() && processor != nullptr && log_ports &&
         log_setting("log_midi_ports") && processor->monitor_enabled())

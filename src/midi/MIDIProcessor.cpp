@@ -62,14 +62,10 @@ MIDIProcessor::MIDIProcessor(qvr_app::AudioApp_Interface* application, qvr_app::
         ports.push_back(std::make_unique<MIDIPort>(this, i));
     arp = std::make_unique<ArpRepeat>(this);
 
-    // Port 2 is built filtered; switching the filter off rescans it (now, on the message thread).
+    // Port 2 is built filtered and runs unfiltered. No port lists devices here: the system's MIDI
+    // layer (ALSA's sequencer client) is opened by the first port that is used, so an instance
+    // without configured ports never opens it.
     ports[2]->set_filtered(false, {}, {});
-
-    juce::StringArray ins, outs;
-    get_input_devices(ins);
-    get_output_devices(outs);
-    if (ins.isEmpty() && outs.isEmpty())
-        log_text("MIDI devices: none found", false, true);
 
     set_parameters(table);
 
@@ -198,6 +194,14 @@ bool MIDIProcessor::reconnect_port(int port, const juce::String& name)
             result = p->open_output_by_name(name, false);
     }
     return result;
+}
+
+void MIDIProcessor::first_scan_done(int inputs, int outputs)
+{
+    if (device_scan_reported.exchange(true))
+        return;
+    if (inputs == 0 && outputs == 0)
+        log_text("MIDI devices: none found", false, true);
 }
 
 void MIDIProcessor::get_input_devices(juce::StringArray& out) const

@@ -130,6 +130,9 @@ public:
     bool reopen_output(int port);
     /** Rescans a port's devices. */
     void refresh_port(int port);
+    /** Told by every port scan of the system's devices: the first one of this processor that
+        finds none writes "MIDI devices: none found" to the monitor and the log. */
+    void first_scan_done(int inputs, int outputs);
     /** The logical port of the control surface, where controllers are learned. */
     static constexpr int learn_port = 2;
     /** Restores learned control-surface bindings ("key:path" items) on port 2. */
@@ -573,6 +576,8 @@ private:
     KeyLayout key_layout;
     std::vector<std::unique_ptr<MIDIPort>> ports;
     std::array<qvr_platform::MidiInputDevice*, num_ports> input_devices{};
+    /** Whether a port's scan was reported (first_scan_done). */
+    std::atomic<bool> device_scan_reported{false};
     juce::ListenerList<Listener> listeners;
     std::shared_ptr<int> alive;
     std::unique_ptr<ParameterSeam> seam;

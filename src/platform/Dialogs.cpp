@@ -60,10 +60,11 @@ bool any_window_always_on_top()
 }
 
 /** Readies a prompt `window` (laid out for its message and buttons, not yet shown): above the
-    program's other windows when one of them stays on top, and kept at the size it has now, so
-    that when the window system gives it another size after it shows (a window manager that
-    placed it by an earlier size of it) it asks for its own size back and no button falls
-    outside it. */
+    program's other windows when one of them stays on top, and kept at the size it has now. Its
+    window tells the window manager that its size is fixed (minimum = maximum), so no other
+    program resizes it; but under a window manager (openbox) a prompt is still seen now and then
+    at the size of an earlier layout right after it shows, its buttons outside it, so it asks for
+    its own size back when the window system gives it another. */
 void prepare_prompt(juce::Component& window)
 {
     window.setAlwaysOnTop(any_window_always_on_top());

@@ -79,6 +79,7 @@ AudioApp_Base::~AudioApp_Base()
     if (parameters != nullptr)
         parameters->set_preset_source(nullptr);
     preset_source.reset();
+    first_device_open.detach();
     midi_processor.reset();
     parameters.reset();
     patch_store.reset();

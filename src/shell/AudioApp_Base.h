@@ -5,6 +5,7 @@
 #include "shell/App_Base.h"
 #include "core/AppState.h"
 #include "shell/DisplayMode.h"
+#include "shell/FirstDeviceOpen.h"
 #include "shell/RestoredParts.h"
 #include "core/PropertyStore.h"
 #include "shell/TempoClock.h"
@@ -519,6 +520,11 @@ private:
     /** Opens a virtual port (3 output, 4 input, 5 and 6 routing) by name; where no device of that
         name exists, one is created when the device layer can. */
     bool open_virtual_port(int port, const juce::String& name, bool is_input);
+    /** Opens the virtual output (port 3) and input (port 4) by their names, writing the
+        progress lines (the first one only with `logging`). */
+    void open_virtual_ports(bool logging);
+    /** Whether the port opening writes its progress lines ("log_port_scan"). */
+    bool logging_ports() const;
     /** The edition's look-and-feel colours, set in column order. */
     static void set_colours(juce::LookAndFeel& look_and_feel);
 
@@ -529,6 +535,9 @@ private:
 
     PortsResult ports_result = PortsResult::not_opened;
     PortRetry port_retry{*this};
+    /** Makes the virtual ports when the synthesizer's port first opens a device (see
+        open_midi_ports); detached before the MIDI processor goes. */
+    FirstDeviceOpen first_device_open;
     LoaderStart loader_start{*this};
     juce::String retry_name;
     int retry_attempts = 0, retry_outputs = 0;

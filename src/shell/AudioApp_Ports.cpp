@@ -56,6 +56,27 @@ bool AudioApp_Base::open_virtual_port(int index, const juce::String& name, bool 
     return opened;
 }
 
+bool AudioApp_Base::logging_ports() const
+{
+    return app_state != nullptr && static_cast<bool>(app_state->get_property_or("log_port_scan", false));
+}
+
+void AudioApp_Base::open_virtual_ports(bool logging)
+{
+    first_device_open.detach();
+    auto* mp = midi_processor.get();
+    if (mp == nullptr)
+        return;
+    const auto virtual_out = get_virtual_output_name();
+    const auto virtual_in = get_virtual_input_name();
+    if (logging)
+        mp->log_text("Opening virtual ports");
+    if (open_virtual_port(3, virtual_out, false))
+        mp->log_text("Opened virtual output: " + virtual_out);
+    if (open_virtual_port(4, virtual_in, true))
+        mp->log_text("Opened virtual input: " + virtual_in);
+}
+
 bool AudioApp_Base::open_midi_ports(bool scan, bool, bool)
 {
     port_retry.stopTimer();
@@ -68,7 +89,7 @@ bool AudioApp_Base::open_midi_ports(bool scan, bool, bool)
     }
     auto& state = *app_state;
     auto* audio_state = dynamic_cast<AppState*>(app_state.get());
-    const bool logging = static_cast<bool>(state.get_property_or("log_port_scan", false));
+    const bool logging = logging_ports();
     auto log = [mp](const juce::String& text) { mp->log_text(text); };
 
     // Matching switches, affixes and the scan list.
@@ -107,10 +128,7 @@ bool AudioApp_Base::open_midi_ports(bool scan, bool, bool)
     if (saved.isEmpty())
         saved = state.get_property("midi_port_0").toString();
     if (saved == "[None]")
-    {
-        chose_none = true; // the user chose no device: nothing is scanned or opened
-        port0->refresh_devices(false, false);
-    }
+        chose_none = true; // the user chose no device: nothing is listed, scanned or opened
     else if (saved.isNotEmpty())
     {
         port0->refresh_devices(false, true);
@@ -193,22 +211,19 @@ bool AudioApp_Base::open_midi_ports(bool scan, bool, bool)
         }
     }
 
-    // The device list, the control surface.
+    // The device list, the control surface (which lists its devices when it is first used).
     port0->log_devices();
     if (state.get_flag("has_vmacro") || state.get_flag("has_midi_learn"))
         if (auto* port2 = mp->get_port(2))
-        {
             port2->set_filter_lists({}, {chosen, virtual_in});
-            port2->refresh_devices(false, false);
-        }
 
-    // The virtual ports.
-    if (logging)
-        log("Opening virtual ports");
-    if (open_virtual_port(3, virtual_out, false))
-        log("Opened virtual output: " + virtual_out);
-    if (open_virtual_port(4, virtual_in, true))
-        log("Opened virtual input: " + virtual_in);
+    // The virtual ports pass the synthesizer's traffic to other programs: without a synthesizer
+    // port they are made when the port first opens a device, so that an instance the user keeps
+    // off MIDI never opens the system's MIDI layer.
+    if (chose_none)
+        first_device_open.attach(*port0, [this] { open_virtual_ports(logging_ports()); });
+    else
+        open_virtual_ports(logging);
 
     // A saved device that is missing keeps its choice in force: nothing else opens, and the
     // caller learns that the ports are not settled.

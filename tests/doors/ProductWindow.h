@@ -99,6 +99,16 @@ juce::Image screen_pixels(juce::Component& c);
     screen. */
 bool scribble_and_expose(juce::Component& c, juce::Rectangle<int> local, juce::Colour colour);
 
+/** Asks, from a display connection of the test's own (as another program does: a pager, a
+    script, a window manager's rule), that the native window of the top-level `top` be moved by
+    `offset` and given the size `size`: with a window manager running, the window manager decides
+    what the window gets. False when `top` is not on the screen. */
+bool ask_window_bounds(juce::Component& top, juce::Point<int> offset, juce::Point<int> size);
+
+/** The position on the screen and the size of the native window of the top-level `top`, as the
+    display has them (its frame left out); empty when it is not on the screen. */
+juce::Rectangle<int> native_window_bounds(juce::Component& top);
+
 /** Saves what the display shows of `c` as "<name>.png" in the folder of the product walk's
     pictures (TQ_WALK_PICTURES, else the working folder); answers the file. */
 juce::File save_screen(juce::Component& c, const juce::String& name);

@@ -40,6 +40,43 @@ juce::Image screen_pixels(juce::Component& c)
     return out;
 }
 
+bool ask_window_bounds(juce::Component& top, juce::Point<int> offset, juce::Point<int> size)
+{
+    auto* peer = top.getPeer();
+    if (peer == nullptr || !top.isShowing())
+        return false;
+    const auto now = native_window_bounds(top);
+    auto* display = XOpenDisplay(nullptr);
+    if (display == nullptr || now.isEmpty())
+        return false;
+    const auto window = (::Window)(juce::pointer_sized_uint)peer->getNativeHandle();
+    XMoveResizeWindow(display, window, now.getX() + offset.getX(), now.getY() + offset.getY(),
+                      (unsigned)size.getX(), (unsigned)size.getY());
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
+juce::Rectangle<int> native_window_bounds(juce::Component& top)
+{
+    auto* peer = top.getPeer();
+    if (peer == nullptr || !top.isShowing())
+        return {};
+    auto* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return {};
+    const auto window = (::Window)(juce::pointer_sized_uint)peer->getNativeHandle();
+    ::Window root = 0, child = 0;
+    int x = 0, y = 0, screen_x = 0, screen_y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    juce::Rectangle<int> out;
+    if (XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth) != 0 &&
+        XTranslateCoordinates(display, window, root, 0, 0, &screen_x, &screen_y, &child) != 0)
+        out = {screen_x, screen_y, (int)width, (int)height};
+    XCloseDisplay(display);
+    return out;
+}
+
 bool scribble_and_expose(juce::Component& c, juce::Rectangle<int> local, juce::Colour colour)
 {
     auto* peer = c.getPeer();

@@ -195,3 +195,46 @@ TEST_F(ProductNamePrompts, TheSnapshotAndPageNamePromptsTakeWhatTheUserTypesAtOn
         }
     }
 }
+
+// A prompt is not resizable: another program (a pager, a script, a window manager's rule) that
+// asks the window manager to move it and give it a smaller size gets the move only. The prompt
+// keeps the size it was laid out at, on the display and as a component, and its buttons stay
+// inside it.
+TEST(ProductNamePrompts, APromptKeepsItsSizeWhenAnotherProgramAsksTheWindowManagerForAnother)
+{
+    using namespace name_prompts;
+    NEEDS_DISPLAY();
+    tq_test::TempDataRoot data;
+    Product_Window product;
+    if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
+        product.click(*help);
+    auto* prompt = open_store_prompt(product, {"Rename"}, "Rename Patch");
+    ASSERT_NE(prompt, nullptr);
+    const auto laid_out = prompt->getBounds().getBottomRight() - prompt->getPosition();
+    const auto before = tq_product::native_window_bounds(*prompt);
+    ASSERT_EQ(before.getWidth(), laid_out.getX());
+    ASSERT_EQ(before.getHeight(), laid_out.getY());
+
+    ASSERT_TRUE(tq_product::ask_window_bounds(*prompt, {30, 20}, laid_out - juce::Point<int>(120, 70)));
+    // The window manager answers the request as a whole: once the window has moved, its size is
+    // what the window manager decided.
+    tq_product::wait_for([&] { return tq_product::native_window_bounds(*prompt).getPosition() != before.getPosition(); },
+                         "the window manager to move the prompt");
+    tq_product::wait_for([&] { return prompt->getScreenPosition() == tq_product::native_window_bounds(*prompt).getPosition(); },
+                         "the prompt to take the window's new position");
+    const auto after = tq_product::native_window_bounds(*prompt);
+    EXPECT_EQ(after.getWidth(), laid_out.getX()) << after.toString();
+    EXPECT_EQ(after.getHeight(), laid_out.getY()) << after.toString();
+    EXPECT_EQ(prompt->getWidth(), laid_out.getX());
+    EXPECT_EQ(prompt->getHeight(), laid_out.getY());
+    for (auto* child : prompt->getChildren())
+    {
+        if (dynamic_cast<juce::Button*>(child) != nullptr)
+        {
+            EXPECT_TRUE(prompt->getLocalBounds().contains(child->getBounds())) << child->getName();
+        }
+    }
+    tq_product::save_screen(*prompt, "prompt asked for a smaller size");
+    tq_product::user_key("Escape");
+    tq_test::pump_messages_until([&] { return prompt_titled("Rename Patch") == nullptr; }, 3000);
+}

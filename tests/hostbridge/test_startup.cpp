@@ -184,3 +184,52 @@ TEST(StartUpWithoutEditor, TheControlSurfaceItsLearnedControllersAndTheRoutingWo
     rig.devices->drain();
     EXPECT_EQ(rig.sent(), juce::StringArray({"f0 00 20 29 01 02 f7"}));
 }
+
+TEST(PortsOnFirstUse, AnInstanceWithoutASynthesizerPortLeavesTheMidiLayerClosedUntilAPortIsUsed)
+{
+    // The user set the synthesizer's port to "[None]": creating and deleting the instance lists,
+    // opens and creates nothing (each would open the system's MIDI layer).
+    {
+        SettingsRig s(settings({{"midi_port_0", "[None]"}}));
+        EXPECT_EQ(s.rig.devices->get_service_calls(), 0);
+        EXPECT_EQ(s.rig.devices->find("TQVP_Vire_In"), nullptr) << "no virtual port yet";
+        s.rig.processor->removeListener(&s.rig.host);
+        s.rig.processor.reset();
+        EXPECT_EQ(s.rig.devices->get_service_calls(), 0);
+        EXPECT_FALSE(s.rig.synth_in->input_open());
+    }
+    // The first use lists the devices and opens the chosen one; the virtual ports follow.
+    {
+        SettingsRig s(settings({{"midi_port_0", "[None]"}, {"log_port_scan", "1"}, {"show_midi_monitor", "1"}}));
+        auto& midi = s.rig.midi();
+        auto* port0 = midi.get_port(0);
+        EXPECT_TRUE(port0->get_device_names(true).contains("[None]"));
+        EXPECT_TRUE(port0->open_input_by_name("Vire MIDI", true));
+        EXPECT_TRUE(port0->open_output_by_name("Vire MIDI", true));
+        EXPECT_TRUE(s.rig.synth_in->input_open());
+        EXPECT_TRUE(s.rig.synth_out->output_open());
+        EXPECT_GT(s.rig.devices->get_service_calls(), 0);
+        auto* virtual_out = s.rig.devices->find("TQVP_Vire_In");
+        auto* virtual_in = s.rig.devices->find("TQVP_Vire_Out");
+        ASSERT_NE(virtual_out, nullptr);
+        ASSERT_NE(virtual_in, nullptr);
+        EXPECT_TRUE(virtual_out->output_open());
+        EXPECT_TRUE(virtual_in->input_open());
+        juce::StringArray texts;
+        for (const auto& e : midi.get_monitor_entries())
+            texts.add(e.text);
+        EXPECT_TRUE(texts.contains("Opening virtual ports")) << texts.joinIntoString(" | ");
+        EXPECT_TRUE(texts.contains("Opened virtual output: TQVP_Vire_In"));
+        EXPECT_TRUE(texts.contains("Opened virtual input: TQVP_Vire_Out"));
+    }
+}
+
+TEST(PortsOnFirstUse, WithoutASavedPortTheInstanceStillFindsTheSynthesizerAtCreation)
+{
+    BridgeRig rig;
+    EXPECT_TRUE(rig.synth_in->input_open());
+    EXPECT_TRUE(rig.synth_out->output_open());
+    ASSERT_NE(rig.devices->find("TQVP_Vire_In"), nullptr);
+    EXPECT_TRUE(rig.devices->find("TQVP_Vire_In")->output_open());
+    EXPECT_TRUE(rig.devices->find("TQVP_Vire_Out")->input_open());
+}

@@ -1,6 +1,8 @@
 // Logical ports: scans, pairing, names, opening and closing, channels and key tables.
 #include "MidiRig.h"
 
+#include "core/LogFile.h"
+
 using qvr_midi::MIDIPort;
 using tq_test::MidiRig;
 
@@ -273,4 +275,43 @@ TEST(ZeroDevices, TheRealDeviceServiceOnThisMachineAlsoWorks)
     EXPECT_FALSE(port.open_output_by_name("No Such Device 5e1d", true));
     EXPECT_FALSE(port.holds_output());
     midi.all_notes_off();
+}
+
+// With JUCE's devices (ALSA): an instance whose synthesizer port is set to "[None]" opens no
+// sequencer client while it is created, started and deleted, and the first use of its port lists
+// the devices. libasound's messages go to the log: on a machine without a sequencer each attempt
+// to open one writes a line there. (JUCE keeps its client for good once a virtual port failed to
+// open, so a process that tried that earlier makes no more attempts: then the log cannot tell.)
+TEST(ZeroDevices, WithTheRealDevicesAnInstanceWithoutASynthesizerPortLeavesTheSequencerAlone)
+{
+    tq_test::TempDataRoot root;
+    const auto log = qvr_app::LogFile::file();
+    ASSERT_TRUE(log.getParentDirectory().createDirectory());
+    juce::StringPairArray settings;
+    settings.set("midi_port_0", "[None]");
+    tq_test::preset_user_properties(settings);
+    const auto sequencer_lines = [&log]
+    {
+        int count = 0;
+        for (const auto& line : juce::StringArray::fromLines(log.loadFileAsString()))
+            count += line.contains("ALSA lib") && line.contains("seq") ? 1 : 0;
+        return count;
+    };
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST3);
+    auto processor = std::make_unique<qvr_tq::Vire::AudioProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+    processor->post_create();
+    auto* app = processor->get_app();
+    ASSERT_TRUE(tq_test::pump_messages_until([app] { return app->is_engine_started(); }));
+    EXPECT_EQ(sequencer_lines(), 0) << log.loadFileAsString();
+
+    // The first use lists the devices (an attempt to open the sequencer, where there is none).
+    auto& port = *app->get_midi_processor()->get_port(0);
+    EXPECT_GE(port.refresh_devices(false, false), 0);
+    EXPECT_TRUE(port.get_device_names(true).contains("[None]"));
+    const int first_use = sequencer_lines();
+    processor.reset();
+    EXPECT_EQ(sequencer_lines(), first_use) << "deleting the instance opens nothing";
+    if (juce::File("/dev/snd/seq").exists() || first_use == 0)
+        GTEST_SKIP() << "the log cannot show attempts to open the sequencer in this process";
 }

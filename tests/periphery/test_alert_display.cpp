@@ -303,6 +303,41 @@ TEST(AlertDisplay, AQuestionShowsEveryButtonAndEscapeOrClosingItChoosesNone)
     }
 }
 
+// A prompt is not resizable, and its window tells the window manager so: the size hints it
+// carries (WM_NORMAL_HINTS, read back from the display by xprop) hold its size as both the
+// smallest and the largest it may have, so that no window manager gives it another size and no
+// button falls outside it (a question, a name prompt, a notice).
+TEST(AlertDisplay, APromptTellsTheWindowManagerItsSizeIsFixed)
+{
+    const std::function<void()> shows[] = {
+        [] { qvr_platform::dialogs().ask_choice(juce::MessageBoxIconType::WarningIcon, "Discard Changes - Patch",
+                                                "Discard?", {"Ok", "Cancel", "Don't show this again"}, [](int) {}); },
+        [] { qvr_platform::dialogs().ask_name("Store Patch A005", "Please enter name", "Patchname", "Init P6", 16,
+                                              "Ok", "Cancel", [](int, juce::String) {}); },
+        [] { qvr_platform::dialogs().show_message(juce::MessageBoxIconType::InfoIcon, "Save Bank", "Saved.", "Ok",
+                                                  [] {}); }};
+    for (const auto& show : shows)
+    {
+        show();
+        ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() != nullptr; }));
+        auto* box = tq_test::modal_alert();
+        SCOPED_TRACE(box->getName().toStdString());
+        ASSERT_TRUE(tq_test::pump_messages_until([&] { return box->isShowing(); }));
+        auto* peer = box->getPeer();
+        ASSERT_NE(peer, nullptr);
+        const auto size = juce::String(box->getWidth()) + " by " + juce::String(box->getHeight());
+        juce::ChildProcess xprop;
+        ASSERT_TRUE(xprop.start(juce::StringArray{"xprop", "-id",
+                                                  juce::String((juce::pointer_sized_uint)peer->getNativeHandle()),
+                                                  "WM_NORMAL_HINTS"}));
+        const auto hints = xprop.readAllProcessOutput();
+        EXPECT_TRUE(hints.contains("program specified minimum size: " + size)) << hints;
+        EXPECT_TRUE(hints.contains("program specified maximum size: " + size)) << hints;
+        box->exitModalState(0);
+        ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() == nullptr; }));
+    }
+}
+
 // A window manager that placed a prompt by an earlier size of it gives it that size: the prompt
 // asks for its own size back, so that its buttons stay inside it (a question, a name prompt, a
 // notice).
@@ -429,3 +464,4 @@ TEST(AlertDisplay, ALayoutNamePromptShowsItsButtonsAndWhiteOnBlackFieldAndAnswer
     EXPECT_EQ(answer, "Chorus");
     ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() == nullptr; }));
 }
+

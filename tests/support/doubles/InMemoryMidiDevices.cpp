@@ -170,6 +170,7 @@ InMemoryMidiDevices::Endpoint* InMemoryMidiDevices::find(const juce::String& nam
 
 juce::Array<MidiDeviceInfo> InMemoryMidiDevices::get_inputs()
 {
+    ++service_calls;
     std::lock_guard<std::recursive_mutex> lock(mutex);
     juce::Array<MidiDeviceInfo> out;
     for (auto& e : endpoints)
@@ -180,6 +181,7 @@ juce::Array<MidiDeviceInfo> InMemoryMidiDevices::get_inputs()
 
 juce::Array<MidiDeviceInfo> InMemoryMidiDevices::get_outputs()
 {
+    ++service_calls;
     std::lock_guard<std::recursive_mutex> lock(mutex);
     juce::Array<MidiDeviceInfo> out;
     for (auto& e : endpoints)
@@ -203,6 +205,7 @@ InMemoryMidiDevices::Endpoint* InMemoryMidiDevices::by_identifier(const juce::St
 std::unique_ptr<MidiInputDevice> InMemoryMidiDevices::open_input(const juce::String& identifier,
                                                                  MidiInputReceiver& receiver)
 {
+    ++service_calls;
     std::lock_guard<std::recursive_mutex> lock(mutex);
     auto* e = by_identifier(identifier, true);
     if (e == nullptr || e->fail_open || e->open_in != nullptr)
@@ -214,6 +217,7 @@ std::unique_ptr<MidiInputDevice> InMemoryMidiDevices::open_input(const juce::Str
 
 std::unique_ptr<MidiOutputDevice> InMemoryMidiDevices::open_output(const juce::String& identifier)
 {
+    ++service_calls;
     std::lock_guard<std::recursive_mutex> lock(mutex);
     auto* e = by_identifier(identifier, false);
     if (e == nullptr || e->fail_open || e->open_out != nullptr)
@@ -226,6 +230,7 @@ std::unique_ptr<MidiOutputDevice> InMemoryMidiDevices::open_output(const juce::S
 std::unique_ptr<MidiInputDevice> InMemoryMidiDevices::create_virtual_input(const juce::String& name,
                                                                            MidiInputReceiver& receiver)
 {
+    ++service_calls;
     std::lock_guard<std::recursive_mutex> lock(mutex);
     auto& e = add_device(name, true, false);
     e.is_virtual = true;
@@ -236,6 +241,7 @@ std::unique_ptr<MidiInputDevice> InMemoryMidiDevices::create_virtual_input(const
 
 std::unique_ptr<MidiOutputDevice> InMemoryMidiDevices::create_virtual_output(const juce::String& name)
 {
+    ++service_calls;
     std::lock_guard<std::recursive_mutex> lock(mutex);
     auto& e = add_device(name, false, true);
     e.is_virtual = true;

@@ -89,6 +89,10 @@ public:
     /** The far end of the first device (or virtual port) with that name, or null. */
     Endpoint* find(const juce::String& name);
 
+    /** How many times the plug-in called the service (listing, opening or creating devices):
+        each of those calls opens the system's MIDI layer in the real service. */
+    int get_service_calls() const noexcept { return service_calls.load(); }
+
     /** Delivers queued messages to the plug-in on this thread, including replies queued while
         delivering, until none are left. Answers the number delivered. Manual delivery only. */
     int drain();
@@ -127,6 +131,7 @@ private:
     int next_number = 1;
     juce::WaitableEvent wake;
     std::atomic<bool> quit{false};
+    std::atomic<int> service_calls{0};
     std::unique_ptr<std::thread> thread;
 };
 
