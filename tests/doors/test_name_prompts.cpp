@@ -200,14 +200,10 @@ TEST_F(ProductNamePrompts, TheSnapshotAndPageNamePromptsTakeWhatTheUserTypesAtOn
 // asks the window manager to move it and give it a smaller size gets the move only. The prompt
 // keeps the size it was laid out at, on the display and as a component, and its buttons stay
 // inside it.
-TEST(ProductNamePrompts, APromptKeepsItsSizeWhenAnotherProgramAsksTheWindowManagerForAnother)
+TEST_F(ProductNamePrompts, APromptKeepsItsSizeWhenAnotherProgramAsksTheWindowManagerForAnother)
 {
     using namespace name_prompts;
-    NEEDS_DISPLAY();
-    tq_test::TempDataRoot data;
-    Product_Window product;
-    if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
-        product.click(*help);
+    auto& product = launch_without_help();
     auto* prompt = open_store_prompt(product, {"Rename"}, "Rename Patch");
     ASSERT_NE(prompt, nullptr);
     const auto laid_out = prompt->getBounds().getBottomRight() - prompt->getPosition();

@@ -207,79 +207,65 @@ juce::String shown_mark_and_alert(Product_Window& product, const juce::String& e
 // The status bar's "*" and Store's red tell one edited state of whatever the window edits: the
 // single patch edited, a fresh multi, the multi edited, the single patch in between (its own edit
 // still marked) and the edited multi again.
-TEST(ProductZurezuMulti, TheMarkAndStoresAlertFollowTheEditedMultiAcrossASingleInBetween)
+TEST_F(ProductZurezuMulti, TheMarkAndStoresAlertFollowTheEditedMultiAcrossASingleInBetween)
 {
-    NEEDS_DISPLAY();
     using namespace zurezu_multi;
-    tq_test::TempDataRoot data;
-    qvr_platform::ScriptedDialogs dialogs;
-    qvr_platform::ScopedDialogs scoped{dialogs};
-    choose_zurezu();
+    choose_synth("Zurezu");
     if (HasFatalFailure())
         return;
     const juce::String path = "/t1/filter/res";
-    Product_Window product;
-    if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
-        product.click(*help);
+    auto& product = launch_without_help();
     EXPECT_EQ(shown_mark_and_alert(product, "unmarked, Store grey"), "unmarked, Store grey") << "a fresh single";
-    const int single_stored = value_of(product, "/filter/res");
-    turn(product, "/filter/res", 40);
-    ASSERT_NE(value_of(product, "/filter/res"), single_stored) << "the drag edited the single patch";
+    const int single_stored = value_of("/filter/res");
+    turn_knob_of("/filter/res", 40);
+    ASSERT_NE(value_of("/filter/res"), single_stored) << "the drag edited the single patch";
     EXPECT_EQ(shown_mark_and_alert(product, "marked, Store red"), "marked, Store red") << "the single edited";
-    switch_mode(product, "Multi", "Single");
+    switch_mode("Multi", "Single");
     EXPECT_EQ(shown_mark_and_alert(product, "unmarked, Store grey"), "unmarked, Store grey") << "a fresh multi";
 
-    const int stored = value_of(product, path);
-    turn(product, path, 40);
-    const int edited = value_of(product, path);
+    const int stored = value_of(path);
+    turn_knob_of(path, 40);
+    const int edited = value_of(path);
     ASSERT_NE(edited, stored) << "the drag edited part A";
     EXPECT_EQ(shown_mark_and_alert(product, "marked, Store red"), "marked, Store red") << "the multi edited";
 
-    switch_mode(product, "Single", "Multi");
+    switch_mode("Single", "Multi");
     EXPECT_EQ(shown_mark_and_alert(product, "marked, Store red"), "marked, Store red")
         << "the single patch's edit is still marked";
 
-    switch_mode(product, "Multi", "Single");
+    switch_mode("Multi", "Single");
     tq_product::save_screen(product.frame(), "zurezu multi edited again");
-    EXPECT_EQ(value_of(product, path), edited) << "the multi's edit is still there";
+    EXPECT_EQ(value_of(path), edited) << "the multi's edit is still there";
     EXPECT_EQ(shown_mark_and_alert(product, "marked, Store red"), "marked, Store red")
         << "the edited multi is marked, in the status bar and on Store alike";
 }
 
 // The same after a restart: the edited multi comes back in the edit buffer while the window starts
 // with the single patch; going to the multi shows it marked, in the status bar and on Store.
-TEST(ProductZurezuMulti, TheMarkAndStoresAlertFollowAnEditedMultiKeptOverARestart)
+TEST_F(ProductZurezuMulti, TheMarkAndStoresAlertFollowAnEditedMultiKeptOverARestart)
 {
-    NEEDS_DISPLAY();
     using namespace zurezu_multi;
-    tq_test::TempDataRoot data;
-    qvr_platform::ScriptedDialogs dialogs;
-    qvr_platform::ScopedDialogs scoped{dialogs};
-    choose_zurezu();
+    choose_synth("Zurezu");
     if (HasFatalFailure())
         return;
     const juce::String path = "/t1/filter/res";
     int edited = -1;
     {
-        Product_Window product;
-        if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
-            product.click(*help);
-        switch_mode(product, "Multi", "Single");
-        const int stored = value_of(product, path);
-        turn(product, path, 40);
-        edited = value_of(product, path);
+        launch_without_help();
+        switch_mode("Multi", "Single");
+        const int stored = value_of(path);
+        turn_knob_of(path, 40);
+        edited = value_of(path);
         ASSERT_NE(edited, stored) << "the drag edited part A";
-        switch_mode(product, "Single", "Multi");
+        switch_mode("Single", "Multi");
     }
-    Product_Window product;
-    if (auto* help = product.find_button("Help"); help != nullptr && help->getToggleState())
-        product.click(*help);
-    ASSERT_NE(text_button(product, "Multi"), nullptr) << "the restart shows the single patch";
+    auto& product = launch_without_help();
+    ASSERT_NE(text_button("Multi"), nullptr) << "the restart shows the single patch";
     EXPECT_EQ(shown_mark_and_alert(product, "unmarked, Store grey"), "unmarked, Store grey")
         << "the single patch is not edited";
-    switch_mode(product, "Multi", "Single");
+    switch_mode("Multi", "Single");
     tq_product::save_screen(product.frame(), "zurezu multi edited after restart");
-    EXPECT_EQ(value_of(product, path), edited) << "the multi's edit came back";
+    EXPECT_EQ(value_of(path), edited) << "the multi's edit came back";
     EXPECT_EQ(shown_mark_and_alert(product, "marked, Store red"), "marked, Store red")
         << "the edited multi is marked, in the status bar and on Store alike";
 }
