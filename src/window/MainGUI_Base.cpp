@@ -159,6 +159,7 @@ MainGUI_Base::MainGUI_Base(qvr_app::AudioApp_Interface* application, juce::Compo
 MainGUI_Base::~MainGUI_Base()
 {
     stopTimer();
+    removeMouseListener(&early_wiring);
     if (auto* processor = get_processor())
         processor->remove_listener(this);
     // The panels, in the teardown order of the window.
@@ -676,6 +677,7 @@ void MainGUI_Base::start_up()
     // The learned controls show their marks; the control wiring waits a second.
     for_each_page([](Window_Page& page) { page.refresh_mapping_display(); });
     start_countdown = start_countdown_ticks;
+    addMouseListener(&early_wiring, true);
     // The standalone program returns to full screen when it was left there.
     if (ProcessWide::is_standalone && state != nullptr &&
         static_cast<bool>(state->get_property_or("full_screen", false)))

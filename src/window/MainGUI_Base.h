@@ -243,6 +243,8 @@ public:
     void update_all(bool a, bool b);
     /** The deferred control wiring: every registered section listens to its controls. */
     void attach_control_values();
+    /** Runs the deferred control wiring now when it is still waiting (a user's press came first). */
+    void wire_controls_now();
     /** Every synth page lays out again the sections marked for it (command -108). */
     void update_page_options();
     /** The wavetables changed (command -103): every synth page is told. */
@@ -822,6 +824,19 @@ private:
         qvr_midi::Presets* watched = nullptr;
     };
     Names_Watch names_watch{*this};
+    /** The user's first press in the window wires the controls at once when the deferred wiring
+        has not run yet: a knob turned or a choice made in the first second after the start then
+        reaches its parameter as every later one does. */
+    class Early_Wiring : public juce::MouseListener
+    {
+    public:
+        explicit Early_Wiring(MainGUI_Base& w) : window(w) {}
+        void mouseDown(const juce::MouseEvent&) override { window.wire_controls_now(); }
+
+    private:
+        MainGUI_Base& window;
+    };
+    Early_Wiring early_wiring{*this};
     // Outlives the keyboard and drum-pad pages: the destructor deletes them first.
     std::unique_ptr<qvr_midi::KeyboardOutput> keyboard_output;
 

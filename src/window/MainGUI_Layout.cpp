@@ -607,6 +607,16 @@ void MainGUI_Base::attach_control_values()
             section->listen_to_controls();
 }
 
+void MainGUI_Base::wire_controls_now()
+{
+    removeMouseListener(&early_wiring);
+    if (start_countdown > 0)
+    {
+        start_countdown = 0;
+        attach_control_values();
+    }
+}
+
 void MainGUI_Base::update_page_options()
 {
     for (auto* page : synth_pages)

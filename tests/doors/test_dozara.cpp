@@ -344,12 +344,11 @@ TEST_F(ProductDOzara, TheDOzarasShowTheNamesOfThePatchPicked)
 // A D-Ozara may drive a D-Ozara's position, also its own (the chooser offers "Vm2 Pos" to
 // D-Ozara 2). Aimed at itself, a slot whose end falls below its start maps the position onto
 // another one and back: the D-Ozara takes the value its slot gives once and stands there.
-// Disabled: the window starts listening to its sections' controls only a second after it starts
-// (the deferred control wiring), and this test often picks the destination sooner: the
-// chooser then shows "Vm2 Pos" but the slot's destination stays None and its knobs disabled (the
-// check after the pick says so). The knobs are turned with the display's pointer. Run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(ProductDOzara, DISABLED_ADOzaraAimedAtItsOwnPositionStandsWhereItsSlotPutsIt)
+// The test picks the destination as soon as the window shows, often within the first second
+// after the start: the pick must reach the slot then too (the chooser showing "Vm2 Pos" while the
+// slot's destination stayed None was a fault of its own). The knobs are turned with the display's
+// pointer.
+TEST_F(ProductDOzara, ADOzaraAimedAtItsOwnPositionStandsWhereItsSlotPutsIt)
 {
     auto& product = launch();
     Table_View t(product);
