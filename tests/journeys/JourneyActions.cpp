@@ -277,6 +277,16 @@ juce::String rename(Journey& j, const Step& s)
     return what;
 }
 
+juce::String look_at_init(Journey& j, const Step&)
+{
+    // The user opens the Init menu to see what it offers, and leaves it with Escape.
+    const auto items = j.rig.read_menu(j.screen.bar_button("Init"));
+    if (items.isEmpty())
+        throw Journey_Failure("the Init menu offers nothing");
+    j.expect.nothing_changes = true;
+    return "Init: looked at " + juce::String(items.size()) + " items (" + items[0] + ", ...), Escape";
+}
+
 juce::String restart(Journey& j, const Step& s)
 {
     // The user closes the program's window and starts the program again; every other time the
@@ -924,6 +934,7 @@ const std::vector<Action>& actions()
         {"audition", 6, audition},
         {"browse", 6, browse},
         {"favourites", 5, favourites},
+        {"look-at-init", 2, look_at_init},
     };
     return all;
 }
