@@ -6,20 +6,25 @@
 // Input goes through the X server only (XTest): pointer moves, clicks, drags, wheel notches and
 // keys at screen coordinates, taken by the window under the pointer or by the window the window
 // manager focused. The rig never hands an event to a window itself and never chooses where a key
-// goes. Nothing is tried twice: a click that opens nothing, a key that moves nothing, a menu that
-// closes by itself fails the journey with what the user did and what did not happen.
+// goes. Nothing is tried twice: a click that opens nothing (a menu, a combo's choices, a prompt
+// that stays), a submenu that does not open on the right arrow key, a menu that closes by itself
+// fails the journey with what the user did and what did not happen. Two things the user does on
+// a desktop stay: a window just shown is clicked once the window manager has mapped and placed
+// it, and when the window manager left no window of the program active the user picks the
+// program's window in the task bar (_NET_ACTIVE_WINDOW) before clicking into it (counted).
 //
-// Waiting. Every input event ends with the X server having handled it (an X sync, counted) and
-// the rig waiting until the program has taken it (the pointer over what it was moved onto, the
-// button or the key down or up as sent): a *delivery* wait, counted when it has to poll, and a failure when
-// the event does not arrive within two seconds. Each input (and each phase of a start)
-// opens an *action*; what the program then has to show is waited for by a condition. A wait whose
-// condition already holds when the loop has run dry costs nothing; one that has to poll (the
-// program still busy, a timer still to fire, an event still on its way through the X server) is a
-// *wait round* of that action. An action that needs more than two wait rounds before the next
-// input fails the journey (max_rounds_per_action): the product keeps a user waiting, or the rig
-// is looking for the wrong thing. The X syncs and the wait rounds are counted per journey and
-// printed with its result.
+// Waiting, in three kinds, all counted per journey and printed with its result:
+// - X syncs: every event sent returns once the X server has handled it.
+// - Deliveries: after each event the rig runs the program until it has taken the event (the
+//   pointer over what it was moved onto, the last press's time changed, no button down after a
+//   release, the key down or up as sent). One that has to poll is counted; one that does not
+//   arrive within two seconds fails the journey.
+// - Wait rounds: each input (and each phase of a start) opens an *action*; what the program then
+//   has to show is waited for by a condition. A wait whose condition already holds once the
+//   message loop has run dry costs nothing; one that has to poll (the program still busy, a timer
+//   still to fire) is a wait round of that action. An action that needs more than two wait
+//   rounds before the next input (max_rounds_per_action) fails the journey: the product keeps a
+//   user waiting, or the rig is looking for the wrong thing.
 
 #include "ProductWindow.h"
 #include "SynthSimulator.h"
