@@ -1,8 +1,12 @@
 #include "Journey.h"
 
+#include "PatchFiles.h"
+#include "SimControllerMap.h"
+
 #include <cstdlib>
 #include <iostream>
 #include <numeric>
+#include <set>
 
 namespace tq_journey
 {
@@ -62,6 +66,7 @@ Journey::Journey(const juce::StringPairArray& switches)
             answers_allowed.push_back(a);
     if (answers_allowed.empty())
         answers_allowed.push_back(Answer::ok);
+    model.store.edit = rig.synth().edit_patch();
 }
 
 juce::String Journey::name_for(int choice)
@@ -115,10 +120,144 @@ Answer Journey::allowed_answer(int choice) const
                                     (int)answers_allowed.size())];
 }
 
-void Journey::learn_slot(const juce::String& slot, const Shown& shown)
+Patch patch_of(const Reference_Model::Entry& entry)
 {
-    if (slot.isNotEmpty())
-        model.stored[slot] = Patch{shown.status_name(), shown.controls};
+    return Patch{entry.name, entry.shown.value_or(Controls())};
+}
+
+void Journey::expect_entry(const juce::String& from, const juce::String& to, const juce::String& why)
+{
+    const auto* entry = model.store.find(from);
+    if (entry == nullptr)
+        return;
+    expect.applied = to;
+    expect.applied_from = from;
+    expect.why = why;
+    if (entry->shown)
+        expect.shows = patch_of(*entry);
+    else
+        expect.shows_name = entry->name;
+}
+
+void Journey::record_store(const juce::String& label, const juce::String& name, const Controls& shown)
+{
+    model.store.put(label, Reference_Model::Entry{name, model.store.edit, model.store.edit_known, shown});
+}
+
+namespace
+{
+/** The patch name as an image keeps it (16 characters, trailing spaces dropped). */
+juce::String image_name_of(const juce::String& name)
+{
+    return name.substring(0, 16).trimEnd();
+}
+} // namespace
+
+void Journey::check_patch_file(const juce::File& file, const Patch& shown)
+{
+    const auto path = "\"" + file.getFileName() + "\"";
+    if (file.hasFileExtension("syx"))
+    {
+        const auto read = tq_sim::read_sysex_patch_file(file);
+        if (read.error.isNotEmpty() || read.dumps.size() != 1)
+            throw Journey_Failure(("(f) " + path + " is not one patch dump: " + read.error).toStdString());
+        const auto& dump = read.dumps.front();
+        if (dump.command != 0)
+            throw Journey_Failure(
+                ("(f) " + path + " holds a dump for a memory slot, not the patch").toStdString());
+        if (tq_sim::name_in_image(dump.image) != image_name_of(shown.name))
+            throw Journey_Failure(("(f) " + path + " names the patch \"" + tq_sim::name_in_image(dump.image) +
+                                   "\", the pages \"" + shown.name + "\"")
+                                      .toStdString());
+        if (const auto d = image_differences(model.store.edit, dump.image);
+            d.isNotEmpty() && model.store.edit_known)
+            throw Journey_Failure(
+                ("(f) " + path + " holds other values than the synthesizer received: " + d).toStdString());
+        return;
+    }
+    const auto read = tq_sim::read_xml_patch_file(file);
+    if (read.error.isNotEmpty() || read.patches.size() != 1)
+        throw Journey_Failure(("(f) " + path + " is not one patch: " + read.error).toStdString());
+    if (read.root != "Tonquill-VirePatches")
+        throw Journey_Failure(("(f) " + path + " has the root \"" + read.root + "\"").toStdString());
+    const auto& patch = read.patches.front();
+    if (patch.name != shown.name)
+        throw Journey_Failure(
+            ("(f) " + path + " names the patch \"" + patch.name + "\", the pages \"" + shown.name + "\"")
+                .toStdString());
+    if (patch.version != "2")
+        throw Journey_Failure(("(f) " + path + " is of version \"" + patch.version + "\"").toStdString());
+}
+
+void Journey::check_bank_file(const juce::File& file, const juce::String& bank)
+{
+    const auto path = "\"" + file.getFileName() + "\"";
+    const int first = (bank[0] - 'A') * Reference_Model::per_bank;
+    auto entry_of = [&](int i) -> const Reference_Model::Entry&
+    { return *model.store.find(Reference_Model::label_of(first + i)); };
+    if (file.hasFileExtension("syx"))
+    {
+        const auto read = tq_sim::read_sysex_patch_file(file);
+        if (read.error.isNotEmpty() || read.dumps.size() != (size_t)Reference_Model::per_bank)
+            throw Journey_Failure(("(f) " + path + " is not a bank of 128 dumps (" +
+                                   juce::String(read.dumps.size()) + " dumps) " + read.error)
+                                      .toStdString());
+        for (int i = 0; i < Reference_Model::per_bank; ++i)
+        {
+            const auto& dump = read.dumps[(size_t)i];
+            const auto& entry = entry_of(i);
+            const auto slot = Reference_Model::label_of(first + i);
+            if (dump.command != 1 || dump.index() != first + i)
+                throw Journey_Failure(("(f) dump " + juce::String(i + 1) + " of " + path + " is for memory " +
+                                       juce::String(dump.index()) + ", not " + slot)
+                                          .toStdString());
+            if (tq_sim::name_in_image(dump.image) != image_name_of(entry.name))
+                throw Journey_Failure(("(f) " + path + " holds \"" + tq_sim::name_in_image(dump.image) +
+                                       "\" for " + slot + ", the store \"" + entry.name + "\"")
+                                          .toStdString());
+            // A slot of the first start that the journey never stored into may keep the init
+            // patch's template, which differs from the defaults it goes out with.
+            const bool first_start_entry =
+                entry.image == Reference_Model::init_image() &&
+                image_differences(Reference_Model::init_template(), dump.image).isEmpty();
+            if (const auto d = image_differences(entry.image, dump.image);
+                d.isNotEmpty() && !first_start_entry && entry.values_known)
+                throw Journey_Failure(("(f) " + path + " holds other values for " + slot + " (\"" +
+                                       entry.name + "\") than the store: " + d)
+                                          .toStdString());
+        }
+        return;
+    }
+    const auto read = tq_sim::read_xml_patch_file(file);
+    if (read.error.isNotEmpty() || read.patches.size() != (size_t)Reference_Model::per_bank)
+        throw Journey_Failure(("(f) " + path + " is not a bank of 128 patches (" +
+                               juce::String(read.patches.size()) + ") " + read.error)
+                                  .toStdString());
+    if (read.root != "Tonquill-VirePatches")
+        throw Journey_Failure(("(f) " + path + " has the root \"" + read.root + "\"").toStdString());
+    for (int i = 0; i < Reference_Model::per_bank; ++i)
+    {
+        const auto& patch = read.patches[(size_t)i];
+        const auto slot = Reference_Model::label_of(first + i);
+        if (patch.index % Reference_Model::per_bank != i || patch.name != entry_of(i).name)
+            throw Journey_Failure(("(f) " + path + " holds \"" + patch.name + "\" (index " +
+                                   juce::String(patch.index) + ") where the store holds \"" +
+                                   entry_of(i).name + "\" in " + slot)
+                                      .toStdString());
+    }
+}
+
+juce::String Journey::more_than_one_parameter(const std::vector<int>& changed)
+{
+    std::set<std::vector<int>> parameters;
+    for (int b : changed)
+        parameters.insert(parameter_bytes(b));
+    if (parameters.size() <= 1)
+        return {};
+    juce::StringArray out;
+    for (int b : changed)
+        out.add(juce::String(b));
+    return "bytes " + out.joinIntoString(", ");
 }
 
 void Journey::picture(const juce::String& what) const
@@ -159,6 +298,7 @@ void Journey::run(const std::vector<Step>& steps)
 {
     rig.set_step("start");
     start();
+    model.store.apply(received.read(), received.had_dump());
     shown_before = screen.read();
     log.add("   0. start: " + shown_before.combo + ", status \"" + shown_before.status + "\"");
     take(steps);
@@ -222,9 +362,12 @@ void Journey::take(const std::vector<Step>& steps)
         }
         if (verbose)
             std::cout << log.joinIntoString("\n", first_line).toStdString() << "  ["
-                      << (int)(juce::Time::getMillisecondCounterHiRes() - step_started) << " ms]" << std::endl;
+                      << (int)(juce::Time::getMillisecondCounterHiRes() - step_started) << " ms]"
+                      << std::endl;
         // The controls show what the step applied once the window's next tick has run.
         rig.await_controls();
+        const auto bytes = received.read();
+        bytes_changed = model.store.apply(bytes, received.had_dump());
         auto after = screen.read(action.may_change_store_item);
         if (!action.may_change_store_item)
             after.store_item = shown_before.store_item;
@@ -255,11 +398,54 @@ void Journey::note_and_resync(const juce::String& what)
     rig.settle();
     screen.show_view("Synth");
     const auto now = screen.read();
-    model.stored.erase(now.slot());
-    if (!now.marked())
-        learn_slot(now.slot(), now);
+    // What the slot holds is no longer known as the pages show it.
+    if (auto* entry = model.store.find(now.slot()))
+        entry->shown.reset();
     model.sent.clear();
     shown_before = now;
+}
+
+void Journey::check_synth_against_pages(const Shown& after)
+{
+    const auto& before = shown_before;
+    if (!expect.edited_caption.isEmpty())
+    {
+        juce::StringArray places;
+        for (const auto& [place, text] : after.controls)
+            if (const auto it = before.controls.find(place);
+                it == before.controls.end() || it->second != text)
+                places.add(place);
+        std::set<std::vector<int>> parameters;
+        for (int b : bytes_changed)
+            parameters.insert(parameter_bytes(b));
+        // One control turned changes what one control of the pages shows.
+        if (expect.destination.isEmpty() && places.size() > 1)
+            fail("(d) a knob changed other controls of the pages beside its own",
+                 "knob \"" + expect.edited_caption + "\": " + differences(before.controls, after.controls));
+        if (places.size() == 1 && parameters.size() == 1)
+        {
+            const auto& bytes = *parameters.begin();
+            auto [it, fresh] = bound.try_emplace(places[0], Bound_Control{bytes, {}});
+            if (!fresh && it->second.bytes != bytes)
+                fail("(d) a control drove another parameter of the synthesizer than before",
+                     "\"" + places[0] + "\" changed bytes " + bytes_text(model.store.edit, bytes) + " at " +
+                         juce::String(bytes.front()) + ", before at " +
+                         juce::String(it->second.bytes.front()));
+        }
+    }
+    for (auto& [place, control] : bound)
+    {
+        const auto shown = after.controls.find(place);
+        if (shown == after.controls.end())
+            continue;
+        const auto value = bytes_text(model.store.edit, control.bytes);
+        auto [it, fresh] = control.shown.try_emplace(value, shown->second);
+        if (!fresh && it->second != shown->second)
+            fail("(c) the synthesizer holds a value the pages show otherwise",
+                 "\"" + place + "\" shows \"" + shown->second + "\" while byte " +
+                     juce::String(control.bytes.front()) + " holds " + value + ", shown before as \"" +
+                     it->second + "\"");
+    }
 }
 
 void Journey::check(const Shown& after, int)
@@ -267,6 +453,8 @@ void Journey::check(const Shown& after, int)
     const auto& before = shown_before;
     const auto seen = "combo \"" + after.combo + "\", status \"" + after.status + "\", Store item \"" +
                       after.store_item + "\"";
+    if (after.controls.empty())
+        fail("(d) the pages show no patch controls", seen);
 
     // (e) A prompt answered Cancel, Escape or closed changed nothing.
     if (expect.nothing_changes)
@@ -303,6 +491,9 @@ void Journey::check(const Shown& after, int)
 
     // (d) The pages show the patch the step applied (a pick, a load).
     const Patch now{after.status_name(), after.controls};
+    if (expect.shows_name.isNotEmpty() && now.name != expect.shows_name)
+        fail("(a) the pages do not show the patch " + expect.why,
+             "name \"" + now.name + "\" (expected \"" + expect.shows_name + "\")");
     if (expect.shows.has_value() && !(now == *expect.shows))
         fail("(d) the pages do not show the patch " + expect.why,
              "name \"" + now.name + "\" (expected \"" + expect.shows->name + "\"); " +
@@ -318,10 +509,10 @@ void Journey::check(const Shown& after, int)
 
     // (b) The edited mark is on exactly when the edit buffer differs from its reference: the
     // slot's stored entry, or the file or favourite applied since.
-    const auto entry = model.stored.find(after.slot());
-    const Patch* reference = model.reference               ? &*model.reference
-                             : entry != model.stored.end() ? &entry->second
-                                                           : nullptr;
+    auto* entry = model.store.find(after.slot());
+    const auto stored =
+        entry != nullptr && entry->shown ? std::optional<Patch>(patch_of(*entry)) : std::nullopt;
+    const Patch* reference = model.reference ? &*model.reference : stored ? &*stored : nullptr;
     if (reference != nullptr)
     {
         const bool differs = !(now == *reference);
@@ -331,8 +522,26 @@ void Journey::check(const Shown& after, int)
                  seen + "; " + (model.reference ? "reference" : "stored") + " \"" + reference->name + "\"" +
                      (differs ? ": " + differences(reference->controls, now.controls) : juce::String()));
     }
-    else if (!after.marked())
-        learn_slot(after.slot(), after);
+    else if (entry != nullptr && !after.marked())
+    {
+        // The pages show the slot's entry for the first time: its name is the one the store
+        // holds, and once the synthesizer holds the entry's values the pages are how the entry
+        // shows.
+        if (now.name != entry->name)
+            fail("(a) the pages show another patch than the store holds in " + after.slot(),
+                 "name \"" + now.name + "\", the store \"" + entry->name + "\"");
+        if (entry->values_known && model.store.edit_known &&
+            image_differences(entry->image, model.store.edit).isEmpty())
+            entry->shown = now.controls;
+    }
+
+    // (c) A patch applied from the store reached the synthesizer with the values the store holds.
+    if (expect.sent && expect.applied.isNotEmpty())
+        if (const auto* applied = model.store.find(expect.applied);
+            applied != nullptr && applied->values_known)
+            if (const auto d = image_differences(applied->image, model.store.edit); d.isNotEmpty())
+                fail("(c) the synthesizer received other values than " + expect.applied_from + " holds",
+                     "\"" + applied->name + "\": " + d);
 
     // (d) The knob the user turned drove the parameter its label names.
     if (expect.edited_caption.isNotEmpty())
@@ -351,6 +560,13 @@ void Journey::check(const Shown& after, int)
         if (!changed.isEmpty() && others.size() == changed.size())
             fail("(d) a knob drove another parameter than its label names",
                  "knob \"" + expect.edited_caption + "\" changed: " + changed.joinIntoString(", "));
+        if (!others.isEmpty() && expect.destination.isEmpty())
+            fail("(d) a knob drove other parameters beside the one its label names",
+                 "knob \"" + expect.edited_caption + "\" changed: " + changed.joinIntoString(", "));
+        // What the synthesizer received changed one parameter (or parameters coupled to it).
+        if (const auto more = more_than_one_parameter(bytes_changed); more.isNotEmpty())
+            fail("(d) turning one knob changed several parameters of the synthesizer",
+                 "knob \"" + expect.edited_caption + "\" changed " + more);
         // A D-Ozara macro's position drives the destination its chooser shows, and nothing else.
         if (expect.destination.isNotEmpty() && expect.destination != "None")
             for (const auto& other : others)
@@ -360,6 +576,11 @@ void Journey::check(const Shown& after, int)
                          "chooser \"" + expect.destination + "\", changed: " + changed.joinIntoString(", "));
     }
 
+    if (expect.synth_holds && expect.synth_holds_known)
+        if (const auto d = image_differences(*expect.synth_holds, model.store.edit); d.isNotEmpty())
+            fail("(c) the synthesizer does not hold the patch " + expect.why, d);
+    check_synth_against_pages(after);
+
     // (c) After a send the synthesizer holds what the screen shows: the same patch on the screen
     // always leaves the same bytes in the synthesizer's edit buffer.
     if (expect.sent)
@@ -367,7 +588,7 @@ void Journey::check(const Shown& after, int)
         juce::String key = now.name;
         for (const auto& [k, v] : now.controls)
             key << "|" << k << "=" << v;
-        const auto image = rig.synth().edit_patch();
+        const auto& image = model.store.edit;
         if (auto it = model.sent.find(key); it != model.sent.end())
         {
             if (it->second != image)

@@ -5,6 +5,7 @@
 // runs, from what the screen then offers.
 
 #include "JourneyScreen.h"
+#include "ReferenceModel.h"
 
 #include <optional>
 #include <ostream>
@@ -56,18 +57,23 @@ const Action& action_of(const Step& step);
     step, written by the action's name). */
 Step step_of(const juce::String& name, int a = 0, int b = 0, Answer answer = Answer::ok);
 
-/** What the journey knows of the product: learned from the screen and from its own actions. */
+/** What the journey knows of the product, from its own actions alone: the store, the files it
+    wrote and the bytes the synthesizer received. */
 struct Model
 {
-    std::map<juce::String, Patch> stored;      ///< slot label -> the entry the store holds
-    std::map<juce::String, Patch> patch_files; ///< patch file path -> what it holds
-    std::map<juce::String, std::map<juce::String, Patch>> bank_files; ///< bank file -> entries known
-    std::map<juce::String, std::vector<juce::uint8>> sent; ///< patch key -> the synth's edit buffer once sent
+    Reference_Model store;                                      ///< the patch store and edit buffer
+    std::map<juce::String, Reference_Model::Entry> patch_files; ///< patch file path -> what it holds
+    std::map<juce::String, std::map<juce::String, Reference_Model::Entry>>
+        bank_files;                     ///< bank file -> slot number -> entry
+    std::map<juce::String, Image> sent; ///< patch key -> the synth's edit buffer once sent
     /** The patch the edit buffer counts its edits against when that is not the slot's stored
         entry: a patch file or a favourite applied is its own reference (nothing of it is lost
         when another patch is picked) until a patch of the store is applied or stored. */
     std::optional<Patch> reference;
 };
+
+/** The patch an entry holds as the pages show it (no controls when they have not shown it). */
+Patch patch_of(const Reference_Model::Entry& entry);
 
 /** Runs steps on a rig and checks the invariants after each. */
 class Journey
@@ -123,13 +129,28 @@ public:
             slot,
             own
         } reference = Reference::unchanged;
-        bool sent = false;            ///< the step sent the patch to the synthesizer
-        juce::String edited_caption;  ///< a knob the user turned (its caption)
-        juce::String destination;     ///< the parameter a D-Ozara macro turned drives
+        bool sent = false;                ///< the step sent the patch to the synthesizer
+        juce::String edited_caption;      ///< a knob the user turned (its caption)
+        juce::String destination;         ///< the parameter a D-Ozara macro turned drives
+        juce::String shows_name;          ///< the name the pages must show (their values unknown)
+        juce::String applied;             ///< the slot whose entry the step applied
+        juce::String applied_from;        ///< the slot that held that entry before the step
+        std::optional<Image> synth_holds; ///< the values the synthesizer must hold afterwards
+        bool synth_holds_known = true;    ///< whether those values are known
     } expect;
 
-    /** Records the screen as the entry of a slot (a store or a first clean view of it). */
-    void learn_slot(const juce::String& slot, const Shown& shown);
+    /** The step applies the entry of slot `from` from the store; the bar then stands on `to`
+        (the same slot unless a drag moved the patch). The pages must show the entry and the
+        synthesizer must receive its values. */
+    void expect_entry(const juce::String& from, const juce::String& to, const juce::String& why);
+    /** The user stored the pages `shown` into slot `label` under `name`. */
+    void record_store(const juce::String& label, const juce::String& name, const Controls& shown);
+    /** (f) The patch file the step wrote holds the patch the pages show (`shown`) with the
+        values the synthesizer holds. */
+    void check_patch_file(const juce::File& file, const Patch& shown);
+    /** (f) The bank file the step wrote holds every entry of bank `bank` ("A".."D") as the
+        model holds it. */
+    void check_bank_file(const juce::File& file, const juce::String& bank);
 
 private:
     void check(const Shown& after, int step_number);
@@ -140,7 +161,25 @@ private:
     void picture(const juce::String& what) const;
     [[noreturn]] void fail(const juce::String& invariant, const juce::String& message);
 
+    /** The parameter bytes of one controller, or of controllers coupled to it, that a step changed;
+        answers what else changed (empty when the step changed one parameter). */
+    static juce::String more_than_one_parameter(const std::vector<int>& changed);
+
     Shown shown_before;
+    Received_Reader received{rig.synth()};
+    std::vector<int> bytes_changed; ///< the parameter bytes the step's messages changed
+    /** A control of the pages whose change alone changed one parameter of the synthesizer: the
+        parameter's bytes, and the text the control showed for each value of them. */
+    struct Bound_Control
+    {
+        std::vector<int> bytes;
+        std::map<juce::String, juce::String> shown; ///< bytes_text -> the control's text
+    };
+    std::map<juce::String, Bound_Control> bound;
+    /** (c) Binds the control a step changed alone to the parameter its messages changed alone,
+        and checks every bound control shows the same text for the same value wherever the
+        synthesizer holds it. */
+    void check_synth_against_pages(const Shown& after);
     juce::StringArray log;
     std::vector<float> host_values;
     bool verbose = false;

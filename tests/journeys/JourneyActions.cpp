@@ -95,11 +95,7 @@ juce::String after_pick(Journey& j, const Step& s, const juce::String& target, c
     j.expect.picked = true;
     j.expect.reference = Journey::Expect::Reference::slot;
     j.expect.sent = true;
-    if (const auto it = j.model.stored.find(target); it != j.model.stored.end())
-    {
-        j.expect.shows = it->second;
-        j.expect.why = "stored in " + target;
-    }
+    j.expect_entry(target, target, "stored in " + target);
     return what + " -> " + target + ", " + answers_text(answers);
 }
 
@@ -219,7 +215,7 @@ juce::String store_into(Journey& j, const Step& s, const juce::StringArray& path
     const Patch stored{Journey::kept_name(typed), j.before().controls};
     if (target.isNotEmpty())
     {
-        j.model.stored[target] = stored;
+        j.record_store(target, stored.name, stored.controls);
         j.expect.shows = stored;
         j.expect.why = "just stored";
         j.expect.reference = Journey::Expect::Reference::slot;
@@ -236,7 +232,7 @@ juce::String store_current(Journey& j, const Step& s)
     j.rig.choose_in_menu(j.screen.bar_button("Store"), {"#0"});
     const auto answers = j.answer_prompts(s);
     const Patch stored{j.before().store_name(), j.before().controls};
-    j.model.stored[j.before().store_slot()] = stored;
+    j.record_store(j.before().store_slot(), stored.name, stored.controls);
     j.expect.slot = j.before().slot();
     j.expect.shows = stored;
     j.expect.why = "just stored";
@@ -267,8 +263,7 @@ juce::String rename(Journey& j, const Step& s)
         return what;
     }
     const auto slot = j.before().slot();
-    if (auto it = j.model.stored.find(slot); it != j.model.stored.end())
-        it->second.name = Journey::kept_name(typed);
+    j.model.store.rename(slot, Journey::kept_name(typed));
     if (j.model.reference)
         j.model.reference->name = Journey::kept_name(typed);
     j.expect.slot = slot;
@@ -367,7 +362,9 @@ juce::String save_patch(Journey& j, const Step& s)
                 ("(f) the written file does not carry the name the screen shows (\"" + name + "\")")
                     .toStdString());
     }
-    j.model.patch_files[file.getFullPathName()] = Patch{name, j.before().controls};
+    j.check_patch_file(file, Patch{name, j.before().controls});
+    j.model.patch_files[file.getFullPathName()] =
+        Reference_Model::Entry{name, j.model.store.edit, j.model.store.edit_known, j.before().controls};
     j.expect.slot = j.before().slot();
     return what;
 }
@@ -391,7 +388,9 @@ juce::String load_patch(Journey& j, const Step& s)
         return what;
     }
     j.expect.slot = j.before().slot();
-    j.expect.shows = j.model.patch_files[file.getFullPathName()];
+    j.expect.shows = patch_of(j.model.patch_files[file.getFullPathName()]);
+    j.expect.synth_holds = j.model.patch_files[file.getFullPathName()].image;
+    j.expect.synth_holds_known = j.model.patch_files[file.getFullPathName()].values_known;
     j.expect.why = "in the file loaded";
     j.expect.reference = Journey::Expect::Reference::own;
     return what;
@@ -417,10 +416,13 @@ juce::String save_bank(Journey& j, const Step& s)
     }
     if (!file.existsAsFile() || file.getSize() == 0)
         throw Journey_Failure(("(f) saving the bank wrote no file " + file.getFullPathName()).toStdString());
+    j.check_bank_file(file, bank);
     auto& entries = j.model.bank_files[file.getFullPathName()];
-    for (const auto& [slot, patch] : j.model.stored)
-        if (slot.startsWith(bank))
-            entries[slot.substring(1)] = patch;
+    for (int i = 0; i < Reference_Model::per_bank; ++i)
+    {
+        const auto slot = bank + juce::String(i).paddedLeft('0', 3);
+        entries[slot.substring(1)] = *j.model.store.find(slot);
+    }
     j.expect.slot = j.before().slot();
     return what;
 }
@@ -445,11 +447,9 @@ juce::String load_bank(Journey& j, const Step& s)
         j.expect.nothing_changes = true;
         return what;
     }
-    // The bank's slots now hold the file's entries; those the journey does not know are forgotten.
-    for (auto it = j.model.stored.begin(); it != j.model.stored.end();)
-        it = it->first.startsWith(bank) ? j.model.stored.erase(it) : std::next(it);
-    for (const auto& [number, patch] : j.model.bank_files[file.getFullPathName()])
-        j.model.stored[bank + number] = patch;
+    // The bank's slots now hold the file's entries.
+    for (const auto& [number, entry] : j.model.bank_files[file.getFullPathName()])
+        j.model.store.put(bank + number, entry);
     j.expect.slot = j.before().slot();
     return what;
 }
@@ -724,11 +724,7 @@ juce::String audition(Journey& j, const Step& s)
         j.expect.picked = true;
         j.expect.reference = Journey::Expect::Reference::slot;
         j.expect.sent = true;
-        if (auto it = j.model.stored.find(label); it != j.model.stored.end())
-        {
-            j.expect.shows = it->second;
-            j.expect.why = "stored in " + label;
-        }
+        j.expect_entry(label, label, "stored in " + label);
         did = "chose " + slot.getText();
         if (s.b % 4 == 1)
         {
@@ -756,23 +752,8 @@ juce::String audition(Journey& j, const Step& s)
         j.expect.picked = true;
         j.expect.reference = Journey::Expect::Reference::slot;
         j.expect.sent = true;
-        auto a = j.model.stored.find(label), b = j.model.stored.find(other_label);
-        if (a != j.model.stored.end())
-        {
-            j.expect.shows = a->second;
-            j.expect.why = "stored in " + label + ", dragged onto " + other_label;
-        }
-        std::optional<Patch> pa, pb;
-        if (a != j.model.stored.end())
-            pa = a->second;
-        if (b != j.model.stored.end())
-            pb = b->second;
-        j.model.stored.erase(label);
-        j.model.stored.erase(other_label);
-        if (pb)
-            j.model.stored[label] = *pb;
-        if (pa)
-            j.model.stored[other_label] = *pa;
+        j.expect_entry(label, other_label, "stored in " + label + ", dragged onto " + other_label);
+        j.model.store.swap(label, other_label);
         break;
     }
     default:
@@ -787,8 +768,7 @@ juce::String audition(Journey& j, const Step& s)
                                    "\", more than the 16 characters a name keeps")
                                       .toStdString());
         if (!renamed.empty() && renamed.front() == Answer::ok)
-            if (auto it = j.model.stored.find(label); it != j.model.stored.end())
-                it->second.name = Journey::kept_name(typed);
+            j.model.store.rename(label, Journey::kept_name(typed));
         break;
     }
     }
