@@ -389,6 +389,20 @@ juce::String load_patch(Journey& j, const Step& s)
     }
     j.expect.slot = j.before().slot();
     j.expect.shows = patch_of(j.model.patch_files[file.getFullPathName()]);
+    if (sysex && !j.expect.shows->controls.empty())
+    {
+        // A SysEx patch file is the synthesizer's own dump: the motion and step-sequence data are
+        // the editor's and not in it, so the edit buffer keeps those it had.
+        auto& controls = j.expect.shows->controls;
+        for (const auto* place : {"Motion:", "SynthSeq:"})
+        {
+            for (auto it = controls.begin(); it != controls.end();)
+                it = it->first.startsWith(place) ? controls.erase(it) : std::next(it);
+            for (const auto& [key, value] : j.before().controls)
+                if (key.startsWith(place))
+                    controls[key] = value;
+        }
+    }
     j.expect.synth_holds = j.model.patch_files[file.getFullPathName()].image;
     j.expect.synth_holds_known = j.model.patch_files[file.getFullPathName()].values_known;
     j.expect.why = "in the file loaded";
