@@ -391,10 +391,10 @@ juce::String load_patch(Journey& j, const Step& s)
     j.expect.shows = patch_of(j.model.patch_files[file.getFullPathName()]);
     if (sysex && !j.expect.shows->controls.empty())
     {
-        // A SysEx patch file is the synthesizer's own dump: the motion and step-sequence data are
-        // the editor's and not in it, so the edit buffer keeps those it had.
+        // A SysEx patch file is the synthesizer's own dump: the motion and step-sequence data and
+        // the D-Ozaras are the editor's and not in it, so the edit buffer keeps those it had.
         auto& controls = j.expect.shows->controls;
-        for (const auto* place : {"Motion:", "SynthSeq:"})
+        for (const auto* place : {"Motion:", "SynthSeq:", "VMacros:"})
         {
             for (auto it = controls.begin(); it != controls.end();)
                 it = it->first.startsWith(place) ? controls.erase(it) : std::next(it);
@@ -601,7 +601,9 @@ juce::String edit_dozara(Journey& j, const Step& s)
     if (now != old)
     {
         j.expect.edited_caption = caption;
-        if (caption.endsWith("Pos"))
+        // The position drives the destinations; a start, end or depth changed applies the
+        // position again, so destination A follows its own knobs too.
+        if (caption.endsWith("Pos") || dest->getText() != "None")
             j.expect.destination = dest->getText();
     }
     return "D-Ozara " + juce::String(macro + 1) + ": turned \"" + caption + "\" from " + old + " to " + now +
