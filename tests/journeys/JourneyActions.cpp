@@ -389,20 +389,11 @@ juce::String load_patch(Journey& j, const Step& s)
     }
     j.expect.slot = j.before().slot();
     j.expect.shows = patch_of(j.model.patch_files[file.getFullPathName()]);
-    if (sysex && !j.expect.shows->controls.empty())
-    {
-        // A SysEx patch file is the synthesizer's own dump: the motion and step-sequence data and
-        // the D-Ozaras are the editor's and not in it, so the edit buffer keeps those it had.
-        auto& controls = j.expect.shows->controls;
-        for (const auto* place : {"Motion:", "SynthSeq:", "VMacros:"})
-        {
-            for (auto it = controls.begin(); it != controls.end();)
-                it = it->first.startsWith(place) ? controls.erase(it) : std::next(it);
-            for (const auto& [key, value] : j.before().controls)
-                if (key.startsWith(place))
-                    controls[key] = value;
-        }
-    }
+    // A SysEx patch file is the synthesizer's own dump: the motion and step-sequence data and the
+    // D-Ozaras are the editor's and not in it. The edit buffer keeps those it holds, which need
+    // not be what the pages last showed of them (their edits reach it as the pages pass them on).
+    if (sysex)
+        j.expect.shows_unknown = {"Motion:", "SynthSeq:", "VMacros:"};
     j.expect.synth_holds = j.model.patch_files[file.getFullPathName()].image;
     j.expect.synth_holds_known = j.model.patch_files[file.getFullPathName()].values_known;
     j.expect.why = "in the file loaded";
@@ -760,7 +751,12 @@ juce::String audition(Journey& j, const Step& s)
         auto& other = *slots[(s.a / 7 + 1 + s.a) % slots.size()];
         const auto other_label = other.getText().upToFirstOccurrenceOf(":", false, false).trim();
         if (&other == &slot)
-            return "Audition, nothing";
+        {
+            // Nothing to drag onto: the user closes the window again.
+            j.expect.slot = j.before().slot();
+            did = "nothing";
+            break;
+        }
         const auto target = slot.getLocalPoint(&other, other.getLocalBounds().getCentre());
         j.rig.drag(slot, slot.getLocalBounds().getCentre(), target);
         did = "dragged " + label + " onto " + other_label;

@@ -453,7 +453,7 @@ TEST(JourneysFixed, APatchFileLoadedBringsTheMotionDataItHolds)
     using tq_journey::step_of;
     // A motion edited and stored, the patch saved to a file, another patch chosen in the audition,
     // the file loaded: a patch file brings its motion back; a SysEx patch file (the synthesizer's
-    // own dump) holds none, so the other patch's motion stays.
+    // own dump) holds none and brings back the rest.
     for (const int sysex : {0, 1})
     {
         SCOPED_TRACE(sysex == 1 ? "SysEx patch file" : "patch file");
