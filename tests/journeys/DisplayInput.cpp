@@ -6,6 +6,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -150,6 +151,31 @@ bool placed(juce::Component& top)
     const auto believed =
         juce::Desktop::getInstance().getDisplays().logicalToPhysical(top.getScreenPosition());
     return believed == juce::Point<int>(x, y);
+}
+
+bool program_window_active()
+{
+    auto* d = display();
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    ::Window active = None;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_ACTIVE_WINDOW", False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &left, &data) == Success &&
+        data != nullptr && count == 1 && format == 32)
+        active = (::Window) * (unsigned long*)data;
+    if (data != nullptr)
+        XFree(data);
+    sync(d);
+    if (active == None)
+        return false;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* peer = desktop.getComponent(i)->getPeer();
+            peer != nullptr && (::Window)(juce::pointer_sized_uint)peer->getNativeHandle() == active)
+            return true;
+    return false;
 }
 
 void release_all()

@@ -457,9 +457,11 @@ void Rig::click(juce::Component& c, std::optional<juce::Point<int>> local, juce:
         throw Journey_Failure(("in step \"" + step + "\" \"" + name + "\" went away").toStdString());
     // The window manager may leave no window of the program active (a window of the program
     // closed, and the focus fell back to the window manager's own): the user then picks the
-    // program's window in the task bar before clicking into it.
+    // program's window in the task bar before clicking into it. The window manager's word on the
+    // active window is asked of the X server: the program's own belief may be stale (a focused
+    // window of it that closed never hears that it lost the focus).
     if (auto* top = c.getTopLevelComponent();
-        menus().indexOf(top) < 0 && !juce::Process::isForegroundProcess())
+        menus().indexOf(top) < 0 && (!juce::Process::isForegroundProcess() || !on_display::program_window_active()))
     {
         begin_action("the program's window picked in the task bar");
         ++reactivations;
