@@ -461,7 +461,8 @@ void Rig::click(juce::Component& c, std::optional<juce::Point<int>> local, juce:
     // active window is asked of the X server: the program's own belief may be stale (a focused
     // window of it that closed never hears that it lost the focus).
     if (auto* top = c.getTopLevelComponent();
-        menus().indexOf(top) < 0 && (!juce::Process::isForegroundProcess() || !on_display::program_window_active()))
+        menus().indexOf(top) < 0 &&
+        (!juce::Process::isForegroundProcess() || !on_display::program_window_active()))
     {
         begin_action("the program's window picked in the task bar");
         ++reactivations;

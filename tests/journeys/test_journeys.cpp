@@ -459,7 +459,8 @@ TEST(JourneysFixed, APatchFileLoadedBringsTheMotionDataItHolds)
         SCOPED_TRACE(sysex == 1 ? "SysEx patch file" : "patch file");
         check_fixed({step_of("edit-motion", 2387, 1076, Answer::cancel),
                      step_of("store-slot", 1602, 1779, Answer::ok), step_of("save-patch", 2012 + sysex, 2853),
-                     step_of("audition", 2504, 2853, Answer::escape), step_of("load-patch", 2926 + sysex, 3893)});
+                     step_of("audition", 2504, 2853, Answer::escape),
+                     step_of("load-patch", 2926 + sysex, 3893)});
     }
 }
 
@@ -470,6 +471,6 @@ TEST(JourneysFixed, ASlotDraggedInTheAuditionRightAfterAnotherDropSwapsToo)
     using tq_journey::step_of;
     // Two drags in the audition, the second pressed while the first drop's image still fades out:
     // the second drag swaps its two slots as well, and the bar follows the patch dragged.
-    check_fixed({step_of("edit-dozara", 4014, 2689, Answer::escape), step_of("audition", 3647, 3510, Answer::ok),
-                 step_of("audition", 1653, 3838, Answer::ok)});
+    check_fixed({step_of("edit-dozara", 4014, 2689, Answer::escape),
+                 step_of("audition", 3647, 3510, Answer::ok), step_of("audition", 1653, 3838, Answer::ok)});
 }
