@@ -27,7 +27,12 @@ if ctest -N -L "display|product|journeys" | grep -q "Total Tests: [1-9]"; then
     if ctest -N -L "product|journeys" | grep -q "Total Tests: [1-9]"; then
         start_window_manager "$display" || status=1
         DISPLAY="$display" ctest -L product -j 1 --output-on-failure --timeout 600 || status=1
-        DISPLAY="$display" ctest -L journeys -j 1 --output-on-failure --timeout 600 || status=1
+        # Each journey program adds what it waited for to the tally: the label's total follows.
+        tally="$(mktemp)"
+        DISPLAY="$display" TQ_JOURNEY_TALLY="$tally" ctest -L journeys -j 1 --output-on-failure --timeout 600 ||
+            status=1
+        awk '{ s += $1; d += $2; r += $3 } END { printf "journeys waited for the X server: %d X syncs, %d input deliveries, %d wait rounds\n", s, d, r }' "$tally"
+        rm -f "$tally"
     fi
 fi
 

@@ -145,6 +145,7 @@ void MyLabel::mouseDown(const juce::MouseEvent& e)
         return;
     }
     hook_consumed = false;
+    drag_started = false;
     mouse_down_position = e.position;
     if (mapping_target == nullptr && listener == nullptr)
         return;
@@ -216,12 +217,17 @@ void MyLabel::mouseDrag(const juce::MouseEvent& e)
     if (drag_description.isEmpty())
         return;
     auto* container = juce::DragAndDropContainer::findParentDragContainerFor(this);
-    if (container == nullptr || container->isDragAndDropActive())
+    // One drag a press. The image of the last drop may still be fading out: that drag is over,
+    // and a new press starts its own.
+    if (container == nullptr || drag_started)
         return;
     const int dx = (int)std::abs(e.position.x - mouse_down_position.x);
     const int dy = (int)std::abs(e.position.y - mouse_down_position.y);
     if (dx > 10 || dy > 10)
+    {
+        drag_started = true;
         container->startDragging(drag_description, this, juce::ScaledImage(), false);
+    }
 }
 
 void MyLabel::modifierKeysChanged(const juce::ModifierKeys& m)

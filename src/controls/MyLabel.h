@@ -94,6 +94,7 @@ public:
     juce::Point<float> mouse_down_position;                  ///< position of the last press
     std::function<bool(juce::Point<float>)> mouse_down_hook; ///< asked first on every press
     bool hook_consumed = false;                              ///< the hook took the current press
+    bool drag_started = false;                               ///< the current press started a drag
     juce::Slider* owner_slider = nullptr;                    ///< the slider whose text box this is
 
 private:

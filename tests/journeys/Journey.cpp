@@ -494,6 +494,16 @@ void Journey::check(const Shown& after, int)
     if (expect.shows_name.isNotEmpty() && now.name != expect.shows_name)
         fail("(a) the pages do not show the patch " + expect.why,
              "name \"" + now.name + "\" (expected \"" + expect.shows_name + "\")");
+    if (expect.shows.has_value())
+        for (const auto& place : expect.shows_unknown)
+        {
+            auto& controls = expect.shows->controls;
+            for (auto it = controls.begin(); it != controls.end();)
+                it = it->first.startsWith(place) ? controls.erase(it) : std::next(it);
+            for (const auto& [key, value] : now.controls)
+                if (key.startsWith(place))
+                    controls[key] = value;
+        }
     if (expect.shows.has_value() && !(now == *expect.shows))
         fail("(d) the pages do not show the patch " + expect.why,
              "name \"" + now.name + "\" (expected \"" + expect.shows->name + "\"); " +

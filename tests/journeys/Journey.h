@@ -129,10 +129,13 @@ public:
             slot,
             own
         } reference = Reference::unchanged;
-        bool sent = false;                ///< the step sent the patch to the synthesizer
-        juce::String edited_caption;      ///< a knob the user turned (its caption)
-        juce::String destination;         ///< the parameter a D-Ozara macro turned drives
-        juce::String shows_name;          ///< the name the pages must show (their values unknown)
+        bool sent = false;           ///< the step sent the patch to the synthesizer
+        juce::String edited_caption; ///< a knob the user turned (its caption)
+        juce::String destination;    ///< the parameter a D-Ozara macro turned drives
+        juce::String shows_name;     ///< the name the pages must show (their values unknown)
+        /** Pages ("Motion:", ...) whose controls the step leaves as the journey cannot know them:
+            `shows` is taken to hold what the pages then show there. */
+        juce::StringArray shows_unknown;
         juce::String applied;             ///< the slot whose entry the step applied
         juce::String applied_from;        ///< the slot that held that entry before the step
         std::optional<Image> synth_holds; ///< the values the synthesizer must hold afterwards

@@ -33,52 +33,44 @@ juce::String answers_text(const std::vector<Answer>& answers)
 /** Opens a combo's choices by `open` (a click on it), then chooses in its grid: cell `choice` of
     the page it shows; a page-turning cell ("<< 1/3", ">> 2/3", "First", "Last") turns the page
     and the choice goes on there. Answers the text of the item chosen. */
-juce::String choose_in_grid(Journey& j, const std::function<void()>& open, int choice, const juce::String& what)
+juce::String choose_in_grid(Journey& j, const std::function<void()>& open, int choice,
+                            const juce::String& what)
 {
-    return j.rig.with_menu_reopened(
-        [&]
+    // A combo opens its grid, or (without a window to hold the grid) a pop-up menu, on the
+    // first click.
+    open();
+    j.rig.wait_for([&] { return !j.screen.grid_cells().isEmpty() || !j.rig.menus().isEmpty(); },
+                   what + " to open on the click");
+    if (j.screen.grid_cells().isEmpty())
+        return j.rig.choose_anything_in_open_menu(choice).joinIntoString(" > ");
+    for (int turn = 0; turn < 6; ++turn)
+    {
+        const auto cells = j.screen.grid_cells();
+        juce::Array<juce::Label*> items;
+        for (auto* c : cells)
         {
-            // A combo opens its grid, or (without a window to hold the grid) a pop-up menu; when
-            // nothing opens, the user clicks again.
-            const auto opened = [&] { return !j.screen.grid_cells().isEmpty() || !j.rig.menus().isEmpty(); };
-            open();
-            if (!j.rig.wait_quietly(opened, 4000))
-            {
-                j.rig.note("      " + what + " did not open on the first click; clicked again");
-                open();
-                j.rig.wait_for(opened, what + " to open");
-            }
-            if (j.screen.grid_cells().isEmpty())
-                return j.rig.choose_anything_in_open_menu(choice).joinIntoString(" > ");
-            for (int turn = 0; turn < 6; ++turn)
-            {
-                const auto cells = j.screen.grid_cells();
-                juce::Array<juce::Label*> items;
-                for (auto* c : cells)
-                {
-                    auto* label = dynamic_cast<juce::Label*>(c);
-                    const auto text = label->getText();
-                    const bool turns =
-                        text.startsWith("<<") || text.startsWith(">>") || text == "First" || text == "Last";
-                    if (!turns || turn < 5)
-                        items.add(label);
-                }
-                auto* cell = items[(choice + turn) % items.size()];
-                const auto text = cell->getText();
-                j.rig.click(*cell);
-                if (j.screen.grid_cells().isEmpty())
-                    return text;
-            }
-            throw Journey_Failure(("in step \"" + j.rig.current_step() + "\" " + what +
-                                   " does not close on a choice")
-                                      .toStdString());
-        });
+            auto* label = dynamic_cast<juce::Label*>(c);
+            const auto text = label->getText();
+            const bool turns =
+                text.startsWith("<<") || text.startsWith(">>") || text == "First" || text == "Last";
+            if (!turns || turn < 5)
+                items.add(label);
+        }
+        auto* cell = items[(choice + turn) % items.size()];
+        const auto text = cell->getText();
+        j.rig.click(*cell);
+        if (j.screen.grid_cells().isEmpty())
+            return text;
+    }
+    throw Journey_Failure(
+        ("in step \"" + j.rig.current_step() + "\" " + what + " does not close on a choice").toStdString());
 }
 
 /** Clicks the button of combo `combo` (its right end), which opens its choices. */
 std::function<void()> combo_button(Journey& j, juce::ComboBox& combo)
 {
-    return [&j, &combo] { j.rig.click(combo, juce::Point<int>(combo.getWidth() - 6, combo.getHeight() / 2)); };
+    return [&j, &combo]
+    { j.rig.click(combo, juce::Point<int>(combo.getWidth() - 6, combo.getHeight() / 2)); };
 }
 
 /** After a pick was asked for: the prompts answered, and what the screen must then show. */
@@ -165,14 +157,28 @@ juce::String edit_knob(Journey& j, const Step& s)
     for (auto* child : knob.getChildren())
         if (auto* combo = dynamic_cast<juce::ComboBox*>(child); combo != nullptr && combo->isShowing())
         {
-            const auto text =
-                choose_in_grid(j, [&] { j.rig.click(*combo); }, s.b, "the choices of \"" + caption + "\"");
+            const auto text = choose_in_grid(
+                j, [&] { j.rig.click(*combo); }, s.b, "the choices of \"" + caption + "\"");
             const auto now = knob.getTextFromValue(knob.getValue());
             if (now != old)
                 j.expect.edited_caption = caption;
             return "chose \"" + text + "\" for \"" + caption + "\" (was " + old + ", now " + now + ")";
         }
     const auto centre = knob.getLocalBounds().getCentre();
+    if (s.b % 5 == 4)
+    {
+        // The wheel over the knob: a few notches one way, the other way at its end.
+        const int notches = (1 + (s.b / 5) % 4) * (s.a % 2 == 0 ? 1 : -1);
+        const auto moved = [&] { return knob.getTextFromValue(knob.getValue()) != old; };
+        j.rig.wheel(knob, centre, notches);
+        if (!j.rig.wait_quietly(moved, 300))
+            j.rig.wheel(knob, centre, -notches);
+        const auto now = knob.getTextFromValue(knob.getValue());
+        if (now != old)
+            j.expect.edited_caption = caption;
+        return "turned \"" + caption.replaceCharacters("\r\n", "  ") + "\" by the wheel from " + old +
+               " to " + now;
+    }
     const int distance = (8 + s.b % 40) * (s.b % 2 == 0 ? 1 : -1);
     const bool horizontal = knob.isHorizontal();
     auto to = horizontal ? centre.translated(distance, 0) : centre.translated(0, -distance);
@@ -266,18 +272,43 @@ juce::String rename(Journey& j, const Step& s)
     return what;
 }
 
-juce::String restart(Journey& j, const Step&)
+juce::String look_at_init(Journey& j, const Step&)
 {
-    j.rig.stop();
+    // The user opens the Init menu to see what it offers, and leaves it with Escape.
+    const auto items = j.rig.read_menu(j.screen.bar_button("Init"));
+    if (items.isEmpty())
+        throw Journey_Failure("the Init menu offers nothing");
+    j.expect.nothing_changes = true;
+    return "Init: looked at " + juce::String(items.size()) + " items (" + items[0] + ", ...), Escape";
+}
+
+juce::String restart(Journey& j, const Step& s)
+{
+    // The user closes the program's window and starts the program again; every other time the
+    // synthesizer is unplugged meanwhile (the fetch of its patch at the start goes unanswered)
+    // and plugged in again before the next start.
+    const bool unplugged = s.a % 2 == 1;
+    const bool was_unplugged = j.rig.runs_unplugged();
+    j.rig.quit();
+    if (unplugged)
+        j.rig.unplug_for_next_start();
     j.start();
     // An edit comes back as an edit of the slot's stored entry; a patch left as it was applied
     // is its own reference.
-    if (j.before().marked())
+    if (j.before().marked() || was_unplugged)
         j.model.reference.reset();
     j.expect.slot = j.before().slot();
+    if (was_unplugged)
+    {
+        // The synthesizer plugged in again hands the program its patch at the start, which need
+        // not hold what the pages showed while it was away.
+        j.model.sent.clear();
+        return unplugged ? "restart with the synthesizer unplugged, after a run without it"
+                         : "restart with the synthesizer plugged in again";
+    }
     j.expect.shows = Patch{j.before().status_name(), j.before().controls};
     j.expect.why = "before the restart";
-    return "restart";
+    return unplugged ? "restart with the synthesizer unplugged" : "restart";
 }
 
 /** A file of the journey's folder the product has not written yet. */
@@ -358,6 +389,11 @@ juce::String load_patch(Journey& j, const Step& s)
     }
     j.expect.slot = j.before().slot();
     j.expect.shows = patch_of(j.model.patch_files[file.getFullPathName()]);
+    // A SysEx patch file is the synthesizer's own dump: the motion and step-sequence data and the
+    // D-Ozaras are the editor's and not in it. The edit buffer keeps those it holds, which need
+    // not be what the pages last showed of them (their edits reach it as the pages pass them on).
+    if (sysex)
+        j.expect.shows_unknown = {"Motion:", "SynthSeq:", "VMacros:"};
     j.expect.synth_holds = j.model.patch_files[file.getFullPathName()].image;
     j.expect.synth_holds_known = j.model.patch_files[file.getFullPathName()].values_known;
     j.expect.why = "in the file loaded";
@@ -556,7 +592,9 @@ juce::String edit_dozara(Journey& j, const Step& s)
     if (now != old)
     {
         j.expect.edited_caption = caption;
-        if (caption.endsWith("Pos"))
+        // The position drives the destinations; a start, end or depth changed applies the
+        // position again, so destination A follows its own knobs too.
+        if (caption.endsWith("Pos") || dest->getText() != "None")
             j.expect.destination = dest->getText();
     }
     return "D-Ozara " + juce::String(macro + 1) + ": turned \"" + caption + "\" from " + old + " to " + now +
@@ -713,7 +751,12 @@ juce::String audition(Journey& j, const Step& s)
         auto& other = *slots[(s.a / 7 + 1 + s.a) % slots.size()];
         const auto other_label = other.getText().upToFirstOccurrenceOf(":", false, false).trim();
         if (&other == &slot)
-            return "Audition, nothing";
+        {
+            // Nothing to drag onto: the user closes the window again.
+            j.expect.slot = j.before().slot();
+            did = "nothing";
+            break;
+        }
         const auto target = slot.getLocalPoint(&other, other.getLocalBounds().getCentre());
         j.rig.drag(slot, slot.getLocalBounds().getCentre(), target);
         did = "dragged " + label + " onto " + other_label;
@@ -883,6 +926,7 @@ const std::vector<Action>& actions()
         {"audition", 6, audition},
         {"browse", 6, browse},
         {"favourites", 5, favourites},
+        {"look-at-init", 2, look_at_init},
     };
     return all;
 }

@@ -80,13 +80,22 @@ Rig::Rig(const juce::StringPairArray& switches)
                                     qvr_platform::InMemoryMidiDevices::Delivery::manual)),
       scoped(std::make_unique<qvr_platform::ScopedMidiDeviceService>(*devices)),
       sim(std::make_unique<tq_sim::Synth_Simulator>(*devices, "Vire")),
-      scoped_dialogs(std::make_unique<qvr_platform::ScopedDialogs>(dialog_layer))
+      scoped_dialogs(std::make_unique<qvr_platform::ScopedDialogs>(dialog_layer)),
+      syncs_at_start(on_display::syncs())
 {
     files_folder().createDirectory();
 }
 
 Rig::~Rig()
 {
+    // A journey that failed half-way through an input leaves nothing held on the display.
+    try
+    {
+        on_display::release_all();
+    }
+    catch (const Journey_Failure&)
+    {
+    }
     // Whatever is still open (a menu, a prompt) goes with the program.
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     juce::PopupMenu::dismissAllActiveMenus();
@@ -110,21 +119,62 @@ qvr_gui::MainGUI_Base& Rig::main() const
     return window().window();
 }
 
+namespace
+{
+/** JUCE's standalone program keeps the plug-in's state in a settings file of its own (apart from
+    the product's settings), under this key. */
+const char* const state_key = "filterState";
+
+juce::PropertiesFile::Options standalone_settings()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Tonquill-Vire";
+    options.filenameSuffix = ".settings";
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    return options;
+}
+} // namespace
+
+juce::File Rig::standalone_file() const
+{
+    return data.root().getChildFile("Standalone").getChildFile("Tonquill-Vire.settings");
+}
+
 void Rig::start()
 {
+    begin_action("the program starts" + juce::String(unplugged_start ? " (the synthesizer unplugged)" : ""));
+    on_display::release_all();
+    // The standalone reads back the state it kept when it quit last.
+    juce::MemoryBlock state;
+    {
+        juce::PropertiesFile settings(standalone_file(), standalone_settings());
+        if (const auto kept = settings.getValue(state_key);
+            kept.isNotEmpty() && !state.fromBase64Encoding(kept))
+            throw Journey_Failure("the standalone's settings hold a state that is not base64");
+    }
     const int fetches = sim->count_received(0x40);
+    // Unplugged, the synthesizer leaves the start-up fetch of its current patch unanswered (every
+    // fetch, resends included, until the next start).
+    sim->drop_replies_to(0x40, 1, unplugged_start ? 1 << 30 : 0);
     product = std::make_unique<tq_product::Product_Window>(
-        started_once ? juce::StringPairArray() : first_switches, kept_state, true);
+        started_once ? juce::StringPairArray() : first_switches, state, true);
     // The program meets the synthesizer (handshake, then the fetch of its current patch) once its
     // start-up has run, and wires its controls a number of timer ticks later: the rig runs those
     // ticks at once.
     wait_for([&] { return sim->count_received(0x40) > fetches; },
              "the program asks the synthesizer for its patch", 10000);
+    begin_action("the program gets ready");
     wait_for([&] { return main().are_presets_loaded() && prompt() == nullptr; }, "the program is ready",
              10000);
     tq_test::run_to_control_wiring(main());
-    bring_to_front(window().frame());
+    // An unplugged synthesizer stays so until the program is started again.
+    running_unplugged = std::exchange(unplugged_start, false);
     started_once = true;
+    await_focus(window().frame(), "the program's window to take the keyboard after its start");
+    // The user's hand comes to the window from its title bar.
+    begin_action("the pointer onto the program's window");
+    pointer_to(window().frame().getScreenBounds().getTopLeft().translated(window().frame().getWidth() / 3, 8),
+               &window().frame());
     // Each start shows the help over the pages (unless a setting skips it): the user puts it away.
     if (auto* help = window().find_button("Help"); help != nullptr && help->getToggleState())
         click(*help);
@@ -135,17 +185,40 @@ void Rig::stop()
 {
     if (product == nullptr)
         return;
+    // What is still open goes with the program; the standalone keeps the plug-in's state in its
+    // settings file as it quits, and its processor writes its own settings as it ends.
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     juce::PopupMenu::dismissAllActiveMenus();
     settle();
-    kept_state = product->kept_state();
+    {
+        standalone_file().getParentDirectory().createDirectory();
+        juce::PropertiesFile settings(standalone_file(), standalone_settings());
+        settings.setValue(state_key, product->kept_state().toBase64Encoding());
+        if (!settings.saveIfNeeded())
+            throw Journey_Failure("the standalone's settings file cannot be written");
+    }
     product.reset();
     settle();
 }
 
-void Rig::restart()
+void Rig::quit()
 {
+    if (product == nullptr)
+        return;
+    auto* close = window().frame().getCloseButton();
+    if (close == nullptr)
+        throw Journey_Failure(
+            ("in step \"" + step + "\" the program's window shows no close box").toStdString());
+    click(*close);
+    wait_for([this] { return !window().frame().isVisible(); }, "the program's window to close");
     stop();
+}
+
+void Rig::restart(bool unplugged)
+{
+    if (running())
+        quit();
+    unplugged_start = unplugged;
     start();
 }
 
@@ -177,26 +250,56 @@ void Rig::await_controls()
                  "the controls to show the values applied", 2000);
 }
 
+void Rig::begin_action(const juce::String& what)
+{
+    action = what;
+    rounds_in_action = 0;
+}
+
+Waits Rig::waits() const
+{
+    return Waits{on_display::syncs() - syncs_at_start,
+                 deliveries,
+                 rounds,
+                 most_in_one_action,
+                 most_where,
+                 reactivations};
+}
+
 bool Rig::wait_quietly(const std::function<bool()>& done, int timeout_ms)
 {
+    settle();
+    if (done())
+        return true;
+    // The condition does not hold yet: a wait round of the action under way.
+    ++rounds;
+    if (++rounds_in_action > most_in_one_action)
+    {
+        most_in_one_action = rounds_in_action;
+        most_where = "\"" + action + "\" in step \"" + step + "\"";
+    }
+    if (rounds_in_action > max_rounds_per_action)
+        throw Journey_Failure(("in step \"" + step + "\" the action \"" + action + "\" needs more than " +
+                               juce::String(max_rounds_per_action) + " waits for the program")
+                                  .toStdString());
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeout_ms;
     for (;;)
     {
+        juce::Thread::sleep(1); // the poll's step
         settle();
         if (done())
             return true;
         if (juce::Time::getMillisecondCounter() > end)
             return false;
-        juce::Thread::sleep(1); // the poll's step
     }
 }
 
 void Rig::wait_for(const std::function<bool()>& done, const juce::String& what, int timeout_ms)
 {
     if (!wait_quietly(done, timeout_ms))
-        throw Journey_Failure(
-            ("time-out (" + juce::String(timeout_ms) + " ms) in step \"" + step + "\" waiting for: " + what)
-                .toStdString());
+        throw Journey_Failure(("time-out (" + juce::String(timeout_ms) + " ms) in step \"" + step +
+                               "\" after \"" + action + "\" waiting for: " + what)
+                                  .toStdString());
 }
 
 //==================================================================================================
@@ -213,7 +316,108 @@ juce::Rectangle<int> visible_area(juce::Component& c)
         area = area.getIntersection(top->getLocalArea(a, a->getLocalBounds()));
     return c.getLocalArea(top, area);
 }
+
+/** The X key name of a key code of JUCE's, or empty for a character key. */
+juce::String key_name(int code)
+{
+    static const std::pair<int, const char*> names[] = {
+        {juce::KeyPress::escapeKey, "Escape"}, {juce::KeyPress::returnKey, "Return"},
+        {juce::KeyPress::upKey, "Up"},         {juce::KeyPress::downKey, "Down"},
+        {juce::KeyPress::leftKey, "Left"},     {juce::KeyPress::rightKey, "Right"},
+        {juce::KeyPress::deleteKey, "Delete"}, {juce::KeyPress::backspaceKey, "BackSpace"},
+        {juce::KeyPress::tabKey, "Tab"},       {juce::KeyPress::homeKey, "Home"},
+        {juce::KeyPress::endKey, "End"},       {juce::KeyPress::spaceKey, "space"},
+    };
+    for (const auto& [key, name] : names)
+        if (key == code)
+            return name;
+    return {};
+}
 } // namespace
+
+void Rig::deliver(const std::function<bool()>& taken, const juce::String& what)
+{
+    settle();
+    if (taken())
+        return;
+    ++deliveries;
+    const auto end = juce::Time::getMillisecondCounter() + 2000;
+    while (!taken())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            throw Journey_Failure(("in step \"" + step + "\" (" + action + ") the program did not take " +
+                                   what + " from the X server within 2 s (" + tq_product::focus_report() +
+                                   ")")
+                                      .toStdString());
+        juce::Thread::sleep(1);
+        settle();
+    }
+}
+
+void Rig::pointer_to(juce::Point<int> screen, juce::Component* over)
+{
+    const juce::Component::SafePointer<juce::Component> target(over);
+    const auto taken = [&]
+    {
+        auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+        return target == nullptr || under == target.getComponent() || target->isParentOf(under);
+    };
+    if (juce::Desktop::getMousePosition() == screen)
+    {
+        if (taken())
+            return;
+        // The pointer rests there since before the window showed: the hand moves it a little.
+        on_display::move(screen.translated(1, 0));
+    }
+    on_display::move(screen);
+    // The program sees the pointer over `over` once it has the pointer's events (a window just
+    // shown is on the screen once the window manager has mapped it: until then the pointer is
+    // over what lies beneath). Without `over`, a later event's arrival tells (the X server hands
+    // a program its events in order).
+    if (target != nullptr)
+        deliver(taken, "the pointer over \"" + over->getName() + "\" at " + screen.toString());
+    else
+        settle();
+}
+
+void Rig::left_button(bool down)
+{
+    // The program's pointer knows the time of the last press it took, and whether a button is down.
+    const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+    const auto pressed_before = mouse.getLastMouseDownTime();
+    on_display::button(1, down);
+    deliver([&] { return down ? mouse.getLastMouseDownTime() != pressed_before : !mouse.isDragging(); },
+            juce::String("the left button ") + (down ? "pressed" : "released"));
+}
+
+void Rig::modifier(const juce::String& name, juce::ModifierKeys::Flags flag, bool down)
+{
+    on_display::key(name, down);
+    deliver([flag, down] { return juce::ModifierKeys::currentModifiers.testFlags(flag) == down; },
+            name + (down ? " pressed" : " released"));
+}
+
+void Rig::named_key(const juce::String& name, int juce_code, bool down)
+{
+    on_display::key(name, down);
+    deliver([juce_code, down] { return juce::KeyPress::isKeyCurrentlyDown(juce_code) == down; },
+            "the key " + name + (down ? " pressed" : " released"));
+}
+
+void Rig::character_key(juce::juce_wchar c)
+{
+    const bool shift = on_display::needs_shift(c);
+    if (shift)
+        modifier("Shift_L", juce::ModifierKeys::shiftModifier, true);
+    const auto what = "the key \"" + juce::String::charToString(c) + "\"";
+    const int code = (int)juce::CharacterFunctions::toLowerCase(c);
+    on_display::character(c, true);
+    deliver([code] { return juce::KeyPress::isKeyCurrentlyDown(code); }, what + " pressed");
+    on_display::character(c, false);
+    deliver([code] { return !juce::KeyPress::isKeyCurrentlyDown(code); }, what + " released");
+    if (shift)
+        modifier("Shift_L", juce::ModifierKeys::shiftModifier, false);
+}
 
 void Rig::click(juce::Component& c, std::optional<juce::Point<int>> local, juce::ModifierKeys keys)
 {
@@ -235,129 +439,138 @@ void Rig::click(juce::Component& c, std::optional<juce::Point<int>> local, juce:
         juce::String where;
         if (target != nullptr)
             if (auto* top = c.getTopLevelComponent())
-                where << " (" << top->getLocalArea(&c, c.getLocalBounds()).toString() << " in \"" << top->getName()
-                      << "\" at " << top->getScreenBounds().toString() << ", " << juce::String(top->getNumChildComponents())
-                      << " parts)";
+                where << " (" << top->getLocalArea(&c, c.getLocalBounds()).toString() << " in \""
+                      << top->getName() << "\" at " << top->getScreenBounds().toString() << ", "
+                      << juce::String(top->getNumChildComponents()) << " parts)";
         for (const auto& d : juce::Desktop::getInstance().getDisplays().displays)
             where << " [display " << d.totalArea.toString() << ", user area " << d.userArea.toString() << "]";
         throw Journey_Failure(
-            ("in step \"" + step + "\" the user cannot click \"" + name + "\": " + why + where).toStdString());
+            ("in step \"" + step + "\" the user cannot click \"" + name + "\": " + why + where)
+                .toStdString());
     }
-    if (!local.has_value())
-        local = visible_area(c).getCentre();
-    // Pop-up menus take no focus of their own: they follow the window they opened from.
-    if (menus().indexOf(c.getTopLevelComponent()) < 0)
-        bring_to_front(*c.getTopLevelComponent());
-    auto* peer = c.getPeer();
-    if (peer == nullptr)
-        throw Journey_Failure(
-            ("in step \"" + step + "\": \"" + c.getName() + "\" is not on the desktop").toStdString());
-    const auto at = local.value_or(c.getLocalBounds().getCentre());
-    const auto screen = c.localPointToGlobal(at).toFloat();
-    const auto in_peer = peer->globalToLocal(screen);
-    juce::Desktop::setMousePosition(screen.roundToInt());
-    const auto time = juce::Time::currentTimeMillis();
-    const auto type = juce::MouseInputSource::InputSourceType::mouse;
-    // Shift is held on the display's keyboard too: the program may ask the display for it.
-    const bool shift = keys.isShiftDown();
-    if (shift)
-        hold_shift_on_display(true);
-    auto& held = juce::ModifierKeys::currentModifiers;
-    held = keys.withoutMouseButtons();
-    peer->handleMouseEvent(type, in_peer, held, 0.0f, 0.0f, time);
-    held = held.withFlags(juce::ModifierKeys::leftButtonModifier);
-    peer->handleMouseEvent(type, in_peer, held, 1.0f, 0.0f, time + 1);
-    held = held.withoutMouseButtons();
-    peer->handleMouseEvent(type, in_peer, held, 0.0f, 0.0f, time + 60);
-    held = juce::ModifierKeys();
-    if (shift)
-        hold_shift_on_display(false);
-    settle();
+    // A window just shown is where the user can click it once the window manager has mapped and
+    // placed it.
+    if (auto* top = c.getTopLevelComponent(); menus().indexOf(top) < 0)
+        deliver([&] { return target == nullptr || on_display::placed(*top); },
+                "the window \"" + top->getName() + "\" put on the screen by the window manager");
+    if (target == nullptr)
+        throw Journey_Failure(("in step \"" + step + "\" \"" + name + "\" went away").toStdString());
+    // The window manager may leave no window of the program active (a window of the program
+    // closed, and the focus fell back to the window manager's own): the user then picks the
+    // program's window in the task bar before clicking into it. The window manager's word on the
+    // active window is asked of the X server: the program's own belief may be stale (a focused
+    // window of it that closed never hears that it lost the focus).
+    if (auto* top = c.getTopLevelComponent();
+        menus().indexOf(top) < 0 &&
+        (!juce::Process::isForegroundProcess() || !on_display::program_window_active()))
+    {
+        begin_action("the program's window picked in the task bar");
+        ++reactivations;
+        on_display::activate_window(*top);
+        await_focus(*top, "the window picked in the task bar");
+    }
+    const auto at = c.localPointToGlobal(local.value_or(visible_area(c).getCentre()));
+    const auto text = dynamic_cast<juce::Button*>(&c) != nullptr
+                          ? dynamic_cast<juce::Button*>(&c)->getButtonText()
+                          : juce::String();
+    click_at(c, at, keys.isShiftDown(), "a click on \"" + (text.isNotEmpty() ? text : name) + "\"");
 }
 
-void Rig::bring_to_front(juce::Component& top)
+void Rig::click_at(juce::Component& c, juce::Point<int> screen, bool shift, const juce::String& what)
 {
-    // A click on a window that is not the active one activates it first, as the window manager
-    // does: the keys then go to it (and a pop-up menu of an inactive program closes at once).
-    auto active = [&top] {
+    begin_action(what);
+    // The pointer comes to rest first (the program sees it enter), then the button goes down and
+    // up; the program handles each before the next, as it does a user's.
+    pointer_to(screen, &c);
+    if (shift)
+        modifier("Shift_L", juce::ModifierKeys::shiftModifier, true);
+    left_button(true);
+    left_button(false);
+    if (shift)
+        modifier("Shift_L", juce::ModifierKeys::shiftModifier, false);
+}
+
+void Rig::await_focus(juce::Component& top, const juce::String& why)
+{
+    const auto focused = [&top] {
         return juce::Process::isForegroundProcess() && top.getPeer() != nullptr && top.getPeer()->isFocused();
     };
-    if (active())
-        return;
-    const auto started = juce::Time::getMillisecondCounter();
-    for (int attempt = 0; attempt < 48 && !active(); ++attempt)
-    {
-        // A window manager may refuse a program's own request (its focus stealing prevention),
-        // or be slow to grant it after a prompt closed: the user then clicks the window's title
-        // bar, and again a while later.
-        if (attempt % 8 == 7)
-            tq_product::activate_on_display(top);
-        else
-            top.toFront(true);
-        wait_quietly(active, 250);
-    }
-    // The focus can be in passing between the program's windows (a pop-up that just closed): the
-    // window counts as not active only when it stays so for a while.
-    if (!wait_quietly(active, 2000))
-        throw Journey_Failure(("in step \"" + step + "\" the window manager does not activate the window \"" +
-                               top.getName() + "\" (" + tq_product::focus_report() + ")")
+    if (!wait_quietly(focused, 4000))
+        throw Journey_Failure(("in step \"" + step +
+                               "\" the window manager does not give the keyboard to \"" + top.getName() +
+                               "\" (" + why + "; " + tq_product::focus_report() + ")")
                                   .toStdString());
-    if (const auto waited = juce::Time::getMillisecondCounter() - started; waited > 1000)
-        notes.add("      the window \"" + top.getName() + "\" became active after " + juce::String(waited) + " ms");
 }
 
 void Rig::drag(juce::Component& c, juce::Point<int> from, juce::Point<int> to)
 {
-    auto* peer = c.getPeer();
-    if (peer == nullptr || !c.isShowing())
+    if (c.getPeer() == nullptr || !c.isShowing())
         throw Journey_Failure(
             ("in step \"" + step + "\": \"" + c.getName() + "\" is not on the desktop").toStdString());
     if (const auto why = tq_product::why_not_reachable_at(c, from); why.isNotEmpty())
         throw Journey_Failure(
             ("in step \"" + step + "\" the user cannot reach \"" + c.getName() + "\": " + why).toStdString());
-    const auto type = juce::MouseInputSource::InputSourceType::mouse;
-    auto time = juce::Time::currentTimeMillis();
-    auto& held = juce::ModifierKeys::currentModifiers;
-    auto send = [&](juce::Point<int> local, bool down)
-    {
-        const auto screen = c.localPointToGlobal(local).toFloat();
-        juce::Desktop::setMousePosition(screen.roundToInt());
-        held = down ? juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
-        peer->handleMouseEvent(type, peer->globalToLocal(screen), held, down ? 1.0f : 0.0f, 0.0f, time);
-        time += 20;
-    };
-    send(from, false);
-    send(from, true);
+    begin_action("a drag on \"" + c.getName() + "\"");
+    // The button stays down at the X server all the way, as the program checks while it drags.
+    const auto start = c.localPointToGlobal(from), end = c.localPointToGlobal(to);
+    pointer_to(start, &c);
+    left_button(true);
     const int steps = 8;
     for (int i = 1; i <= steps; ++i)
-        send(from + (to - from) * i / steps, true);
-    send(to, false);
-    held = juce::ModifierKeys();
+        pointer_to(start + (end - start) * i / steps);
+    left_button(false);
+}
+
+void Rig::wheel(juce::Component& c, juce::Point<int> local, int notches)
+{
+    if (const auto why = tq_product::why_not_reachable_at(c, local); why.isNotEmpty())
+        throw Journey_Failure(
+            ("in step \"" + step + "\" the user cannot reach \"" + c.getName() + "\": " + why).toStdString());
+    begin_action("the wheel on \"" + c.getName() + "\"");
+    const auto at = c.localPointToGlobal(local);
+    pointer_to(at, &c);
+    for (int i = 0; i < std::abs(notches); ++i)
+    {
+        // X's wheel is buttons 4 (away from the user) and 5.
+        const int button = notches > 0 ? 4 : 5;
+        on_display::button(button, true);
+        on_display::button(button, false);
+    }
     settle();
 }
 
-void Rig::key(const juce::KeyPress& press, juce::Component* target)
+void Rig::key(const juce::KeyPress& press)
 {
-    auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    auto* into = target != nullptr ? target : focused;
-    if (into == nullptr)
-        if (auto* modal = juce::Component::getCurrentlyModalComponent())
-            into = modal;
-    if (into == nullptr)
-        into = &window().frame();
-    auto* peer = into->getPeer();
-    if (peer == nullptr)
-        throw Journey_Failure(
-            ("in step \"" + step + "\": no window takes the key " + press.getTextDescription())
-                .toStdString());
-    peer->handleKeyPress(press);
-    settle();
+    begin_action("the key " + press.getTextDescription());
+    const auto mods = press.getModifiers();
+    if (mods.isCtrlDown())
+        modifier("Control_L", juce::ModifierKeys::ctrlModifier, true);
+    if (mods.isShiftDown())
+        modifier("Shift_L", juce::ModifierKeys::shiftModifier, true);
+    if (const auto name = key_name(press.getKeyCode()); name.isNotEmpty())
+    {
+        named_key(name, press.getKeyCode(), true);
+        named_key(name, press.getKeyCode(), false);
+    }
+    else
+    {
+        const auto c =
+            press.getTextCharacter() != 0 ? press.getTextCharacter() : (juce::juce_wchar)press.getKeyCode();
+        character_key(mods.isCtrlDown() ? juce::CharacterFunctions::toLowerCase(c) : c);
+    }
+    if (mods.isShiftDown())
+        modifier("Shift_L", juce::ModifierKeys::shiftModifier, false);
+    if (mods.isCtrlDown())
+        modifier("Control_L", juce::ModifierKeys::ctrlModifier, false);
 }
 
 void Rig::type(const juce::String& text)
 {
     for (auto c : text)
-        key(juce::KeyPress((int)c, juce::ModifierKeys(), c));
+    {
+        begin_action("typing \"" + juce::String::charToString(c) + "\"");
+        character_key(c);
+    }
 }
 
 //==================================================================================================
@@ -403,18 +616,11 @@ int highlighted(const juce::Array<juce::Component*>& items)
 
 void Rig::choose_in_menu(juce::Component& opener, const juce::StringArray& path)
 {
-    const juce::Component::SafePointer<juce::Component> safe(&opener);
     const auto name = opener.getName();
-    with_menu_reopened(
-        [&]
-        {
-            if (safe == nullptr)
-                throw Journey_Failure(("in step \"" + step + "\" \"" + name + "\" is gone").toStdString());
-            const int before = menus().size();
-            click(*safe);
-            wait_for([&] { return menus().size() > before; }, "the menu of \"" + name + "\" to open");
-            choose_in_open_menu(path);
-        });
+    const int before = menus().size();
+    click(opener);
+    wait_for([&] { return menus().size() > before; }, "the menu of \"" + name + "\" to open on the click");
+    choose_in_open_menu(path);
 }
 
 void Rig::check_menu_open(const juce::Component::SafePointer<juce::Component>& menu, const juce::String& what)
@@ -423,8 +629,6 @@ void Rig::check_menu_open(const juce::Component::SafePointer<juce::Component>& m
         return;
     const auto message = "in step \"" + step + "\" the menu closed while the rig was " + what + " (" +
                          tq_product::focus_report() + ")";
-    if (menus().isEmpty())
-        throw Menu_Gone(message.toStdString());
     throw Journey_Failure(message.toStdString());
 }
 
@@ -457,7 +661,7 @@ void Rig::choose_in_open_menu(const juce::StringArray& path)
         }
         highlight(*menu, items, index, path[level]);
         if (level + 1 < path.size())
-            open_submenu(*menu, items, index, path[level]);
+            open_submenu(*menu, path[level]);
         else
             trigger(*menu, path[level]);
     }
@@ -474,8 +678,8 @@ void Rig::point_at(juce::Component& item)
         return; // scrolled out of the menu's window: the keys bring it in first
     if (juce::Desktop::getMousePosition() != at)
     {
-        juce::Desktop::setMousePosition(at);
-        settle();
+        begin_action("the pointer onto \"" + item.getAccessibilityHandler()->getTitle() + "\"");
+        pointer_to(at, &item);
     }
 }
 
@@ -490,7 +694,10 @@ void Rig::highlight(juce::Component& menu, const juce::Array<juce::Component*>& 
     const auto press = [&](int code)
     {
         check_menu_open(safe, "highlighting \"" + what + "\"");
-        key(juce::KeyPress(code), &menu);
+        const int was = highlighted(items);
+        key(juce::KeyPress(code));
+        // The key reaches the menu through the X server and the window that has the keyboard.
+        wait_quietly([&] { return safe == nullptr || highlighted(items) != was; }, 1000);
         check_menu_open(safe, "highlighting \"" + what + "\"");
     };
     press(juce::KeyPress::downKey);
@@ -507,35 +714,20 @@ void Rig::highlight(juce::Component& menu, const juce::Array<juce::Component*>& 
             ("in step \"" + step + "\" the arrow keys do not reach \"" + what + "\"").toStdString());
 }
 
-void Rig::open_submenu(juce::Component& menu, const juce::Array<juce::Component*>& items, int index,
-                       const juce::String& what)
+void Rig::open_submenu(juce::Component& menu, const juce::String& what)
 {
     const juce::Component::SafePointer<juce::Component> safe(&menu);
     const int open = menus().size();
-    const auto waiting = "waiting for the submenu \"" + what + "\" to open";
-    for (int press = 1;; ++press)
-    {
-        key(juce::KeyPress(juce::KeyPress::rightKey), &menu);
-        if (wait_quietly([&] { return menus().size() > open; }, 1500))
-            return;
-        check_menu_open(safe, waiting);
-        // The menu shows, its submenu does not: the user goes back to the item and presses again.
-        const int at = highlighted(items);
-        const auto now = at < 0 ? juce::String("nothing")
-                                : "\"" + items[at]->getAccessibilityHandler()->getTitle() + "\"";
-        if (press == 3)
-            throw Journey_Failure(("in step \"" + step + "\" the submenu \"" + what +
-                                   "\" does not open on the right arrow key (the menu highlights " + now + ")")
-                                      .toStdString());
-        notes.add("      the right arrow key did not open the submenu \"" + what + "\" (the menu highlighted " +
-                  now + "); pressed again");
-        highlight(menu, items, index, what);
-    }
+    key(juce::KeyPress(juce::KeyPress::rightKey));
+    check_menu_open(safe, "opening the submenu \"" + what + "\"");
+    wait_for([&] { return menus().size() > open; },
+             "the submenu \"" + what + "\" to open on the right arrow key");
 }
 
 void Rig::trigger(juce::Component& menu, const juce::String& what)
 {
-    key(juce::KeyPress(juce::KeyPress::returnKey), &menu);
+    check_menu_open(&menu, "choosing \"" + what + "\"");
+    key(juce::KeyPress(juce::KeyPress::returnKey));
     wait_for([&] { return menus().isEmpty(); }, "the menu to close after \"" + what + "\"");
 }
 
@@ -555,7 +747,7 @@ juce::StringArray Rig::choose_anything_in_open_menu(int choice)
         taken.add(title);
         highlight(*menu, items, index, title);
         if (handler->getCurrentState().isExpandable())
-            open_submenu(*menu, items, index, title);
+            open_submenu(*menu, title);
         else
         {
             trigger(*menu, title);
@@ -568,10 +760,11 @@ juce::StringArray Rig::choose_anything_in_open_menu(int choice)
 juce::StringArray Rig::read_menu(juce::Component& opener)
 {
     click(opener);
-    wait_for([&] { return !menus().isEmpty(); }, "the menu of \"" + opener.getName() + "\" to open");
+    wait_for([&] { return !menus().isEmpty(); },
+             "the menu of \"" + opener.getName() + "\" to open on the click");
     auto* menu = menus().getLast();
     const auto items = menu_items(*menu);
-    key(juce::KeyPress(juce::KeyPress::escapeKey), menu);
+    key(juce::KeyPress(juce::KeyPress::escapeKey));
     wait_for([&] { return menus().isEmpty(); }, "the menu of \"" + opener.getName() + "\" to close");
     return items;
 }
@@ -605,10 +798,9 @@ void Rig::answer(Answer how, const juce::String& text)
                     click(*field);
                     wait_for([field] { return field->hasKeyboardFocus(false); },
                              "the prompt's field to take the keys");
-                    key(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 0), field);
-                    key(juce::KeyPress(juce::KeyPress::deleteKey), field);
-                    for (auto c : text)
-                        key(juce::KeyPress((int)c, juce::ModifierKeys(), c), field);
+                    key(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 0));
+                    key(juce::KeyPress(juce::KeyPress::deleteKey));
+                    type(text);
                     typed = field->getText();
                     break;
                 }
@@ -630,21 +822,13 @@ void Rig::answer(Answer how, const juce::String& text)
         break;
     }
     case Answer::escape:
-    {
-        // The window manager may leave the keys with the window that had them before (a pop-up
-        // that closed as the prompt opened hands them back): the user clicks into the prompt,
-        // away from its buttons, before the key.
-        const auto focused = [alert] { return alert->getPeer() != nullptr && alert->getPeer()->isFocused(); };
-        if (!wait_quietly(focused, 500))
-            click(*alert, juce::Point<int>(alert->getWidth() / 2, 6));
-        wait_for(focused, "the prompt to take the keys");
-        key(juce::KeyPress(juce::KeyPress::escapeKey), alert);
+        // The key goes to the window that has the keyboard; the program hands a key meant for a
+        // window its prompt blocks to the prompt.
+        key(juce::KeyPress(juce::KeyPress::escapeKey));
         break;
-    }
     case Answer::close:
-        if (auto* peer = alert->getPeer())
-            peer->handleUserClosingWindow();
-        settle();
+        begin_action("the prompt's close box");
+        on_display::close_window(*alert);
         break;
     }
     wait_for([&] { return safe == nullptr || !safe->isShowing(); },

@@ -1,8 +1,30 @@
 #pragma once
 // The product a journey drives: the standalone window as the program composes it (ProductWindow.h)
 // on the in-memory MIDI devices with the simulated synthesizer on them, in a data folder of its own
-// that outlives restarts. Input goes through the peers of the windows on the display, as a user's
-// clicks and keys do; waiting is always for a condition, and a time-out fails the step by name.
+// that outlives restarts.
+//
+// Input goes through the X server only (XTest): pointer moves, clicks, drags, wheel notches and
+// keys at screen coordinates, taken by the window under the pointer or by the window the window
+// manager focused. The rig never hands an event to a window itself and never chooses where a key
+// goes. Nothing is tried twice: a click that opens nothing (a menu, a combo's choices, a prompt
+// that stays), a submenu that does not open on the right arrow key, a menu that closes by itself
+// fails the journey with what the user did and what did not happen. Two things the user does on
+// a desktop stay: a window just shown is clicked once the window manager has mapped and placed
+// it, and when the window manager left no window of the program active the user picks the
+// program's window in the task bar (_NET_ACTIVE_WINDOW) before clicking into it (counted).
+//
+// Waiting, in three kinds, all counted per journey and printed with its result:
+// - X syncs: every event sent returns once the X server has handled it.
+// - Deliveries: after each event the rig runs the program until it has taken the event (the
+//   pointer over what it was moved onto, the last press's time changed, no button down after a
+//   release, the key down or up as sent). One that has to poll is counted; one that does not
+//   arrive within two seconds fails the journey.
+// - Wait rounds: each input (and each phase of a start) opens an *action*; what the program then
+//   has to show is waited for by a condition. A wait whose condition already holds once the
+//   message loop has run dry costs nothing; one that has to poll (the program still busy, a timer
+//   still to fire) is a wait round of that action. An action that needs more than two wait
+//   rounds before the next input (max_rounds_per_action) fails the journey: the product keeps a
+//   user waiting, or the rig is looking for the wrong thing.
 
 #include "ProductWindow.h"
 #include "SynthSimulator.h"
@@ -30,13 +52,6 @@ namespace tq_journey
 struct Journey_Failure : std::runtime_error
 {
     using std::runtime_error::runtime_error;
-};
-
-/** Every pop-up menu closed while the rig was walking one (JUCE closes a program's menus when
-    the window manager gives the focus elsewhere): the user opens the menu again. */
-struct Menu_Gone : Journey_Failure
-{
-    using Journey_Failure::Journey_Failure;
 };
 
 /** How the user answers a prompt or a file chooser. */
@@ -79,8 +94,46 @@ private:
     juce::StringArray shown;
 };
 
-/** Presses (down) or releases the Shift key of the display's keyboard, as a user holds it. */
-void hold_shift_on_display(bool down);
+/** The display's own pointer and keyboard (XTest). Each call returns once the X server has
+    handled what it sent (an X sync, counted by syncs()). */
+namespace on_display
+{
+/** Moves the pointer to `screen` (the desktop's logical coordinates). */
+void move(juce::Point<int> screen);
+/** Presses (down) or releases pointer button `number` (1 left, 4 and 5 the wheel's notches). */
+void button(int number, bool down);
+/** Presses or releases the key of X key name `name` ("Escape", "Return", "Down", "Shift_L"). */
+void key(const juce::String& name, bool down);
+/** Whether the printable character `c` is on a key's second level (it takes Shift). */
+bool needs_shift(juce::juce_wchar c);
+/** Presses or releases the key of the printable character `c` (without its Shift). */
+void character(juce::juce_wchar c, bool down);
+/** Asks the window manager to close `top`, as a click on its close box does. */
+void close_window(juce::Component& top);
+/** Asks the window manager to activate `top`, as a click on its entry in a task bar does. */
+void activate_window(juce::Component& top);
+/** Whether the window manager has put the top-level window `top` on the screen where the
+    program believes it is. */
+bool placed(juce::Component& top);
+/** Whether the window manager names a window of this program the active one (the root window's
+    _NET_ACTIVE_WINDOW): what a task bar shows highlighted, as the X server has it now. */
+bool program_window_active();
+/** Releases every button and key the display holds down. */
+void release_all();
+/** The X syncs made so far by this program. */
+long syncs();
+} // namespace on_display
+
+/** What a journey waited for: X syncs, wait rounds, and the most rounds one action needed. */
+struct Waits
+{
+    long syncs = 0;
+    int deliveries = 0; ///< input events the rig had to wait for the program to take
+    int rounds = 0;
+    int most_in_one_action = 0;
+    juce::String most_where; ///< the action that needed them
+    int reactivations = 0;   ///< the program's window picked in the task bar (no window was active)
+};
 
 /** One product under a journey. */
 class Rig
@@ -96,10 +149,19 @@ public:
 
     /** Starts the program and waits until it has met the synthesizer and is ready for input. */
     void start();
-    /** Closes the program as a user quits it (the standalone keeps the plug-in state) and starts
-        it again on the same data folder, with the synthesizer left running. */
-    void restart();
-    /** Closes the program as a user quits it (the standalone keeps the plug-in state). */
+    /** Quits the program as a user does (quit(), or stop() when it does not run) and starts it
+        again on the same data folder; with `unplugged` the synthesizer leaves the fetch of its
+        patch unanswered until the next start (the user plugs it in for that). */
+    void restart(bool unplugged = false);
+    /** The user closes the program's window (the close box of its title bar, a click on the
+        display): the standalone quits as it does then, keeping the plug-in's state in its
+        settings file in the data folder, and the next start reads it back from there. */
+    void quit();
+    /** The synthesizer leaves the fetches of the next run of the program unanswered. */
+    void unplug_for_next_start() { unplugged_start = true; }
+    /** Whether the program runs with the synthesizer unplugged (its fetches unanswered). */
+    bool runs_unplugged() const { return running_unplugged; }
+    /** Ends the program as its quit does, without the click (what is still open goes with it). */
     void stop();
     /** Whether the program runs. */
     bool running() const { return product != nullptr; }
@@ -110,6 +172,8 @@ public:
     Journey_Dialogs& dialogs() { return dialog_layer; }
     /** The data folder (settings, stores, the journey's files). */
     juce::File data_folder() const { return data.root(); }
+    /** The settings file of JUCE's standalone program (where it keeps the plug-in's state). */
+    juce::File standalone_file() const;
     /** The folder where the journey saves and loads its files. */
     juce::File files_folder() const { return data.root().getChildFile("journey files"); }
 
@@ -118,17 +182,21 @@ public:
     const juce::String& current_step() const { return step; }
 
     // Input ----------------------------------------------------------------------------------
-    /** A left click at the centre of `c` (or at `local`); fails the step when `c` cannot be
-        reached. Pumps until the program is idle. */
+    /** A left click of the display's pointer at the centre of what shows of `c` (or at `local`),
+        with Shift held on the display's keyboard when `keys` has it; fails the step when `c`
+        cannot be reached there. */
     void click(juce::Component& c, std::optional<juce::Point<int>> local = {}, juce::ModifierKeys keys = {});
-    /** Activates the program's window `top` (as a click on it does) and waits until it is. */
-    void bring_to_front(juce::Component& top);
-    /** A press at `from` in `c`, a drag to `to` and the release there. */
+    /** A press at `from` in `c`, a drag to `to` and the release there, with the display's pointer. */
     void drag(juce::Component& c, juce::Point<int> from, juce::Point<int> to);
-    /** A key press delivered to the window that has the keyboard focus (or `target`'s window). */
-    void key(const juce::KeyPress& press, juce::Component* target = nullptr);
-    /** Types `text` key by key into the focused text field. */
+    /** `notches` of the wheel (positive: away from the user) with the pointer at `local` in `c`. */
+    void wheel(juce::Component& c, juce::Point<int> local, int notches);
+    /** A key of the display's keyboard (with its Shift and Ctrl), taken by the focused window. */
+    void key(const juce::KeyPress& press);
+    /** Types `text` key by key on the display's keyboard. */
     void type(const juce::String& text);
+    /** Waits until the window manager has given the keyboard to the window `top` (a new window
+        it focuses, or one the user clicked); fails the step naming `why` when it does not. */
+    void await_focus(juce::Component& top, const juce::String& why);
 
     // Waiting --------------------------------------------------------------------------------
     /** Delivers what the synthesizer sent and runs the message loop until nothing is pending. */
@@ -138,9 +206,17 @@ public:
     /** Settles, then runs the loop until the controls show every value applied to the
         parameters (the window's next tick brings them there). */
     void await_controls();
-    /** Settles, then runs the loop until `done` or the time-out; answers `done`. */
+    /** Settles, then runs the loop until `done` or the time-out; answers `done`. A wait that has
+        to poll is a wait round of the action under way. */
     bool wait_quietly(const std::function<bool()>& done, int timeout_ms);
 
+    /** The most wait rounds an action may need. */
+    static constexpr int max_rounds_per_action = 2;
+    /** Opens an action named `what` (an input, a phase of the start): the wait rounds until the
+        next one are its own. */
+    void begin_action(const juce::String& what);
+    /** The waits of this rig's program so far. */
+    Waits waits() const;
     // Menus and prompts ------------------------------------------------------------------------
     /** The showing pop-up menu windows, the first opened first. */
     juce::Array<juce::Component*> menus() const;
@@ -157,26 +233,6 @@ public:
         each level the item `choice` picks (from a submenu on, a further item of it); answers the
         texts of the items taken, the one triggered last. */
     juce::StringArray choose_anything_in_open_menu(int choice);
-    /** Runs `open_and_walk` (a click that opens a menu, then a walk through it) again when every
-        menu closed on its way (Menu_Gone), as a user opens a vanished menu again; at most three
-        tries. Each retry is kept among the step's notes. */
-    template <typename Walk> auto with_menu_reopened(Walk&& open_and_walk)
-    {
-        for (int attempt = 1;; ++attempt)
-        {
-            try
-            {
-                return open_and_walk();
-            }
-            catch (const Menu_Gone& gone)
-            {
-                if (attempt == 3)
-                    throw;
-                notes.add("      the menus closed by themselves (" + juce::String(gone.what()) +
-                          "); opened again");
-            }
-        }
-    }
     /** Keeps `text` among the step's notes. */
     void note(const juce::String& text) { notes.add(text); }
     /** What happened in the step beside what it did (menus opened again); cleared on reading. */
@@ -194,12 +250,24 @@ private:
     /** Highlights item `index` of `items` of the menu window `menu` by the arrow keys. */
     void highlight(juce::Component& menu, const juce::Array<juce::Component*>& items, int index,
                    const juce::String& what);
-    /** Opens the submenu of the highlighted item (the right arrow key). */
-    void open_submenu(juce::Component& menu, const juce::Array<juce::Component*>& items, int index,
-                      const juce::String& what);
+    /** Opens the submenu of the highlighted item (the right arrow key); fails when none opens. */
+    void open_submenu(juce::Component& menu, const juce::String& what);
     /** Rests the pointer on a menu's item. */
     void point_at(juce::Component& item);
-    /** Throws Menu_Gone when `menu` has closed, naming `what` the rig was doing. */
+    /** A click of the display's pointer at `screen`, once the pointer is over `c` there (Shift
+        held with `shift`). */
+    void click_at(juce::Component& c, juce::Point<int> screen, bool shift, const juce::String& what);
+    /** Runs the program until it has taken the input event the X server handled (`taken`),
+        named `what` for a failure. */
+    void deliver(const std::function<bool()>& taken, const juce::String& what);
+    /** The pointer moved to `screen`, a left button or a key pressed or released, each delivered. */
+    void pointer_to(juce::Point<int> screen, juce::Component* over = nullptr);
+    void left_button(bool down);
+    void modifier(const juce::String& name, juce::ModifierKeys::Flags flag, bool down);
+    void named_key(const juce::String& name, int juce_code, bool down);
+    /** Presses and releases the key of a printable character (with Shift when it takes it). */
+    void character_key(juce::juce_wchar c);
+    /** Fails the step when `menu` has closed, naming `what` the rig was doing. */
     void check_menu_open(const juce::Component::SafePointer<juce::Component>& menu, const juce::String& what);
     /** Triggers the highlighted item (Return) and waits until the menus close. */
     void trigger(juce::Component& menu, const juce::String& what);
@@ -212,8 +280,12 @@ private:
     Journey_Dialogs dialog_layer;
     std::unique_ptr<qvr_platform::ScopedDialogs> scoped_dialogs;
     std::unique_ptr<tq_product::Product_Window> product;
-    juce::MemoryBlock kept_state;
     bool started_once = false;
+    bool unplugged_start = false;
+    bool running_unplugged = false;
+    long syncs_at_start = 0;
+    int deliveries = 0, reactivations = 0, rounds = 0, rounds_in_action = 0, most_in_one_action = 0;
+    juce::String action, most_where;
     juce::String step;
     juce::String typed;
     juce::StringArray notes;

@@ -3,9 +3,18 @@
 // journey runs them and checks every invariant after every step, and a failing journey is cut
 // down by RapidCheck to the shortest one that still fails, which the failure prints with the seed.
 //
+// Seeds: every run takes the corpus (corpus_seeds.txt beside this file) and ten fresh seeds, taken
+// from the clock or from TQ_JOURNEY_SEEDS ("123,456,..."). Each seed is printed before its journey
+// runs ("journey seed N"). A fresh seed that fails is a defect found: cut it down, fix the
+// product, and add the seed to corpus_seeds.txt (one seed a line), so that every later run takes
+// it too; a fixed journey (below) keeps the cut-down steps.
+//
 // By hand: TQ_JOURNEY_SEED=<seed> [TQ_JOURNEY_STEPS=<steps>] test_journeys
 //          --gtest_filter=Journeys.FromEnvironment
 // TQ_JOURNEY_SHRINK=0 reports the journey as it failed, without cutting it down.
+// Each journey prints what it waited for (JourneyRig.h tells what counts); the program prints the
+// totals at its end and adds them to the file TQ_JOURNEY_TALLY names, if any (scripts/test.sh
+// prints the label's total from it).
 #include "Journey.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +22,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 using tq_journey::Step;
@@ -24,7 +34,7 @@ namespace
     GTEST_SKIP() << "needs a display (scripts/test.sh runs journeys under Xvfb with a window manager)"
 
 constexpr int default_steps = 200;
-constexpr int ci_seeds = 20;
+constexpr int fresh_seeds = 10;
 /** Cutting a failing journey down stops after this long (the shortest failing journey found by
     then is reported), so that a failure is reported within the test's time-out. */
 constexpr int shrink_budget_seconds = 200;
@@ -52,6 +62,57 @@ std::vector<Step> journey_of(uint64_t seed, int length)
         .value();
 }
 
+/** The seeds every run takes: corpus_seeds.txt, one a line ('#' starts a comment). */
+std::vector<int> corpus_seeds()
+{
+    std::vector<int> seeds;
+    std::ifstream in(TQ_JOURNEY_CORPUS);
+    for (std::string line; std::getline(in, line);)
+    {
+        line = line.substr(0, line.find('#'));
+        if (line.find_first_not_of(" \t\r") != std::string::npos)
+            seeds.push_back(std::atoi(line.c_str()));
+    }
+    return seeds;
+}
+
+/** The `index`-th fresh seed of this run: from TQ_JOURNEY_SEEDS when it names one, else from
+    the clock (never a seed of the corpus's range). */
+uint64_t fresh_seed(int index)
+{
+    const auto listed = juce::StringArray::fromTokens(
+        juce::SystemStats::getEnvironmentVariable("TQ_JOURNEY_SEEDS", {}), ",", "");
+    if (index < listed.size() && listed[index].trim().isNotEmpty())
+        return (uint64_t)listed[index].trim().getLargeIntValue();
+    const auto now = (uint64_t)std::chrono::system_clock::now().time_since_epoch().count();
+    return 1000 + (now / 1000 + (uint64_t)index * 7919) % 2000000000ull;
+}
+
+/** What every journey of this program waited for. */
+tq_journey::Waits all_waits;
+
+void print_waits(const std::string& who, const tq_journey::Waits& w)
+{
+    std::cout << who << " waited for the X server: " << w.syncs << " X syncs, " << w.deliveries
+              << " input deliveries, " << w.rounds << " wait rounds (at most " << w.most_in_one_action
+              << " in one action" << (w.most_where.isNotEmpty() ? ": " + w.most_where.toStdString() : "")
+              << "), the window picked in the task bar " << w.reactivations << " times" << std::endl;
+}
+
+/** Prints the program's total waits at its end, and adds them to the tally file. */
+class Wait_Totals : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        print_waits("this program's journeys", all_waits);
+        if (const char* tally = std::getenv("TQ_JOURNEY_TALLY"); tally != nullptr && *tally != 0)
+            std::ofstream(tally, std::ios::app)
+                << all_waits.syncs << " " << all_waits.deliveries << " " << all_waits.rounds << "\n";
+    }
+};
+const auto* const wait_totals = ::testing::AddGlobalTestEnvironment(new Wait_Totals);
+
 /** How a journey ended: the failure's message (empty when every invariant held) and the number
     of steps begun. */
 struct Outcome
@@ -73,6 +134,17 @@ Outcome run_journey(const std::vector<Step>& steps)
         out.failure = e.what();
     }
     out.steps = (size_t)journey.steps_taken();
+    const auto w = journey.rig.waits();
+    print_waits("the journey", w);
+    all_waits.syncs += w.syncs;
+    all_waits.deliveries += w.deliveries;
+    all_waits.rounds += w.rounds;
+    all_waits.reactivations += w.reactivations;
+    if (w.most_in_one_action > all_waits.most_in_one_action)
+    {
+        all_waits.most_in_one_action = w.most_in_one_action;
+        all_waits.most_where = w.most_where;
+    }
     return out;
 }
 
@@ -80,6 +152,7 @@ Outcome run_journey(const std::vector<Step>& steps)
     seed, the shortest failing journey and what broke. */
 void check_seed(uint64_t seed, int length)
 {
+    std::cout << "journey seed " << seed << std::endl;
     const auto all = journey_of(seed, length);
     const auto started = std::chrono::steady_clock::now();
     const auto first = run_journey(all);
@@ -155,7 +228,19 @@ TEST_P(Journeys, EveryInvariantHoldsAfterEveryStep)
     check_seed((uint64_t)GetParam(), env_int("TQ_JOURNEY_STEPS", default_steps));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, Journeys, ::testing::Range(1, ci_seeds + 1));
+INSTANTIATE_TEST_SUITE_P(Seeds, Journeys, ::testing::ValuesIn(corpus_seeds()));
+
+class FreshJourneys : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(FreshJourneys, EveryInvariantHoldsAfterEveryStep)
+{
+    NEEDS_DISPLAY();
+    check_seed(fresh_seed(GetParam()), env_int("TQ_JOURNEY_STEPS", default_steps));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fresh, FreshJourneys, ::testing::Range(0, fresh_seeds));
 
 TEST(Journeys, FromEnvironment)
 {
@@ -359,4 +444,33 @@ TEST(JourneysFixed, AStepEditBroughtBackByARestartShowsTheMarkAndTheAlert)
     // The step sequence edited, then the program restarted: the status bar's mark and Store's
     // alert both say the patch is edited.
     check_fixed({step_of("edit-seq", 3, 5), step_of("restart")});
+}
+
+TEST(JourneysFixed, APatchFileLoadedBringsTheMotionDataItHolds)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::Answer;
+    using tq_journey::step_of;
+    // A motion edited and stored, the patch saved to a file, another patch chosen in the audition,
+    // the file loaded: a patch file brings its motion back; a SysEx patch file (the synthesizer's
+    // own dump) holds none and brings back the rest.
+    for (const int sysex : {0, 1})
+    {
+        SCOPED_TRACE(sysex == 1 ? "SysEx patch file" : "patch file");
+        check_fixed({step_of("edit-motion", 2387, 1076, Answer::cancel),
+                     step_of("store-slot", 1602, 1779, Answer::ok), step_of("save-patch", 2012 + sysex, 2853),
+                     step_of("audition", 2504, 2853, Answer::escape),
+                     step_of("load-patch", 2926 + sysex, 3893)});
+    }
+}
+
+TEST(JourneysFixed, ASlotDraggedInTheAuditionRightAfterAnotherDropSwapsToo)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::Answer;
+    using tq_journey::step_of;
+    // Two drags in the audition, the second pressed while the first drop's image still fades out:
+    // the second drag swaps its two slots as well, and the bar follows the patch dragged.
+    check_fixed({step_of("edit-dozara", 4014, 2689, Answer::escape),
+                 step_of("audition", 3647, 3510, Answer::ok), step_of("audition", 1653, 3838, Answer::ok)});
 }
