@@ -154,6 +154,10 @@ std::vector<PickerEntry> Parameters::get_parameter_sections(const std::vector<in
         std::vector<PickerEntry> gathered;
         for (const auto& name : names)
             take_submenu(submenus, name, gathered);
+        // A group none of whose sections the picker offers is no submenu: its title would open
+        // nothing.
+        if (gathered.empty())
+            continue;
         sort_entries(gathered);
         submenus[group] = std::move(gathered);
     }
@@ -174,6 +178,8 @@ std::vector<PickerEntry> Parameters::get_parameter_sections(const std::vector<in
         std::vector<PickerEntry> gathered;
         for (const auto& name : names)
             take_submenu(submenus, name, gathered);
+        if (gathered.empty())
+            continue;
         sort_entries(gathered);
         submenus[start] = std::move(gathered);
     }

@@ -147,8 +147,9 @@ TEST_F(PickerFixture, GroupingTablesRenameGatherAndNestSubmenus)
     }
     auto& t = bench.table;
     t.rename_table = {"Envelopes:Envs", "Nothing:Else"};
-    t.list_group_table = {"Sound:Oscillators,Filter"};
-    t.prefix_group_table = {"LFO:LFO 2", "a:b:c"};
+    // "Voices" and "Mod" gather no section this picker offers: no empty submenu stands for them.
+    t.list_group_table = {"Sound:Oscillators,Filter", "Voices:Unison,Glide"};
+    t.prefix_group_table = {"LFO:LFO 2", "a:b:c", "Mod:Mod 1"};
     t.nesting_table = {"Sound:Envs"};
 
     EXPECT_EQ(describe(t.get_parameter_sections({0, 2, 3, 7, 8, 9}, false, {})),
