@@ -392,7 +392,7 @@ TEST(XYPad, TheAssignMenusGroupTheVireParametersBySection)
     const auto expected = "Amp Env>[Attack" + id("/env1/attack") + ", Decay" + id("/env1/decay") + ", Sustain" +
                           id("/env1/sustain") + "], Env>[Mod Env 1>[Attack" + id("/env2/attack") + ", Decay" +
                           id("/env2/decay") + "], Mod Env 2>[Attack" + id("/env3/attack") +
-                          "]], FM>[], LFO>[], Mod>[FX Mod>[]], Oscillator>[]";
+                          "]]"; // the groups whose sections none of these parameters are in show no title
     EXPECT_EQ(describe_menu(assign_x), expected);
     EXPECT_EQ(describe_menu(assign_y, 9000), expected) << "the same menu in the second id range";
 }
