@@ -33,6 +33,11 @@ if ctest -N -L "display|product|journeys" | grep -q "Total Tests: [1-9]"; then
             status=1
         awk '{ s += $1; d += $2; r += $3 } END { printf "journeys waited for the X server: %d X syncs, %d input deliveries, %d wait rounds\n", s, d, r }' "$tally"
         rm -f "$tally"
+        # A failed journey names its seed and the command that reruns it: keep those lines for the
+        # end of the run, where they are read, since fresh seeds differ from run to run.
+        rm -f journey_failures.txt
+        grep -h -E "journey seed [0-9]+ .*fails|rerun: TQ_JOURNEY_SEED" Testing/Temporary/LastTest*.log 2>/dev/null |
+            sort -u > journey_failures.txt || true
     fi
 fi
 
@@ -40,4 +45,8 @@ echo
 echo "== CTest summary =="
 ctest -N | tail -1
 if [ "$status" -eq 0 ]; then echo "All tests passed."; else echo "Some tests FAILED."; fi
+if [ -s journey_failures.txt ]; then
+    echo "failed journeys:"
+    cat journey_failures.txt
+fi
 exit "$status"
