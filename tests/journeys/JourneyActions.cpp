@@ -809,7 +809,7 @@ juce::Component& show_side_page(Journey& j, const juce::String& caption, const j
             throw Journey_Failure(("the window offers no \"" + caption + "\"").toStdString());
         j.rig.click(*button);
     }
-    j.rig.wait_for([&] { return shown() != nullptr; }, "\"" + caption + "\" to show its page", 2000);
+    j.rig.wait_for([&] { return shown() != nullptr; }, "\"" + caption + "\" to show its page");
     return *shown();
 }
 

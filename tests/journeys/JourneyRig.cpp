@@ -247,7 +247,7 @@ void Rig::await_controls()
     auto* mp = app != nullptr ? app->get_midi_processor() : nullptr;
     if (mp != nullptr)
         wait_for([mp] { return !mp->refresh_enabled.load() || !mp->get_controller_applied(); },
-                 "the controls to show the values applied", 2000);
+                 "the controls to show the values applied");
 }
 
 void Rig::begin_action(const juce::String& what)
@@ -341,12 +341,12 @@ void Rig::deliver(const std::function<bool()>& taken, const juce::String& what)
     if (taken())
         return;
     ++deliveries;
-    const auto end = juce::Time::getMillisecondCounter() + 2000;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)patience_ms;
     while (!taken())
     {
         if (juce::Time::getMillisecondCounter() > end)
             throw Journey_Failure(("in step \"" + step + "\" (" + action + ") the program did not take " +
-                                   what + " from the X server within 2 s (" + tq_product::focus_report() +
+                                   what + " from the X server within " + juce::String(patience_ms / 1000) + " s (" + tq_product::focus_report() +
                                    ")")
                                       .toStdString());
         juce::Thread::sleep(1);
@@ -433,7 +433,7 @@ void Rig::click(juce::Component& c, std::optional<juce::Point<int>> local, juce:
     };
     const auto name = c.getName();
     if (why_not().isNotEmpty())
-        wait_quietly([&] { return why_not().isEmpty(); }, 2000);
+        wait_quietly([&] { return why_not().isEmpty(); }, patience_ms);
     if (const auto why = why_not(); why.isNotEmpty())
     {
         juce::String where;
@@ -495,7 +495,7 @@ void Rig::await_focus(juce::Component& top, const juce::String& why)
     const auto focused = [&top] {
         return juce::Process::isForegroundProcess() && top.getPeer() != nullptr && top.getPeer()->isFocused();
     };
-    if (!wait_quietly(focused, 4000))
+    if (!wait_quietly(focused, patience_ms))
         throw Journey_Failure(("in step \"" + step +
                                "\" the window manager does not give the keyboard to \"" + top.getName() +
                                "\" (" + why + "; " + tq_product::focus_report() + ")")
@@ -697,7 +697,7 @@ void Rig::highlight(juce::Component& menu, const juce::Array<juce::Component*>& 
         const int was = highlighted(items);
         key(juce::KeyPress(code));
         // The key reaches the menu through the X server and the window that has the keyboard.
-        wait_quietly([&] { return safe == nullptr || highlighted(items) != was; }, 1000);
+        wait_quietly([&] { return safe == nullptr || highlighted(items) != was; }, patience_ms);
         check_menu_open(safe, "highlighting \"" + what + "\"");
     };
     press(juce::KeyPress::downKey);

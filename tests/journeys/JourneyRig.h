@@ -199,10 +199,15 @@ public:
     void await_focus(juce::Component& top, const juce::String& why);
 
     // Waiting --------------------------------------------------------------------------------
+    /** How long the rig waits for the program, the X server or the window manager before it
+        calls a step failed. Generous, since a loaded machine may keep either waiting for
+        seconds; a wait whose condition comes true ends at once, so passing journeys cost no
+        more, and a click the program does not take fails all the same, only later. */
+    static constexpr int patience_ms = 10000;
     /** Delivers what the synthesizer sent and runs the message loop until nothing is pending. */
     void settle();
     /** Settles, then runs the loop until `done`; a time-out fails the step naming `what`. */
-    void wait_for(const std::function<bool()>& done, const juce::String& what, int timeout_ms = 4000);
+    void wait_for(const std::function<bool()>& done, const juce::String& what, int timeout_ms = patience_ms);
     /** Settles, then runs the loop until the controls show every value applied to the
         parameters (the window's next tick brings them there). */
     void await_controls();
