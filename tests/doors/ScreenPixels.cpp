@@ -211,8 +211,67 @@ juce::String focus_report()
             out << " [\"" << window->getName() << "\" 0x"
                 << juce::String::toHexString((juce::int64)(juce::pointer_sized_int)(peer != nullptr ? peer->getNativeHandle() : nullptr))
                 << (window->isShowing() ? " showing" : " hidden") << (window->isCurrentlyModal(false) ? " modal" : "")
-                << (peer != nullptr && peer->isFocused() ? " focused" : "") << "]";
+                << (peer != nullptr && peer->isFocused() ? " focused" : "") << " at "
+                << window->getScreenBounds().toString();
+            // Where the X server has the window, which may differ from where the program thinks.
+            if (auto* display = input_display(); display != nullptr && peer != nullptr)
+            {
+                const auto handle = (::Window)(juce::pointer_sized_uint)peer->getNativeHandle();
+                XWindowAttributes a{};
+                int x = 0, y = 0;
+                ::Window child = 0;
+                if (XGetWindowAttributes(display, handle, &a) != 0 &&
+                    XTranslateCoordinates(display, handle, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+                    out << ", on the display " << x << " " << y << " " << a.width << " " << a.height
+                        << (a.map_state == IsViewable ? "" : " unmapped");
+            }
+            out << "]";
         }
+    // The pointer, and the window under it (the deepest that holds it).
+    if (auto* display = input_display())
+    {
+        ::Window root = 0, child = 0;
+        int rx = 0, ry = 0, wx = 0, wy = 0;
+        unsigned int mask = 0;
+        ::Window under = DefaultRootWindow(display);
+        if (XQueryPointer(display, under, &root, &child, &rx, &ry, &wx, &wy, &mask))
+        {
+            while (child != None)
+            {
+                under = child;
+                if (!XQueryPointer(display, under, &root, &child, &rx, &ry, &wx, &wy, &mask))
+                    break;
+            }
+            out << "; the pointer at " << rx << " " << ry << " over window 0x"
+                << juce::String::toHexString((juce::int64)under) << (mask & Button1Mask ? ", left button down" : "");
+        }
+        // Whether another program holds the pointer (a window manager's grab).
+        const auto grab = XGrabPointer(display, DefaultRootWindow(display), False, 0, GrabModeAsync, GrabModeAsync,
+                                       None, None, CurrentTime);
+        if (grab == GrabSuccess)
+            XUngrabPointer(display, CurrentTime);
+        XSync(display, False);
+        // The windows mapped on the screen that the window manager does not frame (menus, pop-ups).
+        ::Window root_back = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, DefaultRootWindow(display), &root_back, &parent, &children, &count))
+        {
+            for (unsigned int i = 0; i < count; ++i)
+            {
+                XWindowAttributes a{};
+                if (XGetWindowAttributes(display, children[i], &a) != 0 && a.map_state == IsViewable &&
+                    a.override_redirect)
+                    out << "; unframed window 0x" << juce::String::toHexString((juce::int64)children[i]) << " at "
+                        << a.x << " " << a.y << " " << a.width << " " << a.height;
+            }
+            if (children != nullptr)
+                XFree(children);
+        }
+        out << (grab == GrabSuccess    ? ", no grab"
+                : grab == AlreadyGrabbed ? ", the pointer grabbed by another program"
+                : grab == GrabFrozen     ? ", the pointer frozen by another program's grab"
+                                         : ", grab state " + juce::String(grab));
+    }
     return out;
 }
 

@@ -134,8 +134,10 @@ void activate_window(juce::Component& top)
 
 bool placed(juce::Component& top)
 {
-    // Mapped by the window manager, and where the program believes it is (the window manager
-    // may still move a window it has just put on the screen).
+    // Mapped by the window manager, where the program believes it is and as large (the window
+    // manager may still move a window it has just put on the screen, and a window that grows
+    // covers its new part once the window manager has granted the new size: until then a click
+    // there lands on what lies beneath, the desktop).
     auto* peer = top.getPeer();
     if (peer == nullptr)
         return false;
@@ -148,9 +150,9 @@ bool placed(juce::Component& top)
     ::Window child = 0;
     XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
     sync(d);
-    const auto believed =
-        juce::Desktop::getInstance().getDisplays().logicalToPhysical(top.getScreenPosition());
-    return believed == juce::Point<int>(x, y);
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto believed = displays.logicalToPhysical(top.getScreenBounds());
+    return believed == juce::Rectangle<int>(x, y, attributes.width, attributes.height);
 }
 
 bool program_window_active()

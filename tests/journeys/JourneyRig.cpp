@@ -345,10 +345,23 @@ void Rig::deliver(const std::function<bool()>& taken, const juce::String& what)
     while (!taken())
     {
         if (juce::Time::getMillisecondCounter() > end)
+        {
+            // The step fails either way; what follows only tells why: an event that another
+            // arriving event brings out was held in the program's queue, not lost on the way.
+            const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+            const auto report = tq_product::focus_report() + "; the program's pointer has " +
+                                (mouse.isDragging() ? "a drag under way" : "no drag") +
+                                (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() ? " (modifiers: down)" : " (modifiers: up)") +
+                                ", last press at " + juce::String(mouse.getLastMouseDownPosition().toString());
+            on_display::move(juce::Desktop::getMousePosition().translated(0, 1));
+            settle();
+            const auto held = taken() ? " (taken once another event arrived: it was held in the program's queue)"
+                                      : " (not taken after another event either)";
             throw Journey_Failure(("in step \"" + step + "\" (" + action + ") the program did not take " +
-                                   what + " from the X server within " + juce::String(patience_ms / 1000) + " s (" + tq_product::focus_report() +
-                                   ")")
+                                   what + " from the X server within " + juce::String(patience_ms / 1000) +
+                                   " s (" + report + ")" + held)
                                       .toStdString());
+        }
         juce::Thread::sleep(1);
         settle();
     }
