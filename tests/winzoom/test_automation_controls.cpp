@@ -3,6 +3,7 @@
 // however many values reach it in that frame, and once the automation stops, the window shows every
 // control at the last value the host set.
 #include "Composition.h"
+#include "ScreenCapture.h"
 #include "WindowRig.h"
 #include "X11HostWindow.h"
 
@@ -18,12 +19,6 @@
 #include <thread>
 
 using tq_window::Window_Rig;
-
-namespace tq_winzoom
-{
-/** The pixels the X server shows of `c` (WindowPixels.cpp); null when it shows none. */
-juce::Image window_pixels(juce::Component& c);
-} // namespace tq_winzoom
 
 // A named namespace: the tests are compiled in batches with the other display tests.
 namespace automation_controls
@@ -215,7 +210,7 @@ TEST(AutomationControls, EachControlRepaintsAtMostOnceAFrameAndShowsTheHostsLast
 
     // What the display shows of the window against the window drawn afresh: every slider's area
     // alike, so each shows the value it holds, the host's last.
-    const auto shown_pixels = tq_winzoom::window_pixels(w);
+    const auto shown_pixels = tq_test::screen_pixels(w);
     ASSERT_TRUE(shown_pixels.isValid()) << "the display shows the window";
     ASSERT_EQ(shown_pixels.getBounds(), w.getLocalBounds()) << "the whole window on the display";
     const auto fresh = w.createComponentSnapshot(w.getLocalBounds(), true, 1.0f).convertedToFormat(juce::Image::RGB);
