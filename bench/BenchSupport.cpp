@@ -114,6 +114,48 @@ double median(std::vector<double> values)
     return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
+bool measure_side_by_side(benchmark::State& state,
+                          const std::function<Side_By_Side_Figure(int which)>& measure)
+{
+    int turn = 0;
+    for (auto _ : state)
+    {
+        double ours = 0.0;
+        for (int k = 0; k < side_by_side_count; ++k)
+        {
+            const int which = (turn + k) % side_by_side_count;
+            const auto figure = measure(which);
+            if (figure.failure != nullptr)
+            {
+                state.SkipWithError(figure.failure);
+                return false;
+            }
+            if (which == side_by_side_count - 1)
+                ours = figure.ms;
+        }
+        ++turn;
+        state.SetIterationTime(ours / 1000.0);
+    }
+    return true;
+}
+
+void report_automation_side_by_side(benchmark::State& state,
+                                    const std::vector<double> (&cpu)[side_by_side_count],
+                                    const std::vector<double> (&wall)[side_by_side_count])
+{
+    const char* names[] = {"empty", "empty_params", "ours"};
+    for (int b = 0; b < side_by_side_count; ++b)
+    {
+        state.counters[std::string(names[b]) + "_cpu_ms"] = median(cpu[b]);
+        state.counters[std::string(names[b]) + "_wall_ms"] = median(wall[b]);
+    }
+    state.counters["ratio_empty"] = median(cpu[2]) / std::max(1e-9, median(cpu[0]));
+    state.counters["ratio_empty_params"] = median(cpu[2]) / std::max(1e-9, median(cpu[1]));
+    // The goal beside the ratio it is for (the empty instrument with our parameters, set the same way).
+    state.counters["goal_ratio_empty_params"] = automation_goal_ratio;
+    state.counters["meets_goal"] = state.counters["ratio_empty_params"] <= automation_goal_ratio ? 1.0 : 0.0;
+}
+
 int dispatch_pending_messages(int limit)
 {
     int handled = 0;

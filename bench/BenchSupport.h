@@ -4,6 +4,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <benchmark/benchmark.h>
+
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,6 +62,33 @@ double median(std::vector<double> values);
 /** The automation benchmarks' goal: our instrument's CPU time per round at most this many times
     the empty instrument's with our parameters, in each plug-in format. */
 constexpr double automation_goal_ratio = 3.0;
+
+/** What one measurement of an instrument in a side-by-side benchmark gives: the figure that
+    stands for the iteration when the instrument is ours (milliseconds), or why it failed. */
+struct Side_By_Side_Figure
+{
+    double ms = 0.0;
+    const char* failure = nullptr;
+};
+
+/** The instruments a side-by-side benchmark measures, in this order: the empty instrument, the
+    empty instrument with our parameters, ours. */
+constexpr int side_by_side_count = 3;
+
+/** Measures the three instruments in turns on every iteration of `state`, the order turning from
+    one iteration to the next so that all three see the same load of the machine: `measure(which)`
+    measures instrument `which` (0 empty, 1 empty with our parameters, 2 ours) and keeps what it
+    needs; our figure is the iteration's time. The first failure skips the benchmark with its
+    reason and answers false. */
+bool measure_side_by_side(benchmark::State& state,
+                          const std::function<Side_By_Side_Figure(int which)>& measure);
+
+/** The counters of an automation benchmark measured side by side, from each instrument's CPU and
+    wall times per round ("*_cpu_ms", "*_wall_ms": medians), our ratios to both empty instruments
+    and the goal beside the ratio it is for. */
+void report_automation_side_by_side(benchmark::State& state,
+                                    const std::vector<double> (&cpu)[side_by_side_count],
+                                    const std::vector<double> (&wall)[side_by_side_count]);
 
 /** The display-scale paint's goals: at most this many times the zoom-1 paint of the same skin, and
     at most this many milliseconds (a 60 Hz frame with room to spare), in every skin. */

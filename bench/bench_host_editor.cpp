@@ -338,30 +338,23 @@ void first_open_side_by_side(benchmark::State& state)
         return;
     const char* const bundles[] = {TQ_EMPTY_VST3_PATH, TQ_EMPTY_PARAMS_VST3_PATH, TQ_VST3_PATH};
     std::vector<double> frames[3], calls[3];
-    int turn = 0;
-    for (auto _ : state)
+    const auto measure = [&](int which) -> tq_bench::Side_By_Side_Figure
     {
-        double ours = 0.0;
-        for (int k = 0; k < 3; ++k)
-        {
-            const int which = (turn + k) % 3;
-            auto instance = load_and_settle(bundles[which]);
-            if (instance == nullptr)
-                return state.SkipWithError("a plug-in did not load");
-            std::unique_ptr<Host_Window> window;
-            const auto opened = open_editor(*instance, window, *session.probe);
-            if (opened.failure != nullptr)
-                return state.SkipWithError(opened.failure);
-            frames[which].push_back(opened.first_frame_ms);
-            calls[which].push_back(opened.calls_ms);
-            if (which == 2)
-                ours = opened.first_frame_ms;
-            close_editor(window);
-            unload(instance);
-        }
-        ++turn;
-        state.SetIterationTime(ours / 1000.0);
-    }
+        auto instance = load_and_settle(bundles[which]);
+        if (instance == nullptr)
+            return {0.0, "a plug-in did not load"};
+        std::unique_ptr<Host_Window> window;
+        const auto opened = open_editor(*instance, window, *session.probe);
+        if (opened.failure != nullptr)
+            return {0.0, opened.failure};
+        frames[which].push_back(opened.first_frame_ms);
+        calls[which].push_back(opened.calls_ms);
+        close_editor(window);
+        unload(instance);
+        return {opened.first_frame_ms, nullptr};
+    };
+    if (!tq_bench::measure_side_by_side(state, measure))
+        return;
     const char* names[] = {"empty", "empty_params", "ours"};
     for (int b = 0; b < 3; ++b)
     {
@@ -419,62 +412,44 @@ void automation_side_by_side(benchmark::State& state)
     size_t counts[3] = {};
     constexpr int rounds = 200;
     juce::Random random(67);
-    int turn = 0;
-    for (auto _ : state)
+    const auto measure = [&](int which) -> tq_bench::Side_By_Side_Figure
     {
-        double ours = 0.0;
-        for (int k = 0; k < 3; ++k)
+        auto instance = load_and_settle(bundles[which]);
+        if (instance == nullptr)
+            return {0.0, "a plug-in did not load"};
+        std::unique_ptr<Host_Window> window;
+        if (const auto opened = open_editor(*instance, window, *session.probe); opened.failure != nullptr)
+            return {0.0, opened.failure};
+        pump_for(300.0);
+        const auto parameters = automatable_parameters(*instance);
+        counts[which] = parameters.size();
+        juce::AudioBuffer<float> buffer(2, 512);
+        juce::MidiBuffer midi;
+        const double cpu_start = process_cpu_ms();
+        const auto start = Clock::now();
+        for (int round = 0; round < rounds; ++round)
         {
-            const int which = (turn + k) % 3;
-            auto instance = load_and_settle(bundles[which]);
-            if (instance == nullptr)
-                return state.SkipWithError("a plug-in did not load");
-            std::unique_ptr<Host_Window> window;
-            if (const auto opened = open_editor(*instance, window, *session.probe); opened.failure != nullptr)
-                return state.SkipWithError(opened.failure);
-            pump_for(300.0);
-            const auto parameters = automatable_parameters(*instance);
-            counts[which] = parameters.size();
-            juce::AudioBuffer<float> buffer(2, 512);
-            juce::MidiBuffer midi;
-            const double cpu_start = process_cpu_ms();
-            const auto start = Clock::now();
-            for (int round = 0; round < rounds; ++round)
+            for (auto* p : parameters)
+                p->setValue(random.nextFloat());
+            instance->processBlock(buffer, midi);
+            midi.clear();
+            while (juce::dispatchNextMessageOnSystemQueue(true))
             {
-                for (auto* p : parameters)
-                    p->setValue(random.nextFloat());
-                instance->processBlock(buffer, midi);
-                midi.clear();
-                while (juce::dispatchNextMessageOnSystemQueue(true))
-                {
-                }
             }
-            const double wall_ms = ms_since(start);
-            pump_for(100.0);
-            const double cpu_ms = (process_cpu_ms() - cpu_start) / rounds;
-            cpu[which].push_back(cpu_ms);
-            wall[which].push_back(wall_ms / rounds);
-            if (which == 2)
-                ours = cpu_ms;
-            close_editor(window);
-            unload(instance);
         }
-        ++turn;
-        state.SetIterationTime(ours / 1000.0);
-    }
-    const char* names[] = {"empty", "empty_params", "ours"};
-    for (int b = 0; b < 3; ++b)
-    {
-        state.counters[std::string(names[b]) + "_cpu_ms"] = tq_bench::median(cpu[b]);
-        state.counters[std::string(names[b]) + "_wall_ms"] = tq_bench::median(wall[b]);
-    }
+        const double wall_ms = ms_since(start);
+        pump_for(100.0);
+        const double cpu_ms = (process_cpu_ms() - cpu_start) / rounds;
+        cpu[which].push_back(cpu_ms);
+        wall[which].push_back(wall_ms / rounds);
+        close_editor(window);
+        unload(instance);
+        return {cpu_ms, nullptr};
+    };
+    if (!tq_bench::measure_side_by_side(state, measure))
+        return;
+    tq_bench::report_automation_side_by_side(state, cpu, wall);
     state.counters["parameters"] = (double)counts[2];
-    state.counters["ratio_empty"] = tq_bench::median(cpu[2]) / std::max(1e-9, tq_bench::median(cpu[0]));
-    state.counters["ratio_empty_params"] =
-        tq_bench::median(cpu[2]) / std::max(1e-9, tq_bench::median(cpu[1]));
-    // The goal beside the ratio it is for (the empty instrument with our parameters, set the same way).
-    state.counters["goal_ratio_empty_params"] = tq_bench::automation_goal_ratio;
-    state.counters["meets_goal"] = state.counters["ratio_empty_params"] <= tq_bench::automation_goal_ratio ? 1.0 : 0.0;
 }
 
 void BM_HostEditor_AutomationVst3SideBySide(benchmark::State& state)

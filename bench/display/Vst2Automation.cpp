@@ -139,40 +139,21 @@ void BM_HostEditor_AutomationVst2SideBySide(benchmark::State& state)
     int parameters = 0;
     constexpr int rounds = 100;
     juce::Random random(67);
-    int turn = 0;
-    for (auto _ : state)
+    const auto measure = [&](int which) -> tq_bench::Side_By_Side_Figure
     {
-        double ours = 0.0;
-        for (int k = 0; k < 3; ++k)
-        {
-            const int which = (turn + k) % 3;
-            const auto figures = automate(libraries[which], rounds, random);
-            if (figures.failure != nullptr)
-                return state.SkipWithError(figures.failure);
-            cpu[which].push_back(figures.cpu_ms);
-            wall[which].push_back(figures.wall_ms);
-            if (which == 2)
-            {
-                ours = figures.cpu_ms;
-                parameters = figures.parameters;
-            }
-        }
-        ++turn;
-        state.SetIterationTime(ours / 1000.0);
-    }
-    const char* names[] = {"empty", "empty_params", "ours"};
-    for (int b = 0; b < 3; ++b)
-    {
-        state.counters[std::string(names[b]) + "_cpu_ms"] = tq_bench::median(cpu[b]);
-        state.counters[std::string(names[b]) + "_wall_ms"] = tq_bench::median(wall[b]);
-    }
+        const auto figures = automate(libraries[which], rounds, random);
+        if (figures.failure != nullptr)
+            return {0.0, figures.failure};
+        cpu[which].push_back(figures.cpu_ms);
+        wall[which].push_back(figures.wall_ms);
+        if (which == 2)
+            parameters = figures.parameters;
+        return {figures.cpu_ms, nullptr};
+    };
+    if (!tq_bench::measure_side_by_side(state, measure))
+        return;
+    tq_bench::report_automation_side_by_side(state, cpu, wall);
     state.counters["parameters"] = parameters;
-    state.counters["ratio_empty"] = tq_bench::median(cpu[2]) / std::max(1e-9, tq_bench::median(cpu[0]));
-    state.counters["ratio_empty_params"] =
-        tq_bench::median(cpu[2]) / std::max(1e-9, tq_bench::median(cpu[1]));
-    // The goal beside the ratio it is for (the empty instrument with our parameters, set the same way).
-    state.counters["goal_ratio_empty_params"] = tq_bench::automation_goal_ratio;
-    state.counters["meets_goal"] = state.counters["ratio_empty_params"] <= tq_bench::automation_goal_ratio ? 1.0 : 0.0;
 }
 
 } // namespace

@@ -87,6 +87,37 @@ ScopedUnflushedWrites::~ScopedUnflushedWrites()
 
 namespace
 {
+/** Writes the bytes to the newly opened `fd`, flushes them to disk unless this thread's writes go
+    unflushed, and closes `fd` whatever happens. An injected `midway` fault stops after half of the
+    bytes. On failure answers false with the first failing step in `reason`. */
+bool write_whole(int fd, const void* data, size_t size, WriteFault fault, juce::String& reason)
+{
+    const auto* bytes = static_cast<const char*>(data);
+    bool ok = true;
+    if (fault == WriteFault::midway)
+    {
+        write_all(fd, bytes, size / 2);
+        ok = false;
+        reason = "write: injected failure";
+    }
+    else if (!write_all(fd, bytes, size))
+    {
+        ok = false;
+        reason = errno_text("write");
+    }
+    if (ok && flush_to_disk() && ::fsync(fd) != 0)
+    {
+        ok = false;
+        reason = errno_text("sync");
+    }
+    if (::close(fd) != 0 && ok)
+    {
+        ok = false;
+        reason = errno_text("close");
+    }
+    return ok;
+}
+
 /** In a batch of unflushed writes: creates `target`, which must not exist yet, with the bytes.
     There is no old file to keep, so no temporary file and no rename: a failed write removes what
     it created. Answers nothing (std::nullopt) when the target exists or cannot be created this
@@ -100,26 +131,8 @@ std::optional<bool> create_new_file(const juce::File& target, const void* data, 
     const int fd = ::open(path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         return std::nullopt;
-    const auto* bytes = static_cast<const char*>(data);
-    bool ok = true;
     juce::String reason;
-    if (fault == WriteFault::midway)
-    {
-        write_all(fd, bytes, size / 2);
-        ok = false;
-        reason = "write: injected failure";
-    }
-    else if (!write_all(fd, bytes, size))
-    {
-        ok = false;
-        reason = errno_text("write");
-    }
-    if (::close(fd) != 0 && ok)
-    {
-        ok = false;
-        reason = errno_text("close");
-    }
-    if (!ok)
+    if (!write_whole(fd, data, size, fault, reason))
     {
         ::unlink(path.toRawUTF8());
         return fail(error, reason);
@@ -153,30 +166,8 @@ bool replace_file(const juce::File& target, const void* data, size_t size, juce:
         return fail(error,
                     fault == WriteFault::open ? juce::String("open: injected failure") : errno_text("open"));
 
-    const auto* bytes = static_cast<const char*>(data);
-    bool ok = true;
     juce::String reason;
-    if (fault == WriteFault::midway)
-    {
-        write_all(fd, bytes, size / 2);
-        ok = false;
-        reason = "write: injected failure";
-    }
-    else if (!write_all(fd, bytes, size))
-    {
-        ok = false;
-        reason = errno_text("write");
-    }
-    if (ok && flush_to_disk() && ::fsync(fd) != 0)
-    {
-        ok = false;
-        reason = errno_text("sync");
-    }
-    if (::close(fd) != 0 && ok)
-    {
-        ok = false;
-        reason = errno_text("close");
-    }
+    bool ok = write_whole(fd, data, size, fault, reason);
     if (ok && fault == WriteFault::rename)
     {
         ok = false;

@@ -5,6 +5,7 @@
 // alert), with the pointer moved there, so they take the path a user's click takes (hit testing,
 // modal components, what covers what, menus that follow the pointer).
 
+#include "ScreenCapture.h"
 #include "TestSupport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -88,10 +89,8 @@ juce::String why_not_reachable_at(juce::Component& c, juce::Point<int> local);
 /** The number of distinct colours `c` paints (a snapshot of its own bounds). */
 int colours_drawn(juce::Component& c);
 
-/** What the display shows where `c` is: the pixels of its on-screen area read back from the X
-    server (what the user sees, whatever the component would paint); an invalid image when it is
-    not on screen. */
-juce::Image screen_pixels(juce::Component& c);
+/** What the display shows where `c` is (ScreenCapture.h). */
+using tq_test::screen_pixels;
 
 /** Paints `colour` over `local` (in `c`) straight into the window that shows `c`, from a display
     connection of the test's own, as a window closing over it leaves its picture there; then has

@@ -43,11 +43,23 @@ juce::StringArray listed(qvr_gui::PresetBrowser& browser)
     return names;
 }
 
-/** The product started in a data folder of the test's own, the scripted dialogs answering. */
+/** The parameter of part A that the tests edit in the multi. */
+const juce::String part_a_path = "/t1/filter/res";
+
+/** The product started in a data folder of the test's own, the scripted dialogs answering, with
+    the Zurezu chosen in its settings (the next launch is the Zurezu's). */
 class ProductZurezuMulti : public tq_product::Started_Product
 {
 public:
     ProductZurezuMulti() { install_dialogs<qvr_platform::ScriptedDialogs>(); }
+
+    void SetUp() override
+    {
+        Started_Product::SetUp();
+        if (IsSkipped())
+            return;
+        choose_synth("Zurezu");
+    }
 
     /** Clicks the edit-mode button reading `caption` ("Multi" enters the multi, "Single" leaves
         it). */
@@ -88,6 +100,21 @@ public:
         auto* p = product().window().get_app()->get_parameters()->find(path);
         return p != nullptr ? p->get_current_value() : -1;
     }
+
+    /** Edits part A of the multi the window shows by turning its knob: `stored` receives the value
+        before, `edited` the value after; fails when the drag changed nothing. */
+    void edit_part_a(int& stored, int& edited)
+    {
+        stored = value_of(part_a_path);
+        turn_knob_of(part_a_path, 40);
+        edited = value_of(part_a_path);
+        ASSERT_NE(edited, stored) << "the drag edited part A";
+    }
+
+    /** Enters the multi again (from the single patch) and checks that it shows part A's edit
+        `edited` (`why` tells where it comes from), marked in the status bar and on Store alike;
+        saves the screen as `picture`. */
+    void expect_edited_multi_shown(int edited, const juce::String& why, const juce::String& picture);
 };
 } // namespace zurezu_multi
 
@@ -98,9 +125,6 @@ using zurezu_multi::ProductZurezuMulti;
 TEST_F(ProductZurezuMulti, TheBrowserListsTheMultisAgainAfterASingleInBetween)
 {
     using namespace zurezu_multi;
-    choose_synth("Zurezu");
-    if (HasFatalFailure())
-        return;
 
     auto& product = launch_without_help();
     ASSERT_EQ(product.window().get_app()->get_app_state()->get_synth_name(), "Zurezu");
@@ -136,26 +160,19 @@ TEST_F(ProductZurezuMulti, TheBrowserListsTheMultisAgainAfterASingleInBetween)
 TEST_F(ProductZurezuMulti, AnEditedMultiComesBackAfterARestart)
 {
     using namespace zurezu_multi;
-    choose_synth("Zurezu");
-    if (HasFatalFailure())
-        return;
-    const juce::String path = "/t1/filter/res";
     int edited = -1, stored = -1;
     {
         auto& product = launch_without_help();
         switch_mode("Multi", "Single");
-        stored = value_of(path);
-        turn_knob_of(path, 40);
-        edited = value_of(path);
-        ASSERT_NE(edited, stored) << "the drag edited part A";
+        ASSERT_NO_FATAL_FAILURE(edit_part_a(stored, edited));
         tq_product::save_screen(product.frame(), "zurezu multi edited");
     }
     auto& product = launch_without_help();
     if (text_button("Multi") != nullptr)
         switch_mode("Multi", "Single");
     tq_product::save_screen(product.frame(), "zurezu multi after restart");
-    EXPECT_EQ(value_of(path), edited) << "the multi's edit came back (stored value " << stored << ")";
-    auto* p = product.window().get_app()->get_parameters()->find(path);
+    EXPECT_EQ(value_of(part_a_path), edited) << "the multi's edit came back (stored value " << stored << ")";
+    auto* p = product.window().get_app()->get_parameters()->find(part_a_path);
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->is_dirty()) << "the knob is still marked as an edit of the multi";
 }
@@ -202,6 +219,16 @@ juce::String shown_mark_and_alert(Product_Window& product, const juce::String& e
     tq_product::eventually([&] { return mark_and_alert(product) == expected; }, 1500);
     return mark_and_alert(product);
 }
+
+void ProductZurezuMulti::expect_edited_multi_shown(int edited, const juce::String& why,
+                                                   const juce::String& picture)
+{
+    switch_mode("Multi", "Single");
+    tq_product::save_screen(product().frame(), picture);
+    EXPECT_EQ(value_of(part_a_path), edited) << why;
+    EXPECT_EQ(shown_mark_and_alert(product(), "marked, Store red"), "marked, Store red")
+        << "the edited multi is marked, in the status bar and on Store alike";
+}
 } // namespace zurezu_multi
 
 // The status bar's "*" and Store's red tell one edited state of whatever the window edits: the
@@ -210,10 +237,6 @@ juce::String shown_mark_and_alert(Product_Window& product, const juce::String& e
 TEST_F(ProductZurezuMulti, TheMarkAndStoresAlertFollowTheEditedMultiAcrossASingleInBetween)
 {
     using namespace zurezu_multi;
-    choose_synth("Zurezu");
-    if (HasFatalFailure())
-        return;
-    const juce::String path = "/t1/filter/res";
     auto& product = launch_without_help();
     EXPECT_EQ(shown_mark_and_alert(product, "unmarked, Store grey"), "unmarked, Store grey") << "a fresh single";
     const int single_stored = value_of("/filter/res");
@@ -223,21 +246,15 @@ TEST_F(ProductZurezuMulti, TheMarkAndStoresAlertFollowTheEditedMultiAcrossASingl
     switch_mode("Multi", "Single");
     EXPECT_EQ(shown_mark_and_alert(product, "unmarked, Store grey"), "unmarked, Store grey") << "a fresh multi";
 
-    const int stored = value_of(path);
-    turn_knob_of(path, 40);
-    const int edited = value_of(path);
-    ASSERT_NE(edited, stored) << "the drag edited part A";
+    int stored = -1, edited = -1;
+    ASSERT_NO_FATAL_FAILURE(edit_part_a(stored, edited));
     EXPECT_EQ(shown_mark_and_alert(product, "marked, Store red"), "marked, Store red") << "the multi edited";
 
     switch_mode("Single", "Multi");
     EXPECT_EQ(shown_mark_and_alert(product, "marked, Store red"), "marked, Store red")
         << "the single patch's edit is still marked";
 
-    switch_mode("Multi", "Single");
-    tq_product::save_screen(product.frame(), "zurezu multi edited again");
-    EXPECT_EQ(value_of(path), edited) << "the multi's edit is still there";
-    EXPECT_EQ(shown_mark_and_alert(product, "marked, Store red"), "marked, Store red")
-        << "the edited multi is marked, in the status bar and on Store alike";
+    expect_edited_multi_shown(edited, "the multi's edit is still there", "zurezu multi edited again");
 }
 
 // The same after a restart: the edited multi comes back in the edit buffer while the window starts
@@ -245,27 +262,16 @@ TEST_F(ProductZurezuMulti, TheMarkAndStoresAlertFollowTheEditedMultiAcrossASingl
 TEST_F(ProductZurezuMulti, TheMarkAndStoresAlertFollowAnEditedMultiKeptOverARestart)
 {
     using namespace zurezu_multi;
-    choose_synth("Zurezu");
-    if (HasFatalFailure())
-        return;
-    const juce::String path = "/t1/filter/res";
-    int edited = -1;
+    int stored = -1, edited = -1;
     {
         launch_without_help();
         switch_mode("Multi", "Single");
-        const int stored = value_of(path);
-        turn_knob_of(path, 40);
-        edited = value_of(path);
-        ASSERT_NE(edited, stored) << "the drag edited part A";
+        ASSERT_NO_FATAL_FAILURE(edit_part_a(stored, edited));
         switch_mode("Single", "Multi");
     }
     auto& product = launch_without_help();
     ASSERT_NE(text_button("Multi"), nullptr) << "the restart shows the single patch";
     EXPECT_EQ(shown_mark_and_alert(product, "unmarked, Store grey"), "unmarked, Store grey")
         << "the single patch is not edited";
-    switch_mode("Multi", "Single");
-    tq_product::save_screen(product.frame(), "zurezu multi edited after restart");
-    EXPECT_EQ(value_of(path), edited) << "the multi's edit came back";
-    EXPECT_EQ(shown_mark_and_alert(product, "marked, Store red"), "marked, Store red")
-        << "the edited multi is marked, in the status bar and on Store alike";
+    expect_edited_multi_shown(edited, "the multi's edit came back", "zurezu multi edited after restart");
 }

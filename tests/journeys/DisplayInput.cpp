@@ -50,6 +50,29 @@ void send_key(Display* d, KeySym sym, bool down)
             ("the display's keyboard has no key for " + juce::String(XKeysymToString(sym))).toStdString());
     XTestFakeKeyEvent(d, code, down ? True : False, CurrentTime);
 }
+
+/** Sends the window manager the request `type` about the window of `top`, as a pager, a title bar
+    or a task bar sends it for the user: `first` and `second` are the request's first two values
+    (which of them is the time and which says the user asked differs between requests). */
+void ask_window_manager(juce::Component& top, const char* type, long first, long second)
+{
+    auto* peer = top.getPeer();
+    if (peer == nullptr)
+        throw Journey_Failure(("the window \"" + top.getName() + "\" is not on the display").toStdString());
+    auto* d = display();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = (::Window)(juce::pointer_sized_uint)peer->getNativeHandle();
+    event.xclient.message_type = XInternAtom(d, type, False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = first;
+    event.xclient.data.l[1] = second;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    sync(d);
+}
+
+/** The source a request names when a user's hand made it (a pager, a title bar, a task bar). */
+constexpr long from_the_user = 2;
 } // namespace
 
 void move(juce::Point<int> screen)
@@ -99,37 +122,13 @@ void close_window(juce::Component& top)
 {
     // A click on the window manager's close box: the window manager asks the program to close
     // the window (WM_DELETE_WINDOW).
-    auto* peer = top.getPeer();
-    if (peer == nullptr)
-        throw Journey_Failure(("the window \"" + top.getName() + "\" is not on the display").toStdString());
-    auto* d = display();
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = (::Window)(juce::pointer_sized_uint)peer->getNativeHandle();
-    event.xclient.message_type = XInternAtom(d, "_NET_CLOSE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = CurrentTime;
-    event.xclient.data.l[1] = 2; // a user's request (a pager or a title bar)
-    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    sync(d);
+    ask_window_manager(top, "_NET_CLOSE_WINDOW", CurrentTime, from_the_user);
 }
 
 void activate_window(juce::Component& top)
 {
     // A click on the window's entry in a task bar: the window manager activates the window.
-    auto* peer = top.getPeer();
-    if (peer == nullptr)
-        throw Journey_Failure(("the window \"" + top.getName() + "\" is not on the display").toStdString());
-    auto* d = display();
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = (::Window)(juce::pointer_sized_uint)peer->getNativeHandle();
-    event.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 2; // a user's request (a pager or a task bar)
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    sync(d);
+    ask_window_manager(top, "_NET_ACTIVE_WINDOW", from_the_user, CurrentTime);
 }
 
 bool placed(juce::Component& top)

@@ -23,6 +23,42 @@ juce::TextButton* button_named(juce::Component& parent, const juce::String& name
             return button;
     return nullptr;
 }
+
+/** Shows each kind of prompt in turn (a question, a name prompt, a notice), runs `check` on it
+    once it is on the screen, and closes it again; stops at the first fatal failure. */
+void check_each_prompt(const std::function<void(juce::AlertWindow& box)>& check)
+{
+    const std::function<void()> shows[] = {
+        []
+        {
+            qvr_platform::dialogs().ask_choice(juce::MessageBoxIconType::WarningIcon,
+                                               "Discard Changes - Patch", "Discard?",
+                                               {"Ok", "Cancel", "Don't show this again"}, [](int) {});
+        },
+        []
+        {
+            qvr_platform::dialogs().ask_name("Store Patch A005", "Please enter name", "Patchname", "Init P6",
+                                             16, "Ok", "Cancel", [](int, juce::String) {});
+        },
+        []
+        {
+            qvr_platform::dialogs().show_message(juce::MessageBoxIconType::InfoIcon, "Save Bank", "Saved.",
+                                                 "Ok", [] {});
+        }};
+    for (const auto& show : shows)
+    {
+        show();
+        ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() != nullptr; }));
+        auto* box = tq_test::modal_alert();
+        SCOPED_TRACE(box->getName().toStdString());
+        ASSERT_TRUE(tq_test::pump_messages_until([&] { return box->isShowing(); }));
+        check(*box);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        box->exitModalState(0);
+        ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() == nullptr; }));
+    }
+}
 } // namespace
 
 TEST(AlertWindow, TextFieldsAreStyledLimitedAndCaretAtEnd)
@@ -309,33 +345,20 @@ TEST(AlertDisplay, AQuestionShowsEveryButtonAndEscapeOrClosingItChoosesNone)
 // button falls outside it (a question, a name prompt, a notice).
 TEST(AlertDisplay, APromptTellsTheWindowManagerItsSizeIsFixed)
 {
-    const std::function<void()> shows[] = {
-        [] { qvr_platform::dialogs().ask_choice(juce::MessageBoxIconType::WarningIcon, "Discard Changes - Patch",
-                                                "Discard?", {"Ok", "Cancel", "Don't show this again"}, [](int) {}); },
-        [] { qvr_platform::dialogs().ask_name("Store Patch A005", "Please enter name", "Patchname", "Init P6", 16,
-                                              "Ok", "Cancel", [](int, juce::String) {}); },
-        [] { qvr_platform::dialogs().show_message(juce::MessageBoxIconType::InfoIcon, "Save Bank", "Saved.", "Ok",
-                                                  [] {}); }};
-    for (const auto& show : shows)
-    {
-        show();
-        ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() != nullptr; }));
-        auto* box = tq_test::modal_alert();
-        SCOPED_TRACE(box->getName().toStdString());
-        ASSERT_TRUE(tq_test::pump_messages_until([&] { return box->isShowing(); }));
-        auto* peer = box->getPeer();
-        ASSERT_NE(peer, nullptr);
-        const auto size = juce::String(box->getWidth()) + " by " + juce::String(box->getHeight());
-        juce::ChildProcess xprop;
-        ASSERT_TRUE(xprop.start(juce::StringArray{"xprop", "-id",
-                                                  juce::String((juce::pointer_sized_uint)peer->getNativeHandle()),
-                                                  "WM_NORMAL_HINTS"}));
-        const auto hints = xprop.readAllProcessOutput();
-        EXPECT_TRUE(hints.contains("program specified minimum size: " + size)) << hints;
-        EXPECT_TRUE(hints.contains("program specified maximum size: " + size)) << hints;
-        box->exitModalState(0);
-        ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() == nullptr; }));
-    }
+    check_each_prompt(
+        [](juce::AlertWindow& box)
+        {
+            auto* peer = box.getPeer();
+            ASSERT_NE(peer, nullptr);
+            const auto size = juce::String(box.getWidth()) + " by " + juce::String(box.getHeight());
+            juce::ChildProcess xprop;
+            ASSERT_TRUE(xprop.start(juce::StringArray{
+                "xprop", "-id", juce::String((juce::pointer_sized_uint)peer->getNativeHandle()),
+                "WM_NORMAL_HINTS"}));
+            const auto hints = xprop.readAllProcessOutput();
+            EXPECT_TRUE(hints.contains("program specified minimum size: " + size)) << hints;
+            EXPECT_TRUE(hints.contains("program specified maximum size: " + size)) << hints;
+        });
 }
 
 // A window manager that placed a prompt by an earlier size of it gives it that size: the prompt
@@ -343,43 +366,31 @@ TEST(AlertDisplay, APromptTellsTheWindowManagerItsSizeIsFixed)
 // notice).
 TEST(AlertDisplay, APromptTheWindowSystemShrinksTakesItsSizeBack)
 {
-    const std::function<void()> shows[] = {
-        [] { qvr_platform::dialogs().ask_choice(juce::MessageBoxIconType::WarningIcon, "Discard Changes - Patch",
-                                                "Discard?", {"Ok", "Cancel", "Don't show this again"}, [](int) {}); },
-        [] { qvr_platform::dialogs().ask_name("Store Patch A005", "Please enter name", "Patchname", "Init P6", 16,
-                                              "Ok", "Cancel", [](int, juce::String) {}); },
-        [] { qvr_platform::dialogs().show_message(juce::MessageBoxIconType::InfoIcon, "Save Bank", "Saved.", "Ok",
-                                                  [] {}); }};
-    for (const auto& show : shows)
-    {
-        show();
-        ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() != nullptr; }));
-        auto* box = tq_test::modal_alert();
-        SCOPED_TRACE(box->getName().toStdString());
-        ASSERT_TRUE(tq_test::pump_messages_until([&] { return box->isShowing(); }));
-        const juce::Point<int> laid_out(box->getWidth(), box->getHeight());
-        const auto buttons_inside = [box]
+    check_each_prompt(
+        [](juce::AlertWindow& box)
         {
-            int buttons = 0;
-            for (auto* child : box->getChildren())
-                if (dynamic_cast<juce::Button*>(child) != nullptr && ++buttons > 0 &&
-                    !box->getLocalBounds().contains(child->getBounds()))
-                    return false;
-            return buttons > 0;
-        };
-        ASSERT_TRUE(buttons_inside());
-        // What the window system does to it: the native window gets a smaller size, which the
-        // window takes.
-        auto* peer = box->getPeer();
-        ASSERT_NE(peer, nullptr);
-        peer->setBounds(box->getScreenBounds().withHeight(laid_out.getY() - 50), false);
-        peer->handleMovedOrResized();
-        ASSERT_TRUE(tq_test::pump_messages_until([&] { return juce::Point<int>(box->getWidth(), box->getHeight()) == laid_out; }))
-            << box->getBounds().toString().toStdString();
-        EXPECT_TRUE(buttons_inside());
-        box->exitModalState(0);
-        ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() == nullptr; }));
-    }
+            const juce::Point<int> laid_out(box.getWidth(), box.getHeight());
+            const auto buttons_inside = [&box]
+            {
+                int buttons = 0;
+                for (auto* child : box.getChildren())
+                    if (dynamic_cast<juce::Button*>(child) != nullptr && ++buttons > 0 &&
+                        !box.getLocalBounds().contains(child->getBounds()))
+                        return false;
+                return buttons > 0;
+            };
+            ASSERT_TRUE(buttons_inside());
+            // What the window system does to it: the native window gets a smaller size, which the
+            // window takes.
+            auto* peer = box.getPeer();
+            ASSERT_NE(peer, nullptr);
+            peer->setBounds(box.getScreenBounds().withHeight(laid_out.getY() - 50), false);
+            peer->handleMovedOrResized();
+            ASSERT_TRUE(tq_test::pump_messages_until(
+                [&] { return juce::Point<int>(box.getWidth(), box.getHeight()) == laid_out; }))
+                << box.getBounds().toString().toStdString();
+            EXPECT_TRUE(buttons_inside());
+        });
 }
 
 // The field takes the keys at once, with the caret after the offered name: typing adds to it,

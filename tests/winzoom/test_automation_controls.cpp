@@ -2,47 +2,23 @@
 // on a real (virtual) X display: each control is asked to repaint at most once a display frame,
 // however many values reach it in that frame, and once the automation stops, the window shows every
 // control at the last value the host set.
+#include "AutomationDisplay.h"
 #include "Composition.h"
-#include "WindowRig.h"
-#include "X11HostWindow.h"
+#include "ScreenCapture.h"
 
 #include "params/Parameter.h"
 #include "params/Parameters.h"
-#include "shell/gui/AudioProcessorEditor_Base.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <map>
-#include <memory>
 #include <thread>
-
-using tq_window::Window_Rig;
-
-namespace tq_winzoom
-{
-/** The pixels the X server shows of `c` (WindowPixels.cpp); null when it shows none. */
-juce::Image window_pixels(juce::Component& c);
-} // namespace tq_winzoom
 
 // A named namespace: the tests are compiled in batches with the other display tests.
 namespace automation_controls
 {
 const auto* const pages = ::testing::AddGlobalTestEnvironment(new tq_winzoom::Plugin_Composition);
-
-/** A desktop window holding the plug-in's editor, as a host's window does. */
-class Automation_Window : public juce::DocumentWindow
-{
-public:
-    explicit Automation_Window(juce::Component& editor)
-        : juce::DocumentWindow("Tonquill-Vire", juce::Colours::black, juce::DocumentWindow::allButtons)
-    {
-        setUsingNativeTitleBar(false);
-        setContentNonOwned(&editor, true);
-        setTopLeftPosition(60, 50);
-    }
-    void closeButtonPressed() override {}
-};
 
 /** Stands in a control's paint path and counts the repaints asked of the whole control; paints the
     control as it paints itself. */
@@ -117,26 +93,15 @@ bool same_pixels(const juce::Image& a, const juce::Image& b)
 } // namespace automation_controls
 
 using namespace automation_controls;
+using AutomationControls = tq_winzoom::Automation_Display;
 
-TEST(AutomationControls, EachControlRepaintsAtMostOnceAFrameAndShowsTheHostsLastValue)
+TEST_F(AutomationControls, EachControlRepaintsAtMostOnceAFrameAndShowsTheHostsLastValue)
 {
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb)";
-    tq_host::prepare_xlib();
-    Window_Rig rig;
-    auto& w = rig.base_window();
-    std::unique_ptr<qvr_audio_app::AudioProcessorEditor_Base> editor(
-        dynamic_cast<qvr_audio_app::AudioProcessorEditor_Base*>(qvr_audio_app::create_editor_for(*rig.processor)));
-    ASSERT_NE(editor, nullptr);
-    auto frame = std::make_unique<Automation_Window>(*editor);
-    frame->setVisible(true);
-    tq_host::prepare_xlib();
-    ASSERT_TRUE(tq_test::pump_messages_until([&] { return editor->isShowing(); }, 3000));
-    tq_test::settle();
+    auto& w = rig->base_window();
 
     // The sliders of the shown page whose parameters the host automates.
     std::vector<Automated_Slider> automated;
-    for (auto* p : rig.app->get_parameters()->get_parameter_list())
+    for (auto* p : rig->app->get_parameters()->get_parameter_list())
     {
         auto* host = dynamic_cast<juce::RangedAudioParameter*>(p->host_parameter);
         auto* slider = slider_of(p->get_control());
@@ -160,10 +125,7 @@ TEST(AutomationControls, EachControlRepaintsAtMostOnceAFrameAndShowsTheHostsLast
 
     // The host's automation thread sets every parameter it can automate, round after round, each
     // round several times faster than a display frame; the message loop runs meanwhile.
-    std::vector<juce::AudioProcessorParameter*> host_parameters;
-    for (auto* p : rig.processor->getParameters())
-        if (p->isAutomatable())
-            host_parameters.push_back(p);
+    const auto host_parameters = this->host_parameters();
     ASSERT_GT(host_parameters.size(), 250u);
     constexpr int rounds = 60;
     std::map<juce::AudioProcessorParameter*, float> last;
@@ -215,7 +177,7 @@ TEST(AutomationControls, EachControlRepaintsAtMostOnceAFrameAndShowsTheHostsLast
 
     // What the display shows of the window against the window drawn afresh: every slider's area
     // alike, so each shows the value it holds, the host's last.
-    const auto shown_pixels = tq_winzoom::window_pixels(w);
+    const auto shown_pixels = tq_test::screen_pixels(w);
     ASSERT_TRUE(shown_pixels.isValid()) << "the display shows the window";
     ASSERT_EQ(shown_pixels.getBounds(), w.getLocalBounds()) << "the whole window on the display";
     const auto fresh = w.createComponentSnapshot(w.getLocalBounds(), true, 1.0f).convertedToFormat(juce::Image::RGB);
@@ -233,7 +195,4 @@ TEST(AutomationControls, EachControlRepaintsAtMostOnceAFrameAndShowsTheHostsLast
 
     for (auto& a : automated)
         a.slider->setCachedComponentImage(nullptr);
-    frame.reset();
-    editor.reset();
-    tq_test::settle();
 }

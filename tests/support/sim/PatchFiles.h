@@ -3,6 +3,7 @@
 // own formats: SysEx dumps exactly as they go over the wire (one patch, or a bank of them one after
 // the other), and the XML files that hold one patch or a bank of them. Tests read what the program
 // wrote with these and compare it with what they expect, never with what the program reads back.
+// Also the synthesizer's own init patch, as the instrument documents it, for the images expected.
 
 #include <juce_core/juce_core.h>
 
@@ -35,6 +36,10 @@ struct Sysex_Patch_File
 
 /** Reads a file of Vire patch dumps (527 bytes each, nothing between them). */
 Sysex_Patch_File read_sysex_patch_file(const juce::File& file);
+
+/** The Vire's init patch template: the 510-byte image the instrument gives a new or initialised
+    patch, named "Init Patch" (padded with spaces), bytes 368-509 00. */
+const std::vector<juce::uint8>& vire_init_patch();
 
 /** The patch name an image holds (bytes 0-15, without what trails the last letter or digit). */
 juce::String name_in_image(const std::vector<juce::uint8>& image);

@@ -1,20 +1,21 @@
-// What the display shows of a component, read back from the X server. Listed last among its
-// program's sources: Xlib's macros must not reach the files batched after it.
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ScreenCapture.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-namespace tq_winzoom
+namespace tq_test
 {
 
-juce::Image window_pixels(juce::Component& c)
+juce::Image screen_pixels(juce::Component& c)
 {
     auto* peer = c.getPeer();
     if (peer == nullptr || !c.isShowing())
         return {};
     auto* top = &peer->getComponent();
-    const auto area = top->getLocalArea(&c, c.getLocalBounds()).getIntersection(top->getLocalBounds());
+    auto area = top->getLocalArea(&c, c.getLocalBounds()).getIntersection(top->getLocalBounds());
+    // The peer's pixels are the top-level component's at the display's scale.
+    const double scale = peer->getPlatformScaleFactor();
+    area = (area.toDouble() * scale).getSmallestIntegerContainer();
     if (area.isEmpty())
         return {};
     auto* display = XOpenDisplay(nullptr);
@@ -22,8 +23,9 @@ juce::Image window_pixels(juce::Component& c)
         return {};
     XSync(display, False);
     juce::Image out;
-    if (auto* x = XGetImage(display, (::Window)(juce::pointer_sized_uint)peer->getNativeHandle(), area.getX(),
-                            area.getY(), (unsigned)area.getWidth(), (unsigned)area.getHeight(), AllPlanes, ZPixmap))
+    if (auto* x =
+            XGetImage(display, (::Window)(juce::pointer_sized_uint)peer->getNativeHandle(), area.getX(),
+                      area.getY(), (unsigned)area.getWidth(), (unsigned)area.getHeight(), AllPlanes, ZPixmap))
     {
         out = juce::Image(juce::Image::RGB, area.getWidth(), area.getHeight(), false);
         juce::Image::BitmapData pixels(out, juce::Image::BitmapData::writeOnly);
@@ -36,4 +38,4 @@ juce::Image window_pixels(juce::Component& c)
     return out;
 }
 
-} // namespace tq_winzoom
+} // namespace tq_test
