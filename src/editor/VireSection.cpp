@@ -76,11 +76,10 @@ void UIComponent_Section::param_updated(qvr_midi::Parameter* parameter, int valu
         mirror = "/t1/" + path.substring(4);
     else
         return;
+    // The partner moves as if its own control were moved, where the other part shows it.
     auto* other = parameter->owner->find(mirror);
-    auto* control = other != nullptr ? other->get_control() : nullptr;
-    auto* window = get_window();
-    if (control != nullptr && window != nullptr)
-        window->set_control_value(control, value);
+    if (other != nullptr && other->get_control() != nullptr)
+        parameter->owner->user_move(*other, value);
 }
 
 bool UIComponent_Section::listen_to(const juce::String& relative, std::function<void(int)> listener, bool call_now)

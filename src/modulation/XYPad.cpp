@@ -377,15 +377,10 @@ void XYPad::drive(int axis, int c)
         p->performance_move = true;
         if (v != current)
         {
-            auto* control = a.control.getComponent();
-            if (auto* window = dynamic_cast<Section_Window_Interface*>(get_main_gui()))
-                window->set_control_value(control, v);
-            else if (auto* slider = dynamic_cast<juce::Slider*>(value_control(control)))
-                slider->setValue(v, juce::sendNotificationSync);
-            else if (auto* combo = dynamic_cast<juce::ComboBox*>(value_control(control)))
-                combo->setSelectedItemIndex(v, juce::sendNotificationSync);
-            else if (auto* button = dynamic_cast<juce::Button*>(control))
-                button->setToggleState(v != 0, juce::sendNotificationSync);
+            // The parameter moves as the user's move of its control would move it; the control
+            // follows.
+            if (p->owner != nullptr)
+                p->owner->user_move(*p, v);
             p->performance_move = false;
             if (qvr_audio_app::ProcessWide::is_plugin())
             {

@@ -125,8 +125,6 @@ public:
     virtual juce::Colour get_radio_colour() = 0;
     /** The area the window lays pages out in (width, height). */
     virtual juce::Point<int> get_window_size() = 0;
-    /** Sets a page control to `value` with synchronous notification. */
-    virtual void set_control_value(juce::Component* control, int value) = 0;
     /** The randomiser panel; null while the window has none. */
     virtual Randomiser_Interface* get_randomiser() = 0;
 };

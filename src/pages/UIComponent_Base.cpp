@@ -153,6 +153,15 @@ bool UIComponent_Base::add_control(juce::Component* control, int index, int, int
     auto* engine = get_midi_processor();
     if (!engine->map_param_to_cc(port, index, control, get_channel(*parameter), parameter->cc_pair))
         return false;
+    // The page that shows the parameter follows its user's moves, also those made without the
+    // control (a linked part, the XY pad).
+    parameter->set_move_follower(
+        [safe = juce::Component::SafePointer<UIComponent_Base>(this), index](int value)
+        {
+            if (safe != nullptr)
+                if (auto* p = safe->parameter_at(index))
+                    safe->follow_move(*p, value);
+        });
 
     if (auto* slider = dynamic_cast<juce::Slider*>(key))
     {
@@ -210,6 +219,7 @@ void UIComponent_Base::unbind(juce::Component* key, int index)
         if (bound != nullptr && (bound == key || bound->isParentOf(key)))
         {
             parameter->set_control(nullptr);
+            parameter->set_move_follower(nullptr);
             key = bound;
         }
     }
@@ -267,15 +277,20 @@ bool UIComponent_Base::control_moved(int index, int value, bool force)
     const bool sent =
         midi_processor->set_param_and_send(parameter->aux_number, channel, index, value, true, true);
     parameter->set_val(value, true, true);
+    follow_move(*parameter, value);
+    return sent;
+}
+
+void UIComponent_Base::follow_move(qvr_midi::Parameter& parameter, int value)
+{
     // The page's own state follows every change, also one that could not be sent.
-    if (!parameter->performance_move.load())
-        value_changed(index, value);
+    if (!parameter.performance_move.load())
+        value_changed(parameter.index, value);
 
     auto* application = get_app();
     auto* state = application != nullptr ? application->get_app_state() : nullptr;
     if (state != nullptr && state->get_int_setting("select_control_all") == 1)
-        param_updated(parameter, value);
-    return sent;
+        param_updated(&parameter, value);
 }
 
 void UIComponent_Base::slider_moved(juce::Slider* slider)

@@ -131,6 +131,10 @@ public:
     // Control path ------------------------------------------------------------------------------
     /** A user edit of the parameter at `index`: sets and sends it; answers whether it went out. */
     bool control_moved(int index, int value, bool force);
+    /** What the page does after a user's move of a parameter it shows took effect: its own
+        state follows (value_changed, except for a performance move) and, while
+        "select_control_all" is 1, param_updated (linked parts). */
+    void follow_move(qvr_midi::Parameter& parameter, int value);
     /** The control listeners (the section base calls them from its own listeners). */
     void slider_moved(juce::Slider* slider);
     void combo_changed(juce::ComboBox* combo);

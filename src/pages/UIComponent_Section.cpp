@@ -297,7 +297,7 @@ void UIComponent_Section::param_updated(qvr_midi::Parameter* parameter, int valu
             continue;
         auto* other = table->find(prefix + juce::String(i + 1) + "/" + rest);
         if (other != nullptr && other->get_control() != nullptr)
-            window->set_control_value(other->get_control(), value);
+            table->user_move(*other, value);
     }
 }
 

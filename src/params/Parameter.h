@@ -203,6 +203,10 @@ public:
     void set_value_updated_callback(UIListener* listener, int id, bool call_now);
     /** Replaces the control callback. */
     void set_control_callback(ValueCallback callback) { control_callback = std::move(callback); }
+    /** Replaces the move follower: what the page showing the parameter does after a user's move
+        of it (its own state, linked parts). The page installs it with its control's binding and
+        removes it with the binding; Parameters::user_move calls it (message thread). */
+    void set_move_follower(std::function<void(int)> follower) { move_follower = std::move(follower); }
     /** Appends a change callback (called by MIDI input with a received value before it applies). */
     void add_change_callback(ValueCallback callback);
 
@@ -478,6 +482,7 @@ public:
     juce::WeakReference<juce::Component> control;          ///< bound control; null once it is gone
     Parameters* owner = nullptr;                           ///< the owning table
     ValueCallback control_callback;                        ///< set_control_callback
+    std::function<void(int)> move_follower;                ///< set_move_follower
     ValueCallback send_hook;                     ///< consulted by the host bridge before a host change
     std::vector<ValueCallback> change_callbacks; ///< called by MIDI input before a value applies
     std::vector<ValueCallback> value_listeners;  ///< called on the message thread on changes

@@ -532,6 +532,15 @@ public:
     void set_display_options(bool show_values, bool show_value_popup, bool show_values_above);
     /** Gives a parameter's slider its value box and pop-up; false for other controls. */
     bool update_value_box(Parameter* parameter);
+    /** Moves `parameter` to `value` as the user's move of its control does, without the control
+        taking part: a value outside the range is taken as its end; a value the parameter already
+        has (once it was set or sent) changes nothing; the control callback sees the move first
+        and may take it; the engine stores and sends it on the parameter's channel (the host is
+        told, inside a change gesture where the engine routes it there); the value is set with the
+        dirty state recomputed and the listeners told; the bound control shows it and the page
+        showing the parameter follows (set_move_follower). Answers whether it was sent. Message
+        thread only; elsewhere nothing happens. */
+    bool user_move(Parameter& parameter, int value);
     /** Moves the parameter's bound slider or combo to `value` as a user's move would, its
         listeners told (a remote application's moves); false for other controls. */
     static bool move_control(Parameter& parameter, double value);

@@ -108,6 +108,7 @@ void Parameters::copy_built_table(const Parameters& source)
         copy->value_listeners.clear();
         copy->change_callbacks.clear();
         copy->control_callback = nullptr;
+        copy->move_follower = nullptr;
         copy->send_hook = nullptr;
         copy->host_parameter = nullptr;
         copy->custom_target = nullptr;

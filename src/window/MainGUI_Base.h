@@ -694,7 +694,6 @@ public:
     /** The application state's control colour. */
     juce::Colour get_radio_colour() override;
     juce::Point<int> get_window_size() override { return {getWidth(), getHeight()}; }
-    void set_control_value(juce::Component* control, int value) override;
     /** The randomise panel in the place "RandControls" (registered by a higher folder), or null. */
     Randomiser_Interface* get_randomiser() override;
 

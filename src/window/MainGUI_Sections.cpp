@@ -1,5 +1,4 @@
-// The main window's services to the sections: dirty indicator, style defaults and the control
-// setter.
+// The main window's services to the sections: dirty indicator and style defaults.
 #include "window/MainGUI_Base.h"
 
 #include "core/AppState.h"
@@ -59,21 +58,6 @@ juce::Colour MainGUI_Base::get_radio_colour()
 {
     auto* state = app != nullptr ? app->get_app_state() : nullptr;
     return juce::Colour(state != nullptr ? state->control_colour : 0xffffffffu);
-}
-
-void MainGUI_Base::set_control_value(juce::Component* control, int value)
-{
-    if (auto* radio = dynamic_cast<Radio_Interface*>(control))
-    {
-        if (auto* hidden = radio->get_hidden_slider())
-            hidden->setValue(value, juce::sendNotificationSync);
-    }
-    else if (auto* slider = get_slider(control))
-        slider->setValue(value, juce::sendNotificationSync);
-    else if (auto* combo = get_combo(control))
-        combo->setSelectedItemIndex(value, juce::sendNotificationSync);
-    else if (auto* button = dynamic_cast<juce::Button*>(control))
-        button->setToggleState(value != 0, juce::sendNotificationSync);
 }
 
 } // namespace qvr_gui

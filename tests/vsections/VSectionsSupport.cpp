@@ -41,7 +41,18 @@ void move(tq_window::Window_Rig& rig, juce::Component* control, int value)
             buttons[value]->setToggleState(true, juce::sendNotificationSync);
         return;
     }
-    rig.window().set_control_value(control, value);
+    // A dial or a list is set as the user's hand sets it: its own listeners are told.
+    if (auto* radio = dynamic_cast<qvr_gui::Radio_Interface*>(control))
+    {
+        if (auto* hidden = radio->get_hidden_slider())
+            hidden->setValue(value, juce::sendNotificationSync);
+    }
+    else if (auto* slider = qvr_gui::get_slider(control))
+        slider->setValue(value, juce::sendNotificationSync);
+    else if (auto* combo = qvr_gui::get_combo(control))
+        combo->setSelectedItemIndex(value, juce::sendNotificationSync);
+    else if (auto* button = dynamic_cast<juce::Button*>(control))
+        button->setToggleState(value != 0, juce::sendNotificationSync);
 }
 
 juce::StringArray received_controllers(tq_sim::Synth_Simulator& sim)

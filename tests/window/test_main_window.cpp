@@ -10,6 +10,7 @@
 #include "midi/MIDIProcessor.h"
 #include "pages/LabeledControl.h"
 #include "pages/PageGlobals.h"
+#include "pages/UIComponent_Section.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
 #include "perform/MIDI_Monitor.h"
@@ -434,4 +435,82 @@ TEST(MainWindowCore, ARandomiseLabelDeletedWithItsPageLeavesNoDanglingEntry)
     w.rand_labels.add(label.get());
     label.reset();
     EXPECT_EQ(w.rand_labels.getLast().getComponent(), nullptr) << "the entry reads as empty";
+}
+
+// A section of each part, both showing the filter's resonance (controller 79; the Zurezu's parts A
+// and B on channels 2 and 3). While "select_control_all" is 1 a move of part A's slider moves part
+// B's parameter as its own slider would: the instrument hears part A, then part B, part B's slider
+// shows the value and its section's title the edited mark. While it is 0 part B stays.
+TEST(MainWindowParts, WithEveryPartOnAMoveOfOnePartsControlMovesTheOthers)
+{
+    Window_Rig rig(true);
+    Test_Window_Scope scope({}, 2);
+    auto& w = test_window(rig);
+    ASSERT_EQ(w.get_num_parts(), 2);
+    rig.connect();
+    auto& table = *rig.app->get_parameters();
+    std::vector<qvr_midi::Parameter*> res;
+    std::vector<std::unique_ptr<qvr_gui::UIComponent_Section>> sections;
+    for (int part = 0; part < 2; ++part)
+    {
+        auto* p = table.find("/t" + juce::String(part + 1) + "/filter/res");
+        ASSERT_NE(p, nullptr);
+        p->control_kind = 0;
+        // Without a host nothing echoes host-routed values: these go straight to the instrument.
+        p->host_routed = false;
+        res.push_back(p);
+        auto section = std::make_unique<qvr_gui::UIComponent_Section>(
+            rig.app, "/filter", "Filter", p->group, qvr_gui::UIComponent_Section::Options{});
+        section->set_section_part(part);
+        section->setBounds(0, 0, 400, 200);
+        section->create_controls({p}, false, false);
+        sections.push_back(std::move(section));
+    }
+    ASSERT_EQ(sections[0]->controls.size(), 1u);
+    ASSERT_EQ(sections[1]->controls.size(), 1u);
+    auto* slider_a = dynamic_cast<juce::Slider*>(sections[0]->controls[0]->as_component());
+    auto* slider_b = dynamic_cast<juce::Slider*>(sections[1]->controls[0]->as_component());
+    ASSERT_NE(slider_a, nullptr);
+    ASSERT_NE(slider_b, nullptr);
+    EXPECT_EQ(res[0]->get_control(), slider_a);
+    EXPECT_EQ(res[1]->get_control(), slider_b);
+    sections[1]->reset(); // part B starts as stored: no edited mark
+    rig.settle();
+    ASSERT_FALSE(sections[1]->title_label->getText().startsWith("*"));
+
+    auto controllers = [&]
+    {
+        rig.settle();
+        juce::StringArray out;
+        for (const auto& m : rig.sim->received_midi())
+            if (m.isController())
+                out.add(juce::String(m.getChannel()) + ":" + juce::String(m.getControllerNumber()) + "=" +
+                        juce::String(m.getControllerValue()));
+        rig.sim->clear_received();
+        return out.joinIntoString(" ");
+    };
+    // A value neither part holds and part B has not stored.
+    int value = 0;
+    while (value == res[0]->get_current_value() || value == res[1]->get_current_value() ||
+           value == res[1]->get_stored_value())
+        ++value;
+    const int part_b_before = res[1]->get_current_value();
+
+    auto* state = rig.app->get_app_state();
+    state->set_int_setting("select_control_all", 0);
+    controllers();
+    slider_a->setValue(value, juce::sendNotificationSync);
+    EXPECT_EQ(controllers(), "2:79=" + juce::String(value));
+    EXPECT_EQ(res[1]->get_current_value(), part_b_before) << "part B stays while the setting is 0";
+
+    ++value;
+    while (value == res[1]->get_current_value() || value == res[1]->get_stored_value())
+        ++value;
+    state->set_int_setting("select_control_all", 1);
+    slider_a->setValue(value, juce::sendNotificationSync);
+    EXPECT_EQ(controllers(), "2:79=" + juce::String(value) + " 3:79=" + juce::String(value));
+    EXPECT_EQ(res[1]->get_current_value(), value);
+    EXPECT_EQ((int)slider_b->getValue(), value);
+    EXPECT_TRUE(sections[1]->title_label->getText().startsWith("*")) << sections[1]->title_label->getText();
+    EXPECT_TRUE(w.check_dirty(false));
 }
