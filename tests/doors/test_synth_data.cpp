@@ -105,7 +105,12 @@ struct Data_User
     tq_product::Started_Product& started;
     tq_product::Product_Window& product;
 
-    explicit Data_User(tq_product::Started_Product& test) : started(test), product(test.launch()) { started.close_help(); }
+    /** Starts the program with the plug-in state `state` kept by the run before (none: empty). */
+    explicit Data_User(tq_product::Started_Product& test, const juce::MemoryBlock& state = {})
+        : started(test), product(test.launch({}, state))
+    {
+        started.close_help();
+    }
 
     qvr_midi::Parameters& table() const { return *product.window().get_app()->get_parameters(); }
 
@@ -213,5 +218,54 @@ TEST_F(ProductSynthData, ASysexBankHoldsANeverStoredSlotAsTheSynthesizerGetsIt)
     {
         EXPECT_EQ(saved[(size_t)d.byte], d.value) << "byte " << d.byte << " in the file";
         EXPECT_EQ(sent[(size_t)d.byte], d.value) << "byte " << d.byte << " the synthesizer got";
+    }
+}
+
+// What the user left in the edit buffer comes back at the next start whether the synthesizer
+// answered while it was made or was silent (unplugged: no reply to anything, so the program never
+// met it and sent it nothing), and whether it answers at the next start or not. A synthesizer
+// that answers again gets the edit instead of handing the program its own older patch.
+TEST_F(ProductSynthData, AnEditComesBackAfterARestartWithTheSynthesizerAnsweringOrSilent)
+{
+    install_dialogs<qvr_platform::JuceDialogs>();
+    constexpr size_t key_track_byte = 127; // sent as it is (0..127)
+    const struct
+    {
+        bool silent_while_edited;
+        bool silent_at_restart;
+    } runs[] = {{false, false}, {true, false}, {true, true}, {false, true}};
+    juce::MemoryBlock kept_state;
+    for (const auto& run : runs)
+    {
+        SCOPED_TRACE(juce::String("edited ") + (run.silent_while_edited ? "silent" : "answering") +
+                     ", restarted " + (run.silent_at_restart ? "silent" : "answering"));
+        sim->set_silent(run.silent_while_edited);
+        int edited = 0;
+        {
+            Data_User user{*this, kept_state};
+            const int before = user.table().find("/filter/key_track")->get_current_value();
+            user.turn("/filter/key_track", before > 64 ? -30 : 30);
+            edited = user.table().find("/filter/key_track")->get_current_value();
+            ASSERT_NE(edited, before) << "the drag edited the knob";
+            // Unplugged, the synthesizer keeps a patch of its own meanwhile.
+            if (run.silent_while_edited)
+            {
+                auto own = sim->edit_patch();
+                own[key_track_byte] = (juce::uint8)(edited > 64 ? 10 : 120);
+                sim->set_edit_patch(own);
+            }
+            kept_state = user.product.kept_state();
+        }
+        sim->set_silent(run.silent_at_restart);
+        Data_User user{*this, kept_state};
+        EXPECT_EQ(user.table().find("/filter/key_track")->get_current_value(), edited);
+        EXPECT_EQ(user.knob("/filter/key_track")->getValue(), (double)edited);
+        if (!run.silent_at_restart)
+        {
+            EXPECT_TRUE(tq_product::eventually([&] { return sim->edit_patch()[key_track_byte] == edited; }))
+                << "the synthesizer holds " << (int)sim->edit_patch()[key_track_byte];
+        }
+        kept_state = user.product.kept_state();
+        quit();
     }
 }
