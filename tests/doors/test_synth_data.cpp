@@ -9,6 +9,7 @@
 #include "doubles/InMemoryMidiDevices.h"
 
 #include "pages/UIComponent_Section.h"
+#include "sequencer/gui/Motion.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
 #include "platform/Dialogs.h"
@@ -105,6 +106,13 @@ struct Data_User
     tq_product::Started_Product& started;
     tq_product::Product_Window& product;
 
+    /** Starts the program with the settings `switches` (empty: as the settings file has them). */
+    Data_User(tq_product::Started_Product& test, const juce::StringPairArray& switches)
+        : started(test), product(test.launch(switches))
+    {
+        started.close_help();
+    }
+
     /** Starts the program with the plug-in state `state` kept by the run before (none: empty). */
     explicit Data_User(tq_product::Started_Product& test, const juce::MemoryBlock& state = {})
         : started(test), product(test.launch({}, state))
@@ -147,6 +155,38 @@ struct Data_User
         ASSERT_NE(button, nullptr) << caption;
         product.click(*button);
         tq_product::wait_for([&] { return tq_test::modal_alert() != alert; }, "the prompt to close", 3000);
+        tq_product::drain();
+    }
+
+    /** Clicks the view selector's button of the motion page until it shows the motion page. */
+    qvr_gui::Motion* show_motion_page()
+    {
+        auto* selector = product.window().get_main_selector();
+        for (int attempt = 0; selector != nullptr && attempt < 4; ++attempt)
+        {
+            if (auto* page = dynamic_cast<qvr_gui::Motion*>(product.window().get_place_page("Motion"));
+                page != nullptr && page->isShowing())
+                return page;
+            for (auto* c : tq_product::find_all(*selector, [](juce::Component& c) { return c.isShowing(); }))
+                if (auto* b = dynamic_cast<juce::TextButton*>(c); b != nullptr && c->getName() == "Motion")
+                {
+                    product.click(*b);
+                    break;
+                }
+        }
+        auto* page = dynamic_cast<qvr_gui::Motion*>(product.window().get_place_page("Motion"));
+        return page != nullptr && page->isShowing() ? page : nullptr;
+    }
+
+    /** The menu item whose text begins with `start`, once a menu shows it; clicked. */
+    void choose_starting(const juce::String& start)
+    {
+        auto match = [&](const juce::String& t) { return t.startsWith(start); };
+        ASSERT_TRUE(tq_test::pump_messages_until(
+            [&] { return tq_product::Started_Product::menu_item_where(match) != nullptr; }, 3000))
+            << "no menu item " << start;
+        product.click(*tq_product::Started_Product::menu_item_where(match));
+        tq_product::wait_for([] { return tq_product::menu_windows().isEmpty(); }, "the menus to close", 3000);
         tq_product::drain();
     }
 
@@ -268,4 +308,45 @@ TEST_F(ProductSynthData, AnEditComesBackAfterARestartWithTheSynthesizerAnswering
         kept_state = user.product.kept_state();
         quit();
     }
+}
+
+// The motion page's data are kept with the patch, not in its SysEx dump: after the user edits them
+// and stores the patch, loading a SysEx patch file (which carries none) leaves the pages showing
+// the data just stored, not those the edit buffer held before the edit.
+TEST_F(ProductSynthData, ASysexPatchLoadAfterAStoreShowsTheStoredMotionData)
+{
+    auto& files = install_dialogs<synth_data::Chosen_Files>();
+    juce::StringPairArray switches;
+    switches.set("has_motion", "1");
+    switches.set("has_synth_seq", "1");
+    Data_User user{*this, switches};
+    const auto dump_file = data_root().getChildFile("one.syx");
+    files.queue(dump_file);
+    user.click_bar("Save");
+    user.choose({"Save Sysex Patch..."});
+    user.answer("Save Single Sysex", "OK");
+    ASSERT_TRUE(dump_file.existsAsFile());
+
+    auto* page = user.show_motion_page();
+    ASSERT_NE(page, nullptr) << "the motion page shows";
+    auto& panel = page->bank.lane.panel;
+    ASSERT_GT(panel.bar_left.size(), 1u);
+    const auto before = page->bank.lane.values;
+    // The user draws the first bar full and the second empty.
+    const auto bar = [&](int i, int y)
+    { return juce::Point<int>((panel.bar_left[(size_t)i] + panel.bar_right[(size_t)i]) / 2, y); };
+    ASSERT_TRUE(tq_product::user_click(panel, {}, bar(0, 2)));
+    ASSERT_TRUE(tq_product::user_click(panel, {}, bar(1, panel.getHeight() - 2)));
+    const auto drawn = page->bank.lane.values;
+    ASSERT_NE(drawn, before) << "the clicks edited the lane";
+
+    user.click_bar("Store");
+    user.choose_starting("Store: ");
+    ASSERT_EQ(page->bank.lane.values, drawn);
+
+    files.queue(dump_file);
+    user.click_bar("Load");
+    user.choose({"Load Sysex Patch"});
+    user.answer("Load Single Sysex", "OK");
+    EXPECT_EQ(page->bank.lane.values, drawn) << "the motion page shows the data stored";
 }
