@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 #include <memory>
 
 namespace synth_data
@@ -349,4 +350,44 @@ TEST_F(ProductSynthData, ASysexPatchLoadAfterAStoreShowsTheStoredMotionData)
     user.choose({"Load Sysex Patch"});
     user.answer("Load Single Sysex", "OK");
     EXPECT_EQ(page->bank.lane.values, drawn) << "the motion page shows the data stored";
+}
+
+// Bipolar parameters (a range centred on 0) keep the values the user turned them to through
+// restarts, whether the synthesizer was silent while they were turned and answers at the next
+// start, or the other way round: the synthesizer's own older patch does not take their place.
+TEST_F(ProductSynthData, BipolarValuesComeBackThroughRestarts)
+{
+    install_dialogs<qvr_platform::JuceDialogs>();
+    const juce::StringArray paths{"/filter/amp > filt", "/filter/mod1 > filt", "/voice/pan", "/osc1/shape_amount",
+                                  "/fx/chorus/feedback"};
+    // The knobs are turned at the starts 0 and 2.
+    const bool silent_at[] = {true, false, false, true};
+    juce::MemoryBlock kept_state;
+    std::map<juce::String, int> expected;
+    int round = 0;
+    for (const bool silent : silent_at)
+    {
+        SCOPED_TRACE("start " + juce::String(round) + (silent ? " silent" : " answering"));
+        sim->set_silent(silent);
+        Data_User user{*this, kept_state};
+        for (const auto& [path, value] : expected)
+        {
+            EXPECT_EQ(user.table().find(path)->get_current_value(), value) << path;
+        }
+        // Every other start the user turns the knobs again, up and down by turns.
+        if (round % 2 == 0)
+            for (int i = 0; i < paths.size(); ++i)
+            {
+                auto* p = user.table().find(paths[i]);
+                if (p == nullptr || user.knob(paths[i]) == nullptr ||
+                    !tq_product::why_not_reachable(*user.knob(paths[i])).isEmpty())
+                    continue;
+                user.turn(paths[i], ((i + round) % 2 == 0 ? 1 : -1) * (10 + 7 * i));
+                expected[paths[i]] = p->get_current_value();
+            }
+        kept_state = user.product.kept_state();
+        quit();
+        ++round;
+    }
+    EXPECT_GE(expected.size(), 3u) << "bipolar knobs the user could turn";
 }
