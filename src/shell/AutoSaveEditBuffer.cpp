@@ -244,7 +244,9 @@ bool AutoSave::restore_edit_buffer(bool own_file_only)
     }
     app.restored_patch = true;
     app.restored_edit = entry != nullptr;
-    app.restored_unsent = saved.unsent;
+    // Unstored edits the synthesizer never got go to it when it answers; a patch left as stored
+    // gives way to the synthesizer's own, as before.
+    app.restored_unsent = saved.unsent && app.restored_edit;
     if (auto* table = app.get_parameters())
     {
         table->send_all_to_host(false, -1);
