@@ -59,9 +59,9 @@ bool AutoSave::file_holds_inputs() const
     if (file_inputs == nullptr)
         return false;
     const auto now = edit_inputs(false);
-    return now != nullptr && now->slot == file_inputs->slot && now->edited == file_inputs->edited
-           && now->synth_answers == file_inputs->synth_answers && now->file == file_inputs->file && now->names == file_inputs->names
-           && app.running_values_are(file_inputs->values);
+    return now != nullptr && now->slot == file_inputs->slot && now->edited == file_inputs->edited &&
+           now->synth_answers == file_inputs->synth_answers && now->file == file_inputs->file &&
+           now->names == file_inputs->names && app.running_values_are(file_inputs->values);
 }
 
 juce::String AutoSave::edit_buffer_text(bool may_create)

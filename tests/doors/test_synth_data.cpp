@@ -87,11 +87,13 @@ public:
         devices.reset();
     }
 
-    std::unique_ptr<qvr_platform::InMemoryMidiDevices> devices = std::make_unique<qvr_platform::InMemoryMidiDevices>(
-        qvr_platform::InMemoryMidiDevices::Delivery::threaded);
+    std::unique_ptr<qvr_platform::InMemoryMidiDevices> devices =
+        std::make_unique<qvr_platform::InMemoryMidiDevices>(
+            qvr_platform::InMemoryMidiDevices::Delivery::threaded);
     std::unique_ptr<qvr_platform::ScopedMidiDeviceService> scoped =
         std::make_unique<qvr_platform::ScopedMidiDeviceService>(*devices);
-    std::unique_ptr<tq_sim::Synth_Simulator> sim = std::make_unique<tq_sim::Synth_Simulator>(*devices, "Vire");
+    std::unique_ptr<tq_sim::Synth_Simulator> sim =
+        std::make_unique<tq_sim::Synth_Simulator>(*devices, "Vire");
 
 protected:
     void SetUp() override
@@ -223,8 +225,8 @@ juce::String name_of(const std::vector<juce::uint8>& image)
 }
 } // namespace synth_data
 
-using synth_data::ProductSynthData;
 using synth_data::Data_User;
+using synth_data::ProductSynthData;
 
 // A slot never stored is saved in a SysEx bank as the synthesizer gets it when the user picks it:
 // LFO 3 and 4 at their rate 64 and sync rate 17, as in every other byte.
@@ -236,7 +238,8 @@ TEST_F(ProductSynthData, ASysexBankHoldsANeverStoredSlotAsTheSynthesizerGetsIt)
     user.click_bar("+");
     user.answer("Discard Changes - Patch", "Ok");
     ASSERT_TRUE(tq_product::eventually([&] { return user.combo() == "A001: Init P2"; })) << user.combo();
-    ASSERT_TRUE(tq_product::eventually([&] { return synth_data::name_of(sim->edit_patch()) == "Init P2"; }, 5000))
+    ASSERT_TRUE(
+        tq_product::eventually([&] { return synth_data::name_of(sim->edit_patch()) == "Init P2"; }, 5000))
         << "the synthesizer gets the picked patch";
     const auto sent = sim->edit_patch();
 
@@ -358,8 +361,8 @@ TEST_F(ProductSynthData, ASysexPatchLoadAfterAStoreShowsTheStoredMotionData)
 TEST_F(ProductSynthData, BipolarValuesComeBackThroughRestarts)
 {
     install_dialogs<qvr_platform::JuceDialogs>();
-    const juce::StringArray paths{"/filter/amp > filt", "/filter/mod1 > filt", "/voice/pan", "/osc1/shape_amount",
-                                  "/fx/chorus/feedback"};
+    const juce::StringArray paths{"/filter/amp > filt", "/filter/mod1 > filt", "/voice/pan",
+                                  "/osc1/shape_amount", "/fx/chorus/feedback"};
     // The knobs are turned at the starts 0 and 2.
     const bool silent_at[] = {true, false, false, true};
     juce::MemoryBlock kept_state;
