@@ -223,12 +223,23 @@ void Presets_UI::process_load_preset(bool xml)
             auto* edit = safe->presets->get_work_preset(0);
             if (edit == nullptr)
                 return;
-            auto done = [safe, edit](bool all) -> FileIO::Completion
+            // A dump holds the patch's values alone: the pages' own data (motion, step sequence,
+            // XY assignments) stay as the pages show them, not as the edit buffer held them
+            // before the latest edits and stores.
+            auto keep_page_data = [safe, edit]
             {
-                return [safe, edit, all](bool loaded)
+                if (safe != nullptr && safe->app != nullptr)
+                    if (auto* gui = safe->app->get_main_gui())
+                        gui->store_gui_data(edit);
+            };
+            auto done = [safe, edit, keep_page_data](bool all) -> FileIO::Completion
+            {
+                return [safe, edit, all, keep_page_data](bool loaded)
                 {
                     if (safe == nullptr || !loaded)
                         return;
+                    if (!all)
+                        keep_page_data();
                     safe->set_current_name(edit->get_name());
                     safe->apply_and_send(*edit, safe->store_part, all);
                 };
@@ -239,6 +250,7 @@ void Presets_UI::process_load_preset(bool xml)
                 {
                     if (safe->options.load_sysex_patch_hook(edit))
                     {
+                        keep_page_data();
                         safe->set_current_name(edit->get_name());
                         safe->apply_and_send(*edit, safe->store_part, false);
                         return;

@@ -360,6 +360,11 @@ public:
     /** Whether the patch restored from the last session was an edit of its slot's stored entry:
         the entry is the reference of its edited marks, the page data's included. */
     virtual bool has_restored_edit() const { return false; }
+    /** Once, when the synthesizer first answers: when the patch restored from the last session
+        holds unstored edits the synthesizer never got (that session kept them with no
+        synthesizer answering), sends it to the synthesizer's edit buffer and answers true; the
+        synthesizer's own patch is then not read back over it. False otherwise. */
+    virtual bool send_restored_patch() { return false; }
     /** The editor's start-up has set up the live patch (restored, applied from the store or asked
         of the synthesizer): from now on a close keeps it as the auto-save would. */
     virtual void live_patch_set_up() {}

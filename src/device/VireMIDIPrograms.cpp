@@ -49,6 +49,9 @@ void MIDIProcessor::fetch_current(bool skip)
     }
     if (skip)
         return;
+    // A patch of the last session the synthesizer never got is given to it, not replaced by its.
+    if (app != nullptr && app->send_restored_patch())
+        return;
     if (auto* store = app != nullptr ? app->get_current_presets() : nullptr;
         store != nullptr && store->size() > 0)
     {
@@ -77,7 +80,7 @@ void MIDIProcessor::wave_readback_ended(bool)
                     window->postCommandMessage(wavetables_read_command);
             const bool restored_sent =
                 qvr_audio_app::ProcessWide::is_plugin() && app != nullptr && app->take_pending_flag(false);
-            if (!restored_sent)
+            if (!restored_sent && !(app != nullptr && app->send_restored_patch()))
                 fetch_edit_buffer();
         });
 }

@@ -272,7 +272,8 @@ public:
     int encode_sysex(int a, bool b) { return write_sysex(a != 0, b); }
     /** Writes the values into the image over the dump it holds, changing only what differs: a
         value the image already holds keeps its bytes, and so does every byte no parameter
-        covers (what a file or the synthesizer gave it). Answers as write_sysex. */
+        covers (what a file or the synthesizer gave it); a parameter without a value takes its
+        default, as write_sysex gives it. Answers as write_sysex. */
     int update_sysex();
     /** The image as write_sysex rebuilds it from the values, built in a copy that is answered:
         the preset's own image keeps the dump it holds. Empty without a SysEx processor or an

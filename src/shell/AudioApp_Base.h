@@ -318,6 +318,7 @@ public:
     juce::String get_pending_text() const override { return pending_text; }
     bool has_restored_patch() const override { return restored_patch; }
     bool has_restored_edit() const override { return restored_edit; }
+    bool send_restored_patch() override;
     void live_patch_set_up() override;
     juce::String get_version_string() const override;
     void load_presets_in_bg(bool notify) override;
@@ -445,6 +446,7 @@ protected:
     juce::String pending_text;
     bool restored_patch = false; ///< see has_restored_patch
     bool restored_edit = false;  ///< see has_restored_edit
+    bool restored_unsent = false; ///< see send_restored_patch
     std::unique_ptr<juce::XmlElement> kept_state;
     /** The "host_values" element that came with the kept state (null when none did). */
     std::unique_ptr<juce::XmlElement> kept_host_values;

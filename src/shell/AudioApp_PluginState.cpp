@@ -13,6 +13,7 @@
 #include "core/Xml.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qvr_audio_app
 {
@@ -607,6 +608,29 @@ bool AudioApp_Base::load_plugin_state()
     kept_state->setAttribute("name", pending_text);
     pending_flag = sent;
     return pending_flag;
+}
+
+bool AudioApp_Base::send_restored_patch()
+{
+    if (!std::exchange(restored_unsent, false))
+        return false;
+    auto* mp = midi_processor.get();
+    auto* sysex = mp != nullptr ? mp->get_sysex_processor() : nullptr;
+    auto* preset = patch_store != nullptr ? patch_store->get_work_preset(0) : nullptr;
+    auto* port0 = mp != nullptr ? mp->get_port(0) : nullptr;
+    if (preset == nullptr || sysex == nullptr || !sysex->has_patch_format() || port0 == nullptr ||
+        !port0->holds_output())
+        return false;
+    // The restored edit buffer is the live patch: the synthesizer takes it whole, as a patch
+    // restored from a host's state is sent.
+    const auto image = preset->rebuilt_sysex();
+    if (image.empty())
+        return false;
+    mp->reset_sent_values(0);
+    if (sysex->send_current(1, 0, image.data()))
+        return true;
+    mp->log_text("Restored patch: Error sending MIDI", true, true);
+    return false;
 }
 
 } // namespace qvr_audio_app

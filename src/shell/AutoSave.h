@@ -190,12 +190,17 @@ private:
     juce::String edit_buffer_text(bool may_create = true);
     /** The attribute of an edit buffer file's patch that says whether it was edited. */
     static constexpr const char* edited_attribute = "edited";
+    /** The attribute of an edit buffer file's patch, set when it was written with no synthesizer
+        answering: the synthesizer may never have got the patch (absent otherwise). */
+    static constexpr const char* unsent_attribute = "unsent";
     /** What an edit buffer file says of its patch: the store slot it is an edit of (-1: none
-        named) and whether it differed from that slot's entry. */
+        named), whether it differed from that slot's entry and whether the synthesizer may never
+        have got it. */
     struct Saved_Edit
     {
         int slot = -1;
         bool edited = false;
+        bool unsent = false;
     };
     static Saved_Edit saved_state(const juce::MemoryBlock& bytes);
     /** Makes the scratch preset the edit buffer's text is written from, when it is missing or

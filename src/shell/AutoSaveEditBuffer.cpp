@@ -21,6 +21,7 @@ struct AutoSave::Edit_Inputs
     juce::StringArray names; ///< the patch's name, then the D-Ozara names the user gave
     int slot = -1;
     bool edited = false;
+    bool synth_answers = false; ///< a synthesizer answered (the edit reached it)
     juce::File file;
 };
 
@@ -43,6 +44,7 @@ std::shared_ptr<AutoSave::Edit_Inputs> AutoSave::edit_inputs(bool with_values) c
     }
     inputs->slot = store->get_current_index();
     inputs->edited = table->update_dirty_state(false, nullptr);
+    inputs->synth_answers = mp->is_connected();
     inputs->file = edit_buffer_file();
     return inputs;
 }
@@ -57,9 +59,9 @@ bool AutoSave::file_holds_inputs() const
     if (file_inputs == nullptr)
         return false;
     const auto now = edit_inputs(false);
-    return now != nullptr && now->slot == file_inputs->slot && now->edited == file_inputs->edited
-           && now->file == file_inputs->file && now->names == file_inputs->names
-           && app.running_values_are(file_inputs->values);
+    return now != nullptr && now->slot == file_inputs->slot && now->edited == file_inputs->edited &&
+           now->synth_answers == file_inputs->synth_answers && now->file == file_inputs->file &&
+           now->names == file_inputs->names && app.running_values_are(file_inputs->values);
 }
 
 juce::String AutoSave::edit_buffer_text(bool may_create)
@@ -87,8 +89,14 @@ juce::String AutoSave::edit_buffer_text(bool may_create)
     if (document == nullptr)
         return {};
     if (auto* patch = document->getChildByName("Patch"))
+    {
         patch->setAttribute(edited_attribute,
                             app.get_parameters()->update_dirty_state(false, nullptr) ? 1 : 0);
+        // Without a synthesizer answering, the edits never reached it: the next start gives it
+        // this patch instead of taking its own.
+        if (!mp->is_connected())
+            patch->setAttribute(unsent_attribute, 1);
+    }
     return qvr_midi::FileIO::document_text(*document);
 }
 
@@ -169,7 +177,8 @@ AutoSave::Saved_Edit AutoSave::saved_state(const juce::MemoryBlock& bytes)
     auto* patch = root != nullptr ? root->getChildByName("Patch") : nullptr;
     if (patch == nullptr)
         return {};
-    return {patch->getIntAttribute("index", -1), patch->getIntAttribute(edited_attribute, 0) != 0};
+    return {patch->getIntAttribute("index", -1), patch->getIntAttribute(edited_attribute, 0) != 0,
+            patch->getIntAttribute(unsent_attribute, 0) != 0};
 }
 
 bool AutoSave::restore_edit_buffer(bool own_file_only)
@@ -235,6 +244,9 @@ bool AutoSave::restore_edit_buffer(bool own_file_only)
     }
     app.restored_patch = true;
     app.restored_edit = entry != nullptr;
+    // Unstored edits the synthesizer never got go to it when it answers; a patch left as stored
+    // gives way to the synthesizer's own, as before.
+    app.restored_unsent = saved.unsent && app.restored_edit;
     if (auto* table = app.get_parameters())
     {
         table->send_all_to_host(false, -1);

@@ -549,6 +549,9 @@ int Sysex_Processor::update_outgoing_sysex(Sysex_Value_Store& preset, juce::uint
     pass.kind = kind;
     pass.all_parts = preset.all_parts();
     pass.keep_held = true;
+    // A record the preset holds no value for (a slot never stored holds the init template, whose
+    // bytes are not all the records' defaults) is what the synthesizer gets for it: its default.
+    pass.unset_as_default = true;
     return encode_image(preset, data, *format, pass);
 }
 

@@ -382,8 +382,9 @@ public:
 
     /** Encodes a preset's values into the data of a dump of `kind` that the preset's image
         holds, changing only what differs from it: a value the data already hold keeps its bytes
-        exactly as they are, and so does every byte no parameter covers; then the fixed and
-        preserved ranges. Answers the number of fields written; 0 for kind -1, -1 when the format
+        exactly as they are, and so does every byte no parameter covers; a parameter the preset
+        holds no value for is written at its default, as build_outgoing_sysex writes it; then the
+        fixed and preserved ranges. Answers the number of fields written; 0 for kind -1, -1 when the format
         has no parameters. */
     int update_outgoing_sysex(Sysex_Value_Store& preset, juce::uint8* data, int kind);
 

@@ -1,0 +1,396 @@
+// The user's patch data between the standalone window, the simulated synthesizer and the files the
+// product writes: what a file holds for a slot is what the synthesizer gets for it, and what the
+// user left in the edit buffer comes back at the next start, whether the synthesizer answers or
+// not. Files are read back by the test's own readers; the synthesizer's side is what the simulated
+// instrument received.
+#include "StartedProduct.h"
+
+#include "SynthSimulator.h"
+#include "doubles/InMemoryMidiDevices.h"
+
+#include "pages/UIComponent_Section.h"
+#include "sequencer/gui/Motion.h"
+#include "params/Parameter.h"
+#include "params/Parameters.h"
+#include "platform/Dialogs.h"
+#include "presets/Presets.h"
+#include "window/MainGUI_Base.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+
+namespace synth_data
+{
+/** Patch dumps in a file: 16 header bytes, the 510-byte patch, F7. */
+constexpr int dump_header = 16;
+constexpr int patch_bytes = 510;
+constexpr int dump_bytes = dump_header + patch_bytes + 1;
+
+/** The patch bytes of the `n`-th dump of a SysEx bank file (empty when the file holds fewer). */
+std::vector<juce::uint8> patch_in_bank_file(const juce::File& file, int n)
+{
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData(bytes) || (int)bytes.getSize() < (n + 1) * dump_bytes)
+        return {};
+    const auto* dump = static_cast<const juce::uint8*>(bytes.getData()) + n * dump_bytes;
+    if (dump[0] != 0xF0 || dump[dump_bytes - 1] != 0xF7)
+        return {};
+    return {dump + dump_header, dump + dump_header + patch_bytes};
+}
+
+/** The file choosers hand back the queued files (none queued: the user cancels); every other
+    prompt is JUCE's own window, answered with a click. */
+class Chosen_Files : public qvr_platform::JuceDialogs
+{
+public:
+    void queue(const juce::File& file) { files.push_back(file); }
+
+    void choose_file_to_save(const juce::String&, const juce::File&, const juce::String&,
+                             FileChosen on_chosen) override
+    {
+        answer(std::move(on_chosen));
+    }
+    void choose_file_to_load(const juce::String&, const juce::File&, const juce::String&,
+                             FileChosen on_chosen) override
+    {
+        answer(std::move(on_chosen));
+    }
+
+private:
+    void answer(FileChosen on_chosen)
+    {
+        juce::File file;
+        if (!files.empty())
+        {
+            file = files.front();
+            files.pop_front();
+        }
+        juce::MessageManager::callAsync([file, on_chosen = std::move(on_chosen)] { on_chosen(file); });
+    }
+    std::deque<juce::File> files;
+};
+
+/** The product started in a data folder of the test's own, with a simulated Vire on its MIDI
+    port (replies delivered by the devices' own thread, as a real port's arrive). */
+class ProductSynthData : public tq_product::Started_Product
+{
+public:
+    ~ProductSynthData() override
+    {
+        // The program goes before the synthesizer it talks to.
+        quit();
+        sim.reset();
+        scoped.reset();
+        devices.reset();
+    }
+
+    std::unique_ptr<qvr_platform::InMemoryMidiDevices> devices =
+        std::make_unique<qvr_platform::InMemoryMidiDevices>(
+            qvr_platform::InMemoryMidiDevices::Delivery::threaded);
+    std::unique_ptr<qvr_platform::ScopedMidiDeviceService> scoped =
+        std::make_unique<qvr_platform::ScopedMidiDeviceService>(*devices);
+    std::unique_ptr<tq_sim::Synth_Simulator> sim =
+        std::make_unique<tq_sim::Synth_Simulator>(*devices, "Vire");
+
+protected:
+    void SetUp() override
+    {
+        Started_Product::SetUp();
+        sim->start_release_thread();
+    }
+};
+
+/** A user of the standalone program: the window (started anew) and what the user does in it. */
+struct Data_User
+{
+    tq_product::Started_Product& started;
+    tq_product::Product_Window& product;
+
+    /** Starts the program with the settings `switches` (empty: as the settings file has them). */
+    Data_User(tq_product::Started_Product& test, const juce::StringPairArray& switches)
+        : started(test), product(test.launch(switches))
+    {
+        started.close_help();
+    }
+
+    /** Starts the program with the plug-in state `state` kept by the run before (none: empty). */
+    explicit Data_User(tq_product::Started_Product& test, const juce::MemoryBlock& state = {})
+        : started(test), product(test.launch({}, state))
+    {
+        started.close_help();
+    }
+
+    qvr_midi::Parameters& table() const { return *product.window().get_app()->get_parameters(); }
+
+    void click_bar(const juce::String& caption)
+    {
+        auto* b = tq_product::bar_button(product, caption);
+        ASSERT_NE(b, nullptr) << caption;
+        ASSERT_EQ(tq_product::why_not_reachable(*b), "") << caption;
+        product.click(*b);
+    }
+
+    /** Clicks the items `path` of the menu open now, one after the other. */
+    void choose(const juce::StringArray& path)
+    {
+        for (const auto& text : path)
+        {
+            ASSERT_TRUE(
+                tq_test::pump_messages_until([&] { return tq_product::menu_item(text) != nullptr; }, 3000))
+                << "no menu item " << text;
+            product.click(*tq_product::menu_item(text));
+        }
+        tq_product::wait_for([] { return tq_product::menu_windows().isEmpty(); }, "the menus to close", 3000);
+        tq_product::drain();
+    }
+
+    /** The prompt titled `title` shows; the user clicks its button `caption`. */
+    void answer(const juce::String& title, const juce::String& caption)
+    {
+        tq_test::pump_messages_until([] { return tq_test::modal_alert() != nullptr; }, 3000);
+        auto* alert = tq_test::modal_alert();
+        ASSERT_NE(alert, nullptr) << "no \"" << title << "\" shows";
+        EXPECT_EQ(alert->getName(), title);
+        auto* button = tq_product::alert_button(caption);
+        ASSERT_NE(button, nullptr) << caption;
+        product.click(*button);
+        tq_product::wait_for([&] { return tq_test::modal_alert() != alert; }, "the prompt to close", 3000);
+        tq_product::drain();
+    }
+
+    /** Clicks the view selector's button of the motion page until it shows the motion page. */
+    qvr_gui::Motion* show_motion_page()
+    {
+        auto* selector = product.window().get_main_selector();
+        for (int attempt = 0; selector != nullptr && attempt < 4; ++attempt)
+        {
+            if (auto* page = dynamic_cast<qvr_gui::Motion*>(product.window().get_place_page("Motion"));
+                page != nullptr && page->isShowing())
+                return page;
+            for (auto* c : tq_product::find_all(*selector, [](juce::Component& c) { return c.isShowing(); }))
+                if (auto* b = dynamic_cast<juce::TextButton*>(c); b != nullptr && c->getName() == "Motion")
+                {
+                    product.click(*b);
+                    break;
+                }
+        }
+        auto* page = dynamic_cast<qvr_gui::Motion*>(product.window().get_place_page("Motion"));
+        return page != nullptr && page->isShowing() ? page : nullptr;
+    }
+
+    /** The menu item whose text begins with `start`, once a menu shows it; clicked. */
+    void choose_starting(const juce::String& start)
+    {
+        auto match = [&](const juce::String& t) { return t.startsWith(start); };
+        ASSERT_TRUE(tq_test::pump_messages_until(
+            [&] { return tq_product::Started_Product::menu_item_where(match) != nullptr; }, 3000))
+            << "no menu item " << start;
+        product.click(*tq_product::Started_Product::menu_item_where(match));
+        tq_product::wait_for([] { return tq_product::menu_windows().isEmpty(); }, "the menus to close", 3000);
+        tq_product::drain();
+    }
+
+    /** What the presets bar's preset combo shows. */
+    juce::String combo() const
+    {
+        auto* c = dynamic_cast<juce::ComboBox*>(product.find_named("PresetNames"));
+        return c != nullptr ? c->getText() : juce::String("<no combo>");
+    }
+
+    /** The knob of parameter `path` on the synth page. */
+    juce::Slider* knob(const juce::String& path) const
+    {
+        auto* p = table().find(path);
+        return p != nullptr ? qvr_gui::get_labelled_slider(p->get_control()) : nullptr;
+    }
+
+    /** Turns the knob of `path` by dragging it `pixels` upwards, as a user does. */
+    void turn(const juce::String& path, int pixels)
+    {
+        auto* k = knob(path);
+        ASSERT_NE(k, nullptr) << path;
+        ASSERT_EQ(tq_product::why_not_reachable(*k), "") << path;
+        started.turn(*k, pixels);
+    }
+};
+
+/** The text of a patch name in an image. */
+juce::String name_of(const std::vector<juce::uint8>& image)
+{
+    return image.size() >= 16 ? juce::String(reinterpret_cast<const char*>(image.data()), 16).trimEnd()
+                              : juce::String();
+}
+} // namespace synth_data
+
+using synth_data::Data_User;
+using synth_data::ProductSynthData;
+
+// A slot never stored is saved in a SysEx bank as the synthesizer gets it when the user picks it:
+// LFO 3 and 4 at their rate 64 and sync rate 17, as in every other byte.
+TEST_F(ProductSynthData, ASysexBankHoldsANeverStoredSlotAsTheSynthesizerGetsIt)
+{
+    auto& files = install_dialogs<synth_data::Chosen_Files>();
+    Data_User user{*this};
+    // The start took the synthesizer's own patch into the edit buffer: the user lets it go.
+    user.click_bar("+");
+    user.answer("Discard Changes - Patch", "Ok");
+    ASSERT_TRUE(tq_product::eventually([&] { return user.combo() == "A001: Init P2"; })) << user.combo();
+    ASSERT_TRUE(
+        tq_product::eventually([&] { return synth_data::name_of(sim->edit_patch()) == "Init P2"; }, 5000))
+        << "the synthesizer gets the picked patch";
+    const auto sent = sim->edit_patch();
+
+    const auto bank_file = data_root().getChildFile("bank a.syx");
+    files.queue(bank_file);
+    user.click_bar("Save");
+    user.choose({"Save Sysex Bank...", "Bank A"});
+    user.answer("Save Sysex Bank", "OK");
+    const auto saved = synth_data::patch_in_bank_file(bank_file, 1);
+    ASSERT_EQ(saved.size(), (size_t)synth_data::patch_bytes) << "the bank file holds A001";
+    EXPECT_EQ(synth_data::name_of(saved), "Init P2");
+
+    // LFO 3 and 4: rate, sync rate.
+    const struct
+    {
+        int byte;
+        int value;
+    } defaults[] = {{347, 64}, {348, 17}, {350, 64}, {351, 17}};
+    for (const auto& d : defaults)
+    {
+        EXPECT_EQ(saved[(size_t)d.byte], d.value) << "byte " << d.byte << " in the file";
+        EXPECT_EQ(sent[(size_t)d.byte], d.value) << "byte " << d.byte << " the synthesizer got";
+    }
+}
+
+// What the user left in the edit buffer comes back at the next start whether the synthesizer
+// answered while it was made or was silent (unplugged: no reply to anything, so the program never
+// met it and sent it nothing), and whether it answers at the next start or not. A synthesizer
+// that answers again gets the edit instead of handing the program its own older patch.
+TEST_F(ProductSynthData, AnEditComesBackAfterARestartWithTheSynthesizerAnsweringOrSilent)
+{
+    install_dialogs<qvr_platform::JuceDialogs>();
+    constexpr size_t key_track_byte = 127; // sent as it is (0..127)
+    const struct
+    {
+        bool silent_while_edited;
+        bool silent_at_restart;
+    } runs[] = {{false, false}, {true, false}, {true, true}, {false, true}};
+    juce::MemoryBlock kept_state;
+    for (const auto& run : runs)
+    {
+        SCOPED_TRACE(juce::String("edited ") + (run.silent_while_edited ? "silent" : "answering") +
+                     ", restarted " + (run.silent_at_restart ? "silent" : "answering"));
+        sim->set_silent(run.silent_while_edited);
+        int edited = 0;
+        {
+            Data_User user{*this, kept_state};
+            const int before = user.table().find("/filter/key_track")->get_current_value();
+            user.turn("/filter/key_track", before > 64 ? -30 : 30);
+            edited = user.table().find("/filter/key_track")->get_current_value();
+            ASSERT_NE(edited, before) << "the drag edited the knob";
+            // Unplugged, the synthesizer keeps a patch of its own meanwhile.
+            if (run.silent_while_edited)
+            {
+                auto own = sim->edit_patch();
+                own[key_track_byte] = (juce::uint8)(edited > 64 ? 10 : 120);
+                sim->set_edit_patch(own);
+            }
+            kept_state = user.product.kept_state();
+        }
+        sim->set_silent(run.silent_at_restart);
+        Data_User user{*this, kept_state};
+        EXPECT_EQ(user.table().find("/filter/key_track")->get_current_value(), edited);
+        EXPECT_EQ(user.knob("/filter/key_track")->getValue(), (double)edited);
+        if (!run.silent_at_restart)
+        {
+            EXPECT_TRUE(tq_product::eventually([&] { return sim->edit_patch()[key_track_byte] == edited; }))
+                << "the synthesizer holds " << (int)sim->edit_patch()[key_track_byte];
+        }
+        kept_state = user.product.kept_state();
+        quit();
+    }
+}
+
+// The motion page's data are kept with the patch, not in its SysEx dump: after the user edits them
+// and stores the patch, loading a SysEx patch file (which carries none) leaves the pages showing
+// the data just stored, not those the edit buffer held before the edit.
+TEST_F(ProductSynthData, ASysexPatchLoadAfterAStoreShowsTheStoredMotionData)
+{
+    auto& files = install_dialogs<synth_data::Chosen_Files>();
+    juce::StringPairArray switches;
+    switches.set("has_motion", "1");
+    switches.set("has_synth_seq", "1");
+    Data_User user{*this, switches};
+    const auto dump_file = data_root().getChildFile("one.syx");
+    files.queue(dump_file);
+    user.click_bar("Save");
+    user.choose({"Save Sysex Patch..."});
+    user.answer("Save Single Sysex", "OK");
+    ASSERT_TRUE(dump_file.existsAsFile());
+
+    auto* page = user.show_motion_page();
+    ASSERT_NE(page, nullptr) << "the motion page shows";
+    auto& panel = page->bank.lane.panel;
+    ASSERT_GT(panel.bar_left.size(), 1u);
+    const auto before = page->bank.lane.values;
+    // The user draws the first bar full and the second empty.
+    const auto bar = [&](int i, int y)
+    { return juce::Point<int>((panel.bar_left[(size_t)i] + panel.bar_right[(size_t)i]) / 2, y); };
+    ASSERT_TRUE(tq_product::user_click(panel, {}, bar(0, 2)));
+    ASSERT_TRUE(tq_product::user_click(panel, {}, bar(1, panel.getHeight() - 2)));
+    const auto drawn = page->bank.lane.values;
+    ASSERT_NE(drawn, before) << "the clicks edited the lane";
+
+    user.click_bar("Store");
+    user.choose_starting("Store: ");
+    ASSERT_EQ(page->bank.lane.values, drawn);
+
+    files.queue(dump_file);
+    user.click_bar("Load");
+    user.choose({"Load Sysex Patch"});
+    user.answer("Load Single Sysex", "OK");
+    EXPECT_EQ(page->bank.lane.values, drawn) << "the motion page shows the data stored";
+}
+
+// Bipolar parameters (a range centred on 0) keep the values the user turned them to through
+// restarts, whether the synthesizer was silent while they were turned and answers at the next
+// start, or the other way round: the synthesizer's own older patch does not take their place.
+TEST_F(ProductSynthData, BipolarValuesComeBackThroughRestarts)
+{
+    install_dialogs<qvr_platform::JuceDialogs>();
+    const juce::StringArray paths{"/filter/amp > filt", "/filter/mod1 > filt", "/voice/pan",
+                                  "/osc1/shape_amount", "/fx/chorus/feedback"};
+    // The knobs are turned at the starts 0 and 2.
+    const bool silent_at[] = {true, false, false, true};
+    juce::MemoryBlock kept_state;
+    std::map<juce::String, int> expected;
+    int round = 0;
+    for (const bool silent : silent_at)
+    {
+        SCOPED_TRACE("start " + juce::String(round) + (silent ? " silent" : " answering"));
+        sim->set_silent(silent);
+        Data_User user{*this, kept_state};
+        for (const auto& [path, value] : expected)
+        {
+            EXPECT_EQ(user.table().find(path)->get_current_value(), value) << path;
+        }
+        // Every other start the user turns the knobs again, up and down by turns.
+        if (round % 2 == 0)
+            for (int i = 0; i < paths.size(); ++i)
+            {
+                auto* p = user.table().find(paths[i]);
+                if (p == nullptr || user.knob(paths[i]) == nullptr ||
+                    !tq_product::why_not_reachable(*user.knob(paths[i])).isEmpty())
+                    continue;
+                user.turn(paths[i], ((i + round) % 2 == 0 ? 1 : -1) * (10 + 7 * i));
+                expected[paths[i]] = p->get_current_value();
+            }
+        kept_state = user.product.kept_state();
+        quit();
+        ++round;
+    }
+    EXPECT_GE(expected.size(), 3u) << "bipolar knobs the user could turn";
+}
