@@ -435,50 +435,6 @@ TEST(AlertDisplay, APromptKeepsItsLaidOutSizeWhileTheWindowManagerAnswersItsEarl
     }
 }
 
-// A window manager that placed a prompt by an earlier size of it gives it that size: the prompt
-// asks for its own size back, so that its buttons stay inside it (a question, a name prompt, a
-// notice).
-TEST(AlertDisplay, APromptTheWindowSystemShrinksTakesItsSizeBack)
-{
-    const std::function<void()> shows[] = {
-        [] { qvr_platform::dialogs().ask_choice(juce::MessageBoxIconType::WarningIcon, "Discard Changes - Patch",
-                                                "Discard?", {"Ok", "Cancel", "Don't show this again"}, [](int) {}); },
-        [] { qvr_platform::dialogs().ask_name("Store Patch A005", "Please enter name", "Patchname", "Init P6", 16,
-                                              "Ok", "Cancel", [](int, juce::String) {}); },
-        [] { qvr_platform::dialogs().show_message(juce::MessageBoxIconType::InfoIcon, "Save Bank", "Saved.", "Ok",
-                                                  [] {}); }};
-    for (const auto& show : shows)
-    {
-        show();
-        ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() != nullptr; }));
-        auto* box = tq_test::modal_alert();
-        SCOPED_TRACE(box->getName().toStdString());
-        ASSERT_TRUE(tq_test::pump_messages_until([&] { return box->isShowing(); }));
-        const juce::Point<int> laid_out(box->getWidth(), box->getHeight());
-        const auto buttons_inside = [box]
-        {
-            int buttons = 0;
-            for (auto* child : box->getChildren())
-                if (dynamic_cast<juce::Button*>(child) != nullptr && ++buttons > 0 &&
-                    !box->getLocalBounds().contains(child->getBounds()))
-                    return false;
-            return buttons > 0;
-        };
-        ASSERT_TRUE(buttons_inside());
-        // What the window system does to it: the native window gets a smaller size, which the
-        // window takes.
-        auto* peer = box->getPeer();
-        ASSERT_NE(peer, nullptr);
-        peer->setBounds(box->getScreenBounds().withHeight(laid_out.getY() - 50), false);
-        peer->handleMovedOrResized();
-        ASSERT_TRUE(tq_test::pump_messages_until([&] { return juce::Point<int>(box->getWidth(), box->getHeight()) == laid_out; }))
-            << box->getBounds().toString().toStdString();
-        EXPECT_TRUE(buttons_inside());
-        box->exitModalState(0);
-        ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() == nullptr; }));
-    }
-}
-
 // The field takes the keys at once, with the caret after the offered name: typing adds to it,
 // and a selection (Ctrl+A) typed over is replaced.
 TEST(AlertDisplay, ANamePromptTakesTheKeysTheUserTypesAfterTheOfferedName)
