@@ -12,42 +12,6 @@ namespace
 {
 std::atomic<Dialogs*> installed_dialogs{nullptr};
 
-/** Puts a window back to its laid-out size when the window system resizes it; deletes itself
-    with the window. */
-class Laid_Out_Size : private juce::ComponentListener
-{
-public:
-    explicit Laid_Out_Size(juce::Component& w) : window(&w), size(w.getWidth(), w.getHeight())
-    {
-        w.addComponentListener(this);
-    }
-
-private:
-    void componentMovedOrResized(juce::Component& c, bool, bool was_resized) override
-    {
-        if (!was_resized || juce::Point<int>(c.getWidth(), c.getHeight()) == size || asked >= 3)
-            return;
-        ++asked;
-        // Not from inside the window system's own notice of the new size.
-        juce::MessageManager::callAsync(
-            [w = window, wanted = size]
-            {
-                if (w != nullptr && juce::Point<int>(w->getWidth(), w->getHeight()) != wanted)
-                    w->setBounds(w->getBounds().withSizeKeepingCentre(wanted.getX(), wanted.getY()));
-            });
-    }
-
-    void componentBeingDeleted(juce::Component& c) override
-    {
-        c.removeComponentListener(this);
-        delete this;
-    }
-
-    juce::Component::SafePointer<juce::Component> window;
-    const juce::Point<int> size;
-    int asked = 0;
-};
-
 /** Whether a window of this program stays above the others: its prompts must too, or they open
     behind it. */
 bool any_window_always_on_top()
@@ -60,15 +24,11 @@ bool any_window_always_on_top()
 }
 
 /** Readies a prompt `window` (laid out for its message and buttons, not yet shown): above the
-    program's other windows when one of them stays on top, and kept at the size it has now. Its
-    window tells the window manager that its size is fixed (minimum = maximum), so no other
-    program resizes it; but under a window manager (openbox) a prompt is still seen now and then
-    at the size of an earlier layout right after it shows, its buttons outside it, so it asks for
-    its own size back when the window system gives it another. */
+    program's other windows when one of them stays on top. Its window tells the window manager
+    that its size is fixed (minimum = maximum), so no other program resizes it. */
 void prepare_prompt(juce::Component& window)
 {
     window.setAlwaysOnTop(any_window_always_on_top());
-    new Laid_Out_Size(window); // deletes itself with the window
 }
 
 /** Shows an alert of the look-and-feel with up to three buttons, modally; deleted when it closes. */

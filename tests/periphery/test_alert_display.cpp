@@ -7,8 +7,12 @@
 #include "shell/MessageBox.h"
 #include "shell/gui/TonquillDynamicAlertWindow.h"
 #include "doubles/FixedScreen.h"
+#include "HeldWindowManager.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 
 using qvr_app::TonquillDynamicAlertWindow;
@@ -361,36 +365,97 @@ TEST(AlertDisplay, APromptTellsTheWindowManagerItsSizeIsFixed)
         });
 }
 
-// A window manager that placed a prompt by an earlier size of it gives it that size: the prompt
-// asks for its own size back, so that its buttons stay inside it (a question, a name prompt, a
-// notice).
-TEST(AlertDisplay, APromptTheWindowSystemShrinksTakesItsSizeBack)
+namespace
 {
-    check_each_prompt(
-        [](juce::AlertWindow& box)
+/** Every size a component takes, as its listeners hear of it. */
+class Sizes_Taken : private juce::ComponentListener
+{
+public:
+    explicit Sizes_Taken(juce::Component& c) : component(&c) { c.addComponentListener(this); }
+    ~Sizes_Taken() override
+    {
+        if (component != nullptr)
+            component->removeComponentListener(this);
+    }
+
+    Sizes_Taken(const Sizes_Taken&) = delete;
+    Sizes_Taken& operator=(const Sizes_Taken&) = delete;
+
+    /** The sizes taken other than `size`, in the order taken ("350x117, 1x1"). */
+    std::string other_than(juce::Point<int> size) const
+    {
+        std::string text;
+        for (const auto& taken : sizes)
+            if (taken != size)
+                text += (text.empty() ? "" : ", ") + std::to_string(taken.x) + "x" + std::to_string(taken.y);
+        return text;
+    }
+
+private:
+    void componentMovedOrResized(juce::Component& c, bool, bool was_resized) override
+    {
+        if (was_resized)
+            sizes.push_back({c.getWidth(), c.getHeight()});
+    }
+
+    void componentBeingDeleted(juce::Component& c) override
+    {
+        c.removeComponentListener(this);
+        component = nullptr;
+    }
+
+    juce::Component* component;
+    std::vector<juce::Point<int>> sizes;
+};
+} // namespace
+
+// A prompt asks the window system for a new size at every field and button it lays out, before
+// it shows. A window manager answers such requests late (a busy one, long after), one by one and
+// in order: while it still answers the earlier ones, the prompt keeps the size it was laid out at
+// (its buttons never outside it), and it ends at that size, on the display and as a component (a
+// question, a name prompt, a notice).
+TEST(AlertDisplay, APromptKeepsItsLaidOutSizeWhileTheWindowManagerAnswersItsEarlierRequests)
+{
+    const std::function<void()> shows[] = {
+        [] { qvr_platform::dialogs().ask_choice(juce::MessageBoxIconType::WarningIcon, "Discard Changes - Patch",
+                                                "Discard?", {"Ok", "Cancel", "Don't show this again"}, [](int) {}); },
+        [] { qvr_platform::dialogs().ask_name("Store Patch A005", "Please enter name", "Patchname", "Init P6", 16,
+                                              "Ok", "Cancel", [](int, juce::String) {}); },
+        [] { qvr_platform::dialogs().show_message(juce::MessageBoxIconType::InfoIcon, "Save Bank", "Saved.", "Ok",
+                                                  [] {}); }};
+    for (const auto& show : shows)
+    {
+        tq_test::Held_Window_Manager window_manager;
+        if (!window_manager.took_the_screen())
+            GTEST_SKIP() << "another window manager runs on the display: the test must be the one";
+        show();
+        ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() != nullptr; }));
+        auto* box = tq_test::modal_alert();
+        SCOPED_TRACE(box->getName().toStdString());
+        auto* peer = box->getPeer();
+        ASSERT_NE(peer, nullptr);
+        window_manager.hold((unsigned long)(juce::pointer_sized_uint)peer->getNativeHandle());
+        const juce::Point<int> laid_out(box->getWidth(), box->getHeight());
+        Sizes_Taken sizes(*box);
+        ASSERT_TRUE(tq_test::pump_messages_until([&] { return window_manager.holds_a_map_request(); }));
+        // Several sizes asked, then the request to show the window.
+        EXPECT_GE(window_manager.held(), 3);
+        for (int answered = 0; answered < 20 && window_manager.release_one(); ++answered)
+            ASSERT_TRUE(tq_test::drain_messages());
+        EXPECT_EQ(sizes.other_than(laid_out), "");
+        const auto on_display = window_manager.server_size();
+        EXPECT_EQ(juce::Point<int>(on_display.first, on_display.second), laid_out);
+        EXPECT_EQ(juce::Point<int>(box->getWidth(), box->getHeight()), laid_out);
+        for (auto* child : box->getChildren())
         {
-            const juce::Point<int> laid_out(box.getWidth(), box.getHeight());
-            const auto buttons_inside = [&box]
+            if (dynamic_cast<juce::Button*>(child) != nullptr)
             {
-                int buttons = 0;
-                for (auto* child : box.getChildren())
-                    if (dynamic_cast<juce::Button*>(child) != nullptr && ++buttons > 0 &&
-                        !box.getLocalBounds().contains(child->getBounds()))
-                        return false;
-                return buttons > 0;
-            };
-            ASSERT_TRUE(buttons_inside());
-            // What the window system does to it: the native window gets a smaller size, which the
-            // window takes.
-            auto* peer = box.getPeer();
-            ASSERT_NE(peer, nullptr);
-            peer->setBounds(box.getScreenBounds().withHeight(laid_out.getY() - 50), false);
-            peer->handleMovedOrResized();
-            ASSERT_TRUE(tq_test::pump_messages_until(
-                [&] { return juce::Point<int>(box.getWidth(), box.getHeight()) == laid_out; }))
-                << box.getBounds().toString().toStdString();
-            EXPECT_TRUE(buttons_inside());
-        });
+                EXPECT_TRUE(box->getLocalBounds().contains(child->getBounds())) << child->getName();
+            }
+        }
+        box->exitModalState(0);
+        ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() == nullptr; }));
+    }
 }
 
 // The field takes the keys at once, with the caret after the offered name: typing adds to it,
