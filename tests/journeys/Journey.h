@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <ostream>
+#include <set>
 #include <vector>
 
 namespace tq_journey
@@ -47,6 +48,9 @@ struct Action
         then read afterwards; an edit of a page's values changes neither, and opening the menu
         costs a window. */
     bool may_change_store_item = true;
+    /** Whether the user closes the program and starts it again right after the step (a step of
+        its own, checked as one): what the step did must outlive the restart. Null: never. */
+    bool (*then_restart)(const Step&) = nullptr;
 };
 
 /** Every action journeys take, in a fixed order (a step's action number indexes it by weight). */
@@ -70,6 +74,12 @@ struct Model
         entry: a patch file or a favourite applied is its own reference (nothing of it is lost
         when another patch is picked) until a patch of the store is applied or stored. */
     std::optional<Patch> reference;
+    /** The synthesizer holds a patch one of the morph or randomise panel's choosers sent it for
+        the user to hear, not the edit buffer the pages show, until a whole patch is sent again:
+        until then only the parameters sent singly since (`in_step`) hold what the pages show. */
+    bool auditioning = false;
+    std::optional<double> zoom; ///< the zoom the user chose on the settings page, once chosen
+    std::set<int> in_step; ///< the parameter bytes sent singly while auditioning
 };
 
 /** The patch an entry holds as the pages show it (no controls when they have not shown it). */
@@ -140,6 +150,7 @@ public:
         juce::String applied_from;        ///< the slot that held that entry before the step
         std::optional<Image> synth_holds; ///< the values the synthesizer must hold afterwards
         bool synth_holds_known = true;    ///< whether those values are known
+        bool audition = false;            ///< a chooser sent the synthesizer a patch to hear
     } expect;
 
     /** The step applies the entry of slot `from` from the store; the bar then stands on `to`
@@ -156,6 +167,9 @@ public:
     void check_bank_file(const juce::File& file, const juce::String& bank);
 
 private:
+    /** Takes one step as number `number` of the journey ("12", or "12r" for the restart that
+        follows step 12) and checks it. */
+    void take_one(const Step& step, const juce::String& number);
     void check(const Shown& after, int step_number);
     /** With TQ_JOURNEY_KEEP_GOING: records a broken invariant and goes on from the screen as it
         is (a survey of every defect a journey meets, not a test). */
