@@ -7,7 +7,6 @@
 #include "core/Layout.h"
 #include "core/ProcessWide.h"
 #include "midi/MIDIProcessor.h"
-#include "midi/sysex/Sysex_Processor.h"
 #include "presets/Presets.h"
 #include "window/MainGUI_Base.h"
 
@@ -406,12 +405,6 @@ void Presets_UI::set_current_name(const juce::String& name)
         followed_patch->set_name(name);
     else
         own_name = name;
-    // The edit buffer's image names the patch so too: a whole patch sent later from the live
-    // values (a randomise, its undo, a paste) does not bring back the name the slot's entry had
-    // when it was applied.
-    if (!options.tables && midi != nullptr && name.isNotEmpty())
-        if (auto* sysex = midi->get_sysex_processor())
-            sysex->name_live_patch(-1, -1, name);
 }
 
 void Presets_UI::post_dirty_state(bool dirty)
