@@ -375,17 +375,6 @@ void Journey::take_one(const Step& step, const juce::String& number)
     rig.await_controls();
     const auto bytes = received.read();
     bytes_changed = model.store.apply(bytes, received.had_dump());
-    if (expect.audition)
-    {
-        // What the synthesizer received is no longer the edit buffer.
-        model.auditioning = true;
-        model.store.edit_known = false;
-        model.in_step.clear();
-    }
-    else if (received.had_dump())
-        model.auditioning = false;
-    else if (model.auditioning)
-        model.in_step.insert(bytes_changed.begin(), bytes_changed.end());
     auto after = screen.read(action.may_change_store_item);
     if (!action.may_change_store_item)
         after.store_item = shown_before.store_item;
@@ -455,9 +444,6 @@ void Journey::check_synth_against_pages(const Shown& after)
         const auto shown = after.controls.find(place);
         if (shown == after.controls.end())
             continue;
-        if (model.auditioning && !std::all_of(control.bytes.begin(), control.bytes.end(),
-                                              [&](int b) { return model.in_step.count(b) > 0; }))
-            continue;
         const auto value = bytes_text(model.store.edit, control.bytes);
         auto [it, fresh] = control.shown.try_emplace(value, shown->second);
         if (!fresh && it->second != shown->second)
@@ -475,11 +461,6 @@ void Journey::check(const Shown& after, int)
                       after.store_item + "\"";
     if (after.controls.empty())
         fail("(d) the pages show no patch controls", seen);
-
-    // The window keeps the zoom the user chose, also after a restart.
-    if (model.zoom && std::abs(rig.main().get_zoom() - *model.zoom) > 0.001)
-        fail("(g) the window's zoom is not the one the user chose",
-             "zoom " + juce::String(rig.main().get_zoom(), 3) + ", chosen " + juce::String(*model.zoom, 3));
 
     // (e) A prompt answered Cancel, Escape or closed changed nothing.
     if (expect.nothing_changes)

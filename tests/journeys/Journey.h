@@ -9,7 +9,6 @@
 
 #include <optional>
 #include <ostream>
-#include <set>
 #include <vector>
 
 namespace tq_journey
@@ -74,12 +73,6 @@ struct Model
         entry: a patch file or a favourite applied is its own reference (nothing of it is lost
         when another patch is picked) until a patch of the store is applied or stored. */
     std::optional<Patch> reference;
-    /** The synthesizer holds a patch one of the morph or randomise panel's choosers sent it for
-        the user to hear, not the edit buffer the pages show, until a whole patch is sent again:
-        until then only the parameters sent singly since (`in_step`) hold what the pages show. */
-    bool auditioning = false;
-    std::optional<double> zoom; ///< the zoom the user chose on the settings page, once chosen
-    std::set<int> in_step; ///< the parameter bytes sent singly while auditioning
 };
 
 /** The patch an entry holds as the pages show it (no controls when they have not shown it). */
@@ -112,6 +105,9 @@ public:
     // What actions use ---------------------------------------------------------------------------
     /** The screen before the step (read after the previous one). */
     const Shown& before() const { return shown_before; }
+    /** Takes what the synthesizer received so far into the model at once (its reader takes a
+        step's whole patches after its single values: a step that sends both reads between). */
+    void read_received() { model.store.apply(received.read(), received.had_dump()); }
     /** Answers every prompt that shows, the k-th of the step with its k-th answer; `name` is typed
         into a name field for OK. Answers the answers given, in order. */
     std::vector<Answer> answer_prompts(const Step& step, const juce::String& name = {});
@@ -150,7 +146,6 @@ public:
         juce::String applied_from;        ///< the slot that held that entry before the step
         std::optional<Image> synth_holds; ///< the values the synthesizer must hold afterwards
         bool synth_holds_known = true;    ///< whether those values are known
-        bool audition = false;            ///< a chooser sent the synthesizer a patch to hear
     } expect;
 
     /** The step applies the entry of slot `from` from the store; the bar then stands on `to`

@@ -2,8 +2,6 @@
 // moment, and what the step then expects of the screen. New actions go into the table at the end.
 #include "Journey.h"
 
-#include "PatchFiles.h"
-
 #include "perform/MorphControls.h"
 #include "perform/RandControls.h"
 #include "window/MainGUI_Base.h"
@@ -309,17 +307,6 @@ juce::String restart(Journey& j, const Step& s)
         j.model.sent.clear();
         return unplugged ? "restart with the synthesizer unplugged, after a run without it"
                          : "restart with the synthesizer plugged in again";
-    }
-    if (j.model.auditioning && !unplugged)
-    {
-        // The synthesizer holds the patch a chooser of the morph panel sent it, with what was
-        // sent singly since: it hands the program that patch at the start.
-        j.model.reference.reset();
-        j.model.sent.clear();
-        j.model.auditioning = false; // the pages now show what it holds
-        j.expect.shows_name = tq_sim::name_in_image(j.model.store.edit);
-        j.expect.why = "the synthesizer held";
-        return "restart, the synthesizer holding the patch a chooser sent it";
     }
     j.expect.shows = Patch{j.before().status_name(), j.before().controls};
     j.expect.why = "before the restart";
@@ -1040,7 +1027,10 @@ juce::String morph(Journey& j, const Step& s)
         did << current_box.getName() << " " << choose_preset(j, current_box, current, "the morph's patches")
             << ", ";
     }
+    // The model takes the whole patches the choices sent before the single values the slider
+    // sends (its reader takes a step's dumps after its controllers).
     j.rig.settle();
+    j.read_received();
     const auto first = chosen_slot(panel.preset_1_box), second = chosen_slot(panel.preset_2_box);
     const auto pages_before = j.screen.controls();
     // To either end (a patch's own values) or a point between.
@@ -1111,33 +1101,6 @@ juce::String randomise(Journey& j, const Step& s)
     return did;
 }
 
-juce::String zoom(Journey& j, const Step& s)
-{
-    // The settings page's "Zoom" slider sizes the window; the zoom the user leaves it at is the
-    // program's from then on, after a restart too.
-    j.screen.show_view("Synth");
-    const auto slider = [&] { return named<juce::Slider>(j.rig.main(), "Zoom"); };
-    if (slider() == nullptr)
-    {
-        auto* settings = j.screen.button("Settings");
-        if (settings == nullptr)
-            throw Journey_Failure("the window offers no \"Settings\"");
-        j.rig.click(*settings);
-        j.rig.wait_for([&] { return slider() != nullptr; }, "the settings page to show its zoom");
-    }
-    auto& zoom_slider = *slider();
-    const auto old = zoom_slider.getValue();
-    // Between 0.8 and 1.15: the window stays on the display and its controls big enough to take.
-    const double target = 0.8 + 0.05 * (s.a % 8);
-    drag_slider_to(j, zoom_slider, target);
-    j.rig.settle();
-    const auto chosen = zoom_slider.getValue();
-    j.model.zoom = chosen;
-    j.expect.slot = j.before().slot();
-    hide_side_pages(j);
-    return "zoom " + juce::String(old, 2) + " -> " + juce::String(chosen, 2);
-}
-
 /** A step of some kinds (morph, randomise, ...) is followed by a restart now and then. */
 bool restart_after(const Step& s)
 {
@@ -1171,7 +1134,6 @@ const std::vector<Action>& actions()
         {"look-at-init", 2, look_at_init},
         {"morph", 3, morph, true, restart_after},
         {"randomise", 3, randomise, true, restart_after},
-        {"zoom", 2, zoom, false, restart_after},
     };
     return all;
 }

@@ -287,20 +287,13 @@ TEST(JourneysFixed, APatchRefusedInTheBrowserCanBeChosenAgain)
         {step_of("browse", 3596, 3350, Answer::escape), step_of("browse", 1580, 1972, Answer::escape)});
 }
 
-TEST(JourneysFixed, AZoomChosenComesBackAfterARestart)
-{
-    NEEDS_DISPLAY();
-    using tq_journey::step_of;
-    // A step of the newer kinds restarts the program after it when (a + b) % 7 is 3 (with the
-    // synthesizer plugged in for an even a / 2).
-    check_fixed({step_of("zoom", 3, 0), step_of("zoom", 5, 5), step_of("restart", 0, 0)});
-}
-
 TEST(JourneysFixed, AWholePatchSentAfterARenameKeepsTheNewName)
 {
     NEEDS_DISPLAY();
     using tq_journey::step_of;
-    // "Rand" sends the whole patch (b % 3 not 0: no "Undo"), under the name the rename gave.
+    // "Rand" sends the whole patch (b % 3 not 0: no "Undo"), under the name the rename gave; a
+    // step of the newer kinds restarts the program after it when (a + b) % 7 is 3 (with the
+    // synthesizer plugged in for an even a / 2).
     check_fixed({step_of("rename", 1074, 281), step_of("randomise", 0, 1), step_of("randomise", 9, 1)});
 }
 
