@@ -148,9 +148,12 @@ bool placed(juce::Component& top)
     ::Window child = 0;
     XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
     sync(d);
+    // Of the size it believes too: a window that grows (the side panel opened) is only as big
+    // once the window manager has granted the size; until then a click on what the program
+    // believes it shows there lands on the desktop.
     const auto believed =
-        juce::Desktop::getInstance().getDisplays().logicalToPhysical(top.getScreenPosition());
-    return believed == juce::Point<int>(x, y);
+        juce::Desktop::getInstance().getDisplays().logicalToPhysical(top.getScreenBounds());
+    return believed == juce::Rectangle<int>(x, y, attributes.width, attributes.height);
 }
 
 bool program_window_active()
