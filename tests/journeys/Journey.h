@@ -105,9 +105,6 @@ public:
     // What actions use ---------------------------------------------------------------------------
     /** The screen before the step (read after the previous one). */
     const Shown& before() const { return shown_before; }
-    /** Takes what the synthesizer received so far into the model at once (its reader takes a
-        step's whole patches after its single values: a step that sends both reads between). */
-    void read_received() { model.store.apply(received.read(), received.had_dump()); }
     /** Answers every prompt that shows, the k-th of the step with its k-th answer; `name` is typed
         into a name field for OK. Answers the answers given, in order. */
     std::vector<Answer> answer_prompts(const Step& step, const juce::String& name = {});

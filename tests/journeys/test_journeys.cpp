@@ -292,20 +292,9 @@ TEST(JourneysFixed, AWholePatchSentAfterARenameKeepsTheNewName)
     NEEDS_DISPLAY();
     using tq_journey::step_of;
     // "Rand" sends the whole patch (b % 3 not 0: no "Undo"), under the name the rename gave; a
-    // step of the newer kinds restarts the program after it when (a + b) % 7 is 3 (with the
-    // synthesizer plugged in for an even a / 2).
+    // randomise step restarts the program after it when (a + b) % 7 is 3 (with the synthesizer
+    // plugged in for an even a / 2).
     check_fixed({step_of("rename", 1074, 281), step_of("randomise", 0, 1), step_of("randomise", 9, 1)});
-}
-
-TEST(JourneysFixed, AMorphedPatchStoresAndComesBackAfterARestart)
-{
-    NEEDS_DISPLAY();
-    using tq_journey::step_of;
-    // A patch edited and stored into B001, another picked; the morph from it towards B001 to
-    // the slider's end (b 4: both choosers, then the end) and the restart that follows
-    // (a + b = 17), then a store of the morphed patch and a restart.
-    check_fixed({step_of("edit-knob", 958, 3650), step_of("store-slot", 5, 17), step_of("pick-step", 1, 0),
-                 step_of("morph", 13, 4), step_of("store", 0, 0), step_of("restart", 0, 0)});
 }
 
 TEST(JourneysFixed, ARenameComesBackAfterARestart)
