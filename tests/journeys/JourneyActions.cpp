@@ -295,8 +295,8 @@ juce::String restart(Journey& j, const Step& s)
         j.rig.unplug_for_next_start();
     j.start();
     // An edit comes back as an edit of the slot's stored entry; a patch left as it was applied
-    // is its own reference.
-    if (j.before().marked() || was_unplugged)
+    // is its own reference (also when the synthesizer stays unplugged: it hands over nothing).
+    if (j.before().marked() || (was_unplugged && !unplugged))
         j.model.reference.reset();
     j.expect.slot = j.before().slot();
     if (was_unplugged)
