@@ -6,6 +6,7 @@
 #include "browser/PresetViewer.h"
 #include "core/Layout.h"
 #include "midi/MIDIProcessor.h"
+#include "midi/sysex/Sysex_Processor.h"
 #include "presets/FileIO.h"
 #include "presets/Presets.h"
 #include "window/MainGUI_Base.h"
@@ -390,6 +391,11 @@ void Presets_UI::send_new_name(const juce::String& old_name)
         return;
     if (auto* edit = prepared_edit_buffer(false))
         midi->send_preset(edit, -1, -1);
+    // The live values' image names the patch so too: a whole patch sent later from them (a
+    // randomise, its undo, a paste) does not bring back the name the slot's entry had when it
+    // was applied.
+    if (auto* sysex = midi->get_sysex_processor())
+        sysex->name_live_patch(-1, -1, get_current_name());
 }
 
 void Presets_UI::save_single_file(bool xml)

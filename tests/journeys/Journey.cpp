@@ -316,74 +316,80 @@ void Journey::take(const std::vector<Step>& steps)
     {
         const auto& step = steps[i - (size_t)first];
         taken = (int)i + 1;
-        const auto step_started = juce::Time::getMillisecondCounterHiRes();
-        expect = Expect();
-        const auto& action = action_of(step);
-        rig.set_step(juce::String((int)i + 1) + ". " + action.name);
-        auto* processor = &rig.window().processor();
-        host_values.clear();
-        for (auto* p : processor->getParameters())
-            host_values.push_back(p->getValue());
-        juce::String did;
-        prompts_seen.clear();
-        try
-        {
-            did = action.run(*this, step);
-        }
-        catch (const Journey_Failure& e)
-        {
-            if (keep_going)
-            {
-                rig.take_notes();
-                note_and_resync(juce::String((int)i + 1) + ". " + action.name + ": " + e.what());
-                continue;
-            }
-            log.add("  " + juce::String((int)i + 1).paddedLeft(' ', 2) + ". " + action.name + ": " +
-                    e.what());
-            log.addArray(prompts_seen);
-            log.addArray(rig.take_notes());
-            picture(action.name);
-            // A step that found an invariant broken on its way names it; anything else means the
-            // step could not be taken as a user takes it.
-            const juce::String what = e.what();
-            fail(what.startsWith("(") ? what.upToFirstOccurrenceOf(")", true, false)
-                                      : juce::String("the step could not be taken"),
-                 what);
-        }
-        const int first_line = log.size();
-        log.add("  " + juce::String((int)i + 1).paddedLeft(' ', 2) + ". " + did);
-        log.addArray(prompts_seen);
-        // What the rig had to wait for or do again is told even when the journey passes.
-        if (const auto notes = rig.take_notes(); !notes.isEmpty())
-        {
-            std::cout << "step " << (int)i + 1 << " (" << action.name << "):\n"
-                      << notes.joinIntoString("\n") << std::endl;
-            log.addArray(notes);
-        }
-        if (verbose)
-            std::cout << log.joinIntoString("\n", first_line).toStdString() << "  ["
-                      << (int)(juce::Time::getMillisecondCounterHiRes() - step_started) << " ms]"
-                      << std::endl;
-        // The controls show what the step applied once the window's next tick has run.
-        rig.await_controls();
-        const auto bytes = received.read();
-        bytes_changed = model.store.apply(bytes, received.had_dump());
-        auto after = screen.read(action.may_change_store_item);
-        if (!action.may_change_store_item)
-            after.store_item = shown_before.store_item;
-        try
-        {
-            check(after, (int)i + 1);
-        }
-        catch (const Journey_Failure& e)
-        {
-            if (!keep_going)
-                throw;
-            note_and_resync(juce::String((int)i + 1) + ". " +
-                            juce::String(e.what()).upToFirstOccurrenceOf("\nJourney", false, false));
-        }
-        shown_before = after;
+        take_one(step, juce::String((int)i + 1));
+        // Some steps are followed by a restart: what they did must come back with the program.
+        if (const auto& action = action_of(step); action.then_restart != nullptr && action.then_restart(step))
+            take_one(step_of("restart", step.a / 2, step.b, Answer::ok), juce::String((int)i + 1) + "r");
     }
+}
+
+void Journey::take_one(const Step& step, const juce::String& number)
+{
+    const auto step_started = juce::Time::getMillisecondCounterHiRes();
+    expect = Expect();
+    const auto& action = action_of(step);
+    rig.set_step(number + ". " + action.name);
+    auto* processor = &rig.window().processor();
+    host_values.clear();
+    for (auto* p : processor->getParameters())
+        host_values.push_back(p->getValue());
+    juce::String did;
+    prompts_seen.clear();
+    try
+    {
+        did = action.run(*this, step);
+    }
+    catch (const Journey_Failure& e)
+    {
+        if (keep_going)
+        {
+            rig.take_notes();
+            note_and_resync(number + ". " + action.name + ": " + e.what());
+            return;
+        }
+        log.add("  " + number.paddedLeft(' ', 2) + ". " + action.name + ": " + e.what());
+        log.addArray(prompts_seen);
+        log.addArray(rig.take_notes());
+        picture(action.name);
+        // A step that found an invariant broken on its way names it; anything else means the
+        // step could not be taken as a user takes it.
+        const juce::String what = e.what();
+        fail(what.startsWith("(") ? what.upToFirstOccurrenceOf(")", true, false)
+                                  : juce::String("the step could not be taken"),
+             what);
+    }
+    const int first_line = log.size();
+    log.add("  " + number.paddedLeft(' ', 2) + ". " + did);
+    log.addArray(prompts_seen);
+    // What the rig had to wait for or do again is told even when the journey passes.
+    if (const auto notes = rig.take_notes(); !notes.isEmpty())
+    {
+        std::cout << "step " << number << " (" << action.name << "):\n"
+                  << notes.joinIntoString("\n") << std::endl;
+        log.addArray(notes);
+    }
+    if (verbose)
+        std::cout << log.joinIntoString("\n", first_line).toStdString() << "  ["
+                  << (int)(juce::Time::getMillisecondCounterHiRes() - step_started) << " ms]" << std::endl;
+    // The controls show what the step applied once the window's next tick has run.
+    rig.await_controls();
+    const auto bytes = received.read();
+    bytes_changed = model.store.apply(bytes, received.had_dump());
+    auto after = screen.read(action.may_change_store_item);
+    if (!action.may_change_store_item)
+        after.store_item = shown_before.store_item;
+    try
+    {
+        check(after, taken);
+    }
+    catch (const Journey_Failure& e)
+    {
+        if (!keep_going)
+            throw;
+        note_and_resync(number + ". " +
+                        juce::String(e.what()).upToFirstOccurrenceOf("\nJourney", false, false));
+    }
+    shown_before = after;
 }
 
 void Journey::note_and_resync(const juce::String& what)

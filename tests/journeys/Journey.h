@@ -47,6 +47,9 @@ struct Action
         then read afterwards; an edit of a page's values changes neither, and opening the menu
         costs a window. */
     bool may_change_store_item = true;
+    /** Whether the user closes the program and starts it again right after the step (a step of
+        its own, checked as one): what the step did must outlive the restart. Null: never. */
+    bool (*then_restart)(const Step&) = nullptr;
 };
 
 /** Every action journeys take, in a fixed order (a step's action number indexes it by weight). */
@@ -156,6 +159,9 @@ public:
     void check_bank_file(const juce::File& file, const juce::String& bank);
 
 private:
+    /** Takes one step as number `number` of the journey ("12", or "12r" for the restart that
+        follows step 12) and checks it. */
+    void take_one(const Step& step, const juce::String& number);
     void check(const Shown& after, int step_number);
     /** With TQ_JOURNEY_KEEP_GOING: records a broken invariant and goes on from the screen as it
         is (a survey of every defect a journey meets, not a test). */

@@ -2,6 +2,7 @@
 // moment, and what the step then expects of the screen. New actions go into the table at the end.
 #include "Journey.h"
 
+#include "perform/RandControls.h"
 #include "window/MainGUI_Base.h"
 #include "window/PanelSlot.h"
 #include "window/StatusBar.h"
@@ -294,8 +295,8 @@ juce::String restart(Journey& j, const Step& s)
         j.rig.unplug_for_next_start();
     j.start();
     // An edit comes back as an edit of the slot's stored entry; a patch left as it was applied
-    // is its own reference.
-    if (j.before().marked() || was_unplugged)
+    // is its own reference (also when the synthesizer stays unplugged: it hands over nothing).
+    if (j.before().marked() || (was_unplugged && !unplugged))
         j.model.reference.reset();
     j.expect.slot = j.before().slot();
     if (was_unplugged)
@@ -788,18 +789,19 @@ juce::String audition(Journey& j, const Step& s)
     return "Audition: " + did;
 }
 
-/** Shows the side panel page of the sub panel's button `caption` ("Browse", "Favourites"). */
-juce::Component& show_side_page(Journey& j, const juce::String& caption, const juce::String& place)
+/** Shows the side panel page of the sub panel's button `caption` ("Browse", "Favourites",
+    "Randomise / Morph"): the showing component of type T named `place` in the window. */
+template <typename T = qvr_gui::Panel_Slot>
+T& show_side_page(Journey& j, const juce::String& caption, const juce::String& place)
 {
     j.screen.show_view("Synth");
     // The side panel's page sits in a place of the window named as the page.
-    auto shown = [&]() -> juce::Component*
+    auto shown = [&]() -> T*
     {
-        for (auto* c : tq_product::find_all(
-                 j.rig.main(), [&](juce::Component& c)
-                 { return c.getName() == place && dynamic_cast<qvr_gui::Panel_Slot*>(&c) != nullptr; }))
-            if (c->isShowing())
-                return c;
+        for (auto* found : tq_product::find_all(j.rig.main(), [&](juce::Component& c)
+                                                { return c.getName() == place && dynamic_cast<T*>(&c) != nullptr; }))
+            if (found->isShowing())
+                return dynamic_cast<T*>(found);
         return nullptr;
     };
     if (shown() == nullptr)
@@ -902,6 +904,35 @@ juce::String favourites(Journey& j, const Step& s)
     return did;
 }
 
+juce::String randomise(Journey& j, const Step& s)
+{
+    // "Rand" draws new values for the edit buffer and sends the synthesizer the whole patch;
+    // "Undo" takes the draw back.
+    auto& panel = show_side_page<qvr_gui::RandControls>(j, "Randomise / Morph", "RandControls");
+    j.expect.slot = j.before().slot();
+    j.rig.click(panel.rand_button);
+    j.rig.await_controls();
+    juce::String did = "Randomise: \"Rand\"";
+    if (s.b % 3 == 0 && panel.undo_button.isEnabled())
+    {
+        j.rig.click(panel.undo_button);
+        did << ", \"Undo\"";
+        // The pages are as before the draw.
+        j.expect.shows = Patch{j.before().status_name(), j.before().controls};
+        j.expect.why = "before \"Rand\" (Undo)";
+    }
+    else
+        j.expect.sent = true;
+    hide_side_pages(j);
+    return did;
+}
+
+/** A step of some kinds (randomise) is followed by a restart now and then. */
+bool restart_after(const Step& s)
+{
+    return (s.a + s.b) % 7 == 3;
+}
+
 } // namespace
 
 const std::vector<Action>& actions()
@@ -927,6 +958,7 @@ const std::vector<Action>& actions()
         {"browse", 6, browse},
         {"favourites", 5, favourites},
         {"look-at-init", 2, look_at_init},
+        {"randomise", 3, randomise, true, restart_after},
     };
     return all;
 }

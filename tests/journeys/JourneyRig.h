@@ -112,8 +112,8 @@ void character(juce::juce_wchar c, bool down);
 void close_window(juce::Component& top);
 /** Asks the window manager to activate `top`, as a click on its entry in a task bar does. */
 void activate_window(juce::Component& top);
-/** Whether the window manager has put the top-level window `top` on the screen where the
-    program believes it is. */
+/** Whether the window manager has put the top-level window `top` on the screen where and as
+    big as the program believes it is. */
 bool placed(juce::Component& top);
 /** Whether the window manager names a window of this program the active one (the root window's
     _NET_ACTIVE_WINDOW): what a task bar shows highlighted, as the X server has it now. */

@@ -287,6 +287,16 @@ TEST(JourneysFixed, APatchRefusedInTheBrowserCanBeChosenAgain)
         {step_of("browse", 3596, 3350, Answer::escape), step_of("browse", 1580, 1972, Answer::escape)});
 }
 
+TEST(JourneysFixed, AWholePatchSentAfterARenameKeepsTheNewName)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::step_of;
+    // "Rand" sends the whole patch (b % 3 not 0: no "Undo"), under the name the rename gave; a
+    // randomise step restarts the program after it when (a + b) % 7 is 3 (with the synthesizer
+    // plugged in for an even a / 2).
+    check_fixed({step_of("rename", 1074, 281), step_of("randomise", 0, 1), step_of("randomise", 9, 1)});
+}
+
 TEST(JourneysFixed, ARenameComesBackAfterARestart)
 {
     NEEDS_DISPLAY();

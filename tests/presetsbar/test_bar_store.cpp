@@ -427,3 +427,31 @@ TEST(PresetsBarStore, AStoreThatCannotBeWrittenIsToldAndLeavesTheSlotAndTheEditA
         EXPECT_EQ(file->getChildByName("Patch")->getStringAttribute("name"), "Night Bells");
     }
 }
+
+// A rename names the patch the synthesizer holds, also when the whole patch goes out again later:
+// "Rand" on the randomise panel and its "Undo" send the edit buffer as one image, which names
+// the patch as the bar does, not as the slot's entry was named when it was applied.
+TEST(PresetsBarStore, APatchSentWholeAfterARenameKeepsTheNewName)
+{
+    With_Browser pages; // with the side panel and its randomise panel
+    Bar_Rig r;
+    r.select(40);
+    const auto old_name = r.store().get_preset(40)->get_name();
+    r.dialogs.queue_text("Renamed");
+    r.bar().store_menu_result(3, r.bar().offered_name());
+    r.settle();
+    ASSERT_EQ(r.bar().get_current_name(), "Renamed");
+    ASSERT_NE(old_name, "Renamed");
+    r.take_sysex();
+
+    auto* panel = dynamic_cast<qvr_gui::SubPanel*>(r.rig.base_window().get_place_page("SubPanel"));
+    ASSERT_NE(panel, nullptr);
+    for (auto* button : {&panel->rand_controls.rand_button, &panel->rand_controls.undo_button})
+    {
+        button->triggerClick();
+        r.settle();
+        const auto sent = Bar_Rig::dumps(r.take_sysex(), 0x00);
+        ASSERT_FALSE(sent.empty()) << button->getButtonText() << " sends the whole patch";
+        EXPECT_EQ(Bar_Rig::dump_name(sent.back()).trimEnd(), juce::String("Renamed")) << button->getButtonText();
+    }
+}

@@ -584,4 +584,16 @@ int Sysex_Processor::store_live_values(juce::uint8* buffer, int kind, int part, 
     return store_live_image(data, *format, kind, part, false);
 }
 
+void Sysex_Processor::name_live_patch(int kind, int part, const juce::String& name)
+{
+    resolve_current(kind, part);
+    auto lock = lock_formats();
+    auto* format = find_format(kind, part);
+    if (format == nullptr)
+        return;
+    for (const auto& c : coded_format(format->key).list)
+        if (is_name(*c.parameter))
+            c.parameter->set_val(name, false, false);
+}
+
 } // namespace qvr_midi

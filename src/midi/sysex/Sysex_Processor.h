@@ -394,6 +394,10 @@ public:
         ranges. Answers the number of values written, -1 without a format. The live form of
         build_outgoing_sysex. */
     virtual int store_live_values(juce::uint8* buffer, int kind, int part, bool with_header);
+    /** Names the live patch of a format (kind and part; -1: the one being edited) `name`: its
+        name record takes the name, without a send or an edited mark, so that every image of the
+        live values encoded later carries it. Message thread. */
+    void name_live_patch(int kind, int part, const juce::String& name);
 
     /** Maps a value before it is written into an outgoing dump; `def` in the base. */
     virtual int convert_sent_value(const Sysex_Value_Store* preset, const Parameter* parameter, int value,
