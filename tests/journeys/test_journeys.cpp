@@ -148,6 +148,13 @@ Outcome run_journey(const std::vector<Step>& steps)
     return out;
 }
 
+/** The invariant a journey's failure names ("(d)"), or empty when a step could not be taken (the
+    rig's trouble with the program or the X server rather than a broken invariant). */
+std::string invariant_of(const std::string& failure)
+{
+    return failure.rfind('(', 0) == 0 ? failure.substr(0, failure.find(')') + 1) : std::string();
+}
+
 /** Runs the journey of `seed`; on failure cuts it down with RapidCheck and fails the test with the
     seed, the shortest failing journey and what broke. */
 void check_seed(uint64_t seed, int length)
@@ -169,7 +176,10 @@ void check_seed(uint64_t seed, int length)
     }
 
     // The steps after the one that failed play no part; RapidCheck then removes chunks of the
-    // others as long as the journey still fails, and the last failing one's message stands.
+    // others as long as the journey still fails the same way (a shorter journey that breaks the
+    // same invariant, or again cannot take a step when that was the failure: a step the rig could
+    // not take on the way is not the defect found), and the last such one's message stands.
+    const auto invariant = invariant_of(first.failure);
     const std::vector<Step> steps(all.begin(), all.begin() + (std::ptrdiff_t)first.steps);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(shrink_budget_seconds);
     const rc::Gen<std::vector<Step>> fixed(
@@ -196,12 +206,14 @@ void check_seed(uint64_t seed, int length)
                 return;
             ++runs_taken;
             const auto outcome = run_journey(candidate);
-            if (!outcome.failure.empty() && outcome.steps <= shortest.size())
+            const bool fails_the_same =
+                !outcome.failure.empty() && invariant_of(outcome.failure) == invariant;
+            if (fails_the_same && outcome.steps <= shortest.size())
             {
                 shortest.assign(candidate.begin(), candidate.begin() + (std::ptrdiff_t)outcome.steps);
                 last_failure = outcome.failure;
             }
-            RC_ASSERT(outcome.failure.empty());
+            RC_ASSERT(!fails_the_same);
         },
         metadata, params);
     std::ostringstream listing;
