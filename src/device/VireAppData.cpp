@@ -13,6 +13,7 @@
 #include "params/Parameters.h"
 #include "presets/FileIO.h"
 #include "presets/Presets.h"
+#include "shell/AutoSave.h"
 
 namespace qvr_tq::Vire
 {
@@ -66,11 +67,9 @@ void App::init_data(bool notify)
                 multi->set_text_value("/t2/patch/name", "Init", false);
                 multi_store->add(multi, notify);
             }
+        // A first start makes the folder; the multi loader writes the files in the background.
         if (!folder.isDirectory())
-        {
-            ScopedMultiView view(get_vire_state(), true);
-            save_preset_auto_save(-1, false, true, false);
-        }
+            auto_save->start_store_files(*multi_store);
     }
 
     if (wavetable_store == nullptr)

@@ -54,6 +54,8 @@ bool write_all(int fd, const char* bytes, size_t size)
     flushed; the swap stays atomic against a crashed process, only the guarantee against a power
     cut goes. */
 thread_local bool unflushed_writes = false;
+/** Set with unflushed_writes when the batch makes its new files in place. */
+thread_local bool new_files_in_place = false;
 
 bool flush_to_disk()
 {
@@ -75,14 +77,17 @@ void sync_folder(const juce::File& folder)
 }
 } // namespace
 
-ScopedUnflushedWrites::ScopedUnflushedWrites() noexcept : previous(unflushed_writes)
+ScopedUnflushedWrites::ScopedUnflushedWrites(NewFiles new_files) noexcept
+    : previous(unflushed_writes), previous_in_place(new_files_in_place)
 {
     unflushed_writes = true;
+    new_files_in_place = new_files == NewFiles::in_place;
 }
 
 ScopedUnflushedWrites::~ScopedUnflushedWrites()
 {
     unflushed_writes = previous;
+    new_files_in_place = previous_in_place;
 }
 
 namespace
@@ -140,6 +145,9 @@ std::optional<bool> create_new_file(const juce::File& target, const void* data, 
     note_written(target);
     return true;
 }
+
+/** How often replace_file looks for a free temporary name while other writers take them. */
+constexpr int max_temp_attempts = 16;
 } // namespace
 
 bool replace_file(const juce::File& target, const void* data, size_t size, juce::String* error)
@@ -150,18 +158,27 @@ bool replace_file(const juce::File& target, const void* data, size_t size, juce:
 
     const auto fault = injected_fault.load();
     // A batch of files made from defaults: a file that does not exist yet is written in place.
-    if (unflushed_writes)
+    if (unflushed_writes && new_files_in_place)
         if (const auto created = create_new_file(target, data, size, fault, error))
             return *created;
 
     if (target.isDirectory())
         return fail(error, "a folder has that name");
-    const auto temp = folder.getNonexistentChildFile("." + target.getFileName(), ".tmp", false);
-    const auto temp_path = temp.getFullPathName();
-
+    // A batch's new file never replaces one another writer has made meanwhile (a user's patch
+    // that another instance stored): it is linked into place only while there is none.
+    const bool place_new = unflushed_writes && !new_files_in_place && !target.exists();
+    // The temporary file is the first free one of ".<name>.tmp", ".<name>2.tmp", ...: a name
+    // another writer of the same target (another instance) has just taken is passed over.
+    juce::String temp_path;
     int fd = -1;
-    if (fault != WriteFault::open)
+    for (int attempt = 0; fault != WriteFault::open && fd < 0 && attempt < max_temp_attempts; ++attempt)
+    {
+        temp_path =
+            folder.getNonexistentChildFile("." + target.getFileName(), ".tmp", false).getFullPathName();
         fd = ::open(temp_path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd < 0)
         return fail(error,
                     fault == WriteFault::open ? juce::String("open: injected failure") : errno_text("open"));
@@ -172,6 +189,19 @@ bool replace_file(const juce::File& target, const void* data, size_t size, juce:
     {
         ok = false;
         reason = "rename: injected failure";
+    }
+    if (ok && place_new)
+    {
+        const bool linked = ::link(temp_path.toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+        const bool kept = !linked && errno == EEXIST;
+        if (linked || kept) // a kept file is the other writer's, whole
+        {
+            ::unlink(temp_path.toRawUTF8());
+            if (linked)
+                note_written(target);
+            return true;
+        }
+        // A file system without links: the usual rename below.
     }
     if (ok && std::rename(temp_path.toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
     {

@@ -24,20 +24,33 @@ bool flushes_to_disk();
 /** While one exists on a thread, replace_file on that thread does not flush each file and its
     folder to disk: for a batch of files whose loss to a power cut costs nothing (files made from
     defaults, made again when they are missing or cannot be read). The swap of an existing file
-    stays atomic against a crashed process; a file that does not exist yet is created and written
-    in place (no temporary file, no rename: there is nothing to keep), and removed again when its
-    write fails, so that only a crash in the middle can leave it short, which its reader takes for
-    a file that cannot be read. */
+    stays atomic against a crashed process; a file that does not exist yet is made as `new_files`
+    says. */
 class ScopedUnflushedWrites
 {
 public:
-    ScopedUnflushedWrites() noexcept;
+    /** How the batch makes a file that does not exist yet. */
+    enum class NewFiles
+    {
+        /** Created and written in place (no temporary file, no rename: there is nothing to keep),
+            and removed again when its write fails, so that only a crash in the middle can leave
+            it short, which its reader takes for a file that cannot be read. For a batch nothing
+            else reads meanwhile. */
+        in_place,
+        /** Written beside its place and then linked into it, unless another writer has made the
+            file meanwhile, whose file then stays: a reader on another thread (another instance's
+            loader) never finds it half written, nor a file another instance stored replaced. */
+        renamed
+    };
+
+    explicit ScopedUnflushedWrites(NewFiles new_files = NewFiles::in_place) noexcept;
     ~ScopedUnflushedWrites();
     ScopedUnflushedWrites(const ScopedUnflushedWrites&) = delete;
     ScopedUnflushedWrites& operator=(const ScopedUnflushedWrites&) = delete;
 
 private:
     bool previous;
+    bool previous_in_place;
 };
 
 /** replace_file with the UTF-8 bytes of `text`. */

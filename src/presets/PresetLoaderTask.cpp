@@ -36,10 +36,16 @@ void PresetLoaderTask::run()
     qvr_platform::at_border("patch loader thread",
                             [&]
                             {
-                                if (store != nullptr)
-                                    for (int i = 0; i < store->size() && !threadShouldExit(); ++i)
-                                        if (store->get_preset(i, false, true, true) == nullptr)
-                                            break;
+                                if (store == nullptr)
+                                    return;
+                                // A fresh folder gets its placeholders' files on this walk.
+                                const bool fresh = store->has_fresh_cache_folder();
+                                int i = 0;
+                                for (; i < store->size() && !threadShouldExit(); ++i)
+                                    if (store->get_preset(i, false, true, true) == nullptr)
+                                        break;
+                                if (fresh && i == store->size())
+                                    store->set_fresh_cache_folder(false);
                             });
 
     if (threadShouldExit() || !completion)

@@ -11,7 +11,8 @@ class Presets;
 
 /** Reads every preset of a store on a background thread named "Load Presets", so that the
     browser, menus and bank lists later find them loaded: it asks the store for each preset in
-    turn with the lock (which reads the preset's cache file), then reports once.
+    turn with the lock (which reads the preset's cache file, or writes the file when there is
+    none, as after a first start), then reports once.
 
     Built unstarted. The thread tests its exit flag before every preset, so stopping never needs
     to kill it: stop() (and the destructor) ask it to exit and wait until it has ended. The

@@ -250,6 +250,14 @@ public:
     /** The word cache file names start with (the item name unless set). */
     juce::String get_cache_name() const { return cache_name.isNotEmpty() ? cache_name : item_name; }
     void set_cache_name(const juce::String& word) { cache_name = word; }
+    /** The cache folder's files are still being made (a first start made the folder): the files
+        it lacks are those of the store's placeholders,
+        made again whenever one is missing. The loader's walk writes them without a flush to
+        disk; a preset asked for on another thread meanwhile stays as the store made it, and
+        read_before_write leaves the caller's own write to it. The loader clears the mark once
+        every preset has its file. Any thread. */
+    void set_fresh_cache_folder(bool fresh) noexcept { fresh_cache_folder = fresh; }
+    bool has_fresh_cache_folder() const noexcept { return fresh_cache_folder; }
     /** The cache file of preset `index`. */
     juce::File get_cache_file(int index) const;
     /** Writes preset `index` (-1: every preset) to its cache file in the cache folder, creating
@@ -298,6 +306,7 @@ private:
     MIDIProcessor* midi_processor = nullptr;
     juce::String folder_name, item_name, list_name, cache_name;
     juce::File cache_folder;
+    std::atomic<bool> fresh_cache_folder{false};
     mutable std::recursive_mutex lock;
     int kind;
     std::atomic<int> current_index{0};

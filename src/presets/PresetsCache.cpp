@@ -4,7 +4,10 @@
 
 #include "platform/SafeFile.h"
 #include "presets/FileIO.h"
+#include "presets/PresetLoaderTask.h"
 #include "core/LogFile.h"
+
+#include <optional>
 
 namespace qvr_midi
 {
@@ -21,23 +24,41 @@ void Presets::cache_step(Preset& preset, int index, bool alert)
     if (preset.is_loaded() || cache_folder == juce::File())
         return;
     const auto file = get_cache_file(index);
-    bool unreadable = false;
+    enum class Read
+    {
+        done,
+        unreadable,
+        not_opened
+    };
+    const auto read = [&]
     {
         juce::FileInputStream stream(file);
-        if (stream.openedOk())
+        if (!stream.openedOk())
+            return Read::not_opened;
+        return FileIO::read_single_xml(stream, preset) ? Read::done : Read::unreadable;
+    };
+    auto outcome = read();
+    // A file that could not be opened but is there now was missing a moment ago and has just been
+    // written (another instance's loader writes the same folder): it is read, never taken for
+    // damaged. One that still cannot be opened is.
+    if (outcome == Read::not_opened && file.exists())
+    {
+        outcome = read();
+        if (outcome == Read::not_opened)
         {
-            if (FileIO::read_single_xml(stream, preset))
-                return;
-            unreadable = true;
-        }
-        else if (file.exists())
-        {
-            unreadable = true;
+            outcome = Read::unreadable;
             if (alert)
                 FileIO::read_single_xml(file, preset, true); // reports that it cannot be opened
         }
     }
-    if (unreadable)
+    if (outcome == Read::done)
+        return;
+    // The placeholders' files of a fresh folder are the loader's to write: another thread (the
+    // browser of an editor opened meanwhile) takes the preset as the store made it, unread.
+    if (outcome == Read::not_opened && has_fresh_cache_folder() &&
+        dynamic_cast<PresetLoaderTask*>(juce::Thread::getCurrentThread()) == nullptr)
+        return;
+    if (outcome == Read::unreadable)
     {
         // The file holds the user's patch but could not be read: it is never overwritten. It
         // moves aside and the preset, unchanged, gets a new file.
@@ -54,6 +75,11 @@ void Presets::cache_step(Preset& preset, int index, bool alert)
     }
 
     cache_folder.createDirectory();
+    // The loader writes a fresh folder's placeholders without a flush to disk (a lost one is made
+    // again), each renamed into place for another instance reading the folder.
+    std::optional<qvr_platform::ScopedUnflushedWrites> unflushed;
+    if (outcome == Read::not_opened && has_fresh_cache_folder())
+        unflushed.emplace(qvr_platform::ScopedUnflushedWrites::NewFiles::renamed);
     bool written = false;
     FileIO::save_single(file.getFullPathName(), preset, false, [&written](bool ok) { written = ok; });
     if (!written)
@@ -64,7 +90,8 @@ Preset* Presets::read_before_write(int index, const juce::File& target, bool& wr
 {
     const bool had_file = target.exists();
     auto* preset = get_preset(index, false, true, false);
-    written = preset != nullptr && !had_file && target.existsAsFile();
+    // In a fresh folder the read leaves a missing file to the loader: the caller writes it.
+    written = preset != nullptr && !had_file && !has_fresh_cache_folder() && target.existsAsFile();
     return preset;
 }
 

@@ -334,8 +334,10 @@ void AudioApp_Base::init_data(bool)
         for (auto* store : {patch_store.get(), multi_store.get()})
             if (store != nullptr)
                 store->set_midi_processor(midi);
+    // A first start makes the store's folder; the store's files are written in the background.
     if (user_folder == juce::File() || !user_folder.getChildFile("patches").isDirectory())
-        write_store_files(*patch_store);
+        if (auto_save != nullptr)
+            auto_save->start_store_files(*patch_store);
 
     // The patch browser database; its scratch preset is the store's first working preset, which
     // the lines above have just replaced: a database that stays follows the new one. The edition

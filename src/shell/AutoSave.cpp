@@ -298,6 +298,23 @@ bool AutoSave::write_store_files(qvr_midi::Presets& store)
     return write_presets(store, 0, store.size());
 }
 
+bool AutoSave::start_store_files(qvr_midi::Presets& store)
+{
+    const auto folder = app.get_user_folder().getChildFile(store.auto_save_folder);
+    if (app.get_user_folder() == juce::File())
+        return false;
+    if (!folder.createDirectory())
+    {
+        tell_write_failure(folder, "the folder");
+        return false;
+    }
+    // The files would hold the placeholders init_data just made: the store writes each when its
+    // loader or a caller first asks for its preset (a failure is logged and told there).
+    store.set_cache_folder(folder);
+    store.set_fresh_cache_folder(true);
+    return true;
+}
+
 bool AutoSave::write_presets(qvr_midi::Presets& store, int first, int end)
 {
     bool all = true;

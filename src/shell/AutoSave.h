@@ -30,7 +30,8 @@ class AudioApp_Base;
         application living beside it in the process (a second plug-in instance in a project) keeps
         its own, "preset_auto_save_2.xml" and so on, named by its instance id (see
         edit_buffer_file);
-      - "<store folder>/<item name>_<index>.xml": one file per preset of a store.
+      - "<store folder>/<item name>_<index>.xml": one file per preset of a store (a first start
+        makes the folder; the store's loader then writes the files, see start_store_files).
     Every file is replaced atomically (a temporary file renamed over the old one), so a crash or a
     failed write leaves the previous file whole; every write answers whether it succeeded, and a
     failed one is logged and told to the user ("Cannot open for writing" with the path; the edit
@@ -83,6 +84,12 @@ public:
     /** Writes every preset of `store` into its folder in the user folder, creating the folder.
         Answers whether every file was written. */
     bool write_store_files(qvr_midi::Presets& store);
+
+    /** A first start: makes `store`'s folder in the user folder and leaves its files to the
+        store, whose loader writes them in the background and which writes one sooner when its
+        preset is asked for first, so that the instance's creation waits for none of them. A
+        failed write is told as write_store_files tells it. Answers whether the folder exists. */
+    bool start_store_files(qvr_midi::Presets& store);
 
     /** Loads "seq_auto_save.xml" into the sequencers when one exists and the file does. */
     bool load_seq_auto_save();

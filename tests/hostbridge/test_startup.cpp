@@ -3,6 +3,8 @@
 #include "BridgeRig.h"
 
 #include "core/ProcessWide.h"
+#include "device/VireApp.h"
+#include "presets/PresetLoaderTask.h"
 #include "platform/SafeFile.h"
 #include "presets/Presets.h"
 
@@ -60,6 +62,16 @@ TEST(DataInit, AFirstStartWritesEachPatchFileOnce)
     BridgeRig rig; // a first start: no store folder yet
     auto* patches = rig.app->get_presets();
     ASSERT_EQ(patches->size(), 512);
+    // The patch loader writes them behind the start-up, soon after the engine started.
+    auto* loader = dynamic_cast<qvr_tq::Vire::App&>(*rig.app).get_patch_loader();
+    ASSERT_NE(loader, nullptr);
+    ASSERT_TRUE(tq_test::wait_until(
+        [&]
+        {
+            return !loader->isThreadRunning() && patches->get_cache_folder().getNumberOfChildFiles(
+                                                     juce::File::findFiles, "Patch_*.xml") == 512;
+        },
+        "every patch file written", 30000));
     for (int i = 0; i < patches->size(); ++i)
     {
         const auto file = patches->get_cache_file(i);

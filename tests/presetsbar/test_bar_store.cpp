@@ -6,9 +6,11 @@
 #include "browser/Organiser.h"
 #include "browser/PresetBrowser.h"
 #include "browser/UserBanks.h"
+#include "device/VireApp.h"
 #include "params/Parameters.h"
 #include "perform/SubPanel.h"
 #include "platform/Modifiers.h"
+#include "presets/PresetLoaderTask.h"
 #include "window/MainGUI_Base.h"
 #include "window/PageRegistry.h"
 #include "doubles/HeldModifiers.h"
@@ -384,6 +386,16 @@ TEST(PresetsBarStore, AStoreThatCannotBeWrittenIsToldAndLeavesTheSlotAndTheEditA
         const auto shown_name = r.bar().get_current_name();
         const auto shown = r.records().size();
         ASSERT_TRUE(r.bar().is_alert_shown());
+        // The first start's patch files are all written before the disk breaks.
+        auto* loader = dynamic_cast<qvr_tq::Vire::App&>(*r.rig.app).get_patch_loader();
+        ASSERT_NE(loader, nullptr);
+        ASSERT_TRUE(tq_test::wait_until(
+            [&]
+            {
+                return !loader->isThreadRunning() &&
+                       patches.getNumberOfChildFiles(juce::File::findFiles, "Patch_*.xml") == 512;
+            },
+            "every patch file written", 30000));
 
         c.break_disk(patches);
         r.dialogs.queue_text("Night Bells");

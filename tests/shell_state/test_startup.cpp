@@ -7,7 +7,10 @@
 #include "core/LogFile.h"
 #include "core/Skins.h"
 #include "core/StartupMode.h"
+#include "platform/SafeFile.h"
 #include "presets/Presets.h"
+
+#include "doubles/ScriptedDialogs.h"
 
 #include <regex>
 
@@ -307,6 +310,115 @@ TEST_F(StartupTest, DeeplyNestedFilesAreRefusedAndTheProgramStarts)
     EXPECT_TRUE(settings.getSiblingFile("Tonquill-Vire.properties.bad").existsAsFile());
     EXPECT_TRUE(patch.getSiblingFile("Patch_5.xml.bad").existsAsFile());
     EXPECT_TRUE(log.contains("Preset file " + patch.getFullPathName() + " could not be read; kept as Patch_5.xml.bad"));
+}
+
+namespace
+{
+/** The patch files of the store's folder by name ("Patch_<index>.xml"), and whether any other
+    file lies there (a temporary file, a damaged file moved aside). */
+struct Patch_Folder
+{
+    explicit Patch_Folder(const juce::File& folder)
+    {
+        for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFiles,
+                                                               juce::File::FollowSymlinks::no))
+        {
+            const auto name = entry.getFile().getFileName();
+            const auto number =
+                name.fromFirstOccurrenceOf("Patch_", false, false).upToLastOccurrenceOf(".xml", false, false);
+            if (name.startsWith("Patch_") && name.endsWith(".xml") && number.containsOnly("0123456789"))
+                ++patches;
+            else
+                others.add(name);
+        }
+    }
+
+    int patches = 0;
+    juce::StringArray others;
+};
+
+/** The index and name a patch file gives its patch, read as a file browser would. */
+std::pair<int, juce::String> patch_in(const juce::File& file)
+{
+    const auto root = juce::parseXML(file);
+    const auto* patch = root != nullptr ? root->getChildByName("Patch") : nullptr;
+    if (patch == nullptr)
+        return {-1, {}};
+    return {patch->getIntAttribute("index", -1), patch->getStringAttribute("name")};
+}
+} // namespace
+
+TEST_F(StartupTest, AFirstStartsPatchFilesAreWrittenBehindTheInstancesAndAStoredPatchAtOnce)
+{
+    make_maker_folder();
+    qvr_platform::ScriptedDialogs dialogs;
+    qvr_platform::ScopedDialogs scoped_dialogs(dialogs);
+    const auto patches = data_root.root().getChildFile("Documents/Quorlane/Tonquill-Vire/patches");
+
+    // A new user's project with two instances: the second reads the folder the first has made
+    // while the first's loader is still writing it.
+    auto first = start_processor();
+    ASSERT_TRUE(patches.isDirectory());
+    EXPECT_LT(Patch_Folder(patches).patches, 512) << "the instance's creation waits for the patch files";
+    auto second = start_processor();
+
+    // A patch asked for meanwhile is the store's init patch; one the user stores goes to its file
+    // at once, which the loaders keep.
+    auto* store = first->get_app()->get_presets();
+    ASSERT_NE(store->get_preset(300, false, true, true), nullptr);
+    EXPECT_EQ(store->get_preset(300)->get_name(), "Init P301");
+    tq_test::settle(); // the engines have started; their loaders start a moment later
+    store->get_preset(5, false, true, true)->set_name("Mine", false);
+    ASSERT_TRUE(first->get_app()->auto_save_presets(5, false, true, false));
+    EXPECT_EQ(patch_in(patches.getChildFile("Patch_5.xml")), std::make_pair(5, juce::String("Mine")));
+
+    // The loaders write the rest behind the instances, each file whole: the reading instance
+    // never finds one half written (it would move it aside as damaged).
+    tq_test::wait_until(
+        [&]
+        {
+            const Patch_Folder folder(patches);
+            return folder.patches == 512 && folder.others.isEmpty();
+        },
+        "every patch file written, and nothing else", 30000);
+    EXPECT_EQ(Patch_Folder(patches).others, juce::StringArray());
+    for (int index : {0, 127, 128, 300, 511})
+        EXPECT_EQ(patch_in(patches.getChildFile("Patch_" + juce::String(index) + ".xml")),
+                  std::make_pair(index, "Init P" + juce::String(index + 1)));
+    EXPECT_EQ(patch_in(patches.getChildFile("Patch_5.xml")), std::make_pair(5, juce::String("Mine")));
+    EXPECT_FALSE(log_file().loadFileAsString().contains("could not be read"))
+        << log_file().loadFileAsString();
+    EXPECT_TRUE(dialogs.get_records().empty());
+}
+
+TEST_F(StartupTest, AFirstStartsPatchFilesThatCannotBeWrittenAreToldAndWrittenAtTheNextStart)
+{
+    make_maker_folder();
+    qvr_platform::ScriptedDialogs dialogs;
+    qvr_platform::ScopedDialogs scoped_dialogs(dialogs);
+    const auto patches = data_root.root().getChildFile("Documents/Quorlane/Tonquill-Vire/patches");
+    const auto last = patches.getChildFile("Patch_511.xml");
+    {
+        auto processor = start_processor();
+        tq_test::settle(); // the engine has started; its loader starts a moment later
+        qvr_platform::ScopedWriteFault failing(qvr_platform::WriteFault::open);
+        tq_test::wait_until(
+            [&] { return log_file().loadFileAsString().contains("Cannot write " + last.getFullPathName()); },
+            "the loader's failed writes logged", 30000);
+        tq_test::settle();
+        bool told = false;
+        for (const auto& record : dialogs.get_records())
+            told = told || (record.title == "Cannot open for writing" &&
+                            juce::File(record.message).getParentDirectory() == patches);
+        EXPECT_TRUE(told) << "the user is told that the patch files cannot be written";
+        EXPECT_EQ(Patch_Folder(patches).patches, 0);
+    }
+
+    // The next start finds the folder and writes what the first could not.
+    auto processor = start_processor();
+    tq_test::wait_until([&] { return Patch_Folder(patches).patches == 512; }, "every patch file written",
+                        30000);
+    EXPECT_EQ(patch_in(last), std::make_pair(511, juce::String("Init P512")));
 }
 
 TEST_F(StartupTest, LeftoversOfInterruptedWritesAreRemovedAtTheStart)

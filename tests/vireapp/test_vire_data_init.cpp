@@ -4,6 +4,7 @@
 
 #include "device/VireAudioProcessor.h"
 #include "platform/SafeFile.h"
+#include "presets/PresetLoaderTask.h"
 
 using qvr_tq::Vire::Mode;
 using tq_test::Vire_App_Instance;
@@ -15,6 +16,16 @@ TEST(VireDataInit, AFirstZurezuStartWritesEveryMultiOnceASecondNone)
     auto& multis = s.multis();
     const auto folder = s.vire().get_multi_folder();
     ASSERT_TRUE(folder.isDirectory());
+    // The multi loader writes them behind the start-up, soon after the engine started.
+    auto* loader = s.vire().get_multi_loader();
+    ASSERT_NE(loader, nullptr);
+    ASSERT_TRUE(tq_test::wait_until(
+        [&]
+        {
+            return !loader->isThreadRunning() &&
+                   folder.getNumberOfChildFiles(juce::File::findFiles, "Multis_*.xml") == 512;
+        },
+        "every multi file written", 30000));
     EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles, "*.xml"), 512);
     EXPECT_EQ(multis.get_cache_folder(), folder);
 

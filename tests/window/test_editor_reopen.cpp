@@ -4,10 +4,12 @@
 #include "WindowRig.h"
 
 #include "core/Skins.h"
+#include "device/VireApp.h"
 #include "pages/UIComponent_Base.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
 #include "plugin/PageComposition.h"
+#include "presets/PresetLoaderTask.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,12 @@ TEST(EditorReopen, TheWindowComesBackDrawnWithWhatChangedWhileTheEditorWasClosed
     ASSERT_NE(editor, nullptr);
     auto& window = rig.base_window();
     ASSERT_EQ(window.getParentComponent(), editor.get());
+    // The patch loader the window started has read (on a first start: written) the store, whose
+    // end the window shows: it is no change made while the editor is closed.
+    auto* loader = dynamic_cast<qvr_tq::Vire::App&>(*rig.app).get_patch_loader();
+    ASSERT_NE(loader, nullptr);
+    ASSERT_TRUE(tq_test::wait_until([&] { return !loader->isThreadRunning(); }, "the patch loader done", 30000));
+    rig.settle();
     // A knob of the page that one controller of the instrument moves (wider ranges take a pair).
     qvr_midi::Parameter* turned = nullptr;
     juce::Slider* knob = nullptr;
