@@ -26,7 +26,6 @@ class Parameter;
 class Parameters;
 class Presets;
 class SynthSeqData;
-class VMacro_Data;
 
 /** One patch as the editor keeps it: a name, its slot in a store, integer and text values by
     parameter path, its SysEx image, eight XY-pad assignments, the names of the eight D-Ozaras and
@@ -408,9 +407,6 @@ protected:
     int asked_kind = -1;
 
 private:
-    /** Puts the destinations of D-Ozara `number` (1 to 8) that no patch keeps where the
-        D-Ozara's position (the preset's, else the record's) puts them. */
-    void place_unkept_destinations(VMacro_Data& record, int number);
     /** Delivers the oldest queued notification (message thread). */
     void deliver_one();
     /** Runs `build` (given the SysEx processor and the preset's values) with the formats and the

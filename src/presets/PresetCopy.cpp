@@ -3,7 +3,6 @@
 
 #include "midi/MIDIProcessor.h"
 #include "midi/VMacro.h"
-#include "params/Parameter.h"
 #include "params/Parameters.h"
 #include "presets/Presets.h"
 #include "sequencer/EditorData.h"
@@ -109,17 +108,6 @@ void Preset::save_vmacro_names()
     }
 }
 
-void Preset::place_unkept_destinations(VMacro_Data& record, int number)
-{
-    // A destination no patch keeps (a knob of the window only) holds no value of the patch: it
-    // stands where the D-Ozara's position puts it, as it did while the patch was edited.
-    const int held = get_value("/vm" + juce::String(number) + "/pos");
-    const int position = held != unset ? juce::jlimit(0, 127, held) : record.position;
-    for (const auto& slot : record.slots)
-        if (slot.parameter != nullptr && !slot.parameter->bulk_a)
-            slot.parameter->set_val(VMacro_Data::slot_value(slot, position), false, true);
-}
-
 void Preset::load_vmacros()
 {
     if (midi_processor == nullptr || !app_flag("has_vmacro"))
@@ -160,7 +148,9 @@ void Preset::load_vmacros()
             slot.depth = take(base + "/depth");
         }
         record->set_name(get_vmacro_names()[n - 1]); // empty: the automatic name
-        place_unkept_destinations(*record, n);
+        // The destinations no patch keeps stand where the patch's position puts them.
+        const int position = get_value("/vm" + juce::String(n) + "/pos");
+        record->place_unkept_destinations(position != unset ? position : record->position);
     }
 }
 

@@ -485,3 +485,14 @@ TEST(JourneysFixed, ADozaraDestinationNoPatchKeepsComesBackAfterARestart)
     check_fixed(
         {step_of("edit-dozara", 2378, 108, Answer::close), step_of("restart", 2071, 3311, Answer::cancel)});
 }
+
+TEST(JourneysFixed, ADozaraDestinationNoPatchKeepsComesBackAfterARestartWithTheSynthesizer)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::Answer;
+    using tq_journey::step_of;
+    // The same with "FM > FM 1 > [Lfo 2]", the synthesizer answering at the restart: the patch it
+    // hands back holds no value of the knob.
+    check_fixed(
+        {step_of("edit-dozara", 3262, 174, Answer::close), step_of("restart", 3674, 1894, Answer::close)});
+}
