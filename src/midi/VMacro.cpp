@@ -44,6 +44,16 @@ bool VMacro_Data::set_pos(int new_position, bool send)
     return result;
 }
 
+void VMacro_Data::place_unkept_destinations(int new_position)
+{
+    const int pos = juce::jlimit(0, 127, new_position);
+    for (const auto& slot : slots)
+        // The control shows the value with the next control update, as after a move.
+        if (slot.parameter != nullptr && !slot.parameter->bulk_a &&
+            slot.parameter->set_val(slot_value(slot, pos), false, true))
+            slot.parameter->set_awaiting_update(true, false);
+}
+
 void VMacro_Data::set_name(const juce::String& text)
 {
     if (text.isNotEmpty())

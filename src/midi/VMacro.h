@@ -50,6 +50,11 @@ public:
     /** Rebuilds the display name from the destinations and the user's name. */
     void update_name();
 
+    /** Puts each destination that no patch keeps (a knob of the window only) where `position`
+        (0..127) puts it, without sending: no patch holds its value, so taking a patch or
+        fetching one gives it back the D-Ozara's. Other destinations keep their values. */
+    void place_unkept_destinations(int position);
+
     /** Empties every slot (before the parameters they name go away). */
     void clear_parameters();
 

@@ -667,6 +667,14 @@ void VMacros::presets_loaded(qvr_midi::Preset& held)
     held.load_vmacros();
 }
 
+void VMacros::after_fetch(qvr_midi::Preset& edit, qvr_midi::Preset& reference)
+{
+    Window_Page::after_fetch(edit, reference);
+    for (auto& m : macros)
+        if (auto* r = m->record())
+            r->place_unkept_destinations(r->position);
+}
+
 void VMacros::vmacro_records_changed()
 {
     update_names();

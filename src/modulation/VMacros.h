@@ -168,6 +168,9 @@ public:
     void sync_from_parameters();
     /** The records take the D-Ozara assignments of the patch the editor holds. */
     void presets_loaded(qvr_midi::Preset& held) override;
+    /** A fetched patch holds no value of the destinations no patch keeps: each stands again
+        where its D-Ozara's position puts it. */
+    void after_fetch(qvr_midi::Preset& edit, qvr_midi::Preset& reference) override;
     /** The records changed: names and the page colours of the slots in use again. */
     void vmacro_records_changed() override;
     /** Each D-Ozara and its slots update their dirty marks. */

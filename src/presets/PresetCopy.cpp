@@ -2,6 +2,7 @@
 #include "presets/Preset.h"
 
 #include "midi/MIDIProcessor.h"
+#include "midi/VMacro.h"
 #include "params/Parameters.h"
 #include "presets/Presets.h"
 #include "sequencer/EditorData.h"
@@ -147,6 +148,9 @@ void Preset::load_vmacros()
             slot.depth = take(base + "/depth");
         }
         record->set_name(get_vmacro_names()[n - 1]); // empty: the automatic name
+        // The destinations no patch keeps stand where the patch's position puts them.
+        const int position = get_value("/vm" + juce::String(n) + "/pos");
+        record->place_unkept_destinations(position != unset ? position : record->position);
     }
 }
 

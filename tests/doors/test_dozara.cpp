@@ -9,6 +9,7 @@
 #include "midi/VMacro.h"
 #include "modulation/VMacros.h"
 #include "pages/LabeledControl.h"
+#include "pages/UIComponent_Section.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
 #include "perform/PerformanceView.h"
@@ -473,4 +474,46 @@ TEST_F(ProductDOzara, ARenamedDOzaraOfAnEditedPatchKeepsItsNameAfterARestart)
     EXPECT_TRUE(label_shows(product, "Init P1 *")) << "the edit came back";
     EXPECT_EQ(chooser(*panel, 0, 0).getText(), "Osc1 Coarse");
     EXPECT_EQ(panel->macro(0).name_label.getText(), "Wobble");
+}
+
+// "FM 1" > "[Manual]" is a knob of the window only: no patch keeps its value. A D-Ozara aimed at
+// it puts it where its position says, and after a restart it stands there again, with the chooser.
+TEST_F(ProductDOzara, ADestinationNoPatchKeepsStandsWhereItsDOzaraPutsItAfterARestart)
+{
+    // "[Fm1 Manual]" spans -64 .. 63: a new destination starts at its minimum and ends at its
+    // maximum, with full depth.
+    const int start = -64, end = 63, depth = 127;
+    int placed = 0;
+    {
+        auto& product = launch();
+        Table_View t(product);
+        auto* panel = open_dozara_view(product);
+        ASSERT_NE(panel, nullptr);
+        auto& dest = chooser(*panel, 2, 0);
+        product.click(dest);
+        choose_menu_item(product, "FM");
+        choose_menu_item(product, "FM 1");
+        choose_menu_item(product, "[Manual]");
+        ASSERT_TRUE(eventually([&] { return dest.getText() == "[Fm1 Manual]"; })) << dest.getText();
+        EXPECT_EQ(t.value("/fm1/manual"), slot_value(start, end, depth, t.value("/vm3/pos")))
+            << "aimed, the D-Ozara puts its destination where its position says";
+        click_slider(position_slider(*panel, 2), 0.75f);
+        const int p = t.value("/vm3/pos");
+        EXPECT_GT(p, 80);
+        placed = t.value("/fm1/manual");
+        EXPECT_EQ(placed, slot_value(start, end, depth, p));
+    }
+
+    auto& product = launch();
+    Table_View t(product);
+    auto* panel = open_dozara_view(product);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(chooser(*panel, 2, 0).getText(), "[Fm1 Manual]");
+    EXPECT_GT(t.value("/vm3/pos"), 80);
+    EXPECT_EQ(t.value("/fm1/manual"), placed) << "as the pages showed it before the restart";
+    auto* manual = t.table.find("/fm1/manual");
+    ASSERT_NE(manual, nullptr);
+    auto* knob = qvr_gui::get_labelled_slider(manual->get_control());
+    ASSERT_NE(knob, nullptr) << "the FM page shows the knob";
+    EXPECT_EQ((int)knob->getValue(), placed);
 }

@@ -496,3 +496,25 @@ TEST(JourneysFixed, ASlotDraggedInTheAuditionRightAfterAnotherDropSwapsToo)
     check_fixed({step_of("edit-dozara", 4014, 2689, Answer::escape),
                  step_of("audition", 3647, 3510, Answer::ok), step_of("audition", 1653, 3838, Answer::ok)});
 }
+
+TEST(JourneysFixed, ADozaraDestinationNoPatchKeepsComesBackAfterARestart)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::Answer;
+    using tq_journey::step_of;
+    // D-Ozara 3 aimed at "FM > FM 1 > [Manual]", a knob of the window only, puts it at its start;
+    // the program restarted with the synthesizer unplugged shows it there again.
+    check_fixed(
+        {step_of("edit-dozara", 2378, 108, Answer::close), step_of("restart", 2071, 3311, Answer::cancel)});
+}
+
+TEST(JourneysFixed, ADozaraDestinationNoPatchKeepsComesBackAfterARestartWithTheSynthesizer)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::Answer;
+    using tq_journey::step_of;
+    // The same with "FM > FM 1 > [Lfo 2]", the synthesizer answering at the restart: the patch it
+    // hands back holds no value of the knob.
+    check_fixed(
+        {step_of("edit-dozara", 3262, 174, Answer::close), step_of("restart", 3674, 1894, Answer::close)});
+}
