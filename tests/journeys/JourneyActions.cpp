@@ -302,8 +302,13 @@ juce::String restart(Journey& j, const Step& s)
     if (was_unplugged)
     {
         // The synthesizer plugged in again hands the program its patch at the start, which need
-        // not hold what the pages showed while it was away.
+        // not hold what the pages showed while it was away. An edit kept from the last session
+        // stays an edit of the slot's stored entry; otherwise the patch the program then shows
+        // unedited is its own reference (a favourite or a file applied while the synthesizer's
+        // answer stayed away is what it hands back, under that patch's own name).
         j.model.sent.clear();
+        if (!j.before().marked())
+            j.expect.reference = Journey::Expect::Reference::own;
         return unplugged ? "restart with the synthesizer unplugged, after a run without it"
                          : "restart with the synthesizer plugged in again";
     }
