@@ -83,7 +83,7 @@ run_host() {
     configure_sanitized "$dir" "$kind"
     cmake --build "$dir" -j "$JOBS" --target test_plugin_binaries test_plugin_display
     ( cd "$dir" && env -u DISPLAY ctest -L host -j "$JOBS" --output-on-failure --timeout 900 "$@" ) || status=1
-    local display=":$((90 + RANDOM % 9))"
+    local display="$(free_display)"
     start_display "$display" 1600x1000 || status=1
     ( cd "$dir" && DISPLAY="$display" ctest -L display -j 1 --output-on-failure --timeout 900 "$@" ) || status=1
     stop_display

@@ -19,7 +19,7 @@ if [ ! -f "$BUILD_DIR/build.ninja" ] || ! grep -q "^TQ_BUILD_TESTS:BOOL=ON" "$BU
 fi
 cmake --build "$BUILD_DIR" --target tq_skin_screenshots test_product_walk test_product_doors -j "${JOBS}"
 
-display="${DISPLAY_NUMBER:-:$((90 + RANDOM % 9))}"
+display="${DISPLAY_NUMBER:-$(free_display)}"
 trap stop_display EXIT
 start_display "$display"
 

@@ -19,7 +19,7 @@ env -u DISPLAY ctest -LE "display|product|journeys|daw" -j "$JOBS" --output-on-f
 env -u DISPLAY TQ_REQUIRE_ARDOUR=1 ctest -L daw -j "$JOBS" --output-on-failure --timeout 600 || status=1
 
 if ctest -N -L "display|product|journeys" | grep -q "Total Tests: [1-9]"; then
-    display=":$((90 + RANDOM % 9))"
+    display="$(free_display)"
     trap stop_display EXIT
     start_display "$display" || status=1
     DISPLAY="$display" ctest -L display -j 1 --output-on-failure --timeout 600 || status=1
