@@ -281,16 +281,23 @@ bool AutoSave::save_seq_auto_save(bool gated)
                           app.get_pattern_sequencer());
 }
 
-bool AutoSave::write_store_files(qvr_midi::Presets& store)
+juce::File AutoSave::make_store_folder(const qvr_midi::Presets& store)
 {
-    const auto folder = app.get_user_folder().getChildFile(store.auto_save_folder);
     if (app.get_user_folder() == juce::File())
-        return false;
+        return {};
+    const auto folder = app.get_user_folder().getChildFile(store.auto_save_folder);
     if (!folder.createDirectory())
     {
         tell_write_failure(folder, "the folder");
-        return false;
+        return {};
     }
+    return folder;
+}
+
+bool AutoSave::write_store_files(qvr_midi::Presets& store)
+{
+    if (make_store_folder(store) == juce::File())
+        return false;
     // A new folder's files hold the store's presets as data initialisation made them: a file a
     // power cut spoils is moved aside and written again when its preset is read. Flushing each of
     // them to disk would make a first start wait for hundreds of disk flushes.
@@ -300,14 +307,9 @@ bool AutoSave::write_store_files(qvr_midi::Presets& store)
 
 bool AutoSave::start_store_files(qvr_midi::Presets& store)
 {
-    const auto folder = app.get_user_folder().getChildFile(store.auto_save_folder);
-    if (app.get_user_folder() == juce::File())
+    const auto folder = make_store_folder(store);
+    if (folder == juce::File())
         return false;
-    if (!folder.createDirectory())
-    {
-        tell_write_failure(folder, "the folder");
-        return false;
-    }
     // The files would hold the placeholders init_data just made: the store writes each when its
     // loader or a caller first asks for its preset (a failure is logged and told there).
     store.set_cache_folder(folder);

@@ -180,6 +180,10 @@ public:
                               qvr_app::PatternSequencer_Interface* pattern);
 
 private:
+    /** `store`'s folder in the user folder, made if missing; a folder that cannot be made is
+        told and answers an empty file, as does an instance without a user folder. */
+    juce::File make_store_folder(const qvr_midi::Presets& store);
+
     /** Whether the MIDI processor has started (the instance's start-up started it). */
     bool is_started() const;
     /** "tablet_perform" of the process-wide state with the flag "has_performance_mode". */

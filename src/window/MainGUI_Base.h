@@ -601,6 +601,9 @@ public:
         restored from the last session, until another preset is current, as an edit of its
         slot's stored entry. */
     void show_current_preset(Window_Page& page);
+    /** The stored entry of the current slot while the pages show an edit restored from the last
+        session (the reference its edits count against), else null. */
+    qvr_midi::Preset* restored_edit_entry(qvr_midi::Presets& store);
     /** The D-Ozara records took a preset's assignments (`qvr_midi::Preset::load_vmacros`): every
         page is told (the D-Ozara panel shows their names and slots, the performance view their
         names). */

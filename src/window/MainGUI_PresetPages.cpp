@@ -50,15 +50,20 @@ void MainGUI_Base::show_preset_in_pages(qvr_midi::Preset& preset)
     for_each_page([&preset](Window_Page& page) { page.show_preset(preset); });
 }
 
+qvr_midi::Preset* MainGUI_Base::restored_edit_entry(qvr_midi::Presets& store)
+{
+    return showing_restored && app->has_restored_edit()
+               ? store.get_preset(store.get_current_index(), false, true, false)
+               : nullptr;
+}
+
 void MainGUI_Base::show_current_preset(Window_Page& page)
 {
     auto* store = app != nullptr ? app->get_current_presets() : nullptr;
     auto* edit = store != nullptr ? store->get_work_preset(0) : nullptr;
     if (edit == nullptr)
         return;
-    auto* entry = showing_restored && app->has_restored_edit()
-                      ? store->get_preset(store->get_current_index(), false, true, false)
-                      : nullptr;
+    auto* entry = restored_edit_entry(*store);
     if (entry != nullptr && entry != edit)
         page.show_edit(*edit, *entry);
     else
@@ -86,9 +91,7 @@ void MainGUI_Base::after_fetch()
         return;
     // An edit restored from the last session that the fetch brought back stays an edit of its
     // slot's stored entry.
-    auto* entry = showing_restored && app->has_restored_edit()
-                      ? store->get_preset(store->get_current_index(), false, true, false)
-                      : nullptr;
+    auto* entry = restored_edit_entry(*store);
     auto& reference = entry != nullptr ? *entry : *edit;
     for_each_page([edit, &reference](Window_Page& page) { page.after_fetch(*edit, reference); });
 }
