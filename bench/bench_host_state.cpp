@@ -221,7 +221,8 @@ struct First_Instance
 /** The number after "<key>=" in `output`, or -1. */
 double figure_in(const juce::String& output, const juce::String& key)
 {
-    const auto line = output.fromFirstOccurrenceOf(key + "=", false, false).upToFirstOccurrenceOf("\n", false, false);
+    const auto line =
+        output.fromFirstOccurrenceOf(key + "=", false, false).upToFirstOccurrenceOf("\n", false, false);
     return line.isNotEmpty() ? line.getDoubleValue() : -1.0;
 }
 
@@ -271,7 +272,8 @@ void BM_Host_FirstInstanceSideBySide(benchmark::State& state)
         for (int k = 0; k < 3; ++k)
         {
             const int which = (round + k) % 3;
-            const auto figure = first_instance_in_new_process(descriptions[which], folder.getChildFile("data"));
+            const auto figure =
+                first_instance_in_new_process(descriptions[which], folder.getChildFile("data"));
             if (figure.ms < 0.0)
                 return state.SkipWithError("the first instance was not created");
             times[which].push_back(figure.ms);

@@ -192,7 +192,8 @@ juce::String Parameters::get_short_name_table(const juce::String& display, juce:
     const bool acronyms = (flags & 2) != 0;
     const bool session_synth = (flags & 4) != 0;
 
-    std::string words_text = utf8_of(words), joined_text = utf8_of(joined), short_text = utf8_of(short_joined);
+    std::string words_text = utf8_of(words), joined_text = utf8_of(joined),
+                short_text = utf8_of(short_joined);
     auto parts = words_of(w);
     const size_t n = parts.size();
     for (size_t i = 0; i < n; ++i)

@@ -51,9 +51,9 @@ TEST_P(ArdourFirstInstance, LoadsInASessionAndPrintsItsTimeBesideTheEmptyInstrum
     if (!skip.empty())
         GTEST_SKIP() << skip;
     const bool vst3_format = GetParam();
-    const Format formats[2] = {
-        vst3_format ? vst3(juce::File{TQ_EMPTY_VST3_PATH}) : vst2(juce::File{TQ_EMPTY_VST2_PATH}),
-        vst3_format ? vst3() : vst2()};
+    const Format formats[2] = {vst3_format ? vst3(juce::File{TQ_EMPTY_VST3_PATH})
+                                           : vst2(juce::File{TQ_EMPTY_VST2_PATH}),
+                               vst3_format ? vst3() : vst2()};
     const char* const names[2] = {"Tonquill-Empty", "Tonquill-Vire"};
 
     const tq_test::TempDataRoot scratch;
@@ -62,17 +62,18 @@ TEST_P(ArdourFirstInstance, LoadsInASessionAndPrintsItsTimeBesideTheEmptyInstrum
     const auto environment = [&](int which, const juce::File& data)
     {
         const auto home = scratch.root().getChildFile("home_" + juce::String(which));
-        return juce::StringArray{
-            "LD_LIBRARY_PATH=" + ardour_folder().getFullPathName(), "HOME=" + home.getFullPathName(),
-            "TONQUILL_DATA_ROOT=" + data.getFullPathName(),
-            juce::String(formats[which].search_variable) + "=" + formats[which].search_folder.getFullPathName()};
+        return juce::StringArray{"LD_LIBRARY_PATH=" + ardour_folder().getFullPathName(),
+                                 "HOME=" + home.getFullPathName(),
+                                 "TONQUILL_DATA_ROOT=" + data.getFullPathName(),
+                                 juce::String(formats[which].search_variable) + "=" +
+                                     formats[which].search_folder.getFullPathName()};
     };
     for (int which = 0; which < 2; ++which)
     {
         ASSERT_TRUE(scratch.root().getChildFile("home_" + juce::String(which)).createDirectory());
         const auto scan = run(environment(which, scratch.root()),
-                              {ardour_folder().getChildFile(formats[which].scanner).getFullPathName(), "--force",
-                               formats[which].binary.getFullPathName()});
+                              {ardour_folder().getChildFile(formats[which].scanner).getFullPathName(),
+                               "--force", formats[which].binary.getFullPathName()});
         ASSERT_EQ(scan.exit_code, 0) << names[which] << ": " << tail_of(scan.output);
     }
 
@@ -82,17 +83,20 @@ TEST_P(ArdourFirstInstance, LoadsInASessionAndPrintsItsTimeBesideTheEmptyInstrum
         for (int k = 0; k < 2; ++k)
         {
             const int which = (r + k) % 2;
-            const auto folder = scratch.root().getChildFile("run_" + juce::String(r) + "_" + juce::String(which));
+            const auto folder =
+                scratch.root().getChildFile("run_" + juce::String(r) + "_" + juce::String(which));
             const auto data = folder.getChildFile("data");
             ASSERT_TRUE(data.createDirectory());
             const auto timing = folder.getChildFile("timing.txt");
             auto env = environment(which, data);
-            env.addArray({"TQ_STEP=save", "TQ_SESSION_DIR=" + folder.getChildFile("session").getFullPathName(),
+            env.addArray({"TQ_STEP=save",
+                          "TQ_SESSION_DIR=" + folder.getChildFile("session").getFullPathName(),
                           juce::String("TQ_PLUGIN=") + names[which],
                           juce::String("TQ_TYPE=") + formats[which].ardour_type,
                           "TQ_VALUES=" + folder.getChildFile("values.txt").getFullPathName(),
                           "TQ_TIMING=" + timing.getFullPathName()});
-            const auto session = run(env, {session_tool().getFullPathName(), session_script().getFullPathName()});
+            const auto session =
+                run(env, {session_tool().getFullPathName(), session_script().getFullPathName()});
             ASSERT_EQ(session.exit_code, 0) << names[which] << ": " << tail_of(session.output);
             const auto us = timing.loadFileAsString().trim().getLargeIntValue();
             ASSERT_GT(us, 0) << names[which] << ": no time of the insert was written";
@@ -107,9 +111,11 @@ TEST_P(ArdourFirstInstance, LoadsInASessionAndPrintsItsTimeBesideTheEmptyInstrum
         }
     const double empty = median(ms[0]), ours = median(ms[1]);
     const double ratio = empty > 0.0 ? ours / empty : 0.0;
-    std::cout << "[ ardour   ] " << formats[1].label << " first instance in a session on an empty data folder "
-              << "(medians of " << runs << "): empty JUCE instrument " << juce::String(empty, 2) << " ms, ours "
-              << juce::String(ours, 2) << " ms, ratio " << juce::String(ratio, 2) << " (goal 1.5)" << std::endl;
+    std::cout << "[ ardour   ] " << formats[1].label
+              << " first instance in a session on an empty data folder "
+              << "(medians of " << runs << "): empty JUCE instrument " << juce::String(empty, 2)
+              << " ms, ours " << juce::String(ours, 2) << " ms, ratio " << juce::String(ratio, 2)
+              << " (goal 1.5)" << std::endl;
     RecordProperty("empty_ms", juce::String(empty, 2).toStdString());
     RecordProperty("ours_ms", juce::String(ours, 2).toStdString());
     RecordProperty("ratio", juce::String(ratio, 2).toStdString());

@@ -27,7 +27,8 @@ std::shared_ptr<const juce::Drawable> shared_knob_picture()
     auto picture = shared.lock();
     if (picture == nullptr)
     {
-        picture = Real_Skin::parse_picture(juce::String::fromUTF8(tq_skin_data::knob_svg, tq_skin_data::knob_svgSize));
+        picture = Real_Skin::parse_picture(
+            juce::String::fromUTF8(tq_skin_data::knob_svg, tq_skin_data::knob_svgSize));
         shared = picture;
     }
     return picture;
