@@ -211,8 +211,22 @@ void BM_Host_DeleteFreshSideBySide(benchmark::State& state)
 }
 BENCHMARK(BM_Host_DeleteFreshSideBySide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-/** One run of this program in the first-instance mode: the milliseconds it reports, or -1. */
-double first_instance_in_new_process(const juce::File& description, const juce::File& data_root)
+/** What one run of this program in the first-instance mode reports: the milliseconds the first
+    instance took and the CPU time of the process meanwhile (all its threads), -1 when it failed. */
+struct First_Instance
+{
+    double ms = -1.0, cpu_ms = -1.0;
+};
+
+/** The number after "<key>=" in `output`, or -1. */
+double figure_in(const juce::String& output, const juce::String& key)
+{
+    const auto line =
+        output.fromFirstOccurrenceOf(key + "=", false, false).upToFirstOccurrenceOf("\n", false, false);
+    return line.isNotEmpty() ? line.getDoubleValue() : -1.0;
+}
+
+First_Instance first_instance_in_new_process(const juce::File& description, const juce::File& data_root)
 {
     data_root.deleteRecursively();
     data_root.createDirectory();
@@ -226,12 +240,10 @@ double first_instance_in_new_process(const juce::File& description, const juce::
         juce::ChildProcess::wantStdOut);
     setenv("TONQUILL_DATA_ROOT", previous.toRawUTF8(), 1);
     if (!started)
-        return -1.0;
+        return {};
     const auto output = child.readAllProcessOutput();
     child.waitForProcessToFinish(60000);
-    const auto line = output.fromFirstOccurrenceOf("first_instance_ms=", false, false)
-                          .upToFirstOccurrenceOf("\n", false, false);
-    return line.isNotEmpty() ? line.getDoubleValue() : -1.0;
+    return {figure_in(output, "first_instance_ms"), figure_in(output, "first_instance_cpu_ms")};
 }
 
 void BM_Host_FirstInstanceSideBySide(benchmark::State& state)
@@ -252,7 +264,7 @@ void BM_Host_FirstInstanceSideBySide(benchmark::State& state)
         if (auto xml = types[0]->createXml(); xml == nullptr || !xml->writeTo(descriptions[b]))
             return state.SkipWithError("the plug-in's description cannot be written");
     }
-    std::vector<double> times[3];
+    std::vector<double> times[3], process_cpu[3];
     int round = 0;
     for (auto _ : state)
     {
@@ -260,17 +272,21 @@ void BM_Host_FirstInstanceSideBySide(benchmark::State& state)
         for (int k = 0; k < 3; ++k)
         {
             const int which = (round + k) % 3;
-            const double ms = first_instance_in_new_process(descriptions[which], folder.getChildFile("data"));
-            if (ms < 0.0)
+            const auto figure =
+                first_instance_in_new_process(descriptions[which], folder.getChildFile("data"));
+            if (figure.ms < 0.0)
                 return state.SkipWithError("the first instance was not created");
-            times[which].push_back(ms);
+            times[which].push_back(figure.ms);
+            process_cpu[which].push_back(figure.cpu_ms);
             if (which == 2)
-                ours = ms;
+                ours = figure.ms;
         }
         ++round;
         state.SetIterationTime(ours / 1000.0);
     }
     report(state, times, "", "ms", 1.5);
+    // The CPU time, which a busy machine inflates less than the time on the clock.
+    report(state, process_cpu, "process_cpu_", "ms", 1.5);
 }
 BENCHMARK(BM_Host_FirstInstanceSideBySide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -287,12 +303,14 @@ int run_first_instance(const char* description_path)
     juce::VST3PluginFormat format;
     juce::String error;
     const auto start = host_state::Clock::now();
+    const double cpu_start = process_cpu_ms();
     auto instance = format.createInstanceFromDescription(description, 48000.0, 512, error);
     if (instance == nullptr)
         return 1;
     instance->prepareToPlay(48000.0, 512);
     const double ms = host_state::ms_since(start);
-    std::printf("first_instance_ms=%.3f\n", ms);
+    const double cpu_ms = process_cpu_ms() - cpu_start;
+    std::printf("first_instance_ms=%.3f\nfirst_instance_cpu_ms=%.3f\n", ms, cpu_ms);
     std::fflush(stdout);
     instance->releaseResources();
     instance.reset();

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 namespace qvr_midi
 {
@@ -145,16 +147,20 @@ template <typename T> T& unshared(std::shared_ptr<T>& shared)
     abbreviation and with "::" read as "/". */
 juce::String builder_path_of(const juce::String& display)
 {
-    static const char* const abbreviations[] = {"envs-",  "lfos-", "oscs-",    "ops-",    "sidechains-",
-                                                "drums-", "fms-",  "mutants-", "filters-"};
-    auto builder_path = "/" + display;
-    for (const char* e : abbreviations)
-        if (builder_path.contains(e))
+    static constexpr const char* abbreviations[] = {"envs-",  "lfos-", "oscs-",    "ops-",    "sidechains-",
+                                                    "drums-", "fms-",  "mutants-", "filters-"};
+    // On the UTF-8 bytes: the texts looked for are plain ASCII.
+    std::string builder_path = "/";
+    builder_path.append(display.toRawUTF8(), display.getNumBytesAsUTF8());
+    for (const std::string_view e : abbreviations)
+        if (const auto at = builder_path.find(e); at != std::string::npos)
         {
-            builder_path = builder_path.replaceFirstOccurrenceOf(e, "");
+            builder_path.erase(at, e.size());
             break;
         }
-    return builder_path.replace("::", "/");
+    for (auto at = builder_path.find("::"); at != std::string::npos; at = builder_path.find("::", at + 1))
+        builder_path.replace(at, 2, "/");
+    return juce::String::fromUTF8(builder_path.data(), (int)builder_path.size());
 }
 } // namespace
 

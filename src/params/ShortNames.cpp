@@ -5,7 +5,10 @@
 
 #include "core/AppState.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,95 +17,126 @@ namespace qvr_midi
 
 namespace
 {
+// The rules work on the names' UTF-8 bytes: every text they look for, cut or change is plain ASCII,
+// which UTF-8 never holds inside a longer character, so the bytes give the same names as the
+// characters at a fraction of the cost of JUCE's string operations (the first table of a process
+// runs the rules for every one of its hundreds of records).
+
 // clang-format off
 /** Section forms and their prefix forms, tried in this order. */
-const juce::StringArray& section_abbreviations()
-{
-    static const juce::StringArray table{
-        "/envs",       "envs-",
-        "/lfos",       "lfos-",
-        "/oscs",       "oscs-",
-        "/ops",        "ops-",
-        "/sidechains", "sidechains-",
-        "/drums",      "drums-",
-        "/fms",        "fms-",
-        "/mutants",    "mutants-",
-        "/filters",    "filters-",
-    };
-    return table;
-}
+constexpr const char* section_abbreviations[] = {
+    "/envs",       "envs-",
+    "/lfos",       "lfos-",
+    "/oscs",       "oscs-",
+    "/ops",        "ops-",
+    "/sidechains", "sidechains-",
+    "/drums",      "drums-",
+    "/fms",        "fms-",
+    "/mutants",    "mutants-",
+    "/filters",    "filters-",
+};
 
 /** Long forms and their short forms, tried in this order. */
-const std::vector<std::pair<juce::String, juce::String>>& word_abbreviations()
-{
-    static const std::vector<std::pair<juce::String, juce::String>> table{
-        {"sidechain", "sc"},
-        {"patchglobal", "patch"},
-        {"macro1", "m1"},
-        {"macro2", "m2"},
-        {"macro3", "m3"},
-        {"macro4", "m4"},
-        {"macro5", "m5"},
-        {"macro6", "m6"},
-        {"macro7", "m7"},
-        {"macro8", "m8"},
-        {"position", "pos"},
-        {"synth1send", "s1send"},
-        {"synth2send", "s2send"},
-        {"drum1send", "d1send"},
-        {"drum2send", "d2send"},
-        {"drum3send", "d3send"},
-        {"drum4send", "d4send"},
-    };
-    return table;
-}
+constexpr std::pair<const char*, const char*> word_abbreviations[] = {
+    {"sidechain", "sc"},
+    {"patchglobal", "patch"},
+    {"macro1", "m1"},
+    {"macro2", "m2"},
+    {"macro3", "m3"},
+    {"macro4", "m4"},
+    {"macro5", "m5"},
+    {"macro6", "m6"},
+    {"macro7", "m7"},
+    {"macro8", "m8"},
+    {"position", "pos"},
+    {"synth1send", "s1send"},
+    {"synth2send", "s2send"},
+    {"drum1send", "d1send"},
+    {"drum2send", "d2send"},
+    {"drum3send", "d3send"},
+    {"drum4send", "d4send"},
+};
 // clang-format on
 
-/** Whether `text` holds `part` (both plain ASCII names): the C library's search, as the table
-    builder asks this some fifty times for each of the hundreds of parameters. */
-bool holds(const juce::String& text, const juce::String& part)
+std::string utf8_of(const juce::String& text)
 {
-    return std::strstr(text.toRawUTF8(), part.toRawUTF8()) != nullptr;
+    return std::string(text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
-juce::String remove_first(const juce::String& text, const juce::String& part)
+juce::String string_of(const std::string& bytes)
 {
-    const int at = text.indexOf(part);
-    if (at < 0)
-        return text;
-    return text.substring(0, at) + text.substring(at + part.length());
+    return juce::String::fromUTF8(bytes.data(), (int)bytes.size());
 }
 
-juce::String replace_first(const juce::String& text, const juce::String& from, const juce::String& to)
+/** Removes the first `part` of `text`; whether there was one. */
+bool remove_first(std::string& text, std::string_view part)
 {
-    const int at = text.indexOf(from);
-    if (at < 0)
-        return text;
-    return text.substring(0, at) + to + text.substring(at + from.length());
+    const auto at = text.find(part);
+    if (at == std::string::npos)
+        return false;
+    text.erase(at, part.size());
+    return true;
 }
 
-juce::String capitalise_first(const juce::String& word)
+/** Replaces every `from` in `text` with `to`, left to right. */
+void replace_all(std::string& text, std::string_view from, std::string_view to)
 {
-    if (word.isEmpty())
-        return word;
-    const auto first = word[0];
-    if (first >= 'a' && first <= 'z')
-        return juce::String::charToString(juce::CharacterFunctions::toUpperCase(first)) + word.substring(1);
-    return word;
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
 }
 
-juce::String capitalise_word(const juce::String& word, bool acronyms)
+void remove_all(std::string& text, char c)
+{
+    text.erase(std::remove(text.begin(), text.end(), c), text.end());
+}
+
+/** The words of `path` between slashes, spaces, tabs and line breaks, each slash read as a space
+    (a double-quoted run is one word with its quotes); an empty word between two breaks counts. */
+std::vector<std::string> words_of(std::string text)
+{
+    std::replace(text.begin(), text.end(), '/', ' ');
+    std::vector<std::string> words;
+    if (text.empty())
+        return words;
+    size_t begin = 0;
+    for (;;)
+    {
+        size_t end = begin;
+        bool quoted = false;
+        for (; end < text.size(); ++end)
+        {
+            const char c = text[end];
+            if (!quoted && (c == ' ' || c == '\t' || c == '\r' || c == '\n'))
+                break;
+            if (c == '"')
+                quoted = !quoted;
+        }
+        words.emplace_back(text, begin, end - begin);
+        if (end >= text.size())
+            break;
+        begin = end + 1;
+    }
+    return words;
+}
+
+void capitalise_first(std::string& word)
+{
+    if (!word.empty() && word[0] >= 'a' && word[0] <= 'z')
+        word[0] = (char)(word[0] - 'a' + 'A');
+}
+
+void capitalise_word(std::string& word, bool acronyms)
 {
     if (acronyms)
     {
-        if (word.startsWith("lfo"))
-            return word.replace("lfo", "LFO");
-        if (word.startsWith("vco"))
-            return word.replace("vco", "VCO");
-        if (word.startsWith("fx"))
-            return word.replace("fx", "FX");
+        for (const auto& [plain, acronym] : {std::pair{"lfo", "LFO"}, {"vco", "VCO"}, {"fx", "FX"}})
+            if (word.rfind(plain, 0) == 0)
+            {
+                replace_all(word, plain, acronym);
+                return;
+            }
     }
-    return capitalise_first(word);
+    capitalise_first(word);
 }
 } // namespace
 
@@ -126,45 +160,48 @@ juce::String Parameters::get_short_name_table(const juce::String& display, juce:
                                               juce::String& joined, juce::String& short_joined,
                                               juce::String& xml) const
 {
-    const auto& table1 = section_abbreviations();
-    const auto member = display.fromLastOccurrenceOf("::", false, false);
-    juce::String w = display;
+    std::string w = utf8_of(display);
+    const auto member_at = w.rfind("::");
+    const std::string member = member_at == std::string::npos ? w : w.substr(member_at + 2);
+    std::string xml_name;
+    bool xml_changed = false;
 
-    for (const auto& e : table1)
-        if (holds(w, e))
+    for (const std::string_view e : section_abbreviations)
+        if (remove_first(w, e))
         {
-            xml = e.removeCharacters("-") + "_" + member;
-            w = remove_first(w, e);
+            xml_name = std::string(e.substr(0, e.size() - (e.back() == '-' ? 1 : 0))) + "_" + member;
+            xml_changed = true;
         }
 
-    w = w.replace("::", "/");
-    w = w.removeCharacters("_");
+    replace_all(w, "::", "/");
+    remove_all(w, '_');
 
     if (second_pass)
-        for (const auto& e : table1)
-            if (holds(w, e))
+        for (const std::string_view e : section_abbreviations)
+            if (remove_first(w, e))
             {
-                xml = e.substring(1) + "_" + member;
-                w = remove_first(w, e);
+                xml_name = std::string(e.substr(1)) + "_" + member;
+                xml_changed = true;
             }
 
-    for (const auto& [long_form, short_form] : word_abbreviations())
-        if (holds(w, long_form))
-            w = replace_first(w, long_form, short_form);
-
-    juce::StringArray parts;
-    parts.addTokens(w.replaceCharacter('/', ' '), " \t\r\n", "\"");
+    for (const auto& [long_form, short_form] : word_abbreviations)
+        if (const auto at = w.find(long_form); at != std::string::npos)
+            w.replace(at, std::strlen(long_form), short_form);
 
     const int flags = get_naming_flags();
     const bool acronyms = (flags & 2) != 0;
     const bool session_synth = (flags & 4) != 0;
 
-    const int n = parts.size();
-    for (int i = 0; i < n; ++i)
+    std::string words_text = utf8_of(words), joined_text = utf8_of(joined),
+                short_text = utf8_of(short_joined);
+    auto parts = words_of(w);
+    const size_t n = parts.size();
+    for (size_t i = 0; i < n; ++i)
     {
-        auto word = capitalise_word(parts[i], acronyms);
+        auto& word = parts[i];
+        capitalise_word(word, acronyms);
         if (word != "Ss" && word != "Mono" && word != "Zoduduv")
-            words << word;
+            words_text += word;
         if (i == 0 && session_synth)
         {
             if (word == "S1" || word == "S2")
@@ -172,22 +209,27 @@ juce::String Parameters::get_short_name_table(const juce::String& display, juce:
             else if (word == "Ss")
                 word = "Session";
         }
-        joined << word;
+        joined_text += word;
         if (i > 0)
-            short_joined << word;
-        if (i < n - 1)
+            short_text += word;
+        if (i + 1 < n)
         {
-            if (words.isNotEmpty())
-                words << " ";
-            joined << "_";
+            if (!words_text.empty())
+                words_text += ' ';
+            joined_text += '_';
             if (i > 0)
-                short_joined << "_";
+                short_text += '_';
         }
     }
 
-    joined = joined.replace(">_", "");
-    short_joined = short_joined.replace(">_", "");
-    return "/" + w;
+    replace_all(joined_text, ">_", "");
+    replace_all(short_text, ">_", "");
+    words = string_of(words_text);
+    joined = string_of(joined_text);
+    short_joined = string_of(short_text);
+    if (xml_changed)
+        xml = string_of(xml_name);
+    return string_of("/" + w);
 }
 
 juce::String Parameters::get_short_name(juce::String& path, const juce::String& display, juce::String& words,
@@ -197,11 +239,21 @@ juce::String Parameters::get_short_name(juce::String& path, const juce::String& 
     path = get_short_name_table(display, words, joined, short_joined, xml);
     if (title.isNotEmpty())
     {
-        juce::StringArray pieces;
-        pieces.addTokens(title, "_", "");
-        for (auto& piece : pieces)
-            piece = capitalise_first(piece);
-        title = pieces.joinIntoString(" ");
+        auto pieces = utf8_of(title);
+        bool at_start = true;
+        for (auto& c : pieces)
+        {
+            if (c == '_')
+            {
+                c = ' ';
+                at_start = true;
+                continue;
+            }
+            if (at_start && c >= 'a' && c <= 'z')
+                c = (char)(c - 'a' + 'A');
+            at_start = false;
+        }
+        title = string_of(pieces);
     }
     return path;
 }

@@ -8,7 +8,9 @@
 -- lines, values as the host reads them. When TQ_KINDS names a file, the save step also writes
 -- there how Ardour shows each control input: "index<TAB>name<TAB>list<TAB>switch<TAB>steps<TAB>
 -- labels" lines (list and switch 0 or 1; steps Ardour's count of steps, 0 for continuous; labels
--- the names of a list's items in the order of their values, joined by "|").
+-- the names of a list's items in the order of their values, joined by "|"). When TQ_TIMING names a
+-- file, the save step writes there the microseconds Ardour took to create the plug-in and insert it
+-- on the track (its first activation included); TQ_SET may then be left out.
 local step = os.getenv("TQ_STEP")
 local folder = os.getenv("TQ_SESSION_DIR")
 
@@ -49,6 +51,9 @@ local function write_values(proc)
 end
 
 local function set_values(proc)
+  if os.getenv("TQ_SET") == nil then
+    return
+  end
   local wanted = {}
   for line in io.lines(os.getenv("TQ_SET")) do
     local name, value = line:match("^(.-)\t(.*)$")
@@ -90,9 +95,16 @@ local function save_step()
                                         ARDOUR.PluginInfo(), nil, nil, 1, "Synth",
                                         ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
   assert(tracks:size() == 1, "no MIDI track")
+  local start = ARDOUR.LuaAPI.monotonic_time()
   local proc = ARDOUR.LuaAPI.new_plugin(Session, os.getenv("TQ_PLUGIN"), ARDOUR.PluginType[os.getenv("TQ_TYPE")], "")
   assert(not proc:isnil(), "the plug-in is not in Ardour's plug-in cache")
   assert(tracks:front():add_processor_by_index(proc, 0, nil, true) == 0, "the plug-in was not inserted")
+  local took = ARDOUR.LuaAPI.monotonic_time() - start
+  if os.getenv("TQ_TIMING") ~= nil then
+    local out = assert(io.open(os.getenv("TQ_TIMING"), "w"))
+    out:write(string.format("%d\n", took))
+    out:close()
+  end
   set_values(proc)
   -- The engine runs a few cycles: the plug-in takes the values as a host's automation gives them.
   ARDOUR.LuaAPI.usleep(300000)

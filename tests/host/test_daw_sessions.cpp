@@ -6,6 +6,7 @@
 // state of the first, and Ardour's own value of every parameter is the value the plug-in holds in
 // that state. VST3 and VST2, both settings of "Load at startup". Ardour comes with the test
 // dependencies (scripts/deps.sh test); without it the tests skip, unless TQ_REQUIRE_ARDOUR is set.
+#include "ArdourTool.h"
 #include "HostSupport.h"
 
 #include <cmath>
@@ -16,58 +17,7 @@
 namespace
 {
 
-const juce::File ardour_folder{"/usr/lib/ardour7"};
-const juce::File session_tool{"/usr/bin/ardour7-lua"};
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool sanitized_build = true;
-#else
-constexpr bool sanitized_build = false;
-#endif
-
-/** Why Ardour cannot run the sessions here, or empty when it can. */
-std::string reason_to_skip()
-{
-    for (const auto& needed : {session_tool, ardour_folder.getChildFile("ardour-vst3-scanner"),
-                               ardour_folder.getChildFile("ardour-vst-scanner")})
-        if (!needed.existsAsFile())
-        {
-            const auto missing =
-                needed.getFullPathName().toStdString() + " is not installed (Debian package ardour)";
-            if (juce::SystemStats::getEnvironmentVariable("TQ_REQUIRE_ARDOUR", {}).isNotEmpty())
-                ADD_FAILURE() << missing;
-            return missing;
-        }
-    if (sanitized_build)
-        return "the plug-ins are built with a sanitizer, which a third-party host cannot load";
-    return {};
-}
-
-struct Format
-{
-    const char* label;
-    const char* ardour_type; ///< the plug-in type the session tool names
-    const char* scanner;
-    juce::File binary;
-    juce::File search_folder; ///< where Ardour looks for it
-    const char* search_variable;
-};
-
-Format vst3()
-{
-    return {"VST3",
-            "VST3",
-            "ardour-vst3-scanner",
-            tq_host::vst3_bundle(),
-            tq_host::vst3_bundle().getParentDirectory(),
-            "VST3_PATH"};
-}
-
-Format vst2()
-{
-    const juce::File library{juce::String(tq_host::vst2_library())};
-    return {"VST2", "LXVST", "ardour-vst-scanner", library, library.getParentDirectory(), "LXVST_PATH"};
-}
+using namespace tq_ardour;
 
 struct Case
 {
@@ -81,41 +31,6 @@ std::string case_name(const testing::TestParamInfo<Case>& info)
     return std::string(info.param.vst3_format ? "Vst3" : "Vst2") +
            (info.param.load_at_startup ? "_LoadAtStartupOn" : "_LoadAtStartupOff") +
            (info.param.empty_folder ? "_EmptyDataFolder" : "_SameDataFolder");
-}
-
-/** One process of the session tool or a scanner: its output and exit code. */
-struct Run
-{
-    int exit_code = -1;
-    juce::String output;
-};
-
-Run run(const juce::StringArray& environment, const juce::StringArray& command)
-{
-    juce::StringArray line{"/usr/bin/timeout", "300", "/usr/bin/env"};
-    line.addArray(environment);
-    line.addArray(command);
-    Run result;
-    juce::ChildProcess process;
-    if (!process.start(line))
-        return result;
-    result.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish(10000);
-    result.exit_code = (int)process.getExitCode();
-    return result;
-}
-
-/** The lines of the output worth showing when a step fails (the plug-in's asset lines left out). */
-juce::String tail_of(const juce::String& output)
-{
-    juce::StringArray lines;
-    lines.addLines(output);
-    juce::StringArray kept;
-    for (const auto& line : lines)
-        if (!line.startsWith("Loading asset") && !line.contains("ALSA lib"))
-            kept.add(line);
-    kept.removeRange(0, kept.size() - 30);
-    return kept.joinIntoString("\n");
 }
 
 /** "index<TAB>name<TAB>value" lines by name. */
@@ -337,13 +252,13 @@ TEST_P(ArdourSessions, EveryAutomatableParameterComesBackAfterASaveAndAReload)
     const auto environment = [&]
     {
         return juce::StringArray{
-            "LD_LIBRARY_PATH=" + ardour_folder.getFullPathName(), "HOME=" + home.getFullPathName(),
+            "LD_LIBRARY_PATH=" + ardour_folder().getFullPathName(), "HOME=" + home.getFullPathName(),
             "TONQUILL_DATA_ROOT=" + data->root().getFullPathName(),
             juce::String(format.search_variable) + "=" + format.search_folder.getFullPathName()};
     };
 
     // The session tool reads only Ardour's plug-in cache, which its scanner writes.
-    const auto scan = run(environment(), {ardour_folder.getChildFile(format.scanner).getFullPathName(),
+    const auto scan = run(environment(), {ardour_folder().getChildFile(format.scanner).getFullPathName(),
                                           "--force", format.binary.getFullPathName()});
     ASSERT_EQ(scan.exit_code, 0) << tail_of(scan.output);
 
@@ -353,7 +268,7 @@ TEST_P(ArdourSessions, EveryAutomatableParameterComesBackAfterASaveAndAReload)
         env.addArray({juce::String("TQ_STEP=") + step, "TQ_SESSION_DIR=" + session.getFullPathName(),
                       "TQ_PLUGIN=Tonquill-Vire", juce::String("TQ_TYPE=") + format.ardour_type,
                       "TQ_SET=" + set_file.getFullPathName(), "TQ_VALUES=" + values.getFullPathName()});
-        return run(env, {session_tool.getFullPathName(), TQ_ARDOUR_SESSION_SCRIPT});
+        return run(env, {session_tool().getFullPathName(), session_script().getFullPathName()});
     };
 
     const auto set_values = scratch.root().getChildFile("set-values.txt");
@@ -488,10 +403,10 @@ TEST_P(ArdourParameterKinds, ChoicesAreMenusOfTheirNamesAndEveryParameterHasItsS
     const auto set_file = scratch.root().getChildFile("set.txt");
     ASSERT_TRUE(set_file.replaceWithText(""));
     const juce::StringArray environment{
-        "LD_LIBRARY_PATH=" + ardour_folder.getFullPathName(), "HOME=" + home.getFullPathName(),
+        "LD_LIBRARY_PATH=" + ardour_folder().getFullPathName(), "HOME=" + home.getFullPathName(),
         "TONQUILL_DATA_ROOT=" + data.root().getFullPathName(),
         juce::String(format.search_variable) + "=" + format.search_folder.getFullPathName()};
-    const auto scan = run(environment, {ardour_folder.getChildFile(format.scanner).getFullPathName(),
+    const auto scan = run(environment, {ardour_folder().getChildFile(format.scanner).getFullPathName(),
                                         "--force", format.binary.getFullPathName()});
     ASSERT_EQ(scan.exit_code, 0) << tail_of(scan.output);
 
@@ -503,7 +418,7 @@ TEST_P(ArdourParameterKinds, ChoicesAreMenusOfTheirNamesAndEveryParameterHasItsS
                   "TQ_SET=" + set_file.getFullPathName(),
                   "TQ_VALUES=" + scratch.root().getChildFile("values.txt").getFullPathName(),
                   "TQ_KINDS=" + kinds_file.getFullPathName()});
-    const auto session = run(env, {session_tool.getFullPathName(), TQ_ARDOUR_SESSION_SCRIPT});
+    const auto session = run(env, {session_tool().getFullPathName(), session_script().getFullPathName()});
     ASSERT_EQ(session.exit_code, 0) << tail_of(session.output);
     const auto kinds = read_kinds(kinds_file);
     ASSERT_GT(kinds.size(), 250u);

@@ -48,6 +48,43 @@ TEST(ParameterNaming, NamesDerivedFromTheSourcePath)
     }
 }
 
+TEST(ParameterNaming, NamesBeyondAsciiFollowTheSameRules)
+{
+    // A user's or a pack's name may hold letters beyond ASCII: they stay as they are, only a to z
+    // begin a capitalised word, and the rules cut and join around them.
+    struct Case
+    {
+        const char* source; ///< UTF-8, as every text below
+        const char* path;
+        const char* words;
+        const char* joined;
+        const char* short_joined;
+        const char* xml;
+        const char* title;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"/osc1/wav\u00e9_x",       "/osc1/wav\u00e9x",  "Osc1 Wav\u00e9x",      "Osc1_Wav\u00e9x",      "Wav\u00e9x",      "osc1_wav\u00e9_x", "Wav\u00e9 X"},
+        {"/envs-env1/d\u00e9lai",   "/env1/d\u00e9lai",  "Env1 D\u00e9lai",      "Env1_D\u00e9lai",      "D\u00e9lai",      "envs_d\u00e9lai",  "D\u00e9lai"},
+        {"/osc1/\u00e9b\u00e8ne", "/osc1/\u00e9b\u00e8ne", "Osc1 \u00e9b\u00e8ne", "Osc1_\u00e9b\u00e8ne", "\u00e9b\u00e8ne", "osc1_\u00e9b\u00e8ne", "\u00e9b\u00e8ne"},
+    };
+    // clang-format on
+    const auto text = [](const char* utf8) { return juce::String::fromUTF8(utf8); };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        tq_test::TableFixture f;
+        auto& p = f.add(Parameter(text(c.source)));
+        EXPECT_EQ(p.get_name(), text(c.path));
+        EXPECT_EQ(p.long_display_name, text(c.words));
+        EXPECT_EQ(p.joined_name, text(c.joined));
+        EXPECT_EQ(p.short_joined_name, text(c.short_joined));
+        EXPECT_EQ(p.xml_name, text(c.xml));
+        EXPECT_EQ(p.title, text(c.title));
+        EXPECT_EQ(f.table.find(text(c.path)), &p);
+    }
+}
+
 TEST(ParameterNaming, AcronymSettingAndBuilderNames)
 {
     tq_test::TableFixture f;

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <map>
+#include <memory>
+#include <mutex>
 
 namespace qvr_gui
 {
@@ -96,11 +98,12 @@ public:
     bool highlight_thumb() const override { return true; }
 };
 
-/** The real skins: own the knob picture (an embedded SVG document) and their angle ranges. */
+/** The real skins: their knob picture (an embedded SVG document, parsed when first drawn and
+    shared by the real skins alive in the process) and their angle ranges. */
 class Real_Skin : public Classic_Skin
 {
 public:
-    Real_Skin();
+    Real_Skin() = default;
 
     bool draw_rotary_slider(juce::Graphics& g, int x, int y, int width, int height, float slider_pos,
                             float rotary_start_angle, float rotary_end_angle, juce::Slider& slider) override;
@@ -108,14 +111,15 @@ public:
     /** The knob's angle range for unipolar or bipolar knobs. */
     virtual void get_rotary_angles(bool bipolar, float& start, float& end) const = 0;
 
-    /** The parsed knob picture, or null when it did not parse. */
-    const juce::Drawable* get_picture() const { return picture.get(); }
+    /** The parsed knob picture (parsed on the first call), or null when it did not parse. */
+    const juce::Drawable* get_picture() const;
 
     /** Parses an SVG document; null unless its root element is "svg". */
     static std::unique_ptr<juce::Drawable> parse_picture(const juce::String& svg_text);
 
-protected:
-    std::unique_ptr<juce::Drawable> picture;
+private:
+    mutable std::once_flag picture_parsed;
+    mutable std::shared_ptr<const juce::Drawable> picture;
 };
 
 /** Skin 2: a thin value rim and a wide pointer under the knob picture; grey thumbs. */

@@ -15,9 +15,30 @@ std::unique_ptr<juce::Drawable> Real_Skin::parse_picture(const juce::String& svg
     return juce::Drawable::createFromSVG(*xml);
 }
 
-Real_Skin::Real_Skin()
-    : picture(parse_picture(juce::String::fromUTF8(tq_skin_data::knob_svg, tq_skin_data::knob_svgSize)))
+namespace
 {
+/** The embedded knob picture, parsed once while any real skin holds it: a process builds its skin
+    list when its first instance starts, and most never draw a real skin. */
+std::shared_ptr<const juce::Drawable> shared_knob_picture()
+{
+    static std::mutex mutex;
+    static std::weak_ptr<const juce::Drawable> shared;
+    const std::lock_guard<std::mutex> lock(mutex);
+    auto picture = shared.lock();
+    if (picture == nullptr)
+    {
+        picture = Real_Skin::parse_picture(
+            juce::String::fromUTF8(tq_skin_data::knob_svg, tq_skin_data::knob_svgSize));
+        shared = picture;
+    }
+    return picture;
+}
+} // namespace
+
+const juce::Drawable* Real_Skin::get_picture() const
+{
+    std::call_once(picture_parsed, [this] { picture = shared_knob_picture(); });
+    return picture.get();
 }
 
 bool Real_Skin::draw_rotary_slider(juce::Graphics& g, int x, int y, int width, int height, float slider_pos,
@@ -25,6 +46,7 @@ bool Real_Skin::draw_rotary_slider(juce::Graphics& g, int x, int y, int width, i
 {
     const int m = juce::jmin(width, height);
     // Below 15 px the picture's scale would be zero or negative: leave such knobs to the fallback.
+    const auto* picture = get_picture();
     if (picture == nullptr || m < 15)
         return false;
     const bool bipolar = is_bipolar(slider);
@@ -98,7 +120,7 @@ void Real1_Skin::draw_knob(const Knob& knob)
     g.setColour(pointer_colour);
     g.fillPath(pointer);
 
-    if (picture != nullptr)
+    if (const auto* picture = get_picture(); picture != nullptr)
     {
         // The picture depends only on its scale and place within a pixel: drawn once per size, then copied.
         const auto& t = knob.picture_transform;
