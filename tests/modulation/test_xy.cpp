@@ -4,6 +4,7 @@
 // paste, and the global set in the window state.
 #include "MenuCapture.h"
 #include "ControlsSupport.h"
+#include "DisplayFrame.h"
 #include "SectionSupport.h"
 #include "TestSupport.h"
 
@@ -170,35 +171,6 @@ void host_automates(qvr_midi::Parameter& p, float normalised)
 juce::Image drawn(juce::Component& c)
 {
     return c.createComponentSnapshot(c.getLocalBounds(), true, 1.0f);
-}
-
-/** The top-left corner of the first 7 × 7 square of `colour` in a picture of the pad (the dot),
-    or (-1, -1). */
-juce::Point<int> dot_in(const juce::Image& image, juce::Colour colour)
-{
-    for (int y = 0; y + 7 <= image.getHeight(); ++y)
-        for (int x = 0; x + 7 <= image.getWidth(); ++x)
-        {
-            bool all = true;
-            for (int dy = 0; dy < 7 && all; ++dy)
-                for (int dx = 0; dx < 7 && all; ++dx)
-                    all = image.getPixelAt(x + dx, y + dy).getARGB() == colour.getARGB();
-            if (all)
-                return {x, y};
-        }
-    return {-1, -1};
-}
-
-/** Whether two pictures differ in any pixel. */
-bool differ(const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return true;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return true;
-    return false;
 }
 
 void drag(XYPad& pad, std::initializer_list<juce::Point<float>> points)
@@ -399,8 +371,8 @@ TEST(XYPad, HostAutomationMovesTheParametersAndTheirDrawingsWithoutEchoingToTheH
                   1)
             << "only the host's own change: nothing goes back to it";
         EXPECT_EQ((int)knob->getValue(), c.value);
-        EXPECT_TRUE(differ(knob_before, drawn(*knob))) << "the knob draws the new value";
-        const auto dot = dot_in(drawn(pad), pad.dot_colour);
+        EXPECT_FALSE(tq_test::same_pixels(knob_before, drawn(*knob))) << "the knob draws the new value";
+        const auto dot = tq_test::square_in(drawn(pad), pad.dot_colour, 7);
         EXPECT_EQ(dot.x, c.dot.x);
         if (c.dot.y != -1)
         {
@@ -456,7 +428,7 @@ TEST(XYPad, HostAutomationOfAListTakesOnlyValuesThatNameAnEntry)
         EXPECT_EQ(unison.get_value(), c.kept);
         EXPECT_EQ(w.received().joinIntoString(", "), c.sent);
         // The dot draws the list's value: (int)(141 × kept / 7).
-        EXPECT_EQ(dot_in(drawn(pad), pad.dot_colour).x, (int)(141 * c.kept / 7.0));
+        EXPECT_EQ(tq_test::square_in(drawn(pad), pad.dot_colour, 7).x, (int)(141 * c.kept / 7.0));
     }
 }
 
