@@ -28,8 +28,8 @@ struct XYSource_Interface;
     controls bound to them (their usual path stores, sends and marks the patch dirty); the pad
     follows those controls, tells the host about its moves through the host-side XY parameters
     "perf/xy<n>/x|y" (two hidden sliders, AutoX and AutoY, are bound to them; the host or the
-    remote application drives the pad's parameters through the parameter model), and mirrors assignments and moves over the OSC link.
-    Message thread only. */
+    remote application drives the pad's parameters through the parameter model), and mirrors
+    assignments and moves over the OSC link. Message thread only. */
 class XYPad : public UIComponent_Base, public juce::ComboBox::Listener, public juce::Button::Listener
 {
 public:

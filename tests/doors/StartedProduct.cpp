@@ -279,12 +279,11 @@ juce::String status_name(Product_Window& product)
     auto* bar = product.window().get_status_bar();
     if (bar == nullptr)
         return "<no status bar>";
-    const auto found = find_all(*bar,
-                                [](juce::Component& c) {
-                                    return c.isShowing() && c.getName() == "Name" &&
-                                           dynamic_cast<juce::Label*>(&c) != nullptr;
-                                });
-    return found.isEmpty() ? juce::String("<no name field>") : dynamic_cast<juce::Label*>(found.getFirst())->getText();
+    const auto found = find_all(
+        *bar, [](juce::Component& c)
+        { return c.isShowing() && c.getName() == "Name" && dynamic_cast<juce::Label*>(&c) != nullptr; });
+    return found.isEmpty() ? juce::String("<no name field>")
+                           : dynamic_cast<juce::Label*>(found.getFirst())->getText();
 }
 
 juce::Slider* Started_Product::knob_at(const juce::String& path)

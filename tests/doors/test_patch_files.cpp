@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-
 using tq_product::Product_Window;
 
 namespace

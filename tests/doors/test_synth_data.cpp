@@ -130,7 +130,6 @@ struct Data_User
         auto* c = dynamic_cast<juce::ComboBox*>(product.find_named("PresetNames"));
         return c != nullptr ? c->getText() : juce::String("<no combo>");
     }
-
 };
 
 /** The text of a patch name in an image. */

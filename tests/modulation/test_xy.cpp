@@ -153,7 +153,8 @@ struct Host_Told : juce::AudioProcessorListener
     /** How often the host was told about the host parameter at `index`. */
     int count(int index) const
     {
-        return (int)std::count_if(values.begin(), values.end(), [index](const auto& v) { return v.first == index; });
+        return (int)std::count_if(values.begin(), values.end(),
+                                  [index](const auto& v) { return v.first == index; });
     }
     std::vector<std::pair<int, float>> values;
 };
@@ -396,7 +397,8 @@ TEST(XYPad, HostAutomationOfAListTakesOnlyValuesThatNameAnEntry)
     ASSERT_EQ(unison.extras().value_names.size(), 5);
     const juce::ScopedValueSetter<bool> direct(unison.host_routed, false);
     std::vector<qvr_midi::Parameter*> own{&unison};
-    qvr_gui::UIComponent_Section voice(w.s->app, "/voice", "Voice", unison.group, qvr_gui::UIComponent_Section::Options{});
+    qvr_gui::UIComponent_Section voice(w.s->app, "/voice", "Voice", unison.group,
+                                       qvr_gui::UIComponent_Section::Options{});
     voice.setBounds(0, 0, 200, 100);
     voice.create_controls(own, false, false);
     w.s->table().build_name_list();
@@ -412,11 +414,13 @@ TEST(XYPad, HostAutomationOfAListTakesOnlyValuesThatNameAnEntry)
     struct Case
     {
         int value;
-        int kept;            // the list's value afterwards
-        const char* sent;    // what the synthesizer receives: NRPN 0:3, the value in its data byte
+        int kept;         // the list's value afterwards
+        const char* sent; // what the synthesizer receives: NRPN 0:3, the value in its data byte
     };
     // Within the names the list takes the value; 6 and 7 name no entry: nothing changes or goes out.
-    const Case cases[] = {{2, 2, "B0 63 00, B0 62 03, B0 06 02"}, {6, 2, ""}, {0, 0, "B0 63 00, B0 62 03, B0 06 00"},
+    const Case cases[] = {{2, 2, "B0 63 00, B0 62 03, B0 06 02"},
+                          {6, 2, ""},
+                          {0, 0, "B0 63 00, B0 62 03, B0 06 00"},
                           {7, 0, ""}};
     w.received();
     for (const auto& c : cases)

@@ -14,8 +14,9 @@ namespace tq_test
     `if (const auto why = tq_test::display_missing(); why.isNotEmpty()) GTEST_SKIP() << why;`. */
 inline juce::String display_missing()
 {
-    return std::getenv("DISPLAY") == nullptr ? juce::String("needs a display (scripts/test.sh runs this under Xvfb)")
-                                             : juce::String();
+    return std::getenv("DISPLAY") == nullptr
+               ? juce::String("needs a display (scripts/test.sh runs this under Xvfb)")
+               : juce::String();
 }
 
 /** A desktop window holding `editor` (not owned) at (60, 50), with JUCE's own title bar; its close
