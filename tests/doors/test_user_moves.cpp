@@ -94,8 +94,8 @@ public:
         return last;
     }
 
-    /** Opens "XY / Performance" and assigns attack to the first pad's X and sustain to its Y;
-        answers that pad, or null (a failure of the test). */
+    /** Opens "XY / Performance", assigns attack to the first pad's X and sustain to its Y and
+        finds their knobs; answers that pad, or null (a failure of the test). */
     qvr_gui::XYPad* pad_with_attack_and_sustain(tq_product::Product_Window& product)
     {
         const auto& row = qvr_gui::window_doors()[(size_t)qvr_gui::Door_Id::side_xy_and_perform];
@@ -111,8 +111,19 @@ public:
         const bool x = panel->assign(false, 0, 0, param("/env1/attack").long_display_name);
         const bool y = panel->assign(false, 0, 1, param("/env1/sustain").long_display_name);
         EXPECT_TRUE(x && y) << "attack and sustain take the pad's axes";
-        return x && y ? &pad : nullptr;
+        attack_knob = knob_of("/env1/attack");
+        sustain_knob = knob_of("/env1/sustain");
+        EXPECT_NE(attack_knob, nullptr);
+        EXPECT_NE(sustain_knob, nullptr);
+        return x && y && attack_knob != nullptr && sustain_knob != nullptr ? &pad : nullptr;
     }
+
+    /** Checks that both knobs come to draw something else than `attack_drawn` and
+        `sustain_drawn` on the screen. */
+    void expect_knobs_drew_anew(const juce::Image& attack_drawn, const juce::Image& sustain_drawn);
+
+    juce::Slider* attack_knob = nullptr;  ///< attack's knob, once the pad is assigned
+    juce::Slider* sustain_knob = nullptr; ///< sustain's knob, once the pad is assigned
 
     qvr_platform::InMemoryMidiDevices devices{qvr_platform::InMemoryMidiDevices::Delivery::threaded};
     qvr_platform::ScopedMidiDeviceService scoped{devices};
@@ -123,6 +134,16 @@ public:
 bool differ(const juce::Image& a, const juce::Image& b)
 {
     return !a.isValid() || !b.isValid() || !tq_test::same_pixels(a, b);
+}
+
+void ProductUserMoves::expect_knobs_drew_anew(const juce::Image& attack_drawn, const juce::Image& sustain_drawn)
+{
+    EXPECT_TRUE(
+        tq_product::eventually([&] { return differ(attack_drawn, tq_product::screen_pixels(*attack_knob)); }))
+        << "the attack knob drew its new value";
+    EXPECT_TRUE(tq_product::eventually(
+        [&] { return differ(sustain_drawn, tq_product::screen_pixels(*sustain_knob)); }))
+        << "the sustain knob drew its new value";
 }
 } // namespace user_moves
 
@@ -143,10 +164,6 @@ TEST_F(ProductUserMoves, ADragOnTheXYPadMovesItsParametersAndTheirKnobs)
 
     auto& attack = param("/env1/attack");
     auto& sustain = param("/env1/sustain");
-    auto* attack_knob = knob_of("/env1/attack");
-    auto* sustain_knob = knob_of("/env1/sustain");
-    ASSERT_NE(attack_knob, nullptr);
-    ASSERT_NE(sustain_knob, nullptr);
     const int attack_before = attack.get_current_value(), sustain_before = sustain.get_current_value();
     // The synth page beside the side panel shows both knobs.
     ASSERT_EQ(tq_product::why_not_reachable(*attack_knob), "");
@@ -184,12 +201,7 @@ TEST_F(ProductUserMoves, ADragOnTheXYPadMovesItsParametersAndTheirKnobs)
     // The knobs show what the synthesizer holds, and draw it.
     EXPECT_EQ((int)attack_knob->getValue(), attack_after);
     EXPECT_EQ((int)sustain_knob->getValue(), sustain_after);
-    EXPECT_TRUE(
-        tq_product::eventually([&] { return differ(attack_drawn, tq_product::screen_pixels(*attack_knob)); }))
-        << "the attack knob drew its new value";
-    EXPECT_TRUE(tq_product::eventually(
-        [&] { return differ(sustain_drawn, tq_product::screen_pixels(*sustain_knob)); }))
-        << "the sustain knob drew its new value";
+    expect_knobs_drew_anew(attack_drawn, sustain_drawn);
 }
 
 // "XY / Performance", attack on the first pad's X and sustain on its Y: the host (or the remote
@@ -207,10 +219,6 @@ TEST_F(ProductUserMoves, HostAutomationOfThePadMovesItsParametersTheKnobsAndTheD
     auto& pad = *assigned;
     auto& attack = param("/env1/attack");
     auto& sustain = param("/env1/sustain");
-    auto* attack_knob = knob_of("/env1/attack");
-    auto* sustain_knob = knob_of("/env1/sustain");
-    ASSERT_NE(attack_knob, nullptr);
-    ASSERT_NE(sustain_knob, nullptr);
     ASSERT_NE(attack.get_current_value(), 100);
     ASSERT_NE(sustain.get_current_value(), 30);
     const auto attack_drawn = tq_product::screen_pixels(*attack_knob);
@@ -236,12 +244,7 @@ TEST_F(ProductUserMoves, HostAutomationOfThePadMovesItsParametersTheKnobsAndTheD
 
     EXPECT_EQ((int)attack_knob->getValue(), 100);
     EXPECT_EQ((int)sustain_knob->getValue(), 30);
-    EXPECT_TRUE(
-        tq_product::eventually([&] { return differ(attack_drawn, tq_product::screen_pixels(*attack_knob)); }))
-        << "the attack knob drew its new value";
-    EXPECT_TRUE(tq_product::eventually(
-        [&] { return differ(sustain_drawn, tq_product::screen_pixels(*sustain_knob)); }))
-        << "the sustain knob drew its new value";
+    expect_knobs_drew_anew(attack_drawn, sustain_drawn);
     // The dot on the screen, in the pad's own pixels (the window may be zoomed).
     const int e = pad.get_extent();
     ASSERT_GT(e, 0);
