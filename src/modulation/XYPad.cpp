@@ -408,24 +408,28 @@ void XYPad::drive(int axis, int c)
 
 void XYPad::set_control_from_auto(qvr_midi::Parameter* parameter, int value, int axis)
 {
-    auto* control = axes[(size_t)axis].control.getComponent();
-    if (parameter == nullptr || control == nullptr)
+    auto& a = axes[(size_t)axis];
+    if (parameter == nullptr || a.control.getComponent() == nullptr)
         return;
+    // The axis' parameter takes the value as its control would take it from the user: a list
+    // takes only a value that names an entry, a switch is on above zero.
+    const auto& extras = parameter->extras();
+    const int names = extras.value_names.isEmpty() ? extras.value_list.size() : extras.value_names.size();
+    if (parameter->control_kind == 3 && (value < 0 || value >= names))
+        return;
+    if (parameter->control_kind == 5)
+        value = value > 0 ? parameter->max : parameter->min;
+    // The model stores, sends and marks the move; the control and the dot draw its value. The
+    // host-side parameter already holds what the host or the remote application gave it: nothing
+    // goes back to them.
     parameter->performance_move = true;
-    auto* c = value_control(control);
-    if (auto* slider = dynamic_cast<juce::Slider*>(c))
-        slider->setValue(value, juce::sendNotificationSync);
-    else if (auto* combo = dynamic_cast<juce::ComboBox*>(c))
-    {
-        if (value >= 0 && value < combo->getNumItems())
-            combo->setSelectedItemIndex(value, juce::sendNotificationSync);
-        else
-            combo->setSelectedId(0, juce::sendNotificationSync);
-    }
-    else if (auto* button = dynamic_cast<juce::Button*>(c))
-        button->setToggleState(value > 0, juce::sendNotificationSync);
+    if (parameter->owner != nullptr)
+        parameter->owner->user_move(*parameter, value);
     parameter->performance_move = false;
-    follow_value(parameter, value, axis);
+    if (extent <= 0)
+        return;
+    a.pos = coordinate_of(fraction_of(*parameter, parameter->get_current_value(), axis), axis, a.scale);
+    repaint();
 }
 
 void XYPad::set_invert(int axis, bool invert)

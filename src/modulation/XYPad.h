@@ -27,9 +27,9 @@ struct XYSource_Interface;
     axis, the vertical one for the Y axis (upwards is more). Dragging sets both through the
     controls bound to them (their usual path stores, sends and marks the patch dirty); the pad
     follows those controls, tells the host about its moves through the host-side XY parameters
-    "perf/xy<n>/x|y" (two hidden sliders, AutoX and AutoY, bound to them let the host or the
-    remote application drive the pad), and mirrors assignments and moves over the OSC link.
-    Message thread only. */
+    "perf/xy<n>/x|y" (two hidden sliders, AutoX and AutoY, are bound to them; the host or the
+    remote application drives the pad's parameters through the parameter model), and mirrors
+    assignments and moves over the OSC link. Message thread only. */
 class XYPad : public UIComponent_Base, public juce::ComboBox::Listener, public juce::Button::Listener
 {
 public:
@@ -67,8 +67,10 @@ public:
     void update_positions();
     /** The side of the square: scales the dot, sets the extent E = side - 7 and re-places it. */
     void set_size(int new_side);
-    /** The host or the remote application moved a host-side XY parameter: the axis' control
-        takes the value, then the dot follows. */
+    /** The host or the remote application moved a host-side XY parameter: the axis' parameter
+        takes the value through the parameter model (a list only a value naming an entry, a
+        switch on above zero), its control and the dot draw the parameter's value, and nothing
+        is told back to the host. */
     void set_control_from_auto(qvr_midi::Parameter* parameter, int value, int axis);
     /** Mirrors the dot on the axis when the flag changes (the values stay). */
     void set_invert_x(bool invert);

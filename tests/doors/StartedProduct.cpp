@@ -1,11 +1,49 @@
 #include "StartedProduct.h"
 
+#include "pages/UIComponent_Section.h"
+#include "params/Parameter.h"
+#include "params/Parameters.h"
 #include "window/MainGUI_Base.h"
 
 #include <cstdlib>
 
 namespace tq_product
 {
+
+void Chosen_Files::choose_file_to_save(const juce::String& title, const juce::File& start,
+                                       const juce::String& pattern, FileChosen on_chosen)
+{
+    saves.push_back({title, start, pattern});
+    answer(std::move(on_chosen));
+}
+
+void Chosen_Files::choose_file_to_load(const juce::String& title, const juce::File& start,
+                                       const juce::String& pattern, FileChosen on_chosen)
+{
+    loads.push_back({title, start, pattern});
+    answer(std::move(on_chosen));
+}
+
+void Chosen_Files::show_message(juce::MessageBoxIconType icon, const juce::String& title,
+                                const juce::String& message, const juce::String& button_text,
+                                std::function<void()> on_close)
+{
+    messages.add(title + ": " + message);
+    JuceDialogs::show_message(icon, title, message, button_text, std::move(on_close));
+}
+
+void Chosen_Files::answer(FileChosen on_chosen)
+{
+    juce::File file;
+    if (files.empty())
+        ++unanswered;
+    else
+    {
+        file = files.front();
+        files.pop_front();
+    }
+    juce::MessageManager::callAsync([file, on_chosen = std::move(on_chosen)] { on_chosen(file); });
+}
 
 Started_Product::~Started_Product()
 {
@@ -200,6 +238,67 @@ void Started_Product::answer_question(const juce::String& title, const juce::Str
     EXPECT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() == nullptr; }, 3000))
         << "the question stayed open";
     drain();
+}
+
+void Started_Product::click_bar(const juce::String& caption)
+{
+    auto* b = bar_button(product(), caption);
+    ASSERT_NE(b, nullptr) << caption;
+    ASSERT_EQ(why_not_reachable(*b), "") << caption;
+    product().click(*b);
+}
+
+void Started_Product::choose_in_menu(const juce::StringArray& path)
+{
+    for (const auto& text : path)
+    {
+        tq_test::pump_messages_until([&] { return menu_item(text) != nullptr; }, 3000);
+        auto* item = menu_item(text);
+        ASSERT_NE(item, nullptr) << "no menu item " << text << " in " << menu_items().joinIntoString(" | ");
+        product().click(*item);
+    }
+    wait_for([] { return menu_windows().isEmpty(); }, "the menus to close", 3000);
+    drain();
+}
+
+void Started_Product::answer_prompt(const juce::String& title, const juce::String& caption)
+{
+    tq_test::pump_messages_until([] { return tq_test::modal_alert() != nullptr; }, 3000);
+    auto* alert = tq_test::modal_alert();
+    ASSERT_NE(alert, nullptr) << "no \"" << title << "\" shows";
+    EXPECT_EQ(alert->getName(), title);
+    auto* button = alert_button(caption);
+    ASSERT_NE(button, nullptr) << caption;
+    product().click(*button);
+    wait_for([&] { return tq_test::modal_alert() != alert; }, "the prompt to close", 3000);
+    drain();
+}
+
+juce::String status_name(Product_Window& product)
+{
+    auto* bar = product.window().get_status_bar();
+    if (bar == nullptr)
+        return "<no status bar>";
+    const auto found = find_all(
+        *bar, [](juce::Component& c)
+        { return c.isShowing() && c.getName() == "Name" && dynamic_cast<juce::Label*>(&c) != nullptr; });
+    return found.isEmpty() ? juce::String("<no name field>")
+                           : dynamic_cast<juce::Label*>(found.getFirst())->getText();
+}
+
+juce::Slider* Started_Product::knob_at(const juce::String& path)
+{
+    auto* table = product().window().get_app()->get_parameters();
+    auto* p = table != nullptr ? table->find(path) : nullptr;
+    return p != nullptr ? qvr_gui::get_labelled_slider(p->get_control()) : nullptr;
+}
+
+void Started_Product::turn_knob(const juce::String& path, int pixels)
+{
+    auto* k = knob_at(path);
+    ASSERT_NE(k, nullptr) << path;
+    ASSERT_EQ(why_not_reachable(*k), "") << path;
+    turn(*k, pixels);
 }
 
 } // namespace tq_product

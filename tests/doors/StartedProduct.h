@@ -12,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace tq_product
 {
@@ -29,6 +31,43 @@ bool drag_on_display(juce::Component& from, juce::Component& to, int steps);
     outside it) in `steps` and lets go (XTest); the message loop runs until each step has been
     handled. False when `c` is not showing or the display takes no pointer input. */
 bool drag_on_display(juce::Component& c, juce::Point<int> from, juce::Point<int> to, int steps);
+
+/** What the status bar's name field shows (the patch's name and its edited mark " *"), or a
+    text in angle brackets naming what is missing. */
+juce::String status_name(Product_Window& product);
+
+/** The product's own prompts and alerts (JUCE's windows, answered with real clicks and keys);
+    only the file choosers hand back the files the test names, as a user picks them (none queued:
+    the user cancels). What each chooser offered and each message box said is kept. */
+class Chosen_Files : public qvr_platform::JuceDialogs
+{
+public:
+    /** What a file chooser offered. */
+    struct Chooser
+    {
+        juce::String title;
+        juce::File start;
+        juce::String pattern;
+    };
+
+    /** The next chooser (load or save) hands back `file`. */
+    void queue(const juce::File& file) { files.push_back(file); }
+
+    std::vector<Chooser> saves, loads; ///< the choosers that asked, in order
+    juce::StringArray messages;        ///< "title: message" of each message box
+    int unanswered = 0;                ///< the choosers that asked and found no file queued
+
+    void choose_file_to_save(const juce::String& title, const juce::File& start, const juce::String& pattern,
+                             FileChosen on_chosen) override;
+    void choose_file_to_load(const juce::String& title, const juce::File& start, const juce::String& pattern,
+                             FileChosen on_chosen) override;
+    void show_message(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                      const juce::String& button_text, std::function<void()> on_close) override;
+
+private:
+    void answer(FileChosen on_chosen);
+    std::deque<juce::File> files;
+};
 
 /** A test of the started product. Each test has a data folder of its own (TONQUILL_DATA_ROOT),
     which every start of the test uses, so that a restart finds what the run before kept. Without
@@ -119,6 +158,13 @@ public:
         rotary knob. */
     void turn(juce::Slider& knob, int pixels);
 
+    /** The knob of the parameter at `path` in the running product, or null. */
+    juce::Slider* knob_at(const juce::String& path);
+
+    /** Turns the knob of the parameter at `path` by dragging it `pixels` upwards, as a user does;
+        fails when it is not there or not reachable. */
+    void turn_knob(const juce::String& path, int pixels);
+
     /** The showing item of an open pop-up menu whose accessible title satisfies `match`, or
         null. */
     static juce::Component* menu_item_where(const std::function<bool(const juce::String&)>& match);
@@ -136,6 +182,17 @@ public:
     /** Picks `entry` in the menu of `box` opened from its arrow side (its text may take a click
         of its own), as the user does; waits until the menu has closed. */
     void pick_in_box(juce::ComboBox& box, const juce::String& entry);
+
+    /** Clicks the presets bar's button `caption`; fails when it is not there or not reachable. */
+    void click_bar(const juce::String& caption);
+
+    /** Clicks the items `path` of the menu open now, one after the other (a sub-menu's item opens
+        it), and waits until the menus have closed; fails when an item does not show. */
+    void choose_in_menu(const juce::StringArray& path);
+
+    /** The prompt titled `title` shows; the user clicks its button `caption` and the prompt goes
+        (another may follow at once); fails when none shows or it has no such button. */
+    void answer_prompt(const juce::String& title, const juce::String& caption);
 
     /** Answers the alert window shown now (titled `title`) with its button `caption`; fails when
         none comes or it stays. */

@@ -11,61 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-
 using tq_product::Product_Window;
 
 namespace
 {
-/** The product's prompts as JUCE shows them; the file choosers answer with the queued files (none
-    queued: the user cancels). What each chooser offered and each message said is kept. */
-class Noted_Files : public qvr_platform::JuceDialogs
-{
-public:
-    struct Chooser
-    {
-        juce::String title;
-        juce::File start;
-        juce::String pattern;
-    };
-    void queue(const juce::File& file) { files.push_back(file); }
-
-    std::vector<Chooser> saves, loads;
-    juce::StringArray messages; ///< "title: message" of each message box
-
-    void choose_file_to_save(const juce::String& title, const juce::File& start, const juce::String& pattern,
-                             FileChosen on_chosen) override
-    {
-        saves.push_back({title, start, pattern});
-        answer(std::move(on_chosen));
-    }
-    void choose_file_to_load(const juce::String& title, const juce::File& start, const juce::String& pattern,
-                             FileChosen on_chosen) override
-    {
-        loads.push_back({title, start, pattern});
-        answer(std::move(on_chosen));
-    }
-    void show_message(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
-                      const juce::String& button_text, std::function<void()> on_close) override
-    {
-        messages.add(title + ": " + message);
-        JuceDialogs::show_message(icon, title, message, button_text, std::move(on_close));
-    }
-
-private:
-    void answer(FileChosen on_chosen)
-    {
-        juce::File file;
-        if (!files.empty())
-        {
-            file = files.front();
-            files.pop_front();
-        }
-        juce::MessageManager::callAsync([file, on_chosen = std::move(on_chosen)] { on_chosen(file); });
-    }
-    std::deque<juce::File> files;
-};
-
 /** A user of the standalone program (with the switches given in its settings). */
 struct File_User
 {
@@ -81,54 +30,8 @@ struct File_User
         return *dynamic_cast<qvr_midi::Presets*>(product.window().get_app()->get_presets());
     }
 
-    void click_bar(const juce::String& caption)
-    {
-        auto* b = tq_product::bar_button(product, caption);
-        ASSERT_NE(b, nullptr) << caption;
-        ASSERT_EQ(tq_product::why_not_reachable(*b), "") << caption;
-        product.click(*b);
-    }
-
-    /** Clicks the items `path` of the menu open now, one after the other. */
-    void choose(const juce::StringArray& path)
-    {
-        for (const auto& text : path)
-        {
-            ASSERT_TRUE(
-                tq_test::pump_messages_until([&] { return tq_product::menu_item(text) != nullptr; }, 3000))
-                << "no menu item " << text;
-            product.click(*tq_product::menu_item(text));
-        }
-        tq_product::wait_for([] { return tq_product::menu_windows().isEmpty(); }, "the menus to close", 3000);
-        tq_product::drain();
-    }
-
-    /** The prompt titled `title` shows; the user clicks its button `caption`. */
-    void answer(const juce::String& title, const juce::String& caption)
-    {
-        tq_test::pump_messages_until([] { return tq_test::modal_alert() != nullptr; }, 3000);
-        auto* alert = tq_test::modal_alert();
-        ASSERT_NE(alert, nullptr) << "no \"" << title << "\" shows";
-        EXPECT_EQ(alert->getName(), title);
-        auto* button = tq_product::alert_button(caption);
-        ASSERT_NE(button, nullptr) << caption;
-        product.click(*button);
-        tq_product::wait_for([&] { return tq_test::modal_alert() != alert; }, "the prompt to close", 3000);
-        tq_product::drain();
-    }
-
     /** What the status bar's name field shows. */
-    juce::String status_name() const
-    {
-        auto* bar = product.window().get_status_bar();
-        if (bar == nullptr)
-            return "<no status bar>";
-        const auto found = tq_product::find_all(
-            *bar, [](juce::Component& c)
-            { return c.isShowing() && c.getName() == "Name" && dynamic_cast<juce::Label*>(&c) != nullptr; });
-        return found.isEmpty() ? juce::String("<no name field>")
-                               : dynamic_cast<juce::Label*>(found.getFirst())->getText();
-    }
+    juce::String status_name() const { return tq_product::status_name(product); }
 
     /** Clicks the view selector's button of the motion page (once) or the step page (twice). */
     void show_motion_view(bool steps)
@@ -203,12 +106,12 @@ class ProductPatchFiles : public tq_product::Started_Product
 // after a patch applied earlier: "2-Init P2_motion", "2-Init P2_seq".
 TEST_F(ProductPatchFiles, TheMotionAndStepPagesSaveOffersTheCurrentPatchsFileName)
 {
-    auto& files = install_dialogs<Noted_Files>();
+    auto& files = install_dialogs<tq_product::Chosen_Files>();
     juce::StringPairArray switches;
     switches.set("has_motion", "1");
     switches.set("has_synth_seq", "1");
     File_User user(*this, switches);
-    user.click_bar("+");
+    click_bar("+");
     ASSERT_TRUE(
         tq_product::eventually([&] { return tq_product::combo_shows(user.product, "A001: Init P2"); }));
 
@@ -238,7 +141,7 @@ TEST_F(ProductPatchFiles, TheMotionAndStepPagesSaveOffersTheCurrentPatchsFileNam
 // patch files of both kinds.
 TEST_F(ProductPatchFiles, NamesFromFilesAreCutToTheSixteenCharactersTheSynthesizerHolds)
 {
-    auto& files = install_dialogs<Noted_Files>();
+    auto& files = install_dialogs<tq_product::Chosen_Files>();
     const auto bank_file = data_root().getChildFile("bank b.xml");
     const auto patch_file = data_root().getChildFile("one.xml");
     juce::String long_name;
@@ -249,47 +152,47 @@ TEST_F(ProductPatchFiles, NamesFromFilesAreCutToTheSixteenCharactersTheSynthesiz
 
     File_User user(*this);
     files.queue(bank_file);
-    user.click_bar("Save");
-    user.choose({"Save Bank...", "Bank B"});
-    user.answer("Save Bank", "OK");
+    click_bar("Save");
+    choose_in_menu({"Save Bank...", "Bank B"});
+    answer_prompt("Save Bank", "OK");
     ASSERT_TRUE(bank_file.existsAsFile());
     rename_in_file(bank_file, 3, long_name);
 
     files.queue(bank_file);
-    user.click_bar("Load");
-    user.choose({"Load Bank", "Bank B"});
-    user.answer("Load Bank", "Ok");
-    user.answer("Load Bank", "OK");
+    click_bar("Load");
+    choose_in_menu({"Load Bank", "Bank B"});
+    answer_prompt("Load Bank", "Ok");
+    answer_prompt("Load Bank", "OK");
     auto& store = user.store();
     EXPECT_EQ(store.get_preset(128 + 3)->get_name(), kept);
     EXPECT_EQ(store.get_preset(128 + 4)->get_name(), "Init P133");
 
     // Saved again, bank B holds the name as the synthesizer does.
     files.queue(bank_file);
-    user.click_bar("Save");
-    user.choose({"Save Bank...", "Bank B"});
-    user.answer("Save Bank", "OK");
+    click_bar("Save");
+    choose_in_menu({"Save Bank...", "Bank B"});
+    answer_prompt("Save Bank", "OK");
     const auto saved = names_in_file(bank_file);
     ASSERT_EQ(saved.size(), 128);
     EXPECT_EQ(saved[3], kept);
 
     // A patch file with a long name: the patch loaded carries the first 16 characters.
     files.queue(patch_file);
-    user.click_bar("Save");
-    user.choose({"Save Patch..."});
-    user.answer("Save Patch", "OK");
+    click_bar("Save");
+    choose_in_menu({"Save Patch..."});
+    answer_prompt("Save Patch", "OK");
     rename_in_file(patch_file, 0, "Glassy Bells Over The Water At Night");
     files.queue(patch_file);
-    user.click_bar("Load");
-    user.choose({"Load Patch"});
-    user.answer("Load Patch", "OK");
+    click_bar("Load");
+    choose_in_menu({"Load Patch"});
+    answer_prompt("Load Patch", "OK");
     EXPECT_EQ(user.status_name(), "Glassy Bells Ove");
 
     // The bank file chosen as one patch: its first patch, and the message says so.
     files.queue(bank_file);
-    user.click_bar("Load");
-    user.choose({"Load Patch"});
-    user.answer("Load Patch", "OK");
+    click_bar("Load");
+    choose_in_menu({"Load Patch"});
+    answer_prompt("Load Patch", "OK");
     ASSERT_FALSE(files.messages.isEmpty());
     EXPECT_EQ(files.messages[files.messages.size() - 1],
               "Load Patch: Loaded bank b.xml successfully\n(the first of its 128 patches)");
@@ -300,17 +203,17 @@ TEST_F(ProductPatchFiles, NamesFromFilesAreCutToTheSixteenCharactersTheSynthesiz
     // A SysEx patch file chosen there loads as "Load Sysex Patch" loads it.
     const auto dump_file = data_root().getChildFile("one.syx");
     files.queue(dump_file);
-    user.click_bar("Save");
-    user.choose({"Save Sysex Patch..."});
-    user.answer("Save Single Sysex", "OK");
+    click_bar("Save");
+    choose_in_menu({"Save Sysex Patch..."});
+    answer_prompt("Save Single Sysex", "OK");
     ASSERT_TRUE(dump_file.existsAsFile());
-    user.click_bar("+");
+    click_bar("+");
     ASSERT_TRUE(
         tq_product::eventually([&] { return tq_product::combo_shows(user.product, "A001: Init P2"); }));
     files.queue(dump_file);
-    user.click_bar("Load");
-    user.choose({"Load Patch"});
-    user.answer("Load Single Sysex", "OK");
+    click_bar("Load");
+    choose_in_menu({"Load Patch"});
+    answer_prompt("Load Single Sysex", "OK");
     EXPECT_EQ(files.messages[files.messages.size() - 1], "Load Single Sysex: Loaded one.syx successfully");
     EXPECT_EQ(user.status_name(), "Init P129");
 }

@@ -20,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 
 using tq_product::Product_Window;
@@ -35,43 +34,6 @@ class ProductPatchJourneys : public tq_product::Started_Product
 /** The product started in a data folder of the test's own. */
 class ProductCurrentPatch : public tq_product::Started_Product
 {
-};
-
-/** The product's own prompts and alerts (JUCE's windows, answered with real clicks and keys);
-    only the file choosers hand back the files the test names, as a user picks them. */
-class Chosen_Files : public qvr_platform::JuceDialogs
-{
-public:
-    /** The next chooser (load or save) hands back `file`. */
-    void queue(const juce::File& file) { files.push_back(file); }
-    /** The number of choosers that asked and found no file queued. */
-    int unanswered = 0;
-
-    void choose_file_to_save(const juce::String&, const juce::File&, const juce::String&,
-                             FileChosen on_chosen) override
-    {
-        answer(std::move(on_chosen));
-    }
-    void choose_file_to_load(const juce::String&, const juce::File&, const juce::String&,
-                             FileChosen on_chosen) override
-    {
-        answer(std::move(on_chosen));
-    }
-
-private:
-    void answer(FileChosen on_chosen)
-    {
-        juce::File file;
-        if (files.empty())
-            ++unanswered;
-        else
-        {
-            file = files.front();
-            files.pop_front();
-        }
-        juce::MessageManager::callAsync([file, on_chosen = std::move(on_chosen)] { on_chosen(file); });
-    }
-    std::deque<juce::File> files;
 };
 
 /** A user of the standalone program: the window (started anew, in the test's data folder) and
@@ -100,14 +62,6 @@ struct User
         return tq_product::bar_button(product, caption);
     }
 
-    void click_bar(const juce::String& caption)
-    {
-        auto* b = bar_button(caption);
-        ASSERT_NE(b, nullptr) << caption;
-        ASSERT_EQ(tq_product::why_not_reachable(*b), "") << caption;
-        product.click(*b);
-    }
-
     /** What the presets bar's preset combo shows. */
     juce::String combo() const
     {
@@ -116,33 +70,7 @@ struct User
     }
 
     /** What the status bar's name field shows (the name and its edited mark " *"). */
-    juce::String status_name() const
-    {
-        auto* bar = product.window().get_status_bar();
-        if (bar == nullptr)
-            return "<no status bar>";
-        const auto found = tq_product::find_all(
-            *bar, [](juce::Component& c)
-            { return c.isShowing() && c.getName() == "Name" && dynamic_cast<juce::Label*>(&c) != nullptr; });
-        return found.isEmpty() ? juce::String("<no name field>")
-                               : dynamic_cast<juce::Label*>(found.getFirst())->getText();
-    }
-
-    /** The knob of parameter `path` on the synth page. */
-    juce::Slider* knob(const juce::String& path) const
-    {
-        auto* p = table().find(path);
-        return p != nullptr ? qvr_gui::get_labelled_slider(p->get_control()) : nullptr;
-    }
-
-    /** Turns the knob of `path` by dragging it `pixels` upwards, as a user does. */
-    void turn(const juce::String& path, int pixels)
-    {
-        auto* k = knob(path);
-        ASSERT_NE(k, nullptr) << path;
-        ASSERT_EQ(tq_product::why_not_reachable(*k), "") << path;
-        started.turn(*k, pixels);
-    }
+    juce::String status_name() const { return tq_product::status_name(product); }
 
     /** Drags `from` onto `to` with the display's pointer, as a user does. */
     void drag(juce::Component& from, juce::Component& to)
@@ -156,22 +84,6 @@ struct User
 
     /** The items of every open pop-up menu. */
     static juce::StringArray menu_items() { return tq_product::Started_Product::menu_items(); }
-
-    /** Clicks the items `path` of the menu open now, one after the other (a sub-menu's item
-        opens it). */
-    void choose(const juce::StringArray& path)
-    {
-        for (const auto& text : path)
-        {
-            tq_test::pump_messages_until([&] { return menu_item(text) != nullptr; }, 3000);
-            auto* item = menu_item(text);
-            ASSERT_NE(item, nullptr) << "no menu item " << text << " in "
-                                     << menu_items().joinIntoString(" | ");
-            product.click(*item);
-        }
-        tq_product::wait_for([] { return menu_items().isEmpty(); }, "the menus to close", 3000);
-        tq_product::drain();
-    }
 
     /** Closes the open menus with Escape. */
     void close_menus()
@@ -188,7 +100,7 @@ struct User
     /** The Store menu's first entry, read from the menu "Store" opens (which is then closed). */
     juce::String store_offer()
     {
-        click_bar("Store");
+        started.click_bar("Store");
         tq_test::pump_messages_until([] { return !menu_items().isEmpty(); }, 3000);
         const auto items = menu_items();
         close_menus();
@@ -278,10 +190,10 @@ TEST_F(ProductPatchJourneys, EscapeOrClosingTheDiscardPromptKeepsTheEditAndTheQu
         User user{*this};
         ASSERT_EQ(user.combo(), "A000: Init P1");
         ASSERT_EQ(user.status_name(), "Init P1");
-        auto* knob = user.knob("/filter/key_track");
+        auto* knob = knob_at("/filter/key_track");
         ASSERT_NE(knob, nullptr);
         const double before = knob->getValue();
-        user.turn("/filter/key_track", -40);
+        turn_knob("/filter/key_track", -40);
         const double edited = knob->getValue();
         ASSERT_NE(edited, before) << "the drag turned the knob";
         ASSERT_EQ(user.status_name(), "Init P1 *") << "the edit shows";
@@ -290,7 +202,7 @@ TEST_F(ProductPatchJourneys, EscapeOrClosingTheDiscardPromptKeepsTheEditAndTheQu
         for (const char* how : {"Escape", "closing the window", "Escape again"})
         {
             SCOPED_TRACE(how);
-            user.click_bar("+");
+            click_bar("+");
             auto* prompt = User::prompt();
             ASSERT_NE(prompt, nullptr) << "the discard question is asked";
             EXPECT_EQ(prompt->getName(), "Discard Changes - Patch");
@@ -313,13 +225,13 @@ TEST_F(ProductPatchJourneys, EscapeOrClosingTheDiscardPromptKeepsTheEditAndTheQu
         }
 
         // "Cancel" changes nothing either; "Ok" goes on and drops the edit.
-        user.click_bar("+");
+        click_bar("+");
         auto* prompt = User::prompt();
         ASSERT_NE(prompt, nullptr) << "still asked after Escape and closing";
         user.answer(*prompt, "Cancel");
         EXPECT_EQ(user.combo(), "A000: Init P1");
         EXPECT_EQ(user.status_name(), "Init P1 *");
-        user.click_bar("+");
+        click_bar("+");
         prompt = User::prompt();
         ASSERT_NE(prompt, nullptr);
         user.answer(*prompt, "Ok");
@@ -346,8 +258,8 @@ void expect_alert_and_answer(User& user, const juce::String& title, const juce::
 void store_into(User& user, const juce::String& slot_entry, const juce::String& title,
                 const juce::String& name)
 {
-    user.click_bar("Store");
-    user.choose({"Bank A", slot_entry});
+    user.started.click_bar("Store");
+    user.started.choose_in_menu({"Bank A", slot_entry});
     auto* prompt = User::prompt();
     ASSERT_NE(prompt, nullptr) << "the store asks for a name";
     EXPECT_EQ(prompt->getName(), title);
@@ -362,12 +274,12 @@ void store_into(User& user, const juce::String& slot_entry, const juce::String& 
 // what the screen shows into it.
 TEST_F(ProductPatchJourneys, AfterAStoreIntoAnotherSlotALoadedBankAppliesThatSlot)
 {
-    auto& files = install_dialogs<Chosen_Files>();
+    auto& files = install_dialogs<tq_product::Chosen_Files>();
     const auto bank_file = data_root().getChildFile("bank a.xml");
     User user{*this};
-    user.click_bar("+");
+    click_bar("+");
     ASSERT_EQ(user.combo(), "A001: Init P2");
-    user.turn("/filter/key_track", -40);
+    turn_knob("/filter/key_track", -40);
     const int kept = user.table().find("/filter/key_track")->get_current_value();
     ASSERT_LT(kept, 127);
     ASSERT_EQ(user.status_name(), "Init P2 *");
@@ -380,13 +292,13 @@ TEST_F(ProductPatchJourneys, AfterAStoreIntoAnotherSlotALoadedBankAppliesThatSlo
 
     // Bank A goes into a file, and comes back from it.
     files.queue(bank_file);
-    user.click_bar("Save");
-    user.choose({"Save Bank...", "Bank A"});
+    click_bar("Save");
+    choose_in_menu({"Save Bank...", "Bank A"});
     expect_alert_and_answer(user, "Save Bank", "OK");
     ASSERT_TRUE(bank_file.existsAsFile());
     files.queue(bank_file);
-    user.click_bar("Load");
-    user.choose({"Load Bank", "Bank A"});
+    click_bar("Load");
+    choose_in_menu({"Load Bank", "Bank A"});
     expect_alert_and_answer(user, "Load Bank", "Ok");
     expect_alert_and_answer(user, "Load Bank", "OK"); // "Loaded bank a.xml successfully"
     EXPECT_EQ(files.unanswered, 0);
@@ -395,16 +307,16 @@ TEST_F(ProductPatchJourneys, AfterAStoreIntoAnotherSlotALoadedBankAppliesThatSlo
     EXPECT_EQ(user.combo(), "A005: Night Bells Over");
     EXPECT_EQ(user.status_name(), "Night Bells Over");
     EXPECT_EQ(user.table().find("/filter/key_track")->get_current_value(), kept);
-    EXPECT_EQ(user.knob("/filter/key_track")->getValue(), (double)kept);
+    EXPECT_EQ(knob_at("/filter/key_track")->getValue(), (double)kept);
     EXPECT_EQ(user.store_offer(), "Store: A005: Night Bells Over");
 
     // The next Store keeps A005 as it is, and the next bank saved says so.
-    user.click_bar("Store");
-    user.choose({"Store: A005: Night Bells Over"});
+    click_bar("Store");
+    choose_in_menu({"Store: A005: Night Bells Over"});
     EXPECT_EQ(user.status_name(), "Night Bells Over");
     files.queue(bank_file);
-    user.click_bar("Save");
-    user.choose({"Save Bank...", "Bank A"});
+    click_bar("Save");
+    choose_in_menu({"Save Bank...", "Bank A"});
     expect_alert_and_answer(user, "Save Bank", "OK");
     const auto saved = juce::parseXML(bank_file);
     ASSERT_NE(saved, nullptr);
@@ -494,23 +406,23 @@ void click_file(User& user, qvr_gui::Audition& window, const juce::String& file_
 // patch keeps cannot be typed.
 TEST_F(ProductPatchJourneys, TheAuditionWindowKeepsTheBarTheStoreAndTheFilesInStep)
 {
-    auto& files = install_dialogs<Chosen_Files>();
+    auto& files = install_dialogs<tq_product::Chosen_Files>();
     User user{*this};
     const auto documents = qvr_platform::Folders::documents();
 
     // An edited patch kept in A007 as "Glass Harp" goes into a SysEx file.
-    user.turn("/filter/key_track", -40);
+    turn_knob("/filter/key_track", -40);
     const int kept = user.table().find("/filter/key_track")->get_current_value();
     ASSERT_LT(kept, 127);
     store_into(user, "A007: Init P8", "Store Patch A007", "Glass Harp");
     files.queue(documents.getChildFile("glass harp.syx"));
-    user.click_bar("Save");
-    user.choose({"Save Sysex Patch..."});
+    click_bar("Save");
+    choose_in_menu({"Save Sysex Patch..."});
     acknowledge(user, "Save Single Sysex");
     ASSERT_TRUE(documents.getChildFile("glass harp.syx").existsAsFile());
 
     // The window opens over bank A with the file listed.
-    user.click_bar("Audition");
+    click_bar("Audition");
     auto* window = audition(user);
     ASSERT_NE(window, nullptr);
     tq_test::pump_messages_until([&] { return listed_files(*window).contains("glass harp.syx"); }, 3000);
@@ -551,11 +463,11 @@ TEST_F(ProductPatchJourneys, TheAuditionWindowKeepsTheBarTheStoreAndTheFilesInSt
     EXPECT_EQ(user.product.find_named("AuditionWindow"), nullptr) << "Close ends the window";
     EXPECT_EQ(user.store_offer(), "Store: A002: Glass Harp");
     files.queue(documents.getChildFile("glass harp.xml"));
-    user.click_bar("Save");
-    user.choose({"Save Patch..."});
+    click_bar("Save");
+    choose_in_menu({"Save Patch..."});
     acknowledge(user, "Save Patch");
     ASSERT_TRUE(documents.getChildFile("glass harp.xml").existsAsFile());
-    user.click_bar("Audition");
+    click_bar("Audition");
     window = audition(user);
     ASSERT_NE(window, nullptr);
     tq_test::pump_messages_until([&] { return listed_files(*window).contains("glass harp.xml"); }, 3000);
@@ -583,8 +495,8 @@ TEST_F(ProductPatchJourneys, TheAuditionWindowKeepsTheBarTheStoreAndTheFilesInSt
     user.key(*window, juce::KeyPress(juce::KeyPress::escapeKey));
     EXPECT_EQ(user.product.find_named("AuditionWindow"), nullptr) << "Escape ends the window";
     EXPECT_EQ(user.store_offer(), "Store: A002: Glass Harp Over");
-    user.click_bar("Store");
-    user.choose({"Store: A002: Glass Harp Over"});
+    click_bar("Store");
+    choose_in_menu({"Store: A002: Glass Harp Over"});
     EXPECT_EQ(stored_name(2), "Glass Harp Over");
     EXPECT_EQ(stored_name(0), "Init P3");
     EXPECT_EQ(user.status_name(), "Glass Harp Over");
@@ -632,23 +544,23 @@ TEST_F(ProductPatchJourneys, AStoreClearsEveryEditedMarkAndAStoreIntoTheUserBank
     auto* store = user.bar_button("Store");
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(alert_red_pixels(*store), 0) << "a fresh patch is not edited";
-    user.turn("/filter/key_track", -40);
+    turn_knob("/filter/key_track", -40);
     EXPECT_EQ(user.status_name(), "Init P1 *");
     EXPECT_TRUE(marked_titles(user).contains("*Filter")) << marked_titles(user).joinIntoString(", ");
     EXPECT_GT(alert_red_pixels(*store), 20) << "Store shows the alert";
 
     // "Store" keeps the edit in A000: nothing is marked any more.
-    user.click_bar("Store");
-    user.choose({"Store: A000: Init P1"});
+    click_bar("Store");
+    choose_in_menu({"Store: A000: Init P1"});
     EXPECT_EQ(user.status_name(), "Init P1");
     EXPECT_EQ(marked_titles(user).joinIntoString(", "), "");
     EXPECT_EQ(alert_red_pixels(*store), 0);
 
     // Edited again and stored into the user bank: A000 still differs from the patch.
-    user.turn("/filter/key_track", -20);
+    turn_knob("/filter/key_track", -20);
     EXPECT_EQ(user.status_name(), "Init P1 *");
-    user.click_bar("Store");
-    user.choose({"User", "A000: [Empty]"});
+    click_bar("Store");
+    choose_in_menu({"User", "A000: [Empty]"});
     auto* prompt = User::prompt();
     ASSERT_NE(prompt, nullptr) << "the store into the user bank asks for a name";
     user.answer(*prompt, "Ok");
@@ -657,7 +569,7 @@ TEST_F(ProductPatchJourneys, AStoreClearsEveryEditedMarkAndAStoreIntoTheUserBank
     EXPECT_GT(alert_red_pixels(*store), 20) << "Store still shows the alert";
 
     // So the next pick asks before it drops the edit.
-    user.click_bar("+");
+    click_bar("+");
     prompt = User::prompt();
     ASSERT_NE(prompt, nullptr) << "the edit is asked about";
     EXPECT_EQ(prompt->getName(), "Discard Changes - Patch");
@@ -674,9 +586,9 @@ TEST_F(ProductPatchJourneys, ARestartBringsBackTheSlotTheEditAndItsMark)
     int edited = 0;
     {
         User user{*this};
-        user.click_bar("+");
+        click_bar("+");
         ASSERT_EQ(user.combo(), "A001: Init P2");
-        user.turn("/filter/key_track", -30);
+        turn_knob("/filter/key_track", -30);
         edited = user.table().find("/filter/key_track")->get_current_value();
         ASSERT_LT(edited, 127);
         ASSERT_EQ(user.status_name(), "Init P2 *");
@@ -694,7 +606,7 @@ TEST_F(ProductPatchJourneys, ARestartBringsBackTheSlotTheEditAndItsMark)
         User user{*this};
         EXPECT_EQ(user.combo(), "A001: Init P2");
         EXPECT_EQ(user.status_name(), "Init P2 *");
-        EXPECT_EQ(user.knob("/filter/key_track")->getValue(), (double)edited);
+        EXPECT_EQ(knob_at("/filter/key_track")->getValue(), (double)edited);
         EXPECT_TRUE(marked_titles(user).contains("*Filter")) << marked_titles(user).joinIntoString(", ");
         auto* store = user.bar_button("Store");
         ASSERT_NE(store, nullptr);
@@ -702,27 +614,27 @@ TEST_F(ProductPatchJourneys, ARestartBringsBackTheSlotTheEditAndItsMark)
         EXPECT_EQ(user.store_offer(), "Store: A001: Init P2");
 
         // The next pick asks first; "Cancel" keeps it all.
-        user.click_bar("+");
+        click_bar("+");
         auto* prompt = User::prompt();
         ASSERT_NE(prompt, nullptr) << "the restored edit is asked about";
         EXPECT_EQ(prompt->getName(), "Discard Changes - Patch");
         user.answer(*prompt, "Cancel");
         EXPECT_EQ(user.combo(), "A001: Init P2");
         EXPECT_EQ(user.status_name(), "Init P2 *");
-        EXPECT_EQ(user.knob("/filter/key_track")->getValue(), (double)edited);
+        EXPECT_EQ(knob_at("/filter/key_track")->getValue(), (double)edited);
 
         // Stored now, the patch is its slot's entry.
-        user.click_bar("Store");
-        user.choose({"Store: A001: Init P2"});
+        click_bar("Store");
+        choose_in_menu({"Store: A001: Init P2"});
         EXPECT_EQ(user.status_name(), "Init P2");
     }
 
     User user{*this};
     EXPECT_EQ(user.combo(), "A001: Init P2");
     EXPECT_EQ(user.status_name(), "Init P2");
-    EXPECT_EQ(user.knob("/filter/key_track")->getValue(), (double)edited);
+    EXPECT_EQ(knob_at("/filter/key_track")->getValue(), (double)edited);
     EXPECT_EQ(marked_titles(user).joinIntoString(", "), "");
-    user.click_bar("+");
+    click_bar("+");
     EXPECT_EQ(tq_test::modal_alert(), nullptr) << "nothing to ask about";
     EXPECT_EQ(user.combo(), "A002: Init P3");
     EXPECT_EQ(user.status_name(), "Init P3");
@@ -856,8 +768,8 @@ TEST_F(ProductCurrentPatch, ARenameOrAStoreUnderANewNameIsTheNameShownAfterARest
     install_dialogs<qvr_platform::JuceDialogs>();
     {
         User user{*this};
-        user.click_bar("Store");
-        user.choose({"Rename"});
+        click_bar("Store");
+        choose_in_menu({"Rename"});
         auto* prompt = User::prompt();
         ASSERT_NE(prompt, nullptr) << "Rename asks for the name";
         user.type(*prompt, "Night Bells");
@@ -873,10 +785,10 @@ TEST_F(ProductCurrentPatch, ARenameOrAStoreUnderANewNameIsTheNameShownAfterARest
         EXPECT_EQ(user.store_offer(), "Store: A000: Night Bells");
 
         // Edited and stored into A005 under a name of its own: that slot and name are current.
-        user.turn("/filter/key_track", -30);
+        turn_knob("/filter/key_track", -30);
         ASSERT_EQ(user.status_name(), "Night Bells *");
-        user.click_bar("Store");
-        user.choose({"Bank A", "A005: Init P6"});
+        click_bar("Store");
+        choose_in_menu({"Bank A", "A005: Init P6"});
         auto* prompt = User::prompt();
         ASSERT_NE(prompt, nullptr) << "the store asks for a name";
         user.type(*prompt, "Renamed Patch Na");
@@ -904,7 +816,7 @@ TEST_F(ProductCurrentPatch, AMorphAndARandomiseMarkThePatchAndMoveItsControls)
     ASSERT_NE(rand, nullptr);
 
     // A001 randomised and stored: it differs from A000 (its oscillator waves among the rest).
-    user.click_bar("+");
+    click_bar("+");
     ASSERT_EQ(user.combo(), "A001: Init P2");
     const int wave_before = user.table().find("/osc1/wave")->get_current_value();
     for (int tries = 0; tries < 5 && user.table().find("/osc1/wave")->get_current_value() == wave_before;
@@ -915,10 +827,10 @@ TEST_F(ProductCurrentPatch, AMorphAndARandomiseMarkThePatchAndMoveItsControls)
     EXPECT_EQ(user.status_name(), "Init P2 *");
     EXPECT_EQ(mark_and_alert(user), "marked, Store red");
     EXPECT_EQ(knobs_not_showing_the_patch(user).joinIntoString(", "), "");
-    user.click_bar("Store");
-    user.choose({"Store: A001: Init P2"});
+    click_bar("Store");
+    choose_in_menu({"Store: A001: Init P2"});
     EXPECT_EQ(mark_and_alert(user), "unmarked, Store grey");
-    user.click_bar("-");
+    click_bar("-");
     ASSERT_EQ(user.combo(), "A000: Init P1");
     EXPECT_EQ(mark_and_alert(user), "unmarked, Store grey");
 
@@ -934,8 +846,8 @@ TEST_F(ProductCurrentPatch, AMorphAndARandomiseMarkThePatchAndMoveItsControls)
     EXPECT_EQ(mark_and_alert(user), "marked, Store red");
 
     // Stored, the patch is A000's entry again.
-    user.click_bar("Store");
-    user.choose({"Store: A000: Init P1"});
+    click_bar("Store");
+    choose_in_menu({"Store: A000: Init P1"});
     EXPECT_EQ(mark_and_alert(user), "unmarked, Store grey");
 }
 
@@ -962,15 +874,15 @@ TEST_F(ProductCurrentPatch, TheChoosersListEverySlotByItsNameNow)
     // The second preset chosen, then A000 renamed and the edit stored into A003 under a new name.
     auto* second = Side_Panels::chooser(panels.morph_panel, "Preset 2");
     second->setSelectedItemIndex(2, juce::sendNotificationSync);
-    user.click_bar("Store");
-    user.choose({"Rename"});
+    click_bar("Store");
+    choose_in_menu({"Rename"});
     auto* prompt = User::prompt();
     ASSERT_NE(prompt, nullptr);
     user.type(*prompt, "Night Bells");
     user.answer(*prompt, "Ok");
-    user.turn("/filter/key_track", -30);
-    user.click_bar("Store");
-    user.choose({"Bank A", "A003: Init P4"});
+    turn_knob("/filter/key_track", -30);
+    click_bar("Store");
+    choose_in_menu({"Bank A", "A003: Init P4"});
     prompt = User::prompt();
     ASSERT_NE(prompt, nullptr);
     user.type(*prompt, "Pad Two");
@@ -1061,9 +973,9 @@ TEST_F(ProductCurrentPatch, TheBrowserListsTheStoreAsItIsNow)
     Side_Browser browser(user);
     ASSERT_TRUE(browser.cells().contains("A002: Init P3")) << browser.cells().joinIntoString(" | ");
 
-    user.turn("/filter/key_track", -30);
-    user.click_bar("Store");
-    user.choose({"Bank A", "A002: Init P3"});
+    turn_knob("/filter/key_track", -30);
+    click_bar("Store");
+    choose_in_menu({"Bank A", "A002: Init P3"});
     auto* prompt = User::prompt();
     ASSERT_NE(prompt, nullptr);
     user.type(*prompt, "Pad Two");
@@ -1077,12 +989,12 @@ TEST_F(ProductCurrentPatch, TheBrowserListsTheStoreAsItIsNow)
     browser.open();
     EXPECT_TRUE(browser.cells().contains("A002: Pad Two")) << browser.cells().joinIntoString(" | ");
 
-    user.click_bar("+");
+    click_bar("+");
     ASSERT_EQ(user.combo(), "A003: Init P4");
     EXPECT_TRUE(tq_product::eventually([&] { return browser.marked_slots() == juce::Array<int>({3}); }))
         << "the browser marks the bar's slot";
-    user.click_bar("-");
-    user.click_bar("-");
+    click_bar("-");
+    click_bar("-");
     ASSERT_EQ(user.combo(), "A001: Init P2");
     EXPECT_TRUE(tq_product::eventually([&] { return browser.marked_slots() == juce::Array<int>({1}); }))
         << "the browser marks the bar's slot";

@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <map>
 #include <memory>
 
@@ -40,38 +39,6 @@ std::vector<juce::uint8> patch_in_bank_file(const juce::File& file, int n)
         return {};
     return {dump + dump_header, dump + dump_header + patch_bytes};
 }
-
-/** The file choosers hand back the queued files (none queued: the user cancels); every other
-    prompt is JUCE's own window, answered with a click. */
-class Chosen_Files : public qvr_platform::JuceDialogs
-{
-public:
-    void queue(const juce::File& file) { files.push_back(file); }
-
-    void choose_file_to_save(const juce::String&, const juce::File&, const juce::String&,
-                             FileChosen on_chosen) override
-    {
-        answer(std::move(on_chosen));
-    }
-    void choose_file_to_load(const juce::String&, const juce::File&, const juce::String&,
-                             FileChosen on_chosen) override
-    {
-        answer(std::move(on_chosen));
-    }
-
-private:
-    void answer(FileChosen on_chosen)
-    {
-        juce::File file;
-        if (!files.empty())
-        {
-            file = files.front();
-            files.pop_front();
-        }
-        juce::MessageManager::callAsync([file, on_chosen = std::move(on_chosen)] { on_chosen(file); });
-    }
-    std::deque<juce::File> files;
-};
 
 /** The product started in a data folder of the test's own, with a simulated Vire on its MIDI
     port (replies delivered by the devices' own thread, as a real port's arrive). */
@@ -125,42 +92,6 @@ struct Data_User
 
     qvr_midi::Parameters& table() const { return *product.window().get_app()->get_parameters(); }
 
-    void click_bar(const juce::String& caption)
-    {
-        auto* b = tq_product::bar_button(product, caption);
-        ASSERT_NE(b, nullptr) << caption;
-        ASSERT_EQ(tq_product::why_not_reachable(*b), "") << caption;
-        product.click(*b);
-    }
-
-    /** Clicks the items `path` of the menu open now, one after the other. */
-    void choose(const juce::StringArray& path)
-    {
-        for (const auto& text : path)
-        {
-            ASSERT_TRUE(
-                tq_test::pump_messages_until([&] { return tq_product::menu_item(text) != nullptr; }, 3000))
-                << "no menu item " << text;
-            product.click(*tq_product::menu_item(text));
-        }
-        tq_product::wait_for([] { return tq_product::menu_windows().isEmpty(); }, "the menus to close", 3000);
-        tq_product::drain();
-    }
-
-    /** The prompt titled `title` shows; the user clicks its button `caption`. */
-    void answer(const juce::String& title, const juce::String& caption)
-    {
-        tq_test::pump_messages_until([] { return tq_test::modal_alert() != nullptr; }, 3000);
-        auto* alert = tq_test::modal_alert();
-        ASSERT_NE(alert, nullptr) << "no \"" << title << "\" shows";
-        EXPECT_EQ(alert->getName(), title);
-        auto* button = tq_product::alert_button(caption);
-        ASSERT_NE(button, nullptr) << caption;
-        product.click(*button);
-        tq_product::wait_for([&] { return tq_test::modal_alert() != alert; }, "the prompt to close", 3000);
-        tq_product::drain();
-    }
-
     /** Clicks the view selector's button of the motion page until it shows the motion page. */
     qvr_gui::Motion* show_motion_page()
     {
@@ -199,22 +130,6 @@ struct Data_User
         auto* c = dynamic_cast<juce::ComboBox*>(product.find_named("PresetNames"));
         return c != nullptr ? c->getText() : juce::String("<no combo>");
     }
-
-    /** The knob of parameter `path` on the synth page. */
-    juce::Slider* knob(const juce::String& path) const
-    {
-        auto* p = table().find(path);
-        return p != nullptr ? qvr_gui::get_labelled_slider(p->get_control()) : nullptr;
-    }
-
-    /** Turns the knob of `path` by dragging it `pixels` upwards, as a user does. */
-    void turn(const juce::String& path, int pixels)
-    {
-        auto* k = knob(path);
-        ASSERT_NE(k, nullptr) << path;
-        ASSERT_EQ(tq_product::why_not_reachable(*k), "") << path;
-        started.turn(*k, pixels);
-    }
 };
 
 /** The text of a patch name in an image. */
@@ -232,11 +147,11 @@ using synth_data::ProductSynthData;
 // LFO 3 and 4 at their rate 64 and sync rate 17, as in every other byte.
 TEST_F(ProductSynthData, ASysexBankHoldsANeverStoredSlotAsTheSynthesizerGetsIt)
 {
-    auto& files = install_dialogs<synth_data::Chosen_Files>();
+    auto& files = install_dialogs<tq_product::Chosen_Files>();
     Data_User user{*this};
     // The start took the synthesizer's own patch into the edit buffer: the user lets it go.
-    user.click_bar("+");
-    user.answer("Discard Changes - Patch", "Ok");
+    click_bar("+");
+    answer_prompt("Discard Changes - Patch", "Ok");
     ASSERT_TRUE(tq_product::eventually([&] { return user.combo() == "A001: Init P2"; })) << user.combo();
     ASSERT_TRUE(
         tq_product::eventually([&] { return synth_data::name_of(sim->edit_patch()) == "Init P2"; }, 5000))
@@ -245,9 +160,9 @@ TEST_F(ProductSynthData, ASysexBankHoldsANeverStoredSlotAsTheSynthesizerGetsIt)
 
     const auto bank_file = data_root().getChildFile("bank a.syx");
     files.queue(bank_file);
-    user.click_bar("Save");
-    user.choose({"Save Sysex Bank...", "Bank A"});
-    user.answer("Save Sysex Bank", "OK");
+    click_bar("Save");
+    choose_in_menu({"Save Sysex Bank...", "Bank A"});
+    answer_prompt("Save Sysex Bank", "OK");
     const auto saved = synth_data::patch_in_bank_file(bank_file, 1);
     ASSERT_EQ(saved.size(), (size_t)synth_data::patch_bytes) << "the bank file holds A001";
     EXPECT_EQ(synth_data::name_of(saved), "Init P2");
@@ -288,7 +203,7 @@ TEST_F(ProductSynthData, AnEditComesBackAfterARestartWithTheSynthesizerAnswering
         {
             Data_User user{*this, kept_state};
             const int before = user.table().find("/filter/key_track")->get_current_value();
-            user.turn("/filter/key_track", before > 64 ? -30 : 30);
+            turn_knob("/filter/key_track", before > 64 ? -30 : 30);
             edited = user.table().find("/filter/key_track")->get_current_value();
             ASSERT_NE(edited, before) << "the drag edited the knob";
             // Unplugged, the synthesizer keeps a patch of its own meanwhile.
@@ -303,7 +218,7 @@ TEST_F(ProductSynthData, AnEditComesBackAfterARestartWithTheSynthesizerAnswering
         sim->set_silent(run.silent_at_restart);
         Data_User user{*this, kept_state};
         EXPECT_EQ(user.table().find("/filter/key_track")->get_current_value(), edited);
-        EXPECT_EQ(user.knob("/filter/key_track")->getValue(), (double)edited);
+        EXPECT_EQ(knob_at("/filter/key_track")->getValue(), (double)edited);
         if (!run.silent_at_restart)
         {
             EXPECT_TRUE(tq_product::eventually([&] { return sim->edit_patch()[key_track_byte] == edited; }))
@@ -319,16 +234,16 @@ TEST_F(ProductSynthData, AnEditComesBackAfterARestartWithTheSynthesizerAnswering
 // the data just stored, not those the edit buffer held before the edit.
 TEST_F(ProductSynthData, ASysexPatchLoadAfterAStoreShowsTheStoredMotionData)
 {
-    auto& files = install_dialogs<synth_data::Chosen_Files>();
+    auto& files = install_dialogs<tq_product::Chosen_Files>();
     juce::StringPairArray switches;
     switches.set("has_motion", "1");
     switches.set("has_synth_seq", "1");
     Data_User user{*this, switches};
     const auto dump_file = data_root().getChildFile("one.syx");
     files.queue(dump_file);
-    user.click_bar("Save");
-    user.choose({"Save Sysex Patch..."});
-    user.answer("Save Single Sysex", "OK");
+    click_bar("Save");
+    choose_in_menu({"Save Sysex Patch..."});
+    answer_prompt("Save Single Sysex", "OK");
     ASSERT_TRUE(dump_file.existsAsFile());
 
     auto* page = user.show_motion_page();
@@ -344,14 +259,14 @@ TEST_F(ProductSynthData, ASysexPatchLoadAfterAStoreShowsTheStoredMotionData)
     const auto drawn = page->bank.lane.values;
     ASSERT_NE(drawn, before) << "the clicks edited the lane";
 
-    user.click_bar("Store");
+    click_bar("Store");
     user.choose_starting("Store: ");
     ASSERT_EQ(page->bank.lane.values, drawn);
 
     files.queue(dump_file);
-    user.click_bar("Load");
-    user.choose({"Load Sysex Patch"});
-    user.answer("Load Single Sysex", "OK");
+    click_bar("Load");
+    choose_in_menu({"Load Sysex Patch"});
+    answer_prompt("Load Single Sysex", "OK");
     EXPECT_EQ(page->bank.lane.values, drawn) << "the motion page shows the data stored";
 }
 
@@ -382,10 +297,10 @@ TEST_F(ProductSynthData, BipolarValuesComeBackThroughRestarts)
             for (int i = 0; i < paths.size(); ++i)
             {
                 auto* p = user.table().find(paths[i]);
-                if (p == nullptr || user.knob(paths[i]) == nullptr ||
-                    !tq_product::why_not_reachable(*user.knob(paths[i])).isEmpty())
+                if (p == nullptr || knob_at(paths[i]) == nullptr ||
+                    !tq_product::why_not_reachable(*knob_at(paths[i])).isEmpty())
                     continue;
-                user.turn(paths[i], ((i + round) % 2 == 0 ? 1 : -1) * (10 + 7 * i));
+                turn_knob(paths[i], ((i + round) % 2 == 0 ? 1 : -1) * (10 + 7 * i));
                 expected[paths[i]] = p->get_current_value();
             }
         kept_state = user.product.kept_state();

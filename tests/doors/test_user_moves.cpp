@@ -2,6 +2,7 @@
 // the product composes it, with the simulated synthesizer on the MIDI port: a drag on an XY pad
 // moves its two parameters, and with "A + B" on a Zurezu's part A knob moves part B's too. What
 // the synthesizer receives and what the parameters' own controls draw are checked.
+#include "DisplayFrame.h"
 #include "DoorWalk.h"
 #include "StartedProduct.h"
 #include "WindowTicks.h"
@@ -93,21 +94,56 @@ public:
         return last;
     }
 
+    /** Opens "XY / Performance", assigns attack to the first pad's X and sustain to its Y and
+        finds their knobs; answers that pad, or null (a failure of the test). */
+    qvr_gui::XYPad* pad_with_attack_and_sustain(tq_product::Product_Window& product)
+    {
+        const auto& row = qvr_gui::window_doors()[(size_t)qvr_gui::Door_Id::side_xy_and_perform];
+        EXPECT_TRUE(product.window().offers(row.offer)) << "the Vire's window offers the XY pads";
+        const auto clicked = tq_product::walk_doors(product, {&row}, "side panel", {});
+        EXPECT_EQ(clicked.size(), 1);
+        auto* panel = first_showing<qvr_gui::XYPanel>();
+        EXPECT_NE(panel, nullptr) << "the XY panel shows";
+        if (panel == nullptr)
+            return nullptr;
+        auto& pad = panel->get_unit(0).get_pad();
+        EXPECT_EQ(tq_product::why_not_reachable(pad), "");
+        const bool x = panel->assign(false, 0, 0, param("/env1/attack").long_display_name);
+        const bool y = panel->assign(false, 0, 1, param("/env1/sustain").long_display_name);
+        EXPECT_TRUE(x && y) << "attack and sustain take the pad's axes";
+        attack_knob = knob_of("/env1/attack");
+        sustain_knob = knob_of("/env1/sustain");
+        EXPECT_NE(attack_knob, nullptr);
+        EXPECT_NE(sustain_knob, nullptr);
+        return x && y && attack_knob != nullptr && sustain_knob != nullptr ? &pad : nullptr;
+    }
+
+    /** Checks that both knobs come to draw something else than `attack_drawn` and
+        `sustain_drawn` on the screen. */
+    void expect_knobs_drew_anew(const juce::Image& attack_drawn, const juce::Image& sustain_drawn);
+
+    juce::Slider* attack_knob = nullptr;  ///< attack's knob, once the pad is assigned
+    juce::Slider* sustain_knob = nullptr; ///< sustain's knob, once the pad is assigned
+
     qvr_platform::InMemoryMidiDevices devices{qvr_platform::InMemoryMidiDevices::Delivery::threaded};
     qvr_platform::ScopedMidiDeviceService scoped{devices};
     std::unique_ptr<tq_sim::Synth_Simulator> sim;
 };
 
-/** Whether two pictures differ in any pixel. */
+/** Whether two pictures differ in any pixel (a picture not taken counts as different). */
 bool differ(const juce::Image& a, const juce::Image& b)
 {
-    if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
-        return true;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return true;
-    return false;
+    return !a.isValid() || !b.isValid() || !tq_test::same_pixels(a, b);
+}
+
+void ProductUserMoves::expect_knobs_drew_anew(const juce::Image& attack_drawn, const juce::Image& sustain_drawn)
+{
+    EXPECT_TRUE(
+        tq_product::eventually([&] { return differ(attack_drawn, tq_product::screen_pixels(*attack_knob)); }))
+        << "the attack knob drew its new value";
+    EXPECT_TRUE(tq_product::eventually(
+        [&] { return differ(sustain_drawn, tq_product::screen_pixels(*sustain_knob)); }))
+        << "the sustain knob drew its new value";
 }
 } // namespace user_moves
 
@@ -122,23 +158,12 @@ TEST_F(ProductUserMoves, ADragOnTheXYPadMovesItsParametersAndTheirKnobs)
     using namespace user_moves;
     connect(tq_sim::Mode::vire);
     auto& product = start();
-    const auto& row = qvr_gui::window_doors()[(size_t)qvr_gui::Door_Id::side_xy_and_perform];
-    ASSERT_TRUE(product.window().offers(row.offer)) << "the Vire's window offers the XY pads";
-    const auto clicked = tq_product::walk_doors(product, {&row}, "side panel", {});
-    ASSERT_EQ(clicked.size(), 1);
-    auto* panel = first_showing<qvr_gui::XYPanel>();
-    ASSERT_NE(panel, nullptr) << "the XY panel shows";
-    auto& pad = panel->get_unit(0).get_pad();
-    ASSERT_EQ(tq_product::why_not_reachable(pad), "");
+    auto* assigned = pad_with_attack_and_sustain(product);
+    ASSERT_NE(assigned, nullptr);
+    auto& pad = *assigned;
 
     auto& attack = param("/env1/attack");
     auto& sustain = param("/env1/sustain");
-    ASSERT_TRUE(panel->assign(false, 0, 0, attack.long_display_name));
-    ASSERT_TRUE(panel->assign(false, 0, 1, sustain.long_display_name));
-    auto* attack_knob = knob_of("/env1/attack");
-    auto* sustain_knob = knob_of("/env1/sustain");
-    ASSERT_NE(attack_knob, nullptr);
-    ASSERT_NE(sustain_knob, nullptr);
     const int attack_before = attack.get_current_value(), sustain_before = sustain.get_current_value();
     // The synth page beside the side panel shows both knobs.
     ASSERT_EQ(tq_product::why_not_reachable(*attack_knob), "");
@@ -176,12 +201,65 @@ TEST_F(ProductUserMoves, ADragOnTheXYPadMovesItsParametersAndTheirKnobs)
     // The knobs show what the synthesizer holds, and draw it.
     EXPECT_EQ((int)attack_knob->getValue(), attack_after);
     EXPECT_EQ((int)sustain_knob->getValue(), sustain_after);
-    EXPECT_TRUE(
-        tq_product::eventually([&] { return differ(attack_drawn, tq_product::screen_pixels(*attack_knob)); }))
-        << "the attack knob drew its new value";
+    expect_knobs_drew_anew(attack_drawn, sustain_drawn);
+}
+
+// "XY / Performance", attack on the first pad's X and sustain on its Y: the host (or the remote
+// application) moves the pad's host-side parameters "perf/xy1/x" to 100 and "perf/xy1/y" to 30. The
+// synthesizer receives attack 100 (controller 86) and sustain 30 (controller 88) once each, both
+// knobs show and draw them, and the dot is drawn where those values put it: X (int)(E × 100/127)
+// from the left, Y (int)(E × 30/127) up from the bottom.
+TEST_F(ProductUserMoves, HostAutomationOfThePadMovesItsParametersTheKnobsAndTheDot)
+{
+    using namespace user_moves;
+    connect(tq_sim::Mode::vire);
+    auto& product = start();
+    auto* assigned = pad_with_attack_and_sustain(product);
+    ASSERT_NE(assigned, nullptr);
+    auto& pad = *assigned;
+    auto& attack = param("/env1/attack");
+    auto& sustain = param("/env1/sustain");
+    ASSERT_NE(attack.get_current_value(), 100);
+    ASSERT_NE(sustain.get_current_value(), 30);
+    const auto attack_drawn = tq_product::screen_pixels(*attack_knob);
+    const auto sustain_drawn = tq_product::screen_pixels(*sustain_knob);
+    auto* host_x = pad.get_auto_parameter(0);
+    auto* host_y = pad.get_auto_parameter(1);
+    ASSERT_NE(host_x, nullptr);
+    ASSERT_NE(host_y, nullptr);
+    ASSERT_EQ(host_x->max, 127) << "the host side takes attack's range";
+
+    sim->clear_received();
+    // The value the host bridge and the remote application give the host-side parameters.
+    host_x->set_val(100, false, true);
+    host_y->set_val(30, false, true);
+    wait_for([&] { return last_received(1, 86) == 100 && last_received(1, 88) == 30; },
+             "the synthesizer to receive both values");
+    tq_product::drain();
+    EXPECT_EQ(received_controllers(86).joinIntoString(" "), "1:86=100");
+    EXPECT_EQ(received_controllers(88).joinIntoString(" "), "1:88=30");
+    EXPECT_EQ(attack.get_current_value(), 100);
+    EXPECT_EQ(sustain.get_current_value(), 30);
+    EXPECT_TRUE(attack.is_dirty() && sustain.is_dirty()) << "the moves are edits of the patch";
+
+    EXPECT_EQ((int)attack_knob->getValue(), 100);
+    EXPECT_EQ((int)sustain_knob->getValue(), 30);
+    expect_knobs_drew_anew(attack_drawn, sustain_drawn);
+    // The dot on the screen, in the pad's own pixels (the window may be zoomed).
+    const int e = pad.get_extent();
+    ASSERT_GT(e, 0);
+    const juce::Point<int> expected((int)(e * 100 / 127.0), e - (int)(e * 30 / 127.0));
+    juce::Point<int> shown;
     EXPECT_TRUE(tq_product::eventually(
-        [&] { return differ(sustain_drawn, tq_product::screen_pixels(*sustain_knob)); }))
-        << "the sustain knob drew its new value";
+        [&]
+        {
+            const auto screen = tq_product::screen_pixels(pad);
+            const double scale = screen.getWidth() / (double)pad.getWidth();
+            const auto found = tq_test::square_in(screen, pad.dot_colour, 7);
+            shown = {juce::roundToInt(found.x / scale), juce::roundToInt(found.y / scale)};
+            return std::abs(shown.x - expected.x) <= 1 && std::abs(shown.y - expected.y) <= 1;
+        }))
+        << "the dot shows at " << shown.toString() << ", not " << expected.toString();
 }
 
 // A Zurezu's multi, the User view opened once and "A + B" on: turning part A's filter resonance (controller

@@ -179,19 +179,6 @@ TEST_F(ProductZurezuMulti, AnEditedMultiComesBackAfterARestart)
 
 namespace zurezu_multi
 {
-/** What the status bar's name field shows (the patch's name and its edited mark " *"). */
-juce::String status_name(Product_Window& product)
-{
-    auto* bar = product.window().get_status_bar();
-    if (bar == nullptr)
-        return "<no status bar>";
-    const auto found = tq_product::find_all(
-        *bar, [](juce::Component& c)
-        { return c.isShowing() && c.getName() == "Name" && dynamic_cast<juce::Label*>(&c) != nullptr; });
-    return found.isEmpty() ? juce::String("<no name field>")
-                           : dynamic_cast<juce::Label*>(found.getFirst())->getText();
-}
-
 /** Whether the status bar's mark and Store's alert (its dark red, read from the display) are
     on: "marked, Store red", "unmarked, Store grey", or a mix when they disagree. */
 juce::String mark_and_alert(Product_Window& product)
@@ -208,7 +195,7 @@ juce::String mark_and_alert(Product_Window& product)
                 red += p.getRed() > 100 && p.getGreen() < 50 && p.getBlue() < 50 ? 1 : 0;
             }
     }
-    const bool marked = status_name(product).endsWith(" *");
+    const bool marked = tq_product::status_name(product).endsWith(" *");
     return juce::String(marked ? "marked" : "unmarked") + ", Store " + (red > 20 ? "red" : "grey");
 }
 

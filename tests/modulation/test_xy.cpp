@@ -4,6 +4,7 @@
 // paste, and the global set in the window state.
 #include "MenuCapture.h"
 #include "ControlsSupport.h"
+#include "DisplayFrame.h"
 #include "SectionSupport.h"
 #include "TestSupport.h"
 
@@ -14,10 +15,12 @@
 #include "modulation/ModulationPages.h"
 #include "modulation/XYPanel.h"
 #include "params/Parameter.h"
+#include "pages/UIComponent_Section.h"
 #include "params/Parameters.h"
 #include "window/PageRegistry.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <juce_osc/juce_osc.h>
 
 using qvr_gui::XYPad;
@@ -137,6 +140,38 @@ void pad_host_value(tq_sections::Window_Instance& w, int axis, float normalised)
         p = w.s->table().find("/" + tail);
     ASSERT_NE(p, nullptr);
     p->set_val((double)normalised, false, true);
+}
+
+/** What the processor tells its listeners about host parameters: the host's view. */
+struct Host_Told : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override
+    {
+        values.push_back({index, value});
+    }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    /** How often the host was told about the host parameter at `index`. */
+    int count(int index) const
+    {
+        return (int)std::count_if(values.begin(), values.end(),
+                                  [index](const auto& v) { return v.first == index; });
+    }
+    std::vector<std::pair<int, float>> values;
+};
+
+/** The host automates a host parameter as the plug-in wrappers hand it over: the value is set,
+    then the processor's listeners hear it. */
+void host_automates(qvr_midi::Parameter& p, float normalised)
+{
+    ASSERT_NE(p.host_parameter, nullptr) << p.get_name();
+    p.host_parameter->setValue(normalised);
+    p.host_parameter->sendValueChangedMessageToListeners(normalised);
+}
+
+/** The pad as it draws itself. */
+juce::Image drawn(juce::Component& c)
+{
+    return c.createComponentSnapshot(c.getLocalBounds(), true, 1.0f);
 }
 
 void drag(XYPad& pad, std::initializer_list<juce::Point<float>> points)
@@ -281,6 +316,124 @@ TEST(XYPad, TheHostSideParametersTakeTheAssignmentAndDriveThePad)
     rig.ccs();
     drag(pad, {{10, 10}, {120, 20}});
     EXPECT_TRUE(rig.ccs().isEmpty());
+}
+
+// The host automates the pad's "perf/xy1/x" and "perf/xy1/y" (attack and sustain assigned): each
+// value reaches the synthesizer once as the parameter's controller, the knobs and the dot draw the
+// parameters' values, and the host hears nothing back about the pad's host-side parameters.
+TEST(XYPad, HostAutomationMovesTheParametersAndTheirDrawingsWithoutEchoingToTheHost)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    tq_sections::Window_Instance w;
+    XY_Rig rig(w);
+    rig.assign_both();
+    auto& pad = rig.pad();
+    ASSERT_EQ(pad.get_extent(), 141);
+    auto* host_x = pad.get_auto_parameter(0);
+    auto* host_y = pad.get_auto_parameter(1);
+    ASSERT_NE(host_x, nullptr);
+    ASSERT_NE(host_y, nullptr);
+    ASSERT_NE(host_x->host_parameter, nullptr);
+    ASSERT_NE(host_y->host_parameter, nullptr);
+    Host_Told host;
+    w.s->processor->addListener(&host);
+
+    struct Case
+    {
+        qvr_midi::Parameter* host_side;
+        qvr_midi::Parameter& target;
+        int value, cc;
+        juce::Point<int> dot; // from the pad's formula: X = (int)(141 n), Y = 141 - (int)(141 n)
+    };
+    const Case cases[] = {
+        {host_x, rig.attack(), 100, 86, {(int)(141 * 100 / 127.0), -1}},
+        {host_y, rig.sustain(), 30, 88, {(int)(141 * 100 / 127.0), 141 - (int)(141 * 30 / 127.0)}},
+        {host_x, rig.attack(), 5, 86, {(int)(141 * 5 / 127.0), 141 - (int)(141 * 30 / 127.0)}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.target.get_name() + " " + juce::String(c.value));
+        auto* knob = qvr_gui::get_labelled_slider(c.target.get_control());
+        ASSERT_NE(knob, nullptr);
+        if (knob->getLocalBounds().isEmpty())
+            knob->setSize(64, 64); // the section was sized before its controls existed
+        const auto knob_before = drawn(*knob);
+        rig.ccs();
+        host.values.clear();
+        host_automates(*c.host_side, (float)c.value / 127.0f);
+        tq_test::settle();
+
+        EXPECT_EQ(c.target.get_value(), c.value);
+        EXPECT_TRUE(c.target.is_dirty()) << "the host's move is an edit of the patch";
+        EXPECT_EQ(rig.ccs().joinIntoString(" "), juce::String(c.cc) + "=" + juce::String(c.value))
+            << "the synthesizer receives the value once";
+        EXPECT_EQ(host.count(host_x->host_parameter->getParameterIndex()) +
+                      host.count(host_y->host_parameter->getParameterIndex()),
+                  1)
+            << "only the host's own change: nothing goes back to it";
+        EXPECT_EQ((int)knob->getValue(), c.value);
+        EXPECT_FALSE(tq_test::same_pixels(knob_before, drawn(*knob))) << "the knob draws the new value";
+        const auto dot = tq_test::square_in(drawn(pad), pad.dot_colour, 7);
+        EXPECT_EQ(dot.x, c.dot.x);
+        if (c.dot.y != -1)
+        {
+            EXPECT_EQ(dot.y, c.dot.y);
+        }
+    }
+    w.s->processor->removeListener(&host);
+}
+
+// A list whose range reaches past its names (a row whose range is wider than its value names
+// builds one): the pad's host-side X gets values that name an entry and values that name none.
+// The list takes no value its names do not hold (its control has no such item), so such a move
+// leaves it, sends nothing and leaves the dot on the list's value.
+TEST(XYPad, HostAutomationOfAListTakesOnlyValuesThatNameAnEntry)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    tq_sections::Window_Instance w;
+    XY_Rig rig(w);
+    auto& unison = w.s->param("/voice/unison");
+    ASSERT_EQ(unison.control_kind, 3);
+    ASSERT_EQ(unison.extras().value_names.size(), 5);
+    const juce::ScopedValueSetter<bool> direct(unison.host_routed, false);
+    std::vector<qvr_midi::Parameter*> own{&unison};
+    qvr_gui::UIComponent_Section voice(w.s->app, "/voice", "Voice", unison.group,
+                                       qvr_gui::UIComponent_Section::Options{});
+    voice.setBounds(0, 0, 200, 100);
+    voice.create_controls(own, false, false);
+    w.s->table().build_name_list();
+    rig.panel->set_names(w.s->table().picker_names);
+    const juce::ScopedValueSetter<int> wider(unison.max, 7);
+    ASSERT_TRUE(rig.panel->assign(false, 0, 0, unison.long_display_name));
+    ASSERT_TRUE(rig.panel->assign(false, 0, 1, rig.sustain().long_display_name));
+    auto& pad = rig.pad();
+    auto* host_x = pad.get_auto_parameter(0);
+    ASSERT_NE(host_x, nullptr);
+    ASSERT_EQ(host_x->max, 7) << "the host side takes the list's range";
+
+    struct Case
+    {
+        int value;
+        int kept;         // the list's value afterwards
+        const char* sent; // what the synthesizer receives: NRPN 0:3, the value in its data byte
+    };
+    // Within the names the list takes the value; 6 and 7 name no entry: nothing changes or goes out.
+    const Case cases[] = {{2, 2, "B0 63 00, B0 62 03, B0 06 02"},
+                          {6, 2, ""},
+                          {0, 0, "B0 63 00, B0 62 03, B0 06 00"},
+                          {7, 0, ""}};
+    w.received();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        // The value the host bridge and the remote application give the host-side parameter.
+        host_x->set_val(c.value, false, true);
+        tq_test::settle();
+        EXPECT_EQ(unison.get_value(), c.kept);
+        EXPECT_EQ(w.received().joinIntoString(", "), c.sent);
+        // The dot draws the list's value: (int)(141 × kept / 7).
+        EXPECT_EQ(tq_test::square_in(drawn(pad), pad.dot_colour, 7).x, (int)(141 * c.kept / 7.0));
+    }
 }
 
 TEST(XYPad, TheRightHandMenuAssignsClearsAndInverts)

@@ -4,6 +4,7 @@
 // control at the last value the host set.
 #include "AutomationDisplay.h"
 #include "Composition.h"
+#include "DisplayFrame.h"
 #include "ScreenCapture.h"
 
 #include "params/Parameter.h"
@@ -78,17 +79,6 @@ juce::Slider* slider_of(juce::Component* control)
 juce::Image pixels_of(const juce::Image& image, juce::Rectangle<int> area)
 {
     return image.getClippedImage(area).createCopy();
-}
-
-bool same_pixels(const juce::Image& a, const juce::Image& b)
-{
-    if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return false;
-    return true;
 }
 } // namespace automation_controls
 
@@ -185,7 +175,7 @@ TEST_F(AutomationControls, EachControlRepaintsAtMostOnceAFrameAndShowsTheHostsLa
     for (auto& a : automated)
     {
         const auto area = w.getLocalArea(a.slider, a.slider->getLocalBounds()).getIntersection(w.getLocalBounds());
-        if (!same_pixels(pixels_of(shown_pixels, area), pixels_of(fresh, area)))
+        if (!tq_test::same_pixels(pixels_of(shown_pixels, area), pixels_of(fresh, area)))
         {
             ++differing;
             ADD_FAILURE() << a.slider->getName() << " does not show its last value: " << a.slider->getValue();

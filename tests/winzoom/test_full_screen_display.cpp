@@ -1,6 +1,7 @@
 // Full screen on a real (virtual) X display: the editor's desktop window fills the screen the
 // display reports and comes back to exactly where it was.
 #include "Composition.h"
+#include "DisplayFrame.h"
 #include "WindowRig.h"
 #include "X11HostWindow.h"
 
@@ -29,26 +30,12 @@ juce::Rectangle<int> x_screen()
     XCloseDisplay(display);
     return r;
 }
-
-/** A desktop window holding the plug-in's editor, as a stand-alone frame does. */
-class Frame : public juce::DocumentWindow
-{
-public:
-    explicit Frame(juce::Component& editor)
-        : juce::DocumentWindow("Tonquill-Vire", juce::Colours::black, juce::DocumentWindow::allButtons)
-    {
-        setUsingNativeTitleBar(false);
-        setContentNonOwned(&editor, true);
-        setTopLeftPosition(60, 50);
-    }
-    void closeButtonPressed() override {}
-};
 } // namespace
 
 TEST(FullScreenDisplay, TheFrameFillsTheScreenAndComesBackToItsBounds)
 {
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs a display (scripts/test.sh runs this under Xvfb)";
+    if (const auto why = tq_test::display_missing(); why.isNotEmpty())
+        GTEST_SKIP() << why;
     tq_host::prepare_xlib();
     const auto screen = x_screen();
     ASSERT_FALSE(screen.isEmpty());
@@ -67,7 +54,7 @@ TEST(FullScreenDisplay, TheFrameFillsTheScreenAndComesBackToItsBounds)
     EXPECT_EQ(metrics->total_area, screen);
     EXPECT_EQ(qvr_audio_app::Layout::get_screen_area(), metrics->user_area);
 
-    auto frame = std::make_unique<Frame>(*editor);
+    auto frame = std::make_unique<tq_test::Editor_Frame>(*editor);
     frame->setVisible(true);
     tq_host::prepare_xlib();
     ASSERT_TRUE(tq_test::pump_messages_until([&] { return editor->isShowing(); }, 3000));
