@@ -41,11 +41,16 @@ juce::File Journey_Dialogs::next()
     return file;
 }
 
-void Journey_Dialogs::choose_file_to_save(const juce::String&, const juce::File&, const juce::String& pattern,
+void Journey_Dialogs::choose_file_to_save(const juce::String&, const juce::File& start, const juce::String& pattern,
                                           FileChosen on_chosen)
 {
     shown.add("save " + pattern);
-    juce::MessageManager::callAsync([file = next(), on_chosen = std::move(on_chosen)] { on_chosen(file); });
+    // A start that is a folder offers no name.
+    offered = start.isDirectory() || start == juce::File() ? juce::String() : start.getFileName();
+    auto file = next();
+    if (file.getFileName() == offered_marker)
+        file = offered.isEmpty() ? juce::File() : file.getSiblingFile(offered);
+    juce::MessageManager::callAsync([file, on_chosen = std::move(on_chosen)] { on_chosen(file); });
 }
 
 void Journey_Dialogs::choose_file_to_load(const juce::String&, const juce::File&, const juce::String& pattern,
