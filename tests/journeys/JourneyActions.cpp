@@ -682,10 +682,13 @@ juce::String page_file(Journey& j, const Step& s)
             j.rig.dialogs().queue_offered_name_in(j.rig.files_folder());
         else
             j.rig.dialogs().queue_file({});
+        const auto choosers = j.rig.dialogs().choosers().size();
         j.rig.click(*buttons.getFirst());
         const auto answers = j.answer_prompts(answers_after);
-        j.rig.dialogs().clear();
         const auto offered = j.rig.dialogs().last_offered();
+        j.rig.dialogs().clear();
+        if (j.rig.dialogs().choosers().size() == choosers)
+            throw Journey_Failure(("(a) the " + juce::String(page.view) + " page's Save asks for no file").toStdString());
         const auto what = juce::String(page.view) + ": Save as \"" + offered + "\", chooser " + to_string(how) +
                           ", " + answers_text(answers);
         if (expected.isNotEmpty() && offered != expected)
@@ -818,6 +821,9 @@ juce::String tuning(Journey& j, const Step& s)
                                       .toStdString());
         return what;
     }
+    // The table in force chosen again without a question changes nothing (its edits stay).
+    if (slot_of("Store: " + text) == j.model.tuning_table && answers.empty())
+        return what;
     // The table picked is in force, as it is stored: the edits of the table before are gone.
     if (slot_of(after_store) != slot_of("Store: " + text))
         throw Journey_Failure(

@@ -79,8 +79,12 @@ public:
     void queue_offered_name_in(const juce::File& folder) { files.push_back(folder.getChildFile(offered_marker)); }
     /** The file name the last save chooser offered (empty when it offered only a folder). */
     const juce::String& last_offered() const { return offered; }
-    /** Forgets files queued and not asked for. */
-    void clear() { files.clear(); }
+    /** Forgets files queued and not asked for, and the name last offered. */
+    void clear()
+    {
+        files.clear();
+        offered.clear();
+    }
     /** The choosers shown so far ("load" or "save", a space, then the wildcard). */
     const juce::StringArray& choosers() const { return shown; }
 
