@@ -667,9 +667,9 @@ juce::String page_file(Journey& j, const Step& s)
                                      return b != nullptr && b->getButtonText() == (save ? "Save" : "Load");
                                  });
     if (buttons.isEmpty())
-        throw Journey_Failure(("the " + juce::String(page.view) + " page shows no \"" +
-                               (save ? "Save" : "Load") + "\"")
-                                  .toStdString());
+        throw Journey_Failure(
+            ("the " + juce::String(page.view) + " page shows no \"" + (save ? "Save" : "Load") + "\"")
+                .toStdString());
     const auto how = j.allowed_answer(s.answer);
     // The chooser takes the first answer, a question after it the next one or (odd `b`) the same.
     const auto answers_after = Step{s.action, s.a, s.b, s.answer + 1 - s.b % 2};
@@ -688,9 +688,10 @@ juce::String page_file(Journey& j, const Step& s)
         const auto offered = j.rig.dialogs().last_offered();
         j.rig.dialogs().clear();
         if (j.rig.dialogs().choosers().size() == choosers)
-            throw Journey_Failure(("(a) the " + juce::String(page.view) + " page's Save asks for no file").toStdString());
-        const auto what = juce::String(page.view) + ": Save as \"" + offered + "\", chooser " + to_string(how) +
-                          ", " + answers_text(answers);
+            throw Journey_Failure(
+                ("(a) the " + juce::String(page.view) + " page's Save asks for no file").toStdString());
+        const auto what = juce::String(page.view) + ": Save as \"" + offered + "\", chooser " +
+                          to_string(how) + ", " + answers_text(answers);
         if (expected.isNotEmpty() && offered != expected)
             throw Journey_Failure(("(a) the " + juce::String(page.view) + " page's Save offers \"" + offered +
                                    "\" for " + j.before().slot() + " \"" + j.before().status_name() +
@@ -701,8 +702,10 @@ juce::String page_file(Journey& j, const Step& s)
         // the file is as it was.
         if (how != Answer::ok || (!answers.empty() && answers.front() != Answer::ok) || expected.isEmpty())
         {
-            if (expected.isNotEmpty() && (target.existsAsFile() ? target.loadFileAsString() : juce::String()) != before)
-                throw Journey_Failure(("(e) a Save answered other than OK wrote " + target.getFileName()).toStdString());
+            if (expected.isNotEmpty() &&
+                (target.existsAsFile() ? target.loadFileAsString() : juce::String()) != before)
+                throw Journey_Failure(
+                    ("(e) a Save answered other than OK wrote " + target.getFileName()).toStdString());
             return what;
         }
         if (!target.existsAsFile())
@@ -722,8 +725,8 @@ juce::String page_file(Journey& j, const Step& s)
     j.rig.click(*buttons.getFirst());
     const auto answers = j.answer_prompts(answers_after);
     j.rig.dialogs().clear();
-    const auto what = juce::String(page.view) + ": Load \"" + file.getFileName() + "\", chooser " + to_string(how) +
-                      ", " + answers_text(answers);
+    const auto what = juce::String(page.view) + ": Load \"" + file.getFileName() + "\", chooser " +
+                      to_string(how) + ", " + answers_text(answers);
     if (how != Answer::ok || (!answers.empty() && answers.front() != Answer::ok))
     {
         j.expect.nothing_changes = true;
@@ -753,8 +756,9 @@ template <typename T> T* named(juce::Component& root, const juce::String& name)
 /** The tuning page's note targets, one a row, in row order (shown or not). */
 juce::Array<juce::Component*> tuning_targets(juce::Component& page)
 {
-    return tq_product::find_all(page, [](juce::Component& c)
-                                { return c.getName() == "Target" && dynamic_cast<juce::ComboBox*>(&c) != nullptr; });
+    return tq_product::find_all(
+        page, [](juce::Component& c)
+        { return c.getName() == "Target" && dynamic_cast<juce::ComboBox*>(&c) != nullptr; });
 }
 
 juce::String tuning(Journey& j, const Step& s)
@@ -784,9 +788,9 @@ juce::String tuning(Journey& j, const Step& s)
         const auto text = choose_in_grid(j, combo_button(j, target), s.b / 2, "the note's targets");
         const auto row = tuning_targets(*page).indexOf(&target);
         if (target.getText() != text)
-            throw Journey_Failure(("(a) the note's target shows \"" + target.getText() + "\" after \"" +
-                                   text + "\" was chosen")
-                                      .toStdString());
+            throw Journey_Failure(
+                ("(a) the note's target shows \"" + target.getText() + "\" after \"" + text + "\" was chosen")
+                    .toStdString());
         // The live table holds the edit (a target chosen again is none), and keeps it until
         // another table is picked.
         if (text != old)
@@ -827,7 +831,8 @@ juce::String tuning(Journey& j, const Step& s)
     // The table picked is in force, as it is stored: the edits of the table before are gone.
     if (slot_of(after_store) != slot_of("Store: " + text))
         throw Journey_Failure(
-            ("(a) the tuning bar shows \"" + after_combo + "\" after \"" + text + "\" was picked").toStdString());
+            ("(a) the tuning bar shows \"" + after_combo + "\" after \"" + text + "\" was picked")
+                .toStdString());
     j.model.tuning_table = slot_of("Store: " + text);
     j.model.tuning_targets.clear();
     return what;
@@ -857,10 +862,11 @@ void check_tuning_kept(Journey& j)
         lost.add("the table box shows \"" + combo->getText() + "\", expected table " + j.model.tuning_table);
     const auto targets = tuning_targets(*page);
     for (const auto& [row, text] : j.model.tuning_targets)
-        if (auto* target = dynamic_cast<juce::ComboBox*>(targets[row]); target == nullptr || target->getText() != text)
+        if (auto* target = dynamic_cast<juce::ComboBox*>(targets[row]);
+            target == nullptr || target->getText() != text)
             lost.add("note " + juce::String(row) + " shows \"" +
-                     (target != nullptr ? target->getText() : juce::String("(no row)")) + "\", set \"" + text +
-                     "\"");
+                     (target != nullptr ? target->getText() : juce::String("(no row)")) + "\", set \"" +
+                     text + "\"");
     j.screen.show_view("Synth");
     if (!lost.isEmpty())
         throw Journey_Failure(

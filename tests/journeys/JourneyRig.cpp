@@ -41,8 +41,8 @@ juce::File Journey_Dialogs::next()
     return file;
 }
 
-void Journey_Dialogs::choose_file_to_save(const juce::String&, const juce::File& start, const juce::String& pattern,
-                                          FileChosen on_chosen)
+void Journey_Dialogs::choose_file_to_save(const juce::String&, const juce::File& start,
+                                          const juce::String& pattern, FileChosen on_chosen)
 {
     shown.add("save " + pattern);
     // A start that is a folder offers no name.
@@ -714,8 +714,10 @@ void Rig::highlight(juce::Component& menu, const juce::Array<juce::Component*>& 
         check_menu_open(safe, "highlighting \"" + what + "\"");
         const int was = highlighted(items);
         key(juce::KeyPress(code));
-        // The key reaches the menu through the X server and the window that has the keyboard.
-        wait_quietly([&] { return safe == nullptr || highlighted(items) != was; }, patience_ms);
+        // The key reaches the menu through the X server and the window that has the keyboard. In
+        // a menu of one item the arrow keys keep that item highlighted: nothing to wait for.
+        if (items.size() > 1 || was < 0)
+            wait_quietly([&] { return safe == nullptr || highlighted(items) != was; }, patience_ms);
         check_menu_open(safe, "highlighting \"" + what + "\"");
     };
     press(juce::KeyPress::downKey);

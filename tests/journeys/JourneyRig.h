@@ -76,7 +76,10 @@ public:
     void queue_file(const juce::File& file) { files.push_back(file); }
     /** The next save chooser hands back the name it offers, in `folder` (the user goes to the
         folder and keeps the name). */
-    void queue_offered_name_in(const juce::File& folder) { files.push_back(folder.getChildFile(offered_marker)); }
+    void queue_offered_name_in(const juce::File& folder)
+    {
+        files.push_back(folder.getChildFile(offered_marker));
+    }
     /** The file name the last save chooser offered (empty when it offered only a folder). */
     const juce::String& last_offered() const { return offered; }
     /** Forgets files queued and not asked for, and the name last offered. */
