@@ -73,6 +73,14 @@ struct Model
         entry: a patch file or a favourite applied is its own reference (nothing of it is lost
         when another patch is picked) until a patch of the store is applied or stored. */
     std::optional<Patch> reference;
+    /** Motion and step-sequence file path -> the controls of its page ("Motion:...",
+        "SynthSeq:...") as they showed when the page's Save wrote it. */
+    std::map<juce::String, Controls> page_files;
+    /** The tuning the user set: the note targets changed (a row's place among the tuning page's
+        targets -> the target's text) since the table in force was picked, and the number of that
+        table ("1", the first table, as a start shows it). */
+    std::map<int, juce::String> tuning_targets;
+    juce::String tuning_table = "1";
 };
 
 /** The patch an entry holds as the pages show it (no controls when they have not shown it). */

@@ -283,6 +283,8 @@ juce::String look_at_init(Journey& j, const Step&)
     return "Init: looked at " + juce::String(items.size()) + " items (" + items[0] + ", ...), Escape";
 }
 
+void check_tuning_kept(Journey& j);
+
 juce::String restart(Journey& j, const Step& s)
 {
     // The user closes the program's window and starts the program again; every other time the
@@ -294,6 +296,7 @@ juce::String restart(Journey& j, const Step& s)
     if (unplugged)
         j.rig.unplug_for_next_start();
     j.start();
+    check_tuning_kept(j);
     // An edit comes back as an edit of the slot's stored entry; a patch left as it was applied
     // is its own reference (also when the synthesizer stays unplugged: it hands over nothing).
     if (j.before().marked() || (was_unplugged && !unplugged))
@@ -607,6 +610,139 @@ juce::String edit_dozara(Journey& j, const Step& s)
            " (destination \"" + dest->getText() + "\")";
 }
 
+/** The motion page or the step sequencer's page, each with its own "Save" and "Load" of the
+    patch's data of that page in a file of its own. */
+struct Data_Page
+{
+    const char* view;   ///< the main selector's caption
+    const char* place;  ///< the window's place of the page (its controls' prefix)
+    const char* word;   ///< the file's kind ("Motion": root "Tonquill-VirePatches-Motion")
+    const char* suffix; ///< the end of the file name offered
+};
+
+/** The file name the page's Save offers for the bar's slot `slot` and the patch named `name`
+    (number of the slot from 1, "-", the name, the page's suffix); empty when the name holds a
+    character no file name takes (the product replaces it). */
+juce::String offered_name(const Data_Page& page, const juce::String& slot, const juce::String& name)
+{
+    if (name.containsAnyOf("<>:\"/\\|?*") || name != name.trim() || name.isEmpty())
+        return {};
+    return juce::String(Reference_Model::index_of(slot) + 1) + "-" + name + page.suffix;
+}
+
+/** (f) The file holds the page's data as the test reads it: the root "Tonquill-VirePatches-" and
+    the kind, and the kind's element in it. */
+void check_page_file(const juce::File& file, const Data_Page& page)
+{
+    const auto path = "\"" + file.getFileName() + "\"";
+    const auto root = juce::parseXML(file);
+    if (root == nullptr)
+        throw Journey_Failure(("(f) " + path + " is no XML document").toStdString());
+    if (root->getTagName() != juce::String("Tonquill-VirePatches-") + page.word)
+        throw Journey_Failure(("(f) " + path + " has the root \"" + root->getTagName() + "\"").toStdString());
+    if (root->getChildByName(page.word) == nullptr)
+        throw Journey_Failure(("(f) " + path + " holds no \"" + page.word + "\" element").toStdString());
+}
+
+juce::String page_file(Journey& j, const Step& s)
+{
+    // The user keeps the motion or step data of the patch in a file of its own by the page's
+    // "Save" (under the name it offers, in the journey's folder), or loads such a file into the
+    // patch by its "Load".
+    static const Data_Page pages[] = {{"Motion", "Motion", "Motion", "_motion"},
+                                      {"Seq", "SynthSeq", "Seq", "_seq"}};
+    const auto& page = pages[s.a % 2];
+    const auto prefix = juce::String(page.place) + ":";
+    juce::StringArray candidates;
+    for (const auto& [path, controls] : j.model.page_files)
+        if (path.endsWith(juce::String(page.suffix) + ".xml") && juce::File(path).existsAsFile())
+            candidates.add(path);
+    const bool save = (s.a / 2) % 3 != 0 || candidates.isEmpty();
+    j.screen.show_view(page.view);
+    j.expect.slot = j.before().slot();
+    const auto buttons = on_page(j, page.place,
+                                 [save](juce::Component& c)
+                                 {
+                                     auto* b = dynamic_cast<juce::TextButton*>(&c);
+                                     return b != nullptr && b->getButtonText() == (save ? "Save" : "Load");
+                                 });
+    if (buttons.isEmpty())
+        throw Journey_Failure(
+            ("the " + juce::String(page.view) + " page shows no \"" + (save ? "Save" : "Load") + "\"")
+                .toStdString());
+    const auto how = j.allowed_answer(s.answer);
+    // The chooser takes the first answer, a question after it the next one or (odd `b`) the same.
+    const auto answers_after = Step{s.action, s.a, s.b, s.answer + 1 - s.b % 2};
+    if (save)
+    {
+        const auto expected = offered_name(page, j.before().slot(), j.before().status_name());
+        const auto target = j.rig.files_folder().getChildFile(expected + ".xml");
+        const auto before = target.existsAsFile() ? target.loadFileAsString() : juce::String();
+        if (how == Answer::ok)
+            j.rig.dialogs().queue_offered_name_in(j.rig.files_folder());
+        else
+            j.rig.dialogs().queue_file({});
+        const auto choosers = j.rig.dialogs().choosers().size();
+        j.rig.click(*buttons.getFirst());
+        const auto answers = j.answer_prompts(answers_after);
+        const auto offered = j.rig.dialogs().last_offered();
+        j.rig.dialogs().clear();
+        if (j.rig.dialogs().choosers().size() == choosers)
+            throw Journey_Failure(
+                ("(a) the " + juce::String(page.view) + " page's Save asks for no file").toStdString());
+        const auto what = juce::String(page.view) + ": Save as \"" + offered + "\", chooser " +
+                          to_string(how) + ", " + answers_text(answers);
+        if (expected.isNotEmpty() && offered != expected)
+            throw Journey_Failure(("(a) the " + juce::String(page.view) + " page's Save offers \"" + offered +
+                                   "\" for " + j.before().slot() + " \"" + j.before().status_name() +
+                                   "\" (expected \"" + expected + "\")")
+                                      .toStdString());
+        j.expect.nothing_changes = true;
+        // Cancelled (the chooser, or the question before a file of that name is replaced):
+        // the file is as it was.
+        if (how != Answer::ok || (!answers.empty() && answers.front() != Answer::ok) || expected.isEmpty())
+        {
+            if (expected.isNotEmpty() &&
+                (target.existsAsFile() ? target.loadFileAsString() : juce::String()) != before)
+                throw Journey_Failure(
+                    ("(e) a Save answered other than OK wrote " + target.getFileName()).toStdString());
+            return what;
+        }
+        if (!target.existsAsFile())
+            throw Journey_Failure(("(f) the " + juce::String(page.view) + " page's Save wrote no file " +
+                                   target.getFullPathName())
+                                      .toStdString());
+        check_page_file(target, page);
+        auto& kept = j.model.page_files[target.getFullPathName()];
+        kept.clear();
+        for (const auto& [key, value] : j.before().controls)
+            if (key.startsWith(prefix))
+                kept[key] = value;
+        return what;
+    }
+    const auto file = juce::File(candidates[(s.b) % candidates.size()]);
+    j.rig.dialogs().queue_file(how == Answer::ok ? file : juce::File());
+    j.rig.click(*buttons.getFirst());
+    const auto answers = j.answer_prompts(answers_after);
+    j.rig.dialogs().clear();
+    const auto what = juce::String(page.view) + ": Load \"" + file.getFileName() + "\", chooser " +
+                      to_string(how) + ", " + answers_text(answers);
+    if (how != Answer::ok || (!answers.empty() && answers.front() != Answer::ok))
+    {
+        j.expect.nothing_changes = true;
+        return what;
+    }
+    // The page shows the file's data, the other pages the patch as it was.
+    auto expected = j.before().controls;
+    for (auto it = expected.begin(); it != expected.end();)
+        it = it->first.startsWith(prefix) ? expected.erase(it) : std::next(it);
+    for (const auto& [key, value] : j.model.page_files[file.getFullPathName()])
+        expected[key] = value;
+    j.expect.shows = Patch{j.before().status_name(), expected};
+    j.expect.why = "with the " + juce::String(page.view) + " file loaded";
+    return what;
+}
+
 /** The first showing component of `root` named `name` of type T, or null. */
 template <typename T> T* named(juce::Component& root, const juce::String& name)
 {
@@ -615,6 +751,14 @@ template <typename T> T* named(juce::Component& root, const juce::String& name)
         if (auto* t = dynamic_cast<T*>(found))
             return t;
     return nullptr;
+}
+
+/** The tuning page's note targets, one a row, in row order (shown or not). */
+juce::Array<juce::Component*> tuning_targets(juce::Component& page)
+{
+    return tq_product::find_all(
+        page, [](juce::Component& c)
+        { return c.getName() == "Target" && dynamic_cast<juce::ComboBox*>(&c) != nullptr; });
 }
 
 juce::String tuning(Journey& j, const Step& s)
@@ -640,9 +784,19 @@ juce::String tuning(Journey& j, const Step& s)
         if (targets.isEmpty())
             throw Journey_Failure("the tuning page shows no note targets");
         auto& target = *dynamic_cast<juce::ComboBox*>(targets[s.a % targets.size()]);
+        const auto old = target.getText();
         const auto text = choose_in_grid(j, combo_button(j, target), s.b / 2, "the note's targets");
+        const auto row = tuning_targets(*page).indexOf(&target);
+        if (target.getText() != text)
+            throw Journey_Failure(
+                ("(a) the note's target shows \"" + target.getText() + "\" after \"" + text + "\" was chosen")
+                    .toStdString());
+        // The live table holds the edit (a target chosen again is none), and keeps it until
+        // another table is picked.
+        if (text != old)
+            j.model.tuning_targets[row] = text;
         j.screen.show_view("Synth");
-        return "tuning: note " + juce::String(s.a % targets.size()) + " -> \"" + text + "\"";
+        return "tuning: note " + juce::String(row) + " -> \"" + text + "\"";
     }
     // Another table, as the tuning bar's combo offers them.
     const auto before_combo = combo->getText();
@@ -662,13 +816,62 @@ juce::String tuning(Journey& j, const Step& s)
         throw Journey_Failure(("(a) the tuning bar shows \"" + after_combo +
                                "\" while its Store menu offers \"" + after_store + "\"")
                                   .toStdString());
-    if (!answers.empty() && answers.front() != Answer::ok &&
-        (after_combo != before_combo || after_store != before_store))
-        throw Journey_Failure(("(e) a prompt answered " + to_string(answers.front()) +
-                               " changed the tuning bar: \"" + before_combo + "\" -> \"" + after_combo +
-                               "\", Store \"" + before_store + "\" -> \"" + after_store + "\"")
-                                  .toStdString());
+    if (!answers.empty() && answers.front() != Answer::ok)
+    {
+        if (after_combo != before_combo || after_store != before_store)
+            throw Journey_Failure(("(e) a prompt answered " + to_string(answers.front()) +
+                                   " changed the tuning bar: \"" + before_combo + "\" -> \"" + after_combo +
+                                   "\", Store \"" + before_store + "\" -> \"" + after_store + "\"")
+                                      .toStdString());
+        return what;
+    }
+    // The table in force chosen again without a question changes nothing (its edits stay).
+    if (slot_of("Store: " + text) == j.model.tuning_table && answers.empty())
+        return what;
+    // The table picked is in force, as it is stored: the edits of the table before are gone.
+    if (slot_of(after_store) != slot_of("Store: " + text))
+        throw Journey_Failure(
+            ("(a) the tuning bar shows \"" + after_combo + "\" after \"" + text + "\" was picked")
+                .toStdString());
+    j.model.tuning_table = slot_of("Store: " + text);
+    j.model.tuning_targets.clear();
     return what;
+}
+
+/** After a restart: the live table's edit is kept like the patch's edit buffer, so the tuning
+    page shows the table the user edited last with every note target set since; without an edit
+    the page starts on the first table. */
+void check_tuning_kept(Journey& j)
+{
+    const auto first_table = juce::String("1");
+    if (j.model.tuning_targets.empty())
+    {
+        if (j.model.tuning_table == first_table)
+            return;
+        j.model.tuning_table = first_table;
+    }
+    j.screen.show_view("Tuning");
+    auto* page = j.rig.main().get_place_page("Tuning");
+    auto* bar = page != nullptr ? named<juce::Component>(*page, "TuningTables") : nullptr;
+    auto* combo = bar != nullptr ? named<juce::ComboBox>(*bar, "PresetNames") : nullptr;
+    if (combo == nullptr)
+        throw Journey_Failure("the tuning page shows no bar of tables after the restart");
+    juce::StringArray lost;
+    const auto table = combo->getText().upToFirstOccurrenceOf(":", false, false).trim();
+    if (table != j.model.tuning_table)
+        lost.add("the table box shows \"" + combo->getText() + "\", expected table " + j.model.tuning_table);
+    const auto targets = tuning_targets(*page);
+    for (const auto& [row, text] : j.model.tuning_targets)
+        if (auto* target = dynamic_cast<juce::ComboBox*>(targets[row]);
+            target == nullptr || target->getText() != text)
+            lost.add("note " + juce::String(row) + " shows \"" +
+                     (target != nullptr ? target->getText() : juce::String("(no row)")) + "\", set \"" +
+                     text + "\"");
+    j.screen.show_view("Synth");
+    if (!lost.isEmpty())
+        throw Journey_Failure(
+            ("(d) the tuning the user set did not come back after the restart: " + lost.joinIntoString("; "))
+                .toStdString());
 }
 
 /** Opens the audition window from the bar (answering the prompts the step's answers); null when
@@ -958,12 +1161,13 @@ const std::vector<Action>& actions()
         {"edit-motion", 6, edit_motion, false},
         {"edit-seq", 6, edit_seq, false},
         {"edit-dozara", 8, edit_dozara, false},
-        {"tuning", 5, tuning},
+        {"tuning", 5, tuning, true, restart_after},
         {"audition", 6, audition},
         {"browse", 6, browse},
         {"favourites", 5, favourites},
         {"look-at-init", 2, look_at_init},
         {"randomise", 3, randomise, true, restart_after},
+        {"page-file", 4, page_file, false},
     };
     return all;
 }

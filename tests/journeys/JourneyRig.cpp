@@ -41,11 +41,16 @@ juce::File Journey_Dialogs::next()
     return file;
 }
 
-void Journey_Dialogs::choose_file_to_save(const juce::String&, const juce::File&, const juce::String& pattern,
-                                          FileChosen on_chosen)
+void Journey_Dialogs::choose_file_to_save(const juce::String&, const juce::File& start,
+                                          const juce::String& pattern, FileChosen on_chosen)
 {
     shown.add("save " + pattern);
-    juce::MessageManager::callAsync([file = next(), on_chosen = std::move(on_chosen)] { on_chosen(file); });
+    // A start that is a folder offers no name.
+    offered = start.isDirectory() || start == juce::File() ? juce::String() : start.getFileName();
+    auto file = next();
+    if (file.getFileName() == offered_marker)
+        file = offered.isEmpty() ? juce::File() : file.getSiblingFile(offered);
+    juce::MessageManager::callAsync([file, on_chosen = std::move(on_chosen)] { on_chosen(file); });
 }
 
 void Journey_Dialogs::choose_file_to_load(const juce::String&, const juce::File&, const juce::String& pattern,
@@ -709,8 +714,10 @@ void Rig::highlight(juce::Component& menu, const juce::Array<juce::Component*>& 
         check_menu_open(safe, "highlighting \"" + what + "\"");
         const int was = highlighted(items);
         key(juce::KeyPress(code));
-        // The key reaches the menu through the X server and the window that has the keyboard.
-        wait_quietly([&] { return safe == nullptr || highlighted(items) != was; }, patience_ms);
+        // The key reaches the menu through the X server and the window that has the keyboard. In
+        // a menu of one item the arrow keys keep that item highlighted: nothing to wait for.
+        if (items.size() > 1 || was < 0)
+            wait_quietly([&] { return safe == nullptr || highlighted(items) != was; }, patience_ms);
         check_menu_open(safe, "highlighting \"" + what + "\"");
     };
     press(juce::KeyPress::downKey);

@@ -74,8 +74,20 @@ class Journey_Dialogs : public qvr_platform::JuceDialogs
 public:
     /** The file the next chooser hands back (an empty File: the user cancels). */
     void queue_file(const juce::File& file) { files.push_back(file); }
-    /** Forgets files queued and not asked for. */
-    void clear() { files.clear(); }
+    /** The next save chooser hands back the name it offers, in `folder` (the user goes to the
+        folder and keeps the name). */
+    void queue_offered_name_in(const juce::File& folder)
+    {
+        files.push_back(folder.getChildFile(offered_marker));
+    }
+    /** The file name the last save chooser offered (empty when it offered only a folder). */
+    const juce::String& last_offered() const { return offered; }
+    /** Forgets files queued and not asked for, and the name last offered. */
+    void clear()
+    {
+        files.clear();
+        offered.clear();
+    }
     /** The choosers shown so far ("load" or "save", a space, then the wildcard). */
     const juce::StringArray& choosers() const { return shown; }
 
@@ -89,9 +101,11 @@ public:
                        FileChosen on_chosen) override;
 
 private:
+    static constexpr const char* offered_marker = "<the name offered>";
     juce::File next();
     std::deque<juce::File> files;
     juce::StringArray shown;
+    juce::String offered;
 };
 
 /** The display's own pointer and keyboard (XTest). Each call returns once the X server has

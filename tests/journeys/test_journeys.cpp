@@ -518,3 +518,31 @@ TEST(JourneysFixed, ADozaraDestinationNoPatchKeepsComesBackAfterARestartWithTheS
     check_fixed(
         {step_of("edit-dozara", 3262, 174, Answer::close), step_of("restart", 3674, 1894, Answer::close)});
 }
+
+TEST(JourneysFixed, TheMotionAndStepPagesSaveUnderTheCurrentSlotAndLoadWhatTheySaved)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::step_of;
+    // On A001 renamed, each page's Save offers "2-<the name>_motion" ("_seq"), the file holds the
+    // page's data, and after further edits the page's Load shows what was saved. A second Save
+    // on the same slot asks before it replaces that slot's file: refused, the file stays;
+    // agreed, the file holds the page's data of then.
+    check_fixed({step_of("pick-step", 0, 0), step_of("rename", 0, 3), step_of("edit-motion", 3, 500),
+                 step_of("page-file", 0, 0), step_of("page-file", 1, 0), step_of("edit-motion", 5, 9000),
+                 step_of("edit-seq", 2, 4), step_of("page-file", 0, 0), step_of("page-file", 1, 0),
+                 step_of("page-file", 2, 0), step_of("edit-motion", 9, 1234), step_of("page-file", 2, 1),
+                 step_of("edit-motion", 12, 4321), step_of("page-file", 0, 1)});
+}
+
+TEST(JourneysFixed, TheTuningTheUserSetComesBackAfterARestart)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::step_of;
+    // Two note targets set on the live table, then the program restarted (once with the
+    // synthesizer unplugged): the edit is back on table 1. Table 3 picked (the edit discarded)
+    // and edited comes back with its edit; picked and left unedited, the next start is on table 1.
+    check_fixed({step_of("tuning", 3, 0), step_of("tuning", 7, 4), step_of("restart", 0, 0),
+                 step_of("restart", 1, 0), step_of("restart", 0, 0), step_of("tuning", 2, 3),
+                 step_of("tuning", 5, 2), step_of("restart", 0, 0), step_of("tuning", 4, 1),
+                 step_of("restart", 0, 0)});
+}
