@@ -194,6 +194,9 @@ public:
     void key(const juce::KeyPress& press);
     /** Types `text` key by key on the display's keyboard. */
     void type(const juce::String& text);
+    /** Picks the window of `c` in the task bar when the window manager has no window of the
+        program active (a press into it would only activate it). */
+    void bring_to_front(juce::Component& c);
     /** Waits until the window manager has given the keyboard to the window `top` (a new window
         it focuses, or one the user clicked); fails the step naming `why` when it does not. */
     void await_focus(juce::Component& top, const juce::String& why);
