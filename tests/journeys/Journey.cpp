@@ -462,6 +462,11 @@ void Journey::check(const Shown& after, int)
     if (after.controls.empty())
         fail("(d) the pages show no patch controls", seen);
 
+    // The window keeps the zoom the user chose, also after a restart.
+    if (model.zoom && std::abs(rig.main().get_zoom() - *model.zoom) > 0.001)
+        fail("(g) the window's zoom is not the one the user chose",
+             "zoom " + juce::String(rig.main().get_zoom(), 3) + ", chosen " + juce::String(*model.zoom, 3));
+
     // (e) A prompt answered Cancel, Escape or closed changed nothing.
     if (expect.nothing_changes)
     {

@@ -73,6 +73,7 @@ struct Model
         entry: a patch file or a favourite applied is its own reference (nothing of it is lost
         when another patch is picked) until a patch of the store is applied or stored. */
     std::optional<Patch> reference;
+    std::optional<double> zoom; ///< the zoom the user chose on the settings page, once chosen
 };
 
 /** The patch an entry holds as the pages show it (no controls when they have not shown it). */
@@ -105,6 +106,9 @@ public:
     // What actions use ---------------------------------------------------------------------------
     /** The screen before the step (read after the previous one). */
     const Shown& before() const { return shown_before; }
+    /** Takes what the synthesizer received so far into the model at once (its reader takes a
+        step's whole patches after its single values: a step that sends both reads between). */
+    void read_received() { model.store.apply(received.read(), received.had_dump()); }
     /** Answers every prompt that shows, the k-th of the step with its k-th answer; `name` is typed
         into a name field for OK. Answers the answers given, in order. */
     std::vector<Answer> answer_prompts(const Step& step, const juce::String& name = {});
