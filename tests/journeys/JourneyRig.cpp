@@ -529,11 +529,17 @@ void Rig::drag(juce::Component& c, juce::Point<int> from, juce::Point<int> to)
     if (const auto why = tq_product::why_not_reachable_at(c, from); why.isNotEmpty())
         throw Journey_Failure(
             ("in step \"" + step + "\" the user cannot reach \"" + c.getName() + "\": " + why).toStdString());
-    bring_to_front(c);
+    // As for a click: the window must have the size the program gave it (a side page just
+    // opened widens it), or the press lands on the window manager's frame or the desktop beneath.
+    if (auto* top = c.getTopLevelComponent(); menus().indexOf(top) < 0)
+        deliver([top] { return on_display::placed(*top); },
+                "the window \"" + top->getName() + "\" put on the screen by the window manager");
     begin_action("a drag on \"" + c.getName() + "\"");
     // The button stays down at the X server all the way, as the program checks while it drags.
     const auto start = c.localPointToGlobal(from), end = c.localPointToGlobal(to);
     pointer_to(start, &c);
+    bring_to_front(c);
+    begin_action("a drag on \"" + c.getName() + "\"");
     left_button(true);
     const int steps = 8;
     for (int i = 1; i <= steps; ++i)

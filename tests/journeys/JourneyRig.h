@@ -116,7 +116,8 @@ void activate_window(juce::Component& top);
     big as the program believes it is. */
 bool placed(juce::Component& top);
 /** Whether the window manager names a window of this program the active one (the root window's
-    _NET_ACTIVE_WINDOW): what a task bar shows highlighted, as the X server has it now. */
+    _NET_ACTIVE_WINDOW, what a task bar shows highlighted) and the X server gives it the keyboard,
+    as the X server has it now. */
 bool program_window_active();
 /** Releases every button and key the display holds down. */
 void release_all();
