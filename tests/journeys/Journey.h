@@ -40,7 +40,7 @@ class Journey;
 struct Action
 {
     const char* name;
-    int weight; ///< how often journeys take it, relative to the others
+    int weight; ///< how often journeys take it, relative to the others (0: only fixed journeys)
     /** Takes the step; answers what it did in a user's words. */
     std::function<juce::String(Journey&, const Step&)> run;
     /** Whether the step may change what the Store menu offers (the slot or the name), which is
@@ -54,7 +54,8 @@ struct Action
 
 /** Every action journeys take, in a fixed order (a step's action number indexes it by weight). */
 const std::vector<Action>& actions();
-/** The action a step's number stands for. */
+/** The action a step's number stands for (a negative number: the action of weight 0 at index
+    -number - 1, which only fixed journeys take). */
 const Action& action_of(const Step& step);
 /** The step of action `name` with choices `a`, `b` and first answer `answer` (a fixed journey's
     step, written by the action's name). */

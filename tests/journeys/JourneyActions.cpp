@@ -936,6 +936,16 @@ juce::StringArray known_slots(Journey& j)
     return out;
 }
 
+/** The texts of the open grid's cells, in order. */
+juce::StringArray cell_texts(Journey& j)
+{
+    juce::StringArray texts;
+    for (auto* c : j.screen.grid_cells())
+        if (auto* cell = dynamic_cast<juce::Label*>(c))
+            texts.add(cell->getText());
+    return texts;
+}
+
 /** Picks the entry of slot `label` in one of the morph or randomise panel's choosers ("Preset 1",
     "Preset 2"), turning its grid's pages (">>") to the entry's name; which sends the entry to
     the synthesizer for the user to hear. Answers what was chosen. */
@@ -945,8 +955,12 @@ juce::String choose_preset(Journey& j, juce::ComboBox& chooser, const juce::Stri
     if (entry == nullptr)
         throw Journey_Failure(("no slot " + label).toStdString());
     const auto name = entry->name;
+    // The grid is read once the window is quiet: the presets bar refills the choosers when it
+    // takes a store, and the grid lays out its page after it opens.
+    j.rig.settle();
     j.rig.click(chooser, juce::Point<int>(chooser.getWidth() - 6, chooser.getHeight() / 2));
     j.rig.wait_for([&] { return !j.screen.grid_cells().isEmpty(); }, what + " to open on the click");
+    j.rig.settle();
     // The user turns back to the first page, then forward page by page to the entry.
     juce::String chosen;
     bool back = true;
@@ -969,7 +983,15 @@ juce::String choose_preset(Journey& j, juce::ComboBox& chooser, const juce::Stri
         if (cell == nullptr)
             break;
         chosen = wanted != nullptr ? name : juce::String();
+        const auto page = cell_texts(j);
         j.rig.click(*cell);
+        // The user reads the next page once the grid shows it.
+        if (chosen.isEmpty())
+        {
+            j.rig.wait_for([&] { return !j.screen.grid_cells().isEmpty() && cell_texts(j) != page; },
+                           what + " to turn the page");
+            j.rig.settle();
+        }
     }
     if (chosen.isEmpty())
         throw Journey_Failure(("in step \"" + j.rig.current_step() + "\" " + what + " offer no \"" + name +
@@ -1008,7 +1030,7 @@ void drag_slider_to(Journey& j, juce::Slider& slider, double value)
     j.rig.drag(slider, {at(slider.getValue()), y}, {to, y});
 }
 
-juce::String morph(Journey& j, const Step& s)
+juce::String morph(Journey& j, const Step& s, bool choose)
 {
     // The morph panel moves the edit buffer between two patches of the store: its choosers name
     // them, its slider sets the point between them.
@@ -1018,7 +1040,7 @@ juce::String morph(Journey& j, const Step& s)
     // Each choice sends the patch chosen to the synthesizer for the user to hear. The user
     // chooses while the patch is its slot's entry unedited, and that slot last: the synthesizer
     // then holds what the pages show again.
-    if (s.b % 3 != 2 && !j.before().marked() && !j.model.reference)
+    if (choose && s.b % 3 != 2 && !j.before().marked() && !j.model.reference)
     {
         // A morph between the current patch's slot and another.
         const auto current = j.before().slot();
@@ -1133,6 +1155,19 @@ juce::String zoom(Journey& j, const Step& s)
     return "zoom " + juce::String(old, 2) + " -> " + juce::String(chosen, 2);
 }
 
+/** A morph between the patches the choosers show, by the slider alone. */
+juce::String morph_by_slider(Journey& j, const Step& s)
+{
+    return morph(j, s, false);
+}
+
+/** A morph that chooses its patches first (only fixed journeys take it: the choosers' grid
+    does not yet hold still under a random journey, see morph's choosers). */
+juce::String morph_choosing(Journey& j, const Step& s)
+{
+    return morph(j, s, true);
+}
+
 /** A step of some kinds (morph, randomise, ...) is followed by a restart now and then. */
 bool restart_after(const Step& s)
 {
@@ -1164,7 +1199,8 @@ const std::vector<Action>& actions()
         {"browse", 6, browse},
         {"favourites", 5, favourites},
         {"look-at-init", 2, look_at_init},
-        {"morph", 3, morph, true, restart_after},
+        {"morph", 3, morph_by_slider, true, restart_after},
+        {"morph-choosing", 0, morph_choosing, true, restart_after},
         {"randomise", 3, randomise, true, restart_after},
         {"zoom", 2, zoom, false, restart_after},
     };

@@ -326,7 +326,7 @@ TEST(JourneysFixed, AMorphedPatchStoresAndComesBackAfterARestart)
     // the slider's end (b 4: both choosers, then the end) and the restart that follows
     // (a + b = 17), then a store of the morphed patch and a restart.
     check_fixed({step_of("edit-knob", 958, 3650), step_of("store-slot", 5, 17), step_of("pick-step", 1, 0),
-                 step_of("morph", 13, 4), step_of("store", 0, 0), step_of("restart", 0, 0)});
+                 step_of("morph-choosing", 13, 4), step_of("store", 0, 0), step_of("restart", 0, 0)});
 }
 
 TEST(JourneysFixed, AMorphBackToABasicWaveSavesTheWaveAsStored)
@@ -338,7 +338,7 @@ TEST(JourneysFixed, AMorphBackToABasicWaveSavesTheWaveAsStored)
     // synthesizer's wavemore bytes where the way back left them, which a basic wave does not
     // read; the saved bank holds the basic waves with wavemore 4, as every patch image does.
     check_fixed({step_of("randomise", 0, 1), step_of("store-slot", 5, 17), step_of("pick-step", 1, 0),
-                 step_of("morph", 14, 4), step_of("morph", 14, 0), step_of("store", 0, 0),
+                 step_of("morph-choosing", 14, 4), step_of("morph-choosing", 14, 0), step_of("store", 0, 0),
                  step_of("save-bank", 3, 0)});
 }
 
