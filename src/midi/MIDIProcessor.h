@@ -357,6 +357,8 @@ public:
     int decode_parameters(const juce::uint8* buffer, int selector, int option_a, int option_b,
                           int option_c) override;
     int encode_parameters(juce::uint8* buffer, int selector, int option_a, int option_b) override;
+    /** Sends the current patch image and forgets the values last sent on port 0 (the patch
+        replaced them in the synthesizer). */
     void send_current_patch() override;
     /** Takes the rebuilt table's format registry and parameter map. */
     void table_built() override { copy_sysex_formats(); }

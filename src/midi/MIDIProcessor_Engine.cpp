@@ -107,8 +107,12 @@ int MIDIProcessor::encode_parameters(juce::uint8* buffer, int, int, int)
 
 void MIDIProcessor::send_current_patch()
 {
-    if (sysex_processor != nullptr)
-        sysex_processor->send_current(get_current_device(), get_current_part(), nullptr);
+    if (sysex_processor == nullptr)
+        return;
+    sysex_processor->send_current(get_current_device(), get_current_part(), nullptr);
+    // The synthesizer now holds the patch's values: a single value sent next goes out even when
+    // it is the one last sent before the patch (a morph back after Rand), as after a patch applied.
+    reset_sent_values(0);
 }
 
 bool MIDIProcessor::link_set_param_and_send(int index, int value, int port, int channel)

@@ -311,14 +311,17 @@ void MainGUI_Base::set_scale(float new_scale, bool, bool no_apply, bool skip_if_
     const juce::ScopedValueSetter<bool> from_frame(frame_resizing, skip_if_busy);
     // A frame at the size the user's zoom takes on this display (lowered where the display is
     // smaller) shows that zoom: the window takes the frame's scale and the zoom stays the user's,
-    // for a larger display later. Any other size of the frame is the user's drag: a new zoom.
-    if (skip_if_busy && frame_shows_zoom(new_scale))
+    // for a larger display later. So does a frame at a size no zoom of the slider gives: its own
+    // limits reach further, and a window manager may hand it a size nobody asked for (one its
+    // limits then raise to their least). Any other size of the frame is the user's drag: a new zoom.
+    if (skip_if_busy && (frame_shows_zoom(new_scale) || !zoom_in_range(new_scale)))
     {
         if (!no_apply)
             apply_scale(new_scale * scale);
         return;
     }
-    zoom = new_scale;
+    // A zoom from the settings may be anything: it is kept within the slider's range.
+    zoom = (float)juce::jlimit(min_zoom, max_zoom, (double)new_scale);
     if (!no_apply)
         apply_scale(zoom * scale);
 }
@@ -326,6 +329,13 @@ void MainGUI_Base::set_scale(float new_scale, bool, bool no_apply, bool skip_if_
 qvr_audio_app::AudioProcessorEditor_Base* MainGUI_Base::editor_frame() const
 {
     return dynamic_cast<qvr_audio_app::AudioProcessorEditor_Base*>(getParentComponent());
+}
+
+bool MainGUI_Base::zoom_in_range(float value)
+{
+    // The slider's values are whole steps of 0.05: a frame a pixel off an end still counts.
+    constexpr double slack = 0.001;
+    return value >= min_zoom - slack && value <= max_zoom + slack;
 }
 
 bool MainGUI_Base::frame_shows_zoom(float frame_scale) const

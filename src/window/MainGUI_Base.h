@@ -171,8 +171,10 @@ public:
     /** Writes the zoom (not for the remote-control layout), then every page what it keeps in the
         property store (`Window_Page::save_window_state`). */
     void save_state(juce::PropertiesFile* properties) override;
-    /** Stores the zoom; unless `no_apply`, applies it at once (ignored with `skip_if_busy` while
-        the window is changing its scale itself or is in full screen). */
+    /** Stores the zoom, kept within the zoom slider's range; unless `no_apply`, applies it at once.
+        With `skip_if_busy` (the editor's frame asks) it is ignored while the window is changing
+        its scale itself or is in full screen, and a frame at the size the zoom takes on this
+        display or at a size outside the slider's range only shows the window at that size. */
     void set_scale(float scale, bool update, bool no_apply, bool skip_if_busy) override;
     float get_scale() const override { return zoom; }
     void update_size() override;
@@ -525,10 +527,12 @@ public:
     /** Whether the frame's size at `frame_scale` is the size the zoom takes on this display (the
         frame's fit of it): the frame shows the user's zoom rather than asking for a new one. */
     bool frame_shows_zoom(float frame_scale) const;
+    /** Whether `value` is a zoom the zoom slider offers (within its range). */
+    static bool zoom_in_range(float value);
     /** The document of a stored XML text whose root is `root` (a leading byte-order mark is
         skipped), or null for a missing, cut-off or foreign text. */
     static std::unique_ptr<juce::XmlElement> parse_stored_xml(juce::String text, const juce::String& root);
-    /** The range a zoom read from a state file is kept in (the zoom slider's). */
+    /** The range every zoom the window takes is kept in (the zoom slider's). */
     static constexpr double min_zoom = 0.5, max_zoom = 1.5;
     /** The 50 ms tick (message thread only). */
     void timerCallback() override;

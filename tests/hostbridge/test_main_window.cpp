@@ -269,6 +269,9 @@ TEST(MainWindow, ZoomAndPortChoicesComeFromTheSettings)
         {"[None] opens nothing and does not fall back", false,
          values({{"midi_port_2", "[None]"}, {"midi_in_2", "Keys"}}), 1.0f, false},
         {"the older key when the newer one is empty", false, values({{"midi_in_2", "Keys"}}), 1.0f, true},
+        // The settings file may hold any number: the zoom stays within the zoom slider's range.
+        {"a stored zoom below the slider's range", false, values({{"zoom_vst3", "0.1"}}), 0.5f, false},
+        {"a stored zoom above the slider's range", false, values({{"zoom_vst3", "7"}}), 1.5f, false},
     };
     for (const auto& c : cases)
     {

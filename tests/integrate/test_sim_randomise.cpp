@@ -236,6 +236,32 @@ TEST_F(SimRandomise, MorphSendsEveryValueInItsTransmittedFormAndSkipsExclusions)
     EXPECT_TRUE(s.midi().take_external_change());
 }
 
+// A whole patch sent to the instrument (Rand sends one) replaces every value it held: a single
+// value sent afterwards goes out even when it is the one last sent singly before the patch, or
+// the instrument keeps the patch's value while the pages show the single one.
+TEST_F(SimRandomise, AMorphBackAfterRandSendsTheValuesRandReplaced)
+{
+    auto& table = s.table();
+    table.morph(low, high, 0.0f, 0, 0, true); // every morphed value at its minimum, sent singly
+    s.deliver();
+    s.sim->clear_received();
+    table.randomise(0, 100, 0, 1, 0, false, -1, {}, true, true, false); // "Abs", the whole patch sent
+    ASSERT_TRUE(s.settle_until([&] { return s.sim->count_received(0x00) > 0; }));
+    table.morph(low, high, 0.0f, 0, 0, true); // back to the first patch
+    s.deliver();
+
+    const auto image = s.sim->edit_patch();
+    int back = 0;
+    for (auto* p : table.get_parameter_list())
+        if (p != nullptr && is_plain_patch_value(*p) && p->morph_included && p->listable &&
+            section_of(*p) >= 0 && p->get_value() == p->min)
+        {
+            ++back;
+            EXPECT_EQ((int)image[(size_t)p->sysex_offset], p->get_midi_val(p->min)) << p->get_name();
+        }
+    EXPECT_GT(back, 50);
+}
+
 TEST(SimExclusions, SavedExclusionsAndMasksComeBackWithTheTable)
 {
     Sim_Instance s(Mode::vire);

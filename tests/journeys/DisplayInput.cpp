@@ -168,8 +168,14 @@ bool program_window_active()
         active = (::Window) * (unsigned long*)data;
     if (data != nullptr)
         XFree(data);
+    // The window manager's word may be behind the X server's: a window of the program that closed
+    // leaves the focus to the window manager's own window for a moment before the property says
+    // so, and a press meanwhile only activates the window again.
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
     sync(d);
-    if (active == None)
+    if (active == None || focus != active)
         return false;
     auto& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)

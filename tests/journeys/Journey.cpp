@@ -22,6 +22,9 @@ const Action& action_of(const Step& step)
     const auto& all = actions();
     const int total =
         std::accumulate(all.begin(), all.end(), 0, [](int sum, const Action& a) { return sum + a.weight; });
+    // A negative number names an action of weight 0 (one that only fixed journeys take).
+    if (step.action < 0 && -step.action <= (int)all.size())
+        return all[(size_t)(-step.action - 1)];
     int n = ((step.action % total) + total) % total;
     for (const auto& a : all)
     {
@@ -34,12 +37,13 @@ const Action& action_of(const Step& step)
 
 Step step_of(const juce::String& name, int a, int b, Answer answer)
 {
-    int first = 0;
+    int first = 0, index = 0;
     for (const auto& action : actions())
     {
         if (name == action.name)
-            return Step{first, a, b, static_cast<int>(answer)};
+            return Step{action.weight > 0 ? first : -(index + 1), a, b, static_cast<int>(answer)};
         first += action.weight;
+        ++index;
     }
     throw Journey_Failure(("no action \"" + name + "\"").toStdString());
 }
@@ -461,6 +465,11 @@ void Journey::check(const Shown& after, int)
                       after.store_item + "\"";
     if (after.controls.empty())
         fail("(d) the pages show no patch controls", seen);
+
+    // The window keeps the zoom the user chose, also after a restart.
+    if (model.zoom && std::abs(rig.main().get_zoom() - *model.zoom) > 0.001)
+        fail("(g) the window's zoom is not the one the user chose",
+             "zoom " + juce::String(rig.main().get_zoom(), 3) + ", chosen " + juce::String(*model.zoom, 3));
 
     // (e) A prompt answered Cancel, Escape or closed changed nothing.
     if (expect.nothing_changes)

@@ -40,7 +40,7 @@ class Journey;
 struct Action
 {
     const char* name;
-    int weight; ///< how often journeys take it, relative to the others
+    int weight; ///< how often journeys take it, relative to the others (0: only fixed journeys)
     /** Takes the step; answers what it did in a user's words. */
     std::function<juce::String(Journey&, const Step&)> run;
     /** Whether the step may change what the Store menu offers (the slot or the name), which is
@@ -54,7 +54,8 @@ struct Action
 
 /** Every action journeys take, in a fixed order (a step's action number indexes it by weight). */
 const std::vector<Action>& actions();
-/** The action a step's number stands for. */
+/** The action a step's number stands for (a negative number: the action of weight 0 at index
+    -number - 1, which only fixed journeys take). */
 const Action& action_of(const Step& step);
 /** The step of action `name` with choices `a`, `b` and first answer `answer` (a fixed journey's
     step, written by the action's name). */
@@ -81,6 +82,7 @@ struct Model
         table ("1", the first table, as a start shows it). */
     std::map<int, juce::String> tuning_targets;
     juce::String tuning_table = "1";
+    std::optional<double> zoom; ///< the zoom the user chose on the settings page, once chosen
 };
 
 /** The patch an entry holds as the pages show it (no controls when they have not shown it). */
@@ -113,6 +115,9 @@ public:
     // What actions use ---------------------------------------------------------------------------
     /** The screen before the step (read after the previous one). */
     const Shown& before() const { return shown_before; }
+    /** Takes what the synthesizer received so far into the model at once (its reader takes a
+        step's whole patches after its single values: a step that sends both reads between). */
+    void read_received() { model.store.apply(received.read(), received.had_dump()); }
     /** Answers every prompt that shows, the k-th of the step with its k-th answer; `name` is typed
         into a name field for OK. Answers the answers given, in order. */
     std::vector<Answer> answer_prompts(const Step& step, const juce::String& name = {});

@@ -2,6 +2,7 @@
 // moment, and what the step then expects of the screen. New actions go into the table at the end.
 #include "Journey.h"
 
+#include "perform/MorphControls.h"
 #include "perform/RandControls.h"
 #include "window/MainGUI_Base.h"
 #include "window/PanelSlot.h"
@@ -1112,6 +1113,201 @@ juce::String favourites(Journey& j, const Step& s)
     return did;
 }
 
+/** How the store's entry of slot `label` shows on the pages, when the journey has seen it there
+    or stored it from them. */
+std::optional<Controls> entry_shown(Journey& j, const juce::String& label)
+{
+    if (const auto* entry = j.model.store.find(label); entry != nullptr && entry->shown)
+        return entry->shown;
+    return std::nullopt;
+}
+
+/** The slot label of the entry a morph or randomise panel's chooser shows (its entries are the
+    store's slots in order). */
+juce::String chosen_slot(juce::ComboBox& chooser)
+{
+    return Reference_Model::label_of(chooser.getSelectedItemIndex());
+}
+
+/** The slots whose entries the journey knows as the pages show them, in slot order. */
+juce::StringArray known_slots(Journey& j)
+{
+    juce::StringArray out;
+    for (int i = 0; i < Reference_Model::slots; ++i)
+        if (entry_shown(j, Reference_Model::label_of(i)))
+            out.add(Reference_Model::label_of(i));
+    return out;
+}
+
+/** The texts of the open grid's cells, in order. */
+juce::StringArray cell_texts(Journey& j)
+{
+    juce::StringArray texts;
+    for (auto* c : j.screen.grid_cells())
+        if (auto* cell = dynamic_cast<juce::Label*>(c))
+            texts.add(cell->getText());
+    return texts;
+}
+
+/** Picks the entry of slot `label` in one of the morph or randomise panel's choosers ("Preset 1",
+    "Preset 2"), turning its grid's pages (">>") to the entry's name; which sends the entry to
+    the synthesizer for the user to hear. Answers what was chosen. */
+juce::String choose_preset(Journey& j, juce::ComboBox& chooser, const juce::String& label, const juce::String& what)
+{
+    const auto* entry = j.model.store.find(label);
+    if (entry == nullptr)
+        throw Journey_Failure(("no slot " + label).toStdString());
+    const auto name = entry->name;
+    // The grid is read once the window is quiet: the presets bar refills the choosers when it
+    // takes a store, and the grid lays out its page after it opens.
+    j.rig.settle();
+    j.rig.click(chooser, juce::Point<int>(chooser.getWidth() - 6, chooser.getHeight() / 2));
+    j.rig.wait_for([&] { return !j.screen.grid_cells().isEmpty(); }, what + " to open on the click");
+    j.rig.settle();
+    // The user turns back to the first page, then forward page by page to the entry.
+    juce::String chosen;
+    bool back = true;
+    for (int turn = 0; turn < 16 && chosen.isEmpty(); ++turn)
+    {
+        juce::Label *wanted = nullptr, *previous = nullptr, *next = nullptr;
+        for (auto* c : j.screen.grid_cells())
+            if (auto* cell = dynamic_cast<juce::Label*>(c))
+            {
+                const auto text = cell->getText();
+                if (text == name && wanted == nullptr)
+                    wanted = cell;
+                else if (text.startsWith("<<"))
+                    previous = cell;
+                else if (text.startsWith(">>"))
+                    next = cell;
+            }
+        back = back && wanted == nullptr && previous != nullptr;
+        auto* cell = wanted != nullptr ? wanted : back ? previous : next;
+        if (cell == nullptr)
+            break;
+        chosen = wanted != nullptr ? name : juce::String();
+        const auto page = cell_texts(j);
+        j.rig.click(*cell);
+        // The user reads the next page once the grid shows it.
+        if (chosen.isEmpty())
+        {
+            j.rig.wait_for([&] { return !j.screen.grid_cells().isEmpty() && cell_texts(j) != page; },
+                           what + " to turn the page");
+            j.rig.settle();
+        }
+    }
+    if (chosen.isEmpty())
+        throw Journey_Failure(("in step \"" + j.rig.current_step() + "\" " + what + " offer no \"" + name +
+                               "\" (" + label + ")")
+                                  .toStdString());
+    j.rig.wait_for([&] { return j.screen.grid_cells().isEmpty(); }, what + " to close on the choice");
+    if (chooser.getText() != name)
+        throw Journey_Failure(("(a) " + what + " show \"" + chooser.getText() + "\" after \"" + name +
+                               "\" was chosen")
+                                  .toStdString());
+    return chosen_slot(chooser) + " \"" + name + "\"";
+}
+
+/** The slot a morph or randomise step picks in its choosers for choice `k`: a slot whose entry
+    the journey knows as the pages show it (the current patch's first), or any slot. */
+juce::String slot_for(Journey& j, int k)
+{
+    auto known = known_slots(j);
+    known.removeString(j.before().slot());
+    known.insert(0, j.before().slot());
+    return known.size() >= 2 ? known[k % known.size()] : Reference_Model::label_of(k % Reference_Model::slots);
+}
+
+/** A drag of a horizontal slider's thumb to where it shows `value` (at or past an end of its
+    range: past that end, which leaves it at the end). */
+void drag_slider_to(Journey& j, juce::Slider& slider, double value)
+{
+    const int y = slider.getHeight() / 2;
+    const auto at = [&](double v)
+    { return (int)std::lround(slider.getPositionOfValue(juce::jlimit(slider.getMinimum(), slider.getMaximum(), v))); };
+    int to = at(value);
+    if (value <= slider.getMinimum())
+        to -= 15;
+    else if (value >= slider.getMaximum())
+        to += 15;
+    j.rig.drag(slider, {at(slider.getValue()), y}, {to, y});
+}
+
+juce::String morph(Journey& j, const Step& s, bool choose)
+{
+    // The morph panel moves the edit buffer between two patches of the store: its choosers name
+    // them, its slider sets the point between them.
+    auto& panel = show_side_page<qvr_gui::MorphControls>(j, "Randomise / Morph", "MorphControls");
+    j.expect.slot = j.before().slot();
+    juce::String did = "Morph: ";
+    // Each choice sends the patch chosen to the synthesizer for the user to hear. The user
+    // chooses while the patch is its slot's entry unedited, and that slot last: the synthesizer
+    // then holds what the pages show again.
+    if (choose && s.b % 3 != 2 && !j.before().marked() && !j.model.reference)
+    {
+        // A morph between the current patch's slot and another.
+        const auto current = j.before().slot();
+        const bool first_is_current = chosen_slot(panel.preset_1_box) == current;
+        auto& other_box = first_is_current ? panel.preset_1_box : panel.preset_2_box;
+        auto& current_box = first_is_current ? panel.preset_2_box : panel.preset_1_box;
+        auto other = slot_for(j, s.a / 5 + 1);
+        if (other == current)
+            other = Reference_Model::label_of((Reference_Model::index_of(current) + 1) % Reference_Model::slots);
+        did << other_box.getName() << " " << choose_preset(j, other_box, other, "the morph's patches") << ", ";
+        did << current_box.getName() << " " << choose_preset(j, current_box, current, "the morph's patches")
+            << ", ";
+    }
+    // The model takes the whole patches the choices sent before the single values the slider
+    // sends (its reader takes a step's dumps after its controllers).
+    j.rig.settle();
+    j.read_received();
+    const auto first = chosen_slot(panel.preset_1_box), second = chosen_slot(panel.preset_2_box);
+    const auto pages_before = j.screen.controls();
+    // To either end (a patch's own values) or a point between.
+    const int where = (s.b / 3) % 4;
+    const double target = where == 0 ? 0.0 : where == 1 ? 127.0 : 5.0 + (s.a % 117);
+    const auto old = panel.morph_slider.getValue();
+    drag_slider_to(j, panel.morph_slider, target);
+    const auto position = panel.morph_slider.getValue();
+    did << "slider " << juce::String(old) << " -> " << juce::String(position) << " (" << first << " to "
+        << second << ")";
+    j.rig.await_controls();
+    const auto now = j.screen.controls();
+    const auto p1 = entry_shown(j, first), p2 = entry_shown(j, second);
+    // The morph moves only what the two patches differ in; at an end the pages show that
+    // patch's values there.
+    const std::optional<Controls> end = position <= 0.0 ? p1 : position >= 127.0 ? p2 : std::nullopt;
+    for (const auto& [place, text] : now)
+    {
+        const auto was = pages_before.find(place);
+        if (was == pages_before.end() || was->second == text)
+            continue;
+        if (p1 && p2)
+        {
+            const auto a = p1->find(place), b = p2->find(place);
+            if (a != p1->end() && b != p2->end() && a->second == b->second)
+                throw Journey_Failure(("(d) the morph from " + first + " to " + second + " changed \"" + place +
+                                       "\" (" + was->second + " -> " + text + "), where both hold " +
+                                       a->second)
+                                          .toStdString());
+        }
+        if (end)
+            if (const auto e = end->find(place); e != end->end() && e->second != text)
+                throw Journey_Failure(("(d) the morph at " + juce::String(position) + " shows \"" + place +
+                                       "\" as " + text + ", where " + (position <= 0.0 ? first : second) +
+                                       " holds " + e->second)
+                                          .toStdString());
+    }
+    // Whether the patch is marked edited now is checked against its stored entry after the step.
+    int changed = 0;
+    for (const auto& [place, text] : now)
+        if (const auto was = pages_before.find(place); was != pages_before.end() && was->second != text)
+            ++changed;
+    did << ", " << changed << " controls changed";
+    hide_side_pages(j);
+    return did;
+}
+
 juce::String randomise(Journey& j, const Step& s)
 {
     // "Rand" draws new values for the edit buffer and sends the synthesizer the whole patch;
@@ -1135,7 +1331,47 @@ juce::String randomise(Journey& j, const Step& s)
     return did;
 }
 
-/** A step of some kinds (randomise) is followed by a restart now and then. */
+juce::String zoom(Journey& j, const Step& s)
+{
+    // The settings page's "Zoom" slider sizes the window; the zoom the user leaves it at is the
+    // program's from then on, after a restart too.
+    j.screen.show_view("Synth");
+    const auto slider = [&] { return named<juce::Slider>(j.rig.main(), "Zoom"); };
+    if (slider() == nullptr)
+    {
+        auto* settings = j.screen.button("Settings");
+        if (settings == nullptr)
+            throw Journey_Failure("the window offers no \"Settings\"");
+        j.rig.click(*settings);
+        j.rig.wait_for([&] { return slider() != nullptr; }, "the settings page to show its zoom");
+    }
+    auto& zoom_slider = *slider();
+    const auto old = zoom_slider.getValue();
+    // Between 0.8 and 1.15: the window stays on the display and its controls big enough to take.
+    const double target = 0.8 + 0.05 * (s.a % 8);
+    drag_slider_to(j, zoom_slider, target);
+    j.rig.settle();
+    const auto chosen = zoom_slider.getValue();
+    j.model.zoom = chosen;
+    j.expect.slot = j.before().slot();
+    hide_side_pages(j);
+    return "zoom " + juce::String(old, 2) + " -> " + juce::String(chosen, 2);
+}
+
+/** A morph between the patches the choosers show, by the slider alone. */
+juce::String morph_by_slider(Journey& j, const Step& s)
+{
+    return morph(j, s, false);
+}
+
+/** A morph that chooses its patches first (only fixed journeys take it: the choosers' grid
+    does not yet hold still under a random journey, see morph's choosers). */
+juce::String morph_choosing(Journey& j, const Step& s)
+{
+    return morph(j, s, true);
+}
+
+/** A step of some kinds (morph, randomise, ...) is followed by a restart now and then. */
 bool restart_after(const Step& s)
 {
     return (s.a + s.b) % 7 == 3;
@@ -1166,8 +1402,11 @@ const std::vector<Action>& actions()
         {"browse", 6, browse},
         {"favourites", 5, favourites},
         {"look-at-init", 2, look_at_init},
+        {"morph", 3, morph_by_slider, true, restart_after},
+        {"morph-choosing", 0, morph_choosing, true, restart_after},
         {"randomise", 3, randomise, true, restart_after},
         {"page-file", 4, page_file, false},
+        {"zoom", 2, zoom, false, restart_after},
     };
     return all;
 }

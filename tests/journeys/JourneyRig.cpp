@@ -473,11 +473,22 @@ void Rig::click(juce::Component& c, std::optional<juce::Point<int>> local, juce:
                 "the window \"" + top->getName() + "\" put on the screen by the window manager");
     if (target == nullptr)
         throw Journey_Failure(("in step \"" + step + "\" \"" + name + "\" went away").toStdString());
+    bring_to_front(c);
+    const auto at = c.localPointToGlobal(local.value_or(visible_area(c).getCentre()));
+    const auto text = dynamic_cast<juce::Button*>(&c) != nullptr
+                          ? dynamic_cast<juce::Button*>(&c)->getButtonText()
+                          : juce::String();
+    click_at(c, at, keys.isShiftDown(), "a click on \"" + (text.isNotEmpty() ? text : name) + "\"");
+}
+
+void Rig::bring_to_front(juce::Component& c)
+{
     // The window manager may leave no window of the program active (a window of the program
     // closed, and the focus fell back to the window manager's own): the user then picks the
-    // program's window in the task bar before clicking into it. The window manager's word on the
-    // active window is asked of the X server: the program's own belief may be stale (a focused
-    // window of it that closed never hears that it lost the focus).
+    // program's window in the task bar before clicking into it (a press into a window that is not
+    // active is the window manager's, to activate it). The window manager's word on the active
+    // window is asked of the X server: the program's own belief may be stale (a focused window of
+    // it that closed never hears that it lost the focus).
     if (auto* top = c.getTopLevelComponent();
         menus().indexOf(top) < 0 &&
         (!juce::Process::isForegroundProcess() || !on_display::program_window_active()))
@@ -487,11 +498,6 @@ void Rig::click(juce::Component& c, std::optional<juce::Point<int>> local, juce:
         on_display::activate_window(*top);
         await_focus(*top, "the window picked in the task bar");
     }
-    const auto at = c.localPointToGlobal(local.value_or(visible_area(c).getCentre()));
-    const auto text = dynamic_cast<juce::Button*>(&c) != nullptr
-                          ? dynamic_cast<juce::Button*>(&c)->getButtonText()
-                          : juce::String();
-    click_at(c, at, keys.isShiftDown(), "a click on \"" + (text.isNotEmpty() ? text : name) + "\"");
 }
 
 void Rig::click_at(juce::Component& c, juce::Point<int> screen, bool shift, const juce::String& what)
@@ -528,10 +534,17 @@ void Rig::drag(juce::Component& c, juce::Point<int> from, juce::Point<int> to)
     if (const auto why = tq_product::why_not_reachable_at(c, from); why.isNotEmpty())
         throw Journey_Failure(
             ("in step \"" + step + "\" the user cannot reach \"" + c.getName() + "\": " + why).toStdString());
+    // As for a click: the window must have the size the program gave it (a side page just
+    // opened widens it), or the press lands on the window manager's frame or the desktop beneath.
+    if (auto* top = c.getTopLevelComponent(); menus().indexOf(top) < 0)
+        deliver([top] { return on_display::placed(*top); },
+                "the window \"" + top->getName() + "\" put on the screen by the window manager");
     begin_action("a drag on \"" + c.getName() + "\"");
     // The button stays down at the X server all the way, as the program checks while it drags.
     const auto start = c.localPointToGlobal(from), end = c.localPointToGlobal(to);
     pointer_to(start, &c);
+    bring_to_front(c);
+    begin_action("a drag on \"" + c.getName() + "\"");
     left_button(true);
     const int steps = 8;
     for (int i = 1; i <= steps; ++i)

@@ -130,7 +130,8 @@ void activate_window(juce::Component& top);
     big as the program believes it is. */
 bool placed(juce::Component& top);
 /** Whether the window manager names a window of this program the active one (the root window's
-    _NET_ACTIVE_WINDOW): what a task bar shows highlighted, as the X server has it now. */
+    _NET_ACTIVE_WINDOW, what a task bar shows highlighted) and the X server gives it the keyboard,
+    as the X server has it now. */
 bool program_window_active();
 /** Releases every button and key the display holds down. */
 void release_all();
@@ -208,6 +209,9 @@ public:
     void key(const juce::KeyPress& press);
     /** Types `text` key by key on the display's keyboard. */
     void type(const juce::String& text);
+    /** Picks the window of `c` in the task bar when the window manager has no window of the
+        program active (a press into it would only activate it). */
+    void bring_to_front(juce::Component& c);
     /** Waits until the window manager has given the keyboard to the window `top` (a new window
         it focuses, or one the user clicked); fails the step naming `why` when it does not. */
     void await_focus(juce::Component& top, const juce::String& why);

@@ -78,6 +78,12 @@ int value_at(const Image& image, int at)
     // The arpeggiator's chance (10..100) reads a value outside its range as 100.
     if (at == 379 && (v < 10 || v > 100))
         return 100;
+    // An oscillator's wavemore byte counts only while its wave byte says "see wavemore" (4): a
+    // basic wave (0..3) is written with wavemore 4, whatever wavemore the synthesizer last took.
+    for (const auto& c : couplings())
+        if (c.bytes.size() == 2 && c.bytes[1] == at && (size_t)c.bytes[0] < image.size() &&
+            image[(size_t)c.bytes[0]] < 4)
+            return 4;
     return v;
 }
 } // namespace

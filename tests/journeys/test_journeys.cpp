@@ -299,14 +299,47 @@ TEST(JourneysFixed, APatchRefusedInTheBrowserCanBeChosenAgain)
         {step_of("browse", 3596, 3350, Answer::escape), step_of("browse", 1580, 1972, Answer::escape)});
 }
 
+TEST(JourneysFixed, AZoomChosenComesBackAfterARestart)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::step_of;
+    // A step of the newer kinds restarts the program after it when (a + b) % 7 is 3 (with the
+    // synthesizer plugged in for an even a / 2).
+    check_fixed({step_of("zoom", 3, 0), step_of("zoom", 5, 5), step_of("restart", 0, 0)});
+}
+
 TEST(JourneysFixed, AWholePatchSentAfterARenameKeepsTheNewName)
 {
     NEEDS_DISPLAY();
     using tq_journey::step_of;
     // "Rand" sends the whole patch (b % 3 not 0: no "Undo"), under the name the rename gave; a
-    // randomise step restarts the program after it when (a + b) % 7 is 3 (with the synthesizer
-    // plugged in for an even a / 2).
+    // step of the newer kinds restarts the program after it when (a + b) % 7 is 3 (with the
+    // synthesizer plugged in for an even a / 2).
     check_fixed({step_of("rename", 1074, 281), step_of("randomise", 0, 1), step_of("randomise", 9, 1)});
+}
+
+TEST(JourneysFixed, AMorphedPatchStoresAndComesBackAfterARestart)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::step_of;
+    // A patch edited and stored into B001, another picked; the morph from it towards B001 to
+    // the slider's end (b 4: both choosers, then the end) and the restart that follows
+    // (a + b = 17), then a store of the morphed patch and a restart.
+    check_fixed({step_of("edit-knob", 958, 3650), step_of("store-slot", 5, 17), step_of("pick-step", 1, 0),
+                 step_of("morph-choosing", 13, 4), step_of("store", 0, 0), step_of("restart", 0, 0)});
+}
+
+TEST(JourneysFixed, AMorphBackToABasicWaveSavesTheWaveAsStored)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::step_of;
+    // "Rand" and a store give B001 other waves than the init patch's basic ones in B000; a morph
+    // from B000 to B001 and back (b 4: both choosers, then the end; b 0: the start) leaves the
+    // synthesizer's wavemore bytes where the way back left them, which a basic wave does not
+    // read; the saved bank holds the basic waves with wavemore 4, as every patch image does.
+    check_fixed({step_of("randomise", 0, 1), step_of("store-slot", 5, 17), step_of("pick-step", 1, 0),
+                 step_of("morph-choosing", 14, 4), step_of("morph-choosing", 14, 0), step_of("store", 0, 0),
+                 step_of("save-bank", 3, 0)});
 }
 
 TEST(JourneysFixed, ARenameComesBackAfterARestart)

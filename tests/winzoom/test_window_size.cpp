@@ -126,6 +126,45 @@ TEST(WindowZoom, TheZoomScalesTheWindowAndIsStoredOnceItSettled)
     w.set_zoom(1.0f, false);
 }
 
+// The frame the window sits in may be given a size by the host, the user's drag or a window
+// manager. A size the zoom slider offers is the user's new zoom; one outside its range (the
+// frame's own limits reach from 0.4 to 2 times the window) only shows the window at that size,
+// and the zoom the user chose stays, to be stored and to come back.
+TEST(WindowZoom, AFrameSizeOutsideTheSlidersRangeShowsTheWindowAndKeepsTheZoom)
+{
+    Screen_Scope screen({0, 0, 4000, 3000});
+    Window_Rig rig;
+    Editor_Rig frame(rig);
+    ASSERT_NE(frame.editor, nullptr);
+    auto& w = rig.base_window();
+    const int natural_w = frame.editor->get_natural_width(), natural_h = frame.editor->get_natural_height();
+    ASSERT_GT(natural_w, 0);
+    struct Case
+    {
+        double frame_scale; // the frame's size over the window's
+        double zoom;        // the zoom afterwards
+    };
+    const Case cases[] = {
+        {0.4, 0.9},  // the least the frame's limits allow
+        {0.45, 0.9}, // below the slider's least
+        {1.6, 0.9},  // above its greatest
+        {2.0, 0.9},  // the most the frame's limits allow
+        {0.7, 0.7},  // a drag within the range: the new zoom
+        {1.3, 1.3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.frame_scale);
+        w.set_zoom(0.9f, false);
+        ASSERT_NEAR(frame.editor->getWidth(), natural_w * 0.9, 1.0) << "the frame follows the zoom";
+        frame.editor->setSize((int)(natural_w * c.frame_scale), (int)(natural_h * c.frame_scale));
+        EXPECT_NEAR(w.get_zoom(), c.zoom, 1e-6);
+        EXPECT_NEAR(w.getTransform().mat00, (float)frame.editor->getWidth() / (float)natural_w, 0.002)
+            << "the window fills the frame";
+    }
+    w.set_zoom(1.0f, false);
+}
+
 TEST(WindowZoom, TouchLayoutsScaleTheDesktop)
 {
     tq_window::Layout_Scope tablet(true, false);
