@@ -155,6 +155,42 @@ TEST_F(ProductZurezuMulti, TheBrowserListsTheMultisAgainAfterASingleInBetween)
     tq_product::save_screen(product.frame(), "zurezu multi browser after single");
 }
 
+// Browse -> Hide -> Multi -> Browse: the browser, hidden while the window turned to the multi,
+// shows "Internal Multi" and lists the multis when it shows again, as it does when it stays open.
+TEST_F(ProductZurezuMulti, TheBrowserHiddenAcrossTheSwitchListsTheMultisWhenItShowsAgain)
+{
+    using namespace zurezu_multi;
+
+    auto& product = launch_without_help();
+    auto* browse = tq_product::door_button(product, qvr_gui::door(qvr_gui::Door_Id::side_browse));
+    ASSERT_NE(browse, nullptr);
+    auto find_browser = [&]
+    {
+        const auto found = tq_product::find_all(product.frame(), [](juce::Component& c)
+                                                { return c.isShowing() && dynamic_cast<qvr_gui::PresetBrowser*>(&c); });
+        return found.isEmpty() ? nullptr : dynamic_cast<qvr_gui::PresetBrowser*>(found.getFirst());
+    };
+    product.click(*browse);
+    wait_for([&] { return find_browser() != nullptr; }, "the browser to show");
+    ASSERT_EQ(find_browser()->get_combo("Mode").getText(), "Internal");
+    const auto patches = listed(*find_browser());
+    ASSERT_FALSE(patches.isEmpty()) << "the browser lists the patches";
+    auto* hide = text_button("Hide");
+    ASSERT_NE(hide, nullptr);
+    product.click(*hide);
+    wait_for([&] { return find_browser() == nullptr; }, "the browser to hide");
+
+    switch_mode("Multi", "Single");
+    product.click(*browse);
+    wait_for([&] { return find_browser() != nullptr; }, "the browser to show again");
+    auto* browser = find_browser();
+    EXPECT_EQ(browser->get_combo("Mode").getText(), "Internal Multi");
+    const auto multis = listed(*browser);
+    EXPECT_FALSE(multis.isEmpty()) << "the browser lists the multis";
+    EXPECT_NE(multis, patches) << "the browser lists the multis, not the patches";
+    tq_product::save_screen(product.frame(), "zurezu multi browser shown again");
+}
+
 // The user edits part A of the multi and quits without storing: the next start brings the edit
 // back in the multi, marked as an edit, as the single patch's edit buffer comes back.
 TEST_F(ProductZurezuMulti, AnEditedMultiComesBackAfterARestart)
