@@ -12,6 +12,8 @@
 #include "presets/Presets.h"
 #include "shell/AudioApp_Base.h"
 
+#include <algorithm>
+
 namespace qvr_audio_app
 {
 
@@ -342,6 +344,27 @@ bool AutoSave::restore_multi_edit()
     loaded->load_gui(options);
     last_multi_text = juce::String::createStringFromData(bytes.getData(), (int)bytes.getSize());
     return true;
+}
+
+void AutoSave::show_stored_multi()
+{
+    auto* multis = app.get_multis();
+    auto* table = app.get_parameters();
+    if (multis == nullptr || table == nullptr || multis->size() <= 0)
+        return;
+    const int kind = multis->get_kind();
+    const auto& all = table->get_parameter_list();
+    if (std::none_of(all.begin(), all.end(), [kind](const qvr_midi::Parameter* p)
+                     { return p != nullptr && p->sysex_kind == kind; }))
+        return;
+    if (auto* entry = multis->get_preset(multis->get_current_index(), false, true, false))
+    {
+        qvr_midi::Preset::LoadOptions options;
+        options.part = 0;
+        options.update_now = true;
+        options.reset_preset_val = true;
+        entry->load_gui(options);
+    }
 }
 
 void AutoSave::timerCallback()

@@ -213,6 +213,32 @@ TEST_F(ProductZurezuMulti, AnEditedMultiComesBackAfterARestart)
     EXPECT_TRUE(p->is_dirty()) << "the knob is still marked as an edit of the multi";
 }
 
+// The user edits part A of the multi, stores it into its slot and quits: the next start shows
+// the multi as stored when the user turns to it, unedited, without the synthesizer's answer.
+TEST_F(ProductZurezuMulti, AStoredMultiComesBackAsStoredAfterARestart)
+{
+    using namespace zurezu_multi;
+    int edited = -1, stored = -1;
+    {
+        auto& product = launch_without_help();
+        switch_mode("Multi", "Single");
+        ASSERT_NO_FATAL_FAILURE(edit_part_a(stored, edited));
+        product.click(*tq_product::bar_button(product, "Store"));
+        wait_for([] { return tq_product::menu_item("Store: A000: Init M1") != nullptr; }, "the Store menu to open");
+        auto* item = tq_product::menu_item("Store: A000: Init M1");
+        tq_product::wait_until_menu_takes_clicks(*item);
+        product.click(*item);
+        wait_for([] { return tq_product::menu_item("Store: A000: Init M1") == nullptr; }, "the Store menu to close");
+    }
+    auto& product = launch_without_help();
+    switch_mode("Multi", "Single");
+    tq_product::save_screen(product.frame(), "zurezu stored multi after restart");
+    EXPECT_EQ(value_of(part_a_path), edited) << "the multi as stored (value before the edit " << stored << ")";
+    auto* p = product.window().get_app()->get_parameters()->find(part_a_path);
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(p->is_dirty()) << "the stored multi is not an edit";
+}
+
 namespace zurezu_multi
 {
 /** What the status bar's name field shows (the patch's name and its edited mark " *"). */
