@@ -141,6 +141,11 @@ bool AutoSave::save_edit_buffer(bool force)
             mp->keep_live_tuning(tables->get_current_index());
     // The multi's unstored edits are kept beside the edit buffer.
     save_multi_edit();
+    // While the window edits the multi, the live name and edited state are the multi's: the
+    // patch's file keeps what it held when the window left the patch.
+    if (auto* mp = app.get_midi_processor(); mp != nullptr && app.get_presets() != nullptr &&
+                                             mp->get_current_device() != app.get_presets()->get_kind())
+        return false;
     // Nothing the text is made of changed since the file last held it: the text would be the
     // file's again, and is not built.
     if (!force && file_holds_inputs())
