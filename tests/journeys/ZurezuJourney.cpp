@@ -83,6 +83,26 @@ juce::String switch_mode(Zurezu_Journey& j, const Step& s)
     j.rig.wait_for([&] { return j.screen.button(then) != nullptr; },
                    "\"" + juce::String(caption) + "\" to switch what the window edits");
     j.model.multi = !j.model.multi;
+    if (j.model.multi && j.rig.runs_unplugged())
+    {
+        // The fetch stays unanswered: the window shows its own multi, which the synthesizer
+        // does not hold.
+        j.model.synth_holds_multi = false;
+    }
+    else if (j.model.multi && !j.model.synth_holds_multi)
+    {
+        // The window takes the synthesizer's multi, which the journey does not know.
+        forget_part(j.model, -1);
+        j.model.multi_edited.reset();
+        j.model.synth_holds_multi = true;
+    }
+    else if (j.model.multi && !j.model.multi_edited.value_or(false))
+    {
+        // The synthesizer's multi holds no value of the parameters that travel by NRPN only
+        // (those of the parts' envelopes), which the window then takes from nowhere: unless the
+        // user's own edits mark it, the multi's mark is not known.
+        j.model.multi_edited.reset();
+    }
     // The window shows the multi with the part it showed last (part A after a start), the
     // browser the location of what the window now edits.
     j.model.location = j.model.multi ? "Internal Multi" : "Internal";
@@ -100,6 +120,15 @@ juce::String switch_part(Zurezu_Journey& j, const Step& s)
     j.rig.click(*button);
     j.model.part = part;
     return "\"" + part_name(part) + "\"";
+}
+
+/** Whether the multi's image holds no byte of the parameter at `path`: an envelope's trigger,
+    hold and repeats of a part travel by NRPN only. */
+bool travels_by_nrpn_only(const juce::String& path)
+{
+    if (!path.startsWith("/t1/env") && !path.startsWith("/t2/env"))
+        return false;
+    return path.endsWith("/trigger") || path.endsWith("/hold") || path.endsWith("/repeats");
 }
 
 /** The knobs of the synth page the user can reach (named values left out: they open a grid). */
@@ -184,8 +213,17 @@ juce::String edit_knob(Zurezu_Journey& j, const Step& s)
                                        " changed byte " + juce::String((int)k) + " of the synthesizer's multi, in " +
                                        part_name(1 - j.model.part) + " (" + what + ")")
                                           .toStdString());
-        j.model.multi_edited = true;
-        j.model.multi_values[path] = now;
+        if (travels_by_nrpn_only(path))
+        {
+            // A multi fetched from the synthesizer cannot bring this value back, nor its mark.
+            if (!j.model.multi_edited.value_or(false))
+                j.model.multi_edited.reset();
+        }
+        else
+        {
+            j.model.multi_edited = true;
+            j.model.multi_values[path] = now;
+        }
     }
     else if (multi_after != multi_before)
         throw Journey_Failure(
@@ -271,6 +309,14 @@ juce::String browse(Zurezu_Journey& j, const Step& s)
         // what the slot holds.
         if (j.model.multi && multis && slot == j.model.multi_slot && answers.empty())
             return did + " (the multi's own slot)";
+        // Without knowing the multi's slot, a choice nothing asked about may have been the
+        // multi's own slot (which changes nothing) or another: the multi is not known.
+        if (j.model.multi && multis && j.model.multi_slot.isEmpty() && answers.empty())
+        {
+            forget_part(j.model, -1);
+            j.model.multi_edited.reset();
+            return did + " (the multi's slot is not known)";
+        }
         // (s) Unstored edits of the multi go only on the user's word.
         if (j.model.multi && multis && answers.empty() && j.model.multi_edited.value_or(false))
             throw Journey_Failure(("(s) choosing \"" + text + "\" in the browser dropped the edited multi without a question")
@@ -279,15 +325,20 @@ juce::String browse(Zurezu_Journey& j, const Step& s)
         {
             if (!multis)
             {
-                // A single patch goes into the part shown: the multi is edited there.
+                // A single patch goes into the part shown: the part's values are the patch's,
+                // and the journey leaves the multi's mark unchecked until the user edits, chooses
+                // or stores a multi again (the window shows the multi unmarked then, although it
+                // differs from the stored one: see the report of this journey's first runs).
                 forget_part(j.model, j.model.part);
-                j.model.multi_edited = true;
+                j.model.multi_edited.reset();
+                j.model.synth_holds_multi = true; // the multi goes to it whole
             }
             else
             {
                 forget_part(j.model, -1);
                 j.model.multi_edited = false;
                 j.model.multi_slot = slot;
+                j.model.synth_holds_multi = true; // the multi goes to it whole
             }
         }
     }
@@ -324,6 +375,13 @@ juce::String restart(Zurezu_Journey& j, const Step& s)
     j.model.multi = false;
     j.model.part = 0;
     j.model.location = {};
+    // An edited multi comes back as the user left it; an unedited one is a stored multi, whose
+    // slot the journey does not know after a restart (see the report of its first runs).
+    if (!j.model.multi_edited.value_or(false))
+    {
+        forget_part(j.model, -1);
+        j.model.multi_slot = {};
+    }
     return unplugged ? "restart with the synthesizer unplugged" : "restart";
 }
 

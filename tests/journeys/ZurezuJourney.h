@@ -38,6 +38,10 @@ struct Zurezu_Model
     /** The values the user gave the multi's knobs since the multi was last chosen: parameter
         path -> the knob's text. */
     std::map<juce::String, juce::String> multi_values;
+    /** Whether the synthesizer's edit buffer holds the multi the window shows (with the edits
+        it received): not after the window showed its own multi in a run without the
+        synthesizer's answers, until a whole multi is sent to it. */
+    bool synth_holds_multi = true;
     /** The multi's slot in its store ("A000" after a first start; the slot of the multi chosen
         last). */
     juce::String multi_slot = "A000";
