@@ -342,7 +342,8 @@ juce::String browse(Zurezu_Journey& j, const Step& s)
             }
         }
     }
-    if (s.b % 2 == 0)
+    // The user puts the browser away now and then; left open, it follows what the window edits.
+    if (s.b % 4 == 0)
     {
         if (auto* hide = j.screen.button("Hide"); hide != nullptr && !hide->getToggleState())
             j.rig.click(*hide);
@@ -396,7 +397,7 @@ const std::vector<Zurezu_Action>& zurezu_actions()
 {
     namespace z = zurezu_steps;
     static const std::vector<Zurezu_Action> all{
-        {"mode", 8, z::switch_mode, z::restart_after},
+        {"mode", 12, z::switch_mode, z::restart_after},
         {"part", 8, z::switch_part},
         {"edit-knob", 24, z::edit_knob},
         {"browse", 10, z::browse, z::restart_after},

@@ -631,3 +631,14 @@ TEST(ZurezuJourneysFixed, ThePatchKeepsItsOwnNameAfterARestartFromTheMulti)
     check_fixed_zurezu({zurezu_step_of("browse", 798, 2131), zurezu_step_of("mode"), zurezu_step_of("restart", 2747),
                         zurezu_step_of("browse", 3293, 2087), zurezu_step_of("store", 2725, 111, Answer::close)});
 }
+
+TEST(ZurezuJourneysFixed, TheBrowserListsTheMultisAgainAfterTheSinglePatchInBetween)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::zurezu_step_of;
+    // Multi -> Browse -> "Internal Single" -> Single -> Multi, the browser left open: it lists the
+    // multis of "Internal Multi" again.
+    check_fixed_zurezu({zurezu_step_of("mode"), zurezu_step_of("browse", 1, 1), zurezu_step_of("mode"),
+                        zurezu_step_of("mode")});
+}
+
