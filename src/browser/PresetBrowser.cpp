@@ -6,6 +6,8 @@
 #include "core/Interfaces.h"
 #include "presets/Presets.h"
 
+#include <utility>
+
 namespace qvr_gui
 {
 
@@ -139,8 +141,17 @@ juce::Component* PresetBrowser::popup_holder(int levels)
 void PresetBrowser::set_shown(bool on)
 {
     shown = on;
-    if (!on || initialised)
+    if (!on)
         return;
+    if (initialised)
+    {
+        // What changed while the browser was hidden (the window turned it to the multis'
+        // database, say) shows now.
+        if (std::exchange(refresh_pending, false))
+            refresh(std::exchange(rebuild_pending, false));
+        return;
+    }
+    refresh_pending = rebuild_pending = false;
     update_filters(true);
     if (organiser)
     {
@@ -158,7 +169,11 @@ void PresetBrowser::set_genre_and_rating_filters(bool on)
 void PresetBrowser::refresh(bool rebuild_locations)
 {
     if (!shown)
+    {
+        refresh_pending = true;
+        rebuild_pending = rebuild_pending || rebuild_locations;
         return;
+    }
     update_filters(rebuild_locations);
     // Another database (the multis' after the patches') lists its own location: the lists take
     // that location's source and menus, as a location the user picks does.

@@ -75,10 +75,12 @@ public:
         listener. */
     void set_listener(List::Listener* main_window);
     /** Records whether the browser is shown; the first showing builds the filters (and in the
-        organiser rebuilds both lists). */
+        organiser rebuilds both lists), a later one runs the refresh asked for while it was
+        hidden. */
     void set_shown(bool shown);
     bool is_shown() const noexcept { return shown; }
-    /** While shown: filters, layout, visibility and the right list again. */
+    /** While shown: filters, layout, visibility and the right list again; while hidden it is
+        kept for the next showing (the locations rebuilt when any refresh asked for that). */
     void refresh(bool rebuild_locations) override;
     /** The genre and rating filters take part (the browser shows them) or not, in which case
         they let every patch through; both take part at first. */
@@ -194,6 +196,8 @@ protected:
     GridSettings grid_settings;
     int bank_filter = -1;
     bool shown = false;
+    /** A refresh asked for while hidden (and whether it rebuilds the locations). */
+    bool refresh_pending = false, rebuild_pending = false;
     bool genre_and_rating_shown = true; ///< set_genre_and_rating_filters
     int filter_updates = 0;
 

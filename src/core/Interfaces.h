@@ -222,6 +222,9 @@ public:
     /** A preset loader finished; posts the loader-completion command. */
     virtual void loader_completed() {}
 
+    /** The application is about to delete `store`: the window lets go of it. */
+    virtual void store_going(qvr_midi::Presets* store) {}
+
     /** Called after a fetch completed. */
     virtual void do_post_fetch() {}
 

@@ -98,6 +98,12 @@ App::~App()
     multi_db.reset();
     if (loader2)
         loader2->set_store(nullptr);
+    // The main window goes after this part of the application: it lets go of the stores first.
+    if (auto* gui = get_main_gui())
+    {
+        gui->store_going(multi_store.get());
+        gui->store_going(wavetable_store.get());
+    }
     multi_store.reset();
     wavetable_store.reset();
 }

@@ -135,6 +135,10 @@ bool Parameters::update_dirty_state(bool notify, qvr_app::Parameter_Interface* c
 
     const bool show = get_bool_setting("param_show_dirty");
     bool dirty = false;
+    // A multi is edited as a whole: an edit of the part not shown counts as much as one of the
+    // part shown, for the mark, the Store alert and the question before another multi replaces
+    // the edited one (every parameter of the multi, group -2, while a part is edited).
+    const int group = current_part_path.isNotEmpty() ? -2 : -3;
     for_each_parameter("update_dirty_state",
                        [&dirty, show](Parameter& p)
                        {
@@ -146,7 +150,7 @@ bool Parameters::update_dirty_state(bool notify, qvr_app::Parameter_Interface* c
                                    ci->show_dirty(d);
                            return VisitResult{!dirty, -1, false};
                        },
-                       0, false, false, 0, -3, {});
+                       0, false, false, 0, group, {});
     if (!dirty)
         dirty = probes_report_edits();
     current_patch.set_edited(dirty);

@@ -380,6 +380,8 @@ bool AutoSave::restore_auto_save()
 
     const bool edit_buffer = restore_edit_buffer();
     const bool multi_edit = restore_multi_edit();
+    if (!multi_edit)
+        show_stored_multi();
     return restored || edit_buffer || multi_edit;
 }
 

@@ -151,6 +151,12 @@ public:
         edited marks. Answers whether it did. */
     bool restore_multi_edit();
 
+    /** Without a kept edit of the multi: puts the multi store's current multi into the
+        parameters of the multi, as values and as the reference of the edited marks, without
+        sending anything, so that the multi shows what its slot holds when the synthesizer does
+        not answer for it. Nothing when the table holds no parameter of the multi. */
+    void show_stored_multi();
+
     /** Starts or stops the timer that saves the edit buffer. */
     void start_timer(int interval_ms = edit_buffer_interval_ms) { startTimer(interval_ms); }
     void stop_timer() { stopTimer(); }

@@ -12,6 +12,8 @@
 #include "presets/Presets.h"
 #include "shell/AudioApp_Base.h"
 
+#include <algorithm>
+
 namespace qvr_audio_app
 {
 
@@ -139,6 +141,11 @@ bool AutoSave::save_edit_buffer(bool force)
             mp->keep_live_tuning(tables->get_current_index());
     // The multi's unstored edits are kept beside the edit buffer.
     save_multi_edit();
+    // While the window edits the multi, the live name and edited state are the multi's: the
+    // patch's file keeps what it held when the window left the patch.
+    if (auto* mp = app.get_midi_processor(); mp != nullptr && app.get_presets() != nullptr &&
+                                             mp->get_current_device() != app.get_presets()->get_kind())
+        return false;
     // Nothing the text is made of changed since the file last held it: the text would be the
     // file's again, and is not built.
     if (!force && file_holds_inputs())
@@ -342,6 +349,27 @@ bool AutoSave::restore_multi_edit()
     loaded->load_gui(options);
     last_multi_text = juce::String::createStringFromData(bytes.getData(), (int)bytes.getSize());
     return true;
+}
+
+void AutoSave::show_stored_multi()
+{
+    auto* multis = app.get_multis();
+    auto* table = app.get_parameters();
+    if (multis == nullptr || table == nullptr || multis->size() <= 0)
+        return;
+    const int kind = multis->get_kind();
+    const auto& all = table->get_parameter_list();
+    if (std::none_of(all.begin(), all.end(), [kind](const qvr_midi::Parameter* p)
+                     { return p != nullptr && p->sysex_kind == kind; }))
+        return;
+    if (auto* entry = multis->get_preset(multis->get_current_index(), false, true, false))
+    {
+        qvr_midi::Preset::LoadOptions options;
+        options.part = 0;
+        options.update_now = true;
+        options.reset_preset_val = true;
+        entry->load_gui(options);
+    }
 }
 
 void AutoSave::timerCallback()

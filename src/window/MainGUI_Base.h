@@ -183,6 +183,7 @@ public:
     void get_natural_size(int& width, int& height) const override;
     /** A loader thread finished (presets_loaded_async). Any thread. */
     void loader_completed() override { presets_loaded_async(); }
+    void store_going(qvr_midi::Presets* store) override;
     /** The synthesizer's patch is applied to the edit buffer meanwhile (see preset_changed). */
     void before_fetch_applied() override { applying_fetch = true; }
     void after_fetch_applied() override { applying_fetch = false; }
@@ -823,6 +824,8 @@ private:
         ~Names_Watch() override { watch(nullptr); }
         /** Follows the names of `store` (null: none). */
         void watch(qvr_midi::Presets* store);
+        /** The store followed, or null. */
+        qvr_midi::Presets* watching() const noexcept { return watched; }
         void changeListenerCallback(juce::ChangeBroadcaster*) override { window.send_preset_names(); }
 
     private:

@@ -261,6 +261,14 @@ void MainGUI_Base::Names_Watch::watch(qvr_midi::Presets* store)
         store->get_name_changes().addChangeListener(this);
 }
 
+void MainGUI_Base::store_going(qvr_midi::Presets* store)
+{
+    // The window may outlive the store (the application deletes its own stores before the
+    // window): it stops following the names of one that goes.
+    if (store != nullptr && names_watch.watching() == store)
+        names_watch.watch(nullptr);
+}
+
 bool MainGUI_Base::app_flag(const char* flag) const
 {
     auto* state = app != nullptr ? app->get_app_state() : nullptr;

@@ -155,6 +155,42 @@ TEST_F(ProductZurezuMulti, TheBrowserListsTheMultisAgainAfterASingleInBetween)
     tq_product::save_screen(product.frame(), "zurezu multi browser after single");
 }
 
+// Browse -> Hide -> Multi -> Browse: the browser, hidden while the window turned to the multi,
+// shows "Internal Multi" and lists the multis when it shows again, as it does when it stays open.
+TEST_F(ProductZurezuMulti, TheBrowserHiddenAcrossTheSwitchListsTheMultisWhenItShowsAgain)
+{
+    using namespace zurezu_multi;
+
+    auto& product = launch_without_help();
+    auto* browse = tq_product::door_button(product, qvr_gui::door(qvr_gui::Door_Id::side_browse));
+    ASSERT_NE(browse, nullptr);
+    auto find_browser = [&]
+    {
+        const auto found = tq_product::find_all(product.frame(), [](juce::Component& c)
+                                                { return c.isShowing() && dynamic_cast<qvr_gui::PresetBrowser*>(&c); });
+        return found.isEmpty() ? nullptr : dynamic_cast<qvr_gui::PresetBrowser*>(found.getFirst());
+    };
+    product.click(*browse);
+    wait_for([&] { return find_browser() != nullptr; }, "the browser to show");
+    ASSERT_EQ(find_browser()->get_combo("Mode").getText(), "Internal");
+    const auto patches = listed(*find_browser());
+    ASSERT_FALSE(patches.isEmpty()) << "the browser lists the patches";
+    auto* hide = text_button("Hide");
+    ASSERT_NE(hide, nullptr);
+    product.click(*hide);
+    wait_for([&] { return find_browser() == nullptr; }, "the browser to hide");
+
+    switch_mode("Multi", "Single");
+    product.click(*browse);
+    wait_for([&] { return find_browser() != nullptr; }, "the browser to show again");
+    auto* browser = find_browser();
+    EXPECT_EQ(browser->get_combo("Mode").getText(), "Internal Multi");
+    const auto multis = listed(*browser);
+    EXPECT_FALSE(multis.isEmpty()) << "the browser lists the multis";
+    EXPECT_NE(multis, patches) << "the browser lists the multis, not the patches";
+    tq_product::save_screen(product.frame(), "zurezu multi browser shown again");
+}
+
 // The user edits part A of the multi and quits without storing: the next start brings the edit
 // back in the multi, marked as an edit, as the single patch's edit buffer comes back.
 TEST_F(ProductZurezuMulti, AnEditedMultiComesBackAfterARestart)
@@ -175,6 +211,32 @@ TEST_F(ProductZurezuMulti, AnEditedMultiComesBackAfterARestart)
     auto* p = product.window().get_app()->get_parameters()->find(part_a_path);
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->is_dirty()) << "the knob is still marked as an edit of the multi";
+}
+
+// The user edits part A of the multi, stores it into its slot and quits: the next start shows
+// the multi as stored when the user turns to it, unedited, without the synthesizer's answer.
+TEST_F(ProductZurezuMulti, AStoredMultiComesBackAsStoredAfterARestart)
+{
+    using namespace zurezu_multi;
+    int edited = -1, stored = -1;
+    {
+        auto& product = launch_without_help();
+        switch_mode("Multi", "Single");
+        ASSERT_NO_FATAL_FAILURE(edit_part_a(stored, edited));
+        product.click(*tq_product::bar_button(product, "Store"));
+        wait_for([] { return tq_product::menu_item("Store: A000: Init M1") != nullptr; }, "the Store menu to open");
+        auto* item = tq_product::menu_item("Store: A000: Init M1");
+        tq_product::wait_until_menu_takes_clicks(*item);
+        product.click(*item);
+        wait_for([] { return tq_product::menu_item("Store: A000: Init M1") == nullptr; }, "the Store menu to close");
+    }
+    auto& product = launch_without_help();
+    switch_mode("Multi", "Single");
+    tq_product::save_screen(product.frame(), "zurezu stored multi after restart");
+    EXPECT_EQ(value_of(part_a_path), edited) << "the multi as stored (value before the edit " << stored << ")";
+    auto* p = product.window().get_app()->get_parameters()->find(part_a_path);
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(p->is_dirty()) << "the stored multi is not an edit";
 }
 
 namespace zurezu_multi

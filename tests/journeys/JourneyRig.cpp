@@ -1,5 +1,6 @@
 #include "JourneyRig.h"
 
+#include "core/PropertyStore.h"
 #include "midi/MIDIProcessor.h"
 #include "window/MainGUI_Base.h"
 #include "window/StatusBar.h"
@@ -80,15 +81,32 @@ void Journey_Dialogs::choose_folder(const juce::String&, const juce::File&, cons
 //==================================================================================================
 // The product
 
-Rig::Rig(const juce::StringPairArray& switches)
-    : first_switches(switches), devices(std::make_unique<qvr_platform::InMemoryMidiDevices>(
+Rig::Rig(const juce::StringPairArray& switches, tq_sim::Mode synth)
+    : first_switches(switches), synth_mode(synth), devices(std::make_unique<qvr_platform::InMemoryMidiDevices>(
                                     qvr_platform::InMemoryMidiDevices::Delivery::manual)),
       scoped(std::make_unique<qvr_platform::ScopedMidiDeviceService>(*devices)),
-      sim(std::make_unique<tq_sim::Synth_Simulator>(*devices, "Vire")),
+      sim(std::make_unique<tq_sim::Synth_Simulator>(*devices, "Vire", synth)),
       scoped_dialogs(std::make_unique<qvr_platform::ScopedDialogs>(dialog_layer)),
       syncs_at_start(on_display::syncs())
 {
     files_folder().createDirectory();
+    if (zurezu())
+    {
+        // What the settings panel's mode list writes when the user chooses the Zurezu (the
+        // program reads it as it starts).
+        qvr_app::PropertyStore store;
+        auto options = store.get_options();
+        options.applicationName = "Tonquill-Vire";
+        options.filenameSuffix = ".startup";
+        store.set_options(options);
+        if (auto* file = store.get_user_settings())
+        {
+            file->setValue("startup", "Zurezu");
+            if (!file->saveIfNeeded())
+                throw Journey_Failure("the program's start-up settings cannot be written");
+        }
+        store.close_files();
+    }
 }
 
 Rig::~Rig()
@@ -161,6 +179,9 @@ void Rig::start()
     // Unplugged, the synthesizer leaves the start-up fetch of its current patch unanswered (every
     // fetch, resends included, until the next start).
     sim->drop_replies_to(0x40, 1, unplugged_start ? 1 << 30 : 0);
+    // The Zurezu's fetches of its current multi likewise.
+    if (zurezu())
+        sim->drop_replies_to(0x42, 1, unplugged_start ? 1 << 30 : 0);
     product = std::make_unique<tq_product::Product_Window>(
         started_once ? juce::StringPairArray() : first_switches, state, true);
     // The program meets the synthesizer (handshake, then the fetch of its current patch) once its

@@ -155,8 +155,11 @@ class Rig
 {
 public:
     /** A data folder, the in-memory devices and the synthesizer; `switches` go into the settings
-        before the first start (the optional pages, as the README tells a user to switch them on). */
-    explicit Rig(const juce::StringPairArray& switches);
+        before the first start (the optional pages, as the README tells a user to switch them on).
+        With the Zurezu as `synth` the simulated synthesizer is a Zurezu and the program starts as
+        one, as after the user chose "Zurezu" in the settings panel's mode list on an earlier run
+        (the door tests walk that choice). */
+    explicit Rig(const juce::StringPairArray& switches, tq_sim::Mode synth = tq_sim::Mode::vire);
     ~Rig();
 
     Rig(const Rig&) = delete;
@@ -184,6 +187,8 @@ public:
     tq_product::Product_Window& window() const;
     qvr_gui::MainGUI_Base& main() const;
     tq_sim::Synth_Simulator& synth() { return *sim; }
+    /** Whether the program and the synthesizer are the Zurezu. */
+    bool zurezu() const { return synth_mode == tq_sim::Mode::zurezu; }
     Journey_Dialogs& dialogs() { return dialog_layer; }
     /** The data folder (settings, stores, the journey's files). */
     juce::File data_folder() const { return data.root(); }
@@ -297,6 +302,7 @@ private:
 
     tq_test::TempDataRoot data;
     juce::StringPairArray first_switches;
+    tq_sim::Mode synth_mode;
     std::unique_ptr<qvr_platform::InMemoryMidiDevices> devices;
     std::unique_ptr<qvr_platform::ScopedMidiDeviceService> scoped;
     std::unique_ptr<tq_sim::Synth_Simulator> sim;

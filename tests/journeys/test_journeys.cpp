@@ -16,6 +16,7 @@
 // totals at its end and adds them to the file TQ_JOURNEY_TALLY names, if any (scripts/test.sh
 // prints the label's total from it).
 #include "Journey.h"
+#include "ZurezuJourney.h"
 
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
@@ -62,11 +63,12 @@ std::vector<Step> journey_of(uint64_t seed, int length)
         .value();
 }
 
-/** The seeds every run takes: corpus_seeds.txt, one a line ('#' starts a comment). */
-std::vector<int> corpus_seeds()
+/** The seeds every run takes: those of `file` (corpus_seeds.txt, one a line, '#' starts a
+    comment). */
+std::vector<int> corpus_seeds(const char* file = TQ_JOURNEY_CORPUS)
 {
     std::vector<int> seeds;
-    std::ifstream in(TQ_JOURNEY_CORPUS);
+    std::ifstream in(file);
     for (std::string line; std::getline(in, line);)
     {
         line = line.substr(0, line.find('#'));
@@ -121,10 +123,17 @@ struct Outcome
     size_t steps = 0;
 };
 
-Outcome run_journey(const std::vector<Step>& steps)
+/** The synthesizer a journey drives. */
+enum class Synth
+{
+    vire,
+    zurezu
+};
+
+template <typename J> Outcome run_journey_of(const std::vector<Step>& steps)
 {
     Outcome out;
-    tq_journey::Journey journey;
+    J journey;
     try
     {
         journey.run(steps);
@@ -148,6 +157,22 @@ Outcome run_journey(const std::vector<Step>& steps)
     return out;
 }
 
+Outcome run_journey(const std::vector<Step>& steps, Synth synth = Synth::vire)
+{
+    return synth == Synth::zurezu ? run_journey_of<tq_journey::Zurezu_Journey>(steps)
+                                  : run_journey_of<tq_journey::Journey>(steps);
+}
+
+/** A step as a failing journey lists it. */
+std::string describe(const Step& step, Synth synth)
+{
+    if (synth == Synth::zurezu)
+        return tq_journey::describe_zurezu_step(step).toStdString();
+    std::ostringstream out;
+    out << step;
+    return out.str();
+}
+
 /** The invariant a journey's failure names ("(d)"), or empty when a step could not be taken (the
     rig's trouble with the program or the X server rather than a broken invariant). */
 std::string invariant_of(const std::string& failure)
@@ -157,20 +182,22 @@ std::string invariant_of(const std::string& failure)
 
 /** Runs the journey of `seed`; on failure cuts it down with RapidCheck and fails the test with the
     seed, the shortest failing journey and what broke. */
-void check_seed(uint64_t seed, int length)
+void check_seed(uint64_t seed, int length, Synth synth = Synth::vire)
 {
-    std::cout << "journey seed " << seed << std::endl;
+    const std::string who = synth == Synth::zurezu ? "Zurezu journey seed " : "journey seed ";
+    const std::string filter = synth == Synth::zurezu ? "ZurezuJourneys.FromEnvironment" : "Journeys.FromEnvironment";
+    std::cout << who << seed << std::endl;
     const auto all = journey_of(seed, length);
     const auto started = std::chrono::steady_clock::now();
-    const auto first = run_journey(all);
+    const auto first = run_journey(all, synth);
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::cout << "journey seed " << seed << ": " << first.steps << " of " << length << " steps in " << seconds
+    std::cout << who << seed << ": " << first.steps << " of " << length << " steps in " << seconds
               << " s" << std::endl;
     if (first.failure.empty())
         return;
     if (env_int("TQ_JOURNEY_SHRINK", 1) == 0)
     {
-        ADD_FAILURE() << "journey seed " << seed << " fails at step " << first.steps << " of " << length
+        ADD_FAILURE() << who << seed << " fails at step " << first.steps << " of " << length
                       << ": " << first.failure;
         return;
     }
@@ -192,7 +219,7 @@ void check_seed(uint64_t seed, int length)
     std::string last_failure = first.failure;
     std::vector<Step> shortest = steps;
     rc::detail::TestMetadata metadata;
-    metadata.id = "journey seed " + std::to_string(seed);
+    metadata.id = who + std::to_string(seed);
     rc::detail::TestParams params;
     params.seed = seed;
     params.maxSuccess = 1;
@@ -205,7 +232,7 @@ void check_seed(uint64_t seed, int length)
             if (++runs > 1 && std::chrono::steady_clock::now() > deadline)
                 return;
             ++runs_taken;
-            const auto outcome = run_journey(candidate);
+            const auto outcome = run_journey(candidate, synth);
             const bool fails_the_same =
                 !outcome.failure.empty() && invariant_of(outcome.failure) == invariant;
             if (fails_the_same && outcome.steps <= shortest.size())
@@ -218,11 +245,11 @@ void check_seed(uint64_t seed, int length)
         metadata, params);
     std::ostringstream listing;
     for (size_t i = 0; i < shortest.size(); ++i)
-        listing << (i == 0 ? "" : ", ") << shortest[i];
-    ADD_FAILURE() << "journey seed " << seed << " (" << length << " steps) fails; cut down to "
+        listing << (i == 0 ? "" : ", ") << describe(shortest[i], synth);
+    ADD_FAILURE() << who << seed << " (" << length << " steps) fails; cut down to "
                   << shortest.size() << " steps in " << runs_taken << " runs: [" << listing.str() << "]\n"
                   << "rerun: TQ_JOURNEY_SEED=" << seed << " TQ_JOURNEY_STEPS=" << length
-                  << " test_journeys --gtest_filter=Journeys.FromEnvironment\n"
+                  << " test_journeys --gtest_filter=" << filter << "\n"
                   << last_failure
                   << (result.template is<rc::detail::SuccessResult>()
                           ? "\n(the cut-down journey did not fail again)"
@@ -261,6 +288,48 @@ TEST(Journeys, FromEnvironment)
     if (seed == 0)
         GTEST_SKIP() << "TQ_JOURNEY_SEED names the seed to run";
     check_seed((uint64_t)seed, env_int("TQ_JOURNEY_STEPS", default_steps));
+}
+
+// Journeys through the Zurezu (ZurezuJourney.h): its own small corpus (zurezu_corpus_seeds.txt)
+// and two fresh seeds, 150 steps each, so that the label keeps its time.
+namespace
+{
+constexpr int zurezu_steps = 150;
+constexpr int zurezu_fresh_seeds = 2;
+
+class ZurezuJourneys : public ::testing::TestWithParam<int>
+{
+};
+
+class FreshZurezuJourneys : public ::testing::TestWithParam<int>
+{
+};
+} // namespace
+
+TEST_P(ZurezuJourneys, EveryInvariantHoldsAfterEveryStep)
+{
+    NEEDS_DISPLAY();
+    check_seed((uint64_t)GetParam(), env_int("TQ_JOURNEY_STEPS", zurezu_steps), Synth::zurezu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ZurezuJourneys, ::testing::ValuesIn(corpus_seeds(TQ_ZUREZU_JOURNEY_CORPUS)));
+
+TEST_P(FreshZurezuJourneys, EveryInvariantHoldsAfterEveryStep)
+{
+    NEEDS_DISPLAY();
+    // Past the Vire journeys' fresh seeds of this run.
+    check_seed(fresh_seed(fresh_seeds + GetParam()), env_int("TQ_JOURNEY_STEPS", zurezu_steps), Synth::zurezu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fresh, FreshZurezuJourneys, ::testing::Range(0, zurezu_fresh_seeds));
+
+TEST(ZurezuJourneys, FromEnvironment)
+{
+    NEEDS_DISPLAY();
+    const int seed = env_int("TQ_JOURNEY_SEED", 0);
+    if (seed == 0)
+        GTEST_SKIP() << "TQ_JOURNEY_SEED names the seed to run";
+    check_seed((uint64_t)seed, env_int("TQ_JOURNEY_STEPS", zurezu_steps), Synth::zurezu);
 }
 
 namespace
@@ -579,3 +648,58 @@ TEST(JourneysFixed, TheTuningTheUserSetComesBackAfterARestart)
                  step_of("tuning", 5, 2), step_of("restart", 0, 0), step_of("tuning", 4, 1),
                  step_of("restart", 0, 0)});
 }
+
+namespace
+{
+/** Runs a fixed Zurezu journey and fails with what broke. */
+void check_fixed_zurezu(const std::vector<Step>& steps)
+{
+    const auto outcome = run_journey(steps, Synth::zurezu);
+    EXPECT_EQ(outcome.failure, "");
+}
+} // namespace
+
+TEST(ZurezuJourneysFixed, PartBShownKeepsPartAsEditsMarkedAndAsksBeforeAnotherMultiDropsThem)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::zurezu_step_of;
+    // Part A edited, part B shown: the multi is still marked edited, and another multi chosen in
+    // the browser (at "Internal Multi") asks first.
+    check_fixed_zurezu({zurezu_step_of("mode"), zurezu_step_of("edit-knob", 3, 3), zurezu_step_of("part", 1),
+                        zurezu_step_of("browse", 2, 3)});
+    check_fixed_zurezu({zurezu_step_of("restart", 1), zurezu_step_of("mode"), zurezu_step_of("edit-knob", 3, 3),
+                        zurezu_step_of("part", 1), zurezu_step_of("browse", 2, 3)});
+}
+
+TEST(ZurezuJourneysFixed, AMultiStoredBeforeARestartComesBackAsStored)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::Answer;
+    using tq_journey::zurezu_step_of;
+    // The synthesizer's multi edited and stored into the multi's slot; the program restarted with
+    // the synthesizer unplugged shows the multi as stored when the user turns to it.
+    check_fixed_zurezu({zurezu_step_of("mode"), zurezu_step_of("edit-knob", 2790, 1290),
+                        zurezu_step_of("store", 746, 2610, Answer::escape), zurezu_step_of("mode")});
+}
+
+TEST(ZurezuJourneysFixed, ThePatchKeepsItsOwnNameAfterARestartFromTheMulti)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::Answer;
+    using tq_journey::zurezu_step_of;
+    // The program closed while the window showed the multi: the patch it starts with keeps its own
+    // name, and storing it does not name a patch of the store after the multi.
+    check_fixed_zurezu({zurezu_step_of("browse", 798, 2131), zurezu_step_of("mode"), zurezu_step_of("restart", 2747),
+                        zurezu_step_of("browse", 3293, 2087), zurezu_step_of("store", 2725, 111, Answer::close)});
+}
+
+TEST(ZurezuJourneysFixed, TheBrowserListsTheMultisAgainAfterTheSinglePatchInBetween)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::zurezu_step_of;
+    // Multi -> Browse -> "Internal Single" -> Single -> Multi, the browser left open: it lists the
+    // multis of "Internal Multi" again.
+    check_fixed_zurezu({zurezu_step_of("mode"), zurezu_step_of("browse", 1, 1), zurezu_step_of("mode"),
+                        zurezu_step_of("mode")});
+}
+

@@ -170,6 +170,38 @@ TEST(ParameterTable, SetDefaultsMakesParametersCleanAtTheirDefaults)
     EXPECT_FALSE(a.is_dirty());
 }
 
+// A multi is edited as a whole: whichever part the window shows, an edit of either part marks it
+// (the mark, Store's alert and the question before another multi replaces it follow this state).
+TEST(ParameterTable, AnEditOfEitherPartMarksTheMultiWhicheverPartIsShown)
+{
+    struct Case
+    {
+        const char* shown;
+        int edited; ///< 0: none
+        bool marked;
+    };
+    for (const auto& c : {Case{"/t1", 1, true}, Case{"/t1", 2, true}, Case{"/t2", 1, true}, Case{"/t2", 2, true},
+                          Case{"/t2", 0, false}})
+    {
+        SCOPED_TRACE(juce::String(c.shown) + " shown, part " + juce::String(c.edited) + " edited");
+        tq_test::TableFixture f;
+        f.table.set_part_prefix("/t");
+        auto& d = f.table.get_defaults();
+        d.set_section(11);
+        d.set_path_prefix("t1");
+        auto& part1 = f.add(Parameter("/filter/res"));
+        d.set_path_prefix("t2");
+        auto& part2 = f.add(Parameter("/filter/res"));
+        ASSERT_EQ(part1.get_name(), "/t1/filter/res");
+        ASSERT_EQ(part2.get_name(), "/t2/filter/res");
+        f.table.set_current_part_path(c.shown);
+        if (c.edited != 0)
+            (c.edited == 1 ? part1 : part2).store_val(1);
+        EXPECT_EQ(f.table.update_dirty_state(false, nullptr), c.marked);
+        EXPECT_EQ(f.table.is_edited(), c.marked);
+    }
+}
+
 TEST(ParameterTable, DirtyStateStopsAtTheFirstDirtyParameter)
 {
     tq_test::TableFixture f;
