@@ -73,6 +73,8 @@ struct Model
         entry: a patch file or a favourite applied is its own reference (nothing of it is lost
         when another patch is picked) until a patch of the store is applied or stored. */
     std::optional<Patch> reference;
+    /** Whether the user last chose the D-Ozara view's one-at-a-time form ("D-Ozara Tabs"). */
+    bool dozara_tabs = false;
 };
 
 /** The patch an entry holds as the pages show it (no controls when they have not shown it). */
@@ -135,6 +137,8 @@ public:
         bool sent = false;           ///< the step sent the patch to the synthesizer
         juce::String edited_caption; ///< a knob the user turned (its caption)
         juce::String destination;    ///< the parameter a D-Ozara macro turned drives
+        /** What a D-Ozara macro turned moves on through the D-Ozara whose position it drives. */
+        juce::StringArray also_drives;
         juce::String shows_name;     ///< the name the pages must show (their values unknown)
         /** Pages ("Motion:", ...) whose controls the step leaves as the journey cannot know them:
             `shows` is taken to hold what the pages then show there. */

@@ -710,7 +710,9 @@ void Rig::highlight(juce::Component& menu, const juce::Array<juce::Component*>& 
         const int was = highlighted(items);
         key(juce::KeyPress(code));
         // The key reaches the menu through the X server and the window that has the keyboard.
-        wait_quietly([&] { return safe == nullptr || highlighted(items) != was; }, patience_ms);
+        // In a menu of one item the arrow keys keep that item highlighted: nothing changes.
+        if (items.size() > 1 || was < 0)
+            wait_quietly([&] { return safe == nullptr || highlighted(items) != was; }, patience_ms);
         check_menu_open(safe, "highlighting \"" + what + "\"");
     };
     press(juce::KeyPress::downKey);
