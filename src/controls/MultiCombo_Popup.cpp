@@ -21,7 +21,10 @@ void MultiCombo::show_grid_popup()
         other->selection_clicked(&other->popup, -1, {}, 0);
     }
 
+    // The grid marks the combo's value first: new colours report the mark, which must be the
+    // combo's own value, not one the grid kept from an earlier opening.
     const int index = getSelectedItemIndex();
+    popup.set_selected(index, false);
 
     if (colour_provider)
     {

@@ -59,7 +59,11 @@ std::unique_ptr<Combo> make_combo()
 
 void set_combo_popup(Combo& combo, juce::Component* parent, const juce::StringArray& items, int cols, int rows)
 {
-    combo.set_popup(parent, cols, rows, items, SelectionComponent::Options());
+    // Filling the grid chooses nothing: only a click in it does. (A grid opened before keeps its
+    // last mark, which would otherwise come back as a choice each time the header is set up.)
+    SelectionComponent::Options options;
+    options.notify_on_build = false;
+    combo.set_popup(parent, cols, rows, items, options);
 }
 
 int combo_font_size(juce::ComboBox& combo)

@@ -442,6 +442,75 @@ TEST_F(ProductDOzara, TheSelectorNamesTheDOzaraShownAndLeavingTabsShowsAllEightI
     }
 }
 
+// One D-Ozara at a time again after all eight: the D-Ozara chosen last shows, its selector naming
+// it, and each selector still opens its grid on a click. Setting up a selector that has opened
+// before once took the grid's old mark for a choice: D-Ozaras 1 and 5 then chose each other
+// without end until the program crashed, or another D-Ozara showed than the one chosen.
+TEST_F(ProductDOzara, OneAtATimeAgainShowsTheDOzaraChosenLastAndItsSelectorStillOpens)
+{
+    auto& product = launch();
+    auto* panel = open_dozara_view(product);
+    ASSERT_NE(panel, nullptr);
+    auto* door = product.find_button("D-Ozara");
+    ASSERT_NE(door, nullptr);
+    const auto to_form = [&](const juce::String& form)
+    {
+        product.click(*door);
+        return eventually([&] { return door->getButtonText() == form; });
+    };
+    const auto shows_alone = [&](int number)
+    {
+        for (int i = 0; i < 8; ++i)
+            if (panel->macro(i).isShowing() != (i == number - 1))
+                return false;
+        return panel->macro(number - 1).header_combo->getText() == juce::String(number);
+    };
+    ASSERT_TRUE(to_form("D-Ozara Tabs"));
+    ASSERT_NO_FATAL_FAILURE(select_dozara(product, *panel, 5));
+    ASSERT_NO_FATAL_FAILURE(select_dozara(product, *panel, 1));
+    for (const int round : {1, 2})
+    {
+        ASSERT_TRUE(to_form("D-Ozara")) << round;
+        ASSERT_TRUE(to_form("D-Ozara Tabs")) << round;
+        EXPECT_TRUE(eventually([&] { return shows_alone(1); })) << "round " << round;
+    }
+    ASSERT_NO_FATAL_FAILURE(select_dozara(product, *panel, 3));
+    EXPECT_TRUE(eventually([&] { return shows_alone(3); }));
+    ASSERT_NO_FATAL_FAILURE(select_dozara(product, *panel, 1));
+    EXPECT_TRUE(eventually([&] { return shows_alone(1); }));
+}
+
+// The selector colours the D-Ozaras that drive something: after D-Ozara 1 took a destination its
+// selector opens with the new colours on a click and chooses what the user clicks. The grid once
+// took its old mark for a choice when its colours changed: another D-Ozara showed, and the grid
+// stayed open behind it, out of sight, taking every click of the window.
+TEST_F(ProductDOzara, TheSelectorOpensAndChoosesAsClickedAfterADOzaraTookADestination)
+{
+    auto& product = launch();
+    auto* panel = open_dozara_view(product);
+    ASSERT_NE(panel, nullptr);
+    auto* door = product.find_button("D-Ozara");
+    ASSERT_NE(door, nullptr);
+    product.click(*door);
+    ASSERT_TRUE(eventually([&] { return door->getButtonText() == "D-Ozara Tabs"; }));
+    ASSERT_NO_FATAL_FAILURE(select_dozara(product, *panel, 5));
+    ASSERT_NO_FATAL_FAILURE(select_dozara(product, *panel, 1));
+
+    product.click(chooser(*panel, 0, 0));
+    choose_menu_item(product, "Oscillator");
+    choose_menu_item(product, "Oscillator 1");
+    choose_menu_item(product, "Coarse");
+    ASSERT_TRUE(eventually([&] { return chooser(*panel, 0, 0).getText() == "Osc1 Coarse"; }));
+
+    for (const int number : {3, 1})
+    {
+        ASSERT_NO_FATAL_FAILURE(select_dozara(product, *panel, number));
+        EXPECT_TRUE(eventually([&] { return panel->macro(number - 1).isShowing(); })) << number;
+        EXPECT_EQ(panel->macro(number - 1).header_combo->getText(), juce::String(number));
+        EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr) << "no grid left open";
+    }
+}
+
 // A D-Ozara named by the user in a patch left edited (not stored) keeps its name when the program
 // starts again with that edit.
 TEST_F(ProductDOzara, ARenamedDOzaraOfAnEditedPatchKeepsItsNameAfterARestart)

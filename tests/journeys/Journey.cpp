@@ -588,15 +588,25 @@ void Journey::check(const Shown& after, int)
         if (!others.isEmpty() && expect.destination.isEmpty())
             fail("(d) a knob drove other parameters beside the one its label names",
                  "knob \"" + expect.edited_caption + "\" changed: " + changed.joinIntoString(", "));
-        // What the synthesizer received changed one parameter (or parameters coupled to it).
-        if (const auto more = more_than_one_parameter(bytes_changed); more.isNotEmpty())
+        // What the synthesizer received changed one parameter (or parameters coupled to it);
+        // a D-Ozara aimed at another's position moves that one's destinations too.
+        if (const auto more = more_than_one_parameter(bytes_changed);
+            more.isNotEmpty() && expect.also_drives.isEmpty())
             fail("(d) turning one knob changed several parameters of the synthesizer",
                  "knob \"" + expect.edited_caption + "\" changed " + more);
         // A D-Ozara macro's position drives the destination its chooser shows, and nothing else.
+        const auto drives = [&](const juce::String& other)
+        {
+            juce::StringArray all(expect.destination);
+            all.addArray(expect.also_drives);
+            for (const auto& d : all)
+                if (plain(other).contains(plain(d)) || plain(d).contains(plain(other)))
+                    return true;
+            return false;
+        };
         if (expect.destination.isNotEmpty() && expect.destination != "None")
             for (const auto& other : others)
-                if (!plain(other).contains(plain(expect.destination)) &&
-                    !plain(expect.destination).contains(plain(other)))
+                if (!drives(other))
                     fail("(d) a D-Ozara macro drove another parameter than its chooser shows",
                          "chooser \"" + expect.destination + "\", changed: " + changed.joinIntoString(", "));
     }

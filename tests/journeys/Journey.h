@@ -83,6 +83,8 @@ struct Model
     std::map<int, juce::String> tuning_targets;
     juce::String tuning_table = "1";
     std::optional<double> zoom; ///< the zoom the user chose on the settings page, once chosen
+    /** Whether the user last chose the D-Ozara view's one-at-a-time form ("D-Ozara Tabs"). */
+    bool dozara_tabs = false;
 };
 
 /** The patch an entry holds as the pages show it (no controls when they have not shown it). */
@@ -148,6 +150,8 @@ public:
         bool sent = false;           ///< the step sent the patch to the synthesizer
         juce::String edited_caption; ///< a knob the user turned (its caption)
         juce::String destination;    ///< the parameter a D-Ozara macro turned drives
+        /** What a D-Ozara macro turned moves on through the D-Ozara whose position it drives. */
+        juce::StringArray also_drives;
         juce::String shows_name;     ///< the name the pages must show (their values unknown)
         /** Pages ("Motion:", ...) whose controls the step leaves as the journey cannot know them:
             `shows` is taken to hold what the pages then show there. */

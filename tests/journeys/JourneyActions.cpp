@@ -3,10 +3,14 @@
 #include "Journey.h"
 
 #include "perform/MorphControls.h"
+#include "modulation/VMacros.h"
+#include "pages/LabeledControl.h"
 #include "perform/RandControls.h"
 #include "window/MainGUI_Base.h"
 #include "window/PanelSlot.h"
 #include "window/StatusBar.h"
+
+#include <set>
 
 namespace tq_journey
 {
@@ -294,6 +298,8 @@ juce::String restart(Journey& j, const Step& s)
     const bool unplugged = s.a % 2 == 1;
     const bool was_unplugged = j.rig.runs_unplugged();
     j.rig.quit();
+    // The program starts with its D-Ozara view showing all eight.
+    j.model.dozara_tabs = false;
     if (unplugged)
         j.rig.unplug_for_next_start();
     j.start();
@@ -554,16 +560,158 @@ juce::String edit_seq(Journey& j, const Step& s)
            juce::String(s.a % buttons.size() + 1) + " " + juce::String(times) + " times";
 }
 
-juce::String edit_dozara(Journey& j, const Step& s)
+/** The window's D-Ozara panel (fails the step without one). */
+qvr_gui::VMacros& dozara_panel(Journey& j)
+{
+    if (auto* panel = dynamic_cast<qvr_gui::VMacros*>(j.rig.main().get_place_page("VMacros")))
+        return *panel;
+    throw Journey_Failure("the window has no D-Ozara page");
+}
+
+/** The selector's button of the D-Ozara view, which names the form it shows the view in. */
+juce::Button& dozara_door(Journey& j)
+{
+    for (const auto* caption : {"D-Ozara", "D-Ozara Tabs"})
+        if (auto* b = j.screen.button(caption))
+            return *b;
+    throw Journey_Failure("the selector offers no D-Ozara view");
+}
+
+/** The position slider of a D-Ozara. */
+juce::Slider& position_slider(qvr_gui::VMacro& m)
+{
+    return dynamic_cast<qvr_gui::LabelSlider&>(*m.controls[0]->as_component()).slider;
+}
+
+/** The destination chooser of slot `slot` of a D-Ozara. */
+juce::ComboBox& dest_chooser(qvr_gui::VMacro& m, int slot)
+{
+    return dynamic_cast<qvr_gui::LabelMultiCombo&>(*m.tab(slot).controls[0]->as_component()).combo;
+}
+
+/** The start (1), end (2) or depth (3) knob of slot `slot` of a D-Ozara. */
+juce::Slider& slot_knob(qvr_gui::VMacro& m, int slot, int control)
+{
+    return dynamic_cast<qvr_gui::LabelSlider&>(*m.tab(slot).controls[(size_t)control]->as_component()).slider;
+}
+
+/** The slot of a D-Ozara whose tab shows (0 when none does). */
+int shown_slot(qvr_gui::VMacro& m)
+{
+    for (int slot = 0; slot < 4; ++slot)
+        if (m.tab(slot).isShowing())
+            return slot;
+    return 0;
+}
+
+/** The D-Ozara number `k` of a chooser's text "Vm<k> Pos" (a D-Ozara's position), or 0. */
+int position_aimed_at(const juce::String& chooser_text)
+{
+    if (!chooser_text.startsWith("Vm") || !chooser_text.endsWith(" Pos"))
+        return 0;
+    return chooser_text.substring(2).getIntValue();
+}
+
+/** The value a slot from `start` to `end` at `depth` gives its destination at `position`. */
+int slot_value(int start, int end, int depth, int position)
+{
+    return (int)((double)start + (double)(end - start) * (depth / 127.0) * (position / 127.0));
+}
+
+/** (g) The D-Ozara view in the form the user last chose: in the form of all eight, each
+    D-Ozara's position and name within the pointer's reach; in the one-at-a-time form a single
+    D-Ozara over the page, its selector naming it. Answers the D-Ozara shown alone, or -1. */
+int check_dozara_form(Journey& j)
+{
+    j.rig.settle();
+    auto& panel = dozara_panel(j);
+    const bool tabs = j.model.dozara_tabs;
+    const auto door = dozara_door(j).getButtonText();
+    if (door != (tabs ? "D-Ozara Tabs" : "D-Ozara"))
+        throw Journey_Failure(("(g) the D-Ozara view's button names \"" + door + "\" after the user chose " +
+                               (tabs ? "one D-Ozara at a time" : "all eight"))
+                                  .toStdString());
+    if (!tabs)
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            auto& m = panel.macro(i);
+            const std::pair<juce::Component*, const char*> parts[] = {{&position_slider(m), "position"},
+                                                                      {&m.name_label, "name"}};
+            for (const auto& [part, what] : parts)
+                if (const auto why = tq_product::why_not_reachable(*part); why.isNotEmpty())
+                    throw Journey_Failure(("(g) with all eight D-Ozaras shown, the " + juce::String(what) +
+                                           " of D-Ozara " + juce::String(i + 1) + " cannot be reached: " + why)
+                                              .toStdString());
+        }
+        return -1;
+    }
+    juce::Array<int> showing;
+    for (int i = 0; i < 8; ++i)
+        if (panel.macro(i).isShowing())
+            showing.add(i);
+    if (showing.size() != 1)
+        throw Journey_Failure(("(g) one D-Ozara at a time shows " + juce::String(showing.size()) +
+                               " D-Ozaras")
+                                  .toStdString());
+    const int shown = showing.getFirst();
+    auto& selector = *panel.macro(shown).header_combo;
+    if (!selector.isShowing() || selector.getText() != juce::String(shown + 1))
+        throw Journey_Failure(("(g) the D-Ozara selector shows \"" + selector.getText() + "\" over D-Ozara " +
+                               juce::String(shown + 1))
+                                  .toStdString());
+    return shown;
+}
+
+/** D-Ozara `macro` (0 to 7) as the user reaches it in the form the view shows: at its place
+    among the eight, or chosen in the selector of the one-at-a-time form. */
+qvr_gui::VMacro& reach_dozara(Journey& j, int macro, juce::String& did)
 {
     j.screen.show_view("D-Ozara");
+    auto& panel = dozara_panel(j);
+    const int shown = check_dozara_form(j);
+    if (shown == -1 || shown == macro)
+        return panel.macro(macro);
+    auto& selector = *panel.macro(shown).header_combo;
+    const auto text = choose_in_grid(
+        j, [&] { j.rig.click(selector); }, macro, "the D-Ozara selector's choices");
+    did << "chose \"" << text << "\" in the D-Ozara selector, ";
+    if (check_dozara_form(j) != text.getIntValue() - 1)
+        throw Journey_Failure(("(g) the D-Ozara selector's choice \"" + text + "\" shows D-Ozara " +
+                               juce::String(check_dozara_form(j) + 1))
+                                  .toStdString());
+    if (text.getIntValue() - 1 != macro)
+        throw Journey_Failure(("the D-Ozara selector's cell " + juce::String(macro + 1) + " reads \"" + text +
+                               "\"")
+                                  .toStdString());
+    return panel.macro(macro);
+}
+
+/** Every parameter a D-Ozara aimed at D-Ozara `number`'s position moves on: the destinations
+    of that D-Ozara's slots, and on through those aimed at positions again. */
+juce::StringArray driven_through(Journey& j, int number, std::set<int> seen = {})
+{
+    juce::StringArray out;
+    if (number < 1 || number > 8 || !seen.insert(number).second)
+        return out;
+    auto& m = dozara_panel(j).macro(number - 1);
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        const auto text = dest_chooser(m, slot).getText();
+        if (text == "None")
+            continue;
+        out.add(text);
+        out.addArray(driven_through(j, position_aimed_at(text), seen));
+    }
+    return out;
+}
+
+juce::String edit_dozara(Journey& j, const Step& s)
+{
     j.expect.slot = j.before().slot();
     const int macro = s.a % 8;
-    auto macros =
-        on_page(j, "VMacros", [](juce::Component& c) { return c.getName().startsWith("D-Ozara "); });
-    if (macros.size() < 8)
-        throw Journey_Failure("the D-Ozara page does not show its eight macros");
-    auto& m = *macros[macro];
+    juce::String reached;
+    auto& m = reach_dozara(j, macro, reached);
     auto* dest = dynamic_cast<juce::ComboBox*>(
         tq_product::find_all(m,
                              [](juce::Component& c) {
@@ -605,10 +753,166 @@ juce::String edit_dozara(Journey& j, const Step& s)
         // The position drives the destinations; a start, end or depth changed applies the
         // position again, so destination A follows its own knobs too.
         if (caption.endsWith("Pos") || dest->getText() != "None")
+        {
             j.expect.destination = dest->getText();
+            // Aimed at a D-Ozara's position, it moves that D-Ozara's destinations in turn.
+            j.expect.also_drives = driven_through(j, position_aimed_at(dest->getText()));
+        }
     }
-    return "D-Ozara " + juce::String(macro + 1) + ": turned \"" + caption + "\" from " + old + " to " + now +
-           " (destination \"" + dest->getText() + "\")";
+    return reached + "D-Ozara " + juce::String(macro + 1) + ": turned \"" + caption + "\" from " + old +
+           " to " + now + " (destination \"" + dest->getText() + "\")";
+}
+
+juce::String dozara_tabs(Journey& j, const Step& s)
+{
+    // A click on the D-Ozara view's button while the view shows steps to its other form: one
+    // D-Ozara at a time ("D-Ozara Tabs", chosen in its header's selector), or all eight again.
+    // The form changes what the page shows, none of the patch.
+    j.screen.show_view("D-Ozara");
+    j.expect.slot = j.before().slot();
+    j.expect.nothing_changes = true;
+    j.rig.click(dozara_door(j));
+    j.model.dozara_tabs = !j.model.dozara_tabs;
+    const auto form = j.model.dozara_tabs ? juce::String("D-Ozara Tabs") : juce::String("D-Ozara");
+    j.rig.wait_for([&] { return dozara_door(j).getButtonText() == form; },
+                   "the D-Ozara view's button to name \"" + form + "\"");
+    const int shown = check_dozara_form(j);
+    juce::String did = "D-Ozara view: \"" + form + "\"";
+    if (shown >= 0)
+        did << " (shows D-Ozara " << shown + 1 << ")";
+    if (shown >= 0 && s.b % 3 != 0)
+    {
+        did << ", ";
+        reach_dozara(j, s.a % 8, did);
+        // Now and then back to the D-Ozara shown first, whose selector the user changed.
+        if (s.b % 3 == 2)
+            reach_dozara(j, shown, did);
+        did = did.dropLastCharacters(2);
+    }
+    return did;
+}
+
+juce::String dozara_aim(Journey& j, const Step& s)
+{
+    // A slot of a D-Ozara aimed at a D-Ozara's position, its own or another's (the chooser's
+    // D-Ozara section), then its start turned up and its end down, so that it runs from high to
+    // low, and the position moved.
+    j.expect.slot = j.before().slot();
+    const int macro = s.a % 8;
+    const int target = s.b % 2 == 0 ? macro : (macro + 1 + (s.b / 2) % 7) % 8;
+    juce::String did;
+    auto& m = reach_dozara(j, macro, did);
+    const int slot = shown_slot(m);
+    auto& dest = dest_chooser(m, slot);
+    const auto number = juce::String(target + 1);
+    const auto item = "VMacro " + number + " Pos";
+    combo_button(j, dest)();
+    j.rig.wait_for([&] { return !j.rig.menus().isEmpty(); }, "the destination chooser's menu to open");
+    j.rig.choose_in_open_menu({"D-Ozara " + number, item});
+    did << "D-Ozara " << macro + 1 << " slot " << "ABCD"[slot] << ": destination \"" << item << "\"";
+    j.rig.settle();
+    if (position_aimed_at(dest.getText()) != target + 1)
+        throw Journey_Failure(("(d) the chooser shows \"" + dest.getText() + "\" after \"" + item +
+                               "\" was chosen")
+                                  .toStdString());
+    auto& start = slot_knob(m, slot, 1);
+    auto& end = slot_knob(m, slot, 2);
+    j.rig.wait_for([&] { return start.isEnabled() && end.isEnabled(); },
+                   "the slot's start and end to take a destination");
+    const auto turn = [&](juce::Slider& knob, int distance)
+    {
+        const auto centre = knob.getLocalBounds().getCentre();
+        j.rig.drag(knob, centre,
+                   knob.isHorizontal() ? centre.translated(distance, 0) : centre.translated(0, -distance));
+    };
+    turn(start, 150 + s.b % 100);
+    turn(end, -(150 + s.a % 100));
+    auto& position = position_slider(m);
+    turn(position, (8 + s.b % 40) * (s.a % 2 == 0 ? 1 : -1));
+    j.rig.await_controls();
+    const int from = (int)start.getValue(), to = (int)end.getValue(), depth = (int)slot_knob(m, slot, 3).getValue();
+    const int at = (int)position.getValue();
+    did << ", start " << from << ", end " << to << ", depth " << depth << ", position " << at;
+    // The position of the D-Ozara aimed at is one the slot gives: aimed at itself, a D-Ozara
+    // stands where its slot puts it (also where the slot runs from high to low).
+    auto& aimed = dozara_panel(j).macro(target);
+    const int aimed_at = (int)position_slider(aimed).getValue();
+    bool given = false;
+    for (int p = 0; p <= 127 && !given; ++p)
+        given = slot_value(from, to, depth, p) == aimed_at;
+    if (target == macro && !given)
+        throw Journey_Failure(("(c) D-Ozara " + number + " aimed at itself stands at " + juce::String(aimed_at) +
+                               ", which its slot gives at no position")
+                                  .toStdString());
+    // Aimed at another one that drives no position itself, that one stands where this one's
+    // slot puts it.
+    if (target != macro && driven_through(j, target + 1).joinIntoString("|").contains("Vm") == false &&
+        aimed_at != slot_value(from, to, depth, at))
+        throw Journey_Failure(("(c) D-Ozara " + number + " stands at " + juce::String(aimed_at) +
+                               " where D-Ozara " + juce::String(macro + 1) + " at " + juce::String(at) +
+                               " puts it at " + juce::String(slot_value(from, to, depth, at)))
+                                  .toStdString());
+    return did;
+}
+
+juce::String dozara_rename(Journey& j, const Step& s)
+{
+    // A click on a D-Ozara's name edits it (shown with all eight); an empty name returns to the
+    // name its destinations give.
+    j.expect.slot = j.before().slot();
+    juce::String did;
+    j.screen.show_view("D-Ozara");
+    if (j.model.dozara_tabs)
+    {
+        j.rig.click(dozara_door(j));
+        j.model.dozara_tabs = false;
+        j.rig.wait_for([&] { return dozara_door(j).getButtonText() == "D-Ozara"; },
+                       "the D-Ozara view's button to name \"D-Ozara\"");
+        did << "D-Ozara view: all eight, ";
+    }
+    const int macro = s.a % 8;
+    auto& m = reach_dozara(j, macro, did);
+    // A D-Ozara without a destination shows none of the user's name: it gets one first.
+    if (s.b % 4 != 0 && dest_chooser(m, shown_slot(m)).getText() == "None")
+    {
+        auto& dest = dest_chooser(m, shown_slot(m));
+        const auto text = choose_in_grid(j, combo_button(j, dest), s.a / 8, "the destination choices");
+        did << "destination \"" << text << "\" (shows \"" << dest.getText() << "\"), ";
+    }
+    auto& label = m.name_label;
+    const auto typed = s.b % 5 == 0 ? juce::String() : Journey::name_for(s.b);
+    const auto old = label.getText();
+    j.rig.click(label);
+    j.rig.wait_for([&] { return label.getCurrentTextEditor() != nullptr; }, "the D-Ozara's name to open for typing");
+    if (typed.isEmpty())
+        j.rig.key(juce::KeyPress(juce::KeyPress::deleteKey));
+    else
+        j.rig.type(typed);
+    j.rig.key(juce::KeyPress(juce::KeyPress::returnKey));
+    j.rig.wait_for([&] { return label.getCurrentTextEditor() == nullptr; }, "the D-Ozara's name to close");
+    j.rig.await_controls();
+    // The name the D-Ozara then carries: none without a destination, else the user's; without
+    // the user's, one destination's or the D-Ozara's number.
+    juce::StringArray destinations;
+    for (int slot = 0; slot < 4; ++slot)
+        if (const auto text = dest_chooser(m, slot).getText(); text != "None")
+            destinations.add(text);
+    const auto number = juce::String(macro + 1);
+    juce::String expected;
+    if (destinations.isEmpty())
+        expected = "[D-Ozara " + number + "]";
+    else if (typed.isNotEmpty())
+        expected = typed;
+    else if (destinations.size() > 1)
+        expected = "D-Ozara " + number;
+    did << "D-Ozara " << number << ": renamed \"" << old << "\" to \"" << typed << "\" (shows \""
+        << label.getText() << "\")";
+    if (expected.isNotEmpty() && label.getText() != expected)
+        throw Journey_Failure(("(d) D-Ozara " + number + " renamed to \"" + typed + "\" with " +
+                               juce::String(destinations.size()) + " destinations shows \"" +
+                               label.getText() + "\", not \"" + expected + "\"")
+                                  .toStdString());
+    return did;
 }
 
 /** The motion page or the step sequencer's page, each with its own "Save" and "Load" of the
@@ -1407,6 +1711,9 @@ const std::vector<Action>& actions()
         {"randomise", 3, randomise, true, restart_after},
         {"page-file", 4, page_file, false},
         {"zoom", 2, zoom, false, restart_after},
+        {"dozara-tabs", 2, dozara_tabs, false},
+        {"dozara-aim", 2, dozara_aim, false, restart_after},
+        {"dozara-rename", 2, dozara_rename, false, [](const Step& s) { return (s.a + s.b) % 3 == 0; }},
     };
     return all;
 }

@@ -120,9 +120,11 @@ void collect(juce::Component& c, juce::Component& root, Controls& out)
         out[key_of(c, root)] = combo->getText();
         return;
     }
-    // The motion page's step values and slot targets are labels ("Val3", "Bank 2").
+    // The motion page's step values and slot targets are labels ("Val3", "Bank 2"), and so are
+    // the D-Ozaras' names, which a patch keeps.
     if (auto* label = dynamic_cast<qvr_gui::MyLabel*>(&c);
-        label != nullptr && (c.getName().startsWith("Val") || c.getName().startsWith("Bank ")))
+        label != nullptr && (c.getName().startsWith("Val") || c.getName().startsWith("Bank ") ||
+                             c.getName() == "MacroName"))
     {
         out[key_of(c, root)] = label->getText();
         return;
@@ -166,6 +168,14 @@ Controls Screen::controls()
                 slots != nullptr && slots->items[slots->selected] == "None")
                 for (auto it = of_page.begin(); it != of_page.end();)
                     it = it->first.contains("MultiSlider/Val") ? of_page.erase(it) : std::next(it);
+            // A D-Ozara's header selector (the D-Ozara shown alone) chooses what the page shows,
+            // no value of the patch.
+            if (place == "VMacros")
+                for (auto it = of_page.begin(); it != of_page.end();)
+                    it = it->first.fromLastOccurrenceOf("/", false, false).upToFirstOccurrenceOf("#", false, false) ==
+                                 "Combo"
+                             ? of_page.erase(it)
+                             : std::next(it);
             for (const auto& [key, value] : of_page)
                 out[place + ":" + key] = value;
         }
@@ -178,23 +188,28 @@ void Screen::show_view(const juce::String& caption)
     if (selector == nullptr)
         throw Journey_Failure(
             ("in step \"" + rig.current_step() + "\" the window has no view selector").toStdString());
-    // The motion views share one button, which steps through them on each click.
+    // The motion views share one button, which steps through them on each click; the D-Ozara
+    // view's button names the form it shows the view in ("D-Ozara" or "D-Ozara Tabs"), and a
+    // click on it while the view shows steps to the other form.
     const bool motion = caption == "Motion" || caption == "Seq";
+    const bool dozara = caption == "D-Ozara";
+    const auto names = [&](juce::Button& b)
+    { return b.getButtonText() == caption || (dozara && b.getButtonText() == caption + " Tabs"); };
     for (int attempt = 0; attempt < 4; ++attempt)
     {
         juce::Button* button = nullptr;
         for (auto* c : tq_product::find_all(*selector, [](juce::Component& c) { return c.isShowing(); }))
             if (auto* b = dynamic_cast<juce::TextButton*>(c);
-                b != nullptr && (motion ? c->getName() == "Motion" : b->getButtonText() == caption))
+                b != nullptr && (motion ? c->getName() == "Motion" : names(*b)))
                 button = b;
         if (button == nullptr)
             throw Journey_Failure(
                 ("in step \"" + rig.current_step() + "\" the selector offers no \"" + caption + "\"")
                     .toStdString());
-        if (button->getToggleState() && button->getButtonText() == caption)
+        if (button->getToggleState() && names(*button))
             return;
         rig.click(*button);
-        if (button->getToggleState() && button->getButtonText() == caption)
+        if (button->getToggleState() && names(*button))
             return;
     }
     throw Journey_Failure(
