@@ -2,9 +2,9 @@
 // moment, and what the step then expects of the screen. New actions go into the table at the end.
 #include "Journey.h"
 
-#include "perform/MorphControls.h"
 #include "modulation/VMacros.h"
 #include "pages/LabeledControl.h"
+#include "perform/MorphControls.h"
 #include "perform/RandControls.h"
 #include "window/MainGUI_Base.h"
 #include "window/PanelSlot.h"
