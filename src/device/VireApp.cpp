@@ -79,6 +79,9 @@ App::App(qvr_audio_app::AudioProcessor_Base* processor, const juce::String& ver)
     wavetable_store = std::make_unique<Wavetables>();
     multi_store = std::make_unique<qvr_midi::Presets>("Multis", "Multi", "Multis", 512, 2, 4, -1);
     multi_store->set_cache_name("Multis");
+    // So does the multi store: read back, a version-1 file's chorus feedback is taken as the old
+    // offset value and moved down by 64, which would change every multi this program writes.
+    multi_store->set_version(2);
     loader2->set_store(multi_store.get());
 }
 

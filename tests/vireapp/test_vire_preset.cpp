@@ -125,6 +125,32 @@ TEST(VirePreset, AVersionOneFileGetsTheOldDefaultsThroughTheStore)
     }
 }
 
+TEST(VirePreset, AMultiWrittenByTheStoreReadsBackWithItsChorusFeedback)
+{
+    // The multi store writes the values as they are: read back, a negative chorus feedback is
+    // not moved down again as the old files' offset values are.
+    Vire_App_Instance s(Mode::zurezu);
+    auto& store = s.multis();
+    auto& written = store.get(3, false, true, false);
+    const struct
+    {
+        const char* path;
+        int value;
+    } cases[] = {{"/t1/fx/chorus/feedback", 14}, {"/t2/fx/chorus/feedback", -20}};
+    for (const auto& c : cases)
+        written.set_value(c.path, c.value, false);
+    juce::XmlElement saved("Multis");
+    store.save_range_xml(saved, 3, 1);
+    const auto* element = saved.getChildByName("Multi");
+    if (element == nullptr && saved.getNumChildElements() > 0)
+        element = saved.getChildElement(0)->getChildByName("Multi");
+    ASSERT_NE(element, nullptr) << saved.toString();
+    auto& read = store.get(5, false, true, false);
+    read.load_xml(*element);
+    for (const auto& c : cases)
+        EXPECT_EQ(read.get_value(c.path), c.value) << c.path;
+}
+
 TEST(VirePreset, AMultiHoldsBothPartsInItsValuesImageAndXml)
 {
     Vire_App_Instance s(Mode::zurezu);
