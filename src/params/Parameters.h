@@ -779,6 +779,8 @@ private:
     void call_listeners(const std::function<void(Listener&)>& fn);
     bool is_current_device(const Parameter& parameter) const;
     bool visits(const Parameter& parameter) const;
+    /** Whether `parameter` counts in the patch's edited state (update_dirty_state visits it). */
+    bool takes_part_in_dirty_state(const Parameter& parameter) const;
     bool is_part_path(const juce::String& path) const;
     void file_in_format_maps(Parameter& record);
     /** Builds the table as a copy of the process's template for its inputs (built first when

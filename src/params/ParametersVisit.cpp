@@ -18,6 +18,13 @@ bool Parameters::visits(const Parameter& p) const
     return p.index != -1 && (p.bulk_a || p.bulk_b) && is_current_device(p);
 }
 
+bool Parameters::takes_part_in_dirty_state(const Parameter& p) const
+{
+    // The parameters update_dirty_state's walk visits.
+    static const SectionMask no_sections;
+    return visits(p) && matches_filter(p, no_sections, -3, {}) && p.get_default_midi_val() != -1;
+}
+
 bool Parameters::is_part_path(const juce::String& path) const
 {
     if (part_prefix.isEmpty() || !path.startsWith(part_prefix))
@@ -133,7 +140,20 @@ bool Parameters::update_dirty_state(bool notify, qvr_app::Parameter_Interface* c
         return current_patch.is_edited();
     }
 
-    const bool show = get_bool_setting("param_show_dirty");
+    // A change that leaves its parameter edited leaves the patch edited: the walk below would stop
+    // at the first edited parameter it meets anyway. A host automating with the editor open sets
+    // hundreds of values a frame, each through here, and must not walk the table for each.
+    if (auto* p = dynamic_cast<Parameter*>(changed); p != nullptr && p->owner == this && takes_part_in_dirty_state(*p) &&
+                                                     p->is_dirty())
+    {
+        current_patch.set_edited(true);
+        if (notify)
+            call_listeners([changed](Listener& l) { l.dirty_state_changed(true, changed); });
+        return true;
+    }
+
+    static const juce::String show_dirty_key("param_show_dirty"); // made once, not per change
+    const bool show = get_bool_setting(show_dirty_key);
     bool dirty = false;
     // A multi is edited as a whole: an edit of the part not shown counts as much as one of the
     // part shown, for the mark, the Store alert and the question before another multi replaces

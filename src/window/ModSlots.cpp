@@ -121,13 +121,23 @@ Mod::Mod(SynthMain_Interface& synth_page, Mods& owner, int, int index, int, int 
 {
     title_left = true; // left-aligned in the all-slots view
     auto* table = get_table();
-    // The macro and modulation map follows the slot's depth.
+    // The macro and modulation map follows the slot's depth, once a turn of the message loop: the
+    // map walks the whole table, and a host automating the depth sets many values between frames.
     if (auto* depth = get_param("/depth"); depth != nullptr && table != nullptr)
         depth->add_value_listener(
-            [safe = alive, table, depth](int)
+            [this, safe = alive, table, depth](int)
             {
-                if (safe != nullptr)
-                    table->show_macro_mod_map(*depth);
+                if (safe == nullptr || map_pending)
+                    return true;
+                map_pending = true;
+                juce::MessageManager::callAsync(
+                    [this, safe, table, depth]
+                    {
+                        if (safe == nullptr)
+                            return;
+                        map_pending = false;
+                        table->show_macro_mod_map(*depth);
+                    });
                 return true;
             });
     // The controls of the destination the slot leaves and of the one it takes blink.

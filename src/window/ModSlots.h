@@ -92,6 +92,7 @@ public:
 
 private:
     juce::Component::SafePointer<juce::Component> alive{this};
+    bool map_pending = false; ///< the map's update for the depth's latest value is posted
 };
 
 } // namespace qvr_gui

@@ -1,7 +1,8 @@
-// A host automating every parameter from a thread of its own while the editor is shown in a window
-// on a real (virtual) X display: each control is asked to repaint at most once a display frame,
-// however many values reach it in that frame, and once the automation stops, the window shows every
-// control at the last value the host set.
+// A host automating every parameter while the editor is shown in a window on a real (virtual) X
+// display, from a thread of its own or from the message thread (as a VST3 host sets the edit
+// controller's values): each control is asked to repaint at most once a display frame, however many
+// values reach it in that frame, and once the automation stops, the window shows every control at
+// the last value the host set.
 #include "AutomationDisplay.h"
 #include "Composition.h"
 #include "DisplayFrame.h"
@@ -113,75 +114,99 @@ TEST_F(AutomationControls, EachControlRepaintsAtMostOnceAFrameAndShowsTheHostsLa
                                           a.counter->end_frame();
                                   });
 
-    // The host's automation thread sets every parameter it can automate, round after round, each
-    // round several times faster than a display frame; the message loop runs meanwhile.
     const auto host_parameters = this->host_parameters();
     ASSERT_GT(host_parameters.size(), 250u);
     constexpr int rounds = 60;
-    std::map<juce::AudioProcessorParameter*, float> last;
-    std::atomic<int> allowed{1}, done{0};
-    std::thread host_thread(
-        [&]
+    juce::Random random(67);
+
+    // The host sets every parameter it can automate, round after round, each round several times
+    // faster than a display frame; the message loop runs meanwhile.
+    for (const bool on_host_thread : {true, false})
+    {
+        SCOPED_TRACE(on_host_thread ? "set on the host's own thread" : "set on the message thread");
+        for (auto& a : automated)
+            a.counter->most_in_a_frame = a.counter->in_frame = 0;
+        std::map<juce::AudioProcessorParameter*, float> last;
+        const auto set_round = [&](int round)
         {
-            juce::Random random(67);
+            for (auto* p : host_parameters)
+            {
+                const float x = random.nextFloat();
+                p->setValueNotifyingHost(x);
+                if (round == rounds - 1)
+                    last[p] = x;
+            }
+        };
+        if (on_host_thread)
+        {
+            std::atomic<int> allowed{1}, done{0};
+            std::thread host_thread(
+                [&]
+                {
+                    for (int round = 0; round < rounds; ++round)
+                    {
+                        while (done.load() >= allowed.load())
+                            std::this_thread::yield();
+                        set_round(round);
+                        done.store(round + 1);
+                    }
+                });
+            while (done.load() < rounds)
+            {
+                tq_test::pump_messages(2); // the pace of the host's rounds, a fraction of a frame each
+                allowed.store(done.load() + 1);
+            }
+            host_thread.join();
+        }
+        else
+        {
             for (int round = 0; round < rounds; ++round)
             {
-                while (done.load() >= allowed.load())
-                    std::this_thread::yield();
-                for (auto* p : host_parameters)
-                {
-                    const float x = random.nextFloat();
-                    p->setValueNotifyingHost(x);
-                    if (round == rounds - 1)
-                        last[p] = x;
-                }
-                done.store(round + 1);
+                set_round(round);
+                tq_test::pump_messages(2);
             }
-        });
-    while (done.load() < rounds)
-    {
-        tq_test::pump_messages(2); // the pace of the host's rounds, a fraction of a frame each
-        allowed.store(done.load() + 1);
-    }
-    host_thread.join();
+        }
 
-    // The last values reach the controls and are drawn.
-    tq_test::wait_until(
-        [&]
+        // The last values reach the controls and are drawn.
+        tq_test::wait_until(
+            [&]
+            {
+                for (auto& a : automated)
+                    if (juce::roundToInt(a.slider->getValue()) !=
+                        juce::roundToInt(a.host->convertFrom0to1(last[a.host])))
+                        return false;
+                return true;
+            },
+            "every slider at the host's last value");
+        const int frames_then = frames;
+        tq_test::wait_until([&] { return frames > frames_then + 2; }, "two more display frames");
+
+        for (auto& a : automated)
+            EXPECT_LE(a.counter->most_in_a_frame, 1) << a.slider->getName() << " was asked to repaint "
+                                                     << a.counter->most_in_a_frame << " times in one frame";
+
+        // What the display shows of the window against the window drawn afresh: every slider's
+        // area alike, so each shows the value it holds, the host's last.
+        const auto shown_pixels = tq_test::screen_pixels(w);
+        ASSERT_TRUE(shown_pixels.isValid()) << "the display shows the window";
+        ASSERT_EQ(shown_pixels.getBounds(), w.getLocalBounds()) << "the whole window on the display";
+        const auto fresh =
+            w.createComponentSnapshot(w.getLocalBounds(), true, 1.0f).convertedToFormat(juce::Image::RGB);
+        int differing = 0;
+        for (auto& a : automated)
         {
-            for (auto& a : automated)
-                if (juce::roundToInt(a.slider->getValue()) !=
-                    juce::roundToInt(a.host->convertFrom0to1(last[a.host])))
-                    return false;
-            return true;
-        },
-        "every slider at the host's last value");
-    const int frames_then = frames;
-    tq_test::wait_until([&] { return frames > frames_then + 2; }, "two more display frames");
+            const auto area =
+                w.getLocalArea(a.slider, a.slider->getLocalBounds()).getIntersection(w.getLocalBounds());
+            if (!tq_test::same_pixels(pixels_of(shown_pixels, area), pixels_of(fresh, area)))
+            {
+                ++differing;
+                ADD_FAILURE() << a.slider->getName() << " does not show its last value: " << a.slider->getValue();
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
     RecordProperty("frames", frames);
     RecordProperty("sliders", (int)automated.size());
-
-    for (auto& a : automated)
-        EXPECT_LE(a.counter->most_in_a_frame, 1)
-            << a.slider->getName() << " was asked to repaint " << a.counter->most_in_a_frame << " times in one frame";
-
-    // What the display shows of the window against the window drawn afresh: every slider's area
-    // alike, so each shows the value it holds, the host's last.
-    const auto shown_pixels = tq_test::screen_pixels(w);
-    ASSERT_TRUE(shown_pixels.isValid()) << "the display shows the window";
-    ASSERT_EQ(shown_pixels.getBounds(), w.getLocalBounds()) << "the whole window on the display";
-    const auto fresh = w.createComponentSnapshot(w.getLocalBounds(), true, 1.0f).convertedToFormat(juce::Image::RGB);
-    int differing = 0;
-    for (auto& a : automated)
-    {
-        const auto area = w.getLocalArea(a.slider, a.slider->getLocalBounds()).getIntersection(w.getLocalBounds());
-        if (!tq_test::same_pixels(pixels_of(shown_pixels, area), pixels_of(fresh, area)))
-        {
-            ++differing;
-            ADD_FAILURE() << a.slider->getName() << " does not show its last value: " << a.slider->getValue();
-        }
-    }
-    EXPECT_EQ(differing, 0);
 
     for (auto& a : automated)
         a.slider->setCachedComponentImage(nullptr);
