@@ -103,6 +103,8 @@ std::vector<Answer> Journey::answer_prompts(const Step& step, const juce::String
             else if (dynamic_cast<juce::Button*>(child) != nullptr && child->isShowing())
                 ++buttons;
         const bool notice = buttons < 2;
+        if (notice)
+            notice_titles.add(title);
         rig.answer(how, name);
         prompts_seen.add("      " + juce::String(notice ? "notice" : "prompt") + " \"" + title +
                          "\" answered " + to_string(how) +
@@ -349,6 +351,7 @@ void Journey::take_one(const Step& step, const juce::String& number)
         host_values.push_back(p->getValue());
     juce::String did;
     prompts_seen.clear();
+    notice_titles.clear();
     try
     {
         did = action.run(*this, step);
