@@ -1064,9 +1064,9 @@ void hide_side_pages(Journey& j)
         j.rig.click(*hide);
 }
 
-juce::String browse(Journey& j, const Step& s)
+/** The patch cells the browser's page shows ("A012: Init P13"), page-turning cells aside. */
+juce::Array<juce::Label*> browser_cells(juce::Component& page)
 {
-    auto& page = show_side_page(j, "Browse", "Browser");
     juce::Array<juce::Label*> cells;
     for (auto* c : tq_product::find_all(page,
                                         [](juce::Component& c)
@@ -1080,6 +1080,13 @@ juce::String browse(Journey& j, const Step& s)
                                                      !l->getText().startsWith("<<") &&
                                                      !l->getText().startsWith(">>"))
             cells.add(l);
+    return cells;
+}
+
+juce::String browse(Journey& j, const Step& s)
+{
+    auto& page = show_side_page(j, "Browse", "Browser");
+    const auto cells = browser_cells(page);
     if (cells.isEmpty())
         throw Journey_Failure("the browser lists no patches");
     auto& cell = *cells[s.a % cells.size()];
@@ -1095,6 +1102,38 @@ juce::String browse(Journey& j, const Step& s)
         did = after_pick(j, s, target, "Browse: chose \"" + text + "\"");
     hide_side_pages(j);
     return did;
+}
+
+juce::String store_while_browsing(Journey& j, const Step& s)
+{
+    // The user looks at the browser's page, stores the patch into a slot it lists, and looks at
+    // that slot again there without closing the page.
+    auto& page = show_side_page(j, "Browse", "Browser");
+    const auto cells = browser_cells(page);
+    if (cells.isEmpty())
+        throw Journey_Failure("the browser lists no patches");
+    const auto target =
+        cells[s.a % cells.size()]->getText().upToFirstOccurrenceOf(":", false, false).trim();
+    auto what = store_into(j, s, {"Bank " + target.substring(0, 1), target}, target, true);
+    if (!j.expect.nothing_changes)
+    {
+        const auto kept = Journey::kept_name(Journey::name_for(s.b));
+        auto shown = [&]
+        {
+            for (auto* cell : browser_cells(page))
+                if (cell->getText().upToFirstOccurrenceOf(":", false, false).trim() == target)
+                    return cell->getText();
+            return juce::String();
+        };
+        const auto expected = target + ": " + kept;
+        if (!j.rig.wait_quietly([&] { return shown() == expected; }, 2000))
+            throw Journey_Failure(("(a) the browser, open while the patch was stored into " + target +
+                                   ", shows \"" + shown() + "\" there, not \"" + expected + "\"")
+                                      .toStdString());
+        what << "; the browser shows \"" << expected << "\"";
+    }
+    hide_side_pages(j);
+    return "Browse open, " + what;
 }
 
 juce::String favourites(Journey& j, const Step& s)
@@ -1200,6 +1239,7 @@ const std::vector<Action>& actions()
         {"tuning", 5, tuning},
         {"audition", 6, audition},
         {"browse", 6, browse},
+        {"store-while-browsing", 3, store_while_browsing},
         {"favourites", 5, favourites},
         {"look-at-init", 2, look_at_init},
         {"randomise", 3, randomise, true, restart_after},
