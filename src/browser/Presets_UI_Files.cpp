@@ -290,6 +290,14 @@ void Presets_UI::apply_after_bank_load(qvr_midi::Preset* p)
     qvr_midi::Preset::LoadOptions load;
     load.reset_preset_val = true;
     auto* first = presets->get_preset(0);
+    if (!is_multi(first) && !options.tables && p == preset_at(current_slot()))
+    {
+        // The bar's slot as the bank now holds it, applied as a pick applies it (its edits were
+        // dropped on the user's word): the pages, the D-Ozaras and the synthesizer all take it,
+        // so that the synthesizer does not keep the patch it had before.
+        select_preset(current_slot(), true, false, false);
+        return;
+    }
     if (is_multi(first))
         p->load_gui(multi_apply_part(), nullptr, load);
     else

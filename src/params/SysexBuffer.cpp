@@ -147,9 +147,15 @@ juce::String Sysex_Buffer::get_name(const juce::uint8* source) const
     { return c == '*' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
     while (end > 0 && !keeps(field[end - 1]))
         --end;
-    if (end == 0)
+    // A name shows its printable characters: a control character in a dump from a file or from
+    // the synthesizer would otherwise break the lists and fields that show the name.
+    std::vector<juce::uint8> shown;
+    for (int i = 0; i < end; ++i)
+        if (field[i] >= 0x20 && field[i] < 0x7f)
+            shown.push_back(field[i]);
+    if (shown.empty())
         return default_name;
-    return read_sysex_text(field, end);
+    return read_sysex_text(shown.data(), (int)shown.size());
 }
 
 void Sysex_Buffer::map_coverage(const std::vector<Coverage_Entry>& parameters, const std::vector<int>& fixed)

@@ -122,7 +122,10 @@ void FileIO::load_single(const juce::String& extension, Preset& preset, Completi
                 show_box("Invalid XML for Patch", name);
                 return;
             }
-            target->set_name(Preset::kept_name(patch->getStringAttribute("name")), false);
+            // A patch without a name is named as the store names an empty slot, so that every
+            // place that shows the patch shows one name.
+            const auto kept = Preset::kept_name(patch->getStringAttribute("name"));
+            target->set_name(kept.isEmpty() ? juce::String("<Empty>") : kept, false);
             target->load_xml(*patch);
             // A bank file holds many: the first is the one loaded, and the user is told so.
             int held = 0;

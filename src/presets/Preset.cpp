@@ -162,13 +162,14 @@ void Preset::set_name(const juce::String& text, bool to_sysex)
 
 juce::String Preset::kept_name(const juce::String& text)
 {
-    // The synthesizer holds 16 characters of a patch's, a multi's or a tuning table's name; a
-    // longer name from a file would be cut in its image anyway, and would stretch every list
-    // that shows it.
+    // The synthesizer holds 16 printable 7-bit characters of a patch's, a multi's or a tuning
+    // table's name; a longer name from a file would be cut in its image anyway, and would stretch
+    // every list that shows it, and a character beyond them would be lost at the next store, so
+    // the name would change under the user's eyes.
     constexpr int length = 16;
     juce::String kept;
     for (auto c : text)
-        if (c >= 0x20 && c != 0x7f)
+        if (c >= 0x20 && c < 0x7f)
             kept += juce::String::charToString(c);
     return kept.substring(0, length).trimEnd();
 }

@@ -2,6 +2,7 @@
 // and the names a file brings in. The file choosers hand back the files the test names (and note
 // the name and the pattern each offered); every other prompt is the product's own window, answered
 // with a click.
+#include "PatchFiles.h"
 #include "StartedProduct.h"
 
 #include "platform/Dialogs.h"
@@ -132,6 +133,42 @@ TEST_F(ProductPatchFiles, TheMotionAndStepPagesSaveOffersTheCurrentPatchsFileNam
         ASSERT_TRUE(tq_product::eventually([&] { return files.saves.size() > before; })) << page.page;
         EXPECT_EQ(files.saves.back().start.getFileName(), page.offered) << page.page;
         tq_product::drain();
+    }
+}
+
+// A name from a file keeps what the synthesizer holds of it, its printable 7-bit characters, as a
+// typed name does: a control character would break the lists that show it, and a letter beyond
+// ASCII would be lost at the next store, changing the name under the user's eyes. A patch without
+// a name is "<Empty>", as an empty slot of the store is.
+TEST_F(ProductPatchFiles, NamesFromFilesShowOnlyTheCharactersTheSynthesizerHolds)
+{
+    auto& files = install_dialogs<Noted_Files>();
+    const auto controls = "Bell\tTone" + juce::String::charToString(0x01) + juce::String::charToString(0x1f) + " Cold";
+    struct Case
+    {
+        const char* file;
+        juce::String written;
+        const char* answered; ///< the message that tells the load
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"controls.xml", controls, "Load Patch", "BellTone Cold"},
+        {"letters.xml", juce::String::fromUTF8("Gr\xc3\xb6\xc3\x9f" "e Pad \xe2\x99\xaa"), "Load Patch", "Gre Pad"},
+        {"controls.syx", controls, "Load Single Sysex", "BellTone Cold"},
+        {"unnamed.xml", "", "Load Patch", "<Empty>"},
+    };
+    File_User user(*this);
+    for (const auto& c : cases)
+    {
+        const auto file = data_root().getChildFile(c.file);
+        const std::vector<tq_sim::Written_Patch> patch{{c.written, tq_sim::vire_init_patch()}};
+        ASSERT_TRUE(file.hasFileExtension("syx") ? tq_sim::write_sysex_patch_file(file, patch)
+                                                 : tq_sim::write_xml_patch_file(file, patch, false));
+        files.queue(file);
+        user.click_bar("Load");
+        user.choose({"Load Patch"});
+        user.answer(c.answered, "OK");
+        EXPECT_EQ(user.status_name(), c.shown) << c.file;
     }
 }
 

@@ -3,6 +3,7 @@
 // user left in the edit buffer comes back at the next start, whether the synthesizer answers or
 // not. Files are read back by the test's own readers; the synthesizer's side is what the simulated
 // instrument received.
+#include "PatchFiles.h"
 #include "StartedProduct.h"
 
 #include "SynthSimulator.h"
@@ -178,6 +179,45 @@ TEST_F(ProductSynthData, ASysexBankHoldsANeverStoredSlotAsTheSynthesizerGetsIt)
         EXPECT_EQ(saved[(size_t)d.byte], d.value) << "byte " << d.byte << " in the file";
         EXPECT_EQ(sent[(size_t)d.byte], d.value) << "byte " << d.byte << " the synthesizer got";
     }
+}
+
+// A bank loaded applies the bar's slot again as the store now holds it, and the synthesizer gets
+// that patch too: it holds what the pages show, not the patch a file brought in before.
+TEST_F(ProductSynthData, ABankLoadedSendsTheBarsPatchToTheSynthesizer)
+{
+    auto& files = install_dialogs<synth_data::Chosen_Files>();
+    Data_User user{*this};
+    user.click_bar("+");
+    user.answer("Discard Changes - Patch", "Ok");
+    ASSERT_TRUE(tq_product::eventually([&] { return user.combo() == "A001: Init P2"; })) << user.combo();
+
+    // A patch file from elsewhere with Amp Env's hold at 108 (byte 150).
+    constexpr size_t hold = 150;
+    auto held = tq_sim::vire_init_patch();
+    held[hold] = 108;
+    const auto patch_file = data_root().getChildFile("held.xml");
+    ASSERT_TRUE(tq_sim::write_xml_patch_file(patch_file, {{"Held Pad", held}}, false));
+    files.queue(patch_file);
+    user.click_bar("Load");
+    user.choose({"Load Patch"});
+    user.answer("Load Patch", "OK");
+    ASSERT_TRUE(tq_product::eventually([&] { return sim->edit_patch()[hold] == 108; }, 5000))
+        << "the synthesizer gets the file's patch";
+
+    // A bank of init patches into bank D: the bar stays on A001, which the pages show again.
+    const auto bank_file = data_root().getChildFile("bank d.xml");
+    std::vector<tq_sim::Written_Patch> bank;
+    for (int i = 0; i < 128; ++i)
+        bank.push_back({"Bank D " + juce::String(i), tq_sim::vire_init_patch()});
+    ASSERT_TRUE(tq_sim::write_xml_patch_file(bank_file, bank, true));
+    files.queue(bank_file);
+    user.click_bar("Load");
+    user.choose({"Load Bank", "Bank D"});
+    user.answer("Load Bank", "Ok");
+    user.answer("Load Bank", "OK");
+    EXPECT_TRUE(tq_product::eventually([&] { return synth_data::name_of(sim->edit_patch()) == "Init P2"; }, 5000))
+        << synth_data::name_of(sim->edit_patch());
+    EXPECT_EQ(sim->edit_patch()[hold], 0) << "A001's hold";
 }
 
 // What the user left in the edit buffer comes back at the next start whether the synthesizer

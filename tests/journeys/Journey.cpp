@@ -107,6 +107,8 @@ std::vector<Answer> Journey::answer_prompts(const Step& step, const juce::String
             else if (dynamic_cast<juce::Button*>(child) != nullptr && child->isShowing())
                 ++buttons;
         const bool notice = buttons < 2;
+        if (notice)
+            notice_titles.add(title);
         rig.answer(how, name);
         prompts_seen.add("      " + juce::String(notice ? "notice" : "prompt") + " \"" + title +
                          "\" answered " + to_string(how) +
@@ -191,6 +193,10 @@ void Journey::check_patch_file(const juce::File& file, const Patch& shown)
                 .toStdString());
     if (patch.version != "2")
         throw Journey_Failure(("(f) " + path + " is of version \"" + patch.version + "\"").toStdString());
+    if (const auto d = tq_sim::xml_value_differences(patch, model.store.edit);
+        d.isNotEmpty() && model.store.edit_known)
+        throw Journey_Failure(
+            ("(f) " + path + " holds other values than the synthesizer received: " + d).toStdString());
 }
 
 void Journey::check_bank_file(const juce::File& file, const juce::String& bank)
@@ -247,6 +253,16 @@ void Journey::check_bank_file(const juce::File& file, const juce::String& bank)
             throw Journey_Failure(("(f) " + path + " holds \"" + patch.name + "\" (index " +
                                    juce::String(patch.index) + ") where the store holds \"" +
                                    entry_of(i).name + "\" in " + slot)
+                                      .toStdString());
+        // As in a SysEx bank: a slot of the first start may keep the init patch's template.
+        const auto& entry = entry_of(i);
+        const bool first_start_entry =
+            entry.image == Reference_Model::init_image() &&
+            tq_sim::xml_value_differences(patch, Reference_Model::init_template()).isEmpty();
+        if (const auto d = tq_sim::xml_value_differences(patch, entry.image);
+            d.isNotEmpty() && !first_start_entry && entry.values_known)
+            throw Journey_Failure(("(f) " + path + " holds other values for " + slot + " (\"" + entry.name +
+                                   "\") than the store: " + d)
                                       .toStdString());
     }
 }
@@ -339,6 +355,7 @@ void Journey::take_one(const Step& step, const juce::String& number)
         host_values.push_back(p->getValue());
     juce::String did;
     prompts_seen.clear();
+    notice_titles.clear();
     try
     {
         did = action.run(*this, step);

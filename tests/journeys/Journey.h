@@ -123,6 +123,8 @@ public:
     /** Answers every prompt that shows, the k-th of the step with its k-th answer; `name` is typed
         into a name field for OK. Answers the answers given, in order. */
     std::vector<Answer> answer_prompts(const Step& step, const juce::String& name = {});
+    /** The titles of the notices (one button, nothing asked) the step's prompts showed so far. */
+    const juce::StringArray& notices() const { return notice_titles; }
     /** The answer a step's choice stands for (every answer, or those TQ_JOURNEY_ANSWERS keeps). */
     Answer allowed_answer(int choice) const;
     /** A name for a store or rename prompt from a step's choice (up to 20 characters). */
@@ -213,6 +215,7 @@ private:
     juce::StringArray broken;
     int taken = 0;
     juce::StringArray prompts_seen;
+    juce::StringArray notice_titles;
     std::vector<Answer> answers_allowed;
 };
 

@@ -2,6 +2,7 @@
 // moment, and what the step then expects of the screen. New actions go into the table at the end.
 #include "Journey.h"
 
+#include "PatchFiles.h"
 #include "modulation/VMacros.h"
 #include "pages/LabeledControl.h"
 #include "perform/MorphControls.h"
@@ -448,6 +449,17 @@ juce::String save_bank(Journey& j, const Step& s)
     return what;
 }
 
+/** A bank loaded: the program applies the bar's slot again, as the store now holds it (its edits
+    were dropped on the user's word), so the slot's entry is the reference again. */
+void expect_after_bank_load(Journey& j)
+{
+    const auto slot = j.before().slot();
+    j.expect.slot = slot;
+    j.expect.picked = true;
+    j.expect.reference = Journey::Expect::Reference::slot;
+    j.expect_entry(slot, slot, "stored in " + slot + ", applied again after the bank load");
+}
+
 juce::String load_bank(Journey& j, const Step& s)
 {
     const bool sysex = s.a % 2 == 1;
@@ -463,7 +475,8 @@ juce::String load_bank(Journey& j, const Step& s)
     j.rig.dialogs().clear();
     const auto what = juce::String("Load > ") + (sysex ? "Sysex bank" : "bank") + " \"" + file.getFileName() +
                       "\" into bank " + bank + ", chooser " + to_string(how) + ", " + answers_text(answers);
-    if (how != Answer::ok || (!answers.empty() && answers.front() != Answer::ok))
+    if (how != Answer::ok ||
+        std::any_of(answers.begin(), answers.end(), [](Answer a) { return a != Answer::ok; }))
     {
         j.expect.nothing_changes = true;
         return what;
@@ -471,7 +484,231 @@ juce::String load_bank(Journey& j, const Step& s)
     // The bank's slots now hold the file's entries.
     for (const auto& [number, entry] : j.model.bank_files[file.getFullPathName()])
         j.model.store.put(bank + number, entry);
+    expect_after_bank_load(j);
+    return what;
+}
+
+/** A name a patch file from elsewhere carries (another program's, or one written by hand), by a
+    step's choice: longer than a patch keeps, far longer, empty, beyond ASCII, with control
+    characters, exactly as long as a patch keeps, blanks where the cut falls. */
+juce::String outside_name(int choice)
+{
+    switch (((choice % 7) + 7) % 7)
+    {
+    case 0:
+        return "Outside Bells Warm Glass";
+    case 1:
+    {
+        juce::String name = "Wide";
+        while (name.length() < 200)
+            name << " Glass Drift Night";
+        return name.substring(0, 200);
+    }
+    case 2:
+        return {};
+    case 3:
+        return juce::String::fromUTF8("Gr\xc3\xb6\xc3\x9f" "e Gl\xc3\xb6" "ckchen \xe2\x99\xaa Pad");
+    case 4:
+        return "Bell\tTone" + juce::String::charToString(0x01) + juce::String::charToString(0x1f) +
+               " Cold\r\nPad";
+    case 5:
+        return "Sixteen Chars 16";
+    default:
+        return "Pad" + juce::String::repeatedString(" ", 14) + "Tail";
+    }
+}
+
+/** The name a patch keeps of a name from a file: the synthesizer holds 16 printable 7-bit
+    characters, without the blanks that trail them. */
+juce::String outside_kept(const juce::String& name)
+{
+    juce::String kept;
+    for (auto c : name)
+        if (c >= 0x20 && c < 0x7f)
+            kept += juce::String::charToString(c);
+    return kept.substring(0, 16).trimEnd();
+}
+
+/** The name a SysEx dump can carry of `name`: its 7-bit characters in the 16 bytes of the name
+    field. */
+juce::String sysex_name_of(const juce::String& name)
+{
+    juce::String out;
+    for (auto c : name)
+        if (c < 0x80)
+            out += juce::String::charToString(c);
+    return out.substring(0, 16);
+}
+
+/** A patch of the init patch's values with some of them drawn: at the lowest or the highest of
+    their range, or anywhere in it. */
+tq_sim::Written_Patch outside_patch(const juce::String& name, juce::Random& random)
+{
+    auto image = Reference_Model::init_image();
+    for (const auto& p : tq_sim::vire_xml_parameters())
+        switch (random.nextInt(6))
+        {
+        case 0:
+            tq_sim::set_xml_value_in_image(p, p.lowest, image);
+            break;
+        case 1:
+            tq_sim::set_xml_value_in_image(p, p.highest, image);
+            break;
+        case 2:
+            tq_sim::set_xml_value_in_image(p, p.lowest + random.nextInt(p.highest - p.lowest + 1), image);
+            break;
+        default:
+            break;
+        }
+    return {name, image};
+}
+
+/** Writes `patches` as a file of the journey's folder (`bank`: a bank file); `spoiled`: a file
+    the program must refuse (a SysEx file cut short, an XML file of another program's root). */
+juce::File write_outside_file(Journey& j, const std::vector<tq_sim::Written_Patch>& patches, bool sysex,
+                              bool bank, bool spoiled)
+{
+    const auto file = new_file(j, bank ? "outside bank" : "outside patch", sysex ? ".syx" : ".xml");
+    const bool written = sysex ? tq_sim::write_sysex_patch_file(file, patches)
+                               : tq_sim::write_xml_patch_file(file, patches, bank);
+    if (!written)
+        throw Journey_Failure(("the test could not write " + file.getFullPathName()).toStdString());
+    if (spoiled && sysex)
+    {
+        // A patch dump cut short; a bank whose first dump is another maker's.
+        juce::MemoryBlock bytes;
+        file.loadFileAsData(bytes);
+        if (bank)
+            bytes[2] = 0x21;
+        else
+            bytes.setSize(bytes.getSize() - 100);
+        file.replaceWithData(bytes.getData(), bytes.getSize());
+    }
+    else if (spoiled)
+        file.replaceWithText(file.loadFileAsString().replace("Tonquill-VirePatches", "Tonquill-OtherPatches"));
+    return file;
+}
+
+/** After the program was given a file it must refuse: it said so, and nothing changed. */
+juce::String expect_refusal(Journey& j, const juce::String& what)
+{
+    if (j.notices().isEmpty())
+        throw Journey_Failure("(e) a file the program cannot take was taken without a word");
+    for (const auto& title : j.notices())
+        if (title.startsWith("Load"))
+            throw Journey_Failure(
+                ("(e) a file the program cannot take was reported loaded (\"" + title + "\")").toStdString());
+    j.expect.nothing_changes = true;
+    return what + ", refused (\"" + j.notices().joinIntoString("\", \"") + "\")";
+}
+
+juce::String load_outside_patch(Journey& j, const Step& s)
+{
+    // A patch file the program did not write: made by another program or by hand. A SysEx dump
+    // holds no motion, step or D-Ozara data, and the edit buffer keeps the edits it holds of
+    // them: the journey loads a dump over an unedited patch only, where nothing of that is left.
+    const bool sysex = s.a % 2 == 1 && !j.before().marked();
+    const bool spoiled = (s.a / 2) % 6 == 5;
+    juce::Random random(s.a * 7919 + s.b);
+    const auto name = sysex ? sysex_name_of(outside_name(s.b)) : outside_name(s.b);
+    const auto patch = outside_patch(name, random);
+    const auto file = write_outside_file(j, {patch}, sysex, false, spoiled);
+    j.rig.dialogs().queue_file(file);
+    j.rig.choose_in_menu(j.screen.bar_button("Load"), {sysex ? "Load Sysex Patch" : "Load Patch"});
+    const auto answers = j.answer_prompts(Step{s.action, s.a, s.b, s.answer + 1});
+    j.rig.dialogs().clear();
+    const auto what = juce::String("Load > ") + (sysex ? "Sysex patch" : "patch") + " from elsewhere named \"" +
+                      name.replace("\n", "\\n").replace("\r", "\\r").replace("\t", "\\t") + "\"" +
+                      (spoiled ? " (spoiled)" : "") + ", " + answers_text(answers);
+    // Every question (edits dropped, the bank replaced) must be answered OK for the load.
+    if (std::any_of(answers.begin(), answers.end(), [](Answer a) { return a != Answer::ok; }))
+    {
+        j.expect.nothing_changes = true;
+        return what;
+    }
+    if (spoiled)
+        return expect_refusal(j, what);
     j.expect.slot = j.before().slot();
+    // A patch without a name: a dump's name field of blanks is the format's "No Name", a file's
+    // empty name that of an empty slot.
+    j.expect.shows_name = outside_kept(name).isNotEmpty() ? outside_kept(name)
+                          : sysex                         ? juce::String("No Name")
+                                                          : juce::String("<Empty>");
+    j.expect.synth_holds = patch.image;
+    j.expect.why = "in the file from elsewhere";
+    j.expect.reference = Journey::Expect::Reference::own;
+    return what;
+}
+
+juce::String load_outside_bank(Journey& j, const Step& s)
+{
+    const bool sysex = s.a % 2 == 1;
+    const bool spoiled = (s.a / 2) % 6 == 5;
+    const auto bank = bank_letter(s.b);
+    juce::Random random(s.a * 7919 + s.b);
+    // The file's first slots carry the names of files from elsewhere, the others names of their
+    // own; a few of them values drawn in their ranges.
+    std::vector<tq_sim::Written_Patch> patches;
+    std::vector<juce::String> kept;
+    for (int i = 0; i < Reference_Model::per_bank; ++i)
+    {
+        auto name = i < 7 ? outside_name(s.b + i) : "Outside " + juce::String(i);
+        if (sysex)
+            name = sysex_name_of(name);
+        // A SysEx dump's name field always holds 16 characters: an empty one is blanks, and
+        // what the program names such a patch is its own.
+        if (sysex && name.trim().isEmpty())
+            name = "Blank " + juce::String(i);
+        patches.push_back(i < 7 || random.nextInt(8) == 0 ? outside_patch(name, random)
+                                                          : tq_sim::Written_Patch{name, Reference_Model::init_image()});
+        // An XML bank's empty name is "<Empty>" (as the store names an empty slot).
+        kept.push_back(outside_kept(name).isEmpty() ? juce::String("<Empty>") : outside_kept(name));
+    }
+    const auto file = write_outside_file(j, patches, sysex, true, spoiled);
+    j.rig.dialogs().queue_file(file);
+    j.rig.choose_in_menu(j.screen.bar_button("Load"),
+                         {sysex ? "Load Sysex Bank" : "Load Bank", "Bank " + bank});
+    const auto answers = j.answer_prompts(Step{s.action, s.a, s.b, s.answer + 1});
+    j.rig.dialogs().clear();
+    const auto what = juce::String("Load > ") + (sysex ? "Sysex bank" : "bank") + " from elsewhere into bank " +
+                      bank + " (first \"" + kept.front() + "\")" + (spoiled ? " (spoiled)" : "") + ", " +
+                      answers_text(answers);
+    // Every question (edits dropped, the bank replaced) must be answered OK for the load.
+    if (std::any_of(answers.begin(), answers.end(), [](Answer a) { return a != Answer::ok; }))
+    {
+        j.expect.nothing_changes = true;
+        return what;
+    }
+    if (spoiled)
+        return expect_refusal(j, what);
+    for (int i = 0; i < Reference_Model::per_bank; ++i)
+        j.model.store.put(bank + juce::String(i).paddedLeft('0', 3),
+                          Reference_Model::Entry{kept[(size_t)i], patches[(size_t)i].image, true, std::nullopt});
+    expect_after_bank_load(j);
+    if (j.before().slot().startsWith(bank))
+    {
+        // The bar's combo lists the bank: its grid keeps every slot within reach, whatever the
+        // names are, in columns side by side.
+        auto& combo = j.screen.names_combo();
+        combo_button(j, combo)();
+        j.rig.wait_for([&] { return !j.screen.grid_cells().isEmpty(); }, "the patch combo's choices to open");
+        std::set<int> columns;
+        for (auto* cell : j.screen.grid_cells())
+        {
+            columns.insert(cell->getScreenX());
+            if (const auto why = tq_product::why_not_reachable_at(*cell, cell->getLocalBounds().getCentre());
+                why.isNotEmpty())
+                throw Journey_Failure(("(a) the patch combo's grid shows \"" +
+                                       dynamic_cast<juce::Label*>(cell)->getText() + "\" out of reach: " + why)
+                                          .toStdString());
+        }
+        if (columns.size() < 2)
+            throw Journey_Failure(("(a) the patch combo's grid shows bank " + bank + " in " +
+                                   juce::String((int)columns.size()) + " column")
+                                      .toStdString());
+        j.rig.key(juce::KeyPress(juce::KeyPress::escapeKey));
+        j.rig.wait_for([&] { return j.screen.grid_cells().isEmpty(); }, "the patch combo's choices to close");
+    }
     return what;
 }
 
@@ -1335,9 +1572,9 @@ void hide_side_pages(Journey& j)
         j.rig.click(*hide);
 }
 
-juce::String browse(Journey& j, const Step& s)
+/** The patch cells the browser's page shows ("A012: Init P13"), page-turning cells aside. */
+juce::Array<juce::Label*> browser_cells(juce::Component& page)
 {
-    auto& page = show_side_page(j, "Browse", "Browser");
     juce::Array<juce::Label*> cells;
     for (auto* c : tq_product::find_all(page,
                                         [](juce::Component& c)
@@ -1351,6 +1588,13 @@ juce::String browse(Journey& j, const Step& s)
                                                      !l->getText().startsWith("<<") &&
                                                      !l->getText().startsWith(">>"))
             cells.add(l);
+    return cells;
+}
+
+juce::String browse(Journey& j, const Step& s)
+{
+    auto& page = show_side_page(j, "Browse", "Browser");
+    const auto cells = browser_cells(page);
     if (cells.isEmpty())
         throw Journey_Failure("the browser lists no patches");
     auto& cell = *cells[s.a % cells.size()];
@@ -1366,6 +1610,38 @@ juce::String browse(Journey& j, const Step& s)
         did = after_pick(j, s, target, "Browse: chose \"" + text + "\"");
     hide_side_pages(j);
     return did;
+}
+
+juce::String store_while_browsing(Journey& j, const Step& s)
+{
+    // The user looks at the browser's page, stores the patch into a slot it lists, and looks at
+    // that slot again there without closing the page.
+    auto& page = show_side_page(j, "Browse", "Browser");
+    const auto cells = browser_cells(page);
+    if (cells.isEmpty())
+        throw Journey_Failure("the browser lists no patches");
+    const auto target =
+        cells[s.a % cells.size()]->getText().upToFirstOccurrenceOf(":", false, false).trim();
+    auto what = store_into(j, s, {"Bank " + target.substring(0, 1), target}, target, true);
+    if (!j.expect.nothing_changes)
+    {
+        const auto kept = Journey::kept_name(Journey::name_for(s.b));
+        auto shown = [&]
+        {
+            for (auto* cell : browser_cells(page))
+                if (cell->getText().upToFirstOccurrenceOf(":", false, false).trim() == target)
+                    return cell->getText();
+            return juce::String();
+        };
+        const auto expected = target + ": " + kept;
+        if (!j.rig.wait_quietly([&] { return shown() == expected; }, 2000))
+            throw Journey_Failure(("(a) the browser, open while the patch was stored into " + target +
+                                   ", shows \"" + shown() + "\" there, not \"" + expected + "\"")
+                                      .toStdString());
+        what << "; the browser shows \"" << expected << "\"";
+    }
+    hide_side_pages(j);
+    return "Browse open, " + what;
 }
 
 juce::String favourites(Journey& j, const Step& s)
@@ -1698,12 +1974,15 @@ const std::vector<Action>& actions()
         {"load-patch", 4, load_patch},
         {"save-bank", 3, save_bank},
         {"load-bank", 3, load_bank},
+        {"load-outside-patch", 3, load_outside_patch},
+        {"load-outside-bank", 2, load_outside_bank},
         {"edit-motion", 6, edit_motion, false},
         {"edit-seq", 6, edit_seq, false},
         {"edit-dozara", 8, edit_dozara, false},
         {"tuning", 5, tuning, true, restart_after},
         {"audition", 6, audition},
         {"browse", 6, browse},
+        {"store-while-browsing", 3, store_while_browsing},
         {"favourites", 5, favourites},
         {"look-at-init", 2, look_at_init},
         {"morph", 3, morph_by_slider, true, restart_after},

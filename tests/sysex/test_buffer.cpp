@@ -102,12 +102,43 @@ TEST(SysexBuffer, GetNameTrimsTheEndAndStopsAtAZeroByte)
         {name_field("Keys.!", 16, 32), "Keys"},
         {name_field("", 16, 32), "No Name"},
         {with_zero, "Lea"},
+        // A name shows its printable characters only.
+        {name_field("Bell\tTone\x01\x1f Cold", 16, 32), "BellTone Cold"},
+        {name_field("\x7f\x1b\t", 16, 32), "No Name"},
     };
     for (const auto& c : cases)
     {
         auto image = std::vector<juce::uint8>(510, 0);
         std::copy(c.field.begin(), c.field.end(), image.begin());
         EXPECT_EQ(patch.get_name(image.data()), c.name);
+    }
+}
+
+// A dump from elsewhere whose name field holds control characters: the image takes the name the
+// patch shows, so the synthesizer and later files hold it too; the values stay as they came.
+TEST(SysexBuffer, ADumpWithControlCharactersInItsNameKeepsThePrintableName)
+{
+    auto formats = patch_registry();
+    auto& patch = *formats.get_sysex_format(1, 0);
+    struct Case
+    {
+        const char* field;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"Bell\tTone\x01\x1f Cold", "BellTone Cold"},
+        {"Plain Name", "Plain Name"},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<juce::uint8> dump((size_t)patch.message_length(), 0);
+        const auto field = name_field(c.field, 16, 32);
+        std::copy(field.begin(), field.end(), dump.begin() + patch.header_length);
+        dump[(size_t)patch.header_length + 40] = 0x33;
+        patch.set_from_dump(dump.data(), true);
+        EXPECT_EQ(std::vector<juce::uint8>(patch.data.begin(), patch.data.begin() + 16), name_field(c.kept, 16, 32))
+            << c.kept;
+        EXPECT_EQ(patch.data[40], 0x33) << c.kept;
     }
 }
 

@@ -79,6 +79,16 @@ void Sysex_Buffer::set_from_dump(const juce::uint8* source, bool starts_with_hea
         return;
     const auto* from = source + (starts_with_header ? header_length : 0);
     std::copy(from, from + length, data.begin());
+    // A name field with control characters (a file written elsewhere) takes the name the patch
+    // shows, its printable characters: the synthesizer and the files written later then hold the
+    // name the user sees, and the patch is not taken for edited because its name differs.
+    if (name_offset >= 0 && name_length > 0 && name_offset + name_length <= length)
+    {
+        const auto* field = data.data() + name_offset;
+        if (std::any_of(field, field + name_length,
+                        [](juce::uint8 c) { return c != 0 && (c < 0x20 || c == 0x7f); }))
+            write_name(get_name(), nullptr, 32);
+    }
 }
 
 } // namespace qvr_midi
