@@ -142,7 +142,7 @@ TEST_F(ProductPatchFiles, TheMotionAndStepPagesSaveOffersTheCurrentPatchsFileNam
 // a name is "<Empty>", as an empty slot of the store is.
 TEST_F(ProductPatchFiles, NamesFromFilesShowOnlyTheCharactersTheSynthesizerHolds)
 {
-    auto& files = install_dialogs<Noted_Files>();
+    auto& files = install_dialogs<tq_product::Chosen_Files>();
     const auto controls = "Bell\tTone" + juce::String::charToString(0x01) + juce::String::charToString(0x1f) + " Cold";
     struct Case
     {
@@ -165,9 +165,9 @@ TEST_F(ProductPatchFiles, NamesFromFilesShowOnlyTheCharactersTheSynthesizerHolds
         ASSERT_TRUE(file.hasFileExtension("syx") ? tq_sim::write_sysex_patch_file(file, patch)
                                                  : tq_sim::write_xml_patch_file(file, patch, false));
         files.queue(file);
-        user.click_bar("Load");
-        user.choose({"Load Patch"});
-        user.answer(c.answered, "OK");
+        click_bar("Load");
+        choose_in_menu({"Load Patch"});
+        answer_prompt(c.answered, "OK");
         EXPECT_EQ(user.status_name(), c.shown) << c.file;
     }
 }

@@ -185,10 +185,10 @@ TEST_F(ProductSynthData, ASysexBankHoldsANeverStoredSlotAsTheSynthesizerGetsIt)
 // that patch too: it holds what the pages show, not the patch a file brought in before.
 TEST_F(ProductSynthData, ABankLoadedSendsTheBarsPatchToTheSynthesizer)
 {
-    auto& files = install_dialogs<synth_data::Chosen_Files>();
+    auto& files = install_dialogs<tq_product::Chosen_Files>();
     Data_User user{*this};
-    user.click_bar("+");
-    user.answer("Discard Changes - Patch", "Ok");
+    click_bar("+");
+    answer_prompt("Discard Changes - Patch", "Ok");
     ASSERT_TRUE(tq_product::eventually([&] { return user.combo() == "A001: Init P2"; })) << user.combo();
 
     // A patch file from elsewhere with Amp Env's hold at 108 (byte 150).
@@ -198,9 +198,9 @@ TEST_F(ProductSynthData, ABankLoadedSendsTheBarsPatchToTheSynthesizer)
     const auto patch_file = data_root().getChildFile("held.xml");
     ASSERT_TRUE(tq_sim::write_xml_patch_file(patch_file, {{"Held Pad", held}}, false));
     files.queue(patch_file);
-    user.click_bar("Load");
-    user.choose({"Load Patch"});
-    user.answer("Load Patch", "OK");
+    click_bar("Load");
+    choose_in_menu({"Load Patch"});
+    answer_prompt("Load Patch", "OK");
     ASSERT_TRUE(tq_product::eventually([&] { return sim->edit_patch()[hold] == 108; }, 5000))
         << "the synthesizer gets the file's patch";
 
@@ -211,10 +211,10 @@ TEST_F(ProductSynthData, ABankLoadedSendsTheBarsPatchToTheSynthesizer)
         bank.push_back({"Bank D " + juce::String(i), tq_sim::vire_init_patch()});
     ASSERT_TRUE(tq_sim::write_xml_patch_file(bank_file, bank, true));
     files.queue(bank_file);
-    user.click_bar("Load");
-    user.choose({"Load Bank", "Bank D"});
-    user.answer("Load Bank", "Ok");
-    user.answer("Load Bank", "OK");
+    click_bar("Load");
+    choose_in_menu({"Load Bank", "Bank D"});
+    answer_prompt("Load Bank", "Ok");
+    answer_prompt("Load Bank", "OK");
     EXPECT_TRUE(tq_product::eventually([&] { return synth_data::name_of(sim->edit_patch()) == "Init P2"; }, 5000))
         << synth_data::name_of(sim->edit_patch());
     EXPECT_EQ(sim->edit_patch()[hold], 0) << "A001's hold";

@@ -368,9 +368,16 @@ juce::String save_patch(Journey& j, const Step& s)
     juce::MemoryBlock bytes;
     file.loadFileAsData(bytes);
     const auto name = j.before().status_name();
+    // An XML file writes the name as an attribute, its markup characters escaped.
+    const auto escaped = name.substring(0, 16)
+                             .trimEnd()
+                             .replace("&", "&amp;")
+                             .replace("<", "&lt;")
+                             .replace(">", "&gt;")
+                             .replace("\"", "&quot;");
+    const auto text = juce::String::fromUTF8((const char*)bytes.getData(), (int)bytes.getSize());
     if (!bytes.toString().contains(name.substring(0, 16).trimEnd()) &&
-        !juce::String::fromUTF8((const char*)bytes.getData(), (int)bytes.getSize())
-             .contains(name.substring(0, 16).trimEnd()))
+        !text.contains(name.substring(0, 16).trimEnd()) && !(!sysex && text.contains(escaped)))
     {
         // SysEx bytes: the name's characters in a row somewhere in the dump.
         const std::string raw((const char*)bytes.getData(), bytes.getSize());
