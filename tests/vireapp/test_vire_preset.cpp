@@ -141,9 +141,9 @@ TEST(VirePreset, AMultiWrittenByTheStoreReadsBackWithItsChorusFeedback)
         written.set_value(c.path, c.value, false);
     juce::XmlElement saved("Multis");
     store.save_range_xml(saved, 3, 1);
-    const auto* element = saved.getChildByName("Multi");
+    const auto* element = saved.getChildByName("Patch");
     if (element == nullptr && saved.getNumChildElements() > 0)
-        element = saved.getChildElement(0)->getChildByName("Multi");
+        element = saved.getChildElement(0)->getChildByName("Patch");
     ASSERT_NE(element, nullptr) << saved.toString();
     auto& read = store.get(5, false, true, false);
     read.load_xml(*element);
