@@ -122,10 +122,12 @@ void FileIO::load_single(const juce::String& extension, Preset& preset, Completi
                 show_box("Invalid XML for Patch", name);
                 return;
             }
-            // A patch without a name is named as the store names an empty slot, so that every
-            // place that shows the patch shows one name.
+            // A patch without a name takes the name the synthesizer's format gives a blank name
+            // field, so that every place that shows the patch, its image read back after a
+            // restart too, shows one name.
             const auto kept = Preset::kept_name(patch->getStringAttribute("name"));
-            target->set_name(kept.isEmpty() ? juce::String("<Empty>") : kept, false);
+            const auto& blank = target->get_sysex().default_name;
+            target->set_name(kept.isNotEmpty() ? kept : blank.isNotEmpty() ? blank : juce::String("<Empty>"), false);
             target->load_xml(*patch);
             // A bank file holds many: the first is the one loaded, and the user is told so.
             int held = 0;

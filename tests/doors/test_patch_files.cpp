@@ -139,7 +139,7 @@ TEST_F(ProductPatchFiles, TheMotionAndStepPagesSaveOffersTheCurrentPatchsFileNam
 // A name from a file keeps what the synthesizer holds of it, its printable 7-bit characters, as a
 // typed name does: a control character would break the lists that show it, and a letter beyond
 // ASCII would be lost at the next store, changing the name under the user's eyes. A patch without
-// a name is "<Empty>", as an empty slot of the store is.
+// a name is "No Name", as the synthesizer names a blank name field.
 TEST_F(ProductPatchFiles, NamesFromFilesShowOnlyTheCharactersTheSynthesizerHolds)
 {
     auto& files = install_dialogs<tq_product::Chosen_Files>();
@@ -155,7 +155,7 @@ TEST_F(ProductPatchFiles, NamesFromFilesShowOnlyTheCharactersTheSynthesizerHolds
         {"controls.xml", controls, "Load Patch", "BellTone Cold"},
         {"letters.xml", juce::String::fromUTF8("Gr\xc3\xb6\xc3\x9f" "e Pad \xe2\x99\xaa"), "Load Patch", "Gre Pad"},
         {"controls.syx", controls, "Load Single Sysex", "BellTone Cold"},
-        {"unnamed.xml", "", "Load Patch", "<Empty>"},
+        {"unnamed.xml", "", "Load Patch", "No Name"},
     };
     File_User user(*this);
     for (const auto& c : cases)

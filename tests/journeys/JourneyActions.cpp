@@ -636,11 +636,9 @@ juce::String load_outside_patch(Journey& j, const Step& s)
     if (spoiled)
         return expect_refusal(j, what);
     j.expect.slot = j.before().slot();
-    // A patch without a name: a dump's name field of blanks is the format's "No Name", a file's
-    // empty name that of an empty slot.
-    j.expect.shows_name = outside_kept(name).isNotEmpty() ? outside_kept(name)
-                          : sysex                         ? juce::String("No Name")
-                                                          : juce::String("<Empty>");
+    // A patch without a name, a dump's name field of blanks or a file's empty name, is the
+    // format's "No Name".
+    j.expect.shows_name = outside_kept(name).isNotEmpty() ? outside_kept(name) : juce::String("No Name");
     j.expect.synth_holds = patch.image;
     j.expect.why = "in the file from elsewhere";
     j.expect.reference = Journey::Expect::Reference::own;
