@@ -74,17 +74,13 @@ App::App(qvr_audio_app::AudioProcessor_Base* processor, const juce::String& ver)
     }
     settings.seq_flag = true;
 
-    // The patch store writes its values at format version 2, and so do the favourites, which hold
-    // patches too: a version-1 file's chorus feedback is read as the old offset value.
+    // The patch store writes its values at format version 2.
     patch_store->set_version(2);
-    for (auto* favourites : {get_favourites(), get_favourites2()})
-        if (favourites != nullptr)
-            favourites->set_version(2);
     wavetable_store = std::make_unique<Wavetables>();
     multi_store = std::make_unique<qvr_midi::Presets>("Multis", "Multi", "Multis", 512, 2, 4, -1);
     multi_store->set_cache_name("Multis");
-    // So does the multi store: read back at version 1, every multi this program wrote would have
-    // its chorus feedback moved down by 64.
+    // So does the multi store: read back, a version-1 file's chorus feedback is taken as the old
+    // offset value and moved down by 64, which would change every multi this program writes.
     multi_store->set_version(2);
     loader2->set_store(multi_store.get());
 }

@@ -125,32 +125,30 @@ TEST(VirePreset, AVersionOneFileGetsTheOldDefaultsThroughTheStore)
     }
 }
 
-TEST(VirePreset, StoresWrittenByTheProgramReadBackWithTheirChorusFeedback)
+TEST(VirePreset, AMultiWrittenByTheStoreReadsBackWithItsChorusFeedback)
 {
-    // The multi store and the favourites write the values as they are: read back, a negative
-    // chorus feedback is not moved down again as the old files' offset values are.
-    for (const auto mode : {Mode::zurezu, Mode::vire})
+    // The multi store writes the values as they are: read back, a negative chorus feedback is
+    // not moved down again as the old files' offset values are.
+    Vire_App_Instance s(Mode::zurezu);
+    auto& store = s.multis();
+    auto& written = store.get(3, false, true, false);
+    const struct
     {
-        Vire_App_Instance s(mode);
-        const bool multi = mode == Mode::zurezu;
-        auto& store = multi ? s.multis() : *s.vire().get_favourites();
-        auto& written = store.get(3, false, true, false);
-        const std::vector<std::pair<juce::String, int>> cases =
-            multi ? std::vector<std::pair<juce::String, int>>{{"/t1/fx/chorus/feedback", 14}, {"/t2/fx/chorus/feedback", -20}}
-                  : std::vector<std::pair<juce::String, int>>{{"/fx/chorus/feedback", -20}};
-        for (const auto& [path, value] : cases)
-            written.set_value(path, value, false);
-        juce::XmlElement saved("Saved");
-        store.save_range_xml(saved, 3, 1);
-        const auto* element = saved.getChildByName("Patch");
-        if (element == nullptr && saved.getNumChildElements() > 0)
-            element = saved.getChildElement(0)->getChildByName("Patch");
-        ASSERT_NE(element, nullptr) << saved.toString();
-        auto& read = store.get(5, false, true, false);
-        read.load_xml(*element);
-        for (const auto& [path, value] : cases)
-            EXPECT_EQ(read.get_value(path), value) << path;
-    }
+        const char* path;
+        int value;
+    } cases[] = {{"/t1/fx/chorus/feedback", 14}, {"/t2/fx/chorus/feedback", -20}};
+    for (const auto& c : cases)
+        written.set_value(c.path, c.value, false);
+    juce::XmlElement saved("Multis");
+    store.save_range_xml(saved, 3, 1);
+    const auto* element = saved.getChildByName("Patch");
+    if (element == nullptr && saved.getNumChildElements() > 0)
+        element = saved.getChildElement(0)->getChildByName("Patch");
+    ASSERT_NE(element, nullptr) << saved.toString();
+    auto& read = store.get(5, false, true, false);
+    read.load_xml(*element);
+    for (const auto& c : cases)
+        EXPECT_EQ(read.get_value(c.path), c.value) << c.path;
 }
 
 TEST(VirePreset, AMultiHoldsBothPartsInItsValuesImageAndXml)
