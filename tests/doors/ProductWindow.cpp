@@ -1,5 +1,6 @@
 #include "ProductWindow.h"
 
+#include "browser/PresetBrowser.h"
 #include "plugin/PageComposition.h"
 #include "window/MainGUI_Base.h"
 #include "window/StatusBar.h"
@@ -479,6 +480,15 @@ int colours_drawn(juce::Component& c)
     if (c.getWidth() <= 0 || c.getHeight() <= 0)
         return 0;
     return colours_in(c.createComponentSnapshot(c.getLocalBounds(), true, 1.0f));
+}
+
+juce::StringArray listed(qvr_gui::PresetBrowser& browser)
+{
+    juce::StringArray names;
+    for (const auto& row : browser.get_left_list().get_rows())
+        if (row.trim().isNotEmpty())
+            names.add(row);
+    return names;
 }
 
 } // namespace tq_product

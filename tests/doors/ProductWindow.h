@@ -18,6 +18,7 @@
 namespace qvr_gui
 {
 class MainGUI_Base;
+class PresetBrowser;
 }
 
 namespace tq_product
@@ -180,5 +181,8 @@ bool combo_shows(Product_Window& product, const juce::String& text);
 
 /** Every descendant of `root` (depth first) for which `match` answers true. */
 juce::Array<juce::Component*> find_all(juce::Component& root, const std::function<bool(juce::Component&)>& match);
+
+/** The names the browser's left list shows (its rows with text). */
+juce::StringArray listed(qvr_gui::PresetBrowser& browser);
 
 } // namespace tq_product

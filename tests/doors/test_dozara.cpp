@@ -80,6 +80,21 @@ qvr_gui::VMacros* open_dozara_view(Product_Window& product)
     return panel;
 }
 
+/** The D-Ozara panel after a second click on its door (given back in `door`, which then names
+    "D-Ozara Tabs") has turned it to one D-Ozara at a time; null (with a failure) when the door is
+    missing or did not turn. */
+qvr_gui::VMacros* open_dozara_tabs(Product_Window& product, juce::Button*& door)
+{
+    auto* panel = open_dozara_view(product);
+    door = product.find_button("D-Ozara");
+    if (panel == nullptr || door == nullptr)
+        return nullptr;
+    product.click(*door);
+    const bool turned = eventually([&] { return door->getButtonText() == "D-Ozara Tabs"; });
+    EXPECT_TRUE(turned) << "the door names \"" << door->getButtonText() << "\"";
+    return turned ? panel : nullptr;
+}
+
 /** The destination chooser of slot `slot` of D-Ozara `macro`. */
 juce::ComboBox& chooser(qvr_gui::VMacros& panel, int macro, int slot)
 {
@@ -413,12 +428,9 @@ TEST_F(ProductDOzara, ADOzaraAimedAtItsOwnPositionStandsWhereItsSlotPutsIt)
 TEST_F(ProductDOzara, TheSelectorNamesTheDOzaraShownAndLeavingTabsShowsAllEightInTheirPlaces)
 {
     auto& product = launch();
-    auto* panel = open_dozara_view(product);
+    juce::Button* door = nullptr;
+    auto* panel = open_dozara_tabs(product, door);
     ASSERT_NE(panel, nullptr);
-    auto* door = product.find_button("D-Ozara");
-    ASSERT_NE(door, nullptr);
-    product.click(*door);
-    ASSERT_TRUE(eventually([&] { return door->getButtonText() == "D-Ozara Tabs"; }));
 
     for (const int number : {5, 1, 5, 3})
     {
@@ -487,12 +499,9 @@ TEST_F(ProductDOzara, OneAtATimeAgainShowsTheDOzaraChosenLastAndItsSelectorStill
 TEST_F(ProductDOzara, TheSelectorOpensAndChoosesAsClickedAfterADOzaraTookADestination)
 {
     auto& product = launch();
-    auto* panel = open_dozara_view(product);
+    juce::Button* door = nullptr;
+    auto* panel = open_dozara_tabs(product, door);
     ASSERT_NE(panel, nullptr);
-    auto* door = product.find_button("D-Ozara");
-    ASSERT_NE(door, nullptr);
-    product.click(*door);
-    ASSERT_TRUE(eventually([&] { return door->getButtonText() == "D-Ozara Tabs"; }));
     ASSERT_NO_FATAL_FAILURE(select_dozara(product, *panel, 5));
     ASSERT_NO_FATAL_FAILURE(select_dozara(product, *panel, 1));
 

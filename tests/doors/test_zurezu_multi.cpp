@@ -33,15 +33,7 @@ juce::Array<juce::Component*> cells_reading(Product_Window& product, const juce:
                                 });
 }
 
-/** The names the browser's left list shows (its non-empty rows). */
-juce::StringArray listed(qvr_gui::PresetBrowser& browser)
-{
-    juce::StringArray names;
-    for (const auto& row : browser.get_left_list().get_rows())
-        if (row.trim().isNotEmpty())
-            names.add(row);
-    return names;
-}
+using tq_product::listed;
 
 /** The parameter of part A that the tests edit in the multi. */
 const juce::String part_a_path = "/t1/filter/res";

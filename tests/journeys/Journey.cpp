@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <iostream>
-#include <numeric>
 #include <set>
 
 namespace tq_journey
@@ -20,19 +19,10 @@ std::ostream& operator<<(std::ostream& out, const Step& step)
 const Action& action_of(const Step& step)
 {
     const auto& all = actions();
-    const int total =
-        std::accumulate(all.begin(), all.end(), 0, [](int sum, const Action& a) { return sum + a.weight; });
     // A negative number names an action of weight 0 (one that only fixed journeys take).
     if (step.action < 0 && -step.action <= (int)all.size())
         return all[(size_t)(-step.action - 1)];
-    int n = ((step.action % total) + total) % total;
-    for (const auto& a : all)
-    {
-        if (n < a.weight)
-            return a;
-        n -= a.weight;
-    }
-    return all.front();
+    return pick_by_weight(all, step.action);
 }
 
 Step step_of(const juce::String& name, int a, int b, Answer answer)

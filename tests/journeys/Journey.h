@@ -52,6 +52,27 @@ struct Action
     bool (*then_restart)(const Step&) = nullptr;
 };
 
+/** The patch cells the browser's page shows ("A012: Init P13"), page-turning cells aside. */
+juce::Array<juce::Label*> browser_cells(juce::Component& page);
+
+/** The action of `all` (each with a `weight`) that the step number `number` stands for: the
+    numbers are dealt out to the actions by their weights, round and round. */
+template <typename Kind>
+const Kind& pick_by_weight(const std::vector<Kind>& all, int number)
+{
+    int total = 0;
+    for (const auto& a : all)
+        total += a.weight;
+    int n = ((number % total) + total) % total;
+    for (const auto& a : all)
+    {
+        if (n < a.weight)
+            return a;
+        n -= a.weight;
+    }
+    return all.front();
+}
+
 /** Every action journeys take, in a fixed order (a step's action number indexes it by weight). */
 const std::vector<Action>& actions();
 /** The action a step's number stands for (a negative number: the action of weight 0 at index

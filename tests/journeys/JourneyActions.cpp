@@ -1577,24 +1577,6 @@ void hide_side_pages(Journey& j)
         j.rig.click(*hide);
 }
 
-/** The patch cells the browser's page shows ("A012: Init P13"), page-turning cells aside. */
-juce::Array<juce::Label*> browser_cells(juce::Component& page)
-{
-    juce::Array<juce::Label*> cells;
-    for (auto* c : tq_product::find_all(page,
-                                        [](juce::Component& c)
-                                        {
-                                            return c.isShowing() &&
-                                                   dynamic_cast<juce::Label*>(&c) != nullptr &&
-                                                   c.getParentComponent() != nullptr &&
-                                                   c.getParentComponent()->getName() == "Presets";
-                                        }))
-        if (auto* l = dynamic_cast<juce::Label*>(c); l->getText().containsChar(':') &&
-                                                     !l->getText().startsWith("<<") &&
-                                                     !l->getText().startsWith(">>"))
-            cells.add(l);
-    return cells;
-}
 
 juce::String browse(Journey& j, const Step& s)
 {
@@ -1963,6 +1945,24 @@ bool restart_after(const Step& s)
 }
 
 } // namespace
+
+juce::Array<juce::Label*> browser_cells(juce::Component& page)
+{
+    juce::Array<juce::Label*> cells;
+    for (auto* c : tq_product::find_all(page,
+                                        [](juce::Component& c)
+                                        {
+                                            return c.isShowing() &&
+                                                   dynamic_cast<juce::Label*>(&c) != nullptr &&
+                                                   c.getParentComponent() != nullptr &&
+                                                   c.getParentComponent()->getName() == "Presets";
+                                        }))
+        if (auto* l = dynamic_cast<juce::Label*>(c); l->getText().containsChar(':') &&
+                                                     !l->getText().startsWith("<<") &&
+                                                     !l->getText().startsWith(">>"))
+            cells.add(l);
+    return cells;
+}
 
 const std::vector<Action>& actions()
 {

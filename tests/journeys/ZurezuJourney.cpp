@@ -8,7 +8,6 @@
 #include "window/MainGUI_Base.h"
 #include "window/StatusBar.h"
 
-#include <numeric>
 
 namespace tq_journey
 {
@@ -40,15 +39,7 @@ qvr_gui::PresetBrowser* browser_of(Zurezu_Journey& j)
     return dynamic_cast<qvr_gui::PresetBrowser*>(j.browser());
 }
 
-/** The names the browser's list shows (its rows with text). */
-juce::StringArray listed(qvr_gui::PresetBrowser& browser)
-{
-    juce::StringArray names;
-    for (const auto& row : browser.get_left_list().get_rows())
-        if (row.trim().isNotEmpty())
-            names.add(row);
-    return names;
-}
+using tq_product::listed;
 
 /** The showing labels reading `text` (the cells of an open grid). */
 juce::Array<juce::Component*> cells_reading(Zurezu_Journey& j, const juce::String& text)
@@ -282,18 +273,7 @@ juce::String browse(Zurezu_Journey& j, const Step& s)
     if (s.b % 3 == 0)
     {
         // A patch or multi of the list chosen.
-        juce::Array<juce::Label*> cells;
-        for (auto* c : tq_product::find_all(browser,
-                                            [](juce::Component& c)
-                                            {
-                                                return c.isShowing() && dynamic_cast<juce::Label*>(&c) != nullptr &&
-                                                       c.getParentComponent() != nullptr &&
-                                                       c.getParentComponent()->getName() == "Presets";
-                                            }))
-            if (auto* l = dynamic_cast<juce::Label*>(c); l->getText().containsChar(':') &&
-                                                         !l->getText().startsWith("<<") &&
-                                                         !l->getText().startsWith(">>"))
-                cells.add(l);
+        const auto cells = browser_cells(browser);
         if (cells.isEmpty())
             throw Journey_Failure(("(b) the browser lists nothing at \"" + browser.get_combo("Mode").getText() + "\"")
                                       .toStdString());
@@ -409,17 +389,7 @@ const std::vector<Zurezu_Action>& zurezu_actions()
 
 const Zurezu_Action& zurezu_action_of(const Step& step)
 {
-    const auto& all = zurezu_actions();
-    const int total = std::accumulate(all.begin(), all.end(), 0,
-                                      [](int sum, const Zurezu_Action& a) { return sum + a.weight; });
-    int n = ((step.action % total) + total) % total;
-    for (const auto& a : all)
-    {
-        if (n < a.weight)
-            return a;
-        n -= a.weight;
-    }
-    return all.front();
+    return pick_by_weight(zurezu_actions(), step.action);
 }
 
 Step zurezu_step_of(const juce::String& name, int a, int b, Answer answer)
