@@ -218,7 +218,13 @@ private:
         int slot = -1;
         bool edited = false;
         bool unsent = false;
+        /** The knobs of the window only the file names (path, value), as window_knobs_element
+            holds them: no patch holds these, so the file keeps them beside the patch. */
+        std::vector<std::pair<juce::String, int>> window_knobs;
     };
+    /** The element of an edit buffer file's patch that holds the knobs of the window only away
+        from their defaults, one "Knob" child (attributes "path" and "value") each. */
+    static constexpr const char* window_knobs_element = "WindowKnobs";
     static Saved_Edit saved_state(const juce::MemoryBlock& bytes);
     /** Makes the scratch preset the edit buffer's text is written from, when it is missing or
         belongs to another MIDI processor; false when none can be made. */

@@ -2,6 +2,7 @@
 // "preset_auto_save.xml" (see AutoSave::edit_buffer_file), written by a timer whenever they changed.
 #include "shell/AutoSave.h"
 
+#include "core/ProcessWide.h"
 #include "core/Xml.h"
 #include "midi/MIDIProcessor.h"
 #include "midi/VMacro.h"
@@ -16,6 +17,20 @@
 
 namespace qvr_audio_app
 {
+
+namespace
+{
+/** A knob of the window only: no patch holds it, the image has no byte of it and it sends
+    nothing (the Vire's FM amounts). */
+bool window_only(const qvr_midi::Parameter& p)
+{
+    return !p.bulk_a && !p.bulk_b && p.listable && p.sysex_offset < 0 && p.host_index == -1 && p.type != 6 &&
+           p.type != 19;
+}
+
+/** The most "Knob" children an edit buffer file's window knobs are read from. */
+constexpr int max_window_knobs = 256;
+} // namespace
 
 struct AutoSave::Edit_Inputs
 {
@@ -98,6 +113,22 @@ juce::String AutoSave::edit_buffer_text(bool may_create)
         // this patch instead of taking its own.
         if (!mp->is_connected())
             patch->setAttribute(unsent_attribute, 1);
+        // The knobs of the window only are no part of the patch; they come back with it.
+        std::lock_guard<std::recursive_mutex> table_lock(ProcessWide::parameter_mutex());
+        juce::XmlElement* knobs = nullptr;
+        for (auto* p : app.get_parameters()->get_parameter_list())
+        {
+            if (p == nullptr || !window_only(*p))
+                continue;
+            const int value = p->get_current_value();
+            if (value == p->get_default_midi_val())
+                continue;
+            if (knobs == nullptr)
+                knobs = patch->createNewChildElement(window_knobs_element);
+            auto* knob = knobs->createNewChildElement("Knob");
+            knob->setAttribute("path", p->path);
+            knob->setAttribute("value", value);
+        }
     }
     return qvr_midi::FileIO::document_text(*document);
 }
@@ -184,8 +215,17 @@ AutoSave::Saved_Edit AutoSave::saved_state(const juce::MemoryBlock& bytes)
     auto* patch = root != nullptr ? root->getChildByName("Patch") : nullptr;
     if (patch == nullptr)
         return {};
-    return {patch->getIntAttribute("index", -1), patch->getIntAttribute(edited_attribute, 0) != 0,
-            patch->getIntAttribute(unsent_attribute, 0) != 0};
+    Saved_Edit saved{patch->getIntAttribute("index", -1), patch->getIntAttribute(edited_attribute, 0) != 0,
+                     patch->getIntAttribute(unsent_attribute, 0) != 0, {}};
+    if (auto* knobs = patch->getChildByName(window_knobs_element))
+        for (auto* knob : knobs->getChildWithTagNameIterator("Knob"))
+        {
+            if ((int)saved.window_knobs.size() >= max_window_knobs)
+                break;
+            if (knob->hasAttribute("path") && knob->hasAttribute("value"))
+                saved.window_knobs.emplace_back(knob->getStringAttribute("path"), knob->getIntAttribute("value"));
+        }
+    return saved;
 }
 
 bool AutoSave::restore_edit_buffer(bool own_file_only)
@@ -232,8 +272,24 @@ bool AutoSave::restore_edit_buffer(bool own_file_only)
     options.update_now = true;
     options.include_unpatched = true;
     options.reset_preset_val = true;
-    edit_buffer->load_gui(options);
     const auto saved = saved_state(bytes);
+    // The knobs of the window only take the values the file kept beside the patch; those it
+    // leaves out were at their defaults.
+    if (auto* table = app.get_parameters())
+    {
+        std::lock_guard<std::recursive_mutex> table_lock(ProcessWide::parameter_mutex());
+        for (auto* p : table->get_parameter_list())
+        {
+            if (p == nullptr || !window_only(*p) || !edit_buffer->loads_parameter(*p, options))
+                continue;
+            int value = p->get_default_midi_val();
+            for (const auto& [path, kept] : saved.window_knobs)
+                if (path == p->path && kept >= p->min && kept <= p->max)
+                    value = kept;
+            edit_buffer->set_value(p->path, value, false);
+        }
+    }
+    edit_buffer->load_gui(options);
     if (saved.slot >= 0 && saved.slot < store->size())
         store->set_current_index(saved.slot);
     // A patch left unedited is its own reference: it starts clean, whatever it came from (the

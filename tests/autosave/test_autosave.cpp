@@ -399,3 +399,51 @@ TEST_F(AutoSaveFixture, EveryFailedWriteIsToldAndTheEditBufferTimerTellsItOnceUn
     EXPECT_EQ(notices()[notices().size() - 1], state_file().getFullPathName());
     EXPECT_EQ(notices().size(), 4);
 }
+
+TEST_F(AutoSaveFixture, AKnobNoPatchHoldsComesBackWithTheEditBufferAndAFileCannotMisuseIt)
+{
+    // "/synth/menu" is a knob of the window only: no patch holds it and the image has no byte of
+    // it. The edit buffer's file keeps it beside the patch.
+    start();
+    const auto file = edit_buffer_file();
+    param("/synth/menu").set_val(1, false, false);
+    param("/voice/mode").set_val(2, false, false);
+    ASSERT_TRUE(auto_save().save_edit_buffer(false));
+    app.reset();
+    {
+        auto next = restarted();
+        EXPECT_EQ(next->get_parameters()->find("/synth/menu")->get_value(), 1);
+        EXPECT_EQ(next->get_parameters()->find("/voice/mode")->get_value(), 2);
+        // Back at its default, the file names it no more, and the next start has the default.
+        next->get_midi_processor()->start();
+        next->get_parameters()->find("/synth/menu")->set_val(0, false, false);
+        ASSERT_TRUE(next->get_auto_save().save_edit_buffer(false));
+        EXPECT_FALSE(file.loadFileAsString().contains("/synth/menu"));
+    }
+    EXPECT_EQ(restarted()->get_parameters()->find("/synth/menu")->get_value(), 0);
+
+    // A file's knobs are taken only for knobs of the window only and within their ranges.
+    struct Case
+    {
+        const char* knob;
+        int menu;
+        int mode;
+    };
+    const Case cases[] = {
+        {R"(<Knob path="/synth/menu" value="1"/>)", 1, 2},
+        {R"(<Knob path="/synth/menu" value="9"/>)", 0, 2},
+        {R"(<Knob path="/voice/mode" value="4"/>)", 0, 2},
+        {R"(<Knob path="/no/such/knob" value="1"/><Knob value="1"/>)", 0, 2},
+    };
+    const auto saved = file.loadFileAsString();
+    ASSERT_TRUE(saved.contains("</Patch>"));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.knob);
+        ASSERT_TRUE(file.replaceWithText(
+            saved.replace("</Patch>", juce::String("<WindowKnobs>") + c.knob + "</WindowKnobs></Patch>")));
+        auto next = restarted();
+        EXPECT_EQ(next->get_parameters()->find("/synth/menu")->get_value(), c.menu);
+        EXPECT_EQ(next->get_parameters()->find("/voice/mode")->get_value(), c.mode);
+    }
+}

@@ -621,6 +621,18 @@ TEST(JourneysFixed, ADozaraDestinationNoPatchKeepsComesBackAfterARestartWithTheS
         {step_of("edit-dozara", 3262, 174, Answer::close), step_of("restart", 3674, 1894, Answer::close)});
 }
 
+TEST(JourneysFixed, AKnobNoPatchKeepsStaysWhereADozaraLeftItAfterARestart)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::Answer;
+    using tq_journey::step_of;
+    // D-Ozara 3 aimed at "FM > FM 3 > [Lfo 2]", a knob of the window only, puts it at its start,
+    // then aimed elsewhere: the knob stays where the D-Ozara left it, also after a restart with
+    // the synthesizer unplugged.
+    check_fixed({step_of("dozara-rename", 3634, 1774, Answer::escape), step_of("edit-dozara", 3378, 888, Answer::cancel),
+                 step_of("restart", 1, 0)});
+}
+
 TEST(JourneysFixed, TheMotionAndStepPagesSaveUnderTheCurrentSlotAndLoadWhatTheySaved)
 {
     NEEDS_DISPLAY();
