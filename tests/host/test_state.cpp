@@ -3,6 +3,13 @@
 #include "HostSupport.h"
 #include "Vst2Loader.h"
 
+#include "device/VireAudioProcessor.h"
+#include "presets/Preset.h"
+#include "presets/Presets.h"
+#include "shell/AudioApp_Base.h"
+
+#include <map>
+
 namespace
 {
 
@@ -196,8 +203,84 @@ const char* const page_data_state =
     "</Patch></favourites>"
     "<host_values compact=\"1\"><value path=\"/xy2/y\" value=\"40\"/></host_values></Tonquill-Vire>";
 
-/** What of the page data state `text` does not hold, part by part. */
-juce::StringArray page_data_not_held(const juce::String& text)
+/** One favourite as its user gets it: the name, each value and text by path, and the editor data
+    (what the slot writes besides its values), by key. */
+using Favourite = std::map<juce::String, juce::String>;
+
+/** What a user gets of a state's "favourites" element: favourites bank 2 of a new instance of the
+    product (in a data folder of its own) reads it as a restore does, slot by slot. */
+std::vector<Favourite> read_favourites(const juce::XmlElement& favourites)
+{
+    tq_test::TempDataRoot data;
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST3);
+    auto processor = std::make_unique<qvr_tq::Vire::AudioProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+    processor->post_create();
+    auto* app = processor->get_app();
+    app->read_favourites(favourites);
+    auto* bank = app->get_favourites2();
+    std::vector<Favourite> slots;
+    for (int i = 0; bank != nullptr && i < bank->size(); ++i)
+    {
+        auto& preset = bank->get(i, false, true, false);
+        Favourite slot;
+        slot["name"] = preset.get_name();
+        const auto values = preset.get_values();
+        for (const auto& [path, value] : values.ints)
+            slot[path] = juce::String(value);
+        for (const auto& [path, text] : values.texts)
+            slot[path] = "\"" + text + "\"";
+        juce::XmlElement written("Patch");
+        preset.save_xml(written);
+        written.deleteAllChildElementsWithTagName("Parameters");
+        slot["editor data"] = written.toString(juce::XmlElement::TextFormat().singleLine().withoutHeader());
+        slots.push_back(std::move(slot));
+    }
+    return slots;
+}
+
+/** The favourites `held` gives its user otherwise than `given` does: slot, key, both values. */
+juce::StringArray favourites_not_held(const std::vector<Favourite>& given, const std::vector<Favourite>& held)
+{
+    juce::StringArray differences;
+    if (held.size() != given.size())
+        differences.add("favourites: " + juce::String((int) held.size()) + " slots, not "
+                        + juce::String((int) given.size()));
+    for (size_t i = 0; i < juce::jmin(given.size(), held.size()); ++i)
+    {
+        auto keys = given[i];
+        keys.insert(held[i].begin(), held[i].end());
+        for (const auto& key : keys)
+        {
+            const auto a = given[i].find(key.first);
+            const auto b = held[i].find(key.first);
+            const auto expected = a != given[i].end() ? a->second : juce::String("(none)");
+            const auto actual = b != held[i].end() ? b->second : juce::String("(none)");
+            if (expected != actual)
+                differences.add("favourite " + juce::String((int) i) + " " + key.first + ": " + actual
+                                + ", not " + expected);
+        }
+    }
+    return differences;
+}
+
+/** The "index" of each "Patch" a "favourites" element holds (in it or in the store's child). */
+juce::StringArray slots_held(const juce::XmlElement& favourites)
+{
+    juce::StringArray indices;
+    for (auto* child : favourites.getChildIterator())
+    {
+        if (child->hasTagName("Patch"))
+            indices.add(child->getStringAttribute("index"));
+        for (auto* patch : child->getChildWithTagNameIterator("Patch"))
+            indices.add(patch->getStringAttribute("index"));
+    }
+    return indices;
+}
+
+/** What of the page data state `text` does not hold, part by part: the favourites as their user
+    gets them (`given`: those of page_data_state), the other parts as written. */
+juce::StringArray page_data_not_held(const juce::String& text, const std::vector<Favourite>& given_favourites)
 {
     const auto given = juce::parseXML(page_data_state);
     const auto held = juce::parseXML(text);
@@ -217,9 +300,36 @@ juce::StringArray page_data_not_held(const juce::String& text)
         return {"no current_state"};
     for (auto* part : {"Parameters", "Seq", "XY"})
         same(part, current->getChildByName(part), held_current->getChildByName(part));
-    same("favourites", given->getChildByName("favourites"), held->getChildByName("favourites"));
+    if (const auto* favourites = held->getChildByName("favourites"))
+    {
+        // Still the compact form, with the slots in use alone.
+        const auto* given_favourites_element = given->getChildByName("favourites");
+        if (!favourites->getBoolAttribute("compact") || given_favourites_element == nullptr
+            || slots_held(*favourites) != slots_held(*given_favourites_element))
+            missing.add("favourites: " + favourites->toString());
+        const auto held_favourites = read_favourites(*favourites);
+        missing.addArray(favourites_not_held(given_favourites, held_favourites));
+    }
+    else
+        missing.add("favourites: (none)");
     same("host_values", given->getChildByName("host_values"), held->getChildByName("host_values"));
     return missing;
+}
+
+/** The favourites of page_data_state as their user gets them. */
+std::vector<Favourite> page_data_favourites()
+{
+    const auto given = juce::parseXML(page_data_state);
+    const auto* favourites = given != nullptr ? given->getChildByName("favourites") : nullptr;
+    if (favourites == nullptr)
+        return {};
+    auto slots = read_favourites(*favourites);
+    EXPECT_GT(slots.size(), 2u);
+    if (slots.size() > 2)
+    {
+        EXPECT_EQ(slots[2]["name"], "Lead 3");
+    }
+    return slots;
 }
 
 /** Lets a hosted instance take what the host gave it: a block, and the plug-in's own message
@@ -245,11 +355,12 @@ TEST(Vst3State, PageDataOfACompactStateComesBackInTheNextSaves)
     const auto state = tq_host::host_state_with_component(juce::MemoryBlock(text.toRawUTF8(), text.getNumBytesAsUTF8()));
     instance->setStateInformation(state.getData(), (int) state.getSize());
     settle(*instance);
+    const auto favourites = page_data_favourites();
     // The first save after the restore, and the next one (the plug-in's message thread has
     // rebuilt the document from what the instance holds by then).
     for (int save = 0; save < 2; ++save)
     {
-        const auto missing = page_data_not_held(tq_host::component_state_text(get_state(*instance)));
+        const auto missing = page_data_not_held(tq_host::component_state_text(get_state(*instance)), favourites);
         EXPECT_TRUE(missing.isEmpty()) << "save " << save << ":\n" << missing.joinIntoString("\n");
         settle(*instance);
     }
@@ -262,7 +373,7 @@ TEST(Vst3State, PageDataOfACompactStateComesBackInTheNextSaves)
     settle(*second);
     get_state(*second);
     settle(*second);
-    const auto missing = page_data_not_held(tq_host::component_state_text(get_state(*second)));
+    const auto missing = page_data_not_held(tq_host::component_state_text(get_state(*second)), favourites);
     EXPECT_TRUE(missing.isEmpty()) << missing.joinIntoString("\n");
     instance->releaseResources();
     second->releaseResources();
@@ -276,9 +387,10 @@ TEST(Vst2State, PageDataOfACompactStateComesBackInTheNextSaves)
     const std::string text(page_data_state);
     plugin.set_chunk(std::vector<char>(text.begin(), text.end()));
     tq_test::pump_messages(300);
+    const auto favourites = page_data_favourites();
     for (int save = 0; save < 2; ++save)
     {
-        const auto missing = page_data_not_held(chunk_text(plugin.get_chunk()));
+        const auto missing = page_data_not_held(chunk_text(plugin.get_chunk()), favourites);
         EXPECT_TRUE(missing.isEmpty()) << "save " << save << ":\n" << missing.joinIntoString("\n");
         tq_test::pump_messages(300);
     }
@@ -288,6 +400,6 @@ TEST(Vst2State, PageDataOfACompactStateComesBackInTheNextSaves)
     tq_test::pump_messages(300);
     second.get_chunk();
     tq_test::pump_messages(300);
-    const auto missing = page_data_not_held(chunk_text(second.get_chunk()));
+    const auto missing = page_data_not_held(chunk_text(second.get_chunk()), favourites);
     EXPECT_TRUE(missing.isEmpty()) << missing.joinIntoString("\n");
 }
