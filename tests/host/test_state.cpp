@@ -190,7 +190,8 @@ namespace
 {
 
 /** A state of revision 3 with page data of its own: a patch with its step sequence and an XY
-    assignment, a favourite in use, a value beside the patch. */
+    assignment, favourites in use (one an earlier version wrote at version 1, one written as this
+    version writes them, its chorus feedback negative), a value beside the patch. */
 const char* const page_data_state =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<Tonquill-Vire revision=\"3\"><current_state name=\"Page Data\" current_preset=\"0\" version=\"2\">"
@@ -200,8 +201,14 @@ const char* const page_data_state =
     "<XY id_0=\"4\" min_0=\"10\" max_0=\"90\" inv_0=\"1\"/></current_state>"
     "<per_instance plugin_instance=\"1\" midi_port_0=\"\" midi_ch_0=\"1\"/>"
     "<favourites compact=\"1\"><Patch index=\"2\" name=\"Lead 3\" version=\"1\"><Parameters Filter_Res=\"12\"/>"
-    "</Patch></favourites>"
+    "</Patch><Patch index=\"7\" name=\"Pad 7\" version=\"2\"><Parameters Fx_Chorus_Feedback=\"-20\""
+    " Filter_Res=\"90\" Env2_Decay=\"33\"/><XY id_0=\"3\" min_0=\"5\" max_0=\"60\" inv_0=\"0\"/></Patch>"
+    "</favourites>"
     "<host_values compact=\"1\"><value path=\"/xy2/y\" value=\"40\"/></host_values></Tonquill-Vire>";
+
+/** The values the stored favourite "Pad 7" (slot 7) of page_data_state holds. */
+const std::pair<const char*, int> pad_7_values[] = {
+    {"/fx/chorus/feedback", -20}, {"/filter/res", 90}, {"/env2/decay", 33}};
 
 /** One favourite as its user gets it: the name, each value and text by path, and the editor data
     (what the slot writes besides its values), by key. */
@@ -309,6 +316,11 @@ juce::StringArray page_data_not_held(const juce::String& text, const std::vector
             missing.add("favourites: " + favourites->toString());
         const auto held_favourites = read_favourites(*favourites);
         missing.addArray(favourites_not_held(given_favourites, held_favourites));
+        // The stored favourite keeps its values, its negative chorus feedback among them.
+        for (const auto& [path, value] : pad_7_values)
+            if (held_favourites.size() <= 7 || held_favourites[7].count(path) == 0
+                || held_favourites[7].at(path) != juce::String(value))
+                missing.add("favourite 7 " + juce::String(path) + " is not " + juce::String(value));
     }
     else
         missing.add("favourites: (none)");
@@ -316,7 +328,7 @@ juce::StringArray page_data_not_held(const juce::String& text, const std::vector
     return missing;
 }
 
-/** The favourites of page_data_state as their user gets them. */
+/** The favourites of page_data_state as their user gets them (checked: "Pad 7" holds its values). */
 std::vector<Favourite> page_data_favourites()
 {
     const auto given = juce::parseXML(page_data_state);
@@ -324,10 +336,13 @@ std::vector<Favourite> page_data_favourites()
     if (favourites == nullptr)
         return {};
     auto slots = read_favourites(*favourites);
-    EXPECT_GT(slots.size(), 2u);
-    if (slots.size() > 2)
+    EXPECT_GT(slots.size(), 7u);
+    if (slots.size() > 7)
     {
         EXPECT_EQ(slots[2]["name"], "Lead 3");
+        EXPECT_EQ(slots[7]["name"], "Pad 7");
+        for (const auto& [path, value] : pad_7_values)
+            EXPECT_EQ(slots[7][path], juce::String(value)) << path;
     }
     return slots;
 }
