@@ -76,6 +76,12 @@ App::App(qvr_audio_app::AudioProcessor_Base* processor, const juce::String& ver)
 
     // The patch store writes its values at format version 2.
     patch_store->set_version(2);
+    // So do both favourites banks, which hold patches too: read back at version 1, a favourite's
+    // chorus feedback would be taken for an old file's offset value and moved down by 64. What
+    // they wrote at version 1 left out the values at their own defaults, and reads back so.
+    for (auto* favourites : {get_favourites(), get_favourites2()})
+        if (favourites != nullptr)
+            favourites->set_version(2, 1);
     wavetable_store = std::make_unique<Wavetables>();
     multi_store = std::make_unique<qvr_midi::Presets>("Multis", "Multi", "Multis", 512, 2, 4, -1);
     multi_store->set_cache_name("Multis");

@@ -111,9 +111,9 @@ int Preset::get_kind() const noexcept
     return owner != nullptr ? owner->get_kind() : 1;
 }
 
-int Preset::owner_version() const
+bool Preset::has_plain_defaults(int file_version) const
 {
-    return owner != nullptr ? owner->get_version() : 1;
+    return owner != nullptr ? owner->writes_plain_defaults(file_version) : file_version == 1;
 }
 
 bool Preset::app_flag(const juce::String& flag) const

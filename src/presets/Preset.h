@@ -354,8 +354,9 @@ public:
     }
 
 protected:
-    /** The store's version (1 without a store). */
-    int owner_version() const;
+    /** Whether values left out of an element of `file_version` take the parameters' own
+        defaults: a version the store wrote itself (version 1 without a store). */
+    bool has_plain_defaults(int file_version) const;
     /** A flag of the application state (false without one). */
     bool app_flag(const juce::String& name) const;
     /** A flag of the application state, `def` when there is no state or it holds no such flag. */

@@ -47,7 +47,7 @@ int Preset::init(const juce::String& new_name, bool only_dirty, bool apply, bool
     {
         const auto table_prefix = parameters->get_part_prefix();
         const auto prefix = part != -1 ? table_prefix + juce::String(part + 1) : juce::String();
-        const bool plain_defaults = version == -1 || version == owner_version();
+        const bool plain_defaults = version == -1 || has_plain_defaults(version);
 
         if (!only_dirty && !apply && !report && prefix.isEmpty())
             init_values_from_defaults(kind, plain_defaults, version);

@@ -280,8 +280,22 @@ public:
     // Fields
 
     const juce::String& get_folder_name() const noexcept { return folder_name; }
+    /** The format version the store writes into its elements (attribute "version"). */
     int get_version() const noexcept { return version; }
-    void set_version(int v) noexcept { version = v; }
+    /** Sets the version the store writes. `first` is the earliest version this program's store
+        wrote (`v` when not given): elements of `first` to `v` left out the values at the
+        parameters' own defaults, so those are the defaults they read back with. */
+    void set_version(int v, int first = 0) noexcept
+    {
+        version = v;
+        first_version = first > 0 ? first : v;
+    }
+    /** Whether an element of `file_version` takes the parameters' own defaults for the values it
+        leaves out (a version the store wrote itself). */
+    bool writes_plain_defaults(int file_version) const noexcept
+    {
+        return file_version >= first_version && file_version <= version;
+    }
 
     juce::String bank_word = "Bank";
     juce::String type_name;
@@ -312,6 +326,7 @@ private:
     std::atomic<int> current_index{0};
     int capacity, banks, user_banks;
     int version = 1;
+    int first_version = 1;
     std::array<std::unique_ptr<Preset>, 3> work_presets;
     std::atomic<bool> names_stale{true};
     juce::StringArray name_cache;

@@ -3,6 +3,13 @@
 #include "HostSupport.h"
 #include "Vst2Loader.h"
 
+#include "device/VireAudioProcessor.h"
+#include "presets/Preset.h"
+#include "presets/Presets.h"
+#include "shell/AudioApp_Base.h"
+
+#include <map>
+
 namespace
 {
 
@@ -183,7 +190,8 @@ namespace
 {
 
 /** A state of revision 3 with page data of its own: a patch with its step sequence and an XY
-    assignment, a favourite in use, a value beside the patch. */
+    assignment, favourites in use (one an earlier version wrote at version 1, one written as this
+    version writes them, its chorus feedback negative), a value beside the patch. */
 const char* const page_data_state =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<Tonquill-Vire revision=\"3\"><current_state name=\"Page Data\" current_preset=\"0\" version=\"2\">"
@@ -193,11 +201,93 @@ const char* const page_data_state =
     "<XY id_0=\"4\" min_0=\"10\" max_0=\"90\" inv_0=\"1\"/></current_state>"
     "<per_instance plugin_instance=\"1\" midi_port_0=\"\" midi_ch_0=\"1\"/>"
     "<favourites compact=\"1\"><Patch index=\"2\" name=\"Lead 3\" version=\"1\"><Parameters Filter_Res=\"12\"/>"
-    "</Patch></favourites>"
+    "</Patch><Patch index=\"7\" name=\"Pad 7\" version=\"2\"><Parameters Fx_Chorus_Feedback=\"-20\""
+    " Filter_Res=\"90\" Env2_Decay=\"33\"/><XY id_0=\"3\" min_0=\"5\" max_0=\"60\" inv_0=\"0\"/></Patch>"
+    "</favourites>"
     "<host_values compact=\"1\"><value path=\"/xy2/y\" value=\"40\"/></host_values></Tonquill-Vire>";
 
-/** What of the page data state `text` does not hold, part by part. */
-juce::StringArray page_data_not_held(const juce::String& text)
+/** The values the stored favourite "Pad 7" (slot 7) of page_data_state holds. */
+const std::pair<const char*, int> pad_7_values[] = {
+    {"/fx/chorus/feedback", -20}, {"/filter/res", 90}, {"/env2/decay", 33}};
+
+/** One favourite as its user gets it: the name, each value and text by path, and the editor data
+    (what the slot writes besides its values), by key. */
+using Favourite = std::map<juce::String, juce::String>;
+
+/** What a user gets of a state's "favourites" element: favourites bank 2 of a new instance of the
+    product (in a data folder of its own) reads it as a restore does, slot by slot. */
+std::vector<Favourite> read_favourites(const juce::XmlElement& favourites)
+{
+    tq_test::TempDataRoot data;
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST3);
+    auto processor = std::make_unique<qvr_tq::Vire::AudioProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+    processor->post_create();
+    auto* app = processor->get_app();
+    app->read_favourites(favourites);
+    auto* bank = app->get_favourites2();
+    std::vector<Favourite> slots;
+    for (int i = 0; bank != nullptr && i < bank->size(); ++i)
+    {
+        auto& preset = bank->get(i, false, true, false);
+        Favourite slot;
+        slot["name"] = preset.get_name();
+        const auto values = preset.get_values();
+        for (const auto& [path, value] : values.ints)
+            slot[path] = juce::String(value);
+        for (const auto& [path, text] : values.texts)
+            slot[path] = "\"" + text + "\"";
+        juce::XmlElement written("Patch");
+        preset.save_xml(written);
+        written.deleteAllChildElementsWithTagName("Parameters");
+        slot["editor data"] = written.toString(juce::XmlElement::TextFormat().singleLine().withoutHeader());
+        slots.push_back(std::move(slot));
+    }
+    return slots;
+}
+
+/** The favourites `held` gives its user otherwise than `given` does: slot, key, both values. */
+juce::StringArray favourites_not_held(const std::vector<Favourite>& given, const std::vector<Favourite>& held)
+{
+    juce::StringArray differences;
+    if (held.size() != given.size())
+        differences.add("favourites: " + juce::String((int) held.size()) + " slots, not "
+                        + juce::String((int) given.size()));
+    for (size_t i = 0; i < juce::jmin(given.size(), held.size()); ++i)
+    {
+        auto keys = given[i];
+        keys.insert(held[i].begin(), held[i].end());
+        for (const auto& key : keys)
+        {
+            const auto a = given[i].find(key.first);
+            const auto b = held[i].find(key.first);
+            const auto expected = a != given[i].end() ? a->second : juce::String("(none)");
+            const auto actual = b != held[i].end() ? b->second : juce::String("(none)");
+            if (expected != actual)
+                differences.add("favourite " + juce::String((int) i) + " " + key.first + ": " + actual
+                                + ", not " + expected);
+        }
+    }
+    return differences;
+}
+
+/** The "index" of each "Patch" a "favourites" element holds (in it or in the store's child). */
+juce::StringArray slots_held(const juce::XmlElement& favourites)
+{
+    juce::StringArray indices;
+    for (auto* child : favourites.getChildIterator())
+    {
+        if (child->hasTagName("Patch"))
+            indices.add(child->getStringAttribute("index"));
+        for (auto* patch : child->getChildWithTagNameIterator("Patch"))
+            indices.add(patch->getStringAttribute("index"));
+    }
+    return indices;
+}
+
+/** What of the page data state `text` does not hold, part by part: the favourites as their user
+    gets them (`given`: those of page_data_state), the other parts as written. */
+juce::StringArray page_data_not_held(const juce::String& text, const std::vector<Favourite>& given_favourites)
 {
     const auto given = juce::parseXML(page_data_state);
     const auto held = juce::parseXML(text);
@@ -217,9 +307,44 @@ juce::StringArray page_data_not_held(const juce::String& text)
         return {"no current_state"};
     for (auto* part : {"Parameters", "Seq", "XY"})
         same(part, current->getChildByName(part), held_current->getChildByName(part));
-    same("favourites", given->getChildByName("favourites"), held->getChildByName("favourites"));
+    if (const auto* favourites = held->getChildByName("favourites"))
+    {
+        // Still the compact form, with the slots in use alone.
+        const auto* given_favourites_element = given->getChildByName("favourites");
+        if (!favourites->getBoolAttribute("compact") || given_favourites_element == nullptr
+            || slots_held(*favourites) != slots_held(*given_favourites_element))
+            missing.add("favourites: " + favourites->toString());
+        const auto held_favourites = read_favourites(*favourites);
+        missing.addArray(favourites_not_held(given_favourites, held_favourites));
+        // The stored favourite keeps its values, its negative chorus feedback among them.
+        for (const auto& [path, value] : pad_7_values)
+            if (held_favourites.size() <= 7 || held_favourites[7].count(path) == 0
+                || held_favourites[7].at(path) != juce::String(value))
+                missing.add("favourite 7 " + juce::String(path) + " is not " + juce::String(value));
+    }
+    else
+        missing.add("favourites: (none)");
     same("host_values", given->getChildByName("host_values"), held->getChildByName("host_values"));
     return missing;
+}
+
+/** The favourites of page_data_state as their user gets them (checked: "Pad 7" holds its values). */
+std::vector<Favourite> page_data_favourites()
+{
+    const auto given = juce::parseXML(page_data_state);
+    const auto* favourites = given != nullptr ? given->getChildByName("favourites") : nullptr;
+    if (favourites == nullptr)
+        return {};
+    auto slots = read_favourites(*favourites);
+    EXPECT_GT(slots.size(), 7u);
+    if (slots.size() > 7)
+    {
+        EXPECT_EQ(slots[2]["name"], "Lead 3");
+        EXPECT_EQ(slots[7]["name"], "Pad 7");
+        for (const auto& [path, value] : pad_7_values)
+            EXPECT_EQ(slots[7][path], juce::String(value)) << path;
+    }
+    return slots;
 }
 
 /** Lets a hosted instance take what the host gave it: a block, and the plug-in's own message
@@ -245,11 +370,12 @@ TEST(Vst3State, PageDataOfACompactStateComesBackInTheNextSaves)
     const auto state = tq_host::host_state_with_component(juce::MemoryBlock(text.toRawUTF8(), text.getNumBytesAsUTF8()));
     instance->setStateInformation(state.getData(), (int) state.getSize());
     settle(*instance);
+    const auto favourites = page_data_favourites();
     // The first save after the restore, and the next one (the plug-in's message thread has
     // rebuilt the document from what the instance holds by then).
     for (int save = 0; save < 2; ++save)
     {
-        const auto missing = page_data_not_held(tq_host::component_state_text(get_state(*instance)));
+        const auto missing = page_data_not_held(tq_host::component_state_text(get_state(*instance)), favourites);
         EXPECT_TRUE(missing.isEmpty()) << "save " << save << ":\n" << missing.joinIntoString("\n");
         settle(*instance);
     }
@@ -262,7 +388,7 @@ TEST(Vst3State, PageDataOfACompactStateComesBackInTheNextSaves)
     settle(*second);
     get_state(*second);
     settle(*second);
-    const auto missing = page_data_not_held(tq_host::component_state_text(get_state(*second)));
+    const auto missing = page_data_not_held(tq_host::component_state_text(get_state(*second)), favourites);
     EXPECT_TRUE(missing.isEmpty()) << missing.joinIntoString("\n");
     instance->releaseResources();
     second->releaseResources();
@@ -276,9 +402,10 @@ TEST(Vst2State, PageDataOfACompactStateComesBackInTheNextSaves)
     const std::string text(page_data_state);
     plugin.set_chunk(std::vector<char>(text.begin(), text.end()));
     tq_test::pump_messages(300);
+    const auto favourites = page_data_favourites();
     for (int save = 0; save < 2; ++save)
     {
-        const auto missing = page_data_not_held(chunk_text(plugin.get_chunk()));
+        const auto missing = page_data_not_held(chunk_text(plugin.get_chunk()), favourites);
         EXPECT_TRUE(missing.isEmpty()) << "save " << save << ":\n" << missing.joinIntoString("\n");
         tq_test::pump_messages(300);
     }
@@ -288,6 +415,6 @@ TEST(Vst2State, PageDataOfACompactStateComesBackInTheNextSaves)
     tq_test::pump_messages(300);
     second.get_chunk();
     tq_test::pump_messages(300);
-    const auto missing = page_data_not_held(chunk_text(second.get_chunk()));
+    const auto missing = page_data_not_held(chunk_text(second.get_chunk()), favourites);
     EXPECT_TRUE(missing.isEmpty()) << missing.joinIntoString("\n");
 }

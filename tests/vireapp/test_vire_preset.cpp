@@ -125,30 +125,68 @@ TEST(VirePreset, AVersionOneFileGetsTheOldDefaultsThroughTheStore)
     }
 }
 
-TEST(VirePreset, AMultiWrittenByTheStoreReadsBackWithItsChorusFeedback)
+TEST(VirePreset, StoresWrittenByTheProgramReadBackWithTheirChorusFeedback)
 {
-    // The multi store writes the values as they are: read back, a negative chorus feedback is
-    // not moved down again as the old files' offset values are.
-    Vire_App_Instance s(Mode::zurezu);
-    auto& store = s.multis();
-    auto& written = store.get(3, false, true, false);
-    const struct
+    // The multi store and both favourites banks write the values as they are: read back, a
+    // negative chorus feedback is not moved down again as the old files' offset values are.
+    for (const auto mode : {Mode::zurezu, Mode::vire})
     {
-        const char* path;
-        int value;
-    } cases[] = {{"/t1/fx/chorus/feedback", 14}, {"/t2/fx/chorus/feedback", -20}};
-    for (const auto& c : cases)
-        written.set_value(c.path, c.value, false);
-    juce::XmlElement saved("Multis");
-    store.save_range_xml(saved, 3, 1);
-    const auto* element = saved.getChildByName("Patch");
-    if (element == nullptr && saved.getNumChildElements() > 0)
-        element = saved.getChildElement(0)->getChildByName("Patch");
-    ASSERT_NE(element, nullptr) << saved.toString();
-    auto& read = store.get(5, false, true, false);
-    read.load_xml(*element);
-    for (const auto& c : cases)
-        EXPECT_EQ(read.get_value(c.path), c.value) << c.path;
+        Vire_App_Instance s(mode);
+        const bool multi = mode == Mode::zurezu;
+        std::vector<qvr_midi::Presets*> stores{&s.multis()};
+        if (!multi)
+            stores = {s.vire().get_favourites(), s.vire().get_favourites2()};
+        const std::vector<std::pair<juce::String, int>> cases =
+            multi ? std::vector<std::pair<juce::String, int>>{{"/t1/fx/chorus/feedback", 14},
+                                                              {"/t2/fx/chorus/feedback", -20}}
+                  : std::vector<std::pair<juce::String, int>>{{"/fx/chorus/feedback", -20}};
+        for (auto* store : stores)
+        {
+            ASSERT_NE(store, nullptr);
+            auto& written = store->get(3, false, true, false);
+            for (const auto& [path, value] : cases)
+                written.set_value(path, value, false);
+            juce::XmlElement saved("Saved");
+            store->save_range_xml(saved, 3, 1);
+            const auto* element = saved.getChildByName("Patch");
+            if (element == nullptr && saved.getNumChildElements() > 0)
+                element = saved.getChildElement(0)->getChildByName("Patch");
+            ASSERT_NE(element, nullptr) << saved.toString();
+            auto& read = store->get(5, false, true, false);
+            read.load_xml(*element);
+            for (const auto& [path, value] : cases)
+                EXPECT_EQ(read.get_value(path), value) << store->get_folder_name() << " " << path;
+        }
+    }
+}
+
+TEST(VirePreset, AFavouriteWrittenAtVersionOneReadsBackAsBefore)
+{
+    // Earlier versions wrote the favourites at version 1, leaving out the values at their own
+    // defaults: those come back at the parameters' defaults (not at the old files' defaults),
+    // and the version-1 chorus feedback is read as the offset value it was taken for.
+    Vire_App_Instance s(Mode::vire);
+    auto* feedback = s.table().find("/fx/chorus/feedback");
+    auto* decay = s.table().find("/env2/decay");
+    ASSERT_NE(feedback, nullptr);
+    ASSERT_NE(decay, nullptr);
+    ASSERT_NE(decay->get_default_midi_val(), 90) << "the old files' default would not show";
+    juce::XmlElement element("favourites");
+    auto* patch = element.createNewChildElement("Patch");
+    patch->setAttribute("index", 2);
+    patch->setAttribute("name", "Lead 3");
+    patch->setAttribute("version", 1);
+    patch->createNewChildElement("Parameters")->setAttribute(feedback->joined_name, 100);
+    // Bank 1 as "favourites.xml" gives it, bank 2 as a plug-in state does.
+    s.vire().get_favourites()->load_xml(element);
+    s.vire().read_favourites(element);
+    for (auto* store : {s.vire().get_favourites(), s.vire().get_favourites2()})
+    {
+        auto& read = store->get(2, false, true, false);
+        EXPECT_EQ(read.get_name(), "Lead 3");
+        EXPECT_EQ(read.get_value("/fx/chorus/feedback"), 36);
+        EXPECT_EQ(read.get_value("/env2/decay"), decay->get_default_midi_val());
+    }
 }
 
 TEST(VirePreset, AMultiHoldsBothPartsInItsValuesImageAndXml)
