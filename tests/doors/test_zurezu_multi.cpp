@@ -1,6 +1,7 @@
 // The Zurezu's multi in the standalone window as the product composes it: the side panel's browser
 // lists the multis again when the user comes back to the multi from the single patch, and the
-// status bar's mark and Store's alert follow the edits of the multi and of the single patch.
+// status bar's mark and Store's alert follow the edits of the multi and of the single patch, and
+// the single patch and the multi the user left come back at the next start.
 #include "DoorWalk.h"
 #include "StartedProduct.h"
 
@@ -316,3 +317,75 @@ TEST_F(ProductZurezuMulti, TheMarkAndStoresAlertFollowAnEditedMultiKeptOverARest
         << "the single patch is not edited";
     expect_edited_multi_shown(edited, "the multi's edit came back", "zurezu multi edited after restart");
 }
+
+namespace zurezu_multi
+{
+/** The showing browser of the side panel, or null. */
+qvr_gui::PresetBrowser* side_browser(Product_Window& product)
+{
+    const auto found = tq_product::find_all(product.frame(), [](juce::Component& c)
+                                            { return c.isShowing() && dynamic_cast<qvr_gui::PresetBrowser*>(&c); });
+    return found.isEmpty() ? nullptr : dynamic_cast<qvr_gui::PresetBrowser*>(found.getFirst());
+}
+
+/** The showing row of the browser's list reading `text`, or null. */
+juce::Label* list_row(qvr_gui::PresetBrowser& browser, const juce::String& text)
+{
+    const auto found = tq_product::find_all(browser,
+                                            [&](juce::Component& c)
+                                            {
+                                                auto* label = dynamic_cast<juce::Label*>(&c);
+                                                return label != nullptr && c.isShowing() && label->getText() == text;
+                                            });
+    return found.isEmpty() ? nullptr : dynamic_cast<juce::Label*>(found.getFirst());
+}
+
+/** The attributes of the "Patch" element of the file `name` in the Zurezu's user folder below
+    `root` (empty when there is no such file or element). */
+juce::StringPairArray kept_patch(const juce::File& root, const juce::String& name)
+{
+    juce::StringPairArray attributes;
+    juce::Array<juce::File> files;
+    for (const auto& file : root.findChildFiles(juce::File::findFiles, true, name))
+        if (file.getParentDirectory().getFileName() == "Tonquill-Zurezu")
+            files.add(file);
+    if (files.size() != 1)
+        return attributes;
+    const auto document = juce::XmlDocument::parse(files.getFirst());
+    if (auto* patch = document != nullptr ? document->getChildByName("Patch") : nullptr)
+        for (int i = 0; i < patch->getNumAttributes(); ++i)
+            attributes.set(patch->getAttributeName(i), patch->getAttributeValue(i));
+    return attributes;
+}
+} // namespace zurezu_multi
+
+// The user turns a knob of the single patch and goes to the multi at once (before the edit
+// buffer's timer has kept the edit), then quits: the next start shows the single patch as the
+// user left it, marked as an edit, and the edit buffer's file holds it.
+TEST_F(ProductZurezuMulti, ASingleEditJustBeforeTheMultiComesBackAfterARestart)
+{
+    using namespace zurezu_multi;
+    const juce::String path = "/filter/res";
+    int stored = -1, edited = -1;
+    {
+        auto& product = launch_without_help();
+        wait_for([&] { return tq_product::status_name(product) == "Init P1"; }, "the first patch to show");
+        stored = value_of(path);
+        turn_knob_of(path, 40);
+        edited = value_of(path);
+        ASSERT_NE(edited, stored) << "the drag edited the single patch";
+        switch_mode("Multi", "Single");
+    }
+    const auto kept = kept_patch(data_root(), "preset_auto_save.xml");
+    EXPECT_EQ(kept["edited"], "1") << "the edit buffer's file holds the edited patch";
+    EXPECT_EQ(kept["index"], "0") << "as an edit of the first slot";
+
+    auto& product = launch_without_help();
+    ASSERT_NE(text_button("Multi"), nullptr) << "the restart shows the single patch";
+    EXPECT_EQ(value_of(path), edited) << "the edit came back (stored value " << stored << ")";
+    EXPECT_EQ(shown_mark_and_alert(product, "marked, Store red"), "marked, Store red")
+        << "the single patch is marked as edited";
+    EXPECT_EQ(tq_product::status_name(product), "Init P1 *");
+    tq_product::save_screen(product.frame(), "zurezu single edit kept over the multi");
+}
+
