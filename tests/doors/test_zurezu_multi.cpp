@@ -389,3 +389,50 @@ TEST_F(ProductZurezuMulti, ASingleEditJustBeforeTheMultiComesBackAfterARestart)
     tq_product::save_screen(product.frame(), "zurezu single edit kept over the multi");
 }
 
+// A single patch is taken from the browser ("Internal Single") into part A of the multi: the part
+// is now that patch, named as it is, and the multi differs from its slot (whose part A is "Init")
+// even where the values agree. The window shows it (the status bar's mark, Store's alert);
+// choosing another multi asks first, "Cancel" keeps the part, "Ok" replaces the multi.
+TEST_F(ProductZurezuMulti, ASinglePatchTakenIntoAPartMarksTheMultiEdited)
+{
+    using namespace zurezu_multi;
+    auto& dialogs = install_dialogs<qvr_platform::ScriptedDialogs>();
+    auto& product = launch_without_help();
+    switch_mode("Multi", "Single");
+    ASSERT_EQ(shown_mark_and_alert(product, "unmarked, Store grey"), "unmarked, Store grey") << "a fresh multi";
+    ASSERT_TRUE(tq_product::label_shows(product, "Part: Init")) << "part A of the stored multi";
+    auto* browse = tq_product::door_button(product, qvr_gui::door(qvr_gui::Door_Id::side_browse));
+    ASSERT_NE(browse, nullptr);
+    product.click(*browse);
+    wait_for([&] { return side_browser(product) != nullptr; }, "the browser to show");
+    auto* browser = side_browser(product);
+    ASSERT_NE(browser, nullptr);
+    pick_location(*browser, "Internal Single");
+    wait_for([&] { return list_row(*browser, "A001: Init P2") != nullptr; }, "the browser to list the patches");
+    product.click(*list_row(*browser, "A001: Init P2"));
+    wait_for([&] { return tq_product::label_shows(product, "Part: Init P2"); }, "part A to take the single patch");
+    EXPECT_EQ(shown_mark_and_alert(product, "marked, Store red"), "marked, Store red")
+        << "the multi differs from its slot";
+    EXPECT_TRUE(tq_product::status_name(product).endsWith(" *")) << tq_product::status_name(product);
+    tq_product::save_screen(product.frame(), "zurezu single taken into part A");
+
+    // Another multi replaces it only on the user's word.
+    pick_location(*browser, "Internal Multi");
+    wait_for([&] { return list_row(*browser, "A001: Init M2") != nullptr; }, "the browser to list the multis");
+    const auto asked = dialogs.count();
+    dialogs.queue_choice(1); // "Cancel"
+    product.click(*list_row(*browser, "A001: Init M2"));
+    tq_product::eventually([&] { return dialogs.count() > asked; }, 1500);
+    ASSERT_GT(dialogs.count(), asked) << "the user is asked before the edited multi goes";
+    EXPECT_EQ(dialogs.get_records().back().title, "Discard Changes - Multi");
+    tq_product::drain();
+    EXPECT_TRUE(tq_product::label_shows(product, "Part: Init P2")) << "\"Cancel\" keeps the part";
+    EXPECT_EQ(shown_mark_and_alert(product, "marked, Store red"), "marked, Store red");
+
+    dialogs.queue_choice(0); // "Ok"
+    product.click(*list_row(*browser, "A001: Init M2"));
+    wait_for([&] { return tq_product::status_name(product) == "Init M2"; }, "the chosen multi to replace the edited one");
+    EXPECT_TRUE(tq_product::label_shows(product, "Part: Init"));
+    EXPECT_EQ(shown_mark_and_alert(product, "unmarked, Store grey"), "unmarked, Store grey");
+}
+
