@@ -129,6 +129,10 @@ void MainGUI::show_edit_mode(bool multi, int page)
         presets_bar->attach_store(store);
         presets_bar->set_part_question(multi ? make_part_question("Part A", "Part B") : nullptr);
     }
+    // The multi shown first is the multi store's current one (the slot a restart brought back).
+    if (multi && multi_name.isEmpty() && store->size() > 0)
+        if (auto* current = store->get_preset(store->get_current_index(), false, true, true))
+            multi_name = current->get_name(false);
     // The current patch is the mode's own again: its name as left, its edited state as the
     // table finds it.
     if (const auto& kept = multi ? multi_name : patch_name; table != nullptr && kept.isNotEmpty())

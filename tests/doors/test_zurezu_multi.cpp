@@ -436,3 +436,34 @@ TEST_F(ProductZurezuMulti, ASinglePatchTakenIntoAPartMarksTheMultiEdited)
     EXPECT_EQ(shown_mark_and_alert(product, "unmarked, Store grey"), "unmarked, Store grey");
 }
 
+// The user picks a multi slot without editing it and quits: the next start shows that slot when
+// the user turns to the multi, and the multi's file names it.
+TEST_F(ProductZurezuMulti, AnUneditedMultiSlotComesBackAfterARestart)
+{
+    using namespace zurezu_multi;
+    {
+        auto& product = launch_without_help();
+        switch_mode("Multi", "Single");
+        auto* browse = tq_product::door_button(product, qvr_gui::door(qvr_gui::Door_Id::side_browse));
+        ASSERT_NE(browse, nullptr);
+        product.click(*browse);
+        wait_for([&] { return side_browser(product) != nullptr; }, "the browser to show");
+        auto* browser = side_browser(product);
+        ASSERT_NE(browser, nullptr);
+        wait_for([&] { return list_row(*browser, "A002: Init M3") != nullptr; }, "the browser to list the multis");
+        product.click(*list_row(*browser, "A002: Init M3"));
+        wait_for([&] { return tq_product::status_name(product) == "Init M3"; }, "the multi slot to show");
+        ASSERT_TRUE(tq_product::combo_shows(product, "A002: Init M3"));
+        ASSERT_EQ(shown_mark_and_alert(product, "unmarked, Store grey"), "unmarked, Store grey");
+    }
+    quit();
+    EXPECT_EQ(kept_patch(data_root(), "multi_auto_save.xml")["index"], "2") << "the multi's file names its slot";
+
+    auto& product = launch_without_help();
+    switch_mode("Multi", "Single");
+    tq_product::save_screen(product.frame(), "zurezu multi slot after restart");
+    tq_product::eventually([&] { return tq_product::status_name(product) == "Init M3"; }, 1500);
+    EXPECT_EQ(tq_product::status_name(product), "Init M3") << "the slot picked came back, unedited";
+    EXPECT_TRUE(tq_product::combo_shows(product, "A002: Init M3"));
+    EXPECT_EQ(shown_mark_and_alert(product, "unmarked, Store grey"), "unmarked, Store grey");
+}
