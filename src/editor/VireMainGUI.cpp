@@ -122,9 +122,9 @@ MainGUI::MainGUI(App& app)
         if (auto* patches = app.get_presets(); patches != nullptr)
             if (auto* first = patches->get_preset(0, true, true, true))
                 patch_name = first->get_name(false);
-        if (auto* multis = app.get_multis(); multis != nullptr)
-            if (auto* first = multis->get_preset(0, false, true, true))
-                multi_name = first->get_name(false);
+        part_names_probe = std::make_shared<std::function<bool()>>([this] { return part_names_edited(); });
+        if (auto* table = app.get_parameters())
+            table->add_edit_probe(part_names_probe);
         const auto key = app.get_command_key_name();
         const auto tip = "SHIFT-click to change colour; " + key + "-click to copy part; SHIFT+" + key +
                          "-click to paste part";

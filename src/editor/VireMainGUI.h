@@ -6,6 +6,7 @@
 #include "window/MainGUI_Base.h"
 #include "controls/MyTextButton.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -125,6 +126,13 @@ public:
         takes the live values of both parts first); the multi is applied, shown and sent whole,
         and the stored multi stays as it was. */
     void take_browser_patch(qvr_midi::Preset& patch) override;
+    /** While the multi is edited: whether a part's name differs from the one its slot holds (a
+        single patch was taken into the part). Names take no part in the table's own walk of
+        edited values, so the window tells the table through an edit probe. */
+    bool part_names_edited() const;
+    /** As the framework's, and while the multi is edited the status bar names the shown part's
+        patch of the multi applied. */
+    void preset_changed(int kind, int index, const juce::String& name, bool, bool dirty) override;
     /** The status bar offers the update `text` as its blinking notice. */
     void show_update_notice(const juce::String& text) override;
     /** The edition's status bar. */
@@ -142,6 +150,8 @@ public:
     int last_part = -1;
 
 private:
+    /** The table's edit probe of part_names_edited (the table keeps it while the window lives). */
+    std::shared_ptr<std::function<bool()>> part_names_probe;
     /** The page whose part button `button` is (-1: none). */
     int part_page_of(juce::Button* button) const;
     /** Zurezu mode: binds the hidden synth-menu toggle to "/synth/menu" on port 0, so that the

@@ -15,6 +15,9 @@
 #include "presets/Presets.h"
 #include "window/PresetsBarSeam.h"
 
+#include <utility>
+#include <vector>
+
 namespace qvr_tq::Vire
 {
 
@@ -126,6 +129,10 @@ void MainGUI::show_edit_mode(bool multi, int page)
         presets_bar->attach_store(store);
         presets_bar->set_part_question(multi ? make_part_question("Part A", "Part B") : nullptr);
     }
+    // The multi shown first is the multi store's current one (the slot a restart brought back).
+    if (multi && multi_name.isEmpty() && store->size() > 0)
+        if (auto* current = store->get_preset(store->get_current_index(), false, true, true))
+            multi_name = current->get_name(false);
     // The current patch is the mode's own again: its name as left, its edited state as the
     // table finds it.
     if (const auto& kept = multi ? multi_name : patch_name; table != nullptr && kept.isNotEmpty())
@@ -171,10 +178,41 @@ void MainGUI::take_browser_patch(qvr_midi::Preset& patch)
     const bool part_b = current_part == 2;
     edited->capture_live_values(0);
     vire_app->copy_patch_to_part(patch, part_b, false); // sends the edited multi
+    // Loading takes a text (the part's name) as the stored one; the stored multi stays the
+    // reference of the edited marks, so that the multi shows as edited where it differs from its
+    // slot (the status bar's mark, Store's alert) and another multi replaces it only on the
+    // user's word.
+    const int kind = multis->get_kind();
+    std::vector<std::pair<qvr_midi::Parameter*, juce::String>> stored_texts;
+    for (auto* p : table->get_parameter_list())
+        if (p != nullptr && p->sysex_kind == kind && p->type == 19)
+            stored_texts.emplace_back(p, p->get_stored_text());
     edited->load_gui(qvr_midi::Preset::LoadOptions{});
+    for (auto& [p, stored] : stored_texts)
+        p->stored_text = stored;
+    table->update_dirty_state(true, nullptr);
     table->refresh_controls(true);
     update_all(true, true);
     show_part_info(part_b ? 1 : 0);
+}
+
+bool MainGUI::part_names_edited() const
+{
+    auto* table = app != nullptr ? app->get_parameters() : nullptr;
+    if (!multi_mode || table == nullptr)
+        return false;
+    for (int part = 0; part < 2; ++part)
+        if (auto* name = table->find(table->get_part_path("/patch/name", part));
+            name != nullptr && name->get_text() != name->get_stored_text())
+            return true;
+    return false;
+}
+
+void MainGUI::preset_changed(int kind, int index, const juce::String& name, bool b, bool dirty)
+{
+    qvr_gui::MainGUI_Base::preset_changed(kind, index, name, b, dirty);
+    if (zurezu && multi_mode && current_part > 0)
+        show_part_info(current_part - 1);
 }
 
 void MainGUI::copy_or_paste_part(int page, bool paste)

@@ -11,6 +11,7 @@
 #include "params/Parameters.h"
 #include "platform/Modifiers.h"
 #include "presets/BrowserDB.h"
+#include "shell/AutoSave.h"
 #include "window/PageHooks.h"
 #include "window/SubPanel_Interface.h"
 
@@ -150,6 +151,12 @@ void MainGUI::set_edit_multi(bool multi, bool send)
     auto* menu = table != nullptr ? table->find("/synth/menu") : nullptr;
     if (multi == multi_mode || menu == nullptr)
         return;
+    // From here on the live name and edited state are the multi's, and the edit buffer's file
+    // keeps what it holds: the single patch as the user leaves it goes there first, so that an
+    // edit made since the last timed save is not lost at a quit in the multi.
+    if (multi)
+        if (auto* vire_app = dynamic_cast<App*>(app))
+            vire_app->get_auto_save().save_edit_buffer(false);
     multi_mode = multi;
     // The parameter mirrors the mode (quietly: its listener is for the synthesizer's own
     // switches), so that the synthesizer switching back later is seen as a change.

@@ -47,7 +47,8 @@ public:
     static constexpr const char* seq_file_name = "seq_auto_save.xml";
     static constexpr const char* edit_buffer_file_name = "preset_auto_save.xml";
     /** The multi's edit while it holds unstored edits (an edition with a multi store whose
-        parameters the user edited); numbered as the edit buffer's file. */
+        parameters the user edited), else the slot of the multi when it is not the first; numbered
+        as the edit buffer's file. */
     static constexpr const char* multi_edit_file_name = "multi_auto_save.xml";
     /** How often the timer looks for changes of the edit buffer. */
     static constexpr int edit_buffer_interval_ms = 2000;
@@ -142,13 +143,15 @@ public:
     juce::File multi_edit_file() const;
 
     /** Keeps the multi's unstored edits (its parameters that differ from the multi they are an
-        edit of) in multi_edit_file, or removes the file once there are none. False when nothing
+        edit of) in multi_edit_file, marked "edited"; without edits the file names only the multi
+        store's current slot, unedited, and is removed when that is the first. False when nothing
         was written or removed. */
     bool save_multi_edit();
 
     /** Reads multi_edit_file back into the parameter table, without sending anything: the multi
         the edit was made of is the multi store's current one again and the reference of the
-        edited marks. Answers whether it did. */
+        edited marks. A file naming an unedited slot makes that slot current and reads nothing.
+        Answers whether it read an edit. */
     bool restore_multi_edit();
 
     /** Without a kept edit of the multi: puts the multi store's current multi into the
@@ -221,6 +224,9 @@ private:
         /** The knobs of the window only the file names (path, value), as window_knobs_element
             holds them: no patch holds these, so the file keeps them beside the patch. */
         std::vector<std::pair<juce::String, int>> window_knobs;
+        /** The file says outright that its patch was not edited (a multi's file written before
+            it said so holds an edit). */
+        bool unedited = false;
     };
     /** The element of an edit buffer file's patch that holds the knobs of the window only away
         from their defaults, one "Knob" child (attributes "path" and "value") each. */

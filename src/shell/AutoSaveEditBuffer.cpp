@@ -208,7 +208,8 @@ AutoSave::Saved_Edit AutoSave::saved_state(const juce::MemoryBlock& bytes)
     if (patch == nullptr)
         return {};
     Saved_Edit saved{patch->getIntAttribute("index", -1), patch->getIntAttribute(edited_attribute, 0) != 0,
-                     patch->getIntAttribute(unsent_attribute, 0) != 0, {}};
+                     patch->getIntAttribute(unsent_attribute, 0) != 0, {}, false};
+    saved.unedited = patch->hasAttribute(edited_attribute) && !saved.edited;
     if (auto* knobs = patch->getChildByName(window_knobs_element))
         for (auto* knob : knobs->getChildWithTagNameIterator("Knob"))
         {
@@ -334,18 +335,36 @@ bool AutoSave::save_multi_edit()
             edited = true;
             break;
         }
+    juce::String text;
     if (!edited)
     {
-        last_multi_text.clear();
-        return file.existsAsFile() && file.deleteFile();
+        // An unedited multi: the file names only the slot the user picked, so that the next start
+        // shows it again. The first slot is what a start without the file shows.
+        const int slot = multis->get_current_index();
+        if (slot <= 0 || slot >= multis->size())
+        {
+            last_multi_text.clear();
+            return file.existsAsFile() && file.deleteFile();
+        }
+        juce::XmlElement root("Tonquill-" + multis->get_folder_name());
+        auto* patch = root.createNewChildElement("Patch");
+        patch->setAttribute("index", slot);
+        patch->setAttribute(edited_attribute, 0);
+        text = qvr_midi::FileIO::document_text(root);
     }
-    if (multi_scratch == nullptr || multi_scratch->get_midi_processor() != mp || multi_scratch->capture_live_values(0) <= 0)
-        return false;
-    multi_scratch->set_index(multis->get_current_index());
-    const auto document = qvr_midi::FileIO::single_document(*multi_scratch);
-    if (document == nullptr)
-        return false;
-    const auto text = qvr_midi::FileIO::document_text(*document);
+    else
+    {
+        if (multi_scratch == nullptr || multi_scratch->get_midi_processor() != mp ||
+            multi_scratch->capture_live_values(0) <= 0)
+            return false;
+        multi_scratch->set_index(multis->get_current_index());
+        const auto document = qvr_midi::FileIO::single_document(*multi_scratch);
+        auto* patch = document != nullptr ? document->getChildByName("Patch") : nullptr;
+        if (patch == nullptr)
+            return false;
+        patch->setAttribute(edited_attribute, 1);
+        text = qvr_midi::FileIO::document_text(*document);
+    }
     if (text == last_multi_text)
         return false;
     juce::String error;
@@ -372,6 +391,16 @@ bool AutoSave::restore_multi_edit()
     loaded->set_working_copy(true);
     juce::MemoryBlock bytes;
     const bool read = file.getSize() <= qvr_midi::FileIO::max_xml_bytes && file.loadFileAsData(bytes);
+    const auto saved = read ? saved_state(bytes) : Saved_Edit{};
+    // A file that names the slot of an unedited multi only: that slot is current again, and no
+    // edit lies over it (the caller shows what the slot holds).
+    if (read && saved.unedited)
+    {
+        if (saved.slot >= 0 && saved.slot < multis->size())
+            multis->set_current_index(saved.slot);
+        last_multi_text = juce::String::createStringFromData(bytes.getData(), (int)bytes.getSize());
+        return false;
+    }
     juce::MemoryInputStream stream(bytes, false);
     if (!read || !qvr_midi::FileIO::read_single_xml(stream, *loaded))
     {
@@ -379,7 +408,6 @@ bool AutoSave::restore_multi_edit()
         return false;
     }
     // The multi the edit was made of is the reference of the edited marks; the edit lies over it.
-    const auto saved = saved_state(bytes);
     if (saved.slot >= 0 && saved.slot < multis->size())
         multis->set_current_index(saved.slot);
     if (auto* entry = multis->get_preset(multis->get_current_index(), false, true, false))

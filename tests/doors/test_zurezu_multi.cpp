@@ -1,6 +1,7 @@
 // The Zurezu's multi in the standalone window as the product composes it: the side panel's browser
 // lists the multis again when the user comes back to the multi from the single patch, and the
-// status bar's mark and Store's alert follow the edits of the multi and of the single patch.
+// status bar's mark and Store's alert follow the edits of the multi and of the single patch, and
+// the single patch and the multi the user left come back at the next start.
 #include "DoorWalk.h"
 #include "StartedProduct.h"
 
@@ -315,4 +316,154 @@ TEST_F(ProductZurezuMulti, TheMarkAndStoresAlertFollowAnEditedMultiKeptOverARest
     EXPECT_EQ(shown_mark_and_alert(product, "unmarked, Store grey"), "unmarked, Store grey")
         << "the single patch is not edited";
     expect_edited_multi_shown(edited, "the multi's edit came back", "zurezu multi edited after restart");
+}
+
+namespace zurezu_multi
+{
+/** The showing browser of the side panel, or null. */
+qvr_gui::PresetBrowser* side_browser(Product_Window& product)
+{
+    const auto found = tq_product::find_all(product.frame(), [](juce::Component& c)
+                                            { return c.isShowing() && dynamic_cast<qvr_gui::PresetBrowser*>(&c); });
+    return found.isEmpty() ? nullptr : dynamic_cast<qvr_gui::PresetBrowser*>(found.getFirst());
+}
+
+/** The showing row of the browser's list reading `text`, or null. */
+juce::Label* list_row(qvr_gui::PresetBrowser& browser, const juce::String& text)
+{
+    const auto found = tq_product::find_all(browser,
+                                            [&](juce::Component& c)
+                                            {
+                                                auto* label = dynamic_cast<juce::Label*>(&c);
+                                                return label != nullptr && c.isShowing() && label->getText() == text;
+                                            });
+    return found.isEmpty() ? nullptr : dynamic_cast<juce::Label*>(found.getFirst());
+}
+
+/** The attributes of the "Patch" element of the file `name` in the Zurezu's user folder below
+    `root` (empty when there is no such file or element). */
+juce::StringPairArray kept_patch(const juce::File& root, const juce::String& name)
+{
+    juce::StringPairArray attributes;
+    juce::Array<juce::File> files;
+    for (const auto& file : root.findChildFiles(juce::File::findFiles, true, name))
+        if (file.getParentDirectory().getFileName() == "Tonquill-Zurezu")
+            files.add(file);
+    if (files.size() != 1)
+        return attributes;
+    const auto document = juce::XmlDocument::parse(files.getFirst());
+    if (auto* patch = document != nullptr ? document->getChildByName("Patch") : nullptr)
+        for (int i = 0; i < patch->getNumAttributes(); ++i)
+            attributes.set(patch->getAttributeName(i), patch->getAttributeValue(i));
+    return attributes;
+}
+} // namespace zurezu_multi
+
+// The user turns a knob of the single patch and goes to the multi at once (before the edit
+// buffer's timer has kept the edit), then quits: the next start shows the single patch as the
+// user left it, marked as an edit, and the edit buffer's file holds it.
+TEST_F(ProductZurezuMulti, ASingleEditJustBeforeTheMultiComesBackAfterARestart)
+{
+    using namespace zurezu_multi;
+    const juce::String path = "/filter/res";
+    int stored = -1, edited = -1;
+    {
+        auto& product = launch_without_help();
+        wait_for([&] { return tq_product::status_name(product) == "Init P1"; }, "the first patch to show");
+        stored = value_of(path);
+        turn_knob_of(path, 40);
+        edited = value_of(path);
+        ASSERT_NE(edited, stored) << "the drag edited the single patch";
+        switch_mode("Multi", "Single");
+    }
+    const auto kept = kept_patch(data_root(), "preset_auto_save.xml");
+    EXPECT_EQ(kept["edited"], "1") << "the edit buffer's file holds the edited patch";
+    EXPECT_EQ(kept["index"], "0") << "as an edit of the first slot";
+
+    auto& product = launch_without_help();
+    ASSERT_NE(text_button("Multi"), nullptr) << "the restart shows the single patch";
+    EXPECT_EQ(value_of(path), edited) << "the edit came back (stored value " << stored << ")";
+    EXPECT_EQ(shown_mark_and_alert(product, "marked, Store red"), "marked, Store red")
+        << "the single patch is marked as edited";
+    EXPECT_EQ(tq_product::status_name(product), "Init P1 *");
+    tq_product::save_screen(product.frame(), "zurezu single edit kept over the multi");
+}
+
+// A single patch is taken from the browser ("Internal Single") into part A of the multi: the part
+// is now that patch, named as it is, and the multi differs from its slot (whose part A is "Init")
+// even where the values agree. The window shows it (the status bar's mark, Store's alert);
+// choosing another multi asks first, "Cancel" keeps the part, "Ok" replaces the multi.
+TEST_F(ProductZurezuMulti, ASinglePatchTakenIntoAPartMarksTheMultiEdited)
+{
+    using namespace zurezu_multi;
+    auto& dialogs = install_dialogs<qvr_platform::ScriptedDialogs>();
+    auto& product = launch_without_help();
+    switch_mode("Multi", "Single");
+    ASSERT_EQ(shown_mark_and_alert(product, "unmarked, Store grey"), "unmarked, Store grey") << "a fresh multi";
+    ASSERT_TRUE(tq_product::label_shows(product, "Part: Init")) << "part A of the stored multi";
+    auto* browse = tq_product::door_button(product, qvr_gui::door(qvr_gui::Door_Id::side_browse));
+    ASSERT_NE(browse, nullptr);
+    product.click(*browse);
+    wait_for([&] { return side_browser(product) != nullptr; }, "the browser to show");
+    auto* browser = side_browser(product);
+    ASSERT_NE(browser, nullptr);
+    pick_location(*browser, "Internal Single");
+    wait_for([&] { return list_row(*browser, "A001: Init P2") != nullptr; }, "the browser to list the patches");
+    product.click(*list_row(*browser, "A001: Init P2"));
+    wait_for([&] { return tq_product::label_shows(product, "Part: Init P2"); }, "part A to take the single patch");
+    EXPECT_EQ(shown_mark_and_alert(product, "marked, Store red"), "marked, Store red")
+        << "the multi differs from its slot";
+    EXPECT_TRUE(tq_product::status_name(product).endsWith(" *")) << tq_product::status_name(product);
+    tq_product::save_screen(product.frame(), "zurezu single taken into part A");
+
+    // Another multi replaces it only on the user's word.
+    pick_location(*browser, "Internal Multi");
+    wait_for([&] { return list_row(*browser, "A001: Init M2") != nullptr; }, "the browser to list the multis");
+    const auto asked = dialogs.count();
+    dialogs.queue_choice(1); // "Cancel"
+    product.click(*list_row(*browser, "A001: Init M2"));
+    tq_product::eventually([&] { return dialogs.count() > asked; }, 1500);
+    ASSERT_GT(dialogs.count(), asked) << "the user is asked before the edited multi goes";
+    EXPECT_EQ(dialogs.get_records().back().title, "Discard Changes - Multi");
+    tq_product::drain();
+    EXPECT_TRUE(tq_product::label_shows(product, "Part: Init P2")) << "\"Cancel\" keeps the part";
+    EXPECT_EQ(shown_mark_and_alert(product, "marked, Store red"), "marked, Store red");
+
+    dialogs.queue_choice(0); // "Ok"
+    product.click(*list_row(*browser, "A001: Init M2"));
+    wait_for([&] { return tq_product::status_name(product) == "Init M2"; }, "the chosen multi to replace the edited one");
+    EXPECT_TRUE(tq_product::label_shows(product, "Part: Init"));
+    EXPECT_EQ(shown_mark_and_alert(product, "unmarked, Store grey"), "unmarked, Store grey");
+}
+
+// The user picks a multi slot without editing it and quits: the next start shows that slot when
+// the user turns to the multi, and the multi's file names it.
+TEST_F(ProductZurezuMulti, AnUneditedMultiSlotComesBackAfterARestart)
+{
+    using namespace zurezu_multi;
+    {
+        auto& product = launch_without_help();
+        switch_mode("Multi", "Single");
+        auto* browse = tq_product::door_button(product, qvr_gui::door(qvr_gui::Door_Id::side_browse));
+        ASSERT_NE(browse, nullptr);
+        product.click(*browse);
+        wait_for([&] { return side_browser(product) != nullptr; }, "the browser to show");
+        auto* browser = side_browser(product);
+        ASSERT_NE(browser, nullptr);
+        wait_for([&] { return list_row(*browser, "A002: Init M3") != nullptr; }, "the browser to list the multis");
+        product.click(*list_row(*browser, "A002: Init M3"));
+        wait_for([&] { return tq_product::status_name(product) == "Init M3"; }, "the multi slot to show");
+        ASSERT_TRUE(tq_product::combo_shows(product, "A002: Init M3"));
+        ASSERT_EQ(shown_mark_and_alert(product, "unmarked, Store grey"), "unmarked, Store grey");
+    }
+    quit();
+    EXPECT_EQ(kept_patch(data_root(), "multi_auto_save.xml")["index"], "2") << "the multi's file names its slot";
+
+    auto& product = launch_without_help();
+    switch_mode("Multi", "Single");
+    tq_product::save_screen(product.frame(), "zurezu multi slot after restart");
+    tq_product::eventually([&] { return tq_product::status_name(product) == "Init M3"; }, 1500);
+    EXPECT_EQ(tq_product::status_name(product), "Init M3") << "the slot picked came back, unedited";
+    EXPECT_TRUE(tq_product::combo_shows(product, "A002: Init M3"));
+    EXPECT_EQ(shown_mark_and_alert(product, "unmarked, Store grey"), "unmarked, Store grey");
 }
