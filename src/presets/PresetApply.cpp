@@ -417,7 +417,13 @@ int Preset::store_from_parameters(int part, bool only_dirty, bool update_dirty)
                 continue;
             p->dirty = false;
         }
-        auto* target = parameters->find(map_path(p->path, part));
+        // A path the preset does not map (the same text) names the record itself: no lookup of
+        // its text per record (records sharing a path store under it in the table's order, so
+        // the last one's value stays, as the table's lookup of that path gives).
+        const auto mapped = map_path(p->path, part);
+        auto* target = mapped.getCharPointer().getAddress() == p->path.getCharPointer().getAddress()
+                           ? p
+                           : parameters->find(mapped);
         if (target == nullptr)
             continue;
         if (p->type == 6)
