@@ -417,6 +417,14 @@ private:
     Result with_image(Result none, Build&& build);
 
     mutable std::recursive_mutex value_mutex;
+    /** The records store_taken_values stored last, each with the address of its path's text, in
+        the order they were taken, and their indices in path order (value_mutex). */
+    struct Taken_Order
+    {
+        std::vector<std::pair<const Parameter*, const void*>> records;
+        std::vector<juce::uint32> sorted;
+    };
+    Taken_Order taken_order;
     std::mutex pending_mutex;
     std::list<PendingNotification> pending; ///< a list: an empty one allocates nothing
     std::shared_ptr<int> alive = std::make_shared<int>(0);

@@ -421,7 +421,13 @@ int Preset::store_from_parameters(int part, bool only_dirty, bool update_dirty)
                 continue;
             p->dirty = false;
         }
-        auto* target = parameters->find(map_path(p->path, part));
+        // A path the preset does not map (the same text) names the record itself: no lookup of
+        // its text per record (records sharing a path store under it in the table's order, so
+        // the last one's value stays, as the table's lookup of that path gives).
+        const auto mapped = map_path(p->path, part);
+        auto* target = mapped.getCharPointer().getAddress() == p->path.getCharPointer().getAddress()
+                           ? p
+                           : parameters->find(mapped);
         if (target == nullptr)
             continue;
         if (p->type == 6)
@@ -464,55 +470,73 @@ int Preset::store_from_parameters(int part, bool only_dirty, bool update_dirty)
 
 int Preset::store_taken_values(const std::vector<Taken_Value>& taken)
 {
+    auto lock = lock_values();
     // The values in path order; values of one path keep the table's order, so each finds what the
-    // one before it left, as when they are stored one by one. The first eight bytes of a path,
-    // read as one number, order most pairs without looking at the texts.
-    struct Sort_Key
+    // one before it left, as when they are stored one by one. The same records as last time (the
+    // edit buffer takes the whole table with every state save) take the order found then.
+    auto& order = taken_order;
+    bool same = order.records.size() == taken.size();
+    for (size_t n = 0; same && n < taken.size(); ++n)
+        same = order.records[n].first == taken[n].p &&
+               order.records[n].second == taken[n].p->path.getCharPointer().getAddress();
+    if (!same)
     {
-        juce::uint64 head;
-        const char* text;
-        const Taken_Value* value;
-    };
-    std::vector<Sort_Key> by_path;
-    by_path.reserve(taken.size());
-    for (const auto& t : taken)
-    {
-        const char* text = t.p->path.toRawUTF8();
-        juce::uint64 head = 0;
-        for (int b = 0; b < 8 && text[b] != 0; ++b)
-            head |= (juce::uint64)(unsigned char)text[b] << (56 - 8 * b);
-        by_path.push_back({head, text, &t});
+        // The first eight bytes of a path, read as one number, order most pairs without looking
+        // at the texts.
+        struct Sort_Key
+        {
+            juce::uint64 head;
+            const char* text;
+            juce::uint32 index;
+        };
+        std::vector<Sort_Key> by_path;
+        by_path.reserve(taken.size());
+        order.records.clear();
+        order.records.reserve(taken.size());
+        for (size_t n = 0; n < taken.size(); ++n)
+        {
+            const char* text = taken[n].p->path.toRawUTF8();
+            juce::uint64 head = 0;
+            for (int b = 0; b < 8 && text[b] != 0; ++b)
+                head |= (juce::uint64)(unsigned char)text[b] << (56 - 8 * b);
+            by_path.push_back({head, text, (juce::uint32)n});
+            order.records.emplace_back(taken[n].p, taken[n].p->path.getCharPointer().getAddress());
+        }
+        std::sort(by_path.begin(), by_path.end(),
+                  [](const Sort_Key& a, const Sort_Key& b)
+                  {
+                      if (a.head != b.head)
+                          return a.head < b.head;
+                      const int order_of_texts = std::strcmp(a.text, b.text);
+                      return order_of_texts != 0 ? order_of_texts < 0 : a.index < b.index;
+                  });
+        order.sorted.clear();
+        order.sorted.reserve(by_path.size());
+        for (const auto& key : by_path)
+            order.sorted.push_back(key.index);
     }
-    std::sort(by_path.begin(), by_path.end(),
-              [](const Sort_Key& a, const Sort_Key& b)
-              {
-                  if (a.head != b.head)
-                      return a.head < b.head;
-                  const int order = std::strcmp(a.text, b.text);
-                  return order != 0 ? order < 0 : a.value < b.value;
-              });
+    const auto& sorted = order.sorted;
 
     // What each finds under its path: the value then held (unset: none).
     std::vector<int> held_before(taken.size(), unset);
     int count = 0;
     bool changed = false;
-    auto lock = lock_values();
     const auto& old = std::as_const(values.ints);
     IntMap merged;
     merged.reserve(old.size() + taken.size());
     auto from = old.begin();
     const PathLess less;
-    for (size_t i = 0; i < by_path.size();)
+    for (size_t i = 0; i < sorted.size();)
     {
-        const auto& path = by_path[i].value->p->path;
+        const auto& path = taken[sorted[i]].p->path;
         for (; from != old.end() && less(from->first, path); ++from)
             merged.append_in_order(from->first, from->second);
         const bool had = from != old.end() && !less(path, from->first);
         int held = had ? from->second : unset;
-        for (; i < by_path.size() && !less(path, by_path[i].value->p->path); ++i)
+        for (; i < sorted.size() && !less(path, taken[sorted[i]].p->path); ++i)
         {
-            const auto& t = *by_path[i].value;
-            held_before[(size_t)(&t - taken.data())] = held;
+            const auto& t = taken[sorted[i]];
+            held_before[sorted[i]] = held;
             if (held == t.value)
                 continue;
             // A new value, a changed one, or a held value taken away by the unset value.

@@ -1,6 +1,7 @@
 #include "sequencer/SeqText.h"
 
 #include <limits>
+#include <string>
 
 namespace qvr_midi::seq_text
 {
@@ -37,11 +38,13 @@ std::vector<bool> read_bits(const juce::String& text, size_t count)
 
 juce::String bits_text(const std::vector<bool>& bits, size_t count)
 {
-    juce::String text;
-    text.preallocateBytes(count + 1);
-    for (size_t i = 0; i < count; ++i)
-        text << (i < bits.size() && bits[i] ? "1" : "0");
-    return text;
+    // The row's digits are made first and become one text: every state save writes these rows,
+    // and appending a digit at a time measures and copies the text each time.
+    std::string digits(count, '0');
+    for (size_t i = 0; i < count && i < bits.size(); ++i)
+        if (bits[i])
+            digits[i] = '1';
+    return juce::String(digits.data(), digits.size());
 }
 
 std::vector<int> read_values(const juce::String& text, size_t count)

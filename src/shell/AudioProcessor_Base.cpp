@@ -235,14 +235,22 @@ void AudioProcessor_Base::get_state(juce::MemoryBlock& dest)
         // state that restore leaves.
         text = kept_state_for_host();
         // The parts only the message thread can read (the window's data, the stores) follow
-        // there for the next call.
-        std::weak_ptr<int> token = alive;
-        juce::MessageManager::callAsync(
-            [this, token]
-            {
-                if (token.lock() != nullptr)
+        // there for the next call: one build asked for at a time (the wake-up of the message
+        // thread costs a system call), which reads them after every call made before it began.
+        if (!rebuild_posted.exchange(true))
+        {
+            std::weak_ptr<int> token = alive;
+            const bool posted = juce::MessageManager::callAsync(
+                [this, token]
+                {
+                    if (token.lock() == nullptr)
+                        return;
+                    rebuild_posted.store(false);
                     build_state();
-            });
+                });
+            if (!posted)
+                rebuild_posted.store(false);
+        }
     }
     // The C library's length of the UTF-8 text (it holds no zero byte) instead of counting it
     // character by character.
@@ -313,7 +321,8 @@ juce::String AudioProcessor_Base::build_state(int restores_allowed)
             copied = true;
         }
     }
-    if (copied && app->read_running_values() == values)
+    // (Compared in place: without a change counted since the first read, not read again.)
+    if (copied && app->running_values_are(values))
         app->keep_state_values(text, std::move(values));
     return text;
 }

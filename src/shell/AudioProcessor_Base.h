@@ -171,6 +171,9 @@ private:
     };
     std::deque<PostedRestore> posted_restores; // oldest first, not yet begun (state_mutex)
     std::atomic<int> host_state_calls{0}; // host state calls in progress on other threads
+    // A build of the state asked of the message thread by a host's save from another thread has
+    // not begun yet: a save meanwhile asks for none of its own.
+    std::atomic<bool> rebuild_posted{false};
     // Restores from other threads that gave the host parameters their patch values at once, and
     // that count when the message thread last applied a restore: until it has applied the newest,
     // it writes no older patch's values to the host.

@@ -260,6 +260,21 @@ TEST_F(PresetFixture, CapturingMergesTheLiveValuesWithTheHeldOnesInPathOrder)
     EXPECT_EQ(preset->get_value("/osc0/drift"), 71);
     EXPECT_EQ(param("/osc0/drift").get_stored_value(), 71);
     EXPECT_EQ(param("/filter/frequency").get_stored_value(), 100);
+
+    // Emptied and taken again, as every state save does, with values moved at both ends of the
+    // path order: it holds what a preset taking them for the first time holds.
+    param("/arp/chance").set_val(51, false, false);
+    param("/voice/mode").set_val(1, false, false);
+    preset->reset_values({});
+    preset->capture_live_values(0);
+    auto first_time = loose_preset();
+    first_time->capture_live_values(0);
+    const auto again = preset->get_values().ints;
+    EXPECT_EQ(again, first_time->get_values().ints);
+    EXPECT_EQ(again.at("/arp/chance"), 51);
+    EXPECT_EQ(again.at("/voice/mode"), 1);
+    EXPECT_EQ(again.at("/osc0/drift"), 71);
+    EXPECT_EQ(again.count("/aa/no_parameter"), 0u);
 }
 
 TEST_F(PresetFixture, CopySwapAndEditorData)
