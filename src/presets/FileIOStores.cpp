@@ -254,9 +254,12 @@ void save_editor_data(const juce::String& extension, Preset& preset, const juce:
                             true, std::move(completion));
 }
 
-/** Loads a "Tonquill-<folder>-<word>" file into the preset's motion (or step-sequence) data. */
-void load_editor_data(const juce::String& extension, Preset& preset, const juce::String& word,
-                      qvr_app::Storage_Interface* data, FileIO::Completion completion)
+/** Loads a "Tonquill-<folder>-<word>" file into the preset's motion (or step-sequence) data. The
+    file replaces the data: what it leaves out (a motion slot without a parameter, a track without
+    steps, which the save leaves out) is as a fresh page has it, not as the page had it before. */
+template <typename Data>
+void load_editor_data(const juce::String& extension, Preset& preset, const juce::String& word, Data* data,
+                      FileIO::Completion completion)
 {
     auto* store = preset.get_owner();
     if (store == nullptr || data == nullptr)
@@ -269,7 +272,10 @@ void load_editor_data(const juce::String& extension, Preset& preset, const juce:
                             [data, completion = std::move(completion)](juce::XmlElement* element)
                             {
                                 if (element != nullptr)
+                                {
+                                    data->reset();
                                     data->load_xml(*element);
+                                }
                                 if (completion)
                                     completion(element != nullptr);
                             });
