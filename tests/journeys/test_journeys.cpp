@@ -90,8 +90,9 @@ uint64_t fresh_seed(int index)
     return 1000 + (now / 1000 + (uint64_t)index * 7919) % 2000000000ull;
 }
 
-/** What every journey of this program waited for. */
+/** What every journey of this program waited for, and where their time went. */
 tq_journey::Waits all_waits;
+tq_journey::Times all_times;
 
 void print_waits(const std::string& who, const tq_journey::Waits& w)
 {
@@ -108,6 +109,7 @@ public:
     void TearDown() override
     {
         print_waits("this program's journeys", all_waits);
+        std::cout << "this program's journeys' time: " << all_times.summary() << std::endl;
         if (const char* tally = std::getenv("TQ_JOURNEY_TALLY"); tally != nullptr && *tally != 0)
             std::ofstream(tally, std::ios::app)
                 << all_waits.syncs << " " << all_waits.deliveries << " " << all_waits.rounds << "\n";
@@ -145,6 +147,9 @@ template <typename J> Outcome run_journey_of(const std::vector<Step>& steps)
     out.steps = (size_t)journey.steps_taken();
     const auto w = journey.rig.waits();
     print_waits("the journey", w);
+    const auto times = journey.rig.times();
+    std::cout << "the journey's time: " << times.summary() << std::endl;
+    all_times.add(times);
     all_waits.syncs += w.syncs;
     all_waits.deliveries += w.deliveries;
     all_waits.rounds += w.rounds;
