@@ -3,7 +3,8 @@
 # need a display run under a virtual X server started here; the others run without one. After the
 # display tests the product walk (label "product") drives the built programs on the same server
 # with a window manager started on it, as a user's desktop has one, and so do the journeys (label
-# "journeys": seeded random user journeys through the standalone window). The DAW sessions (label "daw")
+# "journeys": seeded random user journeys through the standalone window), two at a time on that
+# server and a second one with its own window manager. The DAW sessions (label "daw")
 # run Ardour's headless session tool, which the test dependencies install: there they must run.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
@@ -27,10 +28,27 @@ if ctest -N -L "display|product|journeys" | grep -q "Total Tests: [1-9]"; then
     if ctest -N -L "product|journeys" | grep -q "Total Tests: [1-9]"; then
         start_window_manager "$display" || status=1
         DISPLAY="$display" ctest -L product -j 1 --output-on-failure --timeout 600 || status=1
+        # The journeys run two at a time, each on an X server with a window manager of its own:
+        # CTest hands each journey one of the displays the resource file names (its "displays").
+        # A second display that does not start leaves the journeys to the first, one at a time.
+        journey_displays=("$display")
+        second="$(free_display)"
+        if start_display "$second" && start_window_manager "$second"; then
+            journey_displays+=("$second")
+        fi
+        resources="$(mktemp)"
+        ids=""
+        for d in "${journey_displays[@]}"; do
+            ids="${ids:+$ids,}{\"id\": \"${d#:}\", \"slots\": 1}"
+        done
+        echo "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"displays\": [$ids]}]}" >"$resources"
         # Each journey program adds what it waited for to the tally: the label's total follows.
         tally="$(mktemp)"
-        DISPLAY="$display" TQ_JOURNEY_TALLY="$tally" ctest -L journeys -j 1 --output-on-failure --timeout 600 ||
-            status=1
+        journeys_start=$SECONDS
+        DISPLAY="$display" TQ_JOURNEY_TALLY="$tally" ctest -L journeys -j "${#journey_displays[@]}" \
+            --resource-spec-file "$resources" --output-on-failure --timeout 600 || status=1
+        echo "journeys: $((SECONDS - journeys_start)) s on ${#journey_displays[@]} displays"
+        rm -f "$resources"
         awk '{ s += $1; d += $2; r += $3 } END { printf "journeys waited for the X server: %d X syncs, %d input deliveries, %d wait rounds\n", s, d, r }' "$tally"
         rm -f "$tally"
         # A failed journey names its seed and the command that reruns it: keep those lines for the

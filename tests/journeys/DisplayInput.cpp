@@ -15,6 +15,7 @@ namespace tq_journey::on_display
 namespace
 {
 long sync_count = 0;
+double sync_time_ms = 0;
 
 /** The test's own connection to the display, opened once; it must offer XTest. */
 Display* display()
@@ -38,8 +39,10 @@ Display* display()
 /** Waits until the X server has handled everything sent so far. */
 void sync(Display* d)
 {
+    const auto started = juce::Time::getMillisecondCounterHiRes();
     XSync(d, False);
     ++sync_count;
+    sync_time_ms += juce::Time::getMillisecondCounterHiRes() - started;
 }
 
 void send_key(Display* d, KeySym sym, bool down)
@@ -209,6 +212,11 @@ void release_all()
 long syncs()
 {
     return sync_count;
+}
+
+double sync_ms()
+{
+    return sync_time_ms;
 }
 
 } // namespace tq_journey::on_display

@@ -300,6 +300,7 @@ void Journey::start()
 {
     rig.start();
     // The window builds a page when it is first shown: the user has looked at each once.
+    const Times::Scope timed(rig.own_times(), "program start: pages looked at");
     for (const auto* view : {"Motion", "Seq", "D-Ozara", "Synth"})
         screen.show_view(view);
 }
@@ -348,6 +349,7 @@ void Journey::take_one(const Step& step, const juce::String& number)
     notice_titles.clear();
     try
     {
+        const Times::Scope timed(rig.own_times(), juce::String("step ") + action.name);
         did = action.run(*this, step);
     }
     catch (const Journey_Failure& e)
@@ -383,14 +385,19 @@ void Journey::take_one(const Step& step, const juce::String& number)
         std::cout << log.joinIntoString("\n", first_line).toStdString() << "  ["
                   << (int)(juce::Time::getMillisecondCounterHiRes() - step_started) << " ms]" << std::endl;
     // The controls show what the step applied once the window's next tick has run.
-    rig.await_controls();
-    const auto bytes = received.read();
-    bytes_changed = model.store.apply(bytes, received.had_dump());
-    auto after = screen.read(action.may_change_store_item);
+    auto after = [&]
+    {
+        const Times::Scope timed(rig.own_times(), "after each step: screen read");
+        rig.await_controls();
+        const auto bytes = received.read();
+        bytes_changed = model.store.apply(bytes, received.had_dump());
+        return screen.read(action.may_change_store_item);
+    }();
     if (!action.may_change_store_item)
         after.store_item = shown_before.store_item;
     try
     {
+        const Times::Scope timed(rig.own_times(), "after each step: checks");
         check(after, taken);
     }
     catch (const Journey_Failure& e)

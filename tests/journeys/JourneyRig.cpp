@@ -6,6 +6,11 @@
 #include "window/StatusBar.h"
 #include "WindowTicks.h"
 
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
+#include <algorithm>
+#include <poll.h>
+
 namespace juce
 {
 bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
@@ -13,6 +18,20 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 
 namespace tq_journey
 {
+
+namespace
+{
+/** A poll's step: waits up to a millisecond, and no longer than until the program has something
+    to handle (an event from the X server, a message posted to its loop, a timer's callback). */
+void await_program_input()
+{
+    std::vector<pollfd> fds;
+    for (const int fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+        fds.push_back({fd, POLLIN, 0});
+    if (fds.empty() || ::poll(fds.data(), (nfds_t)fds.size(), 1) < 0)
+        juce::Thread::sleep(1);
+}
+} // namespace
 
 juce::String to_string(Answer answer)
 {
@@ -79,6 +98,48 @@ void Journey_Dialogs::choose_folder(const juce::String&, const juce::File&, cons
 }
 
 //==================================================================================================
+// Times
+
+void Times::add(const juce::String& part, double ms, int times)
+{
+    auto& [total, count] = parts[part];
+    total += ms;
+    count += times;
+}
+
+void Times::add(const Times& other)
+{
+    for (const auto& [part, spent] : other.parts)
+    {
+        auto& [total, count] = parts[part];
+        total += spent.first;
+        count += spent.second;
+    }
+}
+
+juce::String Times::summary() const
+{
+    std::vector<std::pair<juce::String, std::pair<double, int>>> sorted(parts.begin(), parts.end());
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto& a, const auto& b) { return a.second.first > b.second.first; });
+    juce::StringArray out;
+    for (const auto& [part, spent] : sorted)
+        out.add(part + " " + juce::String(spent.first / 1000.0, 2) + " s (" + juce::String(spent.second) +
+                ")");
+    return out.joinIntoString(", ");
+}
+
+Times::Scope::Scope(Times& t, juce::String p)
+    : times(t), part(std::move(p)), started(juce::Time::getMillisecondCounterHiRes())
+{
+}
+
+Times::Scope::~Scope()
+{
+    times.add(part, juce::Time::getMillisecondCounterHiRes() - started);
+}
+
+//==================================================================================================
 // The product
 
 Rig::Rig(const juce::StringPairArray& switches, tq_sim::Mode synth)
@@ -87,7 +148,7 @@ Rig::Rig(const juce::StringPairArray& switches, tq_sim::Mode synth)
       scoped(std::make_unique<qvr_platform::ScopedMidiDeviceService>(*devices)),
       sim(std::make_unique<tq_sim::Synth_Simulator>(*devices, "Vire", synth)),
       scoped_dialogs(std::make_unique<qvr_platform::ScopedDialogs>(dialog_layer)),
-      syncs_at_start(on_display::syncs())
+      syncs_at_start(on_display::syncs()), sync_ms_at_start(on_display::sync_ms())
 {
     files_folder().createDirectory();
     if (zurezu())
@@ -165,6 +226,7 @@ juce::File Rig::standalone_file() const
 
 void Rig::start()
 {
+    const Times::Scope timed(timings, "program start");
     begin_action("the program starts" + juce::String(unplugged_start ? " (the synthesizer unplugged)" : ""));
     on_display::release_all();
     // The standalone reads back the state it kept when it quit last.
@@ -182,8 +244,11 @@ void Rig::start()
     // The Zurezu's fetches of its current multi likewise.
     if (zurezu())
         sim->drop_replies_to(0x42, 1, unplugged_start ? 1 << 30 : 0);
-    product = std::make_unique<tq_product::Product_Window>(
-        started_once ? juce::StringPairArray() : first_switches, state, true);
+    {
+        const Times::Scope built(timings, "program start: window built");
+        product = std::make_unique<tq_product::Product_Window>(
+            started_once ? juce::StringPairArray() : first_switches, state, true);
+    }
     // The program meets the synthesizer (handshake, then the fetch of its current patch) once its
     // start-up has run, and wires its controls a number of timer ticks later: the rig runs those
     // ticks at once.
@@ -211,6 +276,7 @@ void Rig::stop()
 {
     if (product == nullptr)
         return;
+    const Times::Scope timed(timings, "program stop");
     // What is still open goes with the program; the standalone keeps the plug-in's state in its
     // settings file as it quits, and its processor writes its own settings as it ends.
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
@@ -255,6 +321,7 @@ void Rig::settle()
 {
     // What the synthesizer answers arrives as the program's sends are delivered: both sides are
     // drained until neither has anything left.
+    const Times::Scope timed(timings, "rig: settle");
     for (int round = 0; round < 1000; ++round)
     {
         bool any = sim->drain() > 0;
@@ -280,6 +347,14 @@ void Rig::begin_action(const juce::String& what)
 {
     action = what;
     rounds_in_action = 0;
+}
+
+Times Rig::times() const
+{
+    auto all = timings;
+    all.add("rig: X syncs", on_display::sync_ms() - sync_ms_at_start,
+            (int)(on_display::syncs() - syncs_at_start));
+    return all;
 }
 
 Waits Rig::waits() const
@@ -308,10 +383,14 @@ bool Rig::wait_quietly(const std::function<bool()>& done, int timeout_ms)
         throw Journey_Failure(("in step \"" + step + "\" the action \"" + action + "\" needs more than " +
                                juce::String(max_rounds_per_action) + " waits for the program")
                                   .toStdString());
+    const Times::Scope timed(timings, "rig: wait rounds");
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeout_ms;
     for (;;)
     {
-        juce::Thread::sleep(1); // the poll's step
+        {
+            const Times::Scope slept(timings, "rig: poll sleeps");
+            await_program_input();
+        }
         settle();
         if (done())
             return true;
@@ -367,6 +446,8 @@ void Rig::deliver(const std::function<bool()>& taken, const juce::String& what)
     if (taken())
         return;
     ++deliveries;
+    const auto kind = what.upToFirstOccurrenceOf("\"", false, false).trim();
+    const Times::Scope timed(timings, "rig: deliveries polled: " + kind);
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)patience_ms;
     while (!taken())
     {
@@ -388,7 +469,10 @@ void Rig::deliver(const std::function<bool()>& taken, const juce::String& what)
                                    " s (" + report + ")" + held)
                                       .toStdString());
         }
-        juce::Thread::sleep(1);
+        {
+            const Times::Scope slept(timings, "rig: poll sleeps");
+            await_program_input();
+        }
         settle();
     }
 }

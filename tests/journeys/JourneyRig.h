@@ -36,6 +36,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -137,7 +138,41 @@ bool program_window_active();
 void release_all();
 /** The X syncs made so far by this program. */
 long syncs();
+/** The milliseconds this program has spent in its X syncs so far. */
+double sync_ms();
 } // namespace on_display
+
+/** Where a journey's time went: the milliseconds and the number of times of each part of its
+    work (a kind of step, the checks after each, the program's starts, the rig's waits). Parts
+    may hold others (a step's time holds its waits). */
+class Times
+{
+public:
+    /** Adds `ms` milliseconds spent in `part`, `times` times. */
+    void add(const juce::String& part, double ms, int times = 1);
+    /** Adds the parts of `other`. */
+    void add(const Times& other);
+    /** One line: each part's seconds and count, the longest first. */
+    juce::String summary() const;
+
+    /** Times the scope it lives in as `part` of `times`. */
+    class Scope
+    {
+    public:
+        Scope(Times& times, juce::String part);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        Times& times;
+        juce::String part;
+        double started;
+    };
+
+private:
+    std::map<juce::String, std::pair<double, int>> parts;
+};
 
 /** What a journey waited for: X syncs, wait rounds, and the most rounds one action needed. */
 struct Waits
@@ -245,6 +280,11 @@ public:
     void begin_action(const juce::String& what);
     /** The waits of this rig's program so far. */
     Waits waits() const;
+    /** Where this rig's time went so far (the rig's own parts, those the journey added, and the
+        X syncs). */
+    Times times() const;
+    /** The rig's times, for a scope of the journey to add to. */
+    Times& own_times() { return timings; }
     // Menus and prompts ------------------------------------------------------------------------
     /** The showing pop-up menu windows, the first opened first. */
     juce::Array<juce::Component*> menus() const;
@@ -318,6 +358,8 @@ private:
     juce::String step;
     juce::String typed;
     juce::StringArray notes;
+    Times timings;
+    double sync_ms_at_start = 0;
 };
 
 } // namespace tq_journey

@@ -73,9 +73,11 @@ Shown Screen::read(bool with_store_menu)
         bar_button("Store").findColour(juce::TextButton::buttonColourId) == juce::Colour(0xff8b0000u);
     if (with_store_menu)
     {
+        const Times::Scope timed(rig.own_times(), "screen: Store menu read");
         const auto items = rig.read_menu(bar_button("Store"));
         s.store_item = items.isEmpty() ? juce::String() : items[0];
     }
+    const Times::Scope timed(rig.own_times(), "screen: controls read");
     s.controls = controls();
     return s;
 }

@@ -500,6 +500,7 @@ void Zurezu_Journey::take_one(const Step& step, const juce::String& number)
     juce::String did;
     try
     {
+        const Times::Scope timed(rig.own_times(), juce::String("step ") + action.name);
         did = action.run(*this, step);
     }
     catch (const Journey_Failure& e)
@@ -511,6 +512,7 @@ void Zurezu_Journey::take_one(const Step& step, const juce::String& number)
              what);
     }
     log.add("  " + number.paddedLeft(' ', 2) + ". " + did);
+    const Times::Scope timed(rig.own_times(), "after each step: screen read and checks");
     rig.await_controls();
     check();
 }

@@ -12,8 +12,8 @@
 // By hand: TQ_JOURNEY_SEED=<seed> [TQ_JOURNEY_STEPS=<steps>] test_journeys
 //          --gtest_filter=Journeys.FromEnvironment
 // TQ_JOURNEY_SHRINK=0 reports the journey as it failed, without cutting it down.
-// Each journey prints what it waited for (JourneyRig.h tells what counts); the program prints the
-// totals at its end and adds them to the file TQ_JOURNEY_TALLY names, if any (scripts/test.sh
+// Each journey prints what it waited for (JourneyRig.h tells what counts) and where its time went;
+// the program prints the totals at its end and adds them to the file TQ_JOURNEY_TALLY names, if any (scripts/test.sh
 // prints the label's total from it).
 #include "Journey.h"
 #include "ZurezuJourney.h"
@@ -23,6 +23,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 
@@ -90,8 +93,9 @@ uint64_t fresh_seed(int index)
     return 1000 + (now / 1000 + (uint64_t)index * 7919) % 2000000000ull;
 }
 
-/** What every journey of this program waited for. */
+/** What every journey of this program waited for, and where their time went. */
 tq_journey::Waits all_waits;
+tq_journey::Times all_times;
 
 void print_waits(const std::string& who, const tq_journey::Waits& w)
 {
@@ -108,12 +112,49 @@ public:
     void TearDown() override
     {
         print_waits("this program's journeys", all_waits);
+        std::cout << "this program's journeys' time: " << all_times.summary() << std::endl;
         if (const char* tally = std::getenv("TQ_JOURNEY_TALLY"); tally != nullptr && *tally != 0)
             std::ofstream(tally, std::ios::app)
                 << all_waits.syncs << " " << all_waits.deliveries << " " << all_waits.rounds << "\n";
     }
 };
 const auto* const wait_totals = ::testing::AddGlobalTestEnvironment(new Wait_Totals);
+
+/** Holds the display for this program's journeys: a journey run beside another on the same
+    display (CTest running the label on several jobs without a resource file naming a display for
+    each) waits for it instead of taking its pointer and keyboard. */
+class Display_Lock : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == 0)
+            return;
+        const auto path = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                              .getChildFile(".tq-journeys-display-" +
+                                            juce::String(display).retainCharacters("0123456789.") + ".lock")
+                              .getFullPathName();
+        fd = ::open(path.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return; // nothing to wait on: the journeys run as they would alone
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return;
+        std::cout << "another program's journeys run on display " << display << ": waiting for them"
+                  << std::endl;
+        ::flock(fd, LOCK_EX);
+    }
+    void TearDown() override
+    {
+        if (fd >= 0)
+            ::close(fd); // the lock goes with it
+        fd = -1;
+    }
+
+private:
+    int fd = -1;
+};
+const auto* const display_lock = ::testing::AddGlobalTestEnvironment(new Display_Lock);
 
 /** How a journey ended: the failure's message (empty when every invariant held) and the number
     of steps begun. */
@@ -145,6 +186,9 @@ template <typename J> Outcome run_journey_of(const std::vector<Step>& steps)
     out.steps = (size_t)journey.steps_taken();
     const auto w = journey.rig.waits();
     print_waits("the journey", w);
+    const auto times = journey.rig.times();
+    std::cout << "the journey's time: " << times.summary() << std::endl;
+    all_times.add(times);
     all_waits.syncs += w.syncs;
     all_waits.deliveries += w.deliveries;
     all_waits.rounds += w.rounds;
