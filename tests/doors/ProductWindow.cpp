@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -489,6 +492,100 @@ juce::StringArray listed(qvr_gui::PresetBrowser& browser)
         if (row.trim().isNotEmpty())
             names.add(row);
     return names;
+}
+
+namespace
+{
+/** The relative luminance of `c` (sRGB, as the web's contrast rules take it). */
+double relative_luminance(juce::Colour c)
+{
+    const auto linear = [](float channel)
+    { return channel <= 0.03928f ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.getFloatRed()) + 0.7152 * linear(c.getFloatGreen()) +
+           0.0722 * linear(c.getFloatBlue());
+}
+
+/** The contrast ratio of two colours, 1 (the same) to 21 (black on white). */
+double contrast_ratio(juce::Colour a, juce::Colour b)
+{
+    const auto la = relative_luminance(a), lb = relative_luminance(b);
+    return (juce::jmax(la, lb) + 0.05) / (juce::jmin(la, lb) + 0.05);
+}
+
+/** A row's name reads on its background when its letters stand out by this much. */
+constexpr double readable_row_contrast = 3.0;
+/** A name of a few letters draws far more pixels than this in ink of that contrast. */
+constexpr int least_row_ink_pixels = 20;
+} // namespace
+
+juce::Component* file_chooser_window()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*>(desktop.getComponent(i));
+            box != nullptr && box->isShowing())
+            return box;
+    return nullptr;
+}
+
+juce::Array<juce::Component*> chooser_rows(juce::Component& chooser)
+{
+    return find_all(chooser,
+                    [](juce::Component& c)
+                    {
+                        auto* h = c.getAccessibilityHandler();
+                        return c.isShowing() && h != nullptr &&
+                               h->getRole() == juce::AccessibilityRole::listItem &&
+                               h->getTitle().isNotEmpty();
+                    });
+}
+
+juce::String chooser_row_name(juce::Component& row)
+{
+    auto* h = row.getAccessibilityHandler();
+    return h != nullptr ? h->getTitle() : juce::String();
+}
+
+Chooser_Row_Look chooser_row_look(juce::Component& row)
+{
+    Chooser_Row_Look look;
+    const auto pixels = screen_pixels(row);
+    const auto area =
+        pixels.getBounds().withTrimmedLeft(32).withRight(juce::roundToInt(pixels.getWidth() * 0.7f));
+    if (!pixels.isValid() || area.isEmpty())
+        return look;
+    std::map<juce::uint32, int> counts;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            ++counts[pixels.getPixelAt(x, y).getARGB()];
+    look.on_screen = true;
+    look.background =
+        juce::Colour(std::max_element(counts.begin(), counts.end(),
+                                      [](const auto& a, const auto& b) { return a.second < b.second; })
+                         ->first);
+    look.pixels = area.getWidth() * area.getHeight();
+    look.colours = (int)counts.size();
+    for (const auto& [argb, count] : counts)
+    {
+        const auto ratio = contrast_ratio(juce::Colour(argb), look.background);
+        look.strongest = juce::jmax(look.strongest, ratio);
+        if (ratio >= readable_row_contrast)
+            look.ink += count;
+    }
+    return look;
+}
+
+juce::String why_chooser_row_unreadable(juce::Component& row)
+{
+    const auto look = chooser_row_look(row);
+    if (!look.on_screen)
+        return "the row is not on the screen";
+    if (look.ink >= least_row_ink_pixels)
+        return {};
+    return juce::String(look.ink) + " pixels of " + juce::String(look.pixels) +
+           " stand out from the background " + look.background.toDisplayString(false) + " by " +
+           juce::String(readable_row_contrast, 1) + " to 1 (the strongest by " +
+           juce::String(look.strongest, 2) + " to 1), in " + juce::String(look.colours) + " colours";
 }
 
 } // namespace tq_product

@@ -185,4 +185,35 @@ juce::Array<juce::Component*> find_all(juce::Component& root, const std::functio
 /** The names the browser's left list shows (its rows with text). */
 juce::StringArray listed(qvr_gui::PresetBrowser& browser);
 
+/** The program's own file chooser window on the screen (JUCE's, which the real dialogs show where
+    the desktop offers no chooser of its own), or null. */
+juce::Component* file_chooser_window();
+
+/** The rows of the file list of `chooser` that name a file or folder, top to bottom. */
+juce::Array<juce::Component*> chooser_rows(juce::Component& chooser);
+
+/** The name a row of a chooser's list shows (its accessible title). */
+juce::String chooser_row_name(juce::Component& row);
+
+/** What the screen shows in a chooser row's name column: right of the row's icon (its first 32
+    pixels), left of the size and date a wide row shows of a file (from 70% of its width on). */
+struct Chooser_Row_Look
+{
+    bool on_screen = false;
+    juce::Colour background; ///< the column's most frequent colour
+    int pixels = 0;          ///< the column's pixels
+    int ink = 0;             ///< its pixels that stand out from the background by 3 to 1 or more
+    double strongest = 1.0;  ///< the contrast of the pixel that stands out most (1 to 21)
+    int colours = 0;         ///< the distinct colours in the column
+};
+
+/** What the display shows of `row`'s name column (read back from the X server). */
+Chooser_Row_Look chooser_row_look(juce::Component& row);
+
+/** Empty when the name `row` shows on the screen reads on the row's background: at least 20
+    pixels of its name column (a name of a few letters draws far more) stand out from the
+    column's background by 3 to 1, the contrast the web asks of large text and of the parts of a
+    control; else what the screen shows there. */
+juce::String why_chooser_row_unreadable(juce::Component& row);
+
 } // namespace tq_product

@@ -1,11 +1,16 @@
 // The presets bar's buttons in the standalone window as the product composes it: each opens what
-// it offers (its menu, the help, the next or previous preset) and what it opened goes again as a
-// user closes it.
+// it offers (its menu, the help, the next or previous preset, the program's own file chooser) and
+// what it opened goes again as a user closes it.
 #include "StartedProduct.h"
 
+#include "platform/Folders.h"
 #include "window/MainGUI_Base.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 using tq_product::bar_button;
 using tq_product::Product_Window;
@@ -30,6 +35,29 @@ juce::StringArray open_menu_items(juce::Component*& menu_window)
     return items;
 }
 } // namespace
+
+// Named: the test files of this program are compiled together.
+namespace chooser_checks
+{
+/** Fails the test for each row of `chooser` whose name does not read on its background on the
+    screen (a row is painted a moment after it shows: the check waits for that). */
+void expect_rows_readable(juce::Component& chooser, const juce::String& what)
+{
+    const auto rows = tq_product::chooser_rows(chooser);
+    EXPECT_FALSE(rows.isEmpty()) << what << ": the chooser lists no file or folder";
+    for (auto* row : rows)
+    {
+        juce::String why;
+        tq_product::drain();
+        tq_product::eventually([&] { return (why = tq_product::why_chooser_row_unreadable(*row)).isEmpty(); },
+                               2000);
+        EXPECT_TRUE(why.isEmpty()) << what << ": the row \"" << tq_product::chooser_row_name(*row)
+                                   << "\" cannot be read: " << why;
+        if (why.isNotEmpty())
+            tq_product::save_screen(chooser, "unreadable rows " + what);
+    }
+}
+} // namespace chooser_checks
 
 /** The product started in a data folder of the test's own. */
 class ProductBarButtons : public tq_product::Started_Product
@@ -140,4 +168,74 @@ TEST_F(ProductBarButtons, HelpShowsAndHidesTheHelpAndTheStepButtonsChooseTheNext
     product.click(*previous);
     EXPECT_TRUE(tq_product::wait_for([&] { return tq_product::combo_shows(product, "A000: Init P1"); },
                                      "the bar to show the previous patch"));
+}
+
+// The presets bar's Load and Save open the program's own file chooser when the desktop offers
+// none: every row of its list (a file, a folder, and the row the user selects, drawn in the
+// list's highlight) shows its name so that it reads on the row's background, on the screen.
+TEST_F(ProductBarButtons, TheFileChoosersOfLoadAndSaveListEveryRowReadably)
+{
+    using namespace chooser_checks;
+    using tq_product::chooser_rows;
+    using tq_product::file_chooser_window;
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP()
+            << "the desktop offers a chooser of its own (zenity or kdialog), which the program shows instead";
+    auto& product = launch_without_help();
+    // A user's patches beside the program's own folder in Documents, where a first chooser opens.
+    const auto documents = qvr_platform::Folders::documents();
+    ASSERT_TRUE(documents.isDirectory()) << "the first start makes the Documents folder";
+    ASSERT_TRUE(documents.getChildFile("Lead.xml").replaceWithText("<Lead/>"));
+    ASSERT_TRUE(documents.getChildFile("My Patches").createDirectory());
+
+    struct Door
+    {
+        const char* button;
+        juce::StringArray path; ///< the menu items that open the chooser
+    };
+    // A chooser a failed step leaves open is cancelled, as the user closes it, before the product quits.
+    struct Cancel_Left_Chooser
+    {
+        ~Cancel_Left_Chooser()
+        {
+            if (auto* left = file_chooser_window())
+            {
+                left->exitModalState(0);
+                tq_product::eventually([] { return file_chooser_window() == nullptr; });
+            }
+        }
+    } cancel_left_chooser;
+    const Door doors[] = {
+        {"Load", {"Load Patch"}},
+        {"Save", {"Save Patch..."}},
+        {"Load", {"Load Folder", "Bank A"}},
+    };
+    for (const auto& door : doors)
+    {
+        const auto what = juce::String(door.button) + " > " + door.path.joinIntoString(" > ");
+        SCOPED_TRACE(what.toStdString());
+        click_bar(door.button);
+        choose_in_menu(door.path);
+        ASSERT_TRUE(wait_for([] { return file_chooser_window() != nullptr; }, "a file chooser to show"));
+        auto& chooser = *file_chooser_window();
+        // The list shows the folder's rows once the folder has been read.
+        ASSERT_TRUE(
+            wait_for([&] { return chooser_rows(chooser).size() >= 2; }, "the chooser to list the folder"));
+        expect_rows_readable(chooser, what);
+
+        // The row the user clicks is drawn selected, in the list's highlight.
+        auto* picked = chooser_rows(chooser).getFirst();
+        const auto picked_name = tq_product::chooser_row_name(*picked);
+        const auto unselected = tq_product::chooser_row_look(*picked).background;
+        product.click(*picked);
+        ASSERT_TRUE(wait_for([&] { return tq_product::chooser_row_look(*picked).background != unselected; },
+                             "the clicked row \"" + picked_name + "\" to show selected"));
+        SCOPED_TRACE(("selected row " + picked_name).toStdString());
+        expect_rows_readable(chooser, what);
+
+        auto* cancel = text_button("Cancel", &chooser);
+        ASSERT_NE(cancel, nullptr) << "the chooser offers Cancel";
+        product.click(*cancel);
+        ASSERT_TRUE(wait_for([] { return file_chooser_window() == nullptr; }, "the chooser to close"));
+    }
 }
