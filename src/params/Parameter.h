@@ -370,13 +370,6 @@ public:
     bool name_flag_a = false, name_flag_b = false; ///< the underscore names get a leading "_"
     /** Whether the parameter is one of the V-Macro set, whose records carry the "_" mark. */
     bool is_vmacro() const noexcept { return name_flag_a || name_flag_b; }
-    /** A knob of the window only (the Vire's FM amounts): no patch holds it (both preset flags
-        cleared), the patch image has no byte of it and no host slot follows it. Taking a patch
-        leaves it where it is; the edit buffer's file keeps it beside the patch. */
-    bool is_window_only() const noexcept
-    {
-        return !bulk_a && !bulk_b && listable && sysex_offset < 0 && host_index == -1 && type != 6 && type != 19;
-    }
     bool option_a = true;                          ///< modulation destination candidate (randomise list)
     bool option_b = true;                          ///< macro destination candidate (morph list)
     bool option_c = true;                          ///< offered for custom layouts

@@ -311,10 +311,6 @@ int Preset::load_gui(const LoadOptions& options)
                 continue;
             }
 
-            // A knob of the window only keeps its value unless the preset names one (the edit
-            // buffer's file does): no patch holds it.
-            if (target->is_window_only() && !has_value(p->path))
-                continue;
             const int val = value_to_load(*p);
             const bool changed = target->set_val(val, false, true);
             if (changed || options.force)

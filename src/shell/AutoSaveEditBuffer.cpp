@@ -20,6 +20,14 @@ namespace qvr_audio_app
 
 namespace
 {
+/** A knob of the window only: no patch holds it, the image has no byte of it and it sends
+    nothing (the Vire's FM amounts). */
+bool window_only(const qvr_midi::Parameter& p)
+{
+    return !p.bulk_a && !p.bulk_b && p.listable && p.sysex_offset < 0 && p.host_index == -1 && p.type != 6 &&
+           p.type != 19;
+}
+
 /** The most "Knob" children an edit buffer file's window knobs are read from. */
 constexpr int max_window_knobs = 256;
 } // namespace
@@ -110,7 +118,7 @@ juce::String AutoSave::edit_buffer_text(bool may_create)
         juce::XmlElement* knobs = nullptr;
         for (auto* p : app.get_parameters()->get_parameter_list())
         {
-            if (p == nullptr || !p->is_window_only())
+            if (p == nullptr || !window_only(*p))
                 continue;
             const int value = p->get_current_value();
             if (value == p->get_default_midi_val())
@@ -273,7 +281,7 @@ bool AutoSave::restore_edit_buffer(bool own_file_only)
         std::lock_guard<std::recursive_mutex> table_lock(ProcessWide::parameter_mutex());
         for (auto* p : table->get_parameter_list())
         {
-            if (p == nullptr || !p->is_window_only() || !edit_buffer->loads_parameter(*p, options))
+            if (p == nullptr || !window_only(*p) || !edit_buffer->loads_parameter(*p, options))
                 continue;
             int value = p->get_default_midi_val();
             for (const auto& [path, kept] : saved.window_knobs)

@@ -671,14 +671,10 @@ TEST(JourneysFixed, AKnobNoPatchKeepsStaysWhereADozaraLeftItAfterARestart)
     using tq_journey::Answer;
     using tq_journey::step_of;
     // D-Ozara 3 aimed at "FM > FM 3 > [Lfo 2]", a knob of the window only, puts it at its start,
-    // then aimed elsewhere: the knob stays where the D-Ozara left it, also after a restart, with
-    // the synthesizer unplugged or answering.
-    for (const int unplugged : {1, 0})
-    {
-        SCOPED_TRACE(unplugged == 1 ? "unplugged" : "with the synthesizer");
-        check_fixed({step_of("dozara-rename", 3634, 1774, Answer::escape),
-                     step_of("edit-dozara", 3378, 888, Answer::cancel), step_of("restart", unplugged, 0)});
-    }
+    // then aimed elsewhere: the knob stays where the D-Ozara left it, also after a restart with
+    // the synthesizer unplugged.
+    check_fixed({step_of("dozara-rename", 3634, 1774, Answer::escape), step_of("edit-dozara", 3378, 888, Answer::cancel),
+                 step_of("restart", 1, 0)});
 }
 
 TEST(JourneysFixed, TheMotionAndStepPagesSaveUnderTheCurrentSlotAndLoadWhatTheySaved)

@@ -124,27 +124,7 @@ TEST_F(PresetFixture, LoadGuiAppliesValuesAndMakesThemTheStoredOnes)
     }
 
     options.force = true;
-    EXPECT_EQ(preset->load_gui(options), 7)
-        << "every integer parameter of the part counts when forced, but the knob of the window only "
-           "(\"/synth/menu\"), which the preset does not name";
-}
-
-TEST_F(PresetFixture, APatchTakenLeavesAKnobOfTheWindowOnlyWhereItIsUnlessItNamesIt)
-{
-    // "/synth/menu": no patch holds it and the image has no byte of it.
-    param("/synth/menu").set_val(1, false, false);
-    auto patch = loose_preset(0, "Taken");
-    patch->init({}, false, false, false, -1, -1);
-    patch->set_value("/voice/mode", 1, false);
-    Preset::LoadOptions options;
-    options.include_unpatched = true;
-    options.reset_preset_val = true;
-    patch->load_gui(options);
-    EXPECT_EQ(param("/voice/mode").get_value(), 1);
-    EXPECT_EQ(param("/synth/menu").get_value(), 1) << "not the default";
-    patch->set_value("/synth/menu", 0, false);
-    patch->load_gui(options);
-    EXPECT_EQ(param("/synth/menu").get_value(), 0) << "the value the preset names";
+    EXPECT_EQ(preset->load_gui(options), 8) << "every integer parameter of the part counts when forced";
 }
 
 TEST_F(PresetFixture, LoadGuiNotifiesOnTheMessageThreadInOrder)
