@@ -692,6 +692,17 @@ TEST(JourneysFixed, TheMotionAndStepPagesSaveUnderTheCurrentSlotAndLoadWhatTheyS
                  step_of("edit-motion", 12, 4321), step_of("page-file", 0, 1)});
 }
 
+TEST(JourneysFixed, AMotionFileLoadedReplacesWhatThePageHeld)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::Answer;
+    using tq_journey::step_of;
+    // The motion page saved with nothing in it, a motion edited (a slot given a parameter), the
+    // file loaded again: the page shows the file's data, the slot without a parameter again.
+    check_fixed({step_of("page-file", 2136, 2870, Answer::ok), step_of("edit-motion", 3816, 417, Answer::ok),
+                 step_of("page-file", 956, 1881, Answer::escape), step_of("page-file", 2586, 1601, Answer::ok)});
+}
+
 TEST(JourneysFixed, TheTuningTheUserSetComesBackAfterARestart)
 {
     NEEDS_DISPLAY();
