@@ -157,7 +157,8 @@ public:
         the edit buffer keeps its name (a patch applied from a file or a favourite keeps its own). */
     void show_store_names();
     /** Another window renamed the preset in slot `index`: the combos show the new name, and when
-        it is the current slot, so do the bar's current name and the status bar. */
+        it is the current slot, so do the bar's current name and the status bar, and the
+        synthesizer's edit buffer takes the name. */
     void slot_renamed(int index);
     /** Another window swapped the presets of slots `a` and `b`: the current slot follows the
         patch it held, so that the bar, the store and the status bar still name one patch. */

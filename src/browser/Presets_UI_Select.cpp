@@ -321,12 +321,16 @@ void Presets_UI::slot_renamed(int index)
     auto* renamed = preset_at(index);
     if (index != current_slot() || renamed == nullptr)
         return;
-    // As the Store menu's "Rename": the status bar names the patch, which stays as edited as it was.
+    // As the Store menu's "Rename": the status bar names the patch, which stays as edited as it
+    // was, and the synthesizer's edit buffer (and a whole patch sent later) takes the new name.
+    const auto old_name = get_current_name();
     set_current_name(renamed->get_name());
-    if (preset_listener == nullptr)
-        return;
-    auto* t = table();
-    preset_listener->preset_changed(part, index, get_current_name(), false, t != nullptr && t->is_edited());
+    if (preset_listener != nullptr)
+    {
+        auto* t = table();
+        preset_listener->preset_changed(part, index, get_current_name(), false, t != nullptr && t->is_edited());
+    }
+    send_new_name(old_name);
 }
 
 void Presets_UI::slots_swapped(int a, int b)

@@ -703,6 +703,17 @@ TEST(JourneysFixed, AMotionFileLoadedReplacesWhatThePageHeld)
                  step_of("page-file", 956, 1881, Answer::escape), step_of("page-file", 2586, 1601, Answer::ok)});
 }
 
+TEST(JourneysFixed, ASlotRenamedInTheAuditionNamesTheSynthesizersPatchAfterARandomDraw)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::Answer;
+    using tq_journey::step_of;
+    // A014 chosen in the audition and renamed there, then "Rand": the whole patch the draw sends
+    // carries the name the screen shows, not the one the slot had when it was chosen.
+    check_fixed({step_of("audition", 270, 1896, Answer::ok), step_of("audition", 1806, 91, Answer::close),
+                 step_of("randomise", 983, 229, Answer::cancel)});
+}
+
 TEST(JourneysFixed, TheTuningTheUserSetComesBackAfterARestart)
 {
     NEEDS_DISPLAY();
