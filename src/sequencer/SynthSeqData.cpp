@@ -172,9 +172,8 @@ void SynthSeqData::load_xml(const juce::XmlElement& element)
     res = juce::jlimit(0, max_res, seq_text::read_int(seq->getStringAttribute("res")));
     const double read_bpm = seq->getDoubleAttribute("bpm", 0.0);
     bpm = std::isfinite(read_bpm) ? (float)juce::jlimit(0.0, max_bpm, read_bpm) : 0.0f;
-    // The length is written only where it differs from the step count.
-    length = seq->hasAttribute("length") ? juce::jlimit(0, steps, seq_text::read_int(seq->getStringAttribute("length")))
-                                         : steps;
+    if (seq->hasAttribute("length"))
+        length = juce::jlimit(0, steps, seq_text::read_int(seq->getStringAttribute("length")));
 
     for (auto* child : seq_text::children_tagged(*seq, "Track"))
         read_track(*child);

@@ -43,7 +43,7 @@ struct MotionPage : tq_test::SeqDataFixture
     qvr_midi::MotionConfig config() const
     {
         auto c = qvr_midi::MotionConfig::from_record(*app->get_settings_record());
-        c.param_paths = {"/chorus/feedback", "Mod Wheel", "/no/such"};
+        c.param_paths = {"None", "/chorus/feedback", "Mod Wheel", "/no/such"};
         return c;
     }
 
@@ -93,15 +93,16 @@ TEST_F(MotionPage, PathsBecomeParametersOrStayTheirOwnText)
 {
     configure();
     const auto& list = page.bank.param_list;
-    ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[0].min, -64);
-    EXPECT_EQ(list[0].max, 63);
-    EXPECT_NE(list[0].name, "/chorus/feedback");
-    EXPECT_EQ(list[1].name, "Mod Wheel");
-    EXPECT_EQ(list[2].name, "/no/such");
-    EXPECT_EQ(list[2].min, 0);
-    EXPECT_EQ(list[2].max, 127);
-    EXPECT_EQ(page.bank.chooser.items, (juce::StringArray{list[0].name, "Mod Wheel", "/no/such"}));
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0].name, "None");
+    EXPECT_EQ(list[1].min, -64);
+    EXPECT_EQ(list[1].max, 63);
+    EXPECT_NE(list[1].name, "/chorus/feedback");
+    EXPECT_EQ(list[2].name, "Mod Wheel");
+    EXPECT_EQ(list[3].name, "/no/such");
+    EXPECT_EQ(list[3].min, 0);
+    EXPECT_EQ(list[3].max, 127);
+    EXPECT_EQ(page.bank.chooser.items, (juce::StringArray{"None", list[1].name, "Mod Wheel", "/no/such"}));
 }
 
 TEST_F(MotionPage, EditsCopyPasteAndSendReachTheCurrentPreset)
@@ -134,7 +135,7 @@ TEST_F(MotionPage, EditsCopyPasteAndSendReachTheCurrentPreset)
     EXPECT_EQ(stand_in.sends, 2);
     EXPECT_EQ(send_colour(), Motion::sent_colour);
     const auto& stored = current().get_motion()->slots[0];
-    EXPECT_EQ(stored.param, 1);
+    EXPECT_EQ(stored.param, 2);
     EXPECT_EQ(stored.values[0], 127);
     EXPECT_EQ(stored.values[4], 63);
 }
@@ -142,8 +143,12 @@ TEST_F(MotionPage, EditsCopyPasteAndSendReachTheCurrentPreset)
 TEST_F(MotionPage, SaveThenLoadBringsTheDataBackAndAFailedLoadChangesNothing)
 {
     configure();
-    draw(2, 0.0f); // slot 0 is on the bipolar chorus feedback: its top is 63
+    // Slot 0 on the bipolar chorus feedback: its top is 63. Slot 1 has no parameter: the file
+    // leaves it out.
+    tq_combos::click(*tq_combos::cell_with_text(page.bank.chooser, page.bank.param_list[1].name));
+    draw(2, 0.0f);
     ASSERT_EQ(page.bank.slots[0].values[8], 63);
+    page.bank.slots[0].on = false;
     page.bank.slots[1].on = false;
     const auto file = folder.getChildFile("motion.xml");
     dialogs.queue_file(file);
@@ -154,6 +159,7 @@ TEST_F(MotionPage, SaveThenLoadBringsTheDataBackAndAFailedLoadChangesNothing)
 
     // Change the page, then load the file: the page shows the saved data again, "Send" grey.
     draw(2, (float)page.bank.lane.panel.height);
+    page.bank.slots[0].on = true;
     page.bank.slots[1].on = true;
     dialogs.queue_file(file);
     tq_buttons::click(page.load_button);
@@ -161,7 +167,9 @@ TEST_F(MotionPage, SaveThenLoadBringsTheDataBackAndAFailedLoadChangesNothing)
     tq_test::pump_messages_until([&] { return page.bank.slots[0].values[8] == 63; });
     EXPECT_EQ(page.bank.slots[0].values[8], 63);
     EXPECT_EQ(page.bank.lane.values[2], 63);
-    EXPECT_FALSE(page.bank.slots[1].on);
+    EXPECT_FALSE(page.bank.slots[0].on);
+    EXPECT_TRUE(page.bank.slots[1].on) << "a slot the file leaves out is as on a fresh page";
+    EXPECT_EQ(page.bank.slots[1].param, 0);
     EXPECT_EQ(send_colour(), Motion::sent_colour);
 
     // A document with another root changes neither the page nor the preset.

@@ -177,7 +177,9 @@ TEST_F(StepPage, SaveThenLoadBringsTheSequenceBackAndFailedLoadsChangeNothing)
     EXPECT_LE(loaded.gate, 100);
     EXPECT_GE(loaded.res, 0);
     EXPECT_TRUE(std::isfinite(loaded.bpm));
-    EXPECT_EQ(loaded.tracks[0].steps[0].velocity, 127) << "tracks the file does not name keep their steps";
+    // A file replaces the page's sequence: a track it does not name is empty, as the save leaves
+    // empty tracks out.
+    EXPECT_EQ(loaded.tracks[0].steps[0].velocity, 0);
     EXPECT_EQ(loaded.tracks[0].steps[0].note, 0);
 }
 

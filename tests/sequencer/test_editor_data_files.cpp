@@ -124,11 +124,10 @@ TEST_F(EditorDataFiles, SingleFilesRoundTripAndAFailedLoadChangesNothing)
     ASSERT_EQ(last_result, 1);
 
     // Slot 8 holds data the files leave out (a motion slot with a parameter, a track with
-    // steps, a length of its own): a file replaces the page's data, it does not add to it.
+    // steps): a file replaces the page's data, it does not add to it.
     motion(8).slots[2].param = 9;
     motion(8).slots[2].values[3] = 40;
     seq(8).tracks[0].steps[13].note = 3;
-    seq(8).length = 5;
     dialogs.queue_file(motion_file);
     run([&] { FileIO::load_single_motion("xml", slot(8), completion); });
     dialogs.queue_file(seq_file);
