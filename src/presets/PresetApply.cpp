@@ -434,7 +434,10 @@ int Preset::store_from_parameters(int part, bool only_dirty, bool update_dirty)
         }
         if (p->type == 19)
         {
-            if (set_text_value(p->path, target->get_text(), true))
+            // Taken as the patch's, as the integers below: the text is no longer edited.
+            const auto text = target->get_text();
+            target->stored_text = text;
+            if (set_text_value(p->path, text, true))
                 ++count;
             continue;
         }

@@ -771,6 +771,17 @@ TEST(ZurezuJourneysFixed, ThePatchKeepsItsOwnNameAfterARestartFromTheMulti)
                         zurezu_step_of("browse", 3293, 2087), zurezu_step_of("store", 2725, 111, Answer::close)});
 }
 
+TEST(ZurezuJourneysFixed, AMultiStoredAfterASinglePatchWasTakenIntoAPartIsNoLongerMarked)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::Answer;
+    using tq_journey::zurezu_step_of;
+    // A single patch taken into a part marks the multi edited (the part's name differs from its
+    // slot's); stored, the multi is unmarked.
+    check_fixed_zurezu({zurezu_step_of("mode", 3007, 2405, Answer::ok), zurezu_step_of("browse", 2434, 3486, Answer::ok),
+                        zurezu_step_of("store", 2181, 3421, Answer::ok)});
+}
+
 TEST(ZurezuJourneysFixed, TheBrowserListsTheMultisAgainAfterTheSinglePatchInBetween)
 {
     NEEDS_DISPLAY();
