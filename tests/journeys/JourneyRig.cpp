@@ -9,6 +9,7 @@
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include <algorithm>
+#include <typeinfo>
 #include <poll.h>
 
 namespace juce
@@ -301,8 +302,14 @@ void Rig::quit()
     if (close == nullptr)
         throw Journey_Failure(
             ("in step \"" + step + "\" the program's window shows no close box").toStdString());
+    // What stands before the window when the user clicks (a question or a menu of the program
+    // takes every click elsewhere): named, should the window not close.
+    juce::String before_click;
+    if (auto* modal = juce::Component::getCurrentlyModalComponent())
+        before_click = " (before the click the program had \"" + modal->getName() + "\" (" +
+                       typeid(*modal).name() + ") open)";
     click(*close);
-    wait_for([this] { return !window().frame().isVisible(); }, "the program's window to close");
+    wait_for([this] { return !window().frame().isVisible(); }, "the program's window to close" + before_click);
     stop();
 }
 
