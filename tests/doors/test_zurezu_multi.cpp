@@ -328,6 +328,19 @@ qvr_gui::PresetBrowser* side_browser(Product_Window& product)
     return found.isEmpty() ? nullptr : dynamic_cast<qvr_gui::PresetBrowser*>(found.getFirst());
 }
 
+/** The side panel's browser after the user's click on "Browse"; null (the test failed) when
+    the door or the browser is missing. */
+qvr_gui::PresetBrowser* open_side_browser(Product_Window& product)
+{
+    auto* browse = tq_product::door_button(product, qvr_gui::door(qvr_gui::Door_Id::side_browse));
+    EXPECT_NE(browse, nullptr);
+    if (browse == nullptr)
+        return nullptr;
+    product.click(*browse);
+    wait_for([&] { return side_browser(product) != nullptr; }, "the browser to show");
+    return side_browser(product);
+}
+
 /** The showing row of the browser's list reading `text`, or null. */
 juce::Label* list_row(qvr_gui::PresetBrowser& browser, const juce::String& text)
 {
@@ -401,11 +414,7 @@ TEST_F(ProductZurezuMulti, ASinglePatchTakenIntoAPartMarksTheMultiEdited)
     switch_mode("Multi", "Single");
     ASSERT_EQ(shown_mark_and_alert(product, "unmarked, Store grey"), "unmarked, Store grey") << "a fresh multi";
     ASSERT_TRUE(tq_product::label_shows(product, "Part: Init")) << "part A of the stored multi";
-    auto* browse = tq_product::door_button(product, qvr_gui::door(qvr_gui::Door_Id::side_browse));
-    ASSERT_NE(browse, nullptr);
-    product.click(*browse);
-    wait_for([&] { return side_browser(product) != nullptr; }, "the browser to show");
-    auto* browser = side_browser(product);
+    auto* browser = open_side_browser(product);
     ASSERT_NE(browser, nullptr);
     pick_location(*browser, "Internal Single");
     wait_for([&] { return list_row(*browser, "A001: Init P2") != nullptr; }, "the browser to list the patches");
@@ -444,11 +453,7 @@ TEST_F(ProductZurezuMulti, AnUneditedMultiSlotComesBackAfterARestart)
     {
         auto& product = launch_without_help();
         switch_mode("Multi", "Single");
-        auto* browse = tq_product::door_button(product, qvr_gui::door(qvr_gui::Door_Id::side_browse));
-        ASSERT_NE(browse, nullptr);
-        product.click(*browse);
-        wait_for([&] { return side_browser(product) != nullptr; }, "the browser to show");
-        auto* browser = side_browser(product);
+        auto* browser = open_side_browser(product);
         ASSERT_NE(browser, nullptr);
         wait_for([&] { return list_row(*browser, "A002: Init M3") != nullptr; }, "the browser to list the multis");
         product.click(*list_row(*browser, "A002: Init M3"));
