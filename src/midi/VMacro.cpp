@@ -1,6 +1,8 @@
 // D-Ozaras: one position moving up to four destinations.
 #include "midi/VMacro.h"
 
+#include <algorithm>
+
 #include "midi/MIDIProcessor.h"
 #include "params/Parameter.h"
 
@@ -66,7 +68,7 @@ void VMacro_Data::set_name(const juce::String& text)
     update_name();
 }
 
-void VMacro_Data::update_name()
+juce::String VMacro_Data::name_for(const juce::String& user_name) const
 {
     int count = 0;
     juce::String last_name;
@@ -78,9 +80,23 @@ void VMacro_Data::update_name()
         }
 
     if (count == 0)
-        name = "[D-Ozara " + juce::String(index + 1) + "]";
-    else if (!user_named)
-        name = count == 1 ? last_name : "D-Ozara " + juce::String(index + 1);
+        return "[D-Ozara " + juce::String(index + 1) + "]";
+    if (user_name.isNotEmpty())
+        return user_name;
+    return count == 1 ? last_name : "D-Ozara " + juce::String(index + 1);
+}
+
+void VMacro_Data::update_name()
+{
+    // A user's name stays while there are destinations; without any the number shows.
+    const bool none = std::none_of(slots.begin(), slots.end(), [](const Slot& s) { return s.parameter != nullptr; });
+    if (none || !user_named)
+        name = name_for({});
+}
+
+bool VMacro_Data::name_edited() const
+{
+    return name != name_for(stored_name);
 }
 
 void VMacro_Data::clear_parameters()

@@ -50,6 +50,13 @@ public:
     /** Rebuilds the display name from the destinations and the user's name. */
     void update_name();
 
+    /** The name a patch keeps for this D-Ozara: the user's, or empty for the automatic name. */
+    juce::String kept_name() const { return user_named ? name : juce::String(); }
+
+    /** Whether the shown name differs from the one the patch taken or stored last gives with the
+        present destinations: a rename is an edit of the patch, as a moved value is. */
+    bool name_edited() const;
+
     /** Puts each destination that no patch keeps (a knob of the window only) where `position`
         (0..127) puts it, without sending: no patch holds its value, so taking a patch or
         fetching one gives it back the D-Ozara's. Other destinations keep their values. */
@@ -69,10 +76,15 @@ public:
     juce::String name;
     /** A name typed by the user is in force. */
     bool user_named = false;
+    /** The user's name in the patch taken or stored last (empty: the automatic name). */
+    juce::String stored_name;
     /** The destinations, in slot order. */
     std::array<Slot, num_slots> slots{};
 
 private:
+    /** The display name the destinations give with `user_name` (empty: the automatic one). */
+    juce::String name_for(const juce::String& user_name) const;
+
     MIDIProcessor* owner;
     /** Set while set_pos moves the destinations. */
     bool moving = false;

@@ -419,6 +419,8 @@ bool VMacro::is_dirty(bool full)
 {
     if (UIComponent_Section::is_dirty(full))
         return true;
+    if (auto* r = record(); r != nullptr && r->name_edited())
+        return true;
     for (auto& t : tabs)
         if (t->is_dirty(full))
             return true;
@@ -587,6 +589,17 @@ VMacros::VMacros(qvr_app::AudioApp_Interface* app, qvr_midi::Parameters& table, 
     // The table may hold a patch already (an edit buffer restored at start): the D-Ozaras take
     // what their choosers show.
     sync_from_parameters();
+    // A D-Ozara renamed since the patch was taken or stored is an edit of the patch.
+    names_probe = std::make_shared<std::function<bool()>>([this] { return any_renamed(); });
+    table.add_edit_probe(names_probe);
+}
+
+bool VMacros::any_renamed() const
+{
+    for (const auto& m : macros)
+        if (auto* r = m->record(); r != nullptr && r->name_edited())
+            return true;
+    return false;
 }
 
 void VMacros::sync_from_parameters()

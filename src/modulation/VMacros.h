@@ -3,6 +3,7 @@
 #include "pages/UIComponent_Section.h"
 #include "window/WindowPage.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -196,10 +197,13 @@ public:
 
 private:
     void name_changed(int index, const juce::String& text) override;
+    /** Whether a D-Ozara's name differs from the one the patch gives it (the table's edit probe). */
+    bool any_renamed() const;
     /** Places the eight D-Ozaras in two rows of four over the panel. */
     void lay_out_grid();
 
     std::vector<std::unique_ptr<VMacro>> macros;
+    std::shared_ptr<std::function<bool()>> names_probe;
 };
 
 } // namespace qvr_gui

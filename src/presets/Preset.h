@@ -289,6 +289,9 @@ public:
         shows as edited and the table's dirty state survive. Answers the number changed, -1
         without a parameter table. */
     int capture_live_values(int part);
+    /** The D-Ozaras' records take this preset's names as the ones the patch holds (the reference
+        of a rename's edited mark). Message thread only; nothing elsewhere. */
+    void take_vmacro_names_as_stored();
     /** load_gui for a part with a listener. */
     int load_gui(int part, qvr_app::Preset_Interface::Listener* listener, LoadOptions options);
     /** Whether load_gui with `options` gives parameter `p` a value of this preset (the record it

@@ -283,10 +283,12 @@ int Preset::load_gui(const LoadOptions& options)
     if (parameters != nullptr)
     {
         const Parameters::Applying_Preset applying(*parameters);
+        bool takes_vmacros = false;
         for (auto* p : parameters->get_parameter_list())
         {
             if (p == nullptr || !loads_parameter(*p, options))
                 continue;
+            takes_vmacros = takes_vmacros || p->path.startsWith("/vm");
             auto* target = parameters->find(map_path(p->path, options.part));
             if (target == nullptr)
                 continue;
@@ -335,6 +337,11 @@ int Preset::load_gui(const LoadOptions& options)
                         ", update_now: " + juce::String(options.update_now ? 1 : 0),
                     false, false);
         }
+
+        // The D-Ozaras' names the patch brings are the reference of their edited marks, as its
+        // values are of the parameters'.
+        if (options.reset_preset_val && takes_vmacros)
+            take_vmacro_names_as_stored();
 
         const bool can_see_controls = qvr_app::on_message_thread();
         for (auto* p : parameters->get_parameter_list())
@@ -398,6 +405,7 @@ int Preset::store_from_parameters(int part, bool only_dirty, bool update_dirty)
     if (parameters == nullptr)
         return -1;
     save_vmacro_names();
+    take_vmacro_names_as_stored();
     const int kind = get_kind();
     int count = 0;
     // Without the dirty filter nothing this loop reads depends on the stored values it writes: the
@@ -572,15 +580,32 @@ int Preset::capture_live_values(int part)
 {
     if (parameters == nullptr)
         return -1;
+    // What the patch was taken or stored with stays the reference of the edited marks: the
+    // values, the texts and the D-Ozaras' names.
     const auto& list = parameters->get_parameter_list();
     std::vector<int> stored;
+    std::vector<std::pair<Parameter*, juce::String>> stored_texts;
     stored.reserve(list.size());
     for (auto* p : list)
+    {
         stored.push_back(p != nullptr ? p->get_stored_value() : 0);
+        if (p != nullptr && p->type == 19)
+            stored_texts.emplace_back(p, p->stored_text);
+    }
+    juce::StringArray stored_names;
+    const bool names_kept = midi_processor != nullptr && qvr_app::on_message_thread();
+    for (int i = 0; names_kept && i < 8; ++i)
+        if (const auto* record = midi_processor->get_vmacro(i))
+            stored_names.add(record->stored_name);
     const int count = store_from_parameters(part, false, false);
     for (size_t i = 0; i < list.size() && i < stored.size(); ++i)
         if (list[i] != nullptr)
             list[i]->stored_value = stored[i];
+    for (auto& [p, text] : stored_texts)
+        p->stored_text = text;
+    for (int i = 0; i < stored_names.size(); ++i)
+        if (auto* record = midi_processor->get_vmacro(i))
+            record->stored_name = stored_names[i];
     return count;
 }
 

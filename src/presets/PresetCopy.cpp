@@ -7,6 +7,7 @@
 #include "presets/Presets.h"
 #include "sequencer/EditorData.h"
 #include "core/AppState.h"
+#include "core/MessageThread.h"
 
 namespace qvr_midi
 {
@@ -104,8 +105,18 @@ void Preset::save_vmacro_names()
     for (int i = 0; i < 8; ++i)
     {
         const auto* record = midi_processor->get_vmacro(i);
-        vmacro_names[(size_t)i] = record != nullptr && record->user_named ? record->name : juce::String();
+        vmacro_names[(size_t)i] = record != nullptr ? record->kept_name() : juce::String();
     }
+}
+
+void Preset::take_vmacro_names_as_stored()
+{
+    if (midi_processor == nullptr || !app_flag("has_vmacro") || !qvr_app::on_message_thread())
+        return;
+    const auto names = get_vmacro_names();
+    for (int i = 0; i < 8 && i < names.size(); ++i)
+        if (auto* record = midi_processor->get_vmacro(i))
+            record->stored_name = names[i];
 }
 
 void Preset::load_vmacros()

@@ -42,6 +42,21 @@ int slot_value(int start, int end, int depth, int position)
                            (double)(end - start) * ((double)depth / 127.0) * ((double)position / 127.0));
 }
 
+/** Renames a D-Ozara as the user does: a click on its name, the text typed, Return. */
+void rename_dozara(Product_Window& product, juce::Label& name, const juce::String& text)
+{
+    product.click(name);
+    auto* editor = name.getCurrentTextEditor();
+    ASSERT_NE(editor, nullptr) << "a click edits the name";
+    auto* peer = editor->getPeer();
+    ASSERT_NE(peer, nullptr);
+    peer->handleKeyPress(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 'a'));
+    for (const auto c : text)
+        peer->handleKeyPress(juce::KeyPress((int)c, {}, c));
+    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(eventually([&] { return name.getText() == text; })) << name.getText();
+}
+
 /** Clicks the menu item `text` once it shows (a menu takes a click once it has been open a
     moment). */
 void choose_menu_item(Product_Window& product, const juce::String& text)
@@ -335,15 +350,7 @@ TEST_F(ProductDOzara, TheDOzarasShowTheNamesOfThePatchPicked)
         << "one destination: its name, not " << name.getText();
 
     // The user names D-Ozara 1 "Wobble" (a click opens the name for typing) and stores A000.
-    product.click(name);
-    auto* editor = name.getCurrentTextEditor();
-    ASSERT_NE(editor, nullptr) << "a click edits the name";
-    auto* peer = editor->getPeer();
-    ASSERT_NE(peer, nullptr);
-    for (const auto c : juce::String("Wobble"))
-        peer->handleKeyPress(juce::KeyPress((int)c, {}, c));
-    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
-    ASSERT_TRUE(eventually([&] { return name.getText() == "Wobble"; })) << name.getText();
+    rename_dozara(product, name, "Wobble");
     product.click(*bar_button(product, "Store"));
     choose_menu_item(product, "Store: A000: Init P1");
     wait_for([] { return menu_item("Store: A000: Init P1") == nullptr; }, "the Store menu to close");
@@ -355,6 +362,14 @@ TEST_F(ProductDOzara, TheDOzarasShowTheNamesOfThePatchPicked)
     product.click(*bar_button(product, "-"));
     ASSERT_TRUE(eventually([&] { return combo_shows(product, "A000: Init P1"); }));
     EXPECT_EQ(name.getText(), "Wobble");
+    EXPECT_TRUE(eventually([&] { return label_shows(product, "Init P1"); })) << "as stored, unmarked";
+
+    // A rename alone edits the stored patch (a pick would drop it unasked otherwise); the name it
+    // was stored with makes it the stored patch again.
+    rename_dozara(product, name, "Wobble Deep");
+    EXPECT_TRUE(eventually([&] { return label_shows(product, "Init P1 *"); })) << "renamed, the patch is edited";
+    rename_dozara(product, name, "Wobble");
+    EXPECT_TRUE(eventually([&] { return label_shows(product, "Init P1"); })) << "the stored name again";
 }
 
 // A D-Ozara may drive a D-Ozara's position, also its own (the chooser offers "Vm2 Pos" to

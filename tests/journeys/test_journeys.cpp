@@ -677,6 +677,17 @@ TEST(JourneysFixed, AKnobNoPatchKeepsStaysWhereADozaraLeftItAfterARestart)
                  step_of("restart", 1, 0)});
 }
 
+TEST(JourneysFixed, ADozaraRenamedAfterItsPatchWasStoredMarksThePatchEdited)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::Answer;
+    using tq_journey::step_of;
+    // D-Ozara 4 aimed at its own position (a restart with the synthesizer unplugged follows), the
+    // patch stored into D049, then D-Ozara 4 renamed: the stored patch is edited by the name alone.
+    check_fixed({step_of("dozara-aim", 1099, 1116, Answer::escape), step_of("store-slot", 3783, 230, Answer::ok),
+                 step_of("dozara-rename", 523, 3008, Answer::ok)});
+}
+
 TEST(JourneysFixed, TheMotionAndStepPagesSaveUnderTheCurrentSlotAndLoadWhatTheySaved)
 {
     NEEDS_DISPLAY();
