@@ -305,10 +305,10 @@ void Window_Browser::show_store_now()
 
 void Window_Browser::watch(qvr_midi::Presets* store)
 {
-    if (store == watched)
+    if (store == watched.get())
         return;
-    if (watched != nullptr)
-        watched->get_name_changes().removeChangeListener(&store_watch);
+    if (auto* previous = watched.get())
+        previous->get_name_changes().removeChangeListener(&store_watch);
     watched = store;
     if (store != nullptr)
         store->get_name_changes().addChangeListener(&store_watch);

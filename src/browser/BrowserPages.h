@@ -76,7 +76,8 @@ private:
 
     Browser_Window_Listener window_listener;
     Store_Watch store_watch{*this};
-    qvr_midi::Presets* watched = nullptr;
+    /** The store followed; null once it went (the application deletes some before the window). */
+    juce::WeakReference<qvr_midi::Presets> watched;
 };
 
 /** Registers the side panel's browser ("Browser") and, with "has_patch_browse", the main

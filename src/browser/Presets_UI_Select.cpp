@@ -8,6 +8,7 @@
 #include "core/Layout.h"
 #include "core/ProcessWide.h"
 #include "midi/MIDIProcessor.h"
+#include "midi/VMacro.h"
 #include "pages/UIComponent_Section.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
@@ -32,7 +33,7 @@ namespace
 class Slot_Before_Store
 {
 public:
-    Slot_Before_Store(qvr_midi::Preset& entry, qvr_midi::Parameters* table)
+    Slot_Before_Store(qvr_midi::Preset& entry, qvr_midi::Parameters* table, qvr_midi::MIDIProcessor* midi)
         : name(entry.get_name()), values("Patch")
     {
         entry.save_xml(values);
@@ -40,10 +41,16 @@ public:
             for (auto* p : table->get_parameter_list())
                 stored.push_back(p != nullptr ? std::pair{p->get_stored_value(), p->get_stored_text()}
                                               : std::pair{0, juce::String()});
+        for (int i = 0; midi != nullptr && i < 8; ++i)
+            if (const auto* record = midi->get_vmacro(i))
+                stored_names.add(record->stored_name);
     }
 
-    void give_back(qvr_midi::Preset& entry, qvr_midi::Parameters* table) const
+    void give_back(qvr_midi::Preset& entry, qvr_midi::Parameters* table, qvr_midi::MIDIProcessor* midi) const
     {
+        for (int i = 0; midi != nullptr && i < stored_names.size(); ++i)
+            if (auto* record = midi->get_vmacro(i))
+                record->stored_name = stored_names[i];
         entry.reset_values(name);
         entry.load_xml(values);
         entry.set_name(name, true);
@@ -63,6 +70,8 @@ private:
     juce::String name;
     juce::XmlElement values;
     std::vector<std::pair<int, juce::String>> stored;
+    /** The D-Ozaras' names as the slot's patch held them. */
+    juce::StringArray stored_names;
 };
 } // namespace
 namespace
@@ -520,7 +529,7 @@ bool Presets_UI::store_edit_buffer(const juce::String& given, int index, bool to
     // What the slot holds now, given back when its file cannot be written.
     std::optional<Slot_Before_Store> before;
     if (!to_user_store)
-        before.emplace(*p, table());
+        before.emplace(*p, table(), midi);
     if (is_multi(p))
     {
         // A part of a multi takes the values of its multi part; it carries no editor data.
@@ -555,7 +564,7 @@ bool Presets_UI::store_edit_buffer(const juce::String& given, int index, bool to
         // The slot's file still holds the old patch: so does the slot, and the edit stays an
         // edit. The write told the user why.
         if (before.has_value())
-            before->give_back(*p, table());
+            before->give_back(*p, table(), midi);
         refresh_edited_marks();
         // Store's alert comes back after the alert-off the capture posted.
         if (auto* t = table(); t != nullptr && t->is_edited())

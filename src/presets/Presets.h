@@ -344,6 +344,9 @@ private:
     std::unique_ptr<Preset> stand_in; // what get answers for an index outside the store or an unmade slot
     mutable std::mutex defaults_mutex;
     std::shared_ptr<const Preset::Defaults> defaults;
+
+    // A window's browser may follow a store the application deletes before the window.
+    JUCE_DECLARE_WEAK_REFERENCEABLE(Presets)
 };
 
 } // namespace qvr_midi

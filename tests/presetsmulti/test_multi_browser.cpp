@@ -239,3 +239,46 @@ TEST(MultiBrowser, TheSidePanelsBrowserShowsWhatTheWindowEditsWithoutGenreAndRat
     choose("Single");
     EXPECT_EQ(state(), patches);
 }
+
+TEST(MultiBrowser, TheProgramClosesWhileTheSidePanelsBrowserListsTheMultis)
+{
+    // The application deletes its multis before the window: a browser that follows them must not
+    // reach into them as it goes (a restart from the side panel's multi list crashed).
+    tq_window::Product_Pages pages;
+    juce::StringPairArray settings;
+    settings.set("ignore_discard_changes", "1");
+    tq_window::Window_Rig rig(true, settings);
+    auto& w = rig.base_window();
+    w.setSize(1750, 950);
+    rig.connect();
+    auto* side = w.get_side_panel();
+    auto* panel = w.find_place("SubPanel");
+    ASSERT_TRUE(side != nullptr && panel != nullptr);
+    ASSERT_TRUE(rig.settle_until(
+        [&]
+        {
+            auto* b = button_in(*panel, "Browse");
+            return b != nullptr && b->isEnabled();
+        },
+        20000));
+    tq_window::click(*button_in(*panel, "Browse"));
+    auto* multi = tq_window::selector_button(w, "Multi");
+    ASSERT_NE(multi, nullptr);
+    tq_window::click(*multi);
+    rig.settle();
+    auto* browser = dynamic_cast<qvr_gui::PresetBrowser*>(side->get_page("Browser"));
+    ASSERT_NE(browser, nullptr);
+    ASSERT_EQ(browser->get_combo("Mode").getText(), "Internal Multi");
+    const auto first_multi = rig.app->get_multis()->get_preset(0, false, true, true)->get_name();
+    ASSERT_TRUE(browser->get_left_list().get_rows()[0].endsWith(": " + first_multi));
+
+    // A multi renamed while the browser lists them shows there, then the program closes.
+    rig.app->get_multis()->get_preset(0, false, true, true)->set_name("Closing Multi", false);
+    rig.app->get_multis()->names_changed(false);
+    rig.settle();
+    EXPECT_TRUE(browser->get_left_list().get_rows()[0].endsWith(": Closing Multi"))
+        << browser->get_left_list().get_rows()[0];
+    rig.processor.reset();
+    rig.app = nullptr;
+    SUCCEED() << "closed";
+}
