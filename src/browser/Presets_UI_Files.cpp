@@ -7,6 +7,7 @@
 #include "core/Layout.h"
 #include "midi/MIDIProcessor.h"
 #include "midi/sysex/Sysex_Processor.h"
+#include "params/Parameters.h"
 #include "presets/FileIO.h"
 #include "presets/Presets.h"
 #include "window/MainGUI_Base.h"
@@ -46,6 +47,30 @@ void run_item(const std::vector<Presets_UI::Options::MenuItem>& items, int id)
     const auto i = (size_t)(id - 1000);
     if (i < items.size() && items[i].action)
         items[i].action();
+}
+
+/** Gives `edit`, which holds a SysEx dump just read, what the dump does not hold as `slot` holds
+    it: the values outside the image (the D-Ozaras' among them), the XY assignments, the D-Ozara
+    names and the motion and step-sequence data. */
+void take_data_beside_dump(qvr_midi::Preset& edit, const qvr_midi::Preset& slot, const qvr_midi::Parameters& table)
+{
+    auto values = edit.get_values();
+    const auto held = slot.get_values();
+    for (const auto* p : table.get_parameter_list())
+    {
+        if (p == nullptr || !p->not_in_patch)
+            continue;
+        if (auto it = values.ints.find(p->path); it != values.ints.end())
+            values.ints.erase(it);
+        if (auto it = held.ints.find(p->path); it != held.ints.end())
+            values.ints[p->path] = it->second;
+        if (auto it = values.texts.find(p->path); it != values.texts.end())
+            values.texts.erase(it);
+        if (auto it = held.texts.find(p->path); it != held.texts.end())
+            values.texts[p->path] = it->second;
+    }
+    edit.set_values(values);
+    edit.copy_editor_data(slot);
 }
 } // namespace
 
@@ -224,23 +249,38 @@ void Presets_UI::process_load_preset(bool xml)
             auto* edit = safe->presets->get_work_preset(0);
             if (edit == nullptr)
                 return;
-            // A dump holds the patch's values alone: the pages' own data (motion, step sequence,
-            // XY assignments) stay as the pages show them, not as the edit buffer held them
-            // before the latest edits and stores.
-            auto keep_page_data = [safe, edit]
+            // A dump holds the patch's values alone. What it does not hold (the motion and step
+            // data, the XY assignments, the D-Ozaras, the values outside the image) is the
+            // current slot's as it is stored, as a pick of the slot gives it: the edits made since
+            // were let go at the user's word, and the stored data are not those the edit buffer
+            // held before the latest edits and stores. The patch loaded is then unedited. Without
+            // a slot the pages keep what they show.
+            auto apply_dump = [safe, edit]
             {
-                if (safe != nullptr && safe->app != nullptr)
+                if (safe == nullptr)
+                    return;
+                auto* slot = safe->preset_at(safe->current_slot());
+                auto* t = safe->table();
+                const bool beside = slot != nullptr && slot != edit && t != nullptr && !safe->options.tables;
+                if (beside)
+                    take_data_beside_dump(*edit, *slot, *t);
+                else if (safe->app != nullptr)
                     if (auto* gui = safe->app->get_main_gui())
                         gui->store_gui_data(edit);
+                safe->set_current_name(edit->get_name());
+                safe->apply_and_send(*edit, safe->store_part, beside);
             };
-            auto done = [safe, edit, keep_page_data](bool all) -> FileIO::Completion
+            auto done = [safe, edit, apply_dump](bool all) -> FileIO::Completion
             {
-                return [safe, edit, all, keep_page_data](bool loaded)
+                return [safe, edit, all, apply_dump](bool loaded)
                 {
                     if (safe == nullptr || !loaded)
                         return;
                     if (!all)
-                        keep_page_data();
+                    {
+                        apply_dump();
+                        return;
+                    }
                     safe->set_current_name(edit->get_name());
                     safe->apply_and_send(*edit, safe->store_part, all);
                 };
@@ -251,9 +291,7 @@ void Presets_UI::process_load_preset(bool xml)
                 {
                     if (safe->options.load_sysex_patch_hook(edit))
                     {
-                        keep_page_data();
-                        safe->set_current_name(edit->get_name());
-                        safe->apply_and_send(*edit, safe->store_part, false);
+                        apply_dump();
                         return;
                     }
                 }

@@ -143,6 +143,13 @@ juce::String Sysex_Buffer::get_name(const juce::uint8* source) const
     int end = 0;
     while (end < name_length && field[end] != 0)
         ++end;
+    // The name the stores give a patch that has none (an XML bank's unnamed entry) comes back as
+    // it went in: cut at its last letter it would read "<Empty", a name no store gave.
+    static constexpr char unnamed[] = "<Empty>";
+    constexpr int unnamed_length = (int)sizeof(unnamed) - 1;
+    if (end >= unnamed_length && std::equal(unnamed, unnamed + unnamed_length, field) &&
+        std::all_of(field + unnamed_length, field + end, [](juce::uint8 c) { return c == ' '; }))
+        return unnamed;
     auto keeps = [](juce::uint8 c)
     { return c == '*' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
     while (end > 0 && !keeps(field[end - 1]))

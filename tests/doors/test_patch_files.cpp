@@ -254,3 +254,41 @@ TEST_F(ProductPatchFiles, NamesFromFilesAreCutToTheSixteenCharactersTheSynthesiz
     EXPECT_EQ(files.messages[files.messages.size() - 1], "Load Single Sysex: Loaded one.syx successfully");
     EXPECT_EQ(user.status_name(), "Init P129");
 }
+
+// A patch of an XML bank without a name is "<Empty>", as the store names a slot without one. The
+// bank saved as SysEx and read back into another bank names that slot "<Empty>" again, not a name
+// cut at its last letter ("<Empty").
+TEST_F(ProductPatchFiles, AnUnnamedPatchOfAnXmlBankKeepsItsNameThroughASysexBank)
+{
+    auto& files = install_dialogs<tq_product::Chosen_Files>();
+    const auto xml_bank = data_root().getChildFile("unnamed.xml");
+    const auto sysex_bank = data_root().getChildFile("unnamed.syx");
+    std::vector<tq_sim::Written_Patch> bank;
+    for (int i = 0; i < 128; ++i)
+        bank.push_back({i == 2 ? juce::String() : "Patch " + juce::String(i), tq_sim::vire_init_patch()});
+    ASSERT_TRUE(tq_sim::write_xml_patch_file(xml_bank, bank, true));
+
+    File_User user(*this);
+    auto& store = user.store();
+    files.queue(xml_bank);
+    click_bar("Load");
+    choose_in_menu({"Load Bank", "Bank B"});
+    answer_prompt("Load Bank", "Ok");
+    answer_prompt("Load Bank", "OK");
+    ASSERT_EQ(store.get_preset(128 + 2)->get_name(), "<Empty>");
+    ASSERT_EQ(store.get_preset(128 + 3)->get_name(), "Patch 3");
+
+    files.queue(sysex_bank);
+    click_bar("Save");
+    choose_in_menu({"Save Sysex Bank...", "Bank B"});
+    answer_prompt("Save Sysex Bank", "OK");
+    ASSERT_TRUE(sysex_bank.existsAsFile());
+
+    files.queue(sysex_bank);
+    click_bar("Load");
+    choose_in_menu({"Load Sysex Bank", "Bank C"});
+    answer_prompt("Load Sysex Bank", "Ok");
+    answer_prompt("Load Sysex Bank", "OK");
+    EXPECT_EQ(store.get_preset(256 + 2)->get_name(), "<Empty>");
+    EXPECT_EQ(store.get_preset(256 + 3)->get_name(), "Patch 3");
+}

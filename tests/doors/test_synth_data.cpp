@@ -9,8 +9,11 @@
 #include "SynthSimulator.h"
 #include "doubles/InMemoryMidiDevices.h"
 
+#include "modulation/VMacros.h"
+#include "pages/LabeledControl.h"
 #include "pages/UIComponent_Section.h"
 #include "sequencer/gui/Motion.h"
+#include "sequencer/gui/SequencerPages.h"
 #include "params/Parameter.h"
 #include "params/Parameters.h"
 #include "platform/Dialogs.h"
@@ -308,6 +311,146 @@ TEST_F(ProductSynthData, ASysexPatchLoadAfterAStoreShowsTheStoredMotionData)
     choose_in_menu({"Load Sysex Patch"});
     answer_prompt("Load Single Sysex", "OK");
     EXPECT_EQ(page->bank.lane.values, drawn) << "the motion page shows the data stored";
+}
+
+namespace synth_data
+{
+/** The number of pixels of `c` on the screen that are the alert's dark red (Store's alert). */
+int alert_red_pixels(juce::Component& c)
+{
+    const auto image = tq_product::screen_pixels(c);
+    int red = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto p = image.getPixelAt(x, y);
+            red += p.getRed() > 100 && p.getGreen() < 50 && p.getBlue() < 50 ? 1 : 0;
+        }
+    return red;
+}
+
+/** A click near the top of bar `bar` of a lane: the bar goes to its highest value. */
+bool draw_bar(qvr_gui::MultiSliderPanel& panel, int bar)
+{
+    if ((size_t)bar >= panel.bar_left.size())
+        return false;
+    const int x = (panel.bar_left[(size_t)bar] + panel.bar_right[(size_t)bar]) / 2;
+    return tq_product::user_click(panel, {}, juce::Point<int>(x, 2));
+}
+} // namespace synth_data
+
+// A SysEx patch file loaded over edits on the motion page, the step page or a D-Ozara: the dump
+// holds none of their data, and the user let the edits go when the load asked. The patch loaded is
+// unedited (no mark in the status bar, Store without its alert, the pages without edits), and the
+// pages and the D-Ozara show the slot's data as they were before the edit, which the next pick of
+// the slot would show too.
+TEST_F(ProductSynthData, ASysexPatchLoadedOverPageEditsIsUnedited)
+{
+    auto& files = install_dialogs<tq_product::Chosen_Files>();
+    juce::StringPairArray switches;
+    switches.set("has_motion", "1");
+    switches.set("has_synth_seq", "1");
+    Data_User user{*this, switches};
+    // The start took the synthesizer's own patch into the edit buffer: the user lets it go.
+    click_bar("+");
+    answer_prompt("Discard Changes - Patch", "Ok");
+    ASSERT_TRUE(tq_product::eventually([&] { return user.combo() == "A001: Init P2"; })) << user.combo();
+    ASSERT_TRUE(tq_product::eventually([&] { return tq_product::status_name(user.product) == "Init P2"; }))
+        << tq_product::status_name(user.product);
+    const auto dump_file = data_root().getChildFile("p2.syx");
+    files.queue(dump_file);
+    click_bar("Save");
+    choose_in_menu({"Save Sysex Patch..."});
+    answer_prompt("Save Single Sysex", "OK");
+    ASSERT_TRUE(dump_file.existsAsFile());
+
+    auto& window = user.product.window();
+    auto* door = user.product.find_button("Motion");
+    ASSERT_NE(door, nullptr);
+    auto* motion = dynamic_cast<qvr_gui::Window_Motion*>(window.get_place_page("Motion"));
+    auto* steps = dynamic_cast<qvr_gui::Window_SynthSeq*>(window.get_place_page("SynthSeq"));
+    ASSERT_NE(motion, nullptr);
+    ASSERT_NE(steps, nullptr);
+    auto* velocity = dynamic_cast<qvr_gui::MultiSlider*>(steps->bank.editor.lane_controls[1].get());
+    ASSERT_NE(velocity, nullptr);
+    auto* table = window.get_app()->get_parameters();
+    auto* position = table->find("/vm1/pos");
+    ASSERT_NE(position, nullptr);
+    const auto motion_before = motion->bank.lane.values;
+    const auto velocity_before = velocity->values;
+    const int position_before = position->get_current_value();
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> edit;
+        std::function<bool()> shows_slot; ///< the page shows the slot's data again
+        std::function<bool()> page_edited;
+    };
+    const Case cases[] = {
+        {"a bar drawn on the motion page",
+         [&]
+         {
+             while (!motion->isShowing() && door->isShowing())
+                 user.product.click(*door);
+             ASSERT_TRUE(synth_data::draw_bar(motion->bank.lane.panel, 3));
+         },
+         [&] { return motion->bank.lane.values == motion_before; }, [&] { return motion->has_unstored_edits(); }},
+        {"a step's velocity drawn on the step page",
+         [&]
+         {
+             for (int i = 0; i < 3 && !steps->isShowing(); ++i)
+                 user.product.click(*door);
+             ASSERT_TRUE(steps->isShowing());
+             ASSERT_TRUE(synth_data::draw_bar(velocity->panel, 3));
+         },
+         [&] { return velocity->values == velocity_before; }, [&] { return steps->has_unstored_edits(); }},
+        {"D-Ozara 1's position moved",
+         [&]
+         {
+             auto* dozara = user.product.find_button("D-Ozara");
+             ASSERT_NE(dozara, nullptr);
+             user.product.click(*dozara);
+             auto* panel = dynamic_cast<qvr_gui::VMacros*>(window.get_place_page("VMacros"));
+             ASSERT_NE(panel, nullptr);
+             ASSERT_TRUE(tq_product::eventually([&] { return panel->isShowing(); }));
+             auto& slider = dynamic_cast<qvr_gui::LabelSlider&>(*panel->macro(0).controls[0]->as_component()).slider;
+             const auto track = slider.getLocalBounds();
+             ASSERT_TRUE(tq_product::user_click(
+                 slider, {}, juce::Point<int>(track.getX() + track.getWidth() * 3 / 4, track.getCentreY())));
+             ASSERT_NE(position->get_current_value(), position_before);
+         },
+         [&] { return position->get_current_value() == position_before; }, [&] { return position->is_dirty(); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.edit();
+        ASSERT_TRUE(tq_product::eventually([&] { return tq_product::status_name(user.product) == "Init P2 *"; }))
+            << "the edit marks the patch: " << tq_product::status_name(user.product);
+
+        files.queue(dump_file);
+        click_bar("Load");
+        choose_in_menu({"Load Sysex Patch"});
+        // The question before the load, and the load's notice right after it.
+        ASSERT_TRUE(tq_test::pump_messages_until([] { return tq_test::modal_alert() != nullptr; }, 3000));
+        ASSERT_EQ(tq_test::modal_alert()->getName(), "Discard Changes - Patch");
+        ASSERT_NE(tq_product::alert_button("Ok"), nullptr);
+        user.product.click(*tq_product::alert_button("Ok"));
+        ASSERT_TRUE(tq_test::pump_messages_until(
+            [] { return tq_test::modal_alert() != nullptr && tq_test::modal_alert()->getName() == "Load Single Sysex"; },
+            3000));
+        answer_prompt("Load Single Sysex", "OK");
+        tq_product::drain();
+        EXPECT_TRUE(tq_product::eventually([&] { return tq_product::status_name(user.product) == "Init P2"; }))
+            << "the patch loaded is unedited: " << tq_product::status_name(user.product);
+        EXPECT_FALSE(c.page_edited());
+        EXPECT_TRUE(c.shows_slot()) << "the slot's data as before the edit";
+        auto* store = tq_product::bar_button(user.product, "Store");
+        ASSERT_NE(store, nullptr);
+        EXPECT_TRUE(tq_product::eventually([&] { return synth_data::alert_red_pixels(*store) <= 20; }))
+            << "Store shows no alert";
+    }
 }
 
 // Bipolar parameters (a range centred on 0) keep the values the user turned them to through

@@ -142,10 +142,16 @@ void Journey::record_store(const juce::String& label, const juce::String& name, 
 
 namespace
 {
-/** The patch name as an image keeps it (16 characters, trailing spaces dropped). */
+/** The patch name as an image keeps it, read as the synthesizer reads a dump's name field: its
+    first 16 characters, without the blanks and the punctuation that trail them (the stores' own
+    "<Empty>" is written as it is and read "<Empty"). */
 juce::String image_name_of(const juce::String& name)
 {
-    return name.substring(0, 16).trimEnd();
+    std::vector<juce::uint8> field(16, ' ');
+    const auto kept = name.substring(0, 16);
+    for (int i = 0; i < kept.length(); ++i)
+        field[(size_t)i] = (juce::uint8)kept[i];
+    return tq_sim::name_in_image(field);
 }
 } // namespace
 

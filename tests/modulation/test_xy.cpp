@@ -436,6 +436,52 @@ TEST(XYPad, HostAutomationOfAListTakesOnlyValuesThatNameAnEntry)
     }
 }
 
+// The same list on the pad's X, moved by the host as a plug-in host moves it: the host parameter's
+// value is set and the plug-in hears of it through its own host parameter. A value that names an
+// entry reaches the synthesizer once as the list's NRPN; one that names none changes nothing and
+// nothing goes out, whichever part of the plug-in hears of it first.
+TEST(XYPad, TheHostsMoveOfAListToAValueNamingNoEntryReachesNothing)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    tq_sections::Window_Instance w;
+    XY_Rig rig(w);
+    auto& unison = w.s->param("/voice/unison");
+    ASSERT_EQ(unison.control_kind, 3);
+    ASSERT_EQ(unison.extras().value_names.size(), 5);
+    std::vector<qvr_midi::Parameter*> own{&unison};
+    qvr_gui::UIComponent_Section voice(w.s->app, "/voice", "Voice", unison.group,
+                                       qvr_gui::UIComponent_Section::Options{});
+    voice.setBounds(0, 0, 200, 100);
+    voice.create_controls(own, false, false);
+    w.s->table().build_name_list();
+    rig.panel->set_names(w.s->table().picker_names);
+    const juce::ScopedValueSetter<int> wider(unison.max, 7);
+    ASSERT_TRUE(rig.panel->assign(false, 0, 0, unison.long_display_name));
+    auto* host_x = rig.pad().get_auto_parameter(0);
+    ASSERT_NE(host_x, nullptr);
+    ASSERT_EQ(host_x->max, 7) << "the host side takes the list's range";
+    ASSERT_NE(host_x->host_parameter, nullptr);
+
+    struct Case
+    {
+        int value;
+        int kept;         // the list's value afterwards
+        const char* sent; // what the synthesizer receives: NRPN 0:3, the value in its data byte
+    };
+    const Case cases[] = {{2, 2, "B0 63 00, B0 62 03, B0 06 02"}, {6, 2, ""},
+                          {4, 4, "B0 63 00, B0 62 03, B0 06 04"}, {7, 4, ""},
+                          {0, 0, "B0 63 00, B0 62 03, B0 06 00"}, {5, 0, ""}};
+    w.received();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        host_automates(*host_x, (float)c.value / 7.0f);
+        tq_test::settle();
+        EXPECT_EQ(unison.get_value(), c.kept);
+        EXPECT_EQ(w.received().joinIntoString(", "), c.sent);
+    }
+}
+
 TEST(XYPad, TheRightHandMenuAssignsClearsAndInverts)
 {
     juce::ScopedJuceInitialiser_GUI gui;

@@ -105,6 +105,11 @@ TEST(SysexBuffer, GetNameTrimsTheEndAndStopsAtAZeroByte)
         // A name shows its printable characters only.
         {name_field("Bell\tTone\x01\x1f Cold", 16, 32), "BellTone Cold"},
         {name_field("\x7f\x1b\t", 16, 32), "No Name"},
+        // The stores' name of a patch without one comes back whole; only that name does.
+        {name_field("<Empty>", 16, 32), "<Empty>"},
+        {name_field("<Empty>", 16, 0), "<Empty>"},
+        {name_field("<Empty>>", 16, 32), "<Empty"},
+        {name_field("A <Empty>", 16, 32), "A <Empty"},
     };
     for (const auto& c : cases)
     {
