@@ -142,15 +142,23 @@ void VMacroTab::show_range_of(const qvr_midi::Parameter* destination)
     // A slot without a destination spans 0 to 127, as its start and end parameters then do.
     const int low = destination != nullptr ? destination->min : 0;
     const int high = destination != nullptr ? destination->max : 127;
+    const bool applying = preset_being_applied(get_table());
     for (auto [i, parameter] : {std::pair{1, start}, std::pair{2, end}})
         if (auto* slider = get_section_slider(i))
         {
-            slider->setRange(low, juce::jmax(low + 1, high), 1.0);
-            // A narrower range clipped the slider: it shows its parameter's value again.
             const int v = parameter != nullptr ? parameter->get_current_value() : qvr_midi::unset_value;
+            const bool keep = applying && v != qvr_midi::unset_value;
+            slider->setRange(keep ? juce::jmin(low, v) : low, juce::jmax(low + 1, high, keep ? v : low), 1.0);
+            // A narrower range clipped the slider: it shows its parameter's value again.
             if (v != qvr_midi::unset_value)
                 slider->setValue(v, juce::dontSendNotification);
         }
+}
+
+void VMacroTab::show_range()
+{
+    show_range_of(current_dest > 0 && current_dest < (int)dest_params.size() ? dest_params[(size_t)current_dest]
+                                                                             : nullptr);
 }
 
 void VMacroTab::sync_from_parameters()
@@ -690,6 +698,10 @@ void VMacros::after_fetch(qvr_midi::Preset& edit, qvr_midi::Preset& reference)
 
 void VMacros::vmacro_records_changed()
 {
+    // The patch is in place: start and end show their destinations' exact ranges again.
+    for (auto& m : macros)
+        for (int t = 0; t < qvr_midi::VMacro_Data::num_slots; ++t)
+            m->tab(t).show_range();
     update_names();
     for (auto& m : macros)
         m->update_tab_colours();

@@ -57,6 +57,10 @@ public:
         -1 (no change). */
     int destination_of_menu_result(int result) const;
 
+    /** The start and end sliders take the exact range of the destination again (a patch being
+        applied may have widened it, see show_range_of) and show their parameters' values. */
+    void show_range();
+
     /** The destination index last applied. */
     int get_destination() const noexcept { return current_dest; }
     /** The D-Ozara record, or null. */
@@ -69,7 +73,9 @@ private:
     VMacro& macro;
     const std::vector<qvr_midi::Parameter*>& dest_params;
     /** The start and end sliders take the range of `destination` (0 to 127 without one) and
-        show their parameters' values. */
+        show their parameters' values. While a patch is applied, a value outside that range
+        widens it: the patch sets the value after the destination, and a slider that clipped the
+        old value would hand its clipped value back as a move of the user's. */
     void show_range_of(const qvr_midi::Parameter* destination);
 
     Listener* tab_listener;

@@ -610,3 +610,73 @@ TEST_F(ProductDOzara, ADestinationNoPatchKeepsStandsWhereItsDOzaraPutsItAfterARe
     ASSERT_NE(knob, nullptr) << "the FM page shows the knob";
     EXPECT_EQ((int)knob->getValue(), placed);
 }
+
+// A slot's end turned below its destination's top, stored and saved to a file: picked again, and
+// loaded from the file, after a patch whose slot has no destination (its end at 127), the end comes
+// back as it was. The destination is applied before the end; the end knob must not clip the
+// previous patch's 127 to the new top and hand that back as a turn of the user's.
+TEST_F(ProductDOzara, AnEndTurnedBelowItsDestinationsTopComesBackWithItsPatchAndItsFile)
+{
+    auto& files = install_dialogs<tq_product::Chosen_Files>();
+    const auto patch_file = data_root().getChildFile("velocity end.xml");
+    auto& product = launch();
+    Table_View t(product);
+    auto* panel = open_dozara_view(product);
+    ASSERT_NE(panel, nullptr);
+    auto& dest = chooser(*panel, 0, 0);
+    product.click(dest);
+    choose_menu_item(product, "Env");
+    choose_menu_item(product, "Mod Env 2");
+    choose_menu_item(product, "Velocity");
+    ASSERT_TRUE(eventually([&] { return dest.getText() == "Env3 Velocity"; })) << dest.getText();
+    auto* velocity = t.table.find("/env3/velocity");
+    ASSERT_NE(velocity, nullptr);
+    ASSERT_LT(velocity->max, 127) << "a destination whose top lies below the end's 127";
+    EXPECT_EQ(t.value("/vm1/desta/end"), velocity->max) << "a new destination ends at its top";
+
+    // The end knob dragged down (a rotary knob turns with a vertical drag).
+    auto& end = slot_knob(*panel, 0, 0, 2);
+    const auto centre = end.getLocalBounds().getCentre();
+    ASSERT_TRUE(tq_product::drag_on_display(end, centre, centre.translated(0, 40), 8));
+    const int turned = t.value("/vm1/desta/end");
+    ASSERT_LT(turned, velocity->max) << "the drag turned the end down";
+    ASSERT_GT(turned, velocity->min);
+
+    product.click(*bar_button(product, "Store"));
+    choose_menu_item(product, "Store: A000: Init P1");
+    wait_for([] { return menu_item("Store: A000: Init P1") == nullptr; }, "the Store menu to close");
+    files.queue(patch_file);
+    click_bar("Save");
+    choose_in_menu({"Save Patch..."});
+    answer_prompt("Save Patch", "OK");
+    ASSERT_TRUE(patch_file.existsAsFile());
+
+    auto to_a001 = [&]
+    {
+        product.click(*bar_button(product, "+"));
+        ASSERT_TRUE(eventually([&] { return combo_shows(product, "A001: Init P2"); }));
+        EXPECT_EQ(dest.getText(), "None");
+        EXPECT_EQ(t.value("/vm1/desta/end"), 127);
+    };
+    auto shows_turned_end = [&](const char* why)
+    {
+        tq_product::drain();
+        EXPECT_EQ(dest.getText(), "Env3 Velocity") << why;
+        EXPECT_EQ(t.value("/vm1/desta/end"), turned) << why;
+        EXPECT_EQ((int)end.getValue(), turned) << why << ": the knob shows it";
+    };
+
+    to_a001();
+    product.click(*bar_button(product, "-"));
+    ASSERT_TRUE(eventually([&] { return combo_shows(product, "A000: Init P1"); }));
+    shows_turned_end("picked");
+    EXPECT_TRUE(label_shows(product, "Init P1")) << "the patch as stored, unmarked";
+
+    to_a001();
+    files.queue(patch_file);
+    click_bar("Load");
+    choose_in_menu({"Load Patch"});
+    answer_prompt("Load Patch", "OK");
+    shows_turned_end("loaded from its file");
+    EXPECT_TRUE(label_shows(product, "Init P1")) << "the file's patch, unmarked";
+}
