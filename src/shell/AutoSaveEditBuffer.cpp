@@ -14,6 +14,7 @@
 #include "shell/AudioApp_Base.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qvr_audio_app
 {
@@ -275,7 +276,9 @@ bool AutoSave::restore_edit_buffer(bool own_file_only)
     options.reset_preset_val = true;
     const auto saved = saved_state(bytes);
     // The knobs of the window only take the values the file kept beside the patch; those it
-    // leaves out were at their defaults.
+    // leaves out were at their defaults. The synthesizer's patch fetched at the start takes
+    // them too (restored_knobs_into_fetch).
+    restored_window_knobs.emplace();
     if (auto* table = app.get_parameters())
     {
         std::lock_guard<std::recursive_mutex> table_lock(ProcessWide::parameter_mutex());
@@ -288,6 +291,7 @@ bool AutoSave::restore_edit_buffer(bool own_file_only)
                 if (path == p->path && kept >= p->min && kept <= p->max)
                     value = kept;
             edit_buffer->set_value(p->path, value, false);
+            restored_window_knobs->emplace_back(p->path, value);
         }
     }
     edit_buffer->load_gui(options);
@@ -323,6 +327,17 @@ bool AutoSave::restore_edit_buffer(bool own_file_only)
     note_file_inputs();
     make_scratch();
     return true;
+}
+
+void AutoSave::restored_knobs_into_fetch(qvr_midi::Preset& fetched)
+{
+    // The first fetch after the restore only: a pick or a later fetch sets these knobs as the
+    // patch it applies has them.
+    const auto knobs = std::exchange(restored_window_knobs, std::nullopt);
+    if (!knobs.has_value())
+        return;
+    for (const auto& [path, value] : *knobs)
+        fetched.set_value(path, value, false);
 }
 
 bool AutoSave::save_multi_edit()
