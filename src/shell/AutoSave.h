@@ -253,6 +253,8 @@ private:
     /** The knobs of the window only as restore_edit_buffer set them (path, value), until the
         first fetch of the synthesizer's patch takes them (see restored_knobs_into_fetch). */
     std::optional<std::vector<std::pair<juce::String, int>>> restored_window_knobs;
+    /** The store's current slot once restore_edit_buffer set it. */
+    int restored_window_knobs_slot = -1;
     /** The preset the live values are gathered in. */
     std::unique_ptr<qvr_midi::Preset> scratch;
     /** The multi the live multi values are gathered in, made on first use. */

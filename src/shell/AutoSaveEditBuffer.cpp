@@ -297,6 +297,7 @@ bool AutoSave::restore_edit_buffer(bool own_file_only)
     edit_buffer->load_gui(options);
     if (saved.slot >= 0 && saved.slot < store->size())
         store->set_current_index(saved.slot);
+    restored_window_knobs_slot = store->get_current_index();
     // A patch left unedited is its own reference: it starts clean, whatever it came from (the
     // synthesizer's own patch, a file).
     auto* entry = saved.edited ? store->get_preset(store->get_current_index(), false, true, false) : nullptr;
@@ -334,7 +335,10 @@ void AutoSave::restored_knobs_into_fetch(qvr_midi::Preset& fetched)
     // The first fetch after the restore only: a pick or a later fetch sets these knobs as the
     // patch it applies has them.
     const auto knobs = std::exchange(restored_window_knobs, std::nullopt);
-    if (!knobs.has_value())
+    // Another slot chosen meanwhile (before a synthesizer that was away answered): the patch
+    // restored is gone, and its knobs with it.
+    auto* store = app.get_presets();
+    if (!knobs.has_value() || store == nullptr || store->get_current_index() != restored_window_knobs_slot)
         return;
     for (const auto& [path, value] : *knobs)
         fetched.set_value(path, value, false);
