@@ -368,6 +368,12 @@ public:
         synthesizer answering), sends it to the synthesizer's edit buffer and answers true; the
         synthesizer's own patch is then not read back over it. False otherwise. */
     virtual bool send_restored_patch() { return false; }
+    /** Once, as the synthesizer's patch fetched at the start into the edit buffer `fetched` is
+        about to be applied after the patch of the last session was restored: the knobs of the
+        window only (no patch and no byte of the synthesizer's image holds them) take the values
+        the restore gave them, so that the patch the synthesizer hands back leaves them where
+        they stood. Nothing for another preset, and for any later fetch. */
+    virtual void restored_knobs_into_fetch(qvr_midi::Preset* fetched) { juce::ignoreUnused(fetched); }
     /** The editor's start-up has set up the live patch (restored, applied from the store or asked
         of the synthesizer): from now on a close keeps it as the auto-save would. */
     virtual void live_patch_set_up() {}

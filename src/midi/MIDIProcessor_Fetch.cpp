@@ -66,6 +66,8 @@ void MIDIProcessor::complete_fetch(Preset* preset, int kind, const juce::String&
         const auto shown = seam->name(preset);
         if (gui != nullptr)
             gui->before_fetch_applied();
+        if (app != nullptr)
+            app->restored_knobs_into_fetch(preset);
         seam->load_gui(preset, get_current_part(), gui);
         if (gui != nullptr)
             gui->after_fetch_applied();

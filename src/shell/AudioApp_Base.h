@@ -319,6 +319,7 @@ public:
     bool has_restored_patch() const override { return restored_patch; }
     bool has_restored_edit() const override { return restored_edit; }
     bool send_restored_patch() override;
+    void restored_knobs_into_fetch(qvr_midi::Preset* fetched) override;
     void live_patch_set_up() override;
     juce::String get_version_string() const override;
     void load_presets_in_bg(bool notify) override;

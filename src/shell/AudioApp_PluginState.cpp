@@ -628,9 +628,22 @@ bool AudioApp_Base::send_restored_patch()
         return false;
     mp->reset_sent_values(0);
     if (sysex->send_current(1, 0, image.data()))
+    {
+        // No patch of the synthesizer's comes back over the restored one at this start.
+        if (auto_save != nullptr)
+            auto_save->drop_restored_window_knobs();
         return true;
+    }
     mp->log_text("Restored patch: Error sending MIDI", true, true);
     return false;
+}
+
+void AudioApp_Base::restored_knobs_into_fetch(qvr_midi::Preset* fetched)
+{
+    // The patch store's edit buffer only: the fetch of the patch the start asks the synthesizer for.
+    if (auto_save != nullptr && fetched != nullptr && patch_store != nullptr &&
+        fetched == patch_store->get_work_preset(0))
+        auto_save->restored_knobs_into_fetch(*fetched);
 }
 
 } // namespace qvr_audio_app

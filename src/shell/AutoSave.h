@@ -5,6 +5,9 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace qvr_midi
 {
@@ -118,6 +121,16 @@ public:
         edited marks. Without a file of its own the first instance's is read, unless
         `own_file_only`. Answers whether it did. */
     bool restore_edit_buffer(bool own_file_only = false);
+
+    /** Once after restore_edit_buffer, the synthesizer's patch fetched into the edit buffer
+        `fetched` and not yet applied: the knobs of the window only take in it the values the
+        restore gave them (the patch the synthesizer hands back holds none), so that the restart
+        shows them as before it. Nothing after the first such fetch, or once
+        drop_restored_window_knobs was called. */
+    void restored_knobs_into_fetch(qvr_midi::Preset& fetched);
+    /** No fetch at the start brings the synthesizer's patch over the restored one (it was sent
+        the restored patch): a later fetch leaves the knobs of the window only as any fetch does. */
+    void drop_restored_window_knobs() { restored_window_knobs.reset(); }
 
     /** The largest instance id a restored state may give. */
     static constexpr int max_instance_id = 4096;
@@ -237,6 +250,11 @@ private:
     bool make_scratch();
 
     AudioApp_Base& app;
+    /** The knobs of the window only as restore_edit_buffer set them (path, value), until the
+        first fetch of the synthesizer's patch takes them (see restored_knobs_into_fetch). */
+    std::optional<std::vector<std::pair<juce::String, int>>> restored_window_knobs;
+    /** The store's current slot once restore_edit_buffer set it. */
+    int restored_window_knobs_slot = -1;
     /** The preset the live values are gathered in. */
     std::unique_ptr<qvr_midi::Preset> scratch;
     /** The multi the live multi values are gathered in, made on first use. */

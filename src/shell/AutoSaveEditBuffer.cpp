@@ -14,6 +14,7 @@
 #include "shell/AudioApp_Base.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qvr_audio_app
 {
@@ -275,7 +276,9 @@ bool AutoSave::restore_edit_buffer(bool own_file_only)
     options.reset_preset_val = true;
     const auto saved = saved_state(bytes);
     // The knobs of the window only take the values the file kept beside the patch; those it
-    // leaves out were at their defaults.
+    // leaves out were at their defaults. The synthesizer's patch fetched at the start takes
+    // them too (restored_knobs_into_fetch).
+    restored_window_knobs.emplace();
     if (auto* table = app.get_parameters())
     {
         std::lock_guard<std::recursive_mutex> table_lock(ProcessWide::parameter_mutex());
@@ -288,11 +291,13 @@ bool AutoSave::restore_edit_buffer(bool own_file_only)
                 if (path == p->path && kept >= p->min && kept <= p->max)
                     value = kept;
             edit_buffer->set_value(p->path, value, false);
+            restored_window_knobs->emplace_back(p->path, value);
         }
     }
     edit_buffer->load_gui(options);
     if (saved.slot >= 0 && saved.slot < store->size())
         store->set_current_index(saved.slot);
+    restored_window_knobs_slot = store->get_current_index();
     // A patch left unedited is its own reference: it starts clean, whatever it came from (the
     // synthesizer's own patch, a file).
     auto* entry = saved.edited ? store->get_preset(store->get_current_index(), false, true, false) : nullptr;
@@ -323,6 +328,20 @@ bool AutoSave::restore_edit_buffer(bool own_file_only)
     note_file_inputs();
     make_scratch();
     return true;
+}
+
+void AutoSave::restored_knobs_into_fetch(qvr_midi::Preset& fetched)
+{
+    // The first fetch after the restore only: a pick or a later fetch sets these knobs as the
+    // patch it applies has them.
+    const auto knobs = std::exchange(restored_window_knobs, std::nullopt);
+    // Another slot chosen meanwhile (before a synthesizer that was away answered): the patch
+    // restored is gone, and its knobs with it.
+    auto* store = app.get_presets();
+    if (!knobs.has_value() || store == nullptr || store->get_current_index() != restored_window_knobs_slot)
+        return;
+    for (const auto& [path, value] : *knobs)
+        fetched.set_value(path, value, false);
 }
 
 bool AutoSave::save_multi_edit()

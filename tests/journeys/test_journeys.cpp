@@ -677,6 +677,17 @@ TEST(JourneysFixed, AKnobNoPatchKeepsStaysWhereADozaraLeftItAfterARestart)
                  step_of("restart", 1, 0)});
 }
 
+TEST(JourneysFixed, AKnobNoPatchKeepsStaysWhereADozaraLeftItAfterARestartWithTheSynthesizer)
+{
+    NEEDS_DISPLAY();
+    using tq_journey::Answer;
+    using tq_journey::step_of;
+    // The same, the synthesizer answering at the restart: the patch it hands back holds no value
+    // of the knob, and no D-Ozara places it; it stands where it stood before the restart.
+    check_fixed({step_of("dozara-rename", 3634, 1774, Answer::escape), step_of("edit-dozara", 3378, 888, Answer::cancel),
+                 step_of("restart", 0, 0)});
+}
+
 TEST(JourneysFixed, ADozaraRenamedAfterItsPatchWasStoredMarksThePatchEdited)
 {
     NEEDS_DISPLAY();
