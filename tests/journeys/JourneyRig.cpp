@@ -297,20 +297,28 @@ void Rig::stop()
 namespace
 {
 /** What the program made of the user's click on its window's close box: each press and release
-    the program took (the component it went to, the close box's state then), for the message of a
-    window that does not close. */
+    its window took (the component it went to, the close box's state then; a press a modal
+    component blocked reaches no listener, and the state names the modal one), for the message of
+    a window that does not close. */
 class Close_Click_Witness : private juce::MouseListener
 {
 public:
-    Close_Click_Witness(juce::DocumentWindow& w, juce::Button& close) : window(w), close_box(&close)
+    // A listener of the window's own (the desktop's global listeners would poll the pointer's
+    // position from a timer, a round trip to the X server that can hold back the program's events).
+    Close_Click_Witness(juce::DocumentWindow& w, juce::Button& close) : window(&w), close_box(&close)
     {
-        juce::Desktop::getInstance().addGlobalMouseListener(this);
+        w.addMouseListener(this, true);
     }
-    ~Close_Click_Witness() override { juce::Desktop::getInstance().removeGlobalMouseListener(this); }
+    ~Close_Click_Witness() override
+    {
+        if (window != nullptr)
+            window->removeMouseListener(this);
+    }
     Close_Click_Witness(const Close_Click_Witness&) = delete;
     Close_Click_Witness& operator=(const Close_Click_Witness&) = delete;
 
-    /** The program's side of the close box: whether it takes a click now. */
+    /** The program's side of the close box: whether it takes a click now (JUCE's window dims
+        and disables its title bar's buttons while it is not the active window). */
     juce::String state() const
     {
         juce::String out;
@@ -319,10 +327,11 @@ public:
         auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
         out << "the close box " << (close_box == nullptr ? juce::String("gone")
                                     : close_box->isEnabled() ? juce::String("enabled")
-                                                             : juce::String("disabled (the window not active)"))
+                                                             : juce::String("disabled (dimmed)"))
             << (close_box != nullptr && close_box->isDown() ? " and held down" : "")
-            << ", the window " << (window.isActiveWindow() ? "active" : "not active") << " and "
-            << (window.isVisible() ? "shown" : "hidden") << (window.isMinimised() ? " (minimised)" : "")
+            << ", the window " << (window == nullptr ? "gone" : window->isActiveWindow() ? "active" : "not active")
+            << (window != nullptr && window->isVisible() ? " and shown" : " and hidden")
+            << (window != nullptr && window->isMinimised() ? " (minimised)" : "")
             << ", the program " << (juce::Process::isForegroundProcess() ? "in front" : "not in front")
             << ", the keyboard focus on " << name_of(focused) << ", modal: " << name_of(modal)
             << ", under the pointer: " << name_of(under);
@@ -346,7 +355,7 @@ private:
     void mouseDown(const juce::MouseEvent& e) override { record("press", e); }
     void mouseUp(const juce::MouseEvent& e) override { record("release", e); }
 
-    juce::DocumentWindow& window;
+    juce::Component::SafePointer<juce::DocumentWindow> window;
     juce::Component::SafePointer<juce::Button> close_box;
     juce::StringArray seen;
 };
