@@ -294,6 +294,73 @@ void Rig::stop()
     settle();
 }
 
+namespace
+{
+/** What the program made of the user's click on its window's close box: each press and release
+    its window took (the component it went to, the close box's state then; a press a modal
+    component blocked reaches no listener, and the state names the modal one), for the message of
+    a window that does not close. */
+class Close_Click_Witness : private juce::MouseListener
+{
+public:
+    // A listener of the window's own (the desktop's global listeners would poll the pointer's
+    // position from a timer, a round trip to the X server that can hold back the program's events).
+    Close_Click_Witness(juce::DocumentWindow& w, juce::Button& close) : window(&w), close_box(&close)
+    {
+        w.addMouseListener(this, true);
+    }
+    ~Close_Click_Witness() override
+    {
+        if (window != nullptr)
+            window->removeMouseListener(this);
+    }
+    Close_Click_Witness(const Close_Click_Witness&) = delete;
+    Close_Click_Witness& operator=(const Close_Click_Witness&) = delete;
+
+    /** The program's side of the close box: whether it takes a click now (JUCE's window dims
+        and disables its title bar's buttons while it is not the active window). */
+    juce::String state() const
+    {
+        juce::String out;
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        auto* modal = juce::Component::getCurrentlyModalComponent();
+        auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+        out << "the close box " << (close_box == nullptr ? juce::String("gone")
+                                    : close_box->isEnabled() ? juce::String("enabled")
+                                                             : juce::String("disabled (dimmed)"))
+            << (close_box != nullptr && close_box->isDown() ? " and held down" : "")
+            << ", the window " << (window == nullptr ? "gone" : window->isActiveWindow() ? "active" : "not active")
+            << (window != nullptr && window->isVisible() ? " and shown" : " and hidden")
+            << (window != nullptr && window->isMinimised() ? " (minimised)" : "")
+            << ", the program " << (juce::Process::isForegroundProcess() ? "in front" : "not in front")
+            << ", the keyboard focus on " << name_of(focused) << ", modal: " << name_of(modal)
+            << ", under the pointer: " << name_of(under);
+        return out;
+    }
+    /** The presses and releases the program took since. */
+    juce::String events() const { return seen.isEmpty() ? juce::String("none") : seen.joinIntoString("; "); }
+
+private:
+    static juce::String name_of(juce::Component* c)
+    {
+        if (c == nullptr)
+            return "nothing";
+        return "\"" + c->getName() + "\" (" + typeid(*c).name() + ")";
+    }
+    void record(const char* what, const juce::MouseEvent& e)
+    {
+        seen.add(juce::String(what) + " on " + name_of(e.eventComponent) + " at " +
+                 e.getScreenPosition().toString() + ", " + state());
+    }
+    void mouseDown(const juce::MouseEvent& e) override { record("press", e); }
+    void mouseUp(const juce::MouseEvent& e) override { record("release", e); }
+
+    juce::Component::SafePointer<juce::DocumentWindow> window;
+    juce::Component::SafePointer<juce::Button> close_box;
+    juce::StringArray seen;
+};
+} // namespace
+
 void Rig::quit()
 {
     if (product == nullptr)
@@ -303,13 +370,17 @@ void Rig::quit()
         throw Journey_Failure(
             ("in step \"" + step + "\" the program's window shows no close box").toStdString());
     // What stands before the window when the user clicks (a question or a menu of the program
-    // takes every click elsewhere): named, should the window not close.
-    juce::String before_click;
-    if (auto* modal = juce::Component::getCurrentlyModalComponent())
-        before_click = " (before the click the program had \"" + modal->getName() + "\" (" +
-                       typeid(*modal).name() + ") open)";
+    // takes every click elsewhere, an inactive window's close box is dimmed), and what the program
+    // made of the press and the release: named, should the window not close.
+    const Close_Click_Witness witness(window().frame(), *close);
+    const auto before = witness.state();
     click(*close);
-    wait_for([this] { return !window().frame().isVisible(); }, "the program's window to close" + before_click);
+    if (!wait_quietly([this] { return !window().frame().isVisible(); }, patience_ms))
+        throw Journey_Failure(("time-out (" + juce::String(patience_ms) + " ms) in step \"" + step + "\" after \"" +
+                               action + "\" waiting for: the program's window to close (before the click: " +
+                               before + "; the program took: " + witness.events() + "; now: " + witness.state() +
+                               "; " + tq_product::focus_report() + ")")
+                                  .toStdString());
     stop();
 }
 
