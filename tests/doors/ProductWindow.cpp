@@ -588,4 +588,17 @@ juce::String why_chooser_row_unreadable(juce::Component& row)
            juce::String(look.strongest, 2) + " to 1), in " + juce::String(look.colours) + " colours";
 }
 
+int alert_red_pixels(juce::Component& c)
+{
+    const auto image = screen_pixels(c);
+    int red = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto p = image.getPixelAt(x, y);
+            red += p.getRed() > 100 && p.getGreen() < 50 && p.getBlue() < 50 ? 1 : 0;
+        }
+    return red;
+}
+
 } // namespace tq_product

@@ -93,6 +93,9 @@ int colours_drawn(juce::Component& c);
 /** What the display shows where `c` is (ScreenCapture.h). */
 using tq_test::screen_pixels;
 
+/** The number of pixels of `c` on the screen that are the alert's dark red (Store's alert). */
+int alert_red_pixels(juce::Component& c);
+
 /** Paints `colour` over `local` (in `c`) straight into the window that shows `c`, from a display
     connection of the test's own, as a window closing over it leaves its picture there; then has
     the display send the window its note to draw that area again. False when `c` is not on the

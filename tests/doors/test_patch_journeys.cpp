@@ -505,20 +505,6 @@ TEST_F(ProductPatchJourneys, TheAuditionWindowKeepsTheBarTheStoreAndTheFilesInSt
 
 namespace
 {
-/** The number of pixels of `c` on the screen that are the alert's dark red (Store's alert). */
-int alert_red_pixels(juce::Component& c)
-{
-    const auto image = tq_product::screen_pixels(c);
-    int red = 0;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const auto p = image.getPixelAt(x, y);
-            red += p.getRed() > 100 && p.getGreen() < 50 && p.getBlue() < 50 ? 1 : 0;
-        }
-    return red;
-}
-
 /** The section titles the window shows with the edited mark ("*Filter"). */
 juce::StringArray marked_titles(User& user)
 {
@@ -543,18 +529,18 @@ TEST_F(ProductPatchJourneys, AStoreClearsEveryEditedMarkAndAStoreIntoTheUserBank
     User user{*this};
     auto* store = user.bar_button("Store");
     ASSERT_NE(store, nullptr);
-    EXPECT_EQ(alert_red_pixels(*store), 0) << "a fresh patch is not edited";
+    EXPECT_EQ(tq_product::alert_red_pixels(*store), 0) << "a fresh patch is not edited";
     turn_knob("/filter/key_track", -40);
     EXPECT_EQ(user.status_name(), "Init P1 *");
     EXPECT_TRUE(marked_titles(user).contains("*Filter")) << marked_titles(user).joinIntoString(", ");
-    EXPECT_GT(alert_red_pixels(*store), 20) << "Store shows the alert";
+    EXPECT_GT(tq_product::alert_red_pixels(*store), 20) << "Store shows the alert";
 
     // "Store" keeps the edit in A000: nothing is marked any more.
     click_bar("Store");
     choose_in_menu({"Store: A000: Init P1"});
     EXPECT_EQ(user.status_name(), "Init P1");
     EXPECT_EQ(marked_titles(user).joinIntoString(", "), "");
-    EXPECT_EQ(alert_red_pixels(*store), 0);
+    EXPECT_EQ(tq_product::alert_red_pixels(*store), 0);
 
     // Edited again and stored into the user bank: A000 still differs from the patch.
     turn_knob("/filter/key_track", -20);
@@ -566,7 +552,7 @@ TEST_F(ProductPatchJourneys, AStoreClearsEveryEditedMarkAndAStoreIntoTheUserBank
     user.answer(*prompt, "Ok");
     EXPECT_EQ(user.status_name(), "Init P1 *") << "A000 still differs from the patch";
     EXPECT_TRUE(marked_titles(user).contains("*Filter")) << marked_titles(user).joinIntoString(", ");
-    EXPECT_GT(alert_red_pixels(*store), 20) << "Store still shows the alert";
+    EXPECT_GT(tq_product::alert_red_pixels(*store), 20) << "Store still shows the alert";
 
     // So the next pick asks before it drops the edit.
     click_bar("+");
@@ -610,7 +596,7 @@ TEST_F(ProductPatchJourneys, ARestartBringsBackTheSlotTheEditAndItsMark)
         EXPECT_TRUE(marked_titles(user).contains("*Filter")) << marked_titles(user).joinIntoString(", ");
         auto* store = user.bar_button("Store");
         ASSERT_NE(store, nullptr);
-        EXPECT_GT(alert_red_pixels(*store), 20);
+        EXPECT_GT(tq_product::alert_red_pixels(*store), 20);
         EXPECT_EQ(user.store_offer(), "Store: A001: Init P2");
 
         // The next pick asks first; "Cancel" keeps it all.
@@ -756,7 +742,7 @@ juce::String mark_and_alert(User& user)
 {
     auto* store = user.bar_button("Store");
     const bool marked = user.status_name().endsWith(" *");
-    const bool red = store != nullptr && alert_red_pixels(*store) > 20;
+    const bool red = store != nullptr && tq_product::alert_red_pixels(*store) > 20;
     return juce::String(marked ? "marked" : "unmarked") + ", Store " + (red ? "red" : "grey");
 }
 } // namespace

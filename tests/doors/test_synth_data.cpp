@@ -315,20 +315,6 @@ TEST_F(ProductSynthData, ASysexPatchLoadAfterAStoreShowsTheStoredMotionData)
 
 namespace synth_data
 {
-/** The number of pixels of `c` on the screen that are the alert's dark red (Store's alert). */
-int alert_red_pixels(juce::Component& c)
-{
-    const auto image = tq_product::screen_pixels(c);
-    int red = 0;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const auto p = image.getPixelAt(x, y);
-            red += p.getRed() > 100 && p.getGreen() < 50 && p.getBlue() < 50 ? 1 : 0;
-        }
-    return red;
-}
-
 /** A click near the top of bar `bar` of a lane: the bar goes to its highest value. */
 bool draw_bar(qvr_gui::MultiSliderPanel& panel, int bar)
 {
@@ -448,7 +434,7 @@ TEST_F(ProductSynthData, ASysexPatchLoadedOverPageEditsIsUnedited)
         EXPECT_TRUE(c.shows_slot()) << "the slot's data as before the edit";
         auto* store = tq_product::bar_button(user.product, "Store");
         ASSERT_NE(store, nullptr);
-        EXPECT_TRUE(tq_product::eventually([&] { return synth_data::alert_red_pixels(*store) <= 20; }))
+        EXPECT_TRUE(tq_product::eventually([&] { return tq_product::alert_red_pixels(*store) <= 20; }))
             << "Store shows no alert";
     }
 }
